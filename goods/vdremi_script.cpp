@@ -2,14 +2,17 @@
 // by name, and the script adaptors of the module.
 #include <algorithm>
 
+#include "documents/functions.h"
 #include "framework/functions.h"
 #include "framework/hend.h"
 #include "framework/netlib.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
+#include "output/functions.h"
 #include "platform/console/functions.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
+#include "reference/functions.h"
 #include "ui/functions.h"
 
 namespace vd {
@@ -41,12 +44,15 @@ void HLP_COR(const std::string& caller) { H_END(kEndConfig, caller + " implement
 void VF_COR(const std::string& caller) { H_END(kEndConfig, caller + " implementat local !"); }
 
 // The families the program links: the standard library comes with every
-// runtime; tables, console, framework and windows register here.
+// runtime; every other layer registers here.
 void FUNCTIIEXTERNE(xb::Registry& r) {
   dbf::register_table_functions(r);
   con::register_console_functions(r);
   register_framework_functions(r);
   register_ui_functions(r);
+  register_output_functions(r);
+  register_reference_functions(r);
+  register_documents_functions(r);
   register_goods_functions(r);
 }
 

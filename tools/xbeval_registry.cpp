@@ -3,10 +3,13 @@
 // registered by the Runtime itself.
 #include "tools/xbeval_registry.h"
 
+#include "documents/functions.h"
 #include "framework/functions.h"
 #include "goods/vdremi.h"
+#include "output/functions.h"
 #include "platform/console/functions.h"
 #include "platform/dbf/functions.h"
+#include "reference/functions.h"
 #include "ui/functions.h"
 
 namespace xb {
@@ -16,6 +19,9 @@ void register_all(Registry& r) {
   con::register_console_functions(r);
   vd::register_framework_functions(r);
   vd::register_ui_functions(r);
+  vd::register_output_functions(r);
+  vd::register_reference_functions(r);
+  vd::register_documents_functions(r);
   vd::register_goods_functions(r);
 }
 

@@ -24,22 +24,18 @@ using xb::Value;
 
 namespace {
 
-using Record = std::vector<std::pair<const char*, Value>>;
-
 Value T(const char* s) { return Value(s); }
 Value N(double v) { return Value::num(v); }
 
-// Where each table lives, relative to the data directory.
-struct Placement {
-  const schema::TableLayout* layout;
-  std::string folder;  // "" the data directory itself
-};
-
+// Where each table lives, relative to the data directory: the framework's,
+// then each subsystem's.
 std::vector<Placement> placements() {
-  return {{&schema::comp(), ""}, {&schema::apl(), ""},  {&schema::stat(), ""},
+  std::vector<Placement> out = {{&schema::comp(), ""}, {&schema::apl(), ""},  {&schema::stat(), ""},
           {&schema::hlog(), ""}, {&schema::gcmd(), ""}, {&schema::dict(), ""},
           {&schema::prts(), ""}, {&schema::paps(), ""}, {&schema::lst(), "LISTE"},
           {&schema::colors(), ""}, {&schema::journal_semaphore(), "JURNAL"}};
+  for (const DemoPart& part : demo_parts()) out.insert(out.end(), part.tables.begin(), part.tables.end());
+  return out;
 }
 
 std::string folder_path(const std::string& dir, const std::string& folder) {
@@ -63,20 +59,6 @@ std::vector<schema::CatalogRecord> catalogue(const Options& o) {
 Status open_layout(const std::string& dir, const schema::TableLayout& l, std::unique_ptr<dbf::Table>* t) {
   Status s = dbf::Table::open(dir + l.file, {true, false}, t);
   for (size_t i = 0; s.ok() && i < l.indexes.size(); ++i) s = (*t)->attach_index(dir + l.indexes[i].file);
-  return s;
-}
-
-Status add_records(const std::string& dir, const schema::TableLayout& l, const std::vector<Record>& records) {
-  std::unique_ptr<dbf::Table> t;
-  Status s = open_layout(dir, l, &t);
-  for (size_t r = 0; s.ok() && r < records.size(); ++r) {
-    s = t->append_blank();
-    for (size_t f = 0; s.ok() && f < records[r].size(); ++f) s = t->put(records[r][f].first, records[r][f].second);
-  }
-  if (t) {
-    Status c = t->close();
-    if (s.ok()) s = c;
-  }
   return s;
 }
 
@@ -191,6 +173,8 @@ Status fill_tables(const std::string& dir, const Options& o) {
   if (s.ok()) s = add_records(dir, schema::dict(), dictionary());
   if (s.ok()) s = add_records(dir, schema::prts(), printers());
   if (s.ok()) s = add_records(dir, schema::paps(), papers());
+  for (const DemoPart& part : demo_parts())
+    if (s.ok() && part.fill) s = part.fill(dir, o);
   return s;
 }
 
@@ -242,6 +226,20 @@ std::string folder_form(std::string dir) {
 }
 
 }  // namespace
+
+Status add_records(const std::string& dir, const schema::TableLayout& l, const std::vector<Record>& records) {
+  std::unique_ptr<dbf::Table> t;
+  Status s = open_layout(dir, l, &t);
+  for (size_t r = 0; s.ok() && r < records.size(); ++r) {
+    s = t->append_blank();
+    for (size_t f = 0; s.ok() && f < records[r].size(); ++f) s = t->put(records[r][f].first, records[r][f].second);
+  }
+  if (t) {
+    Status c = t->close();
+    if (s.ok()) s = c;
+  }
+  return s;
+}
 
 xb::Date Options::first_of_this_month() {
   auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());

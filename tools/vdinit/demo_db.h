@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -53,5 +54,26 @@ dbf::Status build(const std::string& dir, const Options& options = {});
 bool parse_args(const std::vector<std::string>& args, std::string* dir, Options* options,
                 std::string* message);
 std::string usage();
+
+// What a subsystem adds to a built directory: its tables, each in its folder
+// ("" the data directory itself, else a folder name ending in "/" left
+// off), and a fill that writes its demo records once every table exists.
+struct Placement {
+  const vd::schema::TableLayout* layout;
+  std::string folder;
+};
+struct DemoPart {
+  std::vector<Placement> tables;
+  dbf::Status (*fill)(const std::string& dir, const Options& options) = nullptr;
+};
+
+// Appends records (field name, value) to the table of a layout in folder
+// (a path ending in "/"), keeping every index of the layout.
+using Record = std::vector<std::pair<const char*, xb::Value>>;
+dbf::Status add_records(const std::string& folder, const vd::schema::TableLayout& layout,
+                        const std::vector<Record>& records);
+
+// The parts of the subsystems beyond the framework, in building order.
+std::vector<DemoPart> demo_parts();
 
 }  // namespace vdinit

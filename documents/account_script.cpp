@@ -1,0 +1,7 @@
+#include "platform/xbase/runtime.h"
+
+namespace vd {
+
+void register_account_functions(xb::Registry&) {}
+
+}  // namespace vd

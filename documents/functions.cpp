@@ -1,0 +1,18 @@
+#include "documents/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_formula_functions(xb::Registry& r);
+void register_template_functions(xb::Registry& r);
+void register_month_functions(xb::Registry& r);
+void register_account_functions(xb::Registry& r);
+
+void register_documents_functions(xb::Registry& r) {
+  register_formula_functions(r);
+  register_template_functions(r);
+  register_month_functions(r);
+  register_account_functions(r);
+}
+
+}  // namespace vd

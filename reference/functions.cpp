@@ -1,0 +1,18 @@
+#include "reference/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_refpattern_functions(xb::Registry& r);
+void register_partner_functions(xb::Registry& r);
+void register_dict_functions(xb::Registry& r);
+void register_legal_functions(xb::Registry& r);
+
+void register_reference_functions(xb::Registry& r) {
+  register_refpattern_functions(r);
+  register_partner_functions(r);
+  register_dict_functions(r);
+  register_legal_functions(r);
+}
+
+}  // namespace vd

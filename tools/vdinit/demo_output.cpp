@@ -1,0 +1,7 @@
+#include "tools/vdinit/demo_parts.h"
+
+namespace vdinit {
+
+DemoPart output_demo() { return {}; }
+
+}  // namespace vdinit

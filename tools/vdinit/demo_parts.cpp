@@ -1,0 +1,10 @@
+// The subsystems' shares of a demo database, gathered in building order.
+#include "tools/vdinit/demo_parts.h"
+
+namespace vdinit {
+
+std::vector<DemoPart> demo_parts() {
+  return {output_demo(), reference_demo(), refdata_demo(), documents_demo(), accounts_demo()};
+}
+
+}  // namespace vdinit

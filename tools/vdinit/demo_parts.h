@@ -1,0 +1,15 @@
+// One function a subsystem's share of the demo database; each lives in its
+// own demo_<share>.cpp beside this file.
+#pragma once
+
+#include "tools/vdinit/demo_db.h"
+
+namespace vdinit {
+
+DemoPart output_demo();     // listings, printers
+DemoPart reference_demo();  // the reference tables kept through the common pattern
+DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
+DemoPart documents_demo();  // journal and document types
+DemoPart accounts_demo();   // working month, rates, the accounting product's database
+
+}  // namespace vdinit
