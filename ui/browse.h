@@ -82,6 +82,9 @@ void HF_DEHILITE(const Window& w, bool in_area, int line);
 // The current record of a browse (0 when no record is shown).
 uint32_t browse_recno(const Window& w);
 int browse_line(const Window& w);
+// The data line under the mouse becomes current; false when the mouse is
+// not over the data lines.
+bool browse_click_line(const Window& w);
 
 // --- Standard filters and helpers -------------------------------------------------------
 bool H_FEQNE(const xb::Value& value, const std::string& filter);
@@ -112,6 +115,20 @@ struct SumTotals {
 // The picture sums are shown in: the column picture's decimals when it is
 // made of nines and one point, else two decimals.
 std::string sum_picture(const std::string& column_picture);
+
+// --- The generic browser of the current table ----------------------------------------------
+// aColumns: NIL (every field), or field names and {field, heading, mode}
+// lists with mode "V" shown, "E" or "M" editable.  Enter and a double click
+// edit the current record in a one-line form; each save takes the access
+// test, the record lock for its length, the event log and the update
+// counter, and is refused when another station saved the record since the
+// form opened.  false when it could not run.
+bool H_FBROWSE(const std::string& type, Coord top, Coord left, Coord bottom, const xb::Value& title,
+               const xb::Value& palette, const xb::Value& columns);
+bool H_DBFBROWSE(Coord top, Coord left, Coord bottom, const xb::Value& columns);
+
+// --- A browse with its menu bar -------------------------------------------------------------
+xb::Value H_FILEMENU(const Window& file, const Window& bar, const Window& back = {});
 
 void register_browse_functions(xb::Registry& r);
 

@@ -66,8 +66,45 @@ void clear_line(const Window& w, int line);
 void repaint(const Window& w, dbf::Table& t);
 void paint_filter_row(const Window& w);
 void choose_index_column(const Window& w);
+// HF_STABILIZE, with the keyboard polled when poll is true.
+void stabilize(const Window& w, bool in_area, bool poll);
 
-// A key read while a scan polled the keyboard, handed to the run loop.
+// --- Scans the keyboard may interrupt ------------------------------------------------
+// While a ScanScope with polling lives, every record a scan reads polls the
+// keyboard; a key that changes the view stops the scan (interrupted()) and
+// waits in take_pending_key() for the run loop.  After ten records that
+// fail the filters "Asteptati !" shows on the bottom row until the
+// outermost scope ends.
+class ScanScope {
+ public:
+  ScanScope(const Window& w, bool poll);
+  ~ScanScope();
+  ScanScope(const ScanScope&) = delete;
+  ScanScope& operator=(const ScanScope&) = delete;
+
+ private:
+  bool outer_ = false;
+};
+void note_record(const Window& w, bool passed);
+bool interrupted();
 int take_pending_key();
+// Whether a key read during a scan stops it (the run loop's rules); keys
+// that only add a line move or switch the mode are taken here.
+bool key_interrupts(const Window& w, int key);
+
+// --- The run loop's mouse -----------------------------------------------------------------
+enum class MouseStep { NotMine, Done, End };
+MouseStep mouse_event(const Window& w, int key, xb::Value& result);
+// While the left button is held: follow the mouse over the data lines.
+void mouse_drag(const Window& w);
+void add_zones(const Window& w);
+std::string bottom_text(const Window& w);
+void filter_help(const Window& w);
+void help_pages(const Window& w);
+Window navigation_help(const Window& w);
+int data_line_under_mouse(const Window& w);
+void move_to_line(const Window& w, int line);
+int filter_limit(const Window& w, int n, const xb::Value& c);
+bool printable(const xb::Value& c, int key);
 
 }  // namespace vd::browse

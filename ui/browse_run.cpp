@@ -7,6 +7,8 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/transform.h"
+#include "ui/mouse.h"
 #include "ui/browse_internal.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int kCtrlL = con::K_CTRL_LETTER + 12, kCtrlN = con::K_CTRL_LETTER + 14,
               kCtrlT = con::K_CTRL_LETTER + 20;
+
+std::string as_pictured(const xb::Value& c, const std::string& typed);
 
 void add_pending(const Window& w, FwState s, int n) { set_st(w, s, st(w, s) + n); }
 
@@ -67,18 +71,6 @@ void move_column(const Window& w, int dir) {
   paint_filter_row(w);
 }
 
-size_t filter_limit(const Window& w, int n, const xb::Value& c) {
-  if (n == st(w, FS_INDEXCOL)) {
-    const xb::Value v = column_value(c);
-    if (v.deref().is_string()) return v.deref().str().size();
-  }
-  return text(c, FC_HEADING).size();
-}
-
-bool printable(const xb::Value& c, int key) {
-  const int top = text(c, FC_PICTURE).find("@x") != std::string::npos ? 255 : 127;
-  return key >= 32 && key <= top;
-}
 
 // Appends one character; false (with the key beep) when it does not fit.
 bool append_char(const Window& w, int key) {
@@ -86,10 +78,10 @@ bool append_char(const Window& w, int key) {
   const xb::Value* c = column_at(w, n);
   if (!c || !filterable(*c)) return H_BEEPKEY(), false;
   std::string f = text(*c, FC_FTEXT);
-  if (f.size() >= filter_limit(w, n, *c)) return H_BEEPKEY(), false;
+  if (static_cast<int>(f.size()) >= filter_limit(w, n, *c)) return H_BEEPKEY(), false;
   const char ch = static_cast<char>(key);
   f += has_option(*c, 'C') ? ch : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  ref_at(*c, FC_FTEXT) = xb::Value(f);
+  ref_at(*c, FC_FTEXT) = xb::Value(has_option(*c, 'C') ? as_pictured(*c, f) : f);
   return true;
 }
 
@@ -147,20 +139,112 @@ bool settled(const Window& w) {
          !st(w, FS_LINES);
 }
 
+// The filter text of a "C" column formatted by its picture, as typed
+// otherwise (a picture that would drop characters keeps the typed text).
+std::string as_pictured(const xb::Value& c, const std::string& typed) {
+  const std::string pic = text(c, FC_PICTURE);
+  if (pic.empty() || pic[0] == '@') return typed;
+  std::string out = xb::transform(xb::Value(typed), pic, xb::Runtime::current().settings());
+  out.resize(std::min(out.size(), pic.size()));
+  while (out.size() > typed.size() && out.back() == ' ') out.pop_back();
+  return out.size() >= typed.size() ? out : typed;
+}
+
+// With a menu bar: Left and Right move the bar, Enter accepts.
+bool menu_key(const Window& w, int key, xb::Value& result) {
+  if (!st(w, FS_MENU)) return false;
+  if (key == con::K_LEFT || key == con::K_RIGHT) return result = xb::Value(), true;
+  if (key == con::K_ENTER) {
+    HF_STABILIZE(w, true);
+    return result = xb::Value(true), true;
+  }
+  return false;
+}
+
+int read_key(const Window& w) {
+  if (const int pending = take_pending_key()) {
+    w.set(W_LASTKEY, xb::Value::num(pending));
+    return pending;
+  }
+  for (;;) {
+    const int key = kind::next_key(w, 0.03);
+    if (key != 0) return key;
+    if (H_MLEFTDOWN()) mouse_drag(w);
+    if (!settled(w)) stabilize(w, true, true);
+    if (const int pending = take_pending_key()) return pending;
+  }
+}
+
 }  // namespace
+
+int browse::filter_limit(const Window& w, int n, const xb::Value& c) {
+  if (n == st(w, FS_INDEXCOL)) {
+    const xb::Value v = column_value(c);
+    if (v.deref().is_string()) return static_cast<int>(v.deref().str().size());
+  }
+  return static_cast<int>(text(c, FC_HEADING).size());
+}
+
+bool browse::printable(const xb::Value& c, int key) {
+  const int top = text(c, FC_PICTURE).find("@x") != std::string::npos ? 255 : 127;
+  return key >= 32 && key <= top;
+}
+
+// Keys read while a scan polls the keyboard.
+bool browse::key_interrupts(const Window& w, int key) {
+  if (st(w, FS_NOBREAK)) {
+    if (key == kCtrlN) return set_st(w, FS_NOBREAK, 0), false;
+    if (key == con::K_ESC) return true;
+    return H_BEEPKEY(), false;
+  }
+  const xb::Value* c = column_at(w, current_column(w));
+  const bool has_text = c && !text(*c, FC_FTEXT).empty();
+  switch (key) {
+    case con::K_HOME: return st(w, FS_JUMP) != -1;
+    case con::K_END: return st(w, FS_JUMP) != 1;
+    case con::K_UP: return add_pending(w, FS_LINES, -1), false;
+    case con::K_DOWN: return add_pending(w, FS_LINES, 1), false;
+    case kCtrlN: return set_st(w, FS_NOBREAK, 1), false;
+    case con::K_MOUSEMOVE: return false;
+    case con::K_PGDN: case con::K_PGUP: case kCtrlL: case con::K_CTRL_LEFT: case con::K_CTRL_RIGHT: return true;
+    case con::K_LEFT: case con::K_RIGHT: if (st(w, FS_MENU)) return true; break;
+    case con::K_CTRL_Y: case con::K_BS: if (has_text) return true; break;
+    default: break;
+  }
+  if (!kind::exit_key(w, key).is_nil() || H_MEVENT(key)) return true;
+  if (c && filterable(*c) && printable(*c, key) &&
+      static_cast<int>(text(*c, FC_FTEXT).size()) < filter_limit(w, current_column(w), *c))
+    return true;
+  H_BEEPKEY();
+  return false;
+}
 
 xb::Value RUNFILEWINDOW(const Window& w) {
   kind::HelpTopic topic(w, "wfscroll", w.has('K') || st(w, FS_MENU));
   AreaScope area(w, false);
   if (!area.table()) return xb::Value(false);
   check_table_filter(w, *area.table());
+  paint_filter_row(w);
+  if (const xb::Value* c = column_at(w, current_column(w)); c && !selectable(*c)) move_column(w, -1);
+  kind::ButtonHover hover;
   for (;;) {
-    if (!settled(w)) HF_STABILIZE(w, true);
+    if (!settled(w)) stabilize(w, true, true);
     paint_filter_row(w);
-    const int key = kind::next_key(w);
+    const int key = read_key(w);
+    xb::Value result;
+    const MouseStep m = H_MEVENT(key) ? mouse_event(w, key, result) : MouseStep::NotMine;
+    if (m == MouseStep::End) return result;
+    if (m == MouseStep::Done) continue;
+    if (key == con::K_MOUSEMOVE) {
+      hover.moved(w);
+      continue;
+    }
+    if (H_MEVENT(key) && data_line_under_mouse(w) == 0 && !kind::over_other_group_window(w)) continue;
     xb::Value exit = kind::exit_key(w, key);
     if (!exit.is_nil()) return kind::run_exit_key(w, exit);
+    if (menu_key(w, key, result)) return result;
     if (navigation_key(w, key) || filter_key(w, key)) continue;
+    if (key == 0 || H_MEVENT(key)) continue;
     H_BEEPKEY();
   }
 }

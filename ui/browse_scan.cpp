@@ -109,7 +109,9 @@ AreaScope::~AreaScope() {
 
 // --- The filter test and the index range ----------------------------------------------------
 
-bool passes(const Window& w) {
+namespace {
+
+bool filters_pass(const Window& w) {
   if (st(w, FS_FILTERROW) == 0 && st(w, FS_HIDDENFILTER) == 0) return true;
   for (const xb::Value& c : columns(w)) {
     const std::string f = text(c, FC_FTEXT);
@@ -118,6 +120,16 @@ bool passes(const Window& w) {
     if (!ok.deref().is_logical() || !ok.deref().logical()) return false;
   }
   return true;
+}
+
+}  // namespace
+
+// A scan stopped by a key passes nothing more.
+bool passes(const Window& w) {
+  if (interrupted()) return false;
+  const bool ok = filters_pass(w);
+  note_record(w, ok);
+  return ok && !interrupted();
 }
 
 namespace {
@@ -150,7 +162,7 @@ bool first(const Window& w, dbf::Table& t) {
   const std::string f = index_filter(w);
   if (!(f.empty() ? t.go_top() : t.seek(xb::Value(f), true)).ok()) return false;
   while (!above_range(w, t) && !passes(w))
-    if (!t.skip(1).ok()) return false;
+    if (interrupted() || !t.skip(1).ok()) return false;
   return !above_range(w, t);
 }
 
@@ -164,7 +176,7 @@ bool last(const Window& w, dbf::Table& t) {
   }
   if (t.eof()) return false;
   while (!below_range(w, t) && (above_range(w, t) || !passes(w)))
-    if (!t.skip(-1).ok()) return false;
+    if (interrupted() || !t.skip(-1).ok()) return false;
   return !below_range(w, t) && !above_range(w, t);
 }
 
@@ -174,6 +186,7 @@ bool step(const Window& w, dbf::Table& t, int dir) {
     if (!t.skip(dir).ok()) break;
     if (dir > 0 ? above_range(w, t) : below_range(w, t)) break;
     if (passes(w)) return true;
+    if (interrupted()) break;
   }
   (void)t.go_to(from);
   return false;

@@ -75,7 +75,15 @@ Value s_contcol(Args&) {
   return {};
 }
 
+Value s_fbrowse(Args& a) {
+  return Value(H_FBROWSE(a.str(1, ""), coord(a, 2), coord(a, 3), coord(a, 4), a[6], a[7], a[8]));
+}
+Value s_dbfbrowse(Args& a) { return Value(H_DBFBROWSE(coord(a, 1), coord(a, 2), coord(a, 3), a[4])); }
+Value s_filemenu(Args& a) { return H_FILEMENU(browse_arg(a, 1), win(a, 2), win(a, 3)); }
+
 const xb::FunctionEntry kBrowseFunctions[] = {
+    {"H_FBROWSE", s_fbrowse},        {"H_DBFBROWSE", s_dbfbrowse},
+    {"H_FILEMENU", s_filemenu},
     {"H_NEWFCOLUMN", s_newfcolumn},  {"H_NEWFILEWINDOW", s_newfilewindow},
     {"RUNFILEWINDOW", s_run},        {"HF_STABILIZE", s_nav<HF_STABILIZE>},
     {"HF_REFRPOS", s_refrpos},       {"HF_REFRCURRENT", s_nav<HF_REFRCURRENT>},

@@ -2,6 +2,8 @@
 // column over the passing records, or their count for other columns.
 #include <algorithm>
 
+#include "framework/catalog.h"
+#include "framework/gcmd.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/runtime.h"
@@ -105,6 +107,20 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// Alt T on a column that is not numeric: the installation's own command
+// for a column's contents, when it has one.
+void column_contents() {
+  if (catalog_entry("gcmd") > 0) {
+    for (const GcmdListItem& item : GCMD_LIST("X_CONT")) {
+      if (item.code != "X_CONT") continue;
+      std::string result;
+      (void)GCMD_EXEC("X_CONT", "", result);
+      return;
+    }
+  }
+  H_BEEPKEY();
+}
+
 }  // namespace
 
 void browse_sum(const Window& w, bool general) {
@@ -115,7 +131,7 @@ void browse_sum(const Window& w, bool general) {
     AreaScope area(w, false);
     run.numeric = area.table() && column_value(*c).deref().is_number();
   }
-  if (general && !run.numeric) return H_BEEPKEY(), void();
+  if (general && !run.numeric) return column_contents();
   const con::Screen& scr = con::console().screen();
   const int bottom = w.num(W_BOTTOM), centre = (w.num(W_LEFT) + w.num(W_RIGHT)) / 2;
   const int rows = run.numeric ? 9 : 5, cols = run.numeric ? 63 : 41;

@@ -54,6 +54,7 @@ bool settle(const Window& w, dbf::Table& t) {
 void repaint(const Window& w, dbf::Table& t) {
   const int lines = st(w, FS_DATALINES);
   const bool any = settle(w, t);
+  if (interrupted()) return;
   set_st(w, FS_HILITED, 0);
   if (!any) {
     for (int i = 1; i <= lines; ++i) clear_line(w, i);
@@ -64,6 +65,7 @@ void repaint(const Window& w, dbf::Table& t) {
   const uint32_t current = t.recno();
   const int want = std::clamp(pos(w, FP_LINE), 1, lines);
   const int back = -skip(w, t, -(want - 1));
+  if (interrupted()) return (void)t.go_to(current);
   set_pos(w, FP_LINE, back + 1);
   set_st(w, FS_RECNO, static_cast<int>(current));
   int line = 1;
@@ -71,6 +73,7 @@ void repaint(const Window& w, dbf::Table& t) {
     paint_line(w, t, line, t.recno() == current);
     more = step(w, t, 1);
   }
+  if (interrupted()) return (void)t.go_to(current);
   for (; line <= lines; ++line) clear_line(w, line);
   (void)t.go_to(current);
 }
@@ -123,9 +126,20 @@ void choose_index_column(const Window& w) {
 
 namespace {
 
+void pages(const Window& w, dbf::Table& t, int dir, int lines, int line);
+
 void do_pages(const Window& w, dbf::Table& t, int dir) {
   const int lines = st(w, FS_DATALINES), line = pos(w, FP_LINE);
   if (line == 0) return H_BEEPKEY(), void();
+  const uint32_t from = t.recno();
+  pages(w, t, dir, lines, line);
+  if (interrupted()) {
+    (void)t.go_to(from);
+    set_pos(w, FP_LINE, line);
+  }
+}
+
+void pages(const Window& w, dbf::Table& t, int dir, int lines, int line) {
   if (dir > 0) {
     if (!step(w, t, 1)) {
       if (line == lines && lines > 1) set_pos(w, FP_LINE, lines - 1);
@@ -150,6 +164,7 @@ void do_line(const Window& w, dbf::Table& t, int dir) {
   const int lines = st(w, FS_DATALINES), line = pos(w, FP_LINE);
   if (line == 0) return H_BEEPKEY(), set_st(w, FS_LINES, 0);
   if (!step(w, t, dir)) {
+    if (interrupted()) return;
     if (dir > 0 && line == lines && lines > 1) return set_pos(w, FP_LINE, lines - 1);
     H_BEEPKEY();
     return set_st(w, FS_LINES, 0);
@@ -169,6 +184,7 @@ void HF_HOME(const Window& w, bool in_area, bool no_stab) {
   AreaScope area(w, in_area);
   if (!area.table()) return;
   const bool any = first(w, *area.table());
+  if (interrupted()) return;
   set_st(w, FS_RECNO, any ? static_cast<int>(area.table()->recno()) : 0);
   set_pos(w, FP_LINE, any ? 1 : 0);
   for (FwState s : {FS_JUMP, FS_PAGES, FS_LINES}) set_st(w, s, 0);
@@ -180,6 +196,7 @@ void HF_END(const Window& w, bool in_area, bool no_stab) {
   AreaScope area(w, in_area);
   if (!area.table()) return;
   const bool any = last(w, *area.table());
+  if (interrupted()) return;
   set_st(w, FS_RECNO, any ? static_cast<int>(area.table()->recno()) : 0);
   set_pos(w, FP_LINE, any ? std::max(st(w, FS_DATALINES) - 1, 1) : 0);
   for (FwState s : {FS_JUMP, FS_PAGES, FS_LINES}) set_st(w, s, 0);
@@ -187,29 +204,50 @@ void HF_END(const Window& w, bool in_area, bool no_stab) {
   if (!no_stab) HF_STABILIZE(w, true);
 }
 
-void HF_STABILIZE(const Window& w, bool in_area) {
+// Carries out the pending moves; a key that stops a scan leaves the rest
+// pending and the browse unstable.
+void browse::stabilize(const Window& w, bool in_area, bool poll) {
   AreaScope area(w, in_area);
   dbf::Table* t = area.table();
   if (!t) return;
-  const int jump = st(w, FS_JUMP);
-  if (jump) (jump < 0 ? HF_HOME : HF_END)(w, true, true);
+  ScanScope scan(w, poll);
+  auto stopped = [&] {
+    if (!interrupted()) return false;
+    w.set(W_STABLE, xb::Value(false));
+    go_to_current(w, *t);
+    return true;
+  };
+  // Moves typed after Home or End count from the record it reaches.
+  if (const int jump = st(w, FS_JUMP)) {
+    const int pages = st(w, FS_PAGES), lines = st(w, FS_LINES);
+    (jump < 0 ? HF_HOME : HF_END)(w, true, true);
+    if (stopped()) return;
+    set_st(w, FS_PAGES, pages + st(w, FS_PAGES));
+    set_st(w, FS_LINES, lines + st(w, FS_LINES));
+  }
   go_to_current(w, *t);
   for (int p = st(w, FS_PAGES); p != 0; p -= (p > 0 ? 1 : -1)) {
     set_st(w, FS_PAGES, p);
     do_pages(w, *t, p > 0 ? 1 : -1);
+    if (stopped()) return;
     w.set(W_STABLE, xb::Value(false));
   }
   set_st(w, FS_PAGES, 0);
-  for (int l = st(w, FS_LINES); l != 0 && st(w, FS_LINES) != 0; l -= (l > 0 ? 1 : -1)) {
+  // Line moves read the keys typed meanwhile, which may add more.
+  for (int l = st(w, FS_LINES); l != 0; l = st(w, FS_LINES)) {
     do_line(w, *t, l > 0 ? 1 : -1);
+    if (stopped()) return;
+    if (st(w, FS_LINES) != 0) set_st(w, FS_LINES, st(w, FS_LINES) - (l > 0 ? 1 : -1));
     w.set(W_STABLE, xb::Value(false));
   }
-  set_st(w, FS_LINES, 0);
   if (!w.slot(W_STABLE).is_logical() || !w.slot(W_STABLE).logical()) repaint(w, *t);
+  if (stopped()) return;
   w.set(W_STABLE, xb::Value(true));
   paint_filter_row(w);
   go_to_current(w, *t);
 }
+
+void HF_STABILIZE(const Window& w, bool in_area) { browse::stabilize(w, in_area, false); }
 
 void HF_REFRPOS(const Window& w, uint32_t recno, bool in_area) {
   set_st(w, FS_RECNO, static_cast<int>(recno));
@@ -234,11 +272,13 @@ void HF_DOWN(const Window& w, bool in_area) {
 
 bool HF_GOTOP(const Window& w, bool in_area) {
   AreaScope area(w, in_area);
+  ScanScope scan(w, false);
   return area.table() && first(w, *area.table());
 }
 
 bool HF_GOBOTTOM(const Window& w, bool in_area) {
   AreaScope area(w, in_area);
+  ScanScope scan(w, false);
   return area.table() && last(w, *area.table());
 }
 
@@ -257,7 +297,11 @@ bool HF_EOF(const Window& w, bool in_area) {
   return !area.table() || above_range(w, *area.table());
 }
 
-bool HF_FILTER(const Window& w, bool) { return passes(w); }
+bool HF_FILTER(const Window& w, bool poll) {
+  ScanScope scan(w, poll);
+  const bool ok = passes(w);
+  return ok;
+}
 
 void HF_HILITE(const Window& w, bool in_area, int line) {
   AreaScope area(w, in_area);

@@ -10,6 +10,7 @@
 #include "ui/browse_internal.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 
 namespace vd {
@@ -53,14 +54,6 @@ void set_filter_flags(const Window& w) {
   set_st(w, FS_HIDDENFILTER, !row && hidden ? 1 : 0);
 }
 
-std::string bottom_text(bool filters, bool f10, bool enter) {
-  std::string s = "Shift F1-ajutor, ";
-  if (filters) s += "F1-ajutor filtru, ";
-  if (f10) s += "F10-meniu, ";
-  if (enter) s += "ENTER-acceptare, ";
-  return s + "ESC-revenire";
-}
-
 void draw_separators(const Window& w) {
   const int lines = st(w, FS_DATALINES);
   const bool filters = st(w, FS_FILTERROW) != 0;
@@ -92,18 +85,19 @@ void draw_headings(const Window& w) {
 
 xb::Value draw_browse(const Window& w) {
   draw_headings(w);
+  add_zones(w);
+  if (!H_MPRESENT()) w.set(W_BOTTOMROW, xb::Value(bottom_text(w)));
   w.set(W_STABLE, xb::Value(false));
   HF_STABILIZE(w, false);
   return {};
 }
 
-void filter_help(const Window& w) {
-  const xb::Value* c = column_at(w, current_column(w));
-  if (!c || !at(*c, FC_FHELP).is_block()) {
-    H_BEEPKEY();
-    return;
-  }
-  eval_action(at(*c, FC_FHELP), {xb::Value::num(w.num(W_TOP)), xb::Value::num(w.num(W_LEFT)), *c});
+xb::Value on_active(void (*fn)(const Window&)) {
+  return native_block([fn](xb::Runtime&, std::span<xb::Value>) {
+    const Window a = H_ACTWINDOW();
+    if (a && a.kind() == 'f') fn(a);
+    return xb::Value();
+  });
 }
 
 }  // namespace
@@ -141,12 +135,9 @@ Window H_NEWFILEWINDOW(const std::string& type, Coord top, Coord left, Coord bot
   set_st(w, FS_DATALINES, std::max(lines, 1));
   for (FwState s : {FS_MENU, FS_JUMP, FS_PAGES, FS_LINES, FS_NOBREAK, FS_RECNO, FS_HILITED}) set_st(w, s, 0);
   kind::set_exit_key(w, 27, "Esc        - Revenire fara selectie", xb::Value(false));
-  kind::set_func_key_action(w, con::K_F1, "F1         - Ajutor filtre", kind::window_block([](const Window&) {
-                              filter_help(H_ACTWINDOW());
-                              return xb::Value();
-                            }));
+  kind::set_func_key_action(w, con::K_SH_F1, "Shift F1   - Ajutor documentatie si taste", on_active(help_pages));
+  kind::set_func_key_action(w, con::K_F1, "F1         - Ajutor filtre", on_active(filter_help));
   w.set(W_CREATE2, kind::window_block(draw_browse));
-  w.set(W_BOTTOMROW, xb::Value(bottom_text(st(w, FS_FILTERROW) != 0, false, false)));
   {
     AreaScope area(w, false);
     dbf::Table* table = area.table();
