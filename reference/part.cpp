@@ -34,6 +34,12 @@ std::string field_text(std::string_view alias, std::string_view field) {
   return v.is_string() ? v.str() : "";
 }
 
+double field_number(std::string_view alias, std::string_view field) {
+  xb::Value v;
+  if (!dbf::WorkAreas::of(xb::Runtime::current()).get_field(alias, field, v)) return 0;
+  return v.is_number() ? v.n() : 0;
+}
+
 bool catalogued(std::string_view alias) { return catalog_entry(alias) > 0; }
 
 bool is_open(std::string_view alias) {

@@ -15,6 +15,8 @@ bool lookup(const char* function, const std::string& key, std::string* name = nu
             int* nb_upd = nullptr);
 // A field of the alias's current record as text ("" when absent).
 std::string field_text(std::string_view alias, std::string_view field);
+// A numeric field of the alias's current record (0 when absent).
+double field_number(std::string_view alias, std::string_view field);
 // Whether the file catalogue defines the alias.
 bool catalogued(std::string_view alias);
 // Whether a work area holds the alias's table.

@@ -1,0 +1,64 @@
+// A scratch data directory with the dictionary, the constants and their
+// interval rows (and any other layout a test adds), catalogued in the
+// program's runtime with the reference functions registered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/schema.h"
+#include "reference/functions.h"
+#include "reference/legal.h"
+#include "tests/framework/datadir_fixture.h"
+
+namespace vd::test {
+
+using Row = std::vector<std::pair<const char*, xb::Value>>;
+
+class RefDataTest : public DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    register_reference_functions(program().registry());
+    scope_ = std::make_unique<xb::Runtime::PrivateScope>(program());
+    set_public("H_APPLCODE", xb::Value("M"));
+    CALC_FLD("");
+  }
+  void TearDown() override {
+    CALC_FLD("");
+    program().settings().softseek = false;
+    scope_.reset();
+    DataDirTest::TearDown();
+  }
+
+  // Appends the rows to the alias's table (opened and closed again).
+  void add_rows(const char* alias, const std::vector<Row>& rows) {
+    dbf::Table* t = open(alias);
+    ASSERT_NE(t, nullptr);
+    for (const Row& row : rows) {
+      ASSERT_TRUE(t->append_blank().ok());
+      for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
+      ASSERT_TRUE(t->commit().ok());
+    }
+    H_CLOSEALIAS(alias);
+  }
+
+  std::string var_text(const char* name) {
+    const xb::Value* v = program().var(name);
+    return v && v->is_string() ? v->str() : "(not a text)";
+  }
+  double var_number(const char* name) {
+    const xb::Value* v = program().var(name);
+    return v && v->is_number() ? v->n() : -1;
+  }
+
+  std::unique_ptr<xb::Runtime::PrivateScope> scope_;
+};
+
+inline xb::Value num(double v) { return xb::Value::num(v); }
+
+}  // namespace vd::test
