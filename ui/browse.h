@@ -100,6 +100,23 @@ std::string H_NEXTSTR(const std::string& text);
 xb::Value H_CODENAME(const xb::Value& keys, const xb::Value& values, const xb::Value& key,
                      const xb::Value& lookup);
 
+// --- Filter helps (F1 on the filter row) -------------------------------------------------
+// A help window of palette HELP at the position (empty: centred).
+void H_HELP(Coord top, Coord left, const std::string& title, const std::vector<std::string>& lines);
+void H_HEQNE(Coord top = {}, Coord left = {});
+void H_HNAME(Coord top = {}, Coord left = {});
+void H_HNUM(Coord top = {}, Coord left = {});
+void H_HDOT(Coord top = {}, Coord left = {});
+void H_HDATE(Coord top = {}, Coord left = {});
+void H_HCAR(Coord top = {}, Coord left = {}, bool last_level = false);
+void H_HCODE(Coord top = {}, Coord left = {});
+// "D"/"N" typed (after Ctrl Y) into the filter or field; true when chosen.
+bool H_HLOGIC(Coord top, Coord left, const xb::Value& column, const xb::Value& title = {});
+// PickItem {text, value, reserved, shortcut}: the value typed after Ctrl Y
+// into the active browse's filter, or the active form's field then Enter.
+bool H_HLIST(Coord top, Coord left, const xb::Value& column, const xb::Value& title, const xb::Value& items,
+             int& chosen);
+
 // --- Column sums ---------------------------------------------------------------------------
 // Push Ctrl T / Alt T when the active window is a browse or a menu bar.
 void H_SUMCOL();

@@ -81,7 +81,36 @@ Value s_fbrowse(Args& a) {
 Value s_dbfbrowse(Args& a) { return Value(H_DBFBROWSE(coord(a, 1), coord(a, 2), coord(a, 3), a[4])); }
 Value s_filemenu(Args& a) { return H_FILEMENU(browse_arg(a, 1), win(a, 2), win(a, 3)); }
 
+template <void (*F)(Coord, Coord)>
+Value s_help(Args& a) {
+  F(coord(a, 1), coord(a, 2));
+  return {};
+}
+Value s_hcar(Args& a) {
+  H_HCAR(coord(a, 1), coord(a, 2), flag(a, 4));
+  return {};
+}
+Value s_helpwin(Args& a) {
+  std::vector<std::string> lines;
+  if (a[4].deref().is_array())
+    for (const Value& l : a[4].deref().arr()) lines.push_back(l.deref().is_string() ? l.deref().str() : "");
+  H_HELP(coord(a, 1), coord(a, 2), a.str(3, ""), lines);
+  return {};
+}
+Value s_hlogic(Args& a) { return Value(H_HLOGIC(coord(a, 1), coord(a, 2), a[3], a[4])); }
+Value s_hlist(Args& a) {
+  int chosen = 0;
+  const bool ok = H_HLIST(coord(a, 1), coord(a, 2), a[3], a[4], a[5], chosen);
+  a.set_ref(6, Value::num(chosen));
+  return Value(ok);
+}
+
 const xb::FunctionEntry kBrowseFunctions[] = {
+    {"H_HEQNE", s_help<H_HEQNE>},    {"H_HNAME", s_help<H_HNAME>},
+    {"H_HNUM", s_help<H_HNUM>},      {"H_HDOT", s_help<H_HDOT>},
+    {"H_HDATE", s_help<H_HDATE>},    {"H_HCAR", s_hcar},
+    {"H_HCODE", s_help<H_HCODE>},    {"H_HELP", s_helpwin},
+    {"H_HLOGIC", s_hlogic},          {"H_HLIST", s_hlist},
     {"H_FBROWSE", s_fbrowse},        {"H_DBFBROWSE", s_dbfbrowse},
     {"H_FILEMENU", s_filemenu},
     {"H_NEWFCOLUMN", s_newfcolumn},  {"H_NEWFILEWINDOW", s_newfilewindow},

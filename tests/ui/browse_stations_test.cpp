@@ -24,8 +24,7 @@ class BrowseStationsTest : public KindsTest {
  protected:
   void SetUp() override {
     no_mouse();
-    register_framework_functions(rt.registry());
-    dbf::register_table_functions(rt.registry());
+    saved_error_block_ = rt.error_block();
     areas().close_all();
     (void)areas().select(1);
     areas().default_exclusive = false;
@@ -47,10 +46,16 @@ class BrowseStationsTest : public KindsTest {
   void TearDown() override {
     H_LOGCLOSE();
     areas().close_all();
+    (void)areas().select(1);
     H_SETACCESMODE("W");
     set_load_colors_hook(nullptr);
+    set_program_end(nullptr);
+    rt.settings() = xb::Settings{};
+    rt.error_block() = saved_error_block_;
     reset_start_state();
     reset_log_state();
+    reset_netlib_state();
+    catalog_reset();
   }
 
   static dbf::WorkAreas& areas() { return dbf::WorkAreas::of(xb::Runtime::current()); }
@@ -92,6 +97,7 @@ class BrowseStationsTest : public KindsTest {
 
   TempDir data_;
   Station other_;
+  xb::Value saved_error_block_;
 };
 
 TEST_F(BrowseStationsTest, SaveOnAStaleCounterIsRefusedHere) {
