@@ -23,6 +23,7 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
 #include "tools/vdinit/demo_db.h"
+#include "tools/vdinit/demo_parts.h"
 #include "ui/palette.h"
 
 namespace vdinit {
@@ -131,7 +132,9 @@ TEST_F(Builder, EveryTableIsSound) {
     EXPECT_TRUE(dbf::check(*t).empty()) << entry.path();
     ++tables;
   }
-  EXPECT_EQ(tables, 12);  // the catalogue, ten tables, the colour table
+  size_t parts = 0;  // the subsystems' own tables
+  for (const DemoPart& part : demo_parts()) parts += part.tables.size();
+  EXPECT_EQ(tables, 12 + static_cast<int>(parts));  // the catalogue, ten tables, the colour table
 }
 
 TEST_F(Builder, VariantsFailTheStartAsTheyShould) {
