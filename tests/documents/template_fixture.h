@@ -31,7 +31,7 @@ inline const char* const kInvoiceFields =
     "// page number, use counter, page breaks\r\n"
     "PAG;Pagina;FCall[2];N5\r\n"
     "UZ;Utilizare;FCall[1];N4\r\n"
-    "RND;Rind;FCall[3];N4\r\n"
+    "RND;Rind;FCall[3];N5\r\n"
     "NP;Pagina noua;XF_NEWPG(5);C4\r\n"
     "NP0;Pagina noua;XF_NEWPG();C5\r\n"
     "OBS;Observatii;IIF(EMPTY(OBS[I]), NIL, OBS[I]);C5;;\" \"\r\n"

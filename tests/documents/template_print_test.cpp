@@ -98,9 +98,9 @@ std::vector<Golden> golden_cases() {
        "{DENW    }|{OBS}|\r\nRind {RND}",
        60,
        {{"#RIND", "", "", 1}, {"#RIND", "", "", 2}},
-       "Rind    1 " + E + "Piulita   |de   |" + E + "hexagonala la    " + E +
+       "Rind     1" + E + "Piulita   |de   |" + E + "hexagonala la    " + E +
            " M8        furni " + E + "zincata    zor   " + E + "           nou   " + E +
-           "Rind    7 " + E},
+           "Rind     7" + E},
       {"a numeric field too wide for its placeholder prints asterisks",
        "[{BIG }]",
        60,
