@@ -7,12 +7,14 @@ void register_print_functions(xb::Registry& r);
 void register_listing_functions(xb::Registry& r);
 void register_xmlexport_functions(xb::Registry& r);
 void register_viewer_functions(xb::Registry& r);
+void register_editor_functions(xb::Registry& r);
 
 void register_output_functions(xb::Registry& r) {
   register_print_functions(r);
   register_listing_functions(r);
   register_xmlexport_functions(r);
   register_viewer_functions(r);
+  register_editor_functions(r);
 }
 
 }  // namespace vd
