@@ -1,6 +1,7 @@
 // Script adaptors of the form system.
 #include "platform/xbase/runtime.h"
 #include "ui/form.h"
+#include "ui/form_supl.h"
 
 namespace vd {
 namespace {
@@ -105,6 +106,9 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_form_functions(xb::Registry& r) { r.add(kFunctions); }
+void register_form_functions(xb::Registry& r) {
+  r.add(kFunctions);
+  register_form_supl_functions(r);
+}
 
 }  // namespace vd
