@@ -45,10 +45,14 @@ xb::Value& cargo(const xb::Value& f) { return arr(f)[G_CARGO - 1]; }
 const xb::Value& field_slot(const xb::Value& f, GetSlot s) { return arr(f)[s - 1]; }
 int status(const xb::Value& f) { return kind::num_at(cargo(f), GC_STATUS, kNotValidated); }
 
+bool blind(const xb::Value& f) {
+  const xb::Value& b = arr(cargo(f))[GC_BLIND - 1];
+  return b.is_logical() && b.logical();
+}
+
 namespace {
 int status_colour(const xb::Value& f) {
-  const xb::Value& blind = arr(cargo(f))[GC_BLIND - 1];
-  if (blind.is_logical() && blind.logical()) return C_BLIND;
+  if (blind(f)) return C_BLIND;
   switch (status(f)) {
     case kLocked: return C_LOCKED;
     case kValidated: return C_UNSELECT;
@@ -71,7 +75,7 @@ int screen_col(const Window& w, const xb::Value& item) { return w.num(W_ORIGINCO
 
 void show_field(const Window& w, const xb::Value& f) {
   GetEditor ed(field_value(f), field_picture(f), xb::Runtime::current().settings());
-  ed.draw(screen_row(w, f), screen_col(w, f), palette_attr(status_colour(f)));
+  ed.draw(screen_row(w, f), screen_col(w, f), palette_attr(status_colour(f)), blind(f));
 }
 
 void show_say(const Window& w, const xb::Value& s) {
@@ -148,6 +152,7 @@ xb::Value prepare_form(const Window& w) {
 }
 
 xb::Value draw_form(const Window& w) {
+  add_form_buttons(w);
   const xb::Value& items = w.slot(W_ITEMS);
   if (!items.is_array()) return xb::Value(true);
   for (const xb::Value& it : items.arr()) {
@@ -312,7 +317,7 @@ Window H_NEWGETWINDOW(const std::string& type, Coord top, Coord left, Coord bott
                          xb::Value::array({xb::Value::num(start)}),
                          kind::window_block(read_action, "{|w| H_READ(w)}"));
   w.set(W_STATE, xb::Value::array({xb::Value::num(start)}));
-  kind::set_func_key_action(w, con::K_SH_F1, "Shift F1   - Ajutor documentatie si taste", help_keys_action());
+  kind::set_func_key_action(w, con::K_SH_F1, "Shift F1   - Ajutor documentatie si taste", help_action());
   // The form's loop answers F1 itself (the field's help); the key is listed here for the help pages.
   kind::set_func_key_action(w, con::K_F1, "F1         - Ajutor: completare cimp",
                             native_block([](xb::Runtime&, std::span<xb::Value>) { return xb::Value(H_BEEPKEY()); }));

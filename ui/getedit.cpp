@@ -409,9 +409,11 @@ std::string GetEditor::display() const {
   }
 }
 
-void GetEditor::draw(int row, int col, con::Attr attr) const {
+void GetEditor::draw(int row, int col, con::Attr attr, bool masked) const {
   auto& scr = con::console().screen();
-  scr.put(row, col, focus_ ? visible() : display(), attr);
+  std::string text = focus_ ? visible() : display();
+  if (masked) std::replace_if(text.begin(), text.end(), [](char c) { return c != ' '; }, '*');
+  scr.put(row, col, text, attr);
   if (focus_) scr.set_cursor(row, col + cursor_col());
 }
 

@@ -81,7 +81,8 @@ class GetEditor {
   int cursor_col() const { return pos_ - offset_; }
   // Draws at (row, col): the edit buffer with focus, the value's display
   // form without; puts the cursor on the edited character with focus.
-  void draw(int row, int col, con::Attr attr) const;
+  // Masked: every character but a blank shows as "*" (secrets).
+  void draw(int row, int col, con::Attr attr, bool masked = false) const;
   // The text drawn without focus.
   std::string display() const;
 

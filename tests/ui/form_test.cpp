@@ -93,14 +93,17 @@ TEST_F(FormTest, EscAbandonsAndUndoesTheField) {
 TEST_F(FormTest, ValidationRefusesAndKeepsTheCursorInTheField) {
   xb::Value post = check([](const xb::Value& v) { return v.number().v <= 10; }, "Prea mare !");
   xb::Value n = field(1, "N", xb::Value::num(0, 3, 0), "999", post);
-  keys("\"50\" Enter Snap");
-  bool seen = false;
-  xb::Value watch = native_block([&](xb::Runtime&, std::span<xb::Value>) {
+  // When the form waits after the refusal, the error is on the bottom row.
+  bool seen = false, looked = false;
+  vt->set_idle_hook([&](con::VirtualBackend& b) {
+    if (looked) return;
+    looked = true;
     seen = row(24).find("Prea mare !") != std::string::npos || row(23).find("Prea mare !") != std::string::npos;
-    return xb::Value();
+    std::string error;
+    b.push_script("Ctrl-Y \"5\" Enter", &error);
   });
-  H_SETGLOBALKEY(H_NEWKEY(-1, "", watch));  // F2 looks at the screen while the form waits
-  xb::Value r = run({n}, "F2 Ctrl-Y \"5\" Enter");
+  xb::Value r = run({n}, "\"50\" Enter");
+  vt->set_idle_hook(nullptr);
   EXPECT_TRUE(r.logical());
   EXPECT_TRUE(seen);
   EXPECT_EQ(cells[0]->number().v, 5);
