@@ -13,6 +13,8 @@
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
+#include "ui/block.h"
+#include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 
@@ -49,44 +51,26 @@ xb::Runtime& rt() { return xb::Runtime::current(); }
 
 // --- The password window on the console ------------------------------------------------
 
-struct PromptBox {
-  con::Console& c;
-  con::Rect r;
-  int field_col;
-  std::string saved;
-  PromptBox(con::Console& console, const std::string& label, int width) : c(console) {
-    con::Screen& s = c.screen();
-    int w = std::max(35, static_cast<int>(label.size()) + width + 5);
-    int top = (s.rows() - 5) / 2, left = (s.cols() - w) / 2;
-    r = {top, left, top + 4, left + w - 1};
-    field_col = left + 2 + static_cast<int>(label.size()) + 1;
-    saved = s.save(r);
-    s.box(r, std::string(con::box_frame(con::Box::Double)) + " ", c.color());
-    s.put(top + 2, left + 2, label, c.color());
-  }
-  ~PromptBox() { c.screen().restore(r, saved); }
-  // The field shows a star per character typed, never the text.
-  void show(size_t typed, int width) {
-    c.screen().put(r.top + 2, field_col, std::string(typed, '*') + std::string(static_cast<size_t>(width) - typed, '_'),
-                   c.color());
-    c.screen().set_cursor(r.top + 2, field_col + static_cast<int>(typed));
-  }
-};
-
+// A form of one blind field: what is typed shows as stars, never as text.
 std::optional<std::string> console_prompt(const std::string& label, int width) {
   if (batch_mode()) return std::nullopt;
-  con::Console& c = con::console();
-  PromptBox box(c, label, width);
-  std::string text;
-  for (;;) {
-    box.show(text.size(), width);
-    int key = c.inkey(con::Wait::forever(), con::INKEY_KEYBOARD);
-    if (key == con::K_ESC) return std::nullopt;
-    if (key == con::K_ENTER) return text;
-    if (key == con::K_BS && !text.empty()) text.pop_back();
-    if (key >= 32 && key < 256 && key != 127 && static_cast<int>(text.size()) < width)
-      text += static_cast<char>(xb::cp852::to_upper(static_cast<unsigned char>(key)));
-  }
+  auto typed = std::make_shared<Value>(Value(std::string(static_cast<size_t>(width), ' ')));
+  Value block = native_block([typed](xb::Runtime&, std::span<Value> a) {
+    if (!a.empty() && !a[0].is_nil()) *typed = a[0];
+    return *typed;
+  });
+  const int cols = std::max(35, static_cast<int>(label.size()) + width + 5);
+  Value field = GETNEW(1, static_cast<int>(label.size()) + 2, block, "cParola", "@!");
+  field.arr()[G_CARGO - 1].arr()[GC_BLIND - 1] = Value(true);
+  Value say = Value::array({Value::num(1), Value::num(1), constant_block(Value(label)), Value()});
+  const int top = H_WTOP(5), left = H_WLEFT(cols);
+  Window w = H_NEWGETWINDOW("O", top, left, top + 4, left + cols - 1, {}, Value("WARNING"),
+                            Value::array({say, field}));
+  Value ok = H_POPUPWINDOW(w);
+  if (!ok.is_logical() || !ok.logical()) return std::nullopt;
+  std::string text = typed->is_string() ? script::trim(typed->str()) : "";
+  xb::cp852::upper(text);
+  return text;
 }
 
 // --- Developer password -----------------------------------------------------------------

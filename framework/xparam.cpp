@@ -152,22 +152,41 @@ std::string xparam_save(std::string_view submemo, const std::string& text, int n
   return write_locked(*t, memo, next_nb_upd(nb_upd));
 }
 
-bool OP_XPARAM(std::string_view op, std::string_view submemo, std::string_view) {
-  xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  xb::Runtime::current().make_private("X_OPER", Value(std::string(op)));
+bool OP_XPARAM(std::string_view op, std::string_view submemo, std::string_view title) {
+  xb::Runtime& rt = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(rt);
+  rt.make_private("X_OPER", Value(std::string(op)));
   if (catalog_entry("stat") == 0) return false;
-  AliasGuard guard("stat");
-  if (!guard.ok()) return false;
-  (void)areas().select(catalog_entry("stat"));
-  if (!X_ACCESTEST(std::string(op), std::string(submemo))) return false;
-  if (op == "E") {
-    std::string os = H_OS("l");
-    if (os != "linux_wp" && os != "windows_nt") {
-      H_MESERR("Neimplementat sub " + H_OS(), 0);
-      return false;
-    }
+  std::string text;
+  int nb_upd = 0;
+  {
+    AliasGuard guard("stat");
+    if (!guard.ok()) return false;
+    (void)areas().select(catalog_entry("stat"));
+    if (!X_ACCESTEST(std::string(op), std::string(submemo))) return false;
+    dbf::Table* t = state_record();
+    if (!t) return false;
+    text = H_GETSUBMEMO(memo_text(*t), submemo);
+    nb_upd = counter_of(*t);
   }
-  return false;  // the memo window comes with the text editors
+  rt.make_private("H_DOCOPEL", Value("xparam"));
+  if (op == "V") {
+    xparam_memo("V", std::string(title), text);
+    return true;
+  }
+  if (op != "E") return false;
+  std::string os = H_OS("l");
+  if (os != "linux_wp" && os != "windows_nt") {
+    H_MESERR("Neimplementat sub " + H_OS(), 0);
+    return false;
+  }
+  std::optional<std::string> edited = xparam_memo("E", std::string(title), text);
+  std::string answer = "D";
+  if (!edited || !H_MESQRY("Salvati ? [D/N] : ", "DN", answer) || answer != "D") return false;
+  std::string failure = xparam_save(submemo, *edited, nb_upd);
+  if (failure.empty()) return true;
+  if (failure != "-") H_MESERR(failure, 0);
+  return false;
 }
 
 // --- Calendar parameters ---------------------------------------------------------

@@ -205,7 +205,7 @@ TEST_F(AccessTest, ConsolePromptHidesWhatIsTyped) {
   });
   for (int k : {int('a'), int('b'), int('x'), con::K_BS, int('c')}) vb_->push_key(k);
   EXPECT_EQ(ask_password("Introduceti parola:", 10), "ABC");
-  EXPECT_NE(seen.find("Introduceti parola: ***_______"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Introduceti parola: ***       "), std::string::npos) << seen;
   EXPECT_EQ(seen.find("ABC"), std::string::npos);
   vb_->push_key(con::K_ESC);
   EXPECT_EQ(ask_password("x", 10), std::nullopt);
