@@ -74,6 +74,11 @@ bool X_REVALID(const std::vector<xb::Value>& fields);
 // Redisplays Say items and fields (fields take their init value first).
 bool X_REFRESH(const std::vector<xb::Value>& items);
 
+// The post-validation of a D/N field that opens a memo: the field is
+// validated; with run "D" the memo window (created) runs, run becomes "N"
+// and the field is edited next.  True.
+bool X_RUNMEMOINGET(const Window& memo, std::string& run, const xb::Value& field);
+
 // One value in a small form; true when accepted, value receives it.
 // Bad arguments end the program (H_END level 1) naming the one at fault.
 bool H_GETPARAM(xb::Value& value, const xb::Value& title = {}, const xb::Value& label = {},

@@ -91,6 +91,15 @@ bool X_REVALID(const std::vector<xb::Value>& fields) {
   return true;
 }
 
+bool X_RUNMEMOINGET(const Window& memo, std::string& run, const xb::Value& field) {
+  H_SETGETSTATUS(field, kValidated, false, true);
+  if (run != "D") return true;
+  if (memo) H_EXECWINDOW(memo);
+  run = "N";
+  H_SETNEXTGET(field);
+  return true;
+}
+
 bool X_REFRESH(const std::vector<xb::Value>& items) {
   Window w = form::state().w ? form::state().w : current_window();
   if (g_refreshing || !w) return true;

@@ -294,6 +294,7 @@ xb::Value run(Run& r) {
   int dir = 1;
   for (;;) {
     if (state().killed) return xb::Value(false);
+    find_bounds(r);  // statuses may have changed (H_SETGETSTATUS)
     if (i == 0 && may_end(r, i)) return result_of(r);
     if (i == 0) continue;
     kind::set_at(r.w.slot(W_PARAMS), 1, xb::Value::num(i));

@@ -80,10 +80,18 @@ Value s_GET_MOVE_RC(Args& a) {
   return Value(GET_MOVE_RC(win(a, 1), static_cast<int>(a.num(2, 0)), static_cast<int>(a.num(3, 0))));
 }
 Value s___SETFORMAT(Args& a) { return SETFORMAT(a[1]); }
+// X_RUNMEMOINGET(wMemo, @cRun, oGet)
+Value s_X_RUNMEMOINGET(Args& a) {
+  std::string run = a.str(2, "");
+  bool ok = X_RUNMEMOINGET(Window::from(a[1]), run, a[3]);
+  a.set_ref(2, Value(run));
+  return Value(ok);
+}
 
 const xb::FunctionEntry kFunctions[] = {
     {"GET_MOVE_RC", s_GET_MOVE_RC},
     {"__SETFORMAT", s___SETFORMAT},
+    {"X_RUNMEMOINGET", s_X_RUNMEMOINGET},
     {"X_REVALID", s_X_REVALID},
     {"X_REFRESH", s_X_REFRESH},
     {"H_GETPARAM", s_H_GETPARAM},

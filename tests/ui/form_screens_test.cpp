@@ -31,6 +31,7 @@ class FormScreens : public KindsTest {
     return w;
   }
   xb::Value run(std::vector<xb::Value> items) { return H_POPUPWINDOW(form(std::move(items))); }
+  xb::Value run_form(std::vector<xb::Value> items) { return run(std::move(items)); }
   std::string text(size_t i) { return cells[i]->str(); }
   // Screen row of a field at contents row r, and its first column.
   int frow(int r) { return w.num(W_ORIGINROW) + r; }
@@ -209,6 +210,31 @@ TEST_F(FormScreens, BlindFieldsNeverShowTheirText) {
   EXPECT_EQ(text(0), "tainic    ");
   EXPECT_EQ(seen.find("tainic"), std::string::npos) << seen;
   EXPECT_NE(seen.find("******"), std::string::npos) << seen;
+}
+
+TEST_F(FormScreens, AYesAnswerRunsTheMemoAndComesBack) {
+  no_mouse();
+  int memo_runs = 0;
+  Window memo = H_NEWWINDOW("", 2, 2, 6, 30, {}, {}, {}, {}, native_block([&](xb::Runtime&, std::span<xb::Value>) {
+    ++memo_runs;
+    return xb::Value(true);
+  }));
+  H_CREATEWINDOW(memo);
+  std::string run = "D";
+  xb::Value a, b;
+  xb::Value post = native_block([&](xb::Runtime&, std::span<xb::Value>) {
+    return xb::Value(X_RUNMEMOINGET(memo, run, a));
+  });
+  a = field(1, "D");
+  a.arr()[G_POSTBLOCK - 1] = post;
+  b = field(2, "xy");
+  // Down from A runs the memo and comes back to A; the second Down goes on.
+  keys("Down Down Ctrl-W");
+  EXPECT_TRUE(run_form({a, b}).logical());
+  EXPECT_EQ(memo_runs, 1);
+  EXPECT_EQ(run, "N");
+  EXPECT_EQ(H_SETGETSTATUS(a), kValidated);
+  H_DESTROYWINDOW(memo);
 }
 
 }  // namespace
