@@ -178,12 +178,15 @@ Window H_NEWMEMO(const std::string& type, Coord top, Coord left, Coord bottom, C
   const int l = left.value_or(0), r = right.value_or(s.max_col());
   std::string t = kind::title_text(title);
   if (!t.empty()) t.resize(static_cast<size_t>(std::max(r - l - 1, 0)), ' ');
-  xb::Value p = params.deref().is_array() ? params.deref() : xb::Value::array();
-  while (p.arr().size() < 6) p.arr().push_back(xb::Value());
+  xb::Value shown_title = title;
+  if (!t.empty()) shown_title = xb::Value(t);
+  xb::Value p = xb::Value::array();
+  if (params.deref().is_array()) p = params.deref();
+  if (p.arr().size() < 6) p.arr().resize(6);
   xb::Value it = items.deref().is_array() && !items.deref().arr().empty() ? items.deref()
                                                                         : xb::Value::array({xb::Value("")});
   Window w = H_NEWWINDOW(kind::with_kind(type, 'e'), top.value_or(1), l, bottom.value_or(s.max_row() - 1), r,
-                         t.empty() ? title : xb::Value(t), palette, it, p,
+                         shown_title, palette, it, p,
                          kind::window_block(run_memo, "{|w| H_RUNMEMO(w)}"));
   w.set(W_STATE, xb::Value::array({xb::Value::num(0), xb::Value(), xb::Value::num(1), xb::Value::num(0),
                                    xb::Value(" "), xb::Value::num(0)}));

@@ -303,10 +303,13 @@ Window H_NEWTEXTWINDOW(const std::string& type, Coord top, Coord left, Coord bot
   std::string t = kind::title_text(title);
   const int l = left.value_or(0), r = right.value_or(s.max_col());
   if (!t.empty()) t.resize(static_cast<size_t>(std::max(r - l - 1, 0)), ' ');
-  xb::Value p = params.deref().is_array() ? params.deref() : xb::Value::array();
-  while (p.arr().size() < 10) p.arr().push_back(xb::Value());
+  xb::Value shown_title = title;
+  if (!t.empty()) shown_title = xb::Value(t);
+  xb::Value p = xb::Value::array();
+  if (params.deref().is_array()) p = params.deref();
+  if (p.arr().size() < 10) p.arr().resize(10);
   Window w = H_NEWWINDOW(kind::with_kind(type, 'v'), top.value_or(1), l, bottom.value_or(s.max_row() - 1), r,
-                         t.empty() ? title : xb::Value(t), palette, items, p,
+                         shown_title, palette, items, p,
                          kind::window_block(run_viewer, "{|w| H_RUNVIEWER(w)}"));
   w.set(W_EXITKEYS, xb::Value::array());
   w.set(W_FUNCKEYS, xb::Value::array());
