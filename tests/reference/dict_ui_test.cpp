@@ -1,0 +1,205 @@
+// The dictionary's pickers and record operations on the virtual console:
+// keys in, screen and table out.
+#include "framework/access.h"
+#include "framework/catalog.h"
+#include "framework/functions.h"
+#include "platform/console/keys.h"
+#include "reference/dict.h"
+#include "reference/dict_internal.h"
+#include "reference/functions.h"
+#include "tests/framework/datadir_fixture.h"
+#include "tests/ui/kinds_fixture.h"
+#include "ui/form.h"
+
+namespace vd::test {
+namespace {
+
+using xb::Value;
+using Row = std::vector<std::pair<const char*, Value>>;
+
+Row term(const char* rubric, const char* code, int width, const char* name, const char* apps = "M",
+         bool reserved = false) {
+  return {{"RUB", Value(rubric)}, {"TERM", Value(code)}, {"LUNG", Value::num(width)}, {"UPPER", Value(true)},
+          {"TIP", Value(apps)},   {"DEN", Value(name)},  {"REZ", Value(reserved)},     {"NB_UPD", Value::num(4)}};
+}
+
+class DictUi : public KindsTest {
+ protected:
+  void SetUp() override {
+    fresh_run();
+    register_reference_functions(rt.registry());
+    reset_access_state();
+    no_mouse();
+    scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
+    set_public("H_APPLCODE", Value("M"));
+    set_public("H_APPLIDNT", Value::array({Value("Firma"), Value("vDEMO"), Value("1.0")}));
+    catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
+                    std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
+    add_table(schema::apl());
+    add_table(schema::dict());
+    add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Marfa")}}});
+    add_rows("dict", {
+        term("Moneda      ", "EUR", 3, "Euro"),
+        term("Moneda      ", "RON", 3, "Leu", "M", true),
+        term("Moneda      ", "USD", 3, "Dolar", "t"),
+        term("Tip partener", "F", 1, "Furnizor"),
+        term("Functia     ", "SEF", 10, "Sef", "t"),
+    });
+  }
+  void TearDown() override {
+    scope_.reset();
+    fresh_run();
+  }
+
+  void add_table(const schema::TableLayout& t) {
+    ASSERT_TRUE(schema::create_table(t, dir_.path()).ok());
+    std::vector<std::string> idx;
+    for (const auto& i : t.indexes) idx.push_back(dir_.path() + i.file);
+    idx.resize(kIndexSlots);
+    catalog_append({t.alias, dir_.path(), dir_.path() + t.file, t.user, idx, t.key, "W", {}});
+  }
+  void add_rows(const char* alias, const std::vector<Row>& rows) {
+    ASSERT_TRUE(H_USEALIAS(alias, Value(), "", 0));
+    dbf::Table* t = work_areas().table(catalog_entry(alias));
+    for (const Row& row : rows) {
+      ASSERT_TRUE(t->append_blank().ok());
+      for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
+      ASSERT_TRUE(t->commit().ok());
+    }
+    H_CLOSEALIAS(alias);
+  }
+  // The terms as "RUBRIC|TERM|NAME|TIP|NB_UPD", deleted rows left out.
+  std::vector<std::string> terms() {
+    std::vector<std::string> out;
+    std::unique_ptr<dbf::Table> t;
+    EXPECT_TRUE(dbf::Table::open(dir_.path() + "DICT", {false, true}, &t).ok());
+    for (t->go_top(); !t->eof(); t->skip(1)) {
+      if (t->deleted()) continue;
+      auto f = [&](const char* name) {
+        Value v;
+        (void)t->get(name, &v);
+        std::string s = v.is_string() ? v.str() : v.is_number() ? std::to_string(static_cast<int>(v.n())) : "";
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+      };
+      out.push_back(f("RUB") + "|" + f("TERM") + "|" + f("DEN") + "|" + f("TIP") + "|" + f("NB_UPD"));
+    }
+    (void)t->close();
+    return out;
+  }
+  // Opens dict standing on a term, as a browse or a picker would.
+  void stand_on(const char* key) {
+    ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
+    ASSERT_TRUE(VF_DICT(key));
+  }
+  bool shown(const std::string& text) {
+    for (int r = 0; r < 25; ++r)
+      if (row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<xb::Runtime::PrivateScope> scope_;
+};
+
+TEST_F(DictUi, ThePickerListsOneRubricAndTypesTheChosenTerm) {
+  then([&] {
+    EXPECT_TRUE(shown("EUR"));
+    EXPECT_TRUE(shown("USD"));
+    EXPECT_FALSE(shown("Furnizor"));
+    EXPECT_TRUE(shown("Moneda"));
+    keys("Down Enter");
+  });
+  Value block = rt.eval("{|t| '<' + t + '>'}");
+  EXPECT_TRUE(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), block, Value("Moneda"),
+                                      Value(), Value(true)})));
+  std::vector<int> typed;
+  for (int k; (k = H_INKEY(0.1)) != 0;) typed.push_back(k);
+  std::vector<int> expected{con::K_CTRL_Y, '<', 'R', 'O', 'N', '>'};
+  EXPECT_EQ(typed, expected);
+}
+
+TEST_F(DictUi, TheRubricPickerTypesTheRubric) {
+  then([&] {
+    EXPECT_TRUE(shown("Functia"));
+    EXPECT_TRUE(shown("Tip partener"));
+    keys("Down Enter");
+  });
+  EXPECT_TRUE(HLP_DICTR(5, {}, 19, false, Value()));
+  std::string typed;
+  int first = H_INKEY(0.1);
+  for (int k; (k = H_INKEY(0.1)) != 0;) typed += static_cast<char>(k);
+  EXPECT_EQ(first, con::K_CTRL_Y);
+  EXPECT_EQ(typed, "Moneda      ");
+}
+
+TEST_F(DictUi, AddingATermTakesTheRubricOfTheCurrentRow) {
+  stand_on("Moneda      EUR");
+  // A typed-out term moves on by itself; the second name stays empty.
+  keys("\"gbp\" \"Lira sterlina\" Enter Enter \"04\" Enter Enter");
+  EXPECT_TRUE(dict::run_operation("A"));
+  H_CLOSEALIAS("dict");
+  std::vector<std::string> t = terms();
+  EXPECT_NE(std::find(t.begin(), t.end(), "Moneda|GBP|Lira sterlina|M|0"), t.end());
+}
+
+TEST_F(DictUi, ATermThatExistsIsRefusedInTheForm) {
+  stand_on("Moneda      EUR");
+  then([&] {
+    const Value* f = rt.var("GETN_TERM");
+    ASSERT_TRUE(f && f->is_array());
+    EXPECT_EQ(f->arr()[G_CARGO - 1].arr()[GC_ERROR - 1].deref().str(), "Termen existent !");
+    keys("Esc Esc Esc");
+  });
+  keys("\"EUR\" Ctrl-W");  // typed out, it moves on; the end brings it back
+  EXPECT_FALSE(dict::run_operation("A"));
+  H_CLOSEALIAS("dict");
+  EXPECT_EQ(terms().size(), 5u);
+}
+
+TEST_F(DictUi, EditSavesWithTheNextCounterAndRefusesOtherApplications) {
+  stand_on("Moneda      EUR");
+  keys("\"Euro comunitar\" Enter Enter Enter Enter");
+  EXPECT_TRUE(dict::run_operation("E"));
+  stand_on("Moneda      USD");
+  then([&] {
+    EXPECT_TRUE(shown("Termenul nu este de tip vDEMO. MODIFICARE ABANDONATA !"));
+    keys("Esc");
+  });
+  EXPECT_FALSE(dict::run_operation("E"));
+  H_CLOSEALIAS("dict");
+  std::vector<std::string> t = terms();
+  EXPECT_NE(std::find(t.begin(), t.end(), "Moneda|EUR|Euro comunitar|M|5"), t.end());
+}
+
+TEST_F(DictUi, DeleteAsksAndRemovesTheTerm) {
+  stand_on("Tip partenerF");
+  keys("\"D\" Enter");
+  EXPECT_TRUE(dict::run_operation("D"));
+  H_CLOSEALIAS("dict");
+  EXPECT_EQ(terms().size(), 4u);
+}
+
+TEST_F(DictUi, IncludingARubricOfAnotherApplicationTwiceLeavesTipAsItIs) {
+  for (int round = 0; round < 2; ++round) {
+    stand_on("Moneda      EUR");
+    if (round == 0) {
+      keys("\"Functia\" Enter Enter");  // the rubric loads and is offered: D
+      EXPECT_TRUE(dict::run_operation("A", "r"));
+    } else {
+      then([&] {
+        const Value* f = rt.var("GETN_RUB");
+        ASSERT_TRUE(f && f->is_array());
+        EXPECT_EQ(f->arr()[G_CARGO - 1].arr()[GC_ERROR - 1].deref().str(), "Rubrica existenta !");
+        keys("Esc Esc Esc");
+      });
+      keys("\"Functia\" Enter");
+      EXPECT_FALSE(dict::run_operation("A", "r"));
+    }
+    H_CLOSEALIAS("dict");
+  }
+  std::vector<std::string> t = terms();
+  EXPECT_NE(std::find(t.begin(), t.end(), "Functia|SEF|Sef|tM|4"), t.end());
+}
+
+}  // namespace
+}  // namespace vd::test
