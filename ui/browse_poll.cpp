@@ -2,6 +2,7 @@
 // key typed meanwhile stops the scan, and the "Asteptati !" notice on the
 // bottom row while many records are skipped.
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "ui/browse_internal.h"
 #include "ui/kind_support.h"
 #include "ui/palette.h"
@@ -9,6 +10,8 @@
 namespace vd::browse {
 
 namespace {
+
+constexpr int kMouseWaiting = -1000;
 
 struct ScanState {
   int depth = 0;
@@ -40,7 +43,15 @@ void show_notice() {
 
 void poll(const Window& w) {
   ScanState& s = state();
-  if (!s.poll || s.key || con::console().nextkey() == 0) return;
+  if (!s.poll || s.key) return;
+  const int next = con::console().nextkey();
+  if (next == 0) return;
+  // Mouse events stop the scan but stay for the run loop's own reader,
+  // which tells clicks from double clicks.
+  if (next >= con::K_MOUSEMOVE && next <= con::K_MBUTTONUP) {
+    s.key = kMouseWaiting;
+    return;
+  }
   const int key = con::console().inkey(con::Wait::none());
   if (key_interrupts(w, key)) s.key = key;
 }
@@ -76,7 +87,7 @@ bool interrupted() { return state().key != 0; }
 int take_pending_key() {
   const int key = state().key;
   state().key = 0;
-  return key;
+  return key == kMouseWaiting ? 0 : key;
 }
 
 }  // namespace vd::browse

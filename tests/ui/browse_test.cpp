@@ -264,5 +264,119 @@ TEST_F(BrowseTest, ColumnSumByTheQuantitySigns) {
   H_POPUPWINDOW(w);
 }
 
+TEST_F(BrowseTest, AKeyTypedDuringALongScanInterruptsIt) {
+  Window w = open_browse();
+  then([&] {
+    reads = 0;
+    // No quantity is 9: the scan would read the whole table, but Ctrl Y
+    // is already waiting and stops it at once.
+    keys("Ctrl-Right, Ctrl-Right, =, 9, Ctrl-Y");
+  });
+  then([&] {
+    EXPECT_LT(reads, 500);
+    EXPECT_EQ(text(19, 20, 2), "  ");
+    EXPECT_EQ(code_at(1), "A0000");
+    keys("=, 9");
+  });
+  then([&] {
+    EXPECT_GT(reads, 3000);  // left alone, the scan reads every record
+    EXPECT_EQ(shown_lines(), 0);
+    EXPECT_EQ(row(24).find("Asteptati"), std::string::npos);  // the bottom row is back
+    keys("Esc");
+  });
+  H_POPUPWINDOW(w);
+}
+
+TEST_F(BrowseTest, WaitNoticeShowsWhileManyRecordsAreSkipped) {
+  bool notice = false;
+  xb::Value watch = native_block([&](xb::Runtime&, std::span<xb::Value>) {
+    notice = notice || row(24).find("Asteptati !") != std::string::npos;
+    xb::Value v;
+    (void)dbf::WorkAreas::of(rt).table()->get("QTY", &v);
+    return v;
+  });
+  xb::Value cols = xb::Value::array({
+      H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), {}, xb::Value::num(1)),
+      H_NEWFCOLUMN(xb::Value("Cantitate"), watch, xb::Value("99999.99"), {}, filter(H_FNUM)),
+  });
+  Window w = H_NEWFILEWINDOW("", 1, 0, 20, {}, {}, {}, cols, xb::Value::array({xb::Value("DEMO"), xb::Value::num(2)}));
+  then([&] {
+    EXPECT_FALSE(notice);  // the first page needs no long scan
+    keys("=, 9");
+  });
+  then([&] {
+    EXPECT_TRUE(notice);
+    EXPECT_EQ(row(24).find("Asteptati"), std::string::npos);
+    keys("Esc");
+  });
+  H_POPUPWINDOW(w);
+}
+
+TEST_F(BrowseTest, MouseMovesTheFilterColumnAndItsEscButtonEnds) {
+  vt->set_mouse(true);
+  H_MSTART();
+  Window w = open_browse();
+  then([&] {
+    EXPECT_NE(row(24).find("|<"), std::string::npos);
+    keys("Wait 0.3");
+  });
+  then([&] {
+    keys("LeftClick@19:8, Wait 0.3, x");  // the name column's filter cell, then a letter
+  });
+  then([&] {
+    EXPECT_EQ(text(19, 7, 1), "X");
+    EXPECT_EQ(text(19, 1, 1), " ");
+    const size_t esc = row(24).find("Esc");
+    ASSERT_NE(esc, std::string::npos);
+    keys("LeftClick@24:" + std::to_string(esc));
+  });
+  const xb::Value result = H_POPUPWINDOW(w);
+  EXPECT_TRUE(result.is_logical() && !result.logical());
+}
+
+TEST_F(BrowseTest, FilterHelpsShowTheRuleAndTypeTheChoice) {
+  xb::Value help = native_block([](xb::Runtime&, std::span<xb::Value>) {
+    H_HEQNE();
+    return xb::Value();
+  });
+  xb::Value pick = native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    int chosen = 0;
+    const xb::Value items = xb::Value::array({
+        xb::Value::array({xb::Value("Primul"), xb::Value("NUME 1")}),
+        xb::Value::array({xb::Value("Ultimul"), xb::Value("NUME 2999")}),
+    });
+    return xb::Value(H_HLIST(1, 1, a.empty() ? xb::Value() : a[0], {}, items, chosen) && chosen == 2);
+  });
+  xb::Value cols = xb::Value::array({
+      H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), {}, xb::Value::num(1), help),
+      H_NEWFCOLUMN(xb::Value("Nume        "), field("NAME"), {}, xb::Value("C"), filter(H_FNAME), {}, {}, pick),
+  });
+  Window w = H_NEWFILEWINDOW("", 1, 0, 20, {}, {}, {}, cols, xb::Value::array({xb::Value("DEMO"), xb::Value::num(1)}));
+  then([&] { keys("F1"); });
+  then([&] {
+    bool shown = false;
+    for (int r = 0; r < 25; ++r) shown = shown || row(r).find("SELECTARE DUPA CONDITIE") != std::string::npos;
+    EXPECT_TRUE(shown);
+    keys("Esc, Ctrl-Right, F1");
+  });
+  then([&] {
+    bool listed = false;
+    for (int r = 0; r < 25; ++r) listed = listed || row(r).find("Ultimul") != std::string::npos;
+    EXPECT_TRUE(listed);
+    keys("Down, Enter");
+  });
+  then([&] {
+    EXPECT_EQ(text(19, 7, 9), "NUME 2999");
+    EXPECT_EQ(code_at(1), "C2999");
+    EXPECT_EQ(shown_lines(), 1);
+    keys("Ctrl-Y, a");  // a "C" column keeps the case typed
+  });
+  then([&] {
+    EXPECT_EQ(text(19, 7, 1), "a");
+    keys("Esc");
+  });
+  H_POPUPWINDOW(w);
+}
+
 }  // namespace
 }  // namespace vd::test
