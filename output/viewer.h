@@ -34,6 +34,7 @@ class TextLines {
   // The start of the line before the one at off; none at the start.
   std::optional<int64_t> prev(int64_t off) const;
   int limit() const { return limit_; }
+  int fd() const { return fd_; }
 
  private:
   std::string read_at(int64_t off, size_t n) const;
@@ -46,6 +47,17 @@ class TextLines {
 Window H_NEWTEXTWINDOW(const std::string& type, Coord top, Coord left, Coord bottom, Coord right,
                        const xb::Value& title, const xb::Value& palette, const xb::Value& items,
                        const xb::Value& params);
+
+// Prints a file ("FILE:" + name, or "HANDLE:" + an open file's number,
+// read from its start and left at its position) into a begun job; width
+// 1-2048 (254 otherwise).  false when it was refused or stopped (Esc, the
+// last page); the caller ends the job.
+bool H_PRINTTEXT(const xb::Value& job, const xb::Value& source, int tab = 4, bool no_footer = false,
+                 const xb::Value& width = {});
+// The same for a text: soft ends made hard, tabs expanded, word-wrapped.
+bool H_PRINTMEMO(const xb::Value& job, const std::string& text, int tab = 4, bool no_footer = false,
+                 const xb::Value& width = {});
+std::vector<std::string> memo_print_lines(const std::string& text, int tab, int width);
 
 // The run loop of a viewer window.
 xb::Value run_viewer(const Window& w);

@@ -16,9 +16,19 @@ xb::Value s_H_NEWTEXTWINDOW(xb::Args& a) {
 
 xb::Value s_H_RUNVIEWER(xb::Args& a) { return run_viewer(win(a, 1)); }
 
+xb::Value s_H_PRINTTEXT(xb::Args& a) {
+  return xb::Value(H_PRINTTEXT(a[1], a[2], static_cast<int>(a.integer(3, 4)), a.log(4, false), a[5]));
+}
+
+xb::Value s_H_PRINTMEMO(xb::Args& a) {
+  return xb::Value(H_PRINTMEMO(a[1], a.str(2, ""), static_cast<int>(a.integer(3, 4)), a.log(4, false), a[5]));
+}
+
 const xb::FunctionEntry kFunctions[] = {
     {"H_NEWTEXTWINDOW", s_H_NEWTEXTWINDOW},
     {"H_RUNVIEWER", s_H_RUNVIEWER},
+    {"H_PRINTTEXT", s_H_PRINTTEXT},
+    {"H_PRINTMEMO", s_H_PRINTMEMO},
 };
 
 }  // namespace
