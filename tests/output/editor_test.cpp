@@ -256,5 +256,18 @@ TEST_F(Editor, EditFileWritesTheTextBackButNotATooLongOne) {
   EXPECT_TRUE(file_text(f) == big);
 }
 
+TEST_F(Editor, ViewFileShowsTheFileAndEnterEndsWithTrue) {
+  const std::string f = (dir_ / "vezi.txt").string();
+  std::ofstream(f, std::ios::binary) << "continut\r\nal doilea";
+  then([&] {
+    EXPECT_EQ(text(4, 1, 8), "continut");
+    EXPECT_NE(row(24).find("Shift F1-ajutor, Enter-terminare, ESC-abandon"), std::string::npos);
+    keys("Enter");
+  });
+  EXPECT_TRUE(H_VIEWFILE(f, "Fisier", 80, 60, "PLV").logical());
+  then([&] { keys("Esc"); });
+  EXPECT_FALSE(H_VIEWFILE(f, "Fisier", 80, 60, "").logical());
+}
+
 }  // namespace
 }  // namespace vd::test
