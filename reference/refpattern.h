@@ -11,7 +11,7 @@
 //   <X>_GETS()                    the form window of the running operation
 //   <X>_INIT() <X>_READ() <X>_WRITE()              the record buffer
 //   <X>_RELLOCK() <X>_RELUPD() <X>_RELUNLOCK()     related records
-//   VF_<X>(cKey, @cName, @nNbUpd) existence test (the table open)
+//   VF_<X>(cKey, @cName, @nNbUpd [, @nRecNo])  existence test (the table open)
 //   HLP_<X>(nTop, nLeft, nBottom, xReturn, cKind)  pick list
 //
 // Every script name dispatches on the name it was called by, so one native
@@ -138,11 +138,12 @@ struct RefTable {
   std::string code;                   // "GEST": OP_GEST, GEST_ALL, VF_GEST ...
   std::string alias;                  // "gest"
   std::string key_field = "COD";      // order 1's field (kept for messages, forms)
-  std::string name_field = "DENUM";   // returned by VF_<X>
+  std::string name_field = "DENUM";   // returned by VF_<X>; "" returns ""
   std::string title;                  // browse title "Gestiuni"
   std::string entity;                 // form title word "GESTIUNE"
   std::string entity_word;            // "Gestiune": "Gestiune existenta in ..."
   std::string exists_text;            // "Gestiune EXISTENTA !"
+  std::string empty_key_text = "Cod vid !";  // the key left empty when adding
   std::string used_word = "existenta";  // "existent" for the masculine entities
   std::string operations = "VAED";    // letters OP_<X> dispatches itself
 

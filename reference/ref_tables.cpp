@@ -1,0 +1,346 @@
+// The configurations of the reference tables on the common component.
+// Each member gives its texts, form, columns, listing, related records and
+// the tables that may still name one of its keys.
+#include "reference/ref_tables.h"
+
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/form.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+using How = DeleteCheck::How;
+
+FormItem item(int row, int col, std::string label, std::string field, std::string picture = "",
+              Editable editable = Editable::kAlways, bool required = false, int shown = 0) {
+  FormItem f;
+  f.row = row;
+  f.col = col;
+  f.label = std::move(label);
+  f.field = std::move(field);
+  f.picture = std::move(picture);
+  f.editable = editable;
+  f.required = required;
+  f.shown = shown;
+  return f;
+}
+
+FormItem key_item(int row, int col, std::string label, std::string field, std::string picture) {
+  return item(row, col, std::move(label), std::move(field), std::move(picture), Editable::kAddOnly, false);
+}
+
+FormItem name_item(int row, int col, std::string label, std::string field, std::string picture = "",
+                   int shown = 0) {
+  return item(row, col, std::move(label), std::move(field), std::move(picture), Editable::kAlways, true, shown);
+}
+
+Column column(std::string heading, std::string field, Filter filter = Filter::kCode, int order = 0) {
+  Column c;
+  c.heading = std::move(heading);
+  c.field = std::move(field);
+  c.filter = filter;
+  c.order = order;
+  return c;
+}
+
+// The documents that name a partner: receipts and issues, in order 3.
+std::vector<DeleteCheck> partner_checks(const std::string& kind) {
+  DeleteCheck tran{"tran", "Receptii", How::kPartner, "", 3, kind, "Recepti", "TIPFURN", "FURNIZOR"};
+  DeleteCheck fac{"fac", "Facturi/Iesiri", How::kPartner, "", 3, kind, "", "TIPBENEF", "CODBENEF"};
+  return {tran, fac};
+}
+
+DeleteCheck scan(std::string alias, std::string plural, std::string field) {
+  return {std::move(alias), std::move(plural), How::kScan, std::move(field), 0, "", "", "", ""};
+}
+
+DeleteCheck by_order(std::string alias, std::string plural, std::string field, int order) {
+  return {std::move(alias), std::move(plural), How::kOrder, std::move(field), order, "", "", "", ""};
+}
+
+// The time offset: strictly between -24 and 24.
+xb::Value offset_valid() {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    double v = !a.empty() && a[0].is_number() ? a[0].n() : 0;
+    return xb::Value(H_VALID(v > -24 && v < 24, "Decalaj orar eronat !"));
+  });
+}
+
+// The name of a code in another open table ("???" when unknown).
+std::function<xb::Value()> name_in(std::string own_alias, std::string own_field, std::string alias,
+                                   std::string name_field) {
+  return [=] {
+    dbf::Table* own = table_of(own_alias);
+    dbf::Table* tb = table_of(alias);
+    std::string code = text_of(own, own_field);
+    if (!tb || rtrim(code).empty()) return xb::Value(std::string(rtrim(code).empty() ? "" : "???"));
+    const uint32_t at = tb->recno();
+    const int order = tb->order();
+    (void)tb->set_order(1);
+    (void)tb->seek(xb::Value(code), false);
+    xb::Value name = tb->found() ? field_of(tb, name_field) : xb::Value(std::string("???"));
+    (void)tb->set_order(order);
+    (void)tb->go_to(at);
+    return name;
+  };
+}
+
+PrintColumn pcol(std::string heading, std::string field, int width = 0) {
+  PrintColumn p;
+  p.heading = std::move(heading);
+  p.field = std::move(field);
+  p.width = width;
+  return p;
+}
+
+}  // namespace
+
+RefTable gest_table() {
+  RefTable t;
+  t.code = "GEST";
+  t.alias = "gest";
+  t.title = "Gestiuni";
+  t.entity = "GESTIUNE";
+  t.entity_word = "Gestiune";
+  t.exists_text = "Gestiune EXISTENTA !";
+  t.form_rows = 9;
+  t.form_cols = 76;
+  t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
+            item(5, 2, "Descriere:", "DESCR", "", Editable::kAlways, false, 58)};
+  t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
+               column(padr("Descriere", 41), "DESCR", Filter::kName)};
+  t.print_columns = {pcol("Cod ", "COD"), pcol("           Denumire           ", "DENUM"),
+                     pcol("Descrire", "DESCR", 100)};
+  t.delete_checks = partner_checks("G");
+  for (auto [alias, plural] : {std::pair{"cnts", "Functii de conturi"}, {"facr", "Loturi de iesire"},
+                               {"lotm", "Loturi de intrare/stoc"}})
+    t.delete_checks.push_back(scan(alias, plural, "GEST"));
+  t.view_key_word = "gestiune";
+  return t;
+}
+
+RefTable sect_table() {
+  RefTable t;
+  t.code = "SECT";
+  t.alias = "sect";
+  t.title = "Sectii";
+  t.entity = "SECTIE";
+  t.entity_word = "Sectie";
+  t.exists_text = "Sectie EXISTENTA !";
+  t.also_open_catalogued = {"dict"};
+  t.form_rows = 13;
+  t.form_cols = 73;
+  t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
+            item(5, 2, "Cod id.fiscala:", "CIF", "@!"),
+            item(7, 2, "Descriere:", "DESCR", "", Editable::kAlways, false, 50)};
+  t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
+               column("                Descriere               ", "DESCR", Filter::kName)};
+  t.print_columns = {pcol("Cod ", "COD"), pcol("           Denumire           ", "DENUM"),
+                     pcol("   Cod fiscal  ", "CIF"), pcol("                   Descriere                     ", "DESCR")};
+  t.delete_checks = partner_checks("S");
+  t.view_key_word = "sectie";
+  return t;
+}
+
+RefTable jud_table() {
+  RefTable t;
+  t.code = "JUD";
+  t.alias = "jud";
+  t.title = "Judete";
+  t.entity = "JUDET";
+  t.entity_word = "Judet";
+  t.exists_text = "Judet EXISTENT !";
+  t.used_word = "existent";
+  t.operations = "VA";
+  t.also_open = {"loc", "tari"};
+  t.form_rows = 10;
+  t.form_cols = 41;
+  t.form = {key_item(1, 2, "Cod judet:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
+            item(5, 2, "Resedinta:", "RES")};
+  t.columns = {column("Cod", "COD", Filter::kCode, 1), column("     Judet     ", "DENUM", Filter::kName),
+               column("     Resedinta      ", "RES", Filter::kCode)};
+  t.print_columns = {pcol("Cod", "COD"), pcol("     Judet     ", "DENUM"), pcol("     Resedinta      ", "RES")};
+  t.total_digits = 3;
+  t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Listare selectiva", "Esc-revenire"};
+  t.related = {{"RES", "loc", ""}};
+  t.delete_checks = {scan("loc", "Localitati", "JUD")};
+  t.picker_order = 2;
+  t.picker_columns = {column("Cod", "COD"), column("     Judet     ", "DENUM", Filter::kName, 2)};
+  t.view_key_word = "judet";
+  return t;
+}
+
+RefTable tari_table() {
+  RefTable t;
+  t.code = "TARI";
+  t.alias = "tari";
+  t.title = "Tari";
+  t.entity = "TARA";
+  t.entity_word = "Tara";
+  t.exists_text = "Tara EXISTENTA !";
+  t.operations = "VA";
+  t.form_rows = 19;
+  t.form_cols = 73;
+  FormItem offset = item(7, 2, "Decalaj orar:", "DECORA", "999");
+  offset.valid = offset_valid();
+  t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
+            item(5, 2, "Prefix:", "PREFIX"), offset};
+  t.memo_field = "OBS";
+  t.memo_row = 9;
+  t.columns = {column(" Cod ", "COD", Filter::kCode, 1), column("        Tara        ", "DENUM", Filter::kName),
+               column(" Prefix ", "PREFIX", Filter::kCode), column("Decalaj orar", "DECORA", Filter::kNumber)};
+  t.print_columns = {pcol("Cod ", "COD"), pcol("        Tara        ", "DENUM"), pcol("Prefix", "PREFIX"),
+                     pcol("Decalaj orar", "DECORA")};
+  t.total_digits = 3;
+  t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Lista selectiva", "Esc-revenire"};
+  t.delete_checks = {by_order("loc", "Localitati", "TARA", 2)};
+  t.picker_order = 2;
+  t.picker_columns = {column("Cod", "COD"), column("        Tara        ", "DENUM", Filter::kName, 2)};
+  return t;
+}
+
+RefTable loc_table() {
+  RefTable t;
+  t.code = "LOC";
+  t.alias = "loc";
+  t.key_field = "DENUM";
+  t.name_field = "";
+  t.title = "Localitati";
+  t.entity = "LOCALITATE";
+  t.entity_word = "Localitate";
+  t.exists_text = "Localitate EXISTENTA !";
+  t.operations = "VA";
+  t.also_open = {"jud", "tari"};
+  t.also_open_catalogued = {"dict"};
+  t.form_rows = 20;
+  t.form_cols = 73;
+  FormItem offset = item(11, 2, "Decalaj orar:", "DECORA", "999");
+  offset.valid = offset_valid();
+  t.form = {item(1, 2, "Denumire:", "DENUM", "", Editable::kAddOnly, true), item(3, 2, "Tara:", "TARA", "@!"),
+            item(5, 2, "Judetul:", "JUD", "@!"), item(7, 2, "Cod postal:", "CODPOSTAL"),
+            item(9, 2, "Prefix:", "PREFIX"), offset};
+  t.memo_field = "OBS";
+  t.memo_row = 13;
+  t.columns = {column("     Localitate     ", "DENUM", Filter::kCode, 1), column("Tara", "TARA", Filter::kCode, 2),
+               column("Judet", "JUD"), column("Prefix", "PREFIX"), column("Cod postal", "CODPOSTAL")};
+  PrintColumn country = pcol("        Tara        ", "TARA");
+  country.value = name_in("loc", "TARA", "tari", "DENUM");
+  PrintColumn county = pcol("     Judet     ", "JUD");
+  county.value = name_in("loc", "JUD", "jud", "DENUM");
+  t.print_columns = {pcol("     Localitate     ", "DENUM"), country, county, pcol("Cod postal", "CODPOSTAL"),
+                     pcol("Prefix", "PREFIX")};
+  t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Lista selectiva", "Esc-revenire"};
+  t.related = {{"JUD", "jud", ""}, {"TARA", "tari", "RO "}};
+  t.delete_checks = {by_order("firm", "Firme", "LOCALITATE", 3), scan("jud", "Judete", "RES"),
+                     by_order("per", "Persoane", "LOCALITATE", 4),
+                     by_order("tel", "Adrese/telefoane", "LOCALITATE", 2)};
+  t.picker_columns = {column("     Localitate     ", "DENUM", Filter::kCode, 1), column("Tara", "TARA"),
+                      column("Judet", "JUD")};
+  t.view_key_word = "localitate";
+  return t;
+}
+
+RefTable per_table() {
+  RefTable t;
+  t.code = "PER";
+  t.alias = "per";
+  t.key_field = "MARCA";
+  t.name_field = "NUME";
+  t.title = "Persoane";
+  t.entity = "PERSOANA";
+  t.entity_word = "Persoana";
+  t.exists_text = "Persoana EXISTENTA !";
+  t.empty_key_text = "Marca vida !";
+  t.operations = "VEA";
+  t.also_open = {"jud", "loc", "tari"};
+  t.also_open_catalogued = {"dict", "firm"};
+  t.form_rows = 23;
+  t.form_cols = 80;
+  t.form = {key_item(0, 1, "Marca:", "MARCA", "!XX!X"), name_item(0, 15, "Numele si prenumele:", "NUME"),
+            item(2, 1, "Localitatea:", "LOCALITATE"), item(3, 1, "Adresa:", "ADR1"), item(4, 9, "", "ADR2"),
+            item(4, 52, "Cod postal", "CODPOSTAL"), item(5, 1, "Telefon acasa:", "TEL"),
+            item(7, 1, "Firma:", "CODFIRMA", "@!"), item(7, 20, "Funct:", "FUNCTIA"),
+            item(9, 1, "Telefoane pers.:", "TELF1"), item(9, 34, "", "TELF2"), item(9, 50, "", "TELF3"),
+            item(10, 1, "E-mail:", "EMAIL")};
+  t.memo_field = "OBS";
+  t.memo_row = 11;
+  t.columns = {column("Marca", "MARCA", Filter::kCode, 1),
+               column("      Nume si prenume      ", "NUME", Filter::kName),
+               column(" Firma ", "CODFIRMA", Filter::kCode, 3), column("    Localitatea     ", "LOCALITATE", Filter::kCode, 4),
+               column("  Functia      ", "FUNCTIA", Filter::kCode)};
+  PrintColumn firm = pcol("             Firma            ", "CODFIRMA");
+  firm.value = name_in("per", "CODFIRMA", "firm", "INITIALE");
+  t.print_columns = {pcol("Marca", "MARCA"), pcol("       Nume si prenume        ", "NUME"),
+                     pcol("    Localitatea     ", "LOCALITATE"), firm, pcol("    Functia    ", "FUNCTIA")};
+  t.total_digits = 5;
+  t.related = {{"CODFIRMA", "firm", ""}, {"LOCALITATE", "loc", ""}};
+  t.delete_checks = partner_checks("P");
+  t.delete_checks.push_back(scan("dcm", "Documente", "PERS"));
+  t.delete_checks.push_back(scan("reg", "Registrul de I/E", "MARCA"));
+  t.picker_order = 2;
+  t.picker_columns = {column("Marca", "MARCA"), column("       Nume si prenume        ", "NUME", Filter::kName, 2)};
+  t.view_key_word = "persoana";
+  return t;
+}
+
+RefTable firm_table() {
+  RefTable t;
+  t.code = "FIRM";
+  t.alias = "firm";
+  t.name_field = "INITIALE";
+  t.title = "Firme";
+  t.entity = "FIRMA";
+  t.entity_word = "Firma";
+  t.exists_text = "Firma EXISTENTA !";
+  t.operations = "VEA";
+  t.also_open = {"jud", "loc", "tari"};
+  t.also_open_catalogued = {"cont", "dict"};
+  t.form_rows = 19;
+  t.form_cols = 80;
+  t.form = {key_item(0, 1, "Cod:", "COD", "@!"), name_item(0, 15, "Initiale:", "INITIALE", "@!"),
+            item(0, 57, "Tip:", "TIP", "@!"), item(1, 1, "Denumire lunga:", "DENUM", "", Editable::kAlways, false, 50),
+            item(2, 1, "CIF/CNP/NIF/0:", "COD1", "@!"), item(2, 36, "Nr.Reg.Com.:", "COD2", "@!"),
+            item(3, 1, "Cont creanta:", "CONTDB"), item(3, 36, "Cont datorie:", "CONTCR"),
+            item(5, 1, "Localitatea:", "LOCALITATE"), item(6, 1, "Adresa sediu:", "ADRS1"),
+            item(7, 15, "", "ADRS2"), item(8, 1, "Adresa postala:", "ADRP1"), item(9, 17, "", "ADRP2"),
+            item(10, 1, "Cod postal:", "CODPOSTAL"), item(11, 1, "Tel.:", "TEL1"), item(11, 23, "sau", "TEL2"),
+            item(11, 44, "Fax:", "FAX"), item(12, 1, "E-mail:", "TELEX"), item(13, 1, "Web:", "WEB"),
+            item(14, 1, "Banca:", "BANCA"), item(14, 44, "Cont:", "CONT", "@!")};
+  t.columns = {column("  Cod  ", "COD", Filter::kCode, 1),
+               column("           Initiale           ", "INITIALE", Filter::kName),
+               column("   Tip    ", "TIP", Filter::kName), column("     Localitate     ", "LOCALITATE", Filter::kCode, 3)};
+  t.menu_items = {"Vizual.", "Modif.", "Adaugare", "Stergere", "Lista sel.", "Esc-revenire"};
+  t.print_columns = {pcol("  Cod  ", "COD"), pcol("             Firma            ", "INITIALE"),
+                     pcol("   Cod fiscal  ", "COD1"), pcol("   Tip    ", "TIP"), pcol("     Localitate     ", "LOCALITATE"),
+                     pcol("               Banca               ", "BANCA"), pcol("             Cont            ", "CONT")};
+  t.related = {{"LOCALITATE", "loc", ""}};
+  t.delete_checks = partner_checks("F");
+  t.delete_checks.push_back(by_order("per", "Persoane", "CODFIRMA", 3));
+  t.delete_checks.push_back(scan("dcm", "Documente", "FIRMA"));
+  t.delete_checks.push_back(scan("reg", "Registrul de I/E", "FIRMA"));
+  t.picker_order = 2;
+  t.picker_columns = {column("  Cod  ", "COD"), column("           Initiale           ", "INITIALE", Filter::kName, 2),
+                      column("   Cod fiscal  ", "COD1"), column("     Localitate     ", "LOCALITATE")};
+  t.view_key_word = "firma";
+  return t;
+}
+
+std::vector<RefTable> member_tables() {
+  return {gest_table(), sect_table(), jud_table(), tari_table(), loc_table(), per_table(), firm_table()};
+}
+
+bool vf(std::string_view code, const xb::Value& key, xb::Value* name, xb::Value* nb_upd) {
+  const RefTable* t = find_reference_table(code);
+  return t && ref_vf(*t, key, name, nb_upd);
+}
+
+bool op(std::string_view code, const std::string& operation, const std::string& sub) {
+  const RefTable* t = find_reference_table(code);
+  return t && ref_op(*t, operation, sub);
+}
+
+}  // namespace vd::ref

@@ -1,0 +1,229 @@
+// OP_<X>, the entry of a reference table; <X>_ALL, its browse with the
+// menu bar; <X>_PRINT, its selective listing.
+#include <memory>
+
+#include "framework/access.h"
+#include "framework/netlib.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+#include "ui/menu.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+bool open_tables(const RefTable& t, const xb::Value& save) {
+  if (!H_USEALIAS(t.alias, save, "S")) return false;
+  for (const std::string& a : t.also_open)
+    if (!H_USEALIAS(a, save, "S")) return false;
+  for (const std::string& a : t.also_open_catalogued)
+    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  return true;
+}
+
+// A table that was open already is left on the record just added.
+void keep_added(const RefTable& t, const xb::Value& save, uint32_t recno) {
+  for (xb::Value& e : save.arr()) {
+    const xb::Value& item = e.deref();
+    if (!item.is_array() || item.arr().size() < 4) continue;
+    const xb::Value& alias = item.arr()[0].deref();
+    if (alias.is_string() && upper(alias.str()) == upper(t.alias)) item.arr()[3] = xb::Value::num(recno);
+  }
+}
+
+void dispatch(const RefTable& t, const std::string& op, const std::string& sub) {
+  if (t.dispatch && t.dispatch(t, op, sub)) return;
+  const bool own = op.size() == 1 && t.operations.find(op[0]) != std::string::npos;
+  if (own && op == "V") ref_view(t, sub);
+  else if (own && op == "A") ref_add(t, sub);
+  else if (own && op == "E") ref_edit(t, sub);
+  else if (own && op == "D") ref_delete(t, sub);
+  else ref_all(t, op);
+}
+
+// --- Browse -----------------------------------------------------------------------
+
+xb::Value text_cut(xb::Value v, size_t width) {
+  if (v.is_string()) v = xb::Value(padr(v.str(), width));
+  return v;
+}
+
+xb::Value value_block(const RefTable& t, const Column& c) {
+  std::string alias = t.alias, field = c.field;
+  auto computed = c.value;
+  size_t width = c.heading.size();
+  return native_block([alias, field, computed, width](xb::Runtime&, std::span<xb::Value>) {
+    return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
+  }, "{|| " + field + "}");
+}
+
+xb::Value filter_block(Filter f) {
+  switch (f) {
+    case Filter::kCode:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FEQNE(a[0], a[1].str()));
+      }, "{|x, f| H_FEQNE(x, f)}");
+    case Filter::kName:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        xb::Value v = a.empty() || !a[0].is_string() ? xb::Value(std::string()) : xb::Value(upper(a[0].str()));
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FNAME(v, a[1].str()));
+      }, "{|x, f| H_FNAME(UPPER(x), f)}");
+    case Filter::kNumber:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FNUM(a[0], a[1].str()));
+      }, "{|x, f| H_FNUM(x, f)}");
+    case Filter::kNone:
+      break;
+  }
+  return xb::Value();
+}
+
+// The standard filter help, when the browse module provides it.
+xb::Value help_block(const Column& c) {
+  if (c.filter_help.is_block()) return c.filter_help;
+  const char* name = c.filter == Filter::kCode ? "H_HCODE" : c.filter == Filter::kName ? "H_HNAME"
+                     : c.filter == Filter::kNumber ? "H_HNUM" : nullptr;
+  if (!name || !registered(name)) return xb::Value();
+  std::string fn = name;
+  return native_block([fn](xb::Runtime&, std::span<xb::Value> a) {
+    return call_named(fn, std::vector<xb::Value>(a.begin(), a.end()));
+  }, "{|t, l, c| " + fn + "(t, l, c)}");
+}
+
+}  // namespace
+
+xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) {
+  xb::Array out;
+  for (const Column& c : columns)
+    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c), {}, {}, filter_block(c.filter), {},
+                               c.order > 0 ? xb::Value::num(c.order) : xb::Value(), help_block(c)));
+  return xb::Value::array(std::move(out));
+}
+
+namespace {
+
+// A bar item's action on the browse's current record.
+xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row) {
+  const RefTable* tp = &t;
+  return native_block([tp, run, needs_row](xb::Runtime&, std::span<xb::Value>) {
+    Window w = Window::from(xb::Runtime::current().var("X_WFILE") ? xb::Runtime::current().var("X_WFILE")->deref()
+                                                                   : xb::Value());
+    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
+    set_last_added(*tp, 0);
+    set_calling_browse(tp, w);
+    (void)select_alias(tp->alias);
+    run(*tp, "");
+    set_calling_browse(tp, {});
+    if (!w) return xb::Value(true);
+    (void)select_alias(tp->alias);
+    if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+    else HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
+xb::Value bar_commands(const RefTable& t, const Window& browse) {
+  const std::vector<std::string>& m = t.menu_items;
+  auto text = [&](size_t i) { return i < m.size() ? m[i] : std::string(); };
+  const RefTable* tp = &t;
+  xb::Array cmds;
+  cmds.push_back(H_NEWBCMD(text(0), record_item(t, ref_view, true)));
+  cmds.push_back(H_NEWBCMD(text(1), record_item(t, ref_edit, true)));
+  cmds.push_back(H_NEWBCMD(text(2), record_item(t, ref_add, false)));
+  cmds.push_back(H_NEWBCMD(text(3), record_item(t, ref_delete, true)));
+  if (t.extra_items)
+    for (xb::Value& extra : t.extra_items(t, browse)) cmds.push_back(extra);
+  cmds.push_back(H_NEWBCMD(text(4), native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                             ref_print(*tp, 1);
+                             return xb::Value(true);
+                           })));
+  cmds.push_back(H_NEWBCMD(text(5), constant_block(xb::Value(false))));
+  return xb::Value::array(std::move(cmds));
+}
+
+}  // namespace
+
+bool ref_op(const RefTable& t, const std::string& op, const std::string& sub) {
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("H_DOCUTIL", xb::Value(t.alias));
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  xb::Value save = xb::Value::array();
+  if (open_tables(t, save) && select_alias(t.alias) && X_ACCESTEST()) {
+    set_last_added(t, 0);
+    dispatch(t, op, sub);
+    if (uint32_t added = last_added(t)) keep_added(t, save, added);
+  }
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return true;
+}
+
+bool ref_all(const RefTable& t, const std::string& op) {
+  if (t.browse) return t.browse(t, op);
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb || !select_alias(t.alias)) return false;
+  (void)tb->set_order(1);
+  xb::Runtime::PrivateScope scope(rt());
+  const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, browse_columns(t, t.columns),
+                                  xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                                    xb::Value::num(1)}));
+  make_private("X_WFILE", browse.value());
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, browse));
+  // The bar and the browse run together through the browse module's
+  // H_FILEMENU; without it there is no browse to show.
+  call_named("H_FILEMENU", {browse.value(), bar.value(), xb::Value()});
+  return true;
+}
+
+// --- Listing -------------------------------------------------------------------------
+
+namespace {
+
+// A heading between two box lines, as wide as the column.
+xb::Value boxed_heading(const std::string& heading, size_t width) {
+  std::string line(width, '\xC4');
+  return xb::Value::array({xb::Value(line), xb::Value(padr(heading, width)), xb::Value(line)});
+}
+
+}  // namespace
+
+bool ref_print(const RefTable& t, int kind) {
+  if (t.print) return t.print(t, kind);
+  if (!table_of(t.alias) || !select_alias(t.alias)) return false;
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("X_OPER", xb::Value("P"));
+  if (!X_ACCESTEST("P")) return true;
+  if (!registered("H_NEWPCOLUMN") || !registered("H_NEWGROUP") || !registered("X_SELLIST")) return true;
+  auto rows = std::make_shared<long>(0);
+  xb::Array columns;
+  for (size_t i = 0; i < t.print_columns.size(); ++i) {
+    const PrintColumn& c = t.print_columns[i];
+    size_t width = c.width > 0 ? static_cast<size_t>(c.width) : c.heading.size();
+    std::string alias = t.alias, field = c.field;
+    auto computed = c.value;
+    bool counts = i == 0;
+    xb::Value value = native_block([=](xb::Runtime&, std::span<xb::Value>) {
+      if (counts) ++*rows;
+      return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
+    });
+    columns.push_back(call_named("H_NEWPCOLUMN", {boxed_heading(c.heading, width), value, xb::Value("")}));
+  }
+  const int digits = t.total_digits;
+  xb::Value label = native_block([rows, digits](xb::Runtime&, std::span<xb::Value>) {
+    std::string n = std::to_string(*rows);
+    if (n.size() < static_cast<size_t>(digits)) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
+    return xb::Value(" TOTAL:" + n);
+  });
+  xb::Value group = call_named("H_NEWGROUP", {xb::Value(), label, constant_block(xb::Value(true))});
+  call_named("X_SELLIST", {xb::Value::array(std::move(columns)), xb::Value::array({group})});
+  return true;
+}
+
+}  // namespace vd::ref

@@ -1,0 +1,144 @@
+// <X>_GETS: the form of a reference table's record operation, built from
+// the table's form items over the record buffer.
+#include <algorithm>
+
+#include "framework/recbuf.h"
+#include "platform/console/console.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/form.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+std::string operation_word(const std::string& op) {
+  if (op == "E") return "MODIFICARE ";
+  if (op == "A") return "ADAUGARE ";
+  if (op == "D") return "STERGERE ";
+  return "VIZUALIZARE ";
+}
+
+// The field's width in the open table (0 when unknown).
+int field_width(const RefTable& t, const std::string& field) {
+  dbf::Table* tb = table_of(t.alias);
+  int i = tb ? tb->field_index(field) : -1;
+  return i < 0 ? 0 : tb->fields()[static_cast<size_t>(i)].len;
+}
+
+// The picture with a scrolling width when fewer columns are shown.
+std::string picture_of(const RefTable& t, const FormItem& item) {
+  if (item.shown <= 0 || item.shown >= field_width(t, item.field)) return item.picture;
+  std::string scroll = "S" + std::to_string(item.shown);
+  if (item.picture.empty()) return "@" + scroll;
+  if (item.picture[0] != '@') return "@" + scroll + " " + item.picture;
+  size_t end = item.picture.find(' ');
+  if (end == std::string::npos) return item.picture + scroll;
+  return item.picture.substr(0, end) + scroll + item.picture.substr(end);
+}
+
+xb::Value variable_block(const std::string& var) {
+  return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {
+    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
+    const xb::Value* v = r.var(var);
+    return v ? v->deref() : xb::Value();
+  }, "{|x| " + var + "}");
+}
+
+// The key's checks when adding: not empty, not already in the table.
+bool valid_key(const RefTable& t, const xb::Value& v) {
+  std::string text = v.is_string() ? v.str() : std::string();
+  if (rtrim(text).empty()) return H_VALID(false, t.empty_key_text);
+  return H_VALID(!ref_vf(t, buffer_key(t)), t.exists_text);
+}
+
+xb::Value post_block(const RefTable& t, const FormItem& item, bool check_key) {
+  const RefTable* tp = &t;
+  xb::Value extra = item.valid;
+  bool required = item.required;
+  return native_block([tp, extra, required, check_key](xb::Runtime&, std::span<xb::Value> a) {
+    xb::Value v = a.empty() ? xb::Value() : a[0];
+    if (check_key && !valid_key(*tp, v)) return xb::Value(false);
+    if (required && !H_VALNAME()) return xb::Value(false);
+    if (!extra.is_block()) return xb::Value(true);
+    xb::Value r = eval_action(extra, {v}).deref();
+    return xb::Value(!r.is_logical() || r.logical());
+  });
+}
+
+void set_status(const xb::Value& field, int status) {
+  field.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(status);
+}
+
+int status_for(const FormItem& item, const std::string& op) {
+  if (op != "A" && op != "E") return kLocked;
+  if (item.editable == Editable::kNever) return kLocked;
+  if (item.editable == Editable::kAddOnly) return op == "A" ? kNotValidated : kLocked;
+  return op == "A" && item.required ? kNotValidated : kValidated;
+}
+
+xb::Value say(int row, int col, const std::string& text) {
+  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
+}
+
+// The memo's question: "D" opens the memo window, the answer returns to "N".
+xb::Value memo_post(const RefTable& t) {
+  const RefTable* tp = &t;
+  return native_block([tp](xb::Runtime& r, std::span<xb::Value> a) {
+    std::string v = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
+    if (v != "D" && v != "N") return xb::Value(H_VALID(false, "Eronat, tastati: D,N !"));
+    if (v == "D" && registered("MEMOEDIT")) {
+      std::string var = buffer_name(tp->alias, tp->memo_field);
+      int top = std::max(1, con::console().screen().rows() / 2 - 8);
+      int left = std::max(0, con::console().screen().cols() / 2 - 26);
+      xb::Value edited = call_named("MEMOEDIT", {buffer(*tp, tp->memo_field), xb::Value::num(top),
+                                                 xb::Value::num(left), xb::Value::num(top + 12),
+                                                 xb::Value::num(left + 51), xb::Value(true),
+                                                 xb::Value("H_MEMOF_E"), xb::Value::num(50)});
+      if (edited.is_string()) r.assign(var, edited);
+    }
+    r.assign(upper(tp->alias) + "_OBSL", xb::Value("N"));
+    return xb::Value(true);
+  });
+}
+
+void add_memo_items(const RefTable& t, const std::string& op, xb::Array& items) {
+  if (t.memo_field.empty()) return;
+  items.push_back(say(t.memo_row, 1, "Observatii:"));
+  if (op != "A" && op != "E") return;
+  items.push_back(say(t.memo_row, 14, "Modificati?"));
+  xb::Value f = GETNEW(t.memo_row, 26, variable_block(upper(t.alias) + "_OBSL"), upper(t.alias) + "_OBSL", "!",
+                       {}, memo_post(t));
+  set_status(f, kValidated);
+  items.push_back(f);
+}
+
+}  // namespace
+
+Window ref_gets(Operation& op) {
+  const RefTable& t = *op.table;
+  if (t.gets) return t.gets(op);
+  xb::Array items;
+  for (const FormItem& item : t.form) {
+    if (!item.label.empty()) items.push_back(say(item.row, item.col, item.label));
+    if (item.field.empty()) continue;
+    int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
+    bool check_key = op.op == "A" && item.field == t.key_field;
+    std::string var = buffer_name(t.alias, item.field);
+    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), {},
+                         post_block(t, item, check_key), "", item.f1);
+    set_status(f, status_for(item, op.op));
+    make_private(get_field_name(item.field), f);
+    items.push_back(f);
+  }
+  add_memo_items(t, op.op, items);
+  const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+  const int h = std::min(t.form_rows, rows - 1), w = std::min(t.form_cols, cols);
+  const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
+  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op.op) + t.entity), {},
+                        xb::Value::array(std::move(items)));
+}
+
+}  // namespace vd::ref

@@ -1,0 +1,84 @@
+// Shared helpers of the reference-table component's files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/xbase/runtime.h"
+#include "platform/xbase/value.h"
+#include "reference/refpattern.h"
+
+namespace vd::ref {
+
+// Keeps the table without registering its names.
+void keep_reference_table(RefTable table);
+
+}  // namespace vd::ref
+
+namespace vd::ref::detail {
+
+inline xb::Runtime& rt() { return xb::Runtime::current(); }
+
+// The table open under an alias (nullptr when none) and selecting it.
+dbf::Table* table_of(std::string_view alias);
+bool select_alias(std::string_view alias);
+
+// A buffer variable's value (NIL when it does not exist) and assignment.
+xb::Value buffer(const RefTable& t, std::string_view field);
+void set_buffer(const RefTable& t, std::string_view field, xb::Value v);
+std::string buffer_text(const RefTable& t, std::string_view field);
+int buffer_int(const RefTable& t, std::string_view field);
+
+// A field of the current record of a table (NIL when it cannot be read).
+xb::Value field_of(dbf::Table* tb, std::string_view field);
+std::string text_of(dbf::Table* tb, std::string_view field);
+int nb_upd_of(dbf::Table* tb);
+
+// The key the buffer holds, as order 1 seeks it.
+xb::Value buffer_key(const RefTable& t);
+
+// Whether a function is registered, and a call by name (NIL when it is not).
+bool registered(std::string_view name);
+xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+
+// Whether the catalogue defines an alias (its FIL_ variable is set).
+bool catalogued(std::string_view alias);
+
+// An operation-scoped variable (a PRIVATE of the scope running now).
+void make_private(const std::string& name, xb::Value v);
+
+// Texts.
+std::string upper(std::string s);
+std::string rtrim(std::string s);
+std::string padr(std::string s, size_t n);
+
+// Pushes the running operation for current_operation().
+class OperationGuard {
+ public:
+  explicit OperationGuard(Operation& op);
+  ~OperationGuard();
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+};
+
+// The browse a record operation was called from (none: another module).
+void set_calling_browse(const RefTable* t, const Window& browse);
+Window calling_browse(const RefTable& t);
+
+// The record number the last successful add of a table left (0 none).
+uint32_t last_added(const RefTable& t);
+void set_last_added(const RefTable& t, uint32_t recno);
+
+// Shows a refusal on the bottom row and waits for a key.
+void refuse(const std::string& text);
+
+}  // namespace vd::ref::detail
+
+namespace vd::ref {
+
+// FColumns of a browse or picker over the table's current area.
+xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
+
+}  // namespace vd::ref

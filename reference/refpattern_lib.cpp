@@ -1,0 +1,138 @@
+// HLP_<X>: the pick list of a reference table, started near the value
+// being typed and typing the chosen code back into the caller's field.
+#include "framework/catalog.h"
+#include "framework/netlib.h"
+#include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+#include "ui/kind_support.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kAltV = 303;
+
+// The value the caller is typing: the active browse's current column or
+// the active form field, without the kind prefix ("G-").
+std::string typed_value(const std::string& kind) {
+  Window w = H_ACTWINDOW();
+  xb::Value v;
+  if (w && w.kind() == 'f') {
+    const xb::Value& params = w.slot(W_PARAMS).deref();
+    const xb::Value& items = w.slot(W_ITEMS).deref();
+    if (params.is_array() && params.arr().size() >= FP_COLUMN && items.is_array()) {
+      const xb::Value& n = params.arr()[FP_COLUMN - 1].deref();
+      size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
+      if (i >= 1 && i <= items.arr().size()) v = eval_action(items.arr()[i - 1].deref().arr()[FC_VALUE - 1]);
+    }
+  } else if (w && w.kind() == 'g') {
+    xb::Value f = GETACTIVE();
+    if (is_field(f)) v = field_value(f);
+  }
+  std::string s = v.is_string() ? v.str() : std::string();
+  if (!kind.empty() && s.rfind(kind + "-", 0) == 0) s = s.substr(kind.size() + 1);
+  return s;
+}
+
+void seek_near(dbf::Table* tb, const std::string& value) {
+  bool& soft = rt().settings().softseek;
+  const bool before = soft;
+  soft = true;
+  (void)tb->seek(xb::Value(rtrim(value)), true);
+  soft = before;
+  if (tb->eof()) (void)tb->go_bottom();
+}
+
+// What Enter types for the caller's field.
+xb::Value typed_back(const RefTable& t, const xb::Value& ret, const std::string& kind, bool clear) {
+  xb::Array keys;
+  if (clear) keys.push_back(xb::Value::num(con::K_CTRL_Y));
+  std::string code = rtrim(text_of(table_of(t.alias), t.key_field));
+  if (ret.is_block()) {
+    xb::Value r = eval_action(ret).deref();
+    keys.push_back(r.is_string() ? r : xb::Value(code));
+  } else if (ret.is_logical() && ret.logical()) {
+    keys.push_back(xb::Value(code));
+    keys.push_back(xb::Value::num(con::K_ENTER));
+  } else {
+    keys.push_back(xb::Value(kind.empty() ? code : kind + "-" + code));
+  }
+  return xb::Value::array(std::move(keys));
+}
+
+Window picker_window(const RefTable& t, std::optional<int> top, std::optional<int> left,
+                     std::optional<int> bottom) {
+  const std::vector<Column>& cols = !t.picker_columns.empty() ? t.picker_columns
+                                    : std::vector<Column>(t.columns.begin(), t.columns.begin() +
+                                                          static_cast<long>(std::min<size_t>(2, t.columns.size())));
+  int width = 1;
+  for (const Column& c : cols) width += static_cast<int>(c.heading.size()) + 1;
+  std::optional<int> right;
+  if (left) right = *left + width;
+  xb::Value pos = xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                    xb::Value::num(t.picker_order)});
+  return H_NEWFILEWINDOW("", top, left, bottom, right, xb::Value(catalog_user_name(catalog_entry(t.alias))),
+                         xb::Value("HELP"), browse_columns(t, cols), pos);
+}
+
+void picker_keys(const RefTable& t, const Window& w) {
+  const RefTable* tp = &t;
+  kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
+  kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare " + t.view_key_word,
+                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
+                              ref_op(*tp, "V");
+                              return xb::Value(true);
+                            }));
+  kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
+                            native_block([](xb::Runtime&, std::span<xb::Value>) {
+                              return call_named("X_F10", {xb::Value("V")});
+                            }));
+}
+
+}  // namespace
+
+bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
+             const xb::Value& ret, const std::string& kind, bool clear) {
+  xb::Runtime::PrivateScope scope(rt());
+  const RefTable* tp = &t;
+  make_private("X_OPBLOCK", native_block([tp](xb::Runtime&, std::span<xb::Value> a) {
+                 std::string op = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
+                 return xb::Value(ref_op(*tp, op));
+               }, "{|c| OP_" + t.code + "(c)}"));
+  const std::string start = typed_value(kind);
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  xb::Value save = xb::Value::array();
+  if (!table_of(t.alias) && !H_USEALIAS(t.alias, save, "S")) {
+    H_CLOSEALIAS({}, save);
+    return false;
+  }
+  dbf::Table* tb = table_of(t.alias);
+  (void)select_alias(t.alias);
+  const uint32_t before = tb->recno();
+  const int order = tb->order();
+  (void)tb->set_order(t.picker_order);
+  seek_near(tb, start);
+  Window w = picker_window(t, top, left, bottom);
+  make_private("X_WFILE", w.value());
+  picker_keys(t, w);
+  xb::Value r = H_POPUPWINDOW(w).deref();
+  const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
+  (void)select_alias(t.alias);
+  if (chosen) H_KEYBOARD(typed_back(t, ret, kind, clear));
+  else (void)tb->go_to(before);
+  (void)tb->set_order(order);
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return chosen;
+}
+
+}  // namespace vd::ref

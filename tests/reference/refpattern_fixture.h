@@ -1,0 +1,144 @@
+// A program started on a throw-away database holding the reference tables
+// (with a few records), the framework's tables and a stock-lot table that
+// names stock units; a virtual console of 25 x 80 takes scripted keys.
+// The second-station program of the multi-station tests starts the same
+// way on a directory a test built.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/access.h"
+#include "framework/catalog.h"
+#include "framework/functions.h"
+#include "framework/hend.h"
+#include "framework/hlog.h"
+#include "framework/netlib.h"
+#include "framework/schema.h"
+#include "framework/vsolbeg.h"
+#include "platform/console/console.h"
+#include "platform/console/functions.h"
+#include "platform/console/virtual_backend.h"
+#include "platform/dbf/functions.h"
+#include "platform/dbf/workareas.h"
+#include "reference/functions.h"
+#include "reference/ref_schema.h"
+#include "reference/refpattern.h"
+#include "ui/functions.h"
+#include "ui/keys.h"
+#include "ui/messages.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace vd::reftest {
+
+inline xb::Runtime& rt() { return xb::Runtime::current(); }
+inline std::string padr_text(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+inline dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
+
+// Stock lots: the one related table of the tests that names a stock unit.
+inline const schema::TableLayout& lots() {
+  static const schema::TableLayout t{"lotm", "LOTM", "Loturi", {{"GEST", 'C', 4, 0}, {"NB_UPD", 'N', 3, 0}}, {}, ""};
+  return t;
+}
+
+inline dbf::Status append(const std::string& dir, const schema::TableLayout& l,
+                          const std::vector<std::vector<std::pair<const char*, xb::Value>>>& rows) {
+  std::unique_ptr<dbf::Table> t;
+  dbf::Status s = dbf::Table::open(dir + l.file, {true, false}, &t);
+  for (const auto& ix : l.indexes)
+    if (s.ok()) s = t->attach_index(dir + ix.file);
+  for (const auto& row : rows) {
+    if (s.ok()) s = t->append_blank();
+    for (const auto& [f, v] : row)
+      if (s.ok()) s = t->put(f, v);
+  }
+  if (s.ok()) s = t->close();
+  return s;
+}
+
+// Builds the database in dir (ending in "/").
+inline dbf::Status build_db(const std::string& dir) {
+  (void)dbf::WorkAreas::of(rt());  // index keys need the evaluator
+  std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
+                                                     &schema::hlog(), &schema::stat()};
+  for (const auto* l : schema::reference_tables()) layouts.push_back(l);
+  std::vector<schema::CatalogRecord> cat;
+  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
+  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
+  cat.push_back(schema::catalog_record(lots()));
+  dbf::Status s = schema::write_catalog(dir, cat);
+  for (const auto* l : layouts)
+    if (s.ok()) s = schema::create_table(*l, dir);
+  if (s.ok()) s = schema::create_table(lots(), dir);
+  std::filesystem::create_directories(dir + "tmp");
+  using V = xb::Value;
+  if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
+  if (s.ok()) s = append(dir, schema::gest(), {{{"COD", V("D1")}, {"DENUM", V("Depozit")}},
+                                               {{"COD", V("M1")}, {"DENUM", V("Magazin")}}});
+  if (s.ok()) s = append(dir, lots(), {{{"GEST", V("D1")}}});
+  return s;
+}
+
+// Registers everything and starts the program on dir; the fatal end only
+// unwinds afterwards (ProgramEnd) instead of waiting on the screen.
+inline void start_program(const std::string& dir) {
+  register_framework_functions(rt().registry());
+  dbf::register_table_functions(rt().registry());
+  con::register_console_functions(rt().registry());
+  register_ui_functions(rt().registry());
+  register_reference_functions(rt().registry());
+  set_load_colors_hook([](const std::string&, const std::string&) {});
+  rt().make_public("H_APPLCODE");
+  rt().assign("H_APPLCODE", xb::Value("M"));
+  rt().make_public("ApelBat");
+  rt().assign("ApelBat", xb::Value(false));
+  H_BEGIN(dir);
+  reset_start_state();
+  rt().error_block() = xb::Value();
+  Palette p;
+  for (size_t i = 0; i < 12; ++i) p.colours[i] = "7/0";
+  set_palettes({p, p, p, p});
+}
+
+inline void stop_program() {
+  (void)areas().close_all();
+  (void)areas().select(1);
+  reset_windows();
+  reset_keys();
+  reset_netlib_state();
+  reset_log_state();
+  reset_access_state();
+  catalog_reset();
+  reset_start_state();
+  set_load_colors_hook(nullptr);
+}
+
+// A field of the record with this key (order 1) of a catalogued table,
+// read straight from its files.
+inline xb::Value stored(const std::string& dir, const schema::TableLayout& l, const std::string& key,
+                        const char* field, bool* deleted = nullptr) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return {};
+  xb::Value v;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    xb::Value k;
+    (void)t->get(l.fields[0].name, &k);
+    if (k.is_string() && k.str().rfind(key, 0) == 0 && (!t->deleted() || deleted)) {
+      if (deleted) *deleted = t->deleted();
+      (void)t->get(field, &v);
+      if (!t->deleted()) break;
+    }
+  }
+  (void)t->close();
+  return v;
+}
+
+}  // namespace vd::reftest

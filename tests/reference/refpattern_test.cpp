@@ -1,0 +1,215 @@
+// The reference-table pattern on the stock units: add, edit and delete
+// through the forms of the virtual console, the refusals, the existence
+// test and the registered names.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/reference/refpattern_fixture.h"
+
+namespace vd::reftest {
+namespace {
+
+const codepage::Settings kPages{codepage::CodePage::CP852, codepage::CodePage::Utf8};
+
+class RefPatternTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vdref-XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    ASSERT_NE(made, nullptr);
+    dir_ = std::string(made) + "/";
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80, kPages);
+    vb_ = backend.get();
+    con::ConsoleOptions o;
+    o.pages = kPages;
+    con::set_console(std::make_unique<con::Console>(std::move(backend), o));
+    ASSERT_TRUE(build_db(dir_).ok());
+    start_program(dir_);
+    H_LOGSTATE(true);
+  }
+
+  void TearDown() override {
+    stop_program();
+    vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void keys(std::string_view script) {
+    std::string error;
+    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
+  }
+
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  // Each time the program waits with the script used up, the screen is
+  // kept and the next keys are given (Esc once they run out).
+  void then(std::vector<std::string> more) {
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
+    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
+      seen_ += screen();
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < 20) vb.push_script(next);
+    });
+  }
+
+  xb::Value eval(const std::string& text) { return rt().eval(text); }
+
+  // Leaves the stock units open on the record of key (as a browse would).
+  void stand_on(const std::string& key) {
+    ASSERT_TRUE(H_USEALIAS("gest"));
+    dbf::Table* t = areas().table();
+    ASSERT_TRUE(t->set_order(1).ok());
+    ASSERT_TRUE(t->seek(xb::Value(key), false).ok());
+    ASSERT_TRUE(t->found()) << key;
+  }
+
+  void set_counter(const std::string& key, int n) {
+    stand_on(key);
+    dbf::Table* t = areas().table();
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->put("NB_UPD", xb::Value::num(n)).ok());
+    ASSERT_TRUE(t->commit().ok());
+    ASSERT_TRUE(t->unlock().ok());
+  }
+
+  std::string name_of(const std::string& key) {
+    xb::Value v = stored(dir_, schema::gest(), key, "DENUM");
+    return v.is_string() ? v.str() : std::string("<none>");
+  }
+  int counter_of(const std::string& key) {
+    xb::Value v = stored(dir_, schema::gest(), key, "NB_UPD");
+    return v.is_number() ? static_cast<int>(v.n()) : -1;
+  }
+  bool deleted(const std::string& key) {
+    bool d = false;
+    (void)stored(dir_, schema::gest(), key, "COD", &d);
+    return d;
+  }
+
+  // Completed event-log entries of the table.
+  int logged(const std::string& alias, const std::string& op) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
+    int n = 0;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value a, o, p;
+      (void)t->get("SC01", &a);
+      (void)t->get("SD01", &o);
+      (void)t->get("SD02", &p);
+      if (a.str().rfind(alias, 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(">", 0) == 0) ++n;
+    }
+    (void)t->close();
+    return n;
+  }
+
+  std::string dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  std::string seen_;
+  int idles_ = 0;
+};
+
+TEST_F(RefPatternTest, EveryNameOfTheMembersIsRegistered) {
+  for (const char* code : {"GEST", "SECT", "JUD", "TARI", "LOC", "PER", "FIRM"}) {
+    std::string c = code;
+    for (std::string name : {"OP_" + c, "VF_" + c, "HLP_" + c, c + "_ALL", c + "_PRINT", c + "_VIEW", c + "_EDIT",
+                             c + "_ADD", c + "_DELETE", c + "_GETS", c + "_INIT", c + "_READ", c + "_WRITE",
+                             c + "_RELLOCK", c + "_RELUPD", c + "_RELUNLOCK"})
+      EXPECT_NE(rt().registry().find(name), nullptr) << name;
+  }
+}
+
+TEST_F(RefPatternTest, AddThroughTheFormStoresAndLogsTheRecord) {
+  keys("\"g7\" Enter \"Gestiune noua\" Enter \"Raft 3\" Enter Enter");
+  EXPECT_TRUE(eval("OP_GEST(\"A\")").logical());
+  EXPECT_EQ(name_of("G7"), padr_text("Gestiune noua", 30));
+  EXPECT_EQ(counter_of("G7"), 0);
+  EXPECT_EQ(logged("gest", "A"), 1);
+}
+
+TEST_F(RefPatternTest, AddAnsweredNoOrAbandonedWritesNothing) {
+  for (const char* script : {"\"G8\" Enter \"Nume\" Enter Enter \"N\" Enter", "\"G8\" Esc"}) {
+    keys(script);
+    EXPECT_TRUE(eval("OP_GEST(\"A\")").logical());
+    EXPECT_EQ(name_of("G8"), "<none>") << script;
+  }
+  EXPECT_EQ(logged("gest", "A"), 0);
+}
+
+TEST_F(RefPatternTest, EditRaisesTheCounterAndWrapsAfter999) {
+  struct Row { int before, after; };
+  for (Row r : {Row{0, 1}, Row{998, 999}, Row{999, 0}}) {
+    set_counter("D1", r.before);
+    keys("Ctrl-Y \"Depozit " + std::to_string(r.before) + "\" Ctrl-W Enter");
+    EXPECT_TRUE(eval("OP_GEST(\"E\")").logical());
+    EXPECT_EQ(counter_of("D1"), r.after);
+    EXPECT_EQ(name_of("D1"), padr_text("Depozit " + std::to_string(r.before), 30));
+  }
+  EXPECT_EQ(logged("gest", "E"), 3);
+}
+
+TEST_F(RefPatternTest, AKeyEmptyOrAlreadyThereIsRefusedInTheForm) {
+  struct Row { const char* script; const char* message; };
+  for (Row r : {Row{"\"D1\" Enter", "Gestiune EXISTENTA !"}, Row{"Enter", "Cod vid !"}}) {
+    seen_.clear();
+    idles_ = 0;
+    keys(r.script);
+    then({"Esc"});
+    EXPECT_TRUE(eval("OP_GEST(\"A\")").logical());
+    EXPECT_NE(seen_.find(r.message), std::string::npos) << r.script << "\n" << seen_;
+  }
+  EXPECT_EQ(logged("gest", "A"), 0);
+}
+
+TEST_F(RefPatternTest, DeleteRemovesAnUnreferencedUnit) {
+  stand_on("M1");
+  keys("\"D\"");
+  then({});
+  EXPECT_TRUE(eval("OP_GEST(\"D\")").logical());
+  EXPECT_TRUE(deleted("M1"));
+  EXPECT_EQ(logged("gest", "S"), 1);
+}
+
+// Receipts, issues and the other documents are not catalogued here: their
+// checks are skipped, and the stock lots still name D1.
+TEST_F(RefPatternTest, DeleteRefusedWhileAStockLotNamesTheUnit) {
+  stand_on("D1");
+  keys("\"D\"");
+  then({});
+  EXPECT_TRUE(eval("OP_GEST(\"D\")").logical());
+  EXPECT_NE(seen_.find("Gestiune existenta in Loturi de intrare/stoc. STERGERE ABANDONATA !"), std::string::npos)
+      << seen_;
+  EXPECT_FALSE(deleted("D1"));
+  EXPECT_EQ(logged("gest", "S"), 0);
+}
+
+TEST_F(RefPatternTest, ExistenceTestReturnsNameAndCounter) {
+  set_counter("M1", 7);
+  rt().make_private("cName", xb::Value());
+  rt().make_private("nUpd", xb::Value());
+  struct Row { const char* key; bool soft, found; const char* name; int upd; };
+  const Row rows[] = {
+      {"D1", false, true, "Depozit", 0},
+      {"M1", false, true, "Magazin", 7},
+      {"X", false, false, "", 0},
+      {"E", true, false, "Magazin", 7},  // soft seek: the next key's record
+  };
+  for (const Row& r : rows) {
+    rt().settings().softseek = r.soft;
+    xb::Value found = eval(std::string("VF_GEST(\"") + r.key + "\", @cName, @nUpd)");
+    rt().settings().softseek = false;
+    EXPECT_EQ(found.logical(), r.found) << r.key;
+    EXPECT_EQ(rt().var("cName")->deref().str(), padr_text(r.name, 30)) << r.key;
+    EXPECT_EQ(static_cast<int>(rt().var("nUpd")->deref().n()), r.upd) << r.key;
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest
