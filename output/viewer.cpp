@@ -15,6 +15,7 @@
 #include "ui/keys.h"
 #include "ui/kind_support.h"
 #include "ui/messages.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 
 namespace vd {
@@ -102,6 +103,28 @@ xb::Value lines_value(const View& v) {
   return a;
 }
 
+// The close box, the text zone "T" and, with a mouse, the bottom-row
+// buttons (the arrows left and right only on wide screens).
+void add_zones(const Window& w, const View& v) {
+  w.set(W_MOUSEZONES, xb::Value::array());
+  add_close_zone(w);
+  w.mouse_zones().arr().push_back(
+      new_zone("T", v.screen_top, v.screen_left, v.screen_top + v.rows - 1, v.screen_left + v.cols - 1));
+  if (!H_MPRESENT()) return;
+  const int width = con::console().screen().cols();
+  xb::Array spec;
+  auto add = [&](const char* id, const char* label, bool active = true) {
+    spec.push_back(xb::Value::array({xb::Value(id), xb::Value(label), xb::Value(active)}));
+  };
+  add("?", "Help"), add("m", "Op"), add("f", "Fx"), add("", "Vert:", false);
+  add("A", "|<"), add("U", "<<"), add("u", "<-"), add("d", "->"), add("D", ">>"), add("Z", ">|");
+  add("", "Oriz:", false), add("H", "|<");
+  if (width >= 94) add("L", "<-"), add("R", "->");
+  add("E", ">|");
+  if (width >= 84) add("", "", false), add("x", "Esc");
+  w.set(W_MOUSEZONES, H_BLD24MZONES(w.mouse_zones(), xb::Value::array(std::move(spec))));
+}
+
 // Creation: the layout, the file, the first page and the bottom text.
 xb::Value create_view(const Window& w) {
   auto v = std::make_shared<View>();
@@ -134,6 +157,7 @@ xb::Value create_view(const Window& w) {
   w.set(W_BOTTOMROW, xb::Value(f10 ? "Shift F1-ajutor, F10-meniu, Enter-terminare, ESC-abandon"
                                    : "Shift F1-ajutor, Enter-terminare, ESC-abandon"));
   w.set(W_CURSOR, xb::Value::num(1));
+  add_zones(w, *v);
   paint(w, *v);
   return {};
 }

@@ -7,7 +7,9 @@
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
+#include "ui/menu.h"
 #include "ui/messages.h"
+#include "ui/mouse.h"
 
 namespace vd {
 
@@ -241,104 +243,80 @@ void freeze(View& v) {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Puts the cursor on the text cell under the mouse; false beyond the text
+// or on a frozen cell.
+bool cursor_to_mouse(View& v) {
+  const con::MouseState& m = con::console().mouse();
+  const int row = m.row - v.screen_top + 1, col = m.col - v.screen_left + 1;
+  if (row < 1 || row > v.rows || col < 1 || col > v.cols) return false;
+  if (row <= v.frozen_rows() || col <= v.frozen_cols || row > last_row(v)) return false;
+  v.cur_row = row;
+  v.cur_col = col;
+  return true;
 }
 
-// The column (1-based) of what in the text from column `from`, 0 if none.
-int find_in(const std::string& text, const std::string& what, int from) {
-  if (from < 1) from = 1;
-  if (static_cast<size_t>(from - 1) > text.size()) return 0;
-  const size_t at = upper(text).find(what, static_cast<size_t>(from - 1));
-  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+// While the left button is held: the cursor follows the mouse over the
+// text and the text scrolls when the mouse is beyond its edges.
+int drag_key(const View& v) {
+  const con::MouseState& m = con::console().mouse();
+  if (m.row < v.screen_top + v.frozen_rows()) return 5;
+  if (m.row >= v.screen_top + v.rows) return 24;
+  if (m.col < v.screen_left + v.frozen_cols) return 19;
+  if (m.col >= v.screen_left + v.cols) return 4;
+  return 0;
 }
 
-void show_hit(View& v, int64_t line, int col, int len) {
-  v.found_line = line;
-  v.found_col1 = col;
-  v.found_col2 = col + len - 1;
-  const int end = std::min(v.found_col2 + 1, 2048);
-  const int width = v.scroll_cols();
-  if (end < v.left_col || end >= v.left_col + width) v.left_col = std::max(v.home_col, end - width + 1);
-  if (col < v.left_col) v.left_col = std::max(v.home_col, col);
-  v.cur_col = std::clamp(v.frozen_cols + end - v.left_col + 1, v.frozen_cols + 1, v.cols);
+int zone_key(const std::string& zone) {
+  static const std::pair<const char*, int> keys[] = {{"A", 31}, {"U", 18}, {"u", 5}, {"d", 24}, {"D", 3},
+                                                     {"Z", 30}, {"H", 1},  {"L", 19}, {"R", 4},  {"E", 6}};
+  for (const auto& [id, key] : keys)
+    if (zone == id) return key;
+  return 0;
+}
+
+// The pop-up "Operatii" at the mouse: the key of the chosen command, or
+// 0 after running a function key's action.
+int operations(const Window& w) {
+  const con::MouseState& m = con::console().mouse();
+  xb::Value commands = xb::Value::array({H_NEWPCMD("Cautare text"),
+                                         H_NEWPCMD("Blocare/deblocare linie si coloana curenta")});
+  xb::Value altv;
+  if (H_ISFUNCKEY(w, 303, &altv)) {
+    std::string help = key_help(altv), compact = help;
+    compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+    if (compact.rfind("AltV-", 0) == 0) commands.arr().push_back(H_NEWPCMD(help.substr(help.find('-') + 1)));
+  }
+  Window p = H_NEWPULLDOWN("", m.row, m.col, std::nullopt, xb::Value("Operatii"), {}, commands);
+  kind::set_exit_key(p, 13, "Enter      - Executare operatie", xb::Value(true));
+  kind::set_exit_key(p, 27, "Esc        - Abandonare", xb::Value(false));
+  const xb::Value r = H_POPUPWINDOW(p);
+  if (!r.is_logical() || !r.logical()) return 0;
+  const int chosen = pulldown_choice(p);
+  if (chosen == 3) run_key_action(altv);
+  return chosen == 1 ? 529 : chosen == 2 ? 29 : 0;
+}
+
+// A mouse event turned into the key it stands for; -1 ends the run with
+// false; 0 when it was dealt with here.
+int mouse_key(const Window& w, View& v, int key, kind::ButtonHover& hover) {
+  if (key == 1004) return operations(w);
+  if (key == 1001) {
+    hover.moved(w);
+    if (H_MLEFTDOWN() && !cursor_to_mouse(v)) return drag_key(v);
+    return 0;
+  }
+  if (key == 0) return H_MLEFTDOWN() ? (cursor_to_mouse(v) ? 0 : drag_key(v)) : 0;
+  if (key != 1002 && key != 1006) return 0;
+  const std::string zone = kind::zone_under_mouse(w);
+  if (zone == "x" || zone == "X") return -1;
+  if (zone == "?") viewer_help(w);
+  else if (zone == "f") H_FX(w);
+  else if (zone == "m") return operations(w);
+  else if (zone == "T" && !cursor_to_mouse(v)) H_BEEPKEY();
+  return zone_key(zone);
 }
 
 }  // namespace
-
-void search(const Window& w, View& v) {
-  const int top = v.screen_top + std::max(0, (v.rows - 7) / 2);
-  const int left = v.screen_left + std::max(0, (v.cols - 30) / 2);
-  xb::Value text(v.search);
-  const bool ok = H_GETPARAM(text, xb::Value("Cautare text"), xb::Value("Text:"), "", "", xb::Value("@!K"), top, left);
-  if (text.is_string()) v.search = text.str();
-  std::string what = upper(v.search);
-  what.erase(what.find_last_not_of(' ') + 1);
-  if (!ok || what.empty() || v.lines.empty()) return;
-  H_MESHLP("Asteptati !");
-  const int first = v.cur_row - v.frozen_rows() - 1;
-  for (size_t k = static_cast<size_t>(std::max(first, 0)); k < v.lines.size(); ++k) {
-    const int from = static_cast<int>(k) == first ? v.col_no() : v.home_col;
-    if (const int col = find_in(v.lines[k].text, what, from)) {
-      v.cur_row = v.frozen_rows() + static_cast<int>(k) + 1;
-      show_hit(v, v.top_line + static_cast<int64_t>(k), col, static_cast<int>(what.size()));
-      return;
-    }
-  }
-  // Further on, beyond the screen.
-  TextLines r = v.reader();
-  std::string line;
-  int64_t next = 0, off = 0, no = v.top_line + static_cast<int64_t>(v.lines.size()) - 1;
-  if (!r.next(v.lines.back().off, line, off)) return;
-  while (r.next(off, line, next)) {
-    ++no;
-    if (const int col = find_in(line, what, v.home_col)) {
-      place_on_cursor_row(v, off, no);
-      show_hit(v, no, col, static_cast<int>(what.size()));
-      (void)w;
-      return;
-    }
-    off = next;
-  }
-  H_MESWAR("Text negasit", 0);
-}
-
-void viewer_help(const Window& given) {
-  Window w = given ? given : H_ACTWINDOW();
-  if (!w) return;
-  const View* v = view_of(w);
-  const struct {
-    const char* key;
-    const char* text;
-    bool wrap_only_off;
-  } rows[] = {{"\x1B", "glisare text cu un caracter la stinga", false},
-              {"\x1A", "glisare text cu un caracter la dreapta", false},
-              {"\x18", "glisare text cu un rind in sus", false},
-              {"\x19", "glisare text cu un rind in jos", false},
-              {"Ctrl \x1B", "muta cursorul cu un caracter la stinga", false},
-              {"Ctrl \x1A", "muta cursorul cu un caracter la dreapta", false},
-              {"Home", "muta cursorul la inceputul rindului", false},
-              {"End", "muta cursorul la sfirsitul rindului", false},
-              {"Ctrl \x18", "muta cursorul cu un rind in sus", false},
-              {"Ctrl \x19", "muta cursorul cu un rind in jos", false},
-              {"PgUp", "o pagina in sus", false},
-              {"PgDwn", "o pagina in jos", false},
-              {"Ctrl PgUp", "inceputul textului", false},
-              {"Ctrl PgDwn", "sfirsitul textului", false},
-              {"Ctrl Home", "blocare/deblocare linie si coloana curenta", true},
-              {"Ctrl L", "revenire la starea initiala", false},
-              {"Ctrl Q", "cautare text", false}};
-  std::vector<std::string> lines;
-  for (const auto& r : rows) {
-    if (r.wrap_only_off && v && v->wrap) continue;
-    lines.push_back(kind::fit(r.key, 11) + "- " + r.text);
-  }
-  Window page = H_NEWMESSAGE("O", std::nullopt, std::nullopt, xb::Value("Taste de navigare"), xb::Value("HELP"), lines);
-  set_key_in(page.func_keys(), H_NEWKEY(-10));
-  static int position = 1;
-  show_key_help(w, page, position);
-}
 
 }  // namespace viewer
 
@@ -348,14 +326,26 @@ xb::Value run_viewer(const Window& w) {
   kind::HelpTopic topic(w, "wtext", w.has('K'));
   View* v = view_of(w);
   if (!v) return xb::Value(false);
+  kind::ButtonHover hover;
   for (;;) {
-    int key = kind::next_key(w);
+    int key = kind::next_key(w, H_MLEFTDOWN() ? std::optional<double>(0.05) : 0.0);
     if (v->found_line) {
       v->found_line = 0;
       paint(w, *v);
     }
-    const std::string zone = key == 1002 || key == 1006 ? kind::zone_under_mouse(w) : "";
-    if (zone == "x" || zone == "X") return xb::Value(false);
+    if (key == 0 || key >= 1000) {
+      if (key >= 1000 && key != 1001 && key != 1003 && key != 1005) {
+        xb::Value exit = kind::exit_key(w, key);
+        if (!exit.is_nil() && kind::over_other_group_window(w)) return kind::run_exit_key(w, exit);
+      }
+      // The pop-up's commands come back as their keys (Ctrl Q, Ctrl Home).
+      key = v->gone ? 0 : mouse_key(w, *v, key, hover);
+      if (key < 0) return xb::Value(false);
+      if (key == 0) {
+        paint(w, *v);
+        continue;
+      }
+    }
     xb::Value exit = kind::exit_key(w, key);
     if (!exit.is_nil() && (key < 1000 || kind::over_other_group_window(w))) return kind::run_exit_key(w, exit);
     if (!v->gone) {
@@ -384,7 +374,6 @@ xb::Value run_viewer(const Window& w) {
     if (key == 524) reload(w, *v);
     else if (key == 29 && !v->wrap) freeze(*v);
     else if (key == 529) search(w, *v);
-    else if (key == 0 || key == 1001 || key == 1003 || key == 1005) continue;
     else if (!handle_move(w, *v, key)) H_BEEPKEY();
     paint(w, *v);
   }

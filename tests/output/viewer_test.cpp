@@ -256,5 +256,53 @@ TEST_F(Viewer, ASourceThatIsNotAFileRunsEmpty) {
   EXPECT_FALSE(H_POPUPWINDOW(w).logical());
 }
 
+// With a mouse: the bottom-row buttons move the text and a click in the
+// text puts the cursor there.
+class ViewerMouse : public Viewer {
+ protected:
+  ViewerMouse() {
+    vt->set_mouse(true);
+    H_MSTART();
+  }
+  // A click over the zone with that id; the click reaches the program once
+  // the double-click time has passed, and an empty key after it lets the
+  // next step see its effect.
+  std::string click(const Window& w, const std::string& id) {
+    for (const Value& z : w.mouse_zones().deref().arr()) {
+      const xb::Array& a = z.deref().arr();
+      if (a[Z_ID - 1].str() == id)
+        return "LeftClick@" + std::to_string(static_cast<int>(a[Z_TOP - 1].n())) + ":" +
+               std::to_string(static_cast<int>(a[Z_LEFT - 1].n())) + ", Wait 0.5, #0";
+    }
+    ADD_FAILURE() << "no zone " << id;
+    return "";
+  }
+};
+
+TEST_F(ViewerMouse, ButtonsScrollAndClicksPlaceTheCursor) {
+  const std::string f = write("mouse.txt", numbered(30));
+  Window w = view(f, params(false));
+  then([&] { keys(click(w, "d")); });
+  then([&] {
+    EXPECT_EQ(text()[0], "linia 2");
+    keys(click(w, "D"));
+  });
+  then([&] {
+    EXPECT_EQ(text()[0], "linia 6");
+    keys("LeftClick@5:14, Wait 0.5, #0");
+  });
+  then([&] {
+    EXPECT_EQ(cursor(), (std::pair{5, 14}));
+    keys(click(w, "A"));
+  });
+  then([&] {
+    EXPECT_EQ(text()[0], "linia 1");
+    // A screen of 80 columns has no Esc button.
+    for (const Value& z : w.mouse_zones().deref().arr()) EXPECT_NE(z.deref().arr()[Z_ID - 1].str(), "x");
+    keys("Esc");
+  });
+  EXPECT_FALSE(H_POPUPWINDOW(w).logical());
+}
+
 }  // namespace
 }  // namespace vd::test
