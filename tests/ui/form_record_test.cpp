@@ -9,7 +9,9 @@
 #include "platform/console/functions.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
+#include "tests/framework/test_support.h"
 #include "ui/form.h"
+#include "ui/form_supl.h"
 #include "ui/functions.h"
 #include "ui/mouse.h"
 
@@ -100,6 +102,57 @@ TEST_F(FormRecord, AbandonedFormLeavesTheRecord) {
   ASSERT_TRUE(H_USEALIAS("comp"));
   ASSERT_TRUE(table()->go_top().ok());
   EXPECT_EQ(field("SH_NAME").substr(0, 10), "VECHE SRL ");
+}
+
+// Supplementary fields named like a dictionary rubric take its code length
+// and case: code lists get comma pictures, codes are checked and offer the
+// term picker as F1.
+TEST_F(FormRecord, SupplementaryFieldsTakeTheirRubricFromTheDictionary) {
+  ASSERT_TRUE(dbf::Table::create(dir_ + "DICT.DBF", {{"RUB", 'C', 12, 0}, {"TERM", 'C', 30, 0},
+                                                     {"LUNG", 'N', 2, 0}, {"UPPER", 'L', 1, 0}}).ok());
+  {
+    std::unique_ptr<dbf::Table> d;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "DICT", {true, false}, &d).ok());
+    auto add = [&](const char* rub, const char* term, int len, bool upper) {
+      ASSERT_TRUE(d->append_blank().ok());
+      ASSERT_TRUE(d->put("RUB", Value(rub)).ok());
+      ASSERT_TRUE(d->put("TERM", Value(term)).ok());
+      ASSERT_TRUE(d->put("LUNG", Value::num(len)).ok());
+      ASSERT_TRUE(d->put("UPPER", Value(upper)).ok());
+    };
+    add("Culoare", "ROS", 3, false);
+    add("tip", "AB123", 5, true);  // found by the scan that ignores case
+    ASSERT_TRUE(d->close().ok());
+  }
+  ASSERT_TRUE(dbf::Table::create(dir_ + "SUP.DBF", {{"COD", 'C', 5, 0}, {"NB_UPD", 'N', 3, 0},
+                                                    {"CULOARE", 'C', 11, 0}, {"TIP", 'C', 5, 0}}).ok());
+  H_NEWALIAS("dict", dir_, "DICT", std::string("Dictionar"));
+  H_NEWALIAS("sup", dir_, "SUP", std::string("Suplimentar"));
+  ASSERT_TRUE(H_USEALIAS("sup"));
+  Value fields;
+  std::string ended = test::end_message([&] { fields = H_CSUPL(60); });
+  ASSERT_EQ(ended, "(no end)");
+  ASSERT_EQ(fields.arr().size(), 2u);
+  const xb::Array& colour = fields.arr()[0].arr();
+  const xb::Array& type = fields.arr()[1].arr();
+  EXPECT_EQ(colour[CS_RUBRIC - 1].str(), "Culoare     ");
+  EXPECT_EQ(colour[CS_CODELEN - 1].n(), 3);
+  EXPECT_EQ(colour[CS_PICTURE - 1].str(), "@x XXX,XXX,XXX");
+  EXPECT_EQ(type[CS_RUBRIC - 1].str(), "tip         ");
+  EXPECT_TRUE(type[CS_UPPER - 1].logical());
+  EXPECT_EQ(type[CS_PICTURE - 1].str(), "!!!!!");
+
+  rt().make_public("H_MESF1ESC");
+  rt().assign("H_MESF1ESC", Value("F1-lista"));
+  Value items = Value::array();
+  H_CSGETA(2, 1, Value::array({Value::num(1), Value::num(3)}), items, fields);
+  const Value& get = items.arr()[1];
+  EXPECT_EQ(H_SETGETSTATUS(get), 3) << "a dictionary-checked field takes the second status";
+  const xb::Array& cargo = get.arr()[G_CARGO - 1].arr();
+  EXPECT_FALSE(cargo[GC_F1HELP - 1].is_nil());
+  EXPECT_EQ(cargo[GC_MESSAGE - 1].str(), "F1-lista");
+  EXPECT_FALSE(get.arr()[G_POSTBLOCK - 1].is_nil());
+  H_CLOSEALIAS("sup");
 }
 
 }  // namespace
