@@ -1,0 +1,20 @@
+// Helpers the listing modules share.  Not for callers outside output/.
+#pragma once
+
+#include <string>
+
+#include "framework/catalog.h"
+#include "platform/dbf/table.h"
+
+namespace vd::lst {
+
+std::string trim(std::string s);
+std::string pad(std::string s, size_t n);
+// "Articole" -> "articole" (a capitalised word only).
+std::string lower_first(const std::string& s);
+// Selects the alias's work area; its table or nullptr when not open.
+dbf::Table* select_alias(const std::string& alias);
+std::string field_text(dbf::Table& t, const char* name);
+double field_num(dbf::Table& t, const char* name);
+
+}  // namespace vd::lst

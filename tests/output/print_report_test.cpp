@@ -1,0 +1,229 @@
+// Grouped reports written to listing files and compared with golden
+// listings: groups with titles and totals, page breaks, a new page per
+// group, wrapped columns and summary reports.
+#include "output/print_internal.h"
+#include "tests/output/print_fixture.h"
+
+namespace vd::test {
+namespace {
+
+const std::vector<Article> kArticles = {
+    {"G1", "A001", "Surub M6 zincat", 10.5},
+    {"G1", "A002", "Piulita M6", 4.25},
+    {"G2", "B001", "Saiba plata din otel inoxidabil", 3},
+    {"G2", "B002", "Diblu 8 mm", 12},
+    {"G2", "B003", "Diblu 10 mm", 0.75},
+};
+
+struct ReportCase {
+  const char* golden;
+  const char* code;
+  int page_len;
+  bool new_page;  // a new page after each inner group
+  bool wrap;      // the name column wraps at 12
+  bool summary;
+};
+
+class ReportTest : public PrintTest {
+ protected:
+  xb::Value make_job(const ReportCase& c) {
+    rt.make_private("XW", xb::Value(c.wrap));
+    xb::Value cols = eval(
+        "{H_NEWPCOLUMN(' Cod ', {|| ART->COD}),"
+        " H_NEWPCOLUMN(IIF(XW, ' Denumire   ', ' Denumire              '),"
+        "   {|| IIF(XW, TRIM(ART->DEN), LEFT(ART->DEN, 23))}, '', IIF(XW, ' ', NIL)),"
+        " H_NEWPCOLUMN('Gr ', {|| ART->GRUPA}), H_NEWPCOLUMN({'Cantitate', '   (buc)'}, {|| ART->CANT}, '99999.99')}");
+    rt.make_private("XNP", xb::Value(c.new_page));
+    xb::Value groups = eval(
+        "{H_NEWGROUP(NIL, {|| 'Total general:'}, {|| .T.}, .F., {NIL, NIL, 'A', 0}),"
+        " H_NEWGROUP({|f, k| 'Grupa ' + k + IIF(f, '', ' (continuare)')}, {|x, k| 'Total grupa ' + k},"
+        " {|| ART->GRUPA}, XNP, {NIL, 'B', 'A', 0})}");
+    NewPrintArgs a;
+    a.header = xb::Value("FIRMA TEST");
+    a.titles = eval("{'', 'Lista articolelor', ''}");
+    a.columns = cols;
+    a.groups = groups;
+    a.page_len = xb::Value::num(c.page_len);
+    a.left_odd = xb::Value::num(2);
+    a.left_even = xb::Value::num(4);
+    xb::Value job = H_NEWPRINT("D", c.code, "Articole", a);
+    if (c.summary) job_slot(job, PJ_SUMMARY) = xb::Value(true);
+    return job;
+  }
+
+  std::string run_report(const ReportCase& c) {
+    add_articles(kArticles);
+    xb::Value job = make_job(c);
+    EXPECT_TRUE(H_BEGPRINT(job));
+    (void)work_areas().select(catalog_entry("art"));
+    EXPECT_TRUE(H_REPORT(job, job_slot(job, PJ_SUMMARY)));
+    H_ENDPRINT(job);
+    return listing(c.code);
+  }
+};
+
+TEST_F(ReportTest, GroupedListingsMatchTheirGoldenFiles) {
+  const ReportCase cases[] = {
+      {"grouped.lst", "GRUP1", 60, false, false, false},
+      {"page_breaks.lst", "GRUP2", 14, false, false, false},
+      {"new_page_wrap.lst", "GRUP3", 40, true, true, false},
+      {"summary.lst", "GRUP4", 60, false, false, true},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    (void)work_areas().close_all();
+    ASSERT_TRUE(schema::create_table(articles_layout(), dir).ok());
+    const std::string got = run_report(c);
+    EXPECT_EQ(visible(got), visible(golden(c.golden, got)));
+  }
+}
+
+TEST_F(ReportTest, PageBreaksKeepTheBottomLinesAndNumberThePages) {
+  const std::string got = run_report({"", "GRUP5", 14, false, false, false});
+  size_t pages = 1;
+  for (size_t at = 0; (at = got.find('\f', at)) != std::string::npos; ++at) ++pages;
+  EXPECT_GE(pages, 2u);
+  std::stringstream in(got);
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line, '\n')) {
+    if (line.find('\f') != std::string::npos) rows = 0;
+    EXPECT_LE(++rows, 14 - 1) << "a page holds at most its length less the bottom lines";
+  }
+  EXPECT_NE(got.find("Pag.  2"), std::string::npos);
+}
+
+TEST_F(ReportTest, CharacterTotalsKeepOnlyAgreeingValues) {
+  const std::string got = run_report({"", "GRUP6", 60, false, false, false});
+  // Within a group the group code agrees and shows; over the whole
+  // report it differs and the total stays empty.
+  EXPECT_NE(got.find("Total grupa G1              G1    14.75"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Total general:                    30.50"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("   30.50"), std::string::npos) << visible(got);
+}
+
+// --- Page control and output translation ------------------------------------------------------
+
+class PageTest : public PrintTest {
+ protected:
+  xb::Value plain_job(const char* code, int page_len) {
+    NewPrintArgs a;
+    a.page_len = xb::Value::num(page_len);
+    a.left_odd = a.left_even = xb::Value::num(0);
+    a.header = xb::Value(false);
+    return H_NEWPRINT("D", code, "Test", a);
+  }
+  // Writes n pages, each with one line "page n".
+  void pages(const xb::Value& job, int n) {
+    for (int p = 1; p <= n; ++p) {
+      H_NEWPG(job, std::nullopt, false, xb::Value(false));
+      print::new_row(0);
+      H_PDEVOUT(xb::Value("page " + std::to_string(p)));
+    }
+  }
+};
+
+TEST_F(PageTest, FirstAndLastPagesLimitWhatIsWritten) {
+  xb::Value job = plain_job("RANGE", 5);
+  job_slot(job, PJ_INIT) = xb::Value("<INIT>");
+  job_slot(job, PJ_FIRSTPAGE) = xb::Value::num(3);
+  job_slot(job, PJ_LASTPAGE) = xb::Value::num(4);
+  ASSERT_TRUE(H_BEGPRINT(job));
+  bool abandoned = false;
+  try {
+    pages(job, 6);
+  } catch (const xb::BreakSignal&) {
+    abandoned = true;
+  }
+  H_ENDPRINT(job);
+  EXPECT_TRUE(abandoned) << "the listing stops before page 5";
+  EXPECT_EQ(visible(listing("RANGE")), visible("<INIT>page 3\r\n\fpage 4\r\n"));
+}
+
+TEST_F(PageTest, ControlBytesBecomeThePrintersSequences) {
+  xb::Value job = plain_job("CTRL", 60);
+  job_slot(job, PJ_BOLD) = eval("{.F., '[B]', '[b]'}");
+  job_slot(job, PJ_ITALIC) = eval("{.F., '[I]', '[i]'}");
+  job_slot(job, PJ_FONTS) = eval("{2, '[F1]', '[F2]', '[F3]', '[F4]'}");
+  job_slot(job, PJ_CONVTABLE) = xb::Value(std::string("abc"));
+  ASSERT_TRUE(H_BEGPRINT(job));
+  H_NEWPG(job, std::nullopt, false, xb::Value(false));
+  print::new_row(0);
+  H_PDEVOUT(xb::Value(std::string("x\x0Fy\x0Fz \x0E" "i\x0E \x15" "3f\x15g \x80\x82\xFF")));
+  EXPECT_EQ(PCOL(), 12) << "sequences take no columns";
+  H_ENDPRINT(job);
+  EXPECT_EQ(visible(listing("CTRL")), visible("[F2]x[B]y[b]z [I]i[i] [F3]f[F2]g ac\xFF\r\n"));
+  EXPECT_FALSE(job_slot(job, PJ_BOLD).arr()[0].logical()) << "0F twice leaves bold off";
+}
+
+TEST_F(PageTest, PageEndRules) {
+  struct Case {
+    const char* name;
+    xb::Value rule;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"form feed", xb::Value(), "page 1\r\n\fpage 2\r\n"},
+      {"line feeds", xb::Value::num(2), "page 1\r\n\r\n\r\npage 2\r\n"},
+      {"fill the page", xb::Value(false), "page 1\r\n\r\n\r\n\r\npage 2\r\n"},
+      {"two pages a sheet", eval("{.F., .T.}"), "page 1\r\n\r\n\r\n\r\npage 2\r\n\fpage 3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xb::Value job = plain_job("EJECT", 4);
+    job_slot(job, PJ_EJECT) = c.rule;
+    ASSERT_TRUE(H_BEGPRINT(job));
+    pages(job, c.rule.is_array() ? 3 : 2);
+    H_ENDPRINT(job);
+    EXPECT_EQ(visible(listing("EJECT")), visible(c.expected));
+  }
+}
+
+TEST(StrLineTest, WrapsAtBreaksLineEndsOrTheWidth) {
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Saiba plata din otel inoxid", 10, {"Saiba ", "plata din ", "otel ", "inoxid"}},
+      {"abcdefghijklmnopqrstuvwxy", 10, {"abcdefghij", "klmnopqrst", "uvwxy"}},
+      {"doua\r\nrinduri", 10, {"doua", "rinduri"}},
+      {"a,b;c.d efghijklmnop", 6, {"a,b;c.", "d ", "efghij", "klmnop"}},
+      {"scurt", 10, {"scurt"}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    std::vector<std::string> got;
+    while (!text.empty()) got.push_back(H_STRLINE(text, c.width));
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+TEST_F(PrintTest, DeviceTemplatesTakeTheListCodeTimeAndStation) {
+  struct Case {
+    const char* path;
+    const char* code;
+    std::string device;
+  };
+  const Case cases[] = {
+      {"SPOOL/ccccc.LST", "ARTICOL", "SPOOL/TICOL.~~~"},
+      {"SPOOL/cccccccccc.PRN", "ARTICOL", "SPOOL/ARTICOL.PRN"},
+      {"SPOOL/Ltttttss.x", "A", "SPOOL/L2030t01.M"},
+      {"SPOOL/aaaallzz.PRN", "A", "SPOOL/20260305.PRN"},
+      {"SPOOL/FIX.PRN", "A", "SPOOL/FIX.PRN"},
+      {"|lp -d cc", "ARTICOL", "|lp -d cc"},
+  };
+  for (const Case& c : cases) {
+    catalog_reset();
+    catalog_append({"file", dir, dir + "FILES", "CATALOG", std::vector<std::string>(kIndexSlots), "", "W", {}});
+    set_printer_device(c.path);
+    xb::Value job = H_NEWPRINT("P", c.code, "T");
+    H_PDEVICE("-");
+    EXPECT_EQ(H_PDEVICE("", "", job), c.device) << c.path;
+    H_PDEVICE("-");
+  }
+}
+
+}  // namespace
+}  // namespace vd::test
