@@ -17,6 +17,7 @@ struct Box {
 };
 
 std::string mode(const Window& w);
+Box area(const Window& w);  // the text area inside the frame
 bool flag(const Window& w, size_t i);  // a logical parameter, true when empty
 void set_flag(const Window& w, size_t i, bool on);
 int line_len(const Window& w);

@@ -6,8 +6,10 @@
 
 #include "output/editor.h"
 #include "output/editor_internal.h"
+#include "platform/console/console.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
+#include "ui/mouse.h"
 
 namespace vd {
 
@@ -90,6 +92,9 @@ int attribute_byte(int key) {
   }
 }
 
+bool dragging();
+void set_dragging(bool on);
+
 // What the two user functions do first: the line and column, the editor's
 // own keys and the last key.
 struct Call {
@@ -102,6 +107,7 @@ struct Call {
 Call begin(int line, int col) {
   Call c{H_ACTWINDOW(), running_memo(), memo_last_key(), false};
   if (!c.w) return c;
+  if (!H_MLEFTDOWN() && dragging()) set_dragging(false);
   const xb::Value& own = state(c.w, MS_OWNKEYS);
   if (own.is_number() && own.n() > 0) {
     set_state(c.w, MS_OWNKEYS, xb::Value::num(own.n() - 1));
@@ -124,7 +130,66 @@ int finish(const Call& c, int line, int col, int code) {
   return code;
 }
 
+// A key the editor itself puts into the keyboard buffer: it passes the
+// user function unhandled when it comes back.
+int own_key(const Window& w, int key) {
+  con::console().stuff(key);
+  const xb::Value& n = state(w, MS_OWNKEYS);
+  set_state(w, MS_OWNKEYS, xb::Value::num((n.is_number() ? n.n() : 0) + 1));
+  return 32;
+}
+
+void set_dragging(bool on) { xb::Runtime::current().assign("LSCROLL", xb::Value(on)); }
+
+bool dragging() {
+  const xb::Value* v = xb::Runtime::current().var("LSCROLL");
+  return v && v->deref().is_logical() && v->deref().logical();
+}
+
+// While dragging: beyond the text's edges the text scrolls, over it the
+// cursor follows the mouse.
+int drag(const Call& c) {
+  const Box a = area(c.w);
+  const con::MouseState& m = con::console().mouse();
+  if (m.row < a.top) return own_key(c.w, 5);
+  if (m.row > a.bottom) return own_key(c.w, 24);
+  if (m.col < a.left) return own_key(c.w, 19);
+  if (m.col > a.right) return own_key(c.w, 4);
+  if (c.t) c.t->set_cursor(c.t->top + m.row - a.top, c.t->left + m.col - a.left);
+  return 32;
+}
+
+// The mouse: buttons, wheel, presses in the text and drags.  Nothing when
+// the key is not the mouse's.
+std::optional<int> mouse_action(const Call& c, bool editing) {
+  static const std::pair<const char*, int> buttons[] = {{"u", 5}, {"U", 18}, {"d", 24}, {"D", 3}, {"A", 31},
+                                                        {"Z", 30}, {"L", 19}, {"H", 1},  {"R", 4}, {"E", 6}};
+  const int k = c.key;
+  if (k == 1014) return own_key(c.w, 5);
+  if (k == 1015) return own_key(c.w, 24);
+  if (k == 1003) return set_dragging(false), 0;
+  if (k == 0) return dragging() ? drag(c) : 32;
+  if (k != 1002 && k != 1006) return std::nullopt;
+  const std::string zone = kind::zone_under_mouse(c.w);
+  if (zone == "x" || zone == "X") {
+    set_state(c.w, MS_RESULT, xb::Value(false));
+    if (c.t) c.t->done = true, c.t->saved = false;
+    return 32;
+  }
+  if (zone == "f") return H_FX(c.w), 32;
+  if (zone == "?") return memo_help(), 32;
+  if (zone == "W" && editing) return own_key(c.w, 535);
+  for (const auto& [id, key] : buttons)
+    if (zone == id) return own_key(c.w, key);
+  if (zone == "T") {
+    set_dragging(true);
+    return drag(c);
+  }
+  return 32;
+}
+
 int view_key(const Call& c) {
+  if (const std::optional<int> m = mouse_action(c, false)) return *m;
   xb::Value found;
   if (c.key == 27 || c.key == 535) {
     if (H_ISEXITKEY(c.w, c.key, &found)) set_state(c.w, MS_RESULT, kind::run_exit_key(c.w, found));
@@ -132,12 +197,13 @@ int view_key(const Call& c) {
   }
   if (exit_key_of(c.w, c.key, found)) return end_by_exit_key(c.w, found, c.t), 32;
   if (function_key(c.w, c.key)) return 32;
-  if (c.key == 1001 || c.key == 1003 || c.key == 0) return 32;
+  if (c.key == 1001) return 32;
   H_BEEPKEY();
   return 32;
 }
 
 int edit_key(const Call& c) {
+  if (const std::optional<int> m = mouse_action(c, true)) return *m;
   xb::Value found;
   const int k = c.key;
   if (k == 27 || k == 535) {
@@ -165,7 +231,7 @@ int edit_key(const Call& c) {
   if (const int b = attribute_byte(k)) return b;
   if (k == 0x15 || k == 0x0E || k == 0x11 || k == 0x0F) return 33;
   if (k >= 0 && k <= 256) return 32;
-  if (k == 1001 || k == 1003) return 0;
+  if (k == 1001) return 32;
   H_BEEPKEY();
   return 32;
 }

@@ -12,6 +12,7 @@
 #include "ui/keys.h"
 #include "ui/kind_support.h"
 #include "ui/messages.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 
 namespace vd {
@@ -111,6 +112,29 @@ std::string replaced(std::string s, char from, char to) {
   return s;
 }
 
+// The text zone, the close box and, with a mouse, the bottom-row buttons.
+void add_zones(const Window& w) {
+  w.set(W_MOUSEZONES, xb::Value::array());
+  add_close_zone(w);
+  const Box a = area(w);
+  w.mouse_zones().arr().push_back(new_zone("T", a.top, a.left, a.bottom, a.right));
+  if (!H_MPRESENT()) return;
+  const bool editing = mode(w).find('E') != std::string::npos;
+  const int width = con::console().screen().cols();
+  xb::Array spec;
+  auto add = [&](const char* id, const char* label, bool active = true) {
+    spec.push_back(xb::Value::array({xb::Value(id), xb::Value(label), xb::Value(active)}));
+  };
+  add("?", "Help"), add("f", "Fx"), add("", "Vert:", false);
+  add("A", "|<"), add("U", "<<"), add("u", "<-"), add("d", "->"), add("D", ">>"), add("Z", ">|");
+  add("", "Oriz:", false), add("H", "|<");
+  if (width >= (editing ? 96 : 89)) add("L", "<-"), add("R", "->");
+  add("E", ">|"), add("", "", false);
+  if (editing) add("W", "Salv");
+  if (!editing || width >= 86) add("x", "Esc");
+  w.set(W_MOUSEZONES, H_BLD24MZONES(w.mouse_zones(), xb::Value::array(std::move(spec))));
+}
+
 xb::Value create_memo(const Window& w) {
   const std::string m = mode(w);
   const bool f10 = H_ISFUNCKEY(w, -9);
@@ -123,6 +147,7 @@ xb::Value create_memo(const Window& w) {
   w.set(W_BOTTOMROW, xb::Value(bottom));
   const bool normal = m.find('V') != std::string::npos || m.find('D') != std::string::npos || !flag(w, 4);
   w.set(W_CURSOR, xb::Value::num(normal ? 1 : 2));
+  add_zones(w);
   show(w);
   return {};
 }

@@ -269,5 +269,40 @@ TEST_F(Editor, ViewFileShowsTheFileAndEnterEndsWithTrue) {
   EXPECT_FALSE(H_VIEWFILE(f, "Fisier", 80, 60, "").logical());
 }
 
+// With a mouse: in viewing mode "<<" pages up and "<-" moves one line up.
+TEST_F(Editor, ViewingButtonsPageAndMoveUp) {
+  vt->set_mouse(true);
+  H_MSTART();
+  std::string t;
+  for (int i = 1; i <= 40; ++i) t += "rind " + std::to_string(i) + "\r\n";
+  Window w = memo(t, params("V"), Value("Vedere"));
+  auto click = [&](const std::string& id) {
+    for (const Value& z : w.mouse_zones().deref().arr()) {
+      const xb::Array& a = z.deref().arr();
+      if (a[Z_ID - 1].str() == id)
+        return "LeftClick@" + std::to_string(static_cast<int>(a[Z_TOP - 1].n())) + ":" +
+               std::to_string(static_cast<int>(a[Z_LEFT - 1].n())) + ", Wait 0.5, #0";
+    }
+    ADD_FAILURE() << "no zone " << id;
+    return std::string("Esc");
+  };
+  then([&] { keys("PgDn, PgDn, PgDn"); });
+  then([&] {
+    EXPECT_EQ(cells(5), "rind 22");
+    keys(click("U"));
+  });
+  then([&] {
+    EXPECT_EQ(cells(5), "rind 15");
+    keys("Ctrl-End, " + click("u"));
+  });
+  then([&] {
+    // From the last row of the window one line up keeps the page.
+    EXPECT_EQ(cells(5), "rind 15");
+    EXPECT_EQ(screen().cursor_row(), 10);
+    keys("Esc");
+  });
+  EXPECT_FALSE(H_POPUPWINDOW(w).logical());
+}
+
 }  // namespace
 }  // namespace vd::test
