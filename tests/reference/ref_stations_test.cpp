@@ -60,8 +60,8 @@ class TwoStationsTest : public ::testing::Test {
     });
   }
 
-  void stand_on(const std::string& key) {
-    ASSERT_TRUE(H_USEALIAS("gest"));
+  void stand_on(const std::string& key, const char* alias = "gest") {
+    ASSERT_TRUE(H_USEALIAS(alias));
     dbf::Table* t = areas().table();
     ASSERT_TRUE(t->seek(xb::Value(key), false).ok() && t->found());
   }
@@ -109,6 +109,20 @@ TEST_F(TwoStationsTest, TheSecondStationAddingTheSameKeyLosesItsAppend) {
   EXPECT_EQ(count_of("    ", true), 1);  // this station's blank append, deleted again
   EXPECT_EQ(count_of("    ", false), 0);
   EXPECT_EQ(stored(dir_, schema::gest(), "K9", "DENUM").str(), padr_text("Statia2", 30));
+}
+
+// A person refers to a firm: the firm saved meanwhile by another station
+// abandons the person's save; a person without firm saves at once.
+TEST_F(TwoStationsTest, APersonsSaveIsRefusedWhenItsFirmChangedMeanwhile) {
+  stand_on("P1", "per");
+  std::string error;
+  ASSERT_TRUE(vb_->push_script("Ctrl-Y \"Popescu Vasile\"", &error)) << error;
+  meanwhile("edit firm 1001 BETA", "Ctrl-W Enter");
+  EXPECT_TRUE(rt().eval("OP_PER(\"E\")").logical());
+  EXPECT_EQ(other_answer_, "OK 1");
+  EXPECT_NE(seen_.find("Modificari de alt utilizator. MODIFICARE ABANDONATA !"), std::string::npos) << seen_;
+  EXPECT_EQ(stored(dir_, schema::per(), "P1", "NUME").str(), padr_text("Popescu Ion", 30));
+  EXPECT_EQ(static_cast<int>(stored(dir_, schema::per(), "P1", "NB_UPD").n()), 0);
 }
 
 // The stock lots held exclusively by the other station: the check cannot

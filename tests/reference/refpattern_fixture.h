@@ -31,6 +31,7 @@
 #include "ui/functions.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 #include "ui/window.h"
 
@@ -84,6 +85,11 @@ inline dbf::Status build_db(const std::string& dir) {
   if (s.ok()) s = append(dir, schema::gest(), {{{"COD", V("D1")}, {"DENUM", V("Depozit")}},
                                                {{"COD", V("M1")}, {"DENUM", V("Magazin")}}});
   if (s.ok()) s = append(dir, lots(), {{{"GEST", V("D1")}}});
+  if (s.ok()) s = append(dir, schema::loc(), {{{"DENUM", V("Bucuresti")}, {"TARA", V("RO ")}, {"JUD", V("B ")}}});
+  if (s.ok()) s = append(dir, schema::firm(), {{{"COD", V("1001")}, {"INITIALE", V("ALFA")}, {"LOCALITATE", V("Bucuresti")}}});
+  if (s.ok()) s = append(dir, schema::per(), {
+      {{"MARCA", V("P1")}, {"NUME", V("Popescu Ion")}, {"CODFIRMA", V("1001")}, {"LOCALITATE", V("Bucuresti")}},
+      {{"MARCA", V("P2")}, {"NUME", V("Ionescu Ana")}}});
   return s;
 }
 
@@ -113,6 +119,7 @@ inline void stop_program() {
   (void)areas().select(1);
   reset_windows();
   reset_keys();
+  reset_mouse();
   reset_netlib_state();
   reset_log_state();
   reset_access_state();

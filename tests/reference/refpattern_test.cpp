@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/console/keys.h"
+#include "ui/mouse.h"
 #include "tests/reference/refpattern_fixture.h"
 
 namespace vd::reftest {
@@ -209,6 +211,56 @@ TEST_F(RefPatternTest, ExistenceTestReturnsNameAndCounter) {
     EXPECT_EQ(rt().var("cName")->deref().str(), padr_text(r.name, 30)) << r.key;
     EXPECT_EQ(static_cast<int>(rt().var("nUpd")->deref().n()), r.upd) << r.key;
   }
+}
+
+// Opened from elsewhere (not the table's own browse) the view asks for any
+// key, or with a mouse offers only Fx and Esc, and PgDn just ends it.
+TEST_F(RefPatternTest, ViewFromAnotherModuleWaitsForAnyKey) {
+  stand_on("M1");
+  struct Row { bool mouse; const char* bottom; };
+  for (Row r : {Row{false, "Tastati orice pentru continuare"}, Row{true, "Fx   Esc"}}) {
+    H_MPRESENT(r.mouse);
+    seen_.clear();
+    idles_ = 0;
+    then({"PgDn"});
+    EXPECT_TRUE(eval("OP_GEST(\"V\")").logical());
+    EXPECT_NE(seen_.find("VIZUALIZARE GESTIUNE"), std::string::npos) << seen_;
+    EXPECT_NE(seen_.find("Magazin"), std::string::npos) << seen_;
+    EXPECT_NE(seen_.find(r.bottom), std::string::npos) << seen_;
+    EXPECT_EQ(idles_, 1);
+  }
+}
+
+TEST_F(RefPatternTest, PersonsSaveWithAndWithoutRelatedRecords) {
+  for (const char* key : {"P1", "P2"}) {
+    ASSERT_TRUE(H_USEALIAS("per"));
+    dbf::Table* t = areas().table();
+    ASSERT_TRUE(t->seek(xb::Value(key), false).ok() && t->found());
+    keys("Ctrl-Y \"Nume nou\" Ctrl-W Enter");
+    EXPECT_TRUE(eval("OP_PER(\"E\")").logical());
+    EXPECT_EQ(stored(dir_, schema::per(), key, "NUME").str(), padr_text("Nume nou", 30)) << key;
+    EXPECT_EQ(static_cast<int>(stored(dir_, schema::per(), key, "NB_UPD").n()), 1) << key;
+  }
+}
+
+// Enter in the pick list types the code back: after the clear-field key,
+// with the kind before it, or followed by Enter when asked to.
+TEST_F(RefPatternTest, PickListTypesTheChosenCode) {
+  struct Row { const char* call; std::vector<int> typed; bool chosen; };
+  const Row rows[] = {
+      {"HLP_GEST(5, 10, 20, .F., 'G')", {con::K_CTRL_Y, 'G', '-', 'D', '1'}, true},
+      {"HLP_GEST(5, 10, 20, .T.)", {con::K_CTRL_Y, 'D', '1', con::K_ENTER}, true},
+      {"HLP_GEST(5, 10, 20, .F., 'G', .F.)", {'G', '-', 'D', '1'}, true},
+  };
+  for (const Row& r : rows) {
+    keys("Enter");
+    EXPECT_EQ(eval(r.call).logical(), r.chosen) << r.call;
+    std::vector<int> typed;
+    for (int k; (k = H_INKEY(std::nullopt)) != 0;) typed.push_back(k);
+    EXPECT_EQ(typed, r.typed) << r.call;
+  }
+  keys("Esc");
+  EXPECT_FALSE(eval("HLP_GEST(5, 10, 20, .T.)").logical());
 }
 
 }  // namespace
