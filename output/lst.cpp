@@ -78,7 +78,9 @@ int page_width(const Value& job) {
   return std::max(odd, even) + job_int(job, PJ_WIDTH);
 }
 
-bool fill_entry(dbf::Table& t, const Value& job) {
+// A new entry (or one that replaces a deleted entry) starts its update
+// counter at 0; an existing one raises it.
+bool fill_entry(dbf::Table& t, const Value& job, bool fresh) {
   const std::string code = trim(job_text(job, PJ_LISTCODE));
   const std::vector<std::pair<const char*, Value>> fields = {
       {"APPL_CODE", Value(appl_code())},
@@ -95,7 +97,8 @@ bool fill_entry(dbf::Table& t, const Value& job) {
   };
   for (const auto& [name, v] : fields)
     if (!t.put(name, v).ok()) return false;
-  return t.put("NB_UPD", Value::num(next_nb_upd(static_cast<int>(lst::field_num(t, "NB_UPD"))))).ok();
+  const int upd = fresh ? 0 : next_nb_upd(static_cast<int>(lst::field_num(t, "NB_UPD")));
+  return t.put("NB_UPD", Value::num(upd)).ok();
 }
 
 // The entry of the code on order 3, with the check of a broken index.
@@ -119,17 +122,20 @@ bool INLIST(const Value& job) {
   bool ok = false;
   if (find_entry(*t, code)) {
     if (!H_RECLOCK()) return false;
-    if (t->deleted()) (void)t->recall();
-    ok = fill_entry(*t, job);
+    const bool replaced = t->deleted();
+    if (replaced) (void)t->recall();
+    ok = fill_entry(*t, job, replaced);
   } else {
     if (!H_FILLOCK()) return false;
     // Another station may have added the code meanwhile.
-    if (!find_entry(*t, code) && !H_ADDREC()) {
+    const bool added = !find_entry(*t, code);
+    if (added && !H_ADDREC()) {
       H_UNLOCK();
       return false;
     }
+    const bool replaced = added || t->deleted();
     if (t->deleted()) (void)t->recall();
-    ok = fill_entry(*t, job);
+    ok = fill_entry(*t, job, replaced);
   }
   (void)t->commit();
   H_UNLOCK();

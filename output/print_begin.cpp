@@ -204,7 +204,6 @@ void H_ENDPRINT(const Value& job) {
     if (dest == "D") {
       if (e.row != 0 || e.col != 0) print::newline();
     } else if (e.status == kPrnNormal && (e.row != 0 || e.col != 0)) {
-      print::newline();
       print::final_eject(active);
     }
   } catch (const xb::BreakSignal&) {

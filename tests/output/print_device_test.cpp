@@ -60,7 +60,7 @@ TEST_F(DeviceTest, ACommandDeviceReceivesTheJobAndDataOnlyAsArguments) {
   set_printer_device("|cat > '" + out + "'; printf '%s|%s' \"$1\" \"$2\" > '" + args + "'");
   const std::string title = "x'; touch " + dir + "INJECTED; echo '";
   EXPECT_TRUE(print_lines("LST1", title, 2));
-  EXPECT_EQ(visible(slurp(out)), visible("aaaaaaaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbbbbbbbb\r\n\f")) << messages();
+  EXPECT_EQ(visible(slurp(out)), visible("aaaaaaaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbbbbbbbb\f")) << messages();
   EXPECT_EQ(slurp(args), "LST1|" + title);
   EXPECT_FALSE(fs::exists(dir + "INJECTED")) << "a title never becomes part of the command";
 }
@@ -104,7 +104,7 @@ TEST_F(DeviceTest, PrintersOfTheStationListDeliverPrnJobs) {
   EXPECT_EQ(show(GETPRINTERS()), "{\"Laser\",\"Alta\"}");
   EXPECT_EQ(show(GETPRINTERS(true, true)), "{{\"Laser\",\"|cat > '" + out + "'\",\"LOCAL\",\"x\"}}");
   EXPECT_TRUE(print_lines("PRN1", "T", 1));
-  EXPECT_EQ(visible(slurp(out)), visible("aaaaaaaaaaaaaaaaaaaa\r\n\f"));
+  EXPECT_EQ(visible(slurp(out)), visible("aaaaaaaaaaaaaaaaaaaa\f"));
 }
 
 TEST_F(DeviceTest, WithoutAUsablePrinterThePrinterTestRefuses) {
