@@ -74,6 +74,7 @@ void ref_init(const RefTable& t) {
   (void)recbuf_init(rt(), t.alias);
   set_buffer(t, "NB_UPD", xb::Value::num(0));
   if (!t.memo_field.empty()) rt().assign(upper(t.alias) + "_OBSL", xb::Value("N"));
+  supl_load(t);
   if (Operation* op = current_operation(); op && op->table == &t && t.after_init) t.after_init(*op);
 }
 
@@ -87,12 +88,14 @@ void ref_read(const RefTable& t) {
     if (buffer_int(t, "NB_UPD") == first) break;
   }
   if (!t.memo_field.empty()) rt().assign(upper(t.alias) + "_OBSL", xb::Value("N"));
+  supl_load(t);
   remember_related(t);
   if (Operation* op = current_operation(); op && op->table == &t && t.after_read) t.after_read(*op);
 }
 
 bool ref_write(const RefTable& t) {
   if (Operation* op = current_operation(); op && op->table == &t && t.before_write) t.before_write(*op);
+  supl_store(t);
   dbf::Status s = recbuf_write(rt(), t.alias);
   if (!s.ok()) {
     dbf::WorkAreas::of(rt()).raise(s, xb::EG_WRITE, "DBWRITE", t.alias);

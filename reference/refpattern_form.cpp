@@ -134,8 +134,9 @@ Window ref_gets(Operation& op) {
     items.push_back(f);
   }
   add_memo_items(t, op.op, items);
+  supl_items(t, op.op, items);
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  const int h = std::min(t.form_rows, rows - 1), w = std::min(t.form_cols, cols);
+  const int h = std::min(t.form_rows + supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op.op) + t.entity), {},
                         xb::Value::array(std::move(items)));

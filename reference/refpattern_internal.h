@@ -78,6 +78,15 @@ void refuse(const std::string& text);
 
 namespace vd::ref {
 
+// Supplementary fields: whether the table has any, their descriptors
+// (<ALIAS>_CS) from and back into the buffer, the form rows they take and
+// their form items.
+bool has_supplementary(const RefTable& t);
+void supl_load(const RefTable& t);
+void supl_store(const RefTable& t);
+int supl_rows(const RefTable& t);
+void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
+
 // FColumns of a browse or picker over the table's current area.
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
 

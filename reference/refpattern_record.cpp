@@ -32,6 +32,7 @@ class RecordScope {
     if (dbf::Table* tb = table_of(t.alias))
       for (const dbf::Field& f : tb->fields()) make_private(buffer_name(t.alias, f.name), xb::Value());
     if (!t.memo_field.empty()) make_private(upper(t.alias) + "_OBSL", xb::Value("N"));
+    make_private(upper(t.alias) + "_CS", xb::Value());
     for (const RelatedRecord& r : t.related)
       for (const char* what : {"NB_UPD", "RECNO", "RKEY"}) make_private(upper(r.alias) + "_" + what, xb::Value());
   }

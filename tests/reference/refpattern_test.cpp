@@ -263,5 +263,35 @@ TEST_F(RefPatternTest, PickListTypesTheChosenCode) {
   EXPECT_FALSE(eval("HLP_GEST(5, 10, 20, .T.)").logical());
 }
 
+// The browse with its menu bar: "Modificare " edits the highlighted row,
+// Esc leaves.
+TEST_F(RefPatternTest, TheBrowseEditsTheHighlightedRow) {
+  H_MPRESENT(false);
+  keys("Right Enter Ctrl-Y \"Depozit B\" Ctrl-W Enter");
+  then({"Esc"});
+  EXPECT_TRUE(eval("OP_GEST(\"\")").logical());
+  EXPECT_NE(seen_.find("Gestiuni"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Modificare"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Depozit B"), std::string::npos) << seen_;
+  EXPECT_EQ(name_of("D1"), padr_text("Depozit B", 30));
+}
+
+// A field after NB_UPD is the users' own: read, shown and written with the
+// record.
+TEST_F(RefPatternTest, SupplementaryFieldsAreEditedWithTheRecord) {
+  (void)areas().close_all();
+  schema::TableLayout sect = schema::sect();
+  sect.fields.push_back({"ZONA", 'C', 10, 0});
+  ASSERT_TRUE(schema::create_table(sect, dir_).ok());
+  ASSERT_TRUE(append(dir_, sect, {{{"COD", xb::Value("S1")}, {"DENUM", xb::Value("Vanzari")}}}).ok());
+  ASSERT_TRUE(H_USEALIAS("sect"));
+  keys("Down Down Down Ctrl-Y \"Nord\" Ctrl-W");
+  then({"Enter"});
+  EXPECT_TRUE(eval("OP_SECT(\"E\")").logical());
+  EXPECT_NE(seen_.find("Zona"), std::string::npos) << seen_;
+  EXPECT_EQ(stored(dir_, sect, "S1", "ZONA").str(), padr_text("Nord", 10));
+  EXPECT_EQ(static_cast<int>(stored(dir_, sect, "S1", "NB_UPD").n()), 1);
+}
+
 }  // namespace
 }  // namespace vd::reftest
