@@ -6,6 +6,8 @@
 
 namespace vd {
 
+bool DICT_PRINT();
+
 namespace {
 
 using xb::Args;
@@ -22,6 +24,7 @@ Value s_hlp_dictr(Args& a) {
   return Value(HLP_DICTR(coord(a, 1), coord(a, 2), coord(a, 3), a.log(4, false), a[5]));
 }
 Value s_dict_all(Args&) { return Value(DICT_ALL()); }
+Value s_dict_print(Args&) { return Value(DICT_PRINT()); }
 Value s_dict_gets(Args& a) {
   const Value* op = a.rt().var("X_OPER");
   return DICT_GETS(a.str(1, ""), op && op->deref().is_string() ? op->deref().str() : "V").value();
@@ -52,7 +55,7 @@ const xb::FunctionEntry kDictUiFunctions[] = {
     {"DICT_ALL", s_dict_all},       {"DICT_GETS", s_dict_gets},     {"DICT_VIEW", s_dict_view},
     {"DICT_EDIT", s_dict_edit},     {"DICT_ADD", s_dict_add},       {"DICT_DELETE", s_dict_delete},
     {"DICT_ADDR", s_dict_addr},     {"DICT_INIT", s_dict_init},     {"DICT_INITR", s_dict_initr},
-    {"DICT_READ", s_dict_read},     {"DICT_WRITE", s_dict_write},
+    {"DICT_READ", s_dict_read},     {"DICT_WRITE", s_dict_write},   {"DICT_PRINT", s_dict_print},
 };
 
 }  // namespace

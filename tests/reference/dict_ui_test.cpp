@@ -118,6 +118,20 @@ TEST_F(DictUi, ThePickerListsOneRubricAndTypesTheChosenTerm) {
   EXPECT_EQ(typed, expected);
 }
 
+TEST_F(DictUi, AReservedTermIsNeitherEditedNorDeletedFromThePicker) {
+  then([&] {
+    EXPECT_TRUE(shown("Moneda rezervat. Modificare interzisa !"));
+    keys("Esc Alt-S");
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Moneda rezervat. Stergere interzisa !"));
+    keys("Esc Esc");
+  });
+  keys("Down Alt-M");
+  EXPECT_FALSE(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), Value(), Value("Moneda")})));
+  EXPECT_EQ(terms().size(), 5u);
+}
+
 TEST_F(DictUi, TheRubricPickerTypesTheRubric) {
   then([&] {
     EXPECT_TRUE(shown("Functia"));
