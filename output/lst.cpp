@@ -57,6 +57,9 @@ double field_num(dbf::Table& t, const char* name) {
   return t.get(name, &v).ok() && v.is_number() ? v.n() : 0;
 }
 
+KeepArea::KeepArea() : area_(dbf::WorkAreas::of(print::rt()).current()) {}
+KeepArea::~KeepArea() { (void)dbf::WorkAreas::of(print::rt()).select(area_); }
+
 }  // namespace lst
 
 using lst::trim;
@@ -115,6 +118,7 @@ bool find_entry(dbf::Table& t, const std::string& code) {
 
 bool INLIST(const Value& job) {
   if (!job.deref().is_array() || !catalog_entry("lst")) return false;
+  lst::KeepArea keep;
   AliasGuard guard({"lst"}, "S");
   dbf::Table* t = guard.ok() ? lst::select_alias("lst") : nullptr;
   if (!t) return false;

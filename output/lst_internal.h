@@ -17,4 +17,17 @@ dbf::Table* select_alias(const std::string& alias);
 std::string field_text(dbf::Table& t, const char* name);
 double field_num(dbf::Table& t, const char* name);
 
+// Selects again, when the scope ends, the work area that was current when
+// it began: looking something up never moves the caller's table.
+class KeepArea {
+ public:
+  KeepArea();
+  ~KeepArea();
+  KeepArea(const KeepArea&) = delete;
+  KeepArea& operator=(const KeepArea&) = delete;
+
+ private:
+  int area_;
+};
+
 }  // namespace vd::lst

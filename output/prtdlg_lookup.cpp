@@ -23,6 +23,7 @@ namespace {
 // The type on the current row, else the first whose code begins with it.
 bool find_type(const char* alias, const std::string& code, std::string* name, int* nb_upd) {
   if (!catalog_entry(alias)) return false;
+  lst::KeepArea keep;
   AliasGuard guard({alias}, "S", 0);
   dbf::Table* t = guard.ok() ? lst::select_alias(alias) : nullptr;
   if (!t) return false;

@@ -22,6 +22,7 @@ template <typename Row, typename Fill>
 std::vector<Row> load(const char* alias, Fill fill) {
   std::vector<Row> out;
   if (!catalog_entry(alias)) return out;
+  lst::KeepArea area;
   AliasGuard guard({alias}, "SR", 0);
   dbf::Table* t = guard.ok() ? lst::select_alias(alias) : nullptr;
   if (!t) return out;

@@ -270,7 +270,7 @@ TEST_F(BrowseListingTest, FilteredListingsAreMarkedAndKeepToTheBrowse) {
   EXPECT_TRUE(X_SELLIST(columns()));
   const std::string got = listing("ART_S");
   EXPECT_NE(got.find("Selectie: Cod=B001 si Gr=G2"), std::string::npos) << visible(got);
-  EXPECT_NE(got.find("B001"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find(" B001 G2"), std::string::npos) << visible(got);
   EXPECT_EQ(got.find("B002"), std::string::npos) << visible(got);
   EXPECT_EQ(got.find("A001"), std::string::npos) << visible(got);
   EXPECT_EQ(t->filter_text(), "CANT > 100 .OR. GRUPA = 'G2'") << "the table's filter comes back";

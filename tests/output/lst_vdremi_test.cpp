@@ -1,0 +1,43 @@
+// Listings from the real vdremi: a reference table listed to the screen,
+// to a listing file and to a printer command, and the stored listings
+// that F8 shows.
+#include "tests/goods/vdremi_fixture.h"
+
+namespace vd::test {
+namespace {
+
+bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Parti / Persoane, then the bar's "Listare selectiva".
+const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right";
+const char* const kQuit = "Esc Right Right Enter";
+
+TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
+  build();
+  std::ofstream(dir_ + "TMP/PRINTR01.TXT") << "Laser;|cat > '" + root_ + "/printed.prn';LOCAL;;D\r\n";
+  // Printing polls the keyboard for Esc: the waits keep the next keys
+  // for the screens that follow.
+  Outcome r = run(std::string(kToPersons) + " Enter \"ECRAN\" Enter Wait 1 Snap Esc Wait 1 Enter \"DISC\" Enter Wait 1 " +
+                  "Enter \"IMPRIMANTA\" Enter Wait 1 " + kQuit);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(shows(r.screens, "P0001Popescu Ion")) << r.screens;
+  EXPECT_TRUE(shows(r.screens, " TOTAL:    2")) << r.screens;
+  const std::string disc = file("data/LISTE/PER.LST");
+  EXPECT_TRUE(shows(disc, "P0002Ionescu Maria")) << disc;
+  // Initialisation, 6 lpi, and 17 cpi for a line of 110 on paper of 80.
+  EXPECT_EQ(disc.rfind("\x1B@\x1B" "2\x0F", 0), 0u) << "the start sequence of the printer type";
+  const std::string printed = file("printed.prn");
+  EXPECT_TRUE(shows(printed, "P0001Popescu Ion")) << printed;
+  EXPECT_EQ(printed.back(), '\f');
+}
+
+TEST_F(VdremiTest, F8ShowsTheStoredListingsOfTheApplication) {
+  build();
+  Outcome r = run(std::string(kToPersons) + " Enter \"DISC\" Enter Wait 1 F8 Wait 1 Snap Esc Wait 1 " + kQuit);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(shows(r.screens, "Utilitar de imprimare")) << r.screens;
+  EXPECT_TRUE(shows(r.screens, "PER      Persoane")) << r.screens;
+}
+
+}  // namespace
+}  // namespace vd::test
