@@ -6,6 +6,7 @@
 #include "framework/htools_texts.h"
 #include "output/print.h"
 #include "output/print_internal.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
@@ -59,8 +60,12 @@ void new_row(int col) {
   print_at(row, col);
 }
 
+// Only an Esc is taken from the keyboard: other keys typed ahead wait for
+// whatever reads keys after the listing.
 void poll_escape() {
-  if (HB_INKEY(std::nullopt) != con::K_ESC) return;
+  con::Console* c = con::current_console();
+  if (!c || c->nextkey() != con::K_ESC) return;
+  c->inkey(con::Wait::none());
   print_at(engine().row + 2, 0);
   out_text("Listare intrerupta !");
   H_MESWAR("Listare intrerupta !", 2);

@@ -1,6 +1,7 @@
 // Listings: the list catalogue after a print and a reprint, page ranges
 // reprinted from a stored listing, the print set-up's densities, margins
 // and page-end rules, filtered listings and the print dialog.
+#include "framework/access.h"
 #include "output/lst_reprint.h"
 #include "output/print_internal.h"
 #include "output/prtdlg.h"
@@ -281,6 +282,47 @@ TEST_F(BrowseListingTest, TheDialogRefusesWrongValuesAndEscAbandons) {
   keys("\"XYZ\" Enter Wait 0.2 Esc Wait 0.5 Esc");
   EXPECT_FALSE(X_SELLIST(columns()));
   EXPECT_FALSE(fs::exists(dir + "LISTE/ART_S.LST"));
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// --- The print utility (F8) ---------------------------------------------------------------------
+
+class UtilityTest : public ListingTest {
+ protected:
+  void SetUp() override {
+    reset_access_state();
+    add_table(schema::apl(), "");
+    add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Gestiune")}}});
+    write_listing("UTIL", 2);
+  }
+  void TearDown() override { reset_access_state(); }
+};
+
+TEST_F(UtilityTest, DeletingAStoredListingAsksFirst) {
+  // The bar: Imprimare directa, Vizualizare, Stergere, Esc-revenire.
+  keys("Wait 0.2 Snap Right Right Enter \"N\" Wait 0.2 Esc");
+  EXPECT_TRUE(H_PRINT());
+  EXPECT_EQ(catalogue().size(), 1u) << "N keeps the entry";
+  EXPECT_TRUE(fs::exists(dir + "LISTE/UTIL.LST")) << "and the file";
+
+  keys("Right Right Enter \"D\" Wait 0.2 Esc");
+  EXPECT_TRUE(H_PRINT());
+  ASSERT_EQ(catalogue().size(), 1u);
+  EXPECT_NE(catalogue()[0].find("|deleted"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir + "LISTE/UTIL.LST"));
+}
+
+TEST_F(UtilityTest, DirectPrintReprintsTheChosenPages) {
+  const std::string out = dir + "direct.prn";
+  set_printer_device("|cat > '" + out + "'");
+  keys("Enter \"2\" Enter \"2\" Enter Wait 0.2 Esc");
+  EXPECT_TRUE(H_PRINT());
+  EXPECT_EQ(visible(slurp(out)), visible("page 2\r\n\f"));
 }
 
 }  // namespace

@@ -179,6 +179,21 @@ TEST_F(PageTest, PageEndRules) {
   }
 }
 
+TEST_F(PageTest, EscStopsTheListing) {
+  xb::Value job = plain_job("ESC", 5);
+  ASSERT_TRUE(H_BEGPRINT(job));
+  keys("Esc");
+  bool abandoned = false;
+  try {
+    pages(job, 3);
+  } catch (const xb::BreakSignal&) {
+    abandoned = true;
+  }
+  H_ENDPRINT(job);
+  EXPECT_TRUE(abandoned);
+  EXPECT_NE(listing("ESC").find("Listare intrerupta !"), std::string::npos);
+}
+
 TEST(StrLineTest, WrapsAtBreaksLineEndsOrTheWidth) {
   struct Case {
     std::string text;
