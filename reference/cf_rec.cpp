@@ -54,6 +54,9 @@ Value code_post(const std::string& op, const std::string& kind) {
       if (r->codes)
         for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       rt().assign("CF_VALCOD", Value(part::pad(value, 15)));
+      const Value* get = rt().var("GETN_VALCOD");
+      if (get && get->deref().is_array() && get->deref().arr().size() >= G_PICTURE)
+        get->deref().arr()[G_PICTURE - 1] = Value(r->codes ? "@!" : "");
     }
     return Value(true);
   });
@@ -110,23 +113,23 @@ Window cf_gets(const std::string& op, bool) {
     fields.push_back(f);
   };
   const bool fn = is_function(kind);
-  const int gap = fn ? 1 : 2;
+  const int gap = fn ? 1 : 2;  // a constant's window has room for a blank line under the code
   Value code = field(1, 6, "CF_COD", kind == "D" ? "" : "@!", code_post(op, kind), kind == "D" ? rubric_f1() : Value());
   add(1, "Cod:", code);
   Value name = field(1 + gap, 11, "CF_DENUMIRE", "", native_block([](xb::Runtime&, std::span<Value>) {
                        return Value(H_VALNAME());
                      }));
   add(1 + gap, "Denumire:", name);
-  add(1 + 2 * gap, "Temei legal:", field(1 + 2 * gap, 14, "CF_TLEG", ""));
+  add(2 + gap, "Temei legal:", field(2 + gap, 14, "CF_TLEG", ""));
   if (fn) {
     add(4, "Ce reprezinta argumentul ?", field(4, 28, "CF_RARG", ""));
     add(5, "Ce reprezinta valoarea ?", field(5, 26, "CF_RVAL", ""));
   } else {
-    add(7, "Ce reprezinta valoarea ?", field(7, 26, "CF_RVAL", ""));
+    add(5, "Ce reprezinta valoarea ?", field(5, 26, "CF_RVAL", ""));
     if (kind == "C")
-      add(9, "Valoare:", field(9, 10, "CF_VALOARE", CF_FUNI_PICT(catalog_entry("cf"), "VALOARE")));
+      add(7, "Valoare:", field(7, 10, "CF_VALOARE", CF_FUNI_PICT(catalog_entry("cf"), "VALOARE")));
     else
-      add(9, "Valoare:", field(9, 10, "CF_VALCOD", kind == "D" ? "" : "@!", kind == "D" ? term_post() : Value(),
+      add(7, "Valoare:", field(7, 10, "CF_VALCOD", kind == "D" ? "" : "@!", kind == "D" ? term_post() : Value(),
                                kind == "D" ? term_f1() : Value()));
   }
   for (const Value& f : fields) set_status(f, editing ? kValidated : kLocked);

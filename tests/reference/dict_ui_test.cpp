@@ -132,6 +132,18 @@ TEST_F(DictUi, AReservedTermIsNeitherEditedNorDeletedFromThePicker) {
   EXPECT_EQ(terms().size(), 5u);
 }
 
+TEST_F(DictUi, TheBrowseOpensOnThisApplicationsTerms) {
+  then([&] {
+    EXPECT_NE(row(1).find("Dictionar / Denumire 1"), std::string::npos);
+    EXPECT_TRUE(shown("Euro"));
+    EXPECT_TRUE(shown("Furnizor"));
+    EXPECT_FALSE(shown("Dolar"));  // a term of another application: its "T" is N
+    keys("Esc");
+  });
+  EXPECT_TRUE(OP_DICT("", Value(), ""));
+  EXPECT_EQ(work_areas().area_of("dict"), 0);  // closed again
+}
+
 TEST_F(DictUi, TheRubricPickerTypesTheRubric) {
   then([&] {
     EXPECT_TRUE(shown("Functia"));

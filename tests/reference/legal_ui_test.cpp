@@ -118,6 +118,33 @@ TEST_F(LegalUi, DeletingAFunctionTakesItsRows) {
   EXPECT_TRUE(rows_of("FUNI", {"COD"}).empty());
 }
 
+TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
+  ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
+  dbf::Table* d = work_areas().table(catalog_entry("dict"));
+  for (const char* term : {"EUR", "RON"}) {
+    ASSERT_TRUE(d->append_blank().ok());
+    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+             {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
+             {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
+      ASSERT_TRUE(d->put(f, v).ok());
+    ASSERT_TRUE(d->commit().ok());
+  }
+  H_CLOSEALIAS("dict");
+  // An unknown rubric is refused; the rubric then takes a term it has.
+  then([&] {
+    const Value* f = rt.var("GETN_COD");
+    ASSERT_TRUE(f && f->is_array());
+    EXPECT_EQ(f->arr()[G_CARGO - 1].arr()[GC_ERROR - 1].deref().str(), "Rubrica inexistenta !");
+    keys("Ctrl-Y \"Moneda\" Enter \"Moneda de lucru\" Enter Enter Enter \"ron\" Enter");
+  });
+  keys("\"Valuta\" Enter");
+  EXPECT_TRUE(legal::cf_add("D"));
+  EXPECT_EQ(rows_of("CF", {"COD", "TIP", "VALCOD"}), (std::vector<std::string>{"Moneda D RON"}));
+  std::string name, err;
+  EXPECT_EQ(CODICT(Value("Moneda"), &name, &err).str(), "RON");
+  EXPECT_EQ(err, "");
+}
+
 TEST_F(LegalUi, ThePickerTypesTheCode) {
   keys("\"abc\" Enter \"A\" Enter Enter Enter Enter");
   ASSERT_TRUE(legal::cf_add("O"));
