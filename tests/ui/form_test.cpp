@@ -153,6 +153,9 @@ TEST_F(FormTest, DependentsRevalidateAndCyclesStop) {
   EXPECT_EQ(status(a), kInvalid);
   EXPECT_EQ(b_checks, 1);
   EXPECT_EQ(a.arr()[G_CARGO - 1].arr()[GC_ERROR - 1].str(), "B nu mai e bun");
+  // The two fields hold each other: break the cycle.
+  a.arr()[G_CARGO - 1].arr()[GC_DEPENDENTS - 1] = xb::Value::array();
+  b.arr()[G_CARGO - 1].arr()[GC_DEPENDENTS - 1] = xb::Value::array();
 }
 
 TEST_F(FormTest, AllLockedOrEmptyFormsEnd) {
