@@ -140,6 +140,22 @@ TEST_F(FormScreens, ClicksMoveBetweenFieldsAndEnd) {
   EXPECT_EQ(text(1), "wxQz");
 }
 
+TEST_F(FormScreens, ARightClickOpensTheFieldsLookup) {
+  xb::Value a = field(1, "abcd"), b = field(2, "    ");
+  auto cell = cells[1];
+  b.arr()[G_CARGO - 1].arr()[GC_F1HELP - 1] = native_block([cell](xb::Runtime&, std::span<xb::Value>) {
+    *cell = xb::Value(std::string("K07 "));
+    return xb::Value(true);
+  });
+  form({a, b});
+  then([&] {
+    keys("RightClick@" + std::to_string(frow(2)) + ":" + std::to_string(fcol()) + ", Wait 0.5");
+    then([&] { keys("Ctrl-W"); });
+  });
+  EXPECT_TRUE(H_POPUPWINDOW(w).logical());
+  EXPECT_EQ(text(1), "K07 ");
+}
+
 TEST_F(FormScreens, TheCloseBoxAbandonsAndUndoes) {
   xb::Value a = field(1, "abcd");
   form({a});
