@@ -134,15 +134,29 @@ ExprCompiler evaluator_compiler(xb::Runtime& rt) {
   };
 }
 
+namespace {
+// The work areas whose runtime the installed expression compiler calls.
+// The compiler is process-wide, the runtimes are not: a runtime that dies
+// must take its compiler with it.
+const WorkAreas* compiler_owner = nullptr;
+}  // namespace
+
 WorkAreas::WorkAreas(xb::Runtime& rt, Env* env) : rt_(rt), env_(env ? env : Env::posix()) {}
 
 WorkAreas::~WorkAreas() {
   close_all();
+  if (compiler_owner == this) {
+    set_expr_compiler(nullptr);
+    compiler_owner = nullptr;
+  }
   if (rt_.fields() == this) rt_.set_fields(nullptr);
 }
 
 WorkAreas& WorkAreas::of(xb::Runtime& rt) {
-  if (auto* wa = dynamic_cast<WorkAreas*>(rt.fields())) return *wa;
+  if (auto* wa = dynamic_cast<WorkAreas*>(rt.fields())) {
+    wa->install();
+    return *wa;
+  }
   // The work areas live as long as their runtime, never longer: a later
   // runtime at the same address must not inherit them.
   static const char kKey = 0;
@@ -156,6 +170,7 @@ WorkAreas& WorkAreas::of(xb::Runtime& rt) {
 void WorkAreas::install() {
   rt_.set_fields(this);
   set_expr_compiler(evaluator_compiler(rt_));
+  compiler_owner = this;
 }
 
 Status WorkAreas::select(int area) {
