@@ -44,12 +44,13 @@ void share_help(const Window& bar, const Window& file) {
   }
 }
 
-// Hands the last key of one window to the other: a mouse event is
-// replayed there, any other key goes into the keyboard buffer.
+// Hands the last key of one window to the other, to be read there first
+// (a mouse event replayed at its place); keys typed ahead keep their order.
 void hand_over(const Window& from, const Window& to) {
   const int key = from.num(W_LASTKEY);
-  if (H_MEVENT(key)) to.set(W_MOUSEMARK, xb::Value("A"));
-  else if (key != 0) con::console().stuff(key);
+  if (key == 0) return;
+  to.set(W_LASTKEY, xb::Value::num(key));
+  to.set(W_MOUSEMARK, xb::Value("A"));
 }
 
 xb::Value run_bar(const Window& bar, const Window& file) {

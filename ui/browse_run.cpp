@@ -228,7 +228,8 @@ xb::Value RUNFILEWINDOW(const Window& w) {
   if (const xb::Value* c = column_at(w, current_column(w)); c && !selectable(*c)) move_column(w, -1);
   kind::ButtonHover hover;
   for (;;) {
-    if (!settled(w)) stabilize(w, true, true);
+    // Moves typed during a repaint are carried out before the next key.
+    while (!settled(w) && !interrupted()) stabilize(w, true, true);
     paint_filter_row(w);
     const int key = read_key(w);
     xb::Value result;

@@ -9,6 +9,7 @@
 #include "tests/ui/kinds_fixture.h"
 #include "ui/block.h"
 #include "ui/browse.h"
+#include "ui/menu.h"
 
 namespace vd::test {
 namespace {
@@ -312,15 +313,17 @@ TEST_F(BrowseTest, WaitNoticeShowsWhileManyRecordsAreSkipped) {
   H_POPUPWINDOW(w);
 }
 
-TEST_F(BrowseTest, MouseMovesTheFilterColumnAndItsEscButtonEnds) {
+TEST_F(BrowseTest, MouseMovesTheLineAndTheFilterColumnAndItsEscButtonEnds) {
   vt->set_mouse(true);
   H_MSTART();
   Window w = open_browse();
   then([&] {
     EXPECT_NE(row(24).find("|<"), std::string::npos);
-    keys("Wait 0.3");
+    keys("LeftClick@8:2, Wait 0.3, Ctrl-L");  // the fifth data line
   });
   then([&] {
+    EXPECT_EQ(browse_line(w), 5);
+    EXPECT_EQ(attr(8, 1), palette_attr(C_SELECTED));
     keys("LeftClick@19:8, Wait 0.3, x");  // the name column's filter cell, then a letter
   });
   then([&] {
@@ -376,6 +379,34 @@ TEST_F(BrowseTest, FilterHelpsShowTheRuleAndTypeTheChoice) {
     keys("Esc");
   });
   H_POPUPWINDOW(w);
+}
+
+TEST_F(BrowseTest, MenuBarAndBrowseHandKeysToEachOther) {
+  Window file = open_browse();
+  int chosen = 0;
+  auto command = [&](int n) {
+    return native_block([&chosen, n](xb::Runtime&, std::span<xb::Value>) {
+      chosen = n;
+      return xb::Value(true);
+    });
+  };
+  Window bar = H_NEWMENUBAR("", 0, 0, 79, {}, {},
+                            xb::Value::array({H_NEWBCMD("Adaugare", command(1)), H_NEWBCMD("Stergere", command(2))}));
+  // Down is not the bar's: the browse moves; Right is not the browse's:
+  // the bar moves; Enter in the browse accepts and hands back to the bar,
+  // whose Enter runs its current command.
+  keys("Down, Down");
+  then([&] {
+    EXPECT_EQ(browse_line(file), 3);
+    keys("Right, Esc");
+  });
+  const xb::Value r = H_FILEMENU(file, bar);
+  EXPECT_TRUE(r.is_logical() && !r.logical());
+  EXPECT_EQ(browse_line(file), 3);
+  EXPECT_EQ(menubar_choice(bar).first, 2);
+  EXPECT_EQ(file.life(), kWinNew);
+  EXPECT_EQ(bar.life(), kWinNew);
+  EXPECT_EQ(chosen, 0);
 }
 
 }  // namespace
