@@ -25,6 +25,7 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
+#include "output/functions.h"
 #include "reference/functions.h"
 #include "reference/ref_schema.h"
 #include "reference/refpattern.h"
@@ -100,6 +101,7 @@ inline void start_program(const std::string& dir) {
   dbf::register_table_functions(rt().registry());
   con::register_console_functions(rt().registry());
   register_ui_functions(rt().registry());
+  register_output_functions(rt().registry());
   register_reference_functions(rt().registry());
   set_load_colors_hook([](const std::string&, const std::string&) {});
   rt().make_public("H_APPLCODE");

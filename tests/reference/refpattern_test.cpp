@@ -293,5 +293,20 @@ TEST_F(RefPatternTest, SupplementaryFieldsAreEditedWithTheRecord) {
   EXPECT_EQ(static_cast<int>(stored(dir_, sect, "S1", "NB_UPD").n()), 1);
 }
 
+// "D" to the memo question opens the observations window; Ctrl W keeps
+// the text, and the answer goes back to "N".
+TEST_F(RefPatternTest, ObservationsAreWrittenThroughTheMemoWindow) {
+  H_MPRESENT(false);
+  ASSERT_TRUE(H_USEALIAS("tari"));
+  keys("\"FR\" Enter \"Franta\" Enter \"0033\" Enter \"1\" Enter \"D\"");
+  then({"\"Vin bun\" Ctrl-W", "Ctrl-W", "Enter"});
+  EXPECT_TRUE(eval("OP_TARI(\"A\")").logical());
+  EXPECT_NE(seen_.find("Observatii"), std::string::npos) << seen_;
+  xb::Value obs = stored(dir_, schema::tari(), "FR", "OBS");
+  ASSERT_TRUE(obs.is_string());
+  EXPECT_NE(obs.str().find("Vin bun"), std::string::npos) << obs.str();
+  EXPECT_EQ(stored(dir_, schema::tari(), "FR", "DENUM").str(), padr_text("Franta", 20));
+}
+
 }  // namespace
 }  // namespace vd::reftest
