@@ -159,5 +159,17 @@ TEST_F(BrowseStationsTest, WrongColumnsOrNoTableFail) {
   EXPECT_FALSE(H_DBFBROWSE(1, 0, 20, {}));
 }
 
+TEST_F(BrowseStationsTest, DoubleClickEditsTheLineClicked) {
+  vt->set_mouse(true);
+  H_MSTART();
+  ASSERT_TRUE(art()->go_to(1).ok());
+  keys("DoubleClick@6:3");  // the third data line: record 3
+  then([&] { keys("Ctrl-Y \"CLIC\" Enter Esc"); });
+  EXPECT_TRUE(H_DBFBROWSE(1, 0, 20, name_column()));
+  EXPECT_EQ(field(3, "DEN"), "CLIC");
+  EXPECT_EQ(field(3, "NB_UPD"), "1");
+  EXPECT_EQ(field(1, "NB_UPD"), "0");
+}
+
 }  // namespace
 }  // namespace vd::test
