@@ -33,7 +33,9 @@ struct TypeRecord {
 // search is not there or finds nothing.
 std::optional<TypeRecord> find_type(xb::Runtime& rt, const std::string& key) {
   if (!rt.registry().find("SR_TDOC") || !rt.fields()) return std::nullopt;
-  std::vector<xb::Value> args{xb::Value(key)};
+  std::vector<xb::Value> args{xb::Value(key), xb::Value(std::make_shared<xb::Value>("")),
+                              xb::Value(std::make_shared<xb::Value>(xb::Value::num(0))),
+                              xb::Value(false)};
   xb::Value found = rt.call("SR_TDOC", std::span<xb::Value>(args));
   if (!found.is_logical() || !found.logical()) return std::nullopt;
   xb::Value ok, descr;
@@ -55,7 +57,7 @@ std::pair<int, int> text_area(const std::string& descriptor) {
 
 std::string where(const FormError& e) {
   std::string s = " pag:" + pos3(page_of_line(e.line)) + " linia:" + pos3(line_of_line(e.line));
-  if (e.expr) s += ", expr:" + std::to_string(e.expr);
+  if (e.expr) s += ", expr:" + pos3(e.expr);
   return s;
 }
 
@@ -75,7 +77,7 @@ std::optional<TemplateEntry> prepare_template(xb::Runtime& rt, const std::string
   if (auto entry = cached_template(key, cache)) return entry;
   std::optional<TypeRecord> type = find_type(rt, key);
   if (!type) {
-    H_MESERR("Tip document inexistent:" + key);
+    H_MESERR("Tip document inexistent:" + key, 0);
     return std::nullopt;
   }
   if (!blank_at(type->status, 2) || !blank_at(type->status, 3))
@@ -113,7 +115,7 @@ bool TDOC_VFMSINTAX(xb::Runtime& rt, const std::string&, std::string_view model,
   if (!e) return true;
   std::string msg = "EROARE: " + e->check_text() + " Formular, pag:" + pos3(page_of_line(e->line)) +
                     ", lin:" + pos3(line_of_line(e->line));
-  if (e->expr) msg += ", expr:" + std::to_string(e->expr);
+  if (e->expr) msg += ", expr:" + pos3(e->expr);
   H_MESERR(msg);
   return false;
 }

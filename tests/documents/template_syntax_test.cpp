@@ -33,12 +33,12 @@ TEST_F(TemplateSyntax, FormErrorsWithTheirPositions) {
       {"#INCEPUT\r\nFactura {NR   }\r\n#RIND\r\n{NRC}{DEN          }\r\n#DACA {AREOBS}\r\n"
        "  {OBS}\r\n#SFIRSITDACA\r\n",
        ""},
-      {"{NR   }\r\n{B} {NIMIC}", "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  2, expr:2"},
-      {"x {nr cam lung}", "*** EROARE: NR_CAM_LUNG nedef. in formule. Formular, pag:  1, lin:  1, expr:1"},
+      {"{NR   }\r\n{B} {NIMIC}", "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  2, expr:  2"},
+      {"x {nr cam lung}", "*** EROARE: NR_CAM_LUNG nedef. in formule. Formular, pag:  1, lin:  1, expr:  1"},
       {"#DACA {NIMIC}\r\n#SFIRSITDACA",
-       "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  1, expr:1"},
+       "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  1, expr:  1"},
       {"#EXECUTA {NR} {NIMIC}",
-       "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  1, expr:2"},
+       "*** EROARE: NIMIC nedef. in formule. Formular, pag:  1, lin:  1, expr:  2"},
       {"#RIND\r\n#DACA {AREOBS}\r\nx\r\n#SFIRSIT\r\ny",
        "*** EROARE: structura, #DACA  fara pereche. Formular, pag:  1, lin:  2"},
       {"a\r\n  #DACA {AREOBS}\r\n    #DACA {AREOBS}\r\n  #SFIRSITDACA",
@@ -49,7 +49,7 @@ TEST_F(TemplateSyntax, FormErrorsWithTheirPositions) {
       {"#DACA fara cimp", "*** EROARE: #DACA  fara parametru. Formular, pag:  1, lin:  1"},
       {"ok\r\n#EXECUTA  ", "*** EROARE: #EXECUTA  fara parametru. Formular, pag:  1, lin:  2"},
       {"#", "*** EROARE: #  fara parametru. Formular, pag:  1, lin:  1"},
-      {late + "{NIMIC}", "*** EROARE: NIMIC nedef. in formule. Formular, pag:  2, lin: 50, expr:1"},
+      {late + "{NIMIC}", "*** EROARE: NIMIC nedef. in formule. Formular, pag:  2, lin: 50, expr:  1"},
       {"// {NIMIC} in a comment\r\n{ } {a{B}", ""},
   };
   for (const Row& r : rows) {

@@ -208,7 +208,7 @@ TEST_F(TemplateType, TheSyntaxCheckFromScripts) {
   rt.exec("cF := 'AB;;1;C4'");
   EXPECT_TRUE(rt.eval("TDOC_VFMSINTAX('MV   FACT A', '{AB}', cF, 56, 78, 4)").logical());
   EXPECT_FALSE(rt.eval("TDOC_VFMSINTAX('MV   FACT A', '{CD}', cF, 56, 78, 4)").logical());
-  EXPECT_EQ(messages().back(), "*** EROARE: CD nedef. in formule. Formular, pag:  1, lin:  1, expr:1");
+  EXPECT_EQ(messages().back(), "*** EROARE: CD nedef. in formule. Formular, pag:  1, lin:  1, expr:  1");
 }
 
 }  // namespace
