@@ -7,7 +7,6 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/runtime.h"
-#include "platform/xbase/transform.h"
 #include "ui/mouse.h"
 #include "ui/browse_internal.h"
 #include "ui/keys.h"
@@ -139,15 +138,18 @@ bool settled(const Window& w) {
          !st(w, FS_LINES);
 }
 
-// The filter text of a "C" column formatted by its picture, as typed
-// otherwise (a picture that would drop characters keeps the typed text).
+// The filter text of a "C" column formatted by its picture position by
+// position ("!" upper case; a picture function such as "@!" applies to
+// every position); other characters stay as typed.
 std::string as_pictured(const xb::Value& c, const std::string& typed) {
   const std::string pic = text(c, FC_PICTURE);
-  if (pic.empty() || pic[0] == '@') return typed;
-  std::string out = xb::transform(xb::Value(typed), pic, xb::Runtime::current().settings());
-  out.resize(std::min(out.size(), pic.size()));
-  while (out.size() > typed.size() && out.back() == ' ') out.pop_back();
-  return out.size() >= typed.size() ? out : typed;
+  const bool all_upper = pic.size() > 1 && pic[0] == '@' && pic.substr(0, pic.find(' ')).find('!') != std::string::npos;
+  const std::string mask = pic.empty() || pic[0] != '@' ? pic : pic.substr(std::min(pic.size(), pic.find(' ') + 1));
+  std::string out = typed;
+  for (size_t k = 0; k < out.size(); ++k)
+    if (all_upper || (k < mask.size() && mask[k] == '!'))
+      out[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[k])));
+  return out;
 }
 
 // With a menu bar: Left and Right move the bar, Enter accepts.

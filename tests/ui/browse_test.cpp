@@ -352,7 +352,8 @@ TEST_F(BrowseTest, FilterHelpsShowTheRuleAndTypeTheChoice) {
   });
   xb::Value cols = xb::Value::array({
       H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), {}, xb::Value::num(1), help),
-      H_NEWFCOLUMN(xb::Value("Nume        "), field("NAME"), {}, xb::Value("C"), filter(H_FNAME), {}, {}, pick),
+      H_NEWFCOLUMN(xb::Value("Nume        "), field("NAME"), xb::Value("!XXXXXXXXXXX"), xb::Value("C"), filter(H_FNAME), {}, {},
+                   pick),
   });
   Window w = H_NEWFILEWINDOW("", 1, 0, 20, {}, {}, {}, cols, xb::Value::array({xb::Value("DEMO"), xb::Value::num(1)}));
   then([&] { keys("F1"); });
@@ -372,10 +373,10 @@ TEST_F(BrowseTest, FilterHelpsShowTheRuleAndTypeTheChoice) {
     EXPECT_EQ(text(19, 7, 9), "NUME 2999");
     EXPECT_EQ(code_at(1), "C2999");
     EXPECT_EQ(shown_lines(), 1);
-    keys("Ctrl-Y, a");  // a "C" column keeps the case typed
+    keys("Ctrl-Y, a, b");  // a "C" column keeps the case typed, but for its picture's "!"
   });
   then([&] {
-    EXPECT_EQ(text(19, 7, 1), "a");
+    EXPECT_EQ(text(19, 7, 2), "Ab");
     keys("Esc");
   });
   H_POPUPWINDOW(w);
