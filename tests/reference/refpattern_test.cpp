@@ -276,6 +276,26 @@ TEST_F(RefPatternTest, TheBrowseEditsTheHighlightedRow) {
   EXPECT_EQ(name_of("D1"), padr_text("Depozit B", 30));
 }
 
+// From its own browse the view pages with PgDn/PgUp through the rows and
+// ends on any other key, back on the bar.
+TEST_F(RefPatternTest, ViewFromTheBrowsePagesThroughTheRows) {
+  H_MPRESENT(false);
+  keys("Enter");
+  std::vector<std::string> views;
+  int idle = 0;
+  vb_->set_idle_hook([&](con::VirtualBackend& vb) {
+    std::string now = screen();
+    const char* next[] = {"PgDn", "PgDn", "PgUp", "Esc", "Esc"};
+    if (now.find("VIZUALIZARE GESTIUNE") != std::string::npos &&
+        now.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire") != std::string::npos)
+      views.push_back(now.find("Magazin ") != std::string::npos && now.find("Cod: M1") != std::string::npos ? "M1" : "D1");
+    if (idle < 5) vb.push_script(next[idle++]);
+  });
+  EXPECT_TRUE(eval("OP_GEST(\"\")").logical());
+  // PgDn to M1; PgDn past the last row ends the view; back on the bar.
+  EXPECT_EQ(views, (std::vector<std::string>{"D1", "M1"}));
+}
+
 // A field after NB_UPD is the users' own: read, shown and written with the
 // record.
 TEST_F(RefPatternTest, SupplementaryFieldsAreEditedWithTheRecord) {
