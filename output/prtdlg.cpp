@@ -177,6 +177,16 @@ void choose_printer(Dialog&, const Value& field) {
   if (n > 0) set_field_value(field, Value(names.values[static_cast<size_t>(n - 1)]));
 }
 
+// The "FONTURI" pull-down: "1 - " and the font's name, ... "4 - ".
+void choose_font(Dialog& d, const Value& field) {
+  const PrinterType* t = printer_type(d);
+  std::vector<std::string> items;
+  for (int i = 0; i < 4; ++i) items.push_back(std::to_string(i + 1) + " - " + lst::pad(t ? lst::trim(t->nf[i]) : "", 20));
+  const int n = pick_list(std::nullopt, std::nullopt, std::nullopt, "FONTURI", Value("*"), {{"Fonturi", items}},
+                          std::clamp(num(d.font), 1, 4));
+  if (n > 0) set_field_value(field, Value::num(n, 1, 0));
+}
+
 void add_fields(const DialogPtr& d) {
   auto field = [&](int row, int col, Value Dialog::*m, const char* name, const char* pic, Value post = {},
                    Value f1 = {}) {
@@ -205,13 +215,13 @@ void add_fields(const DialogPtr& d) {
     apply_type(x);
     refresh(x);
     return std::string();
-  }));
+  }), action(d, choose_font));
   d->f_lpi = field(4, 16, &Dialog::lpi, "X_LLPI", "9", check(d, [](Dialog& x) {
     const PrinterType* t = printer_type(x);
     const int lpi = num(x.lpi);
     return (lpi == 6 || lpi == 8) && (!t || t->has_lpi(lpi)) ? std::string()
                                                               : std::string("Densitate rinduri: 6 sau 8 lpi !");
-  }));
+  }), action(d, [](Dialog&, const Value&) { X_VIEWFORMAT(); }));
   Value cpi = field(4, 24, &Dialog::cpi, "X_LCPI", "99");
   Value len = field(5, 16, &Dialog::len, "X_LLEN", "9999");
   Value width = field(5, 23, &Dialog::width, "X_LWIDTH", "9999");
