@@ -47,11 +47,11 @@ bool folder_missing(const std::string& file) {
 std::optional<Value> network_rule(xb::Runtime& rt, const xb::Error& e, int dos) {
   if (!e.can_default) return std::nullopt;
   dbf::WorkAreas* w = areas(rt);
-  if (e.gencode == xb::EG_OPEN && w && w->neterr) return Value(false);
+  if (e.gencode == xb::EG_OPEN && w && w->neterr) return std::optional<Value>(std::in_place, false);
   bool refused = e.gencode == xb::EG_OPEN && (dos == 5 || dos == 32 || dos == 65);
   if (!refused && e.gencode != xb::EG_APPENDLOCK) return std::nullopt;
   if (w) w->neterr = true;
-  return Value(false);
+  return std::optional<Value>(std::in_place, false);
 }
 
 // Missing files and folders and refused access end the program: the site
