@@ -70,11 +70,13 @@ Value field_value(const char* field, size_t width, bool upper = false) {
 
 // The rubric column's filter help: the rubric picker, only this
 // application's rubrics while the "T" column asks for them.
-Value rubric_help(std::shared_ptr<Value> columns) {
-  return native_block([columns](xb::Runtime&, std::span<Value>) {
+Value rubric_help() {
+  return native_block([](xb::Runtime&, std::span<Value>) {
     bool own = false;
-    if (columns->is_array() && columns->arr().size() >= 6) {
-      const Value& t = columns->arr()[5].deref();
+    Window browse = current_browse();
+    const Value items = browse ? browse.slot(W_ITEMS).deref() : Value();
+    if (items.is_array() && items.arr().size() >= 6) {
+      const Value& t = items.arr()[5].deref();
       own = t.is_array() && t.arr()[FC_FTEXT - 1].deref().is_string() && t.arr()[FC_FTEXT - 1].deref().str() == "D";
     }
     std::string app = dict_app_code();
@@ -95,14 +97,13 @@ Value yes_no_help() {
 }
 
 Value browse_columns(bool second_name) {
-  auto holder = std::make_shared<Value>();
   int cols = con::console().screen().cols();
   int name_width = std::clamp(cols - 2 - 13 - 31 - 4 - 2 - 6, 8, DICT_LDEN() > 0 ? DICT_LDEN() : 40);
   std::string heading = second_name ? "Denumire 2" : DICT_NDEN() ? "Denumire 1" : "Denumire";
   xb::Array c;
   c.push_back(H_NEWFCOLUMN(Value("Rubrica"), field_value("RUB", 12), {}, Value("N"), {}, {}, Value::num(1)));
   c.push_back(H_NEWFCOLUMN(Value("   Rubrica  "), field_value("RUB", 12, true), {}, {}, filter_code(), {},
-                           Value::num(1), rubric_help(holder)));
+                           Value::num(1), rubric_help()));
   c.push_back(H_NEWFCOLUMN(Value("           Termen             "), field_value("TERM", 30, true), {}, {},
                            filter_code()));
   c.push_back(H_NEWFCOLUMN(Value(part::pad(heading, static_cast<size_t>(name_width))),
@@ -112,8 +113,7 @@ Value browse_columns(bool second_name) {
   c.push_back(H_NEWFCOLUMN(Value("T"), native_block([app](xb::Runtime&, std::span<Value>) {
                              return Value(dict::row_of_this_application() ? "D" : "N");
                            }), Value("!"), {}, filter_code(), Value("D"), {}, yes_no_help()));
-  *holder = Value::array(c);
-  return *holder;
+  return Value::array(std::move(c));
 }
 
 Value bar_commands(bool den2) {

@@ -54,7 +54,18 @@ std::string da_nu(bool yes) { return yes ? "DA" : "NU"; }
 
 // The rubric typed: empty, this application's (refused) or another
 // application's (loaded for inclusion: the other fields are locked).
-bool rubric_valid(const Value& v, const std::vector<Value>* rest, const std::vector<Value>* all) {
+// The form's other fields and all its items live in operation-scoped
+// variables, so that no block of the form holds the form.
+std::vector<Value> items_of(const char* name) {
+  const Value* v = rt().var(name);
+  if (!v || !v->deref().is_array()) return {};
+  return v->deref().arr();
+}
+
+bool rubric_valid(const Value& v) {
+  std::vector<Value> rest_items = items_of("DICT_FREST"), all_items = items_of("DICT_FITEMS");
+  const std::vector<Value>* rest = &rest_items;
+  const std::vector<Value>* all = &all_items;
   std::string rubric = v.is_string() ? v.str() : "";
   if (part::trim(rubric).empty()) return H_VALID(false, "Rubrica vida !");
   std::optional<Rubric> r = dict_rubric(rubric);
@@ -119,13 +130,12 @@ Window DICT_GETS(const std::string& mode, const std::string& op) {
   const bool codes = var_text("DICT_CDTXT") == "C";
   xb::Array items;
   auto rest = std::make_shared<std::vector<Value>>();
-  auto all = std::make_shared<std::vector<Value>>();
   int row = 1;
   Value rubric_field;
   if (l.rubric) {
     items.push_back(say(row, 1, "Rubrica   :"));
-    rubric_field = field(row, 13, "DICT_RUB", "", native_block([rest, all](xb::Runtime&, std::span<Value> a) {
-                           return Value(rubric_valid(a.empty() ? Value() : a[0], rest.get(), all.get()));
+    rubric_field = field(row, 13, "DICT_RUB", "", native_block([](xb::Runtime&, std::span<Value> a) {
+                           return Value(rubric_valid(a.empty() ? Value() : a[0]));
                          }),
                          native_block([](xb::Runtime&, std::span<Value>) {
                            std::string app = dict_app_code();
@@ -191,7 +201,8 @@ Window DICT_GETS(const std::string& mode, const std::string& op) {
   for (const Value& f : *rest) set_status(f, editing ? kValidated : kLocked);
   if (op != "A") set_status(term, kLocked);
   if (l.rubric) set_status(rubric_field, op == "A" ? kNotValidated : kLocked);
-  all->assign(items.begin(), items.end());
+  rt().make_private("DICT_FREST", Value::array(*rest));
+  rt().make_private("DICT_FITEMS", Value::array(items));
   const int h = std::min(height, rows - 1);
   const int top = std::max(0, (rows - h) / 2);
   const int left = mode.find('C') != std::string::npos ? std::max(0, (cols - width) / 2) : 3;

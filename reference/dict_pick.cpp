@@ -123,12 +123,13 @@ void term_keys(const Window& w, const Rubric& r, bool with_enter) {
   };
   for (const Key& k : keys) {
     std::string op = k.op, sub = k.sub;
-    kind::set_func_key_action(w, k.code, k.help, native_block([w, r, op, sub](xb::Runtime&, std::span<Value>) {
-                                return term_operation(w, r, op, sub);
+    kind::set_func_key_action(w, k.code, k.help, native_block([r, op, sub](xb::Runtime&, std::span<Value>) {
+                                return term_operation(H_ACTWINDOW(), r, op, sub);
                               }));
   }
   kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
-                            native_block([w, r](xb::Runtime&, std::span<Value>) {
+                            native_block([r](xb::Runtime&, std::span<Value>) {
+                              Window w = H_ACTWINDOW();
                               std::string op = dict::operations_menu(browse_recno(w) != 0);
                               if (op.empty()) return Value(true);
                               return term_operation(w, r, op.substr(0, 1), op.substr(1));
@@ -254,8 +255,8 @@ bool HLP_DICTR(Coord top, Coord left, Coord bottom, bool with_enter, const Value
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
   kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare termeni",
-                            native_block([w, list](xb::Runtime&, std::span<Value>) {
-                              int row = list_pos(w).row;
+                            native_block([list](xb::Runtime&, std::span<Value>) {
+                              int row = list_pos(H_ACTWINDOW()).row;
                               if (row < 1 || row > static_cast<int>(list->size())) return Value(true);
                               HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), Value(),
                                                       Value((*list)[static_cast<size_t>(row - 1)].name)}));

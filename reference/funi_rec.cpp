@@ -316,13 +316,14 @@ Window funi_wfile(const std::string& code_in, const std::string& op) {
   };
   for (const Key& k : keys) {
     std::string o = k.op, s = k.sub;
-    kind::set_func_key_action(w, k.code, k.help, native_block([w, o, s, code, kind](xb::Runtime&, std::span<Value>) {
-                                funi_operation(o, s, code, kind, w);
+    kind::set_func_key_action(w, k.code, k.help, native_block([o, s, code, kind](xb::Runtime&, std::span<Value>) {
+                                funi_operation(o, s, code, kind, H_ACTWINDOW());
                                 return Value(true);
                               }));
   }
   kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
-                            native_block([w, code, kind](xb::Runtime&, std::span<Value>) {
+                            native_block([code, kind](xb::Runtime&, std::span<Value>) {
+                              Window w = H_ACTWINDOW();
                               static const char* ops[] = {"V", "E", "A", "Ao", "D"};
                               int c = pick_list({}, {}, {}, "", Value(),
                                                 {{"Operatii   ", {"Vizualizare", "Modificare", "Adaugare", "Copiere",

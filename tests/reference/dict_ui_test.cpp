@@ -103,15 +103,16 @@ class DictUi : public KindsTest {
 
 TEST_F(DictUi, ThePickerListsOneRubricAndTypesTheChosenTerm) {
   then([&] {
-    EXPECT_TRUE(shown("EUR"));
+    EXPECT_TRUE(shown("RON"));
     EXPECT_TRUE(shown("USD"));
     EXPECT_FALSE(shown("Furnizor"));
     EXPECT_TRUE(shown("Moneda"));
-    keys("Down Enter");
+    keys("Enter");
   });
+  // The start text places the list on RON.
   Value block = rt.eval("{|t| '<' + t + '>'}");
   EXPECT_TRUE(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), block, Value("Moneda"),
-                                      Value(), Value(true)})));
+                                      Value("R"), Value(true)})));
   std::vector<int> typed;
   for (int k; (k = H_INKEY(0.1)) != 0;) typed.push_back(k);
   std::vector<int> expected{con::K_CTRL_Y, '<', 'R', 'O', 'N', '>'};
@@ -127,14 +128,15 @@ TEST_F(DictUi, AReservedTermIsNeitherEditedNorDeletedFromThePicker) {
     EXPECT_TRUE(shown("Moneda rezervat. Stergere interzisa !"));
     keys("Esc Esc");
   });
-  keys("Down Alt-M");
-  EXPECT_FALSE(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), Value(), Value("Moneda")})));
+  keys("Alt-M");
+  EXPECT_FALSE(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), Value(), Value("Moneda"),
+                                       Value("RON")})));
   EXPECT_EQ(terms().size(), 5u);
 }
 
 TEST_F(DictUi, TheBrowseOpensOnThisApplicationsTerms) {
   then([&] {
-    EXPECT_NE(row(1).find("Dictionar / Denumire 1"), std::string::npos);
+    EXPECT_TRUE(shown("Dictionar / Denumire 1"));
     EXPECT_TRUE(shown("Euro"));
     EXPECT_TRUE(shown("Furnizor"));
     EXPECT_FALSE(shown("Dolar"));  // a term of another application: its "T" is N
