@@ -7,12 +7,14 @@ void register_refpattern_functions(xb::Registry& r);
 void register_partner_functions(xb::Registry& r);
 void register_dict_functions(xb::Registry& r);
 void register_legal_functions(xb::Registry& r);
+void register_csch_functions(xb::Registry& r);
 
 void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
   register_partner_functions(r);
   register_dict_functions(r);
   register_legal_functions(r);
+  register_csch_functions(r);
 }
 
 }  // namespace vd

@@ -1,7 +1,97 @@
+// The demo database's accounting share: exchange rates and the stock
+// account functions in the data directory, and a small database of the
+// accounting product (chart of accounts, balances, entries, its state
+// record) in its own folder VPLAX.
+#include "documents/account.h"
+#include "reference/csch.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
 
-DemoPart accounts_demo() { return {}; }
+namespace {
+
+using xb::Value;
+
+const char* const kFolder = "VPLAX";
+
+Value num(double v) { return Value::num(v); }
+
+std::string slash(const std::string& dir) { return !dir.empty() && dir.back() == '/' ? dir : dir + "/"; }
+
+Record account(const char* code, const char* title, const char* function, bool open = true) {
+  return {{"CONT", Value(code)}, {"TITLU", Value(title)}, {"FUNCTIA", Value(function)}, {"DESCH", Value(open)}};
+}
+
+Record balance(const char* code, double s0db, double s0cr, double rdb01, double rcr01) {
+  return {{"CONT", Value(code)}, {"S0DB", num(s0db)}, {"S0CR", num(s0cr)}, {"RDB01", num(rdb01)}, {"RCR01", num(rcr01)}};
+}
+
+Record entry(const char* db, const char* cr, const char* month, double val) {
+  return {{"CONTDB", Value(db)}, {"CONTCR", Value(cr)}, {"LUNA", Value(month)}, {"VAL", num(val)}};
+}
+
+Record stock_row(const char* gest, const char* group, const char* type, const char* stock, const char* out) {
+  return {{"GEST", Value(gest)}, {"GRUPA", Value(group)}, {"TIP", Value(type)}, {"CONT", Value(stock)},
+          {"CONTV", Value(out)}, {"CONTC", Value("607")}, {"GESI", Value(stock)}, {"GESE", Value(out)}};
+}
+
+Record rate(const char* cur, xb::Date day, double r, const char* ord) {
+  return {{"MONEDA", Value(cur)}, {"DATAC", Value(day)}, {"CURS", num(r)}, {"ORD", Value(ord)}};
+}
+
+dbf::Status fill_accounting(const std::string& dir, const Options& o) {
+  namespace s = vd::schema;
+  const std::string folder = slash(dir) + kFolder + "/";
+  dbf::Status st = add_records(folder, s::cont(), {
+      account("371", "Marfuri", "A"),              account("401", "Furnizori", "P"),
+      account("411", "Clienti", " "),               account("4111", "Clienti interni", "A"),
+      account("4112", "Clienti externi", "A"),      account("4426", "TVA deductibila", "A"),
+      account("4427", "TVA colectata", "P"),        account("473", "Decontari in curs", "B"),
+      account("5121", "Conturi la banci in lei", "A"), account("5311", "Casa in lei", "A"),
+      account("607", "Cheltuieli privind marfurile", "A"), account("707", "Venituri din vanzarea marfurilor", "P"),
+      account("6588", "Alte cheltuieli", "A", false),
+  });
+  if (st.ok()) st = add_records(folder, s::cbal(), {
+      balance("371", 12000, 0, 3000, 2500), balance("401", 0, 8000, 5000, 3570),
+      balance("4111", 4500, 0, 5950, 4000), balance("5121", 20000, 0, 4000, 5000),
+      balance("707", 0, 0, 0, 5000), balance("4427", 0, 0, 0, 950),
+  });
+  if (st.ok()) st = add_records(folder, s::ainr(), {
+      entry("4111", "707", "01", 5000), entry("4111", "4427", "01", 950), entry("5121", "4111", "01", 4000),
+      entry("401", "5121", "01", 5000), entry("371", "401", "01", 3000),
+  });
+  if (st.ok()) st = add_records(folder, s::acm(), {
+      entry("4111", "707", "01", 5000), entry("4111", "4427", "01", 950), entry("5121", "4111", "01", 4000),
+      entry("401", "5121", "01", 5000), entry("371", "401", "01", 3000),
+  });
+  if (st.ok()) st = add_records(folder, s::xstat(), {{{"DATA", Value(o.working_month)}}});
+  return st;
+}
+
+dbf::Status fill(const std::string& dir, const Options& o) {
+  namespace s = vd::schema;
+  int y = 0, m = 0, d = 0;
+  o.working_month.to_ymd(y, m, d);
+  if (y == 0) Options::first_of_this_month().to_ymd(y, m, d);
+  const xb::Date first = xb::Date::from_ymd(y, m, 1);
+  dbf::Status st = add_records(slash(dir), s::csch(), {
+      rate("EUR", first, 4.9741, "002"), rate("USD", first, 4.5812, "003"),
+      rate("EUR", xb::Date{first.jd + 2}, 4.9763, "002"),
+  });
+  if (st.ok()) st = add_records(slash(dir), s::cnts(), {
+      stock_row("D1  ", "      ", "MF", "371", "707"), stock_row("M1  ", "      ", "MF", "371", "707"),
+  });
+  return st.ok() ? fill_accounting(dir, o) : st;
+}
+
+}  // namespace
+
+DemoPart accounts_demo() {
+  DemoPart part;
+  part.tables = {{&vd::schema::csch(), ""}, {&vd::schema::cnts(), ""}};
+  for (const vd::schema::TableLayout* t : vd::schema::accounting_tables()) part.tables.push_back({t, kFolder});
+  part.fill = fill;
+  return part;
+}
 
 }  // namespace vdinit
