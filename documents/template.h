@@ -251,7 +251,7 @@ class TemplatePrinter {
   void print_line(const Element& e);
   void eval_line(const Element& e);
   bool condition(const Element& e);
-  std::optional<xb::Value> evaluate(const Piece& p, int column);
+  xb::Value evaluate(const Piece& p, int column);
   xb::Value format(const TemplateField& f, xb::Value v) const;
   bool place(const Piece& p, const xb::Value& v, std::string& line, std::vector<Rest>& rests);
   void continuation(const std::string& main, std::vector<Rest>& rests);

@@ -109,7 +109,7 @@ void TemplatePrinter::run_elements(const FormSection& s) {
 
 // --- Fields ----------------------------------------------------------------
 
-std::optional<xb::Value> TemplatePrinter::evaluate(const Piece& p, int column) {
+xb::Value TemplatePrinter::evaluate(const Piece& p, int column) {
   if (p.field < 0) return xb::Value(std::string(static_cast<size_t>(p.width), ' '));
   const TemplateField& f = form_.fields.fields[static_cast<size_t>(p.field)];
   int uses = page_.uses(p.field);
@@ -134,8 +134,8 @@ xb::Value TemplatePrinter::format(const TemplateField& f, xb::Value v) const {
 }
 
 bool TemplatePrinter::condition(const Element& e) {
-  std::optional<xb::Value> v = evaluate(e.pieces.front(), 1);
-  return !(v->is_logical() && !v->logical());
+  xb::Value v = evaluate(e.pieces.front(), 1);
+  return !(v.is_logical() && !v.logical());
 }
 
 void TemplatePrinter::eval_line(const Element& e) {
@@ -178,8 +178,7 @@ void TemplatePrinter::print_line(const Element& e) {
       continue;
     }
     int column = static_cast<int>(line.size()) + 1;
-    std::optional<xb::Value> v = evaluate(p, column);
-    printed = place(p, *v, line, rests) && printed;
+    printed = place(p, evaluate(p, column), line, rests) && printed;
   }
   if (!printed) {
     break_ = false;  // the line is gone, and so is the break it asked for
