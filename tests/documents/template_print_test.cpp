@@ -227,6 +227,32 @@ TEST_F(TemplatePrint, SectionsMissingOrNamedPrintNothingElse) {
   EXPECT_EQ(sink.text, "Total       0.00   pag.    1" + E);
 }
 
+// Page ends as a print job would see them: one after the last row of each
+// page, never two in a row.
+TEST_F(TemplatePrint, TheSinkHearsEachPageEndOnce) {
+  struct PagedSink : TemplateSink {
+    std::string text;
+    void line(std::string_view s) override { text += std::string(s) + "|"; }
+    void page_end() override { text += "<FF>"; }
+  };
+  CompiledForm form;
+  ASSERT_FALSE(compile_form(kInvoiceForm, read_field_list(rt, kInvoiceFields), form));
+  PageState page = PageState::create(field_list_value(form.fields), 5, 78);
+  PagedSink sink;
+  TemplatePrinter printer(rt, form, page, sink);
+  for (const Request& r : document(3)) {
+    if (r.line > 0) rt.exec("I := " + std::to_string(r.line));
+    printer.section(r.section, r.page_end, r.page_start);
+  }
+  EXPECT_EQ(sink.text,
+            "Factura 1234    din 05/03/2026|Client: SC Alfa SRL         |"
+            "    1Surub M8x40         35.00|-----| Transport|<FF>Pagina     2|"
+            "    2Piulita hexagon     12.00|    3Saiba               10.00|-----| Transport|<FF>"
+            "Pagina     3|Total      57.00   pag.    3|");
+  EXPECT_EQ(page.get(kPageNumber), 3);
+  EXPECT_EQ(page.get(kPageRow), 3);
+}
+
 TEST_F(TemplatePrint, LinesBeforeTheFirstHeaderAreIgnored) {
   EXPECT_EQ(print("inainte\r\n#RIND\r\ndupa", kInvoiceFields, 60, {{"#RIND"}}), "dupa" + E);
 }
