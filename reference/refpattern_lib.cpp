@@ -87,7 +87,7 @@ void picker_keys(const RefTable& t, const Window& w) {
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
   kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare " + t.view_key_word,
-                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
                               ref_op(*tp, "V");
                               return xb::Value(true);
                             }));
