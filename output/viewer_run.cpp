@@ -4,7 +4,6 @@
 
 #include "output/viewer_internal.h"
 #include "platform/console/console.h"
-#include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
 #include "ui/menu.h"
