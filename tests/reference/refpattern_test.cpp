@@ -129,11 +129,16 @@ TEST_F(RefPatternTest, EveryNameOfTheMembersIsRegistered) {
 }
 
 TEST_F(RefPatternTest, AddThroughTheFormStoresAndLogsTheRecord) {
+  stand_on("D1");
   keys("\"g7\" Enter \"Gestiune noua\" Enter \"Raft 3\" Enter Enter");
   EXPECT_TRUE(eval("OP_GEST(\"A\")").logical());
   EXPECT_EQ(name_of("G7"), padr_text("Gestiune noua", 30));
   EXPECT_EQ(counter_of("G7"), 0);
   EXPECT_EQ(logged("gest", "A"), 1);
+  // The table open before stands on the new record.
+  xb::Value code;
+  ASSERT_TRUE(areas().table(areas().area_of("gest"))->get("COD", &code).ok());
+  EXPECT_EQ(code.str(), "G7  ");
 }
 
 TEST_F(RefPatternTest, AddAnsweredNoOrAbandonedWritesNothing) {
