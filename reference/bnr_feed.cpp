@@ -94,9 +94,9 @@ bool load(const std::string& address, BnrDays& days, xb::Date* published, std::s
 void read_parameters() {
   BnrState& s = st();
   xb::Value v = XPARAM_V("CURS_SCHIMB", "BNRLINKULT", xb::Value(s.latest));
-  if (v.is_string()) s.latest = v.str();
+  if (v.is_string() && !v.str().empty()) s.latest = v.str();
   v = XPARAM_V("CURS_SCHIMB", "BNRLINKAN", xb::Value(s.yearly));
-  if (v.is_string()) s.yearly = v.str();
+  if (v.is_string() && !v.str().empty()) s.yearly = v.str();
   v = XPARAM_V("CURS_SCHIMB", "BNRDATAMIN", xb::Value(s.min_date));
   if (v.is_date() && !v.date().empty()) s.min_date = v.date();
 }
