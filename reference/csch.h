@@ -44,6 +44,10 @@ TakeOverResult bnr_take_over_operation(xb::Date first, xb::Date last, const std:
 TakeOverResult bnr_take_over_revaluation(const std::string& first, const std::string& last,
                                          const std::vector<std::string>& currencies);
 
+// The dialogs around them (run from the browse's menu).
+bool CSCH_BNROPE();
+bool CSCH_BNRREV();
+
 void register_csch_functions(xb::Registry& r);
 
 }  // namespace vd

@@ -4,7 +4,8 @@
 
 namespace vd {
 
-void register_csch_table(xb::Registry& r);  // csch_table.cpp
+void register_csch_table(xb::Registry& r);    // csch_table.cpp
+void register_csch_dialogs(xb::Registry& r);  // csch_bnrdlg.cpp
 
 namespace {
 
@@ -83,6 +84,7 @@ const xb::FunctionEntry kCschFunctions[] = {
 void register_csch_functions(xb::Registry& r) {
   r.add(kCschFunctions);
   register_csch_table(r);
+  register_csch_dialogs(r);
 }
 
 }  // namespace vd

@@ -138,6 +138,14 @@ RefTable csch_table() {
   t.print_columns = {{"        Data        ", "DATAC", 0, {}}, {"Mon", "MONEDA", 0, {}},
                      {"     Curs de schimb operatii    ", "CURS", 0, {}}};
   t.view_key_word = "cursuri de schimb";
+  t.extra_items = [](const RefTable&, const Window&) {
+    auto run = [](bool (*fn)()) {
+      return native_block([fn](xb::Runtime&, std::span<Value>) { return Value(fn()); });
+    };
+    Value pull = Value::array({H_NEWPCMD("Preluare curs operatie de la BNR", run(CSCH_BNROPE)),
+                               H_NEWPCMD("Preluare curs reevaluare de la BNR", run(CSCH_BNRREV))});
+    return std::vector<Value>{H_NEWBCMD("Preluare BNR ", pull)};
+  };
   t.record_key = [](const RefTable&) {
     xb::Runtime& rt = xb::Runtime::current();
     Value m = rt.eval("csch->MONEDA"), d = rt.eval("csch->DATAC");
