@@ -32,7 +32,12 @@ Value say(int row, int col, std::function<std::string()> text) {
                        native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }), Value()});
 }
 
+// The fields are also the variables GETN_<name> while the form runs.
 bool run_form(const std::string& title, int rows, int cols, Value items) {
+  xb::Runtime& rt = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(rt);
+  for (const Value& item : items.arr())
+    if (is_field(item)) rt.make_private(item.arr()[G_NAME - 1].str(), item);
   const int top = H_WTOP(rows), left = H_WLEFT(cols);
   Window w = H_NEWGETWINDOW("", top, left, top + rows - 1, left + cols - 1, Value(title), {}, items);
   H_BEGWINDOW(w);
