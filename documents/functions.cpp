@@ -7,12 +7,16 @@ void register_formula_functions(xb::Registry& r);
 void register_template_functions(xb::Registry& r);
 void register_month_functions(xb::Registry& r);
 void register_account_functions(xb::Registry& r);
+void register_tjur_functions(xb::Registry& r);
+void register_tdoc_functions(xb::Registry& r);
 
 void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
   register_template_functions(r);
   register_month_functions(r);
   register_account_functions(r);
+  register_tjur_functions(r);
+  register_tdoc_functions(r);
 }
 
 }  // namespace vd
