@@ -58,6 +58,7 @@ class JournalsTest : public DataDirTest {
       ASSERT_TRUE(t->put("REZ", xb::Value("N")).ok());
       ASSERT_TRUE(t->commit().ok());
     }
+    ASSERT_TRUE(t->unlock().ok());  // an append keeps its record locked
   }
 
   // Types {journal, code, model, descriptor}.
@@ -79,6 +80,7 @@ class JournalsTest : public DataDirTest {
       ASSERT_TRUE(t->put("DESCR", xb::Value(r.descr)).ok());
       ASSERT_TRUE(t->commit().ok());
     }
+    ASSERT_TRUE(t->unlock().ok());
   }
 
   // Positions tjur on a code; false when it is not there.

@@ -1,6 +1,7 @@
 // Journal types: the hierarchy by code prefix, the refusals it gives on add
 // and edit, the application letters and the save protocols.
 #include "tests/documents/tjur_fixture.h"
+#include "tests/support/process.h"
 
 namespace vd::test {
 
@@ -147,6 +148,42 @@ TEST_F(TjurTest, DeleteRefusesReservedAndUsedFamilies) {
   EXPECT_EQ(tjur_delete(0), "");
   EXPECT_FALSE(VF_TJUR("MR"));
 }
+
+}  // namespace
+
+}  // namespace vd::test
+
+// Two stations on one data directory: the second save of a journal read
+// before the first one's is refused by its update counter, and only the
+// first one's name stays.
+namespace vd::test {
+
+namespace {
+
+#ifdef TJUR_STATION
+TEST_F(TjurTest, SecondStationEditingAJournalIsRefusedByItsCounter) {
+  add_journals({{"MV"}, {"MVF"}});
+  int nb = -1;
+  ASSERT_TRUE(VF_TJUR("MVF", nullptr, &nb));
+  ASSERT_EQ(nb, 0);
+  {
+    vdtest::CommandStation other(TJUR_STATION);
+    ASSERT_EQ(other("begin " + dir_.path()), "OK");
+    EXPECT_EQ(other("edit MVF Facturi"), "OK");
+    EXPECT_EQ(tjur_save_edit({"MVF", "Altceva", "", "", "", ""}, nb),
+              "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
+    // The other station's own stale read meets this one's refusal too.
+    ASSERT_TRUE(VF_TJUR("MVF", nullptr, &nb));
+    EXPECT_EQ(nb, 1);
+    EXPECT_EQ(tjur_save_edit({"MVF", "Vanzari", "", "", "", ""}, nb), "");
+    EXPECT_EQ(other("edit MVF Inca"), "OK");  // it reads the counter anew
+  }
+  ASSERT_TRUE(VF_TJUR("MVF", nullptr, &nb));
+  (void)open("tjur")->skip(0);
+  EXPECT_EQ(field("tjur", "DENUM").substr(0, 4), "Inca");
+  EXPECT_EQ(nb, 3);
+}
+#endif
 
 }  // namespace
 
