@@ -61,7 +61,8 @@ void add_day(const pugi::xml_node& cube, BnrDays& days) {
 
 // Runs wget quietly into the file, with no command interpreter between.
 void run_wget(const std::string& address, const std::string& file) {
-  std::vector<std::string> args = {"wget", "-q", "-O", file, "--", address};
+  // Bounded waits: an unreachable server must not hold the station.
+  std::vector<std::string> args = {"wget", "-q", "--tries=2", "--timeout=20", "-O", file, "--", address};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
