@@ -106,8 +106,10 @@ bool print_body(const Value& job, const Value& body) {
   return done;
 }
 
+// The file is read back under the very name the job wrote, whatever
+// characters the station code brought into it.
 void show_destination(const Value& job, const std::string& dest, const std::string& title) {
-  const std::string path = listing_path(dest + H_STATID());
+  const std::string path = listing_path(job_text(job, PJ_LISTCODE));
   if (dest == "ECRAN") {
     if (!print::rt().registry().find("H_VIEWFILE")) return;
     std::vector<Value> args{Value(path), Value(title), Value::num(job_int(job, PJ_WIDTH) + 2),

@@ -277,6 +277,25 @@ TEST_F(BrowseListingTest, FilteredListingsAreMarkedAndKeepToTheBrowse) {
   EXPECT_EQ(t->filter_text(), "CANT > 100 .OR. GRUPA = 'G2'") << "the table's filter comes back";
 }
 
+std::string viewed;
+Value fake_viewer(xb::Args& a) {
+  viewed = a.str(1, "");
+  return Value(true);
+}
+
+TEST_F(BrowseListingTest, TheScreenShowsTheFileWrittenWhateverTheStationCode) {
+  xb::NativeFn viewer = rt.registry().find("H_VIEWFILE");
+  rt.registry().add("H_VIEWFILE", fake_viewer);
+  setenv("STATION", "a/", 1);
+  rt.make_private("X_WFILE", browse.value());
+  keys("\"ECRAN\" Enter");
+  EXPECT_TRUE(X_SELLIST(columns()));
+  setenv("STATION", "01", 1);
+  if (viewer) rt.registry().add("H_VIEWFILE", viewer);
+  EXPECT_EQ(viewed, dir + "LISTE/ECRANA_.LST");
+  EXPECT_NE(slurp(viewed).find("B001 G2"), std::string::npos) << "no margins on the screen";
+}
+
 TEST_F(BrowseListingTest, TheDialogRefusesWrongValuesAndEscAbandons) {
   rt.make_private("X_WFILE", browse.value());
   keys("\"XYZ\" Enter Wait 0.2 Esc Wait 0.5 Esc");
