@@ -64,7 +64,7 @@ TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   build();
   const std::string keys =
       "Enter Snap "                                  // Cataloage / Nomenclator articole
-      "Right Right Right Right Right End Enter Snap " // Contab. / Luna curenta
+      "Right Right Right Right Right End Enter Esc Wait 1.5 Snap " // Contab. / Luna curenta, left with Esc
       "Left Enter Snap "                             // Incasari/Plati, a bar without items
       "Right Right Right Right Enter";
   Outcome r = run(keys);
@@ -75,9 +75,10 @@ TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   EXPECT_TRUE(shows(screens[1], "│ Luna curenta       │"));
   EXPECT_TRUE(shows(screens[2], kBar));
   EXPECT_FALSE(shows(screens[2], " X ┐░"));
+  // Only the month dialog (left with Esc) logs its operation.
   std::vector<LogRow> rows = log_rows();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].oper + rows[1].oper, "<>");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].oper + rows[1].oper + rows[2].oper, "<E>");
 }
 
 // A user-file kind is on when the catalogue has its table and every

@@ -81,14 +81,15 @@ TEST_F(VdremiTest, FatalStartsEndWithTheirMessageAndCodeOne) {
       {"wrong version", [](vdinit::Options& o) { o.db_version = "V 7.A0.1"; },
        "Programul: V 8.E0.4, iar baza de date: V 7.A0.1", {}},
       {"empty working month", [](vdinit::Options& o) { o.working_month = xb::Date{}; },
-       "Relansati programul si initializati baza de date !", {"<", "!"}},
+       "Relansati programul si initializati baza de date !", {"<", "E", "!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vdinit::Options o;
     c.variant(o);
     build(o);
-    Outcome r = run("Snap Enter");
+    // Without a month the start asks for one first: Esc leaves it unset.
+    Outcome r = run(c.log.empty() ? "Snap Enter" : "Esc Wait 1.5 Snap Enter");
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.screens.find(c.message), std::string::npos) << r.screens;
     EXPECT_NE(r.out.find("\nEROARE: " + c.message + "\n"), std::string::npos) << r.out;
@@ -174,7 +175,7 @@ TEST_F(VdremiTest, StartAndEndCommandsRunAtTheirPointsOfTheRoad) {
   o.working_month = xb::Date{};
   build(o);
   add_commands({{"9_Z", "Sfirsit", "MEMOWRIT('trace.txt', 'end')"}});
-  EXPECT_EQ(run("Enter").code, 1);
+  EXPECT_EQ(run("Esc Wait 1.5 Enter").code, 1);
   EXPECT_FALSE(exists("trace.txt"));
 }
 
