@@ -1,7 +1,12 @@
 // Script adaptors of the journal types.
 #include "documents/tjur.h"
+#include "framework/catalog.h"
+#include "framework/netlib.h"
+#include "reference/refpattern_internal.h"
 
 namespace vd {
+
+ref::RefTable tjur_table();
 
 namespace {
 
@@ -23,13 +28,30 @@ Value fn_vf_tjur(Args& a) {
   return Value(found);
 }
 
+// The entry: the browse's and form's texts follow the running application,
+// so the table is configured anew on each entry.
+Value fn_op_tjur(Args& a) {
+  xb::Value save = xb::Value::array();
+  const bool apl = catalog_entry("apl") > 0 && H_USEALIAS("apl", save, "S");
+  ref::keep_reference_table(tjur_table());
+  const bool done = ref::ref_op(*ref::find_reference_table("TJUR"), a.str(1, ""), a.str(2, ""));
+  if (apl) H_CLOSEALIAS({}, save);
+  return Value(done);
+}
+
 const xb::FunctionEntry kTjurFunctions[] = {
+    {"OP_TJUR", fn_op_tjur},
     {"TJUR_UNIVEL", fn_univel}, {"TJUR_FATHERC", fn_fatherc}, {"TJUR_FATHERM", fn_fatherm},
     {"TJUR_REZ1", fn_rez1},     {"TJUR_REZ2", fn_rez2},       {"VF_TJUR", fn_vf_tjur},
 };
 
 }  // namespace
 
-void register_tjur_functions(xb::Registry& r) { r.add(kTjurFunctions); }
+// The component registers its names first; the journal types' own
+// existence test and entry replace its generic ones.
+void register_tjur_functions(xb::Registry& r) {
+  ref::add_reference_table(r, tjur_table());
+  r.add(kTjurFunctions);
+}
 
 }  // namespace vd

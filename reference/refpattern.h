@@ -192,6 +192,11 @@ struct RefTable {
   std::function<void(Operation&)> before_write;
   // Builds the form window instead of the generic one.
   std::function<Window(Operation&)> gets;
+  // Replaces the save of a confirmed edit or add, or of a confirmed delete
+  // (locks, checks and writing are then the table's own).
+  std::function<void(Operation&)> save;
+  // A refusal checked before the operation's form ("" none), shown instead.
+  std::function<std::string(Operation&)> refusal;
   // Reads the form (edit and add) instead of H_READ: true when confirmed.
   std::function<bool(Operation&, const Window& form)> read_form;
   // Extra entry operations of OP_<X> (letters outside "VAED", or with a

@@ -240,7 +240,7 @@ bool ref_edit(const RefTable& t, const std::string& sub) {
   if (!X_ACCESTEST("E")) return true;
   ref_read(t);
   Window form = ref_gets(s.op());
-  if (read_and_confirm(s.op(), form)) save_edit(t);
+  if (read_and_confirm(s.op(), form)) t.save ? t.save(s.op()) : save_edit(t);
   return true;
 }
 
@@ -254,7 +254,7 @@ bool ref_add(const RefTable& t, const std::string& sub) {
     if (X_ACCESTEST("A")) {
       ref_init(t);
       Window form = ref_gets(s.op());
-      if (read_and_confirm(s.op(), form)) save_add(t);
+      if (read_and_confirm(s.op(), form)) t.save ? t.save(s.op()) : save_add(t);
     }
   }
   if (!filter.empty()) (void)tb->set_filter(filter);
@@ -265,12 +265,16 @@ bool ref_delete(const RefTable& t, const std::string& sub) {
   if (!begin(t)) return false;
   RecordScope s(t, "D", sub);
   if (!X_ACCESTEST("D")) return true;
+  if (std::string no = t.refusal ? t.refusal(s.op()) : std::string(); !no.empty()) {
+    refuse(no);
+    return true;
+  }
   ref_read(t);
   Window form = ref_gets(s.op());
   H_BEGWINDOW(form);
   bool yes = answer_yes("Stergeti ? [D/N] : ", "N");
   H_ENDWINDOW(form);
-  if (yes) delete_record(t);
+  if (yes) t.save ? t.save(s.op()) : delete_record(t);
   return true;
 }
 

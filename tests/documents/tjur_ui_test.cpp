@@ -1,0 +1,134 @@
+// Journal types through their entry on the virtual console: the form's
+// fields follow the code's level, the application letters are written
+// back, and the hierarchy's refusals reach the user.
+#include <gtest/gtest.h>
+
+#include "documents/functions.h"
+#include "documents/tdoc.h"
+#include "documents/tjur.h"
+#include "tests/reference/refpattern_fixture.h"
+
+namespace vd::reftest {
+namespace {
+
+dbf::Status build_journals_db(const std::string& dir) {
+  (void)dbf::WorkAreas::of(rt());
+  std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
+                                                     &schema::hlog(), &schema::stat(), &schema::tjur(),
+                                                     &schema::tdoc()};
+  std::vector<schema::CatalogRecord> cat;
+  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
+  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
+  dbf::Status s = schema::write_catalog(dir, cat);
+  for (const auto* l : layouts)
+    if (s.ok()) s = schema::create_table(*l, dir);
+  std::filesystem::create_directories(dir + "tmp");
+  using V = xb::Value;
+  if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}},
+                                              {{"CODE", V("t")}, {"NAME", V("Rapoarte")}}});
+  if (s.ok()) s = append(dir, schema::stat(), {{{"STARE", V("")}}});
+  auto journal = [](const char* code, const char* aplic) {
+    return std::vector<std::pair<const char*, V>>{{"NRJUR", V(tjur_key(code))}, {"DENUM", V(std::string("J ") + code)},
+                                                  {"APLIC", V(aplic)}, {"REZ", V("N")}};
+  };
+  if (s.ok()) s = append(dir, schema::tjur(), {journal("MV", "MC"), journal("MVF", "MCt")});
+  return s;
+}
+
+class TjurUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vdtjur-XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    ASSERT_NE(made, nullptr);
+    dir_ = std::string(made) + "/";
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    vb_ = backend.get();
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    ASSERT_TRUE(build_journals_db(dir_).ok());
+    start_program(dir_);
+    register_documents_functions(rt().registry());
+    H_LOGSTATE(true);
+  }
+  void TearDown() override {
+    stop_program();
+    vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void keys(std::string_view script) {
+    std::string error;
+    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
+  }
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+  // Screens seen at each wait once the script is used up, answered with Esc.
+  void watch() {
+    vb_->set_idle_hook([this](con::VirtualBackend& vb) {
+      seen_ += screen();
+      if (++idles_ < 10) vb.push_script("Esc");
+    });
+  }
+  std::string text(const std::string& key, const char* f) {
+    xb::Value v = stored(dir_, schema::tjur(), tjur_key(key), f);
+    return v.is_string() ? v.str() : std::string("<none>");
+  }
+  void stand_on(const std::string& key) {
+    ASSERT_TRUE(H_USEALIAS("tjur"));
+    dbf::Table* t = areas().table();
+    ASSERT_TRUE(t->set_order(1).ok() && t->seek(xb::Value(tjur_key(key)), false).ok() && t->found()) << key;
+  }
+
+  std::string dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  std::string seen_;
+  int idles_ = 0;
+};
+
+TEST_F(TjurUiTest, AddOpensTheFieldsOfALastLevelJournal) {
+  stand_on("MV");
+  // Bank account and account stay closed; a currency must be a term of the
+  // dictionary (none here).
+  keys("\"mvi\" Enter \"Iesiri\" Enter \"RON\" Enter Enter Enter Enter");
+  watch();
+  EXPECT_TRUE(rt().eval("OP_TJUR(\"A\")").logical());
+  EXPECT_NE(seen_.find("Moneda inexistenta!"), std::string::npos) << seen_;
+  EXPECT_EQ(text("MVI", "DENUM"), "<none>");
+  keys("\"mvi\" Enter \"Iesiri\" Enter Enter Enter Enter Enter");
+  EXPECT_TRUE(rt().eval("OP_TJUR(\"A\")").logical());
+  EXPECT_EQ(text("MVI", "DENUM").substr(0, 6), "Iesiri");
+  EXPECT_EQ(text("MVI", "APLIC").substr(0, 2), "M ");
+}
+
+TEST_F(TjurUiTest, EditWritesTheApplicationLettersBack) {
+  stand_on("MVF");
+  // Name kept, currency empty, own letter kept, accounting letter off.
+  keys("Enter Enter Enter \"N\" Enter Enter");
+  EXPECT_TRUE(rt().eval("OP_TJUR(\"E\")").logical());
+  EXPECT_EQ(text("MVF", "APLIC").substr(0, 3), "Mt ");
+}
+
+TEST_F(TjurUiTest, DeleteOfAJournalFamilyUsedByTypesIsRefused) {
+  ASSERT_TRUE(H_USEALIAS("tdoc"));
+  dbf::Table* t = areas().table();
+  ASSERT_TRUE(t->append_blank().ok());
+  ASSERT_TRUE(t->put("NRJUR", xb::Value("MVF  ")).ok() && t->put("COD", xb::Value("FACT ")).ok());
+  ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  stand_on("MV");
+  keys("\"D\"");
+  watch();
+  EXPECT_TRUE(rt().eval("OP_TJUR(\"D\")").logical());
+  EXPECT_NE(seen_.find("Tip jurnal existent in Tipuri de documente STERGERE ABANDONATA !"), std::string::npos)
+      << seen_ << screen();
+  bool gone = true;
+  (void)stored(dir_, schema::tjur(), tjur_key("MV"), "NRJUR", &gone);
+  EXPECT_FALSE(gone);
+}
+
+}  // namespace
+}  // namespace vd::reftest
