@@ -69,3 +69,16 @@ bool tdoc_visible(std::string_view journal, std::optional<bool> nearest);
 void register_tdoc_functions(xb::Registry& r);
 
 }  // namespace vd
+
+namespace vd {
+
+// A section's new text checked and put into a type's descriptor, the one
+// path for typed, outside-edited and imported texts: a script section's
+// syntax check sets its status character in ok (blank passed, "X"
+// failed); the text is stored either way, so the user can mend it.  The
+// refusal "Depasire lungime sir descriptor !" leaves descriptor and status
+// as they were.
+std::string tdoc_store_section(std::string& descr, std::string& ok, std::string_view section,
+                               const std::string& text);
+
+}  // namespace vd

@@ -166,3 +166,41 @@ TEST_F(TdocTest, ExportTextKeepsLinesWithoutTrailingBlanks) {
 }  // namespace
 
 }  // namespace vd::test
+
+namespace vd::test {
+
+namespace {
+
+class TdocSectionTest : public JournalsTest {};
+
+// Every section of a whole type comes back as stored; a script that fails
+// its syntax check is kept with its status "X", a mended one clears it.
+TEST_F(TdocSectionTest, SectionsRoundTripAndTheCheckMarksABrokenScript) {
+  std::string descr, ok(10, ' ');
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"MACHETA", "RL"}, {"TXTLIBER", "Marfa circula\r\npe raspunderea cumparatorului."},
+      {"MODEL", "{NR    } {DATA    }\r\n"}, {"FORMULE", "NR;Numar;8\r\n"}, {"CONTARE", ""},
+  };
+  for (const auto& [section, text] : texts) EXPECT_EQ(tdoc_store_section(descr, ok, section, text), "") << section;
+  for (const auto& [section, text] : texts) EXPECT_EQ(H_GETSUBMEMO(descr, section), text) << section;
+  EXPECT_EQ(ok, std::string(10, ' '));
+  const std::string broken = "#DACA (\r\n";
+  EXPECT_EQ(tdoc_store_section(descr, ok, "VALIDARE", broken), "");
+  EXPECT_EQ(ok[1], 'X');
+  EXPECT_EQ(H_GETSUBMEMO(descr, "VALIDARE"), broken);
+  EXPECT_EQ(tdoc_store_section(descr, ok, "VALIDARE", ""), "");
+  EXPECT_EQ(ok[1], ' ');
+  // The export text of a stored section reads back byte for byte.
+  const std::string exported = tdoc_export_text(H_GETSUBMEMO(descr, "TXTLIBER"));
+  EXPECT_EQ(tdoc_store_section(descr, ok, "TXTLIBER", exported), "");
+  EXPECT_EQ(H_GETSUBMEMO(descr, "TXTLIBER"), texts[1].second);
+  // Past the limit nothing changes.
+  const std::string before = descr;
+  EXPECT_EQ(tdoc_store_section(descr, ok, "MODEL", std::string(kSubmemoMax, 'x')),
+            "Depasire lungime sir descriptor !");
+  EXPECT_EQ(descr, before);
+}
+
+}  // namespace
+
+}  // namespace vd::test
