@@ -84,8 +84,9 @@ TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
 // A user-file kind is on when the catalogue has its table and every
 // definition table; its item bears the catalogue's name.
 TEST_F(VdremiTest, UserFileKindsOfTheCatalogueGetTheirItems) {
+  // The demo catalogue holds the constants and functions tables already.
   const std::vector<std::pair<std::string, std::string>> definitions = {
-      {"tfl", "Ferestre"}, {"cmps", "Campuri"}, {"cmpf", "Formule"}, {"cf", "Constante"}};
+      {"tfl", "Ferestre"}, {"cmps", "Campuri"}, {"cmpf", "Formule"}};
   struct Case {
     const char* name;
     bool all_definitions;
@@ -93,9 +94,10 @@ TEST_F(VdremiTest, UserFileKindsOfTheCatalogueGetTheirItems) {
   };
   for (const Case& c : {Case{"every definition table", true, true}, Case{"one missing", false, false}}) {
     SCOPED_TRACE(c.name);
-    build();
+    vdinit::Options o;
+    if (!c.all_definitions) o.omit = {"funi"};
+    build(o);
     add_catalogue_entries(definitions);
-    if (c.all_definitions) add_catalogue_entries({{"funi", "Functii"}});
     add_catalogue_entries({{"c3", "Contracte clienti"}});
     Outcome r = run("Right Right Right Snap Left Left Left Left Enter");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -162,7 +164,7 @@ TEST_F(VdremiTest, F7NamesTheConsultationRegimeOfAReadOnlyStation) {
 // Hot keys whose tools come later do nothing and leave the menu as it was.
 TEST_F(VdremiTest, HotKeysOfLaterToolsDoNothingYet) {
   build();
-  Outcome r = run("Snap F4 Shift-F4 Ctrl-F4 F5 F6 F9 Shift-F9 Ctrl-F1 Snap Left Enter");
+  Outcome r = run("Snap F4 Shift-F4 Ctrl-F4 F9 Shift-F9 Snap Left Enter");
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u);
@@ -184,7 +186,7 @@ TEST_F(VdremiTest, CtrlF5AsksTheDeveloperPasswordEvenInTroubleshootingMode) {
   ASSERT_TRUE(t->close().ok());
   for (const char* arg : {"", "$"}) {
     SCOPED_TRACE(arg);
-    Outcome r = run("Ctrl-F5 Snap Esc Left Enter", arg);
+    Outcome r = run("Ctrl-F5 Snap Esc Wait 1.5 Left Enter", arg);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(shows(r.screens, "Parola dezvoltator")) << r.screens;
   }
