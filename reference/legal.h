@@ -60,6 +60,10 @@ bool VF_FUNI(const xb::Value& key, int* nb_upd = nullptr);
 std::string CF_FUNI_PICT(int entry, std::string_view field, std::string_view kind = "");
 void cf_funi_pict_reset();
 
+// The listing of constants and functions from the browse (X_WFILE): the
+// print dialog, then one block per constant.  true when printed.
+bool CF_PRINT();
+
 void register_legal_functions(xb::Registry& r);
 
 }  // namespace vd

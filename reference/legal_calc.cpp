@@ -8,6 +8,7 @@
 #include "platform/dbf/workareas.h"
 #include "reference/dict.h"
 #include "reference/legal.h"
+#include "reference/legal_internal.h"
 #include "reference/part_internal.h"
 #include "ui/messages.h"
 
@@ -32,15 +33,9 @@ class OpenFor {
   std::optional<AliasGuard> guard_;
 };
 
-void report(std::string* err, const std::string& message) {
-  std::string text = field_name().empty() ? message : "Cimp " + field_name() + ": " + message;
-  if (err) *err = text;
-  else H_MESERR(text);
-}
+}  // namespace
 
-struct Interval {
-  double lower, upper, fixed, percent;
-};
+namespace legal {
 
 // The rows of a function in ascending order of the lower bound; the funi
 // table is put back as it was.
@@ -60,6 +55,19 @@ std::vector<Interval> intervals(const std::string& code12) {
   (void)t->set_order(order);
   (void)t->go_to(before);
   return rows;
+}
+
+}  // namespace legal
+
+namespace {
+
+using legal::Interval;
+using legal::intervals;
+
+void report(std::string* err, const std::string& message) {
+  std::string text = field_name().empty() ? message : "Cimp " + field_name() + ": " + message;
+  if (err) *err = text;
+  else H_MESERR(text);
 }
 
 std::optional<double> evaluate(char kind, const std::vector<Interval>& rows, double x) {

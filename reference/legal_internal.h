@@ -12,6 +12,14 @@
 
 namespace vd::legal {
 
+// One row of an interval function.
+struct Interval {
+  double lower, upper, fixed, percent;
+};
+// The rows of a function (code padded to 12) in ascending order of the
+// lower bound; funi is opened for the call when it was not open.
+std::vector<Interval> intervals(const std::string& code12);
+
 // The table open under the alias (nullptr when none), selected.
 dbf::Table* select(const char* alias);
 

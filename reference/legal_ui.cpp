@@ -30,6 +30,7 @@ Value s_cf_view(Args&) { return Value(legal::cf_view()); }
 Value s_cf_edit(Args&) { return Value(legal::cf_edit()); }
 Value s_cf_add(Args& a) { return Value(legal::cf_add(a.str(1, "C"))); }
 Value s_cf_delete(Args&) { return Value(legal::cf_delete()); }
+Value s_cf_print(Args&) { return Value(CF_PRINT()); }
 Value s_funi_calc(Args& a) {
   legal::funi_calc(a.str(1, legal::var_text("CF_COD")));
   return Value(true);
@@ -39,6 +40,7 @@ const xb::FunctionEntry kLegalUiFunctions[] = {
     {"OP_CF", s_op_cf},         {"CF_ALL", s_cf_all},       {"OP_FUNI", s_op_funi},
     {"HLP_CF", s_hlp_cf},       {"CF_VIEW", s_cf_view},     {"CF_EDIT", s_cf_edit},
     {"CF_ADD", s_cf_add},       {"CF_DELETE", s_cf_delete}, {"FUNI_CALC", s_funi_calc},
+    {"CF_PRINT", s_cf_print},
 };
 
 }  // namespace
