@@ -54,12 +54,14 @@ bool DICT_PRINT() {
   cols.push_back(column("Ord", 3, f("ORD")));
   cols.push_back(column("         Termen               ", 30, f("TERM")));
   if (den2) {
-    // The two names on two lines of one column.
-    Value block = native_block([name_width](xb::Runtime&, std::span<Value>) {
-      return Value::array({Value(part::pad(part::field_text("dict", "DEN"), name_width)),
-                           Value(part::pad(part::field_text("dict", "DEN2"), name_width))});
-    });
-    cols.push_back(dict::call_named("H_NEWPCOLUMN", {boxed("Denumire", name_width), block, Value("")}));
+    // The two names on two lines of one column: one block per line.
+    auto name = [name_width](const char* field) {
+      return native_block([name_width, field](xb::Runtime&, std::span<Value>) {
+        return Value(part::pad(part::field_text("dict", field), name_width));
+      });
+    };
+    Value lines = Value::array({name("DEN"), name("DEN2")});
+    cols.push_back(dict::call_named("H_NEWPCOLUMN", {boxed("Denumire", name_width), lines, Value("")}));
   } else {
     cols.push_back(column("Denumire", name_width, f("DEN")));
   }

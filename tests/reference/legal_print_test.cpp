@@ -4,6 +4,11 @@
 #include <cstdlib>
 
 #include "reference/legal.h"
+// The print fixture's own golden files are not used here; its source
+// folder is only known to the output tests' build.
+#ifndef VDREM_SOURCE_DIR
+#define VDREM_SOURCE_DIR "."
+#endif
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

@@ -1,0 +1,68 @@
+// Listings of the reference tables printed to a listing file through the
+// print dialog: a member of the reference-table pattern (stock units) and
+// the term dictionary.
+#include "framework/access.h"
+#include "reference/functions.h"
+#include "reference/ref_schema.h"
+// The print fixture's own golden files are not used here; its source
+// folder is only known to the output tests' build.
+#ifndef VDREM_SOURCE_DIR
+#define VDREM_SOURCE_DIR "."
+#endif
+#include "tests/output/print_fixture.h"
+
+namespace vd::test {
+namespace {
+
+using xb::Value;
+
+class RefPrintTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    register_reference_functions(rt.registry());
+    // The access test reads the application's row.
+    add_table(schema::apl(), "");
+    add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
+    add_rows("prts", {{{"CODE", Value("TXT")}, {"NAME", Value("Text")}, {"USED", Value("U1")},
+                       {"S6LPI", Value("1B,32,")}, {"S10CPI", Value("1B,50,")}, {"S17CPI", Value("0F,")}}});
+    add_rows("paps", {{{"CODE", Value("A4")}, {"NAME", Value("A4")}, {"USED", Value("U1")},
+                       {"WIDTH", Value::num(136)}, {"LEN", Value::num(66)}}});
+  }
+
+  ~RefPrintTest() override { reset_access_state(); }
+
+  // Runs the listing function on its open table, answering the dialog with
+  // a listing on disk, and gives the listing file's text.
+  std::string print(const char* alias, const char* function) {
+    EXPECT_TRUE(H_USEALIAS(alias, Value(), "", 0));
+    keys("\"DISC\" Enter");
+    rt.call(function, std::span<Value>());
+    for (const auto& e : fs::directory_iterator(dir + "LISTE"))
+      if (e.path().extension() == ".LST") return slurp(e.path().string());
+    ADD_FAILURE() << function << " wrote no listing file";
+    return "";
+  }
+};
+
+TEST_F(RefPrintTest, TheStockUnitsListEveryRowAndTheirCount) {
+  add_table(schema::gest(), "");
+  add_rows("gest", {{{"COD", Value("D1")}, {"DENUM", Value("Depozit central")}},
+                    {{"COD", Value("M1")}, {"DENUM", Value("Magazin")}}});
+  const std::string got = print("gest", "GEST_PRINT");
+  for (const char* part : {"D1", "Depozit central", "M1", "Magazin", " TOTAL:"})
+    EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
+}
+
+TEST_F(RefPrintTest, TheDictionaryListsItsTermsWithTheirKind) {
+  add_table(schema::dict(), "");
+  add_rows("dict", {{{"RUB", Value("Moneda")}, {"TERM", Value("EUR")}, {"LUNG", Value::num(3)},
+                     {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value("Euro")}},
+                    {{"RUB", Value("Moneda")}, {"TERM", Value("ron")}, {"LUNG", Value::num(3)},
+                     {"UPPER", Value(false)}, {"TIP", Value("M")}, {"DEN", Value("Leu")}}});
+  const std::string got = print("dict", "DICT_PRINT");
+  for (const char* part : {"Rubrica", "Moneda", "EUR", "Euro", "Cod", "ron", "Leu", "Text"})
+    EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
+}
+
+}  // namespace
+}  // namespace vd::test
