@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/access.h"
 #include "framework/catalog.h"
 #include "output/lst.h"
 #include "output/print.h"
@@ -128,6 +129,9 @@ bool CF_PRINT() {
   xb::Runtime& rt = xb::Runtime::current();
   dbf::Table* t = legal::select("cf");
   if (!t) return false;
+  xb::Runtime::PrivateScope scope(rt);
+  rt.make_private("X_OPER", Value("P"));
+  if (!X_ACCESTEST("P")) return false;
   const uint32_t recno = t->recno();
   NewPrintArgs a;
   a.columns = columns();

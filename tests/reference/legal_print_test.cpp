@@ -3,6 +3,7 @@
 // rule between blocks.
 #include <cstdlib>
 
+#include "framework/access.h"
 #include "reference/legal.h"
 // The print fixture's own golden files are not used here; its source
 // folder is only known to the output tests' build.
@@ -31,6 +32,9 @@ class LegalPrintTest : public PrintTest {
  protected:
   void SetUp() override {
     register_legal_functions(rt.registry());
+    // The access test reads the application's row.
+    add_table(schema::apl(), "");
+    add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
     add_table(schema::cf(), "");
     add_table(schema::funi(), "");
     add_rows("prts", {{{"CODE", Value("TXT")}, {"NAME", Value("Text")}, {"USED", Value("U1")},
@@ -38,7 +42,10 @@ class LegalPrintTest : public PrintTest {
     add_rows("paps", {{{"CODE", Value("A4")}, {"NAME", Value("A4")}, {"USED", Value("U1")},
                        {"WIDTH", n(136)}, {"LEN", n(66)}}});
   }
-  ~LegalPrintTest() override { cf_funi_pict_reset(); }
+  ~LegalPrintTest() override {
+    cf_funi_pict_reset();
+    reset_access_state();
+  }
 
   using Row = std::vector<std::pair<const char*, Value>>;
   static Row constant(const char* code, const char* kind, const char* name, Row extra = {}) {
@@ -87,6 +94,14 @@ TEST_F(LegalPrintTest, AnEmptyTableGivesTheHeadingsAlone) {
   EXPECT_NE(got.find("Lista de constante si functii"), std::string::npos) << visible(got);
   EXPECT_NE(got.find("Cota fixa/ val."), std::string::npos) << visible(got);
   EXPECT_EQ(got.find(" - -"), std::string::npos) << visible(got);
+}
+
+TEST_F(LegalPrintTest, WithoutAccessNothingIsPrinted) {
+  add_rows("cf", {constant("COTA", "C", "Cota de TVA", {{"VALOARE", n(19)}})});
+  catalog_remove(catalog_entry("apl"));
+  EXPECT_TRUE(H_USEALIAS("cf", Value(), "", 0));
+  EXPECT_FALSE(CF_PRINT());
+  for (const auto& e : fs::directory_iterator(dir + "LISTE")) EXPECT_NE(e.path().extension(), ".LST");
 }
 
 }  // namespace
