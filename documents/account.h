@@ -46,6 +46,8 @@ bool VF_CONT(const std::string& key, std::string* title = nullptr, int* nb_upd =
 // The first or second unit of an account ("" account: the current one's).
 std::string CONT_UM1(const std::string& account = "");
 std::string CONT_UM2(const std::string& account = "");
+// Whether the last link check was made with the option; ok: it succeeded.
+bool link_checked_with(char option, bool* ok = nullptr);
 // Forgets the link check (tests).
 void reset_account_state();
 

@@ -146,6 +146,11 @@ std::string CONT_UM2(const std::string& account) { return nth_unit(account, 2); 
 
 void reset_account_state() { link() = LinkState{}; }
 
+bool link_checked_with(char option, bool* ok) {
+  if (ok) *ok = link().ok;
+  return link().checked && link().options.find(option) != std::string::npos;
+}
+
 bool CNTS_GETCONT(const std::string& warehouse, const std::string& group, StockAccounts& out) {
   static const char* const kFields[8] = {"CONT", "CONTD", "CONTV", "CONTC", "GESI", "GESID", "GESE", "GESED"};
   out = StockAccounts{};

@@ -1,6 +1,7 @@
 // Script adaptors of the chart of accounts, the stock account functions
 // and the balance functions.
 #include "documents/account.h"
+#include "documents/account_hlp.h"
 
 namespace vd {
 
@@ -90,6 +91,7 @@ void register_balance_functions(xb::Registry& r) { r.add(kBalanceFunctions); }
 
 void register_account_functions(xb::Registry& r) {
   r.add(kAccountFunctions);
+  register_account_hlp_functions(r);
   register_balance_functions(r);
 }
 

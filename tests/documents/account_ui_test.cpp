@@ -1,0 +1,161 @@
+// The account picker on the virtual console: choosing an account types it
+// into the field, a formula's literal positions the picker, and the chart
+// edits it offers pass the access test first.
+#include "documents/account.h"
+#include "documents/account_hlp.h"
+#include "documents/functions.h"
+#include "framework/access.h"
+#include "framework/catalog.h"
+#include "framework/netlib.h"
+#include "tests/framework/datadir_fixture.h"
+#include "tests/ui/kinds_fixture.h"
+#include "ui/form.h"
+
+namespace vd::test {
+namespace {
+
+using xb::Value;
+
+class AccountUi : public KindsTest {
+ protected:
+  void SetUp() override {
+    fresh_run();
+    register_documents_functions(rt.registry());
+    no_mouse();
+    reset_account_state();
+    reset_access_state();
+    // As the program's start sets it: deleted records are out of sight.
+    rt.settings().deleted = true;
+    scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
+    rt.make_private("H_APPLCODE", Value("M"));
+    catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
+                    std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
+    for (const schema::TableLayout* t : {&schema::cont(), &schema::cbal()}) add_table(*t);
+    dbf::Table* t = open("cont");
+    for (const char* a : {"371", "411", "4112", "4113", "413", "5121"}) {
+      ASSERT_TRUE(t->append_blank().ok());
+      ASSERT_TRUE(t->put("CONT", Value(a)).ok() && t->put("TITLU", Value(std::string("Cont ") + a)).ok());
+      ASSERT_TRUE(t->put("FUNCTIA", Value(std::string(a) == "4112" ? "B" : "A")).ok() && t->commit().ok());
+    }
+    H_CLOSEALIAS("cont");
+  }
+  void TearDown() override {
+    reset_account_state();
+    reset_access_state();
+    rt.settings().deleted = false;
+    scope_.reset();
+    fresh_run();
+  }
+
+  void add_table(const schema::TableLayout& l) {
+    ASSERT_TRUE(schema::create_table(l, dir_.path()).ok());
+    std::vector<std::string> idx;
+    for (const auto& i : l.indexes) idx.push_back(dir_.path() + i.file);
+    idx.resize(kIndexSlots);
+    catalog_append({l.alias, dir_.path(), dir_.path() + l.file, l.user, idx, l.key, "W", {}});
+  }
+  dbf::Table* open(const char* alias) {
+    EXPECT_TRUE(H_USEALIAS(alias, Value(), "", 0));
+    return work_areas().table(catalog_entry(alias));
+  }
+  // A form with an account field, whose F1 is the picker with that return
+  // mode, and a unit field.
+  Value read_field(const std::string& start, const std::string& mode) {
+    rt.make_private("CTEXT", Value(start));
+    // Wider than a unit, so typing one does not leave the field by itself.
+    rt.make_private("CUM", Value(std::string("     ")));
+    return rt.eval("H_READ(H_NEWGETWINDOW('', 2, 2, 6, 60, 'T', NIL, "
+                   "{GETNEW(1, 2, {|x| IIF(x == NIL, cText, cText := x)}, 'cText', '@!', NIL, NIL, '', "
+                   "{|| HLP_CONT(8, 2, 20, " + mode + ")}), "
+                   "GETNEW(2, 2, {|x| IIF(x == NIL, cUm, cUm := x)}, 'cUm', '@!')}))");
+  }
+  bool chart_has(const char* account) {
+    (void)open("cont");
+    const bool found = VF_CONT(account);
+    H_CLOSEALIAS("cont");
+    return found;
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<xb::Runtime::PrivateScope> scope_;
+};
+
+TEST_F(AccountUi, EnterTypesTheChosenAccountByReturnMode) {
+  ASSERT_TRUE(VPLAXVER());
+  // The picker starts on 411 (the field's value); Down moves to 4112.
+  // A move stops the browse reading keys typed ahead until it is shown.
+  keys("F1 Down");
+  then([&] { keys("Enter Enter Enter"); });
+  EXPECT_TRUE(read_field("411        ", ".F.").logical());
+  EXPECT_EQ(rt.var("CTEXT")->str(), "4112       ");
+  // Return mode true types the account and Enter, then in a chart with
+  // units the unit and Enter, which leaves the form.
+  keys("F1 Enter");
+  EXPECT_TRUE(read_field("5          ", ".T.").logical());
+  EXPECT_EQ(rt.var("CTEXT")->str(), "5121       ");
+  // Esc leaves the field as it was.
+  keys("F1 Esc Enter Enter");
+  EXPECT_TRUE(read_field("371        ", ".F.").logical());
+  EXPECT_EQ(rt.var("CTEXT")->str(), "371        ");
+}
+
+TEST_F(AccountUi, PickerStartsAtTheAccountQuotedInAFormula) {
+  ASSERT_TRUE(VPLAXVER());
+  keys("F1 Enter");
+  then([&] { keys("Enter"); });
+  rt.make_private("CTEXT", Value(std::string("SID('371')+SID('5121')")));
+  Value r = rt.eval("H_READ(H_NEWGETWINDOW('', 2, 2, 6, 60, 'T', NIL, "
+                    "{GETNEW(1, 2, {|x| IIF(x == NIL, cText, cText := x)}, 'cText', '', NIL, NIL, '', "
+                    "{|| HLP_CONT(8, 2, 20)})}))");
+  EXPECT_TRUE(r.logical());
+  // No return mode: the account is typed without clearing the field.
+  EXPECT_EQ(rt.var("CTEXT")->str().substr(0, 3), "371");
+}
+
+TEST_F(AccountUi, QuotedLiteralAroundTheCursor) {
+  struct Case {
+    const char* text;
+    size_t cursor;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"SID('371')", 5, "371"},           {"SID('371')", 8, "371"},
+      {"SID('371')", 3, std::nullopt},    {"SID(\"4111\")+SID('5121')", 18, "5121"},
+      {"SID(\"4'1\")", 6, "4'1"},         {"SID('371", 6, std::nullopt},
+      {"SID('371')+1", 11, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(account_in_quotes(c.text, c.cursor), c.want) << c.text << " @" << c.cursor;
+}
+
+TEST_F(AccountUi, TheAccessTestRefusesADeleteFromThePicker) {
+  // Without the applications table the access test refuses every change,
+  // before the delete's question.
+  ASSERT_TRUE(VPLAXVER("O"));
+  std::string seen;
+  keys("F1 Down Down");
+  then([&] { keys("Alt-S"); });
+  then([&] {
+    for (int r = 0; r < 25; ++r) seen += vt->shown_row(r) + "\n";
+    keys("Esc Enter Enter");
+  });
+  EXPECT_TRUE(read_field("411        ", ".F.").logical());
+  EXPECT_EQ(seen.find("Stergeti"), std::string::npos) << seen;
+  EXPECT_TRUE(chart_has("4113"));
+}
+
+TEST_F(AccountUi, AnAllowedDeleteFromThePickerRemovesTheAccount) {
+  add_table(schema::apl());
+  dbf::Table* t = open("apl");
+  ASSERT_TRUE(t->append_blank().ok() && t->put("CODE", Value("M")).ok() && t->commit().ok());
+  H_CLOSEALIAS("apl");
+  ASSERT_TRUE(VPLAXVER("O"));
+  keys("F1 Down Down");
+  then([&] { keys("Alt-S"); });
+  then([&] { keys("\"D\" Enter"); });
+  then([&] { keys("Esc Enter Enter"); });
+  EXPECT_TRUE(read_field("411        ", ".F.").logical());
+  EXPECT_FALSE(chart_has("4113"));
+  EXPECT_TRUE(chart_has("4112"));
+}
+
+}  // namespace
+}  // namespace vd::test
