@@ -64,7 +64,9 @@ std::string cont_new_refusal(const std::string& account, std::string* function) 
   if (!t) return "Fisierul \"cont\" nu este deschis !";
   if (a.empty()) return "Simbol cont VID !";
   if (a.find(' ') != std::string::npos) return "Simbol cont ERONAT !";
-  if (VF_CONT(a)) return "Cont EXISTENT " + a + " !";
+  // Compared whole: a seek would take a shorter key for a prefix.
+  for (const auto& [existing, f] : accounts(t))
+    if (existing == a) return "Cont EXISTENT " + a + " !";
   return hierarchy_refusal(t, a, function);
 }
 
@@ -72,7 +74,9 @@ std::string cont_delete(const std::string& account) {
   dbf::Table* t = acct::table("cont");
   const std::string a = acct::upper(acct::trim(account));
   if (!t) return "Fisierul \"cont\" nu este deschis !";
-  if (!VF_CONT(a)) return "Cont inexistent!";
+  bool known = false;
+  for (const auto& [existing, f] : accounts(t)) known = known || existing == a;
+  if (!known) return "Cont inexistent!";
   if (std::string refusal = hierarchy_refusal(t, a, nullptr); !refusal.empty()) return refusal;
   // The records of the account: main and unit records.
   std::vector<uint32_t> records;

@@ -157,5 +157,50 @@ TEST_F(AccountUi, AnAllowedDeleteFromThePickerRemovesTheAccount) {
   EXPECT_TRUE(chart_has("4112"));
 }
 
+TEST_F(AccountUi, HierarchyRulesOfANewAccount) {
+  ASSERT_TRUE(VPLAXVER());
+  (void)open("cont");
+  struct Case {
+    const char* account;
+    std::string refusal;
+    std::string function;
+  } cases[] = {
+      {"4111", "", "B"},  // beside 4112, whose function it takes
+      {"4131", "Contul 413 trebuie sa aiba cel putin un descendent !", ""},
+      {"41", "Contul are descendenti !", ""},
+      {"6021", "Contul 6021 nu are parinte !", ""},
+      {"4112", "Cont EXISTENT 4112 !", ""},
+      {"", "Simbol cont VID !", ""},
+      {"41 2", "Simbol cont ERONAT !", ""},
+  };
+  for (const Case& c : cases) {
+    std::string function;
+    EXPECT_EQ(cont_new_refusal(c.account, &function), c.refusal) << c.account;
+    EXPECT_EQ(function, c.function) << c.account;
+  }
+  H_CLOSEALIAS("cont");
+}
+
+TEST_F(AccountUi, DeleteKeepsTheHierarchyAndTheBalance) {
+  ASSERT_TRUE(VPLAXVER());
+  dbf::Table* b = open("cbal");
+  ASSERT_TRUE(b->append_blank().ok() && b->put("CONT", Value("4113")).ok() && b->commit().ok());
+  H_CLOSEALIAS("cbal");
+  (void)open("cbal");
+  (void)open("cont");
+  EXPECT_EQ(cont_delete("4113"), "Cont: 4113 existent in Balanta generala. STERGERE ABANDONATA !");
+  EXPECT_EQ(cont_delete("411"), "Contul are descendenti !");
+  EXPECT_EQ(cont_delete("4112"), "");
+  // 4113 is now the last child of 411.
+  EXPECT_TRUE(VF_CONT("4113"));
+  EXPECT_FALSE(VF_CONT("4112"));
+  H_CLOSEALIAS("cont");
+  H_CLOSEALIAS("cbal");
+  ASSERT_TRUE(chart_has("4113"));
+  (void)open("cont");
+  EXPECT_EQ(cont_delete("4113"), "Contul 411 trebuie sa aiba cel putin un descendent !");
+  H_CLOSEALIAS("cont");
+}
+
 }  // namespace
 }  // namespace vd::test
