@@ -23,6 +23,7 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
+#include "tests/support/station_loop.h"
 #include "ui/browse.h"
 #include "ui/functions.h"
 
@@ -93,17 +94,5 @@ int main() {
   vd::register_framework_functions(rt().registry());
   dbf::register_table_functions(rt().registry());
   vd::register_ui_functions(rt().registry());
-  std::string line;
-  while (std::getline(std::cin, line) && line != "quit") {
-    std::string reply;
-    try {
-      reply = run(line);
-    } catch (const vd::ProgramEnd& e) {
-      reply = "ERR end " + std::to_string(e.level) + " " + e.message;
-    } catch (const std::exception& e) {
-      reply = std::string("ERR ") + e.what();
-    }
-    std::cout << reply << std::endl;
-  }
-  return 0;
+  return vdtest::serve_commands(run);
 }
