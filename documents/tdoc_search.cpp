@@ -3,6 +3,7 @@
 #include "documents/account_internal.h"
 #include "documents/tdoc.h"
 #include "documents/tjur.h"
+#include "documents/type_lookup.h"
 #include "framework/catalog.h"
 #include "framework/hend.h"
 
@@ -39,27 +40,9 @@ bool journal_exists(dbf::Table* journals, const std::string& code) {
 }  // namespace
 
 bool VF_TDOC(std::string_view key, std::string* name, int* nb_upd) {
-  dbf::Table* t = types();
-  if (name) *name = std::string(30, ' ');
-  if (nb_upd) *nb_upd = 0;
-  if (!t) return false;
   const std::string sought(key.substr(0, std::min(key.size(), kKeyWidth)));
-  const uint32_t before = t->recno();
-  const int order = t->order();
-  const bool soft = xb::Runtime::current().settings().softseek;
-  (void)t->set_order(1);
-  (void)t->seek(xb::Value(sought), soft);
-  bool found = t->found();
-  if (found && !soft && (!acct::starts_with(record_key(t), sought) || t->deleted()))
-    H_END(kEndConfig, "Indecsii fisierului " + catalog_user_name(catalog_entry("tdoc")) + " distrusi !");
-  if (found || (soft && !t->eof())) {
-    if (name) *name = acct::text(t, "DENUM");
-    if (nb_upd) *nb_upd = static_cast<int>(acct::number(t, "NB_UPD"));
-  } else {
-    (void)t->go_to(before);
-  }
-  (void)t->set_order(order);
-  return found;
+  auto matches = [](dbf::Table* t, const std::string& k) { return acct::starts_with(record_key(t), k); };
+  return typelookup::exists(types(), "tdoc", sought, matches, false, name, nb_upd);
 }
 
 bool SR_TDOC(std::string_view key, std::string* name, int* nb_upd, bool parents) {

@@ -2,6 +2,7 @@
 // application letters.
 #include "documents/account_internal.h"
 #include "documents/tjur.h"
+#include "documents/type_lookup.h"
 #include "framework/catalog.h"
 #include "framework/hend.h"
 
@@ -110,29 +111,9 @@ bool TJUR_REZ2() {
 
 bool VF_TJUR(std::string_view code, std::string* name, int* nb_upd) {
   dbf::Table* t = journals();
-  if (name) *name = std::string(30, ' ');
-  if (nb_upd) *nb_upd = 0;
-  if (!t) return false;
   const std::string key = tjur_key(code);
-  const uint32_t before = t->recno();
-  const int order = t->order();
-  const bool soft = xb::Runtime::current().settings().softseek;
-  bool found = current_code(t) == key;
-  if (!found) {
-    (void)t->set_order(1);
-    (void)t->seek(xb::Value(key), soft);
-    found = t->found();
-    if (found && !soft && (acct::text(t, "NRJUR") != key || t->deleted()))
-      H_END(kEndConfig, "Indecsii fisierului " + catalog_user_name(catalog_entry("tjur")) + " distrusi !");
-  }
-  if (found || (soft && !t->eof())) {
-    if (name) *name = acct::text(t, "DENUM");
-    if (nb_upd) *nb_upd = static_cast<int>(acct::number(t, "NB_UPD"));
-  } else {
-    (void)t->go_to(before);
-  }
-  (void)t->set_order(order);
-  return found;
+  auto matches = [](dbf::Table* r, const std::string& k) { return acct::text(r, "NRJUR") == k; };
+  return typelookup::exists(t, "tjur", key, matches, t && current_code(t) == key, name, nb_upd);
 }
 
 std::string tjur_write_aplic(std::string aplic, char application, bool own, bool accounting) {
