@@ -8,6 +8,7 @@
 //   delete  record lock + log lock ─▶ not deleted, NB_UPD unchanged? ─▶ "<", delete, ">"
 //   include file lock + log lock   ─▶ rubric still there?             ─▶ "<", the code added to every row's TIP, ">"
 #include <algorithm>
+#include <functional>
 
 #include "framework/access.h"
 #include "framework/hlog.h"
@@ -172,7 +173,10 @@ void commit_release(dbf::Table* t) {
   H_UNLOCK();
 }
 
-bool save_edit() {
+// Locks the record, checks under the log lock that nobody changed or
+// deleted it since it was read (update counter), and only then applies
+// change between the log marks; refused otherwise with refusal.
+bool save_checked(const std::function<void(dbf::Table*)>& change, const char* refusal) {
   dbf::Table* t = dict::table();
   uint32_t recno = t->recno();
   if (!H_RECLOCK()) return false;
@@ -187,14 +191,22 @@ bool save_edit() {
     same = !t->deleted() && static_cast<int>(part::field_number("dict", "NB_UPD")) == var_int("DICT_NB_UPD");
     if (same) {
       H_LOG("<");
-      rt().assign("DICT_NB_UPD", Value::num(next_nb_upd(var_int("DICT_NB_UPD"))));
-      dict_write();
+      change(t);
       H_LOG(">");
     }
     commit_release(t);
   }
-  if (!same) dict::refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
+  if (!same) dict::refuse(refusal);
   return same;
+}
+
+bool save_edit() {
+  return save_checked(
+      [](dbf::Table*) {
+        rt().assign("DICT_NB_UPD", Value::num(next_nb_upd(var_int("DICT_NB_UPD"))));
+        dict_write();
+      },
+      "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
 }
 
 bool save_add() {
@@ -217,28 +229,12 @@ bool save_add() {
 }
 
 bool save_delete() {
-  dbf::Table* t = dict::table();
-  uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
-  bool same = false;
-  {
-    LogLock log;
-    if (!log.ok()) {
-      commit_release(t);
-      return false;
-    }
-    (void)t->go_to(recno);
-    same = !t->deleted() && static_cast<int>(part::field_number("dict", "NB_UPD")) == var_int("DICT_NB_UPD");
-    if (same) {
-      H_LOG("<");
-      (void)t->mark_deleted();
-      (void)t->commit();
-      H_LOG(">");
-    }
-    commit_release(t);
-  }
-  if (!same) dict::refuse("Modificari de alt Utilizator. STERGERE ABANDONATA !");
-  return same;
+  return save_checked(
+      [](dbf::Table* t) {
+        (void)t->mark_deleted();
+        (void)t->commit();
+      },
+      "Modificari de alt Utilizator. STERGERE ABANDONATA !");
 }
 
 }  // namespace
