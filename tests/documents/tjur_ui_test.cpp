@@ -6,7 +6,7 @@
 #include "documents/functions.h"
 #include "documents/tdoc.h"
 #include "documents/tjur.h"
-#include "tests/reference/refpattern_fixture.h"
+#include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {
 namespace {
@@ -35,38 +35,14 @@ dbf::Status build_journals_db(const std::string& dir) {
   return s;
 }
 
-class TjurUiTest : public ::testing::Test {
+class TjurUiTest : public ConsoleDbTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vdtjur-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    dir_ = std::string(made) + "/";
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    ASSERT_TRUE(build_journals_db(dir_).ok());
-    start_program(dir_);
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdtjur-XXXXXX", build_journals_db));
     register_documents_functions(rt().registry());
-    H_LOGSTATE(true);
   }
-  void TearDown() override {
-    stop_program();
-    vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { close_program(); }
 
-  void keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
-  }
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
   // Screens seen at each wait once the script is used up, answered with Esc.
   void watch() {
     vb_->set_idle_hook([this](con::VirtualBackend& vb) {
@@ -84,10 +60,6 @@ class TjurUiTest : public ::testing::Test {
     ASSERT_TRUE(t->set_order(1).ok() && t->seek(xb::Value(tjur_key(key)), false).ok() && t->found()) << key;
   }
 
-  std::string dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  std::string seen_;
-  int idles_ = 0;
 };
 
 TEST_F(TjurUiTest, AddOpensTheFieldsOfALastLevelJournal) {

@@ -3,42 +3,23 @@
 // the same key; this one's save is then refused and nothing of it is kept.
 #include <gtest/gtest.h>
 
-#include "tests/reference/refpattern_fixture.h"
+#include "tests/reference/console_db_fixture.h"
 #include "tests/support/process.h"
 
 namespace vd::reftest {
 namespace {
 
-class TwoStationsTest : public ::testing::Test {
+class TwoStationsTest : public ConsoleDbTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vdref2-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    dir_ = std::string(made) + "/";
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    ASSERT_TRUE(build_db(dir_).ok());
-    start_program(dir_);
-    H_LOGSTATE(true);
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdref2-XXXXXX", build_db));
     other_ = std::make_unique<vdtest::CommandStation>(REF_STATION);
     ASSERT_EQ((*other_)("begin " + dir_), "OK");
   }
 
   void TearDown() override {
     other_.reset();
-    stop_program();
-    vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
+    close_program();
   }
 
   // At the first wait the other station runs its command and this one
@@ -79,11 +60,8 @@ class TwoStationsTest : public ::testing::Test {
     return n;
   }
 
-  std::string dir_;
-  con::VirtualBackend* vb_ = nullptr;
   std::unique_ptr<vdtest::CommandStation> other_;
-  std::string other_answer_, seen_;
-  int idles_ = 0;
+  std::string other_answer_;
 };
 
 TEST_F(TwoStationsTest, ASaveOverAnotherStationsSaveIsRefused) {

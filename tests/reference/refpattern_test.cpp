@@ -7,48 +7,17 @@
 
 #include "platform/console/keys.h"
 #include "ui/mouse.h"
-#include "tests/reference/refpattern_fixture.h"
+#include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {
 namespace {
 
 const codepage::Settings kPages{codepage::CodePage::CP852, codepage::CodePage::Utf8};
 
-class RefPatternTest : public ::testing::Test {
+class RefPatternTest : public ConsoleDbTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vdref-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    dir_ = std::string(made) + "/";
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80, kPages);
-    vb_ = backend.get();
-    con::ConsoleOptions o;
-    o.pages = kPages;
-    con::set_console(std::make_unique<con::Console>(std::move(backend), o));
-    ASSERT_TRUE(build_db(dir_).ok());
-    start_program(dir_);
-    H_LOGSTATE(true);
-  }
-
-  void TearDown() override {
-    stop_program();
-    vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  void keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdref-XXXXXX", build_db, kPages)); }
+  void TearDown() override { close_program(); }
 
   // Each time the program waits with the script used up, the screen is
   // kept and the next keys are given (Esc once they run out).
@@ -111,11 +80,6 @@ class RefPatternTest : public ::testing::Test {
     (void)t->close();
     return n;
   }
-
-  std::string dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  std::string seen_;
-  int idles_ = 0;
 };
 
 TEST_F(RefPatternTest, EveryNameOfTheMembersIsRegistered) {

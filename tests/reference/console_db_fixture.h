@@ -1,0 +1,62 @@
+// A program started on a database built in a throw-away directory, seen
+// through a 25 x 80 virtual console that takes scripted keys.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tests/reference/refpattern_fixture.h"
+
+namespace vd::reftest {
+
+class ConsoleDbTest : public ::testing::Test {
+ protected:
+  using Builder = std::function<dbf::Status(const std::string&)>;
+
+  // Makes the directory (from the mkdtemp pattern) and the console, builds
+  // the database with build and starts the program with the event log on.
+  void open_program(const char* pattern, const Builder& build, codepage::Settings pages = {}) {
+    std::string tmpl = pattern;
+    const char* made = ::mkdtemp(tmpl.data());
+    ASSERT_NE(made, nullptr);
+    dir_ = std::string(made) + "/";
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80, pages);
+    vb_ = backend.get();
+    con::ConsoleOptions o;
+    o.pages = pages;
+    con::set_console(std::make_unique<con::Console>(std::move(backend), o));
+    ASSERT_TRUE(build(dir_).ok());
+    start_program(dir_);
+    H_LOGSTATE(true);
+  }
+
+  void close_program() {
+    stop_program();
+    if (vb_) vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  void keys(std::string_view script) {
+    std::string error;
+    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
+  }
+
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  std::string dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  std::string seen_;  // screens kept by the idle hooks
+  int idles_ = 0;
+};
+
+}  // namespace vd::reftest
