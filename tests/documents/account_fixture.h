@@ -54,17 +54,6 @@ class AccountsTest : public DataDirTest {
     DataDirTest::TearDown();
   }
 
-  void add_rows(const char* alias, const std::vector<Row>& rows) {
-    dbf::Table* t = open(alias);
-    ASSERT_NE(t, nullptr);
-    for (const Row& row : rows) {
-      ASSERT_TRUE(t->append_blank().ok());
-      for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
-      ASSERT_TRUE(t->commit().ok());
-    }
-    H_CLOSEALIAS(alias);
-  }
-
   // The parameter text of the state record.
   void set_parameters(const std::string& text) {
     dbf::Table* t = open("stat");

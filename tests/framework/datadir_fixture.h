@@ -62,6 +62,38 @@ inline void set_public(const char* name, xb::Value v) {
   program().assign(name, std::move(v));
 }
 
+// Catalogues the catalogue itself of dir (entry 1, as the start makes it).
+inline void catalog_self(const std::string& dir) {
+  catalog_append({"file", dir, dir + "FILES", "CATALOG FISIERE", std::vector<std::string>(kIndexSlots), "ALIAS",
+                  "W", {}});
+}
+
+// Creates the table in dir and catalogues it; returns its entry number.
+inline int add_catalogued_table(const std::string& dir, const schema::TableLayout& t) {
+  dbf::Status s = schema::create_table(t, dir);
+  EXPECT_TRUE(s.ok()) << t.alias << ": " << s.to_string();
+  std::vector<std::string> idx;
+  for (const auto& i : t.indexes) idx.push_back(dir + i.file);
+  idx.resize(kIndexSlots);
+  return catalog_append({t.alias, dir, dir + t.file, t.user, idx, t.key, "W", {}});
+}
+
+using FieldRow = std::vector<std::pair<const char*, xb::Value>>;
+
+// Appends the rows to the alias's table, opened by the framework and
+// closed again.
+inline void append_rows(const char* alias, const std::vector<FieldRow>& rows) {
+  ASSERT_TRUE(H_USEALIAS(alias, xb::Value(), "", 0));
+  dbf::Table* t = work_areas().table(catalog_entry(alias));
+  ASSERT_NE(t, nullptr);
+  for (const FieldRow& row : rows) {
+    ASSERT_TRUE(t->append_blank().ok());
+    for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
+    ASSERT_TRUE(t->commit().ok());
+  }
+  H_CLOSEALIAS(alias);
+}
+
 // A data directory whose tables are created from layouts and catalogued
 // (entry 1 the catalogue itself, as the start makes it).
 class DataDirTest : public ::testing::Test {
@@ -69,26 +101,20 @@ class DataDirTest : public ::testing::Test {
   void SetUp() override {
     fresh_run();
     ASSERT_FALSE(dir_.path().empty());
-    catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
-                    std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
+    catalog_self(dir_.path());
   }
   void TearDown() override { fresh_run(); }
 
   // Creates the table and catalogues it; returns its entry number.
-  int add_table(const schema::TableLayout& t) {
-    dbf::Status s = schema::create_table(t, dir_.path());
-    EXPECT_TRUE(s.ok()) << s.to_string();
-    std::vector<std::string> idx;
-    for (const auto& i : t.indexes) idx.push_back(dir_.path() + i.file);
-    idx.resize(kIndexSlots);
-    return catalog_append({t.alias, dir_.path(), dir_.path() + t.file, t.user, idx, t.key, "W", {}});
-  }
+  int add_table(const schema::TableLayout& t) { return add_catalogued_table(dir_.path(), t); }
 
   // The table of an alias, opened by the framework.
   dbf::Table* open(const char* alias) {
     EXPECT_TRUE(H_USEALIAS(alias, xb::Value(), "", 0));
     return work_areas().table(catalog_entry(alias));
   }
+
+  void add_rows(const char* alias, const std::vector<FieldRow>& rows) { append_rows(alias, rows); }
 
   // Every record of a table opened on its own (another handle).
   std::vector<std::vector<xb::Value>> rows(const std::string& file) {

@@ -33,12 +33,12 @@ class DictUi : public KindsTest {
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
     set_public("H_APPLCODE", Value("M"));
     set_public("H_APPLIDNT", Value::array({Value("Firma"), Value("vDEMO"), Value("1.0")}));
-    catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
-                    std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
-    add_table(schema::apl());
-    add_table(schema::dict());
-    add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Marfa")}}});
-    add_rows("dict", {
+    catalog_self(dir_.path());
+    add_catalogued_table(dir_.path(), schema::apl());
+    add_catalogued_table(dir_.path(), schema::dict());
+    ASSERT_FALSE(HasFailure());
+    append_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Marfa")}}});
+    append_rows("dict", {
         term("Moneda      ", "EUR", 3, "Euro"),
         term("Moneda      ", "RON", 3, "Leu", "M", true),
         term("Moneda      ", "USD", 3, "Dolar", "t"),
@@ -51,23 +51,6 @@ class DictUi : public KindsTest {
     fresh_run();
   }
 
-  void add_table(const schema::TableLayout& t) {
-    ASSERT_TRUE(schema::create_table(t, dir_.path()).ok());
-    std::vector<std::string> idx;
-    for (const auto& i : t.indexes) idx.push_back(dir_.path() + i.file);
-    idx.resize(kIndexSlots);
-    catalog_append({t.alias, dir_.path(), dir_.path() + t.file, t.user, idx, t.key, "W", {}});
-  }
-  void add_rows(const char* alias, const std::vector<Row>& rows) {
-    ASSERT_TRUE(H_USEALIAS(alias, Value(), "", 0));
-    dbf::Table* t = work_areas().table(catalog_entry(alias));
-    for (const Row& row : rows) {
-      ASSERT_TRUE(t->append_blank().ok());
-      for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
-      ASSERT_TRUE(t->commit().ok());
-    }
-    H_CLOSEALIAS(alias);
-  }
   // The terms as "RUBRIC|TERM|NAME|TIP|NB_UPD", deleted rows left out.
   std::vector<std::string> terms() {
     std::vector<std::string> out;

@@ -30,15 +30,10 @@ class LegalUi : public KindsTest {
     no_mouse();
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
     set_public("H_APPLCODE", Value("M"));
-    catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
-                    std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
-    for (const schema::TableLayout* t : {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi()}) {
-      ASSERT_TRUE(schema::create_table(*t, dir_.path()).ok());
-      std::vector<std::string> idx;
-      for (const auto& i : t->indexes) idx.push_back(dir_.path() + i.file);
-      idx.resize(kIndexSlots);
-      catalog_append({t->alias, dir_.path(), dir_.path() + t->file, t->user, idx, t->key, "W", {}});
-    }
+    catalog_self(dir_.path());
+    for (const schema::TableLayout* t : {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi()})
+      add_catalogued_table(dir_.path(), *t);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));
     dbf::Table* apl = work_areas().table(catalog_entry("apl"));
     ASSERT_TRUE(apl->append_blank().ok() && apl->put("CODE", Value("M")).ok() && apl->commit().ok());

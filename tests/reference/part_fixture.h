@@ -35,18 +35,6 @@ class RefDataTest : public DataDirTest {
     DataDirTest::TearDown();
   }
 
-  // Appends the rows to the alias's table (opened and closed again).
-  void add_rows(const char* alias, const std::vector<Row>& rows) {
-    dbf::Table* t = open(alias);
-    ASSERT_NE(t, nullptr);
-    for (const Row& row : rows) {
-      ASSERT_TRUE(t->append_blank().ok());
-      for (const auto& [field, value] : row) ASSERT_TRUE(t->put(field, value).ok()) << field;
-      ASSERT_TRUE(t->commit().ok());
-    }
-    H_CLOSEALIAS(alias);
-  }
-
   std::string var_text(const char* name) {
     const xb::Value* v = program().var(name);
     return v && v->is_string() ? v->str() : "(not a text)";
