@@ -142,8 +142,9 @@ class PrintTest : public UiTest {
 
 // The golden file of a name, or "" when it does not exist; with
 // VDREM_UPDATE_GOLDEN set the text given becomes the golden file.
-inline std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(VDREM_SOURCE_DIR) + "/tests/output/golden/" + name;
+inline std::string golden(const std::string& name, const std::string& actual,
+                          const std::string& area = "output") {
+  const std::string path = std::string(VDREM_SOURCE_DIR) + "/tests/" + area + "/golden/" + name;
   if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
   return slurp(path);
 }

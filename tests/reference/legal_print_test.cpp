@@ -5,11 +5,6 @@
 
 #include "framework/access.h"
 #include "reference/legal.h"
-// The print fixture's own golden files are not used here; its source
-// folder is only known to the output tests' build.
-#ifndef VDREM_SOURCE_DIR
-#define VDREM_SOURCE_DIR "."
-#endif
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {
@@ -18,15 +13,6 @@ namespace {
 using xb::Value;
 
 Value n(double v) { return Value::num(v); }
-
-// The golden file of tests/reference/golden; with VDREM_UPDATE_GOLDEN set the
-// text given becomes the golden file.
-std::string reference_golden(const std::string& name, const std::string& actual) {
-  const char* src = getenv("VDREM_SOURCE_DIR");
-  const std::string path = std::string(src ? src : ".") + "/tests/reference/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  return slurp(path);
-}
 
 class LegalPrintTest : public PrintTest {
  protected:
@@ -86,7 +72,7 @@ TEST_F(LegalPrintTest, EachKindPrintsItsBlockBetweenRules) {
       interval("INTREG", 1001, 5000, 2, 7),
   });
   const std::string got = print();
-  EXPECT_EQ(visible(got), visible(reference_golden("legal_print.lst", got)));
+  EXPECT_EQ(visible(got), visible(golden("legal_print.lst", got, "reference")));
 }
 
 TEST_F(LegalPrintTest, AnEmptyTableGivesTheHeadingsAlone) {

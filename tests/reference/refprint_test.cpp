@@ -4,11 +4,6 @@
 #include "framework/access.h"
 #include "reference/functions.h"
 #include "reference/ref_schema.h"
-// The print fixture's own golden files are not used here; its source
-// folder is only known to the output tests' build.
-#ifndef VDREM_SOURCE_DIR
-#define VDREM_SOURCE_DIR "."
-#endif
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {
