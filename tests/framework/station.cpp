@@ -35,15 +35,7 @@ dbf::Table* current() { return dbf::WorkAreas::of(rt()).table(); }
 
 std::string answer(bool ok) { return ok ? "OK" : "ERR refused"; }
 
-std::string start(const std::string& dir) {
-  rt().make_public("H_APPLCODE");
-  rt().assign("H_APPLCODE", xb::Value("M"));
-  rt().make_public("ApelBat");
-  rt().assign("ApelBat", xb::Value(true));
-  vd::set_load_colors_hook([](const std::string&, const std::string&) {});
-  vd::H_BEGIN(dir);
-  return "OK";
-}
+std::string start(const std::string& dir) { return vdtest::start_station(dir); }
 
 std::string on_table(const std::string& op, const std::string& arg) {
   dbf::Table* t = current();

@@ -1,4 +1,4 @@
-// The command loop of a second-station program: one command a line on
+// The start and command loop of a second-station program: one command a line on
 // stdin, one answer a line on stdout, until "quit" or the end of input.
 // A fatal end of the program answers "ERR end <level> <message>", any
 // other exception "ERR <what>", and the loop goes on.
@@ -9,8 +9,23 @@
 #include <string>
 
 #include "framework/hend.h"
+#include "framework/vsolbeg.h"
+#include "platform/xbase/runtime.h"
 
 namespace vdtest {
+
+// Starts the program on dir as a batch station of the goods application,
+// without a colour table; answers "OK".
+inline std::string start_station(const std::string& dir) {
+  xb::Runtime& rt = xb::Runtime::current();
+  rt.make_public("H_APPLCODE");
+  rt.assign("H_APPLCODE", xb::Value("M"));
+  rt.make_public("ApelBat");
+  rt.assign("ApelBat", xb::Value(true));
+  vd::set_load_colors_hook([](const std::string&, const std::string&) {});
+  vd::H_BEGIN(dir);
+  return "OK";
+}
 
 template <typename Run>
 int serve_commands(Run&& run) {

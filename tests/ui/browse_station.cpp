@@ -32,15 +32,7 @@ namespace {
 xb::Runtime& rt() { return xb::Runtime::current(); }
 con::VirtualBackend* screen_backend = nullptr;
 
-std::string start(const std::string& dir) {
-  rt().make_public("H_APPLCODE");
-  rt().assign("H_APPLCODE", xb::Value("M"));
-  rt().make_public("ApelBat");
-  rt().assign("ApelBat", xb::Value(true));
-  vd::set_load_colors_hook([](const std::string&, const std::string&) {});
-  vd::H_BEGIN(dir);
-  return "OK";
-}
+std::string start(const std::string& dir) { return vdtest::start_station(dir); }
 
 std::string field_text(dbf::Table& t, const char* name) {
   xb::Value v;
