@@ -147,9 +147,20 @@ class VdremiTest : public ::testing::Test {
 
   // Everything in the scratch folder writable by anyone, so that an
   // unprivileged run meets only the permissions a test takes away after.
-  void open_up() {
+  // False when the unprivileged user cannot reach the program at all (a
+  // checkout under a private folder): such a run proves nothing.
+  bool open_up() {
     fs::permissions(root_, fs::perms::all);
     for (const auto& e : fs::recursive_directory_iterator(root_)) fs::permissions(e.path(), fs::perms::all);
+    if (geteuid() != 0) return true;
+    pid_t pid = fork();
+    if (pid == 0) {
+      bool reachable = setgid(65534) == 0 && setuid(65534) == 0 && access(VDREMI_PROGRAM, X_OK) == 0 &&
+                       access(root_.c_str(), R_OK | W_OK | X_OK) == 0;
+      _exit(reachable ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   std::string root_, dir_;

@@ -215,7 +215,7 @@ TEST_F(VdremiTest, DollarIsTheTroubleshootingModeAndNeverABatchCode) {
 // ignores permissions: the run is made as an unprivileged user.
 TEST_F(VdremiTest, AReadOnlyEventLogStopsAReadWriteStation) {
   build();
-  open_up();
+  if (!open_up()) GTEST_SKIP() << "the unprivileged user cannot reach the program";
   Outcome ok = run("Left Enter", "", {}, true);
   ASSERT_EQ(ok.code, 0) << ok.err << ok.out;
   std::filesystem::permissions(dir_ + "HLOG.DBF", std::filesystem::perms::owner_read |
