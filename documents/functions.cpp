@@ -9,6 +9,10 @@ void register_month_functions(xb::Registry& r);
 void register_account_functions(xb::Registry& r);
 void register_tjur_functions(xb::Registry& r);
 void register_tdoc_functions(xb::Registry& r);
+void register_tdoc_rec_functions(xb::Registry& r);
+void register_tdoc_ui_functions(xb::Registry& r);
+void register_tdoc_edit_functions(xb::Registry& r);
+void register_cnts_functions(xb::Registry& r);
 
 void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
@@ -17,6 +21,10 @@ void register_documents_functions(xb::Registry& r) {
   register_account_functions(r);
   register_tjur_functions(r);
   register_tdoc_functions(r);
+  register_tdoc_rec_functions(r);
+  register_tdoc_ui_functions(r);
+  register_tdoc_edit_functions(r);
+  register_cnts_functions(r);
 }
 
 }  // namespace vd
