@@ -179,7 +179,7 @@ TEST_F(TdocSectionTest, SectionsRoundTripAndTheCheckMarksABrokenScript) {
   std::string descr, ok(10, ' ');
   const std::vector<std::pair<const char*, std::string>> texts = {
       {"MACHETA", "RL"}, {"TXTLIBER", "Marfa circula\r\npe raspunderea cumparatorului."},
-      {"MODEL", "{NR    } {DATA    }\r\n"}, {"FORMULE", "NR;Numar;8\r\n"}, {"CONTARE", ""},
+      {"MODEL", "{NR    } {DATA    }\r\n"}, {"FORMULE", "NR;Numar;8\r\nDATA;Data;9\r\n"}, {"CONTARE", ""},
   };
   for (const auto& [section, text] : texts) EXPECT_EQ(tdoc_store_section(descr, ok, section, text), "") << section;
   for (const auto& [section, text] : texts) EXPECT_EQ(H_GETSUBMEMO(descr, section), text) << section;
