@@ -148,6 +148,10 @@ bool X_F10(const std::string& letters, const Value& extra) {
   const bool firm = area && xtools::lower(nl::areas().alias(area)) == "firm";
   std::vector<Item> items = standard_items(letters, empty, firm);
   add_extra(items, extra);
+  if (items.empty()) {
+    H_BEEPKEY();
+    return true;
+  }
   const con::Screen& s = con::console().screen();
   const int top = s.rows() < 17 ? 1 : 4;
   const int right = s.max_col() - (s.cols() < 51 ? 2 : 7);

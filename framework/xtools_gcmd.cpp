@@ -75,7 +75,7 @@ int choose_export(const std::vector<GcmdListItem>& list) {
   }));
   const int rows = con::console().screen().rows();
   const int n = static_cast<int>(list.size());
-  const int height = std::min(n + 2, rows - 2);
+  const int height = std::min(n + 4, rows - 2);  // the frame, the title and its line
   const int top = std::max(1, (rows - height) / 2);
   Window w = H_NEWLISTWINDOW("", top, std::nullopt, top + height - 1, Value("Export in Excel"), Value("*"),
                              Value::array({column}), Value::array({Value::num(1), Value::num(1), Value::num(n)}));
