@@ -81,6 +81,27 @@ ref::Column column(std::string heading, std::string field, ref::Filter filter, i
   return c;
 }
 
+// The function column's filter list: the letter chosen is typed into the
+// filter (a blank selects the groups).
+xb::Value function_list() {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    auto item = [](const char* text, const char* value) {
+      return xb::Value::array({xb::Value(text), xb::Value(value), xb::Value(), xb::Value()});
+    };
+    const xb::Value items = xb::Value::array({item(" A  - cont de activ", "A"), item(" P  - cont de pasiv", "P"),
+                                              item(" B  - cont bifunctional", "B"),
+                                              item("\" \" - cont nedefinit (grup)", " ")});
+    int chosen = 0;
+    return xb::Value(H_HLIST({}, {}, a.empty() ? xb::Value() : a[0], xb::Value("FUNCTIA CONTULUI"), items, chosen));
+  }, "{|c| H_HLIST(NIL, NIL, c, 'FUNCTIA CONTULUI', aItems)}");
+}
+
+xb::Value open_list() {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    return xb::Value(H_HLOGIC({}, {}, a.empty() ? xb::Value() : a[0], xb::Value("Cont deschis ?")));
+  }, "{|c| H_HLOGIC(NIL, NIL, c, 'Cont deschis ?')}");
+}
+
 const ref::RefTable& chart_view() {
   static ref::RefTable t;
   t.alias = "cont";
@@ -89,9 +110,11 @@ const ref::RefTable& chart_view() {
   if (X_INREGUM()) t.columns.push_back(column("UM ", "UM", ref::Filter::kCode));
   t.columns.push_back(column(acct::pad("Titlu cont", 50), "TITLU", ref::Filter::kName));
   t.columns.push_back(column("Fct", "FUNCTIA", ref::Filter::kCode));
+  t.columns.back().filter_help = function_list();
   t.columns.push_back(column("D", "", ref::Filter::kCode, 0, [] {
     return xb::Value(acct::logical(acct::table("cont"), "DESCH") ? "D" : "N");
   }));
+  t.columns.back().filter_help = open_list();
   return t;
 }
 
@@ -101,18 +124,22 @@ xb::Value chart_action(const std::string& op, const std::string& sub) {
     (void)ref::detail::select_alias("cont");
     if (!X_ACCESTEST(op, "")) return xb::Value(true);
     const std::string account = acct::trim(acct::text(acct::table("cont"), "CONT"));
+    bool moved = false;
     if (op == "D") {
       std::string answer;
       if (!H_MESQRY("Stergeti contul " + account + " ? [D/N] :", "DN", answer) || answer != "D")
         return xb::Value(true);
       if (std::string refusal = cont_delete(account); !refusal.empty()) H_MESERR(refusal);
     } else {
-      ref::detail::call_named("CONT_EDIT", {xb::Value(op), xb::Value(sub)});
+      // The edit leaves the chart on the account shown or saved last.
+      moved = !ref::detail::call_named("CONT_EDIT", {xb::Value(op), xb::Value(sub)}).is_nil();
     }
     Window w = Window::from(xb::Runtime::current().var("X_WFILE") ? xb::Runtime::current().var("X_WFILE")->deref()
                                                                    : xb::Value());
     (void)ref::detail::select_alias("cont");
-    if (w) HF_REFRCURRENT(w, false);
+    dbf::Table* t = acct::table("cont");
+    if (w && moved && t && !t->eof()) HF_REFRPOS(w, t->recno(), false);
+    else if (w) HF_REFRCURRENT(w, false);
     return xb::Value(true);
   });
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/account_edit.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
@@ -16,13 +17,6 @@ std::optional<std::string> account_in_quotes(const std::string& text, size_t cur
 // account, NIL the trimmed account without clearing the field.
 bool HLP_CONT(std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
               const xb::Value& ret = {});
-
-// Deletes the current account of the chart with its unit records, after
-// the hierarchy and balance checks; the refusal text, "" when deleted.
-std::string cont_delete(const std::string& account);
-// The refusal of a new account under the hierarchy rules ("" allowed);
-// function receives the sibling's function when allowed.
-std::string cont_new_refusal(const std::string& account, std::string* function = nullptr);
 
 void register_account_hlp_functions(xb::Registry& r);
 

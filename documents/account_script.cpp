@@ -1,6 +1,7 @@
 // Script adaptors of the chart of accounts, the stock account functions
 // and the balance functions.
 #include "documents/account.h"
+#include "documents/account_edit.h"
 #include "documents/account_hlp.h"
 
 namespace vd {
@@ -20,6 +21,8 @@ Value fn_contempty(Args& a) { return Value(X_CONTEMPTY(text_arg(a, 1))); }
 Value fn_contpicture(Args&) { return Value(X_CONTPICTURE()); }
 Value fn_cont_um1(Args& a) { return Value(CONT_UM1(text_arg(a, 1))); }
 Value fn_cont_um2(Args& a) { return Value(CONT_UM2(text_arg(a, 1))); }
+
+Value fn_cont_edit(Args& a) { return Value(CONT_EDIT(text_arg(a, 1), text_arg(a, 2))); }
 
 Value fn_vf_cont(Args& a) {
   std::string title;
@@ -70,7 +73,7 @@ const xb::FunctionEntry kAccountFunctions[] = {
     {"VPLAXVER", fn_vplaxver},       {"X_INREGUM", fn_inregum},     {"X_CONTINIT", fn_continit},
     {"X_UMINIT", fn_uminit},         {"X_CONTEMPTY", fn_contempty}, {"X_CONTPICTURE", fn_contpicture},
     {"VF_CONT", fn_vf_cont},         {"CONT_UM1", fn_cont_um1},     {"CONT_UM2", fn_cont_um2},
-    {"CNTS_GETCONT", fn_cnts_getcont}, {"VF_CNTS", fn_vf_cnts},
+    {"CNTS_GETCONT", fn_cnts_getcont}, {"VF_CNTS", fn_vf_cnts}, {"CONT_EDIT", fn_cont_edit},
 };
 
 const xb::FunctionEntry kBalanceFunctions[] = {
