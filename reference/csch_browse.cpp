@@ -135,24 +135,6 @@ Value named_help(const char* name, std::vector<Value> extra = {}) {
   });
 }
 
-// The calendar on the date column, typing the chosen day as a filter.
-Value calendar_help() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    Value text = a.size() >= 3 && a[2].is_array() && a[2].arr().size() >= FC_FTEXT ? a[2].arr()[FC_FTEXT - 1] : Value();
-    return detail::call_named("H_HCALENDAR", {a.size() >= 1 ? a[0] : Value(), a.size() >= 2 ? a[1] : Value(), text,
-                                              Value("aaaa.ll.zz")});
-  });
-}
-
-// The dictionary's currencies on the currency column.
-Value currency_help() {
-  return native_block([](xb::Runtime&, std::span<Value>) {
-    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return Value(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), back, Value("Moneda      "),
-                                         Value(), Value(true)})));
-  });
-}
-
 Value columns() {
   auto date_text = [](const Value& v) { return Value(v.is_date() ? H_DTOC(v.date(), "aaaa.ll.zz", ' ') : "          "); };
   auto same = [](const Value& v) { return v; };
@@ -169,6 +151,24 @@ Value columns() {
 }
 
 }  // namespace
+
+// The calendar on the date column, typing the chosen day as a filter.
+Value calendar_help() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    Value text = a.size() >= 3 && a[2].is_array() && a[2].arr().size() >= FC_FTEXT ? a[2].arr()[FC_FTEXT - 1] : Value();
+    return detail::call_named("H_HCALENDAR", {a.size() >= 1 ? a[0] : Value(), a.size() >= 2 ? a[1] : Value(), text,
+                                              Value("aaaa.ll.zz")});
+  });
+}
+
+// The dictionary's currencies on a currency column or field.
+Value currency_help() {
+  return native_block([](xb::Runtime&, std::span<Value>) {
+    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
+    return Value(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), back, Value("Moneda      "),
+                                         Value(), Value(true)})));
+  });
+}
 
 xb::Array bank_entries() {
   xb::Array out;
@@ -201,7 +201,7 @@ bool browse(const RefTable& t) {
   xb::Runtime::PrivateScope scope(rt());
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   Window w = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns(),
-                             Value::array({Value(t.alias), Value::num(1), Value::num(1), Value::num(2)}));
+                             Value::array({Value(t.alias), Value::num(1), Value::num(rows), Value::num(2)}));
   detail::make_private("X_WFILE", w.value());
   Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(t.title), {}, bar_commands(t), 2);
   detail::call_named("H_FILEMENU", {w.value(), bar.value(), Value()});

@@ -12,7 +12,6 @@
 #include "reference/csch.h"
 #include "reference/csch_internal.h"
 #include "reference/dict.h"
-#include "reference/dict_internal.h"
 #include "reference/refpattern_internal.h"
 #include "ui/block.h"
 #include "ui/form.h"
@@ -90,15 +89,6 @@ Value check(std::function<bool(const Value&)> fn) {
   return native_block([fn](xb::Runtime&, std::span<Value> a) { return Value(fn(a.empty() ? Value() : a[0])); });
 }
 
-// F1 on the currency: the dictionary's currencies, the chosen one typed in.
-Value currency_f1() {
-  return native_block([](xb::Runtime&, std::span<Value>) {
-    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return Value(HELP_DICT(Value::array({Value::num(5), Value(), Value::num(19), back, Value("Moneda      "),
-                                         Value(), Value(true)})));
-  });
-}
-
 FormItem item(int row, int col, std::string label, std::string field = "", std::string picture = "",
               Editable e = Editable::kNever, Value valid = {}, Value f1 = {}) {
   FormItem f;
@@ -119,7 +109,7 @@ std::vector<FormItem> form_items(Kind kind, bool deleting) {
   std::vector<FormItem> items{
       item(0, 2, "Data:", "DATAC", "", Editable::kAddOnly, check(date_free)),
       item(2, 2, "1", "MONEDA", "@!", Editable::kAddOnly,
-           check([](const Value& v) { return currency_known(v.is_string() ? v.str() : ""); }), currency_f1())};
+           check([](const Value& v) { return currency_known(v.is_string() ? v.str() : ""); }), currency_help())};
   const Kind shown = deleting ? Kind::kOperation : kind;
   items.push_back(item(2, 10, "=", rate_field(shown), kRatePicture, Editable::kAlways,
                        check([shown](const Value& v) { return plausible(v.is_number() ? v.n() : 0, shown); })));

@@ -40,6 +40,11 @@ bool CSCH_SELDEL(const Window& browse);
 bool CSCH_VIEW();
 xb::Array bank_entries();
 
+// Filter helps of the browse and picker columns: the calendar on a date,
+// the dictionary's currencies on a currency.
+xb::Value calendar_help();
+xb::Value currency_help();
+
 // The listings (CSCH_PRINT, CSCH_PRINTREV) in the table's current order.
 bool print(Kind kind);
 // The cell of currency n (1-based) on the sheet line being printed

@@ -79,8 +79,9 @@ Value filter(bool (*fn)(const xb::Value&, const std::string&)) {
 Value columns(const PickerArgs& a) {
   xb::Array cols;
   cols.push_back(H_NEWFCOLUMN(Value("Mon"), field_block("MONEDA", false), {}, {}, filter(H_FEQNE),
-                              a.currency.empty() ? Value() : Value(a.currency), Value::num(1)));
-  cols.push_back(H_NEWFCOLUMN(Value("   Data   "), field_block("DATAC", true), {}, {}, filter(H_FDATE)));
+                              a.currency.empty() ? Value() : Value(a.currency), Value::num(1), currency_help()));
+  cols.push_back(H_NEWFCOLUMN(Value("   Data   "), field_block("DATAC", true), {}, {}, filter(H_FDATE), {}, {},
+                              calendar_help()));
   cols.push_back(H_NEWFCOLUMN(Value("Curs oper"), field_block("CURS", false), Value("9999.999999"), {},
                               filter(H_FNUM)));
   if (a.revaluation)

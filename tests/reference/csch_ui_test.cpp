@@ -3,6 +3,8 @@
 // selective delete, and the picker started from a cash document.
 #include <gtest/gtest.h>
 
+#include "framework/submemo.h"
+#include "framework/xparam.h"
 #include "platform/console/keys.h"
 #include "reference/csch.h"
 #include "tests/reference/console_db_fixture.h"
@@ -182,7 +184,40 @@ TEST_F(CschUiTest, TheBrowseOpensOnTheLatestRate) {
   EXPECT_NE(seen_.find("Cursuri de schimb"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find(" Modificare "), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("2024.03.06"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("2024.03.04"), std::string::npos) << seen_;  // the earlier rows above it
   EXPECT_EQ(seen_.find("Vizualizare"), std::string::npos) << seen_;
+}
+
+// With a bank in the parameters the bar begins with "Vizualizare " (and
+// the items lose their leading blank); its entry opens the bank's page
+// through the general command RUND.
+TEST_F(CschUiTest, TheBanksPagesOpenFromTheBrowse) {
+  ASSERT_TRUE(H_USEALIAS("stat"));
+  dbf::Table* st = areas().table();
+  ASSERT_TRUE(st->append_blank().ok());
+  std::string memo;
+  ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, "[CURS_SCHIMB]\nBANCA1 = {\"Banca Alfa\", \"alfa.ro\"}\n"));
+  ASSERT_TRUE(st->put("DESCR", Value(memo)).ok());
+  ASSERT_TRUE(st->commit().ok());
+  H_CLOSEALIAS("stat");
+  unsetenv("H_EXEHTM");
+  static Value opened;
+  opened = Value();
+  rt().registry().add("GCMD_EXEC", [](xb::Args& a) {
+    const Value* x1 = a.rt().var("X_1");
+    if (a.str(1) == "RUND" && x1) opened = x1->deref();
+    return Value(true);
+  });
+  keys("Left Enter Enter");
+  then({"Esc", "Esc"});
+  EXPECT_TRUE(eval("OP_CSCH(\"\")").logical());
+  EXPECT_NE(seen_.find("Vizualizare \xB3" "Modificare \xB3" "Adaugare "), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Banca Alfa"), std::string::npos) << seen_;
+  ASSERT_TRUE(opened.is_array());
+  ASSERT_EQ(opened.arr().size(), 2u);
+  EXPECT_EQ(opened.arr()[0].str(), "iexplore");
+  EXPECT_EQ(opened.arr()[1].str(), "alfa.ro");
+  opened = Value();
 }
 
 // "Stergere" > "selectiva" asks first; "N" deletes nothing.
