@@ -1,6 +1,8 @@
 // The account picker on the virtual console: choosing an account types it
 // into the field, a formula's literal positions the picker, and the chart
 // edits it offers pass the access test first.
+#include <cstring>
+
 #include "tests/documents/account_ui_fixture.h"
 
 namespace vd::test {
@@ -54,20 +56,23 @@ TEST_F(AccountUi, QuotedLiteralAroundTheCursor) {
   for (const Case& c : cases) EXPECT_EQ(account_in_quotes(c.text, c.cursor), c.want) << c.text << " @" << c.cursor;
 }
 
-TEST_F(AccountUi, TheAccessTestRefusesADeleteFromThePicker) {
+TEST_F(AccountUi, TheAccessTestRefusesTheChartChangesFromThePicker) {
   // Without the applications table the access test refuses every change,
-  // before the delete's question.
+  // before the delete's question or the form.
   ASSERT_TRUE(VPLAXVER("O"));
-  std::string seen;
-  keys("F1 Down Down");
-  then([&] { keys("Alt-S"); });
-  then([&] {
-    for (int r = 0; r < 25; ++r) seen += vt->shown_row(r) + "\n";
-    keys("Esc Enter Enter");
-  });
-  EXPECT_TRUE(read_field("411        ", ".F.").logical());
-  EXPECT_EQ(seen.find("Stergeti"), std::string::npos) << seen;
-  EXPECT_TRUE(chart_has("4113"));
+  for (const char* key : {"Alt-S", "Alt-M", "Alt-C"}) {
+    std::string seen;
+    keys("F1 Down Down");
+    then([&] { keys(key); });
+    then([&] {
+      seen = screen_text();
+      keys("Esc Enter Enter");
+    });
+    EXPECT_TRUE(read_field("411        ", ".F.").logical()) << key;
+    for (const char* never : {"Stergeti", "MODIFICARE CONT", "ADAUGARE CONT"})
+      EXPECT_EQ(seen.find(never), std::string::npos) << key << "\n" << seen;
+    EXPECT_TRUE(chart_has("4113"));
+  }
 }
 
 TEST_F(AccountUi, AnAllowedDeleteFromThePickerRemovesTheAccount) {
@@ -128,6 +133,51 @@ TEST_F(AccountUi, DeleteKeepsTheHierarchyAndTheBalance) {
   (void)open("cont");
   EXPECT_EQ(cont_delete("4113"), "Contul 411 trebuie sa aiba cel putin un descendent !");
   H_CLOSEALIAS("cont");
+}
+
+TEST_F(AccountUi, TheFunctionAndOpenColumnsFilterByAList) {
+  dbf::Table* t = open("cont");
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+    Value v;
+    ASSERT_TRUE(t->get("CONT", &v).ok());
+    const std::string a = v.str().substr(0, v.str().find(' '));
+    ASSERT_TRUE(t->lock_record().ok());
+    if (a == "411") {
+      ASSERT_TRUE(t->put("FUNCTIA", Value(" ")).ok());
+    }
+    if (a == "4113") {
+      ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
+    }
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  }
+  H_CLOSEALIAS("cont");
+  ASSERT_TRUE(VPLAXVER());
+  struct Case {
+    const char* to_column;  // from the account column to the filtered one
+    const char* title;      // of the list
+    const char* choice;     // keys in the list
+    const char* account;    // the one left, chosen with Enter
+  } cases[] = {
+      {"Ctrl-Right Ctrl-Right Ctrl-Right", "FUNCTIA CONTULUI", "Down Down Enter", "4112"},
+      {"Ctrl-Right Ctrl-Right Ctrl-Right", "FUNCTIA CONTULUI", "Up Enter", "411"},
+      {"Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right", "Cont deschis ?", "Enter", "4113"},
+  };
+  for (const Case& c : cases) {
+    std::string seen;
+    keys("F1");
+    then([&] { keys(std::string(c.to_column) + " F1"); });
+    then([&] {
+      seen = screen_text();
+      keys(c.choice);
+    });
+    then([&] { keys("Enter Enter Enter"); });
+    EXPECT_TRUE(read_field("           ", ".F.").logical()) << c.account;
+    EXPECT_EQ(rt.var("CTEXT")->str(), std::string(c.account) + std::string(11 - std::strlen(c.account), ' '));
+    EXPECT_NE(seen.find(c.title), std::string::npos) << seen;
+    if (std::string(c.title) == "FUNCTIA CONTULUI") {
+      EXPECT_NE(seen.find("\" \" - cont nedefinit (grup)"), std::string::npos) << seen;
+    }
+  }
 }
 
 }  // namespace
