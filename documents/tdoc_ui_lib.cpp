@@ -1,0 +1,94 @@
+// Helpers of the document types' browse, pickers and listings.
+#include <algorithm>
+
+#include "documents/account_internal.h"
+#include "documents/tdoc_ui_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+
+namespace vd::tdocui {
+
+std::string app_code() {
+  const xb::Value* v = rt().var("H_APPLCODE");
+  return v && v->deref().is_string() && !v->deref().str().empty() ? v->deref().str().substr(0, 1) : "M";
+}
+
+bool reports_program() { return app_code() == "t"; }
+
+dbf::Table* types() { return acct::table("tdoc"); }
+dbf::Table* journals() { return acct::table("tjur"); }
+
+std::string field(std::string_view name) {
+  dbf::Table* t = types();
+  return t && !t->eof() ? acct::text(t, name) : std::string();
+}
+
+char model_letter() {
+  const std::string m = field("MODEL");
+  return m.empty() ? ' ' : m[0];
+}
+
+std::string journal_aplic() {
+  dbf::Table* t = types();
+  dbf::Table* j = journals();
+  if (!t || !j || t->eof()) return "";
+  const std::string code = acct::pad(field("NRJUR"), 5);
+  acct::KeepPosition keep(j);
+  (void)j->set_order(1);
+  if (!j->seek(xb::Value(code), false).ok() || !j->found()) return "";
+  for (; !j->eof() && acct::text(j, "NRJUR") == code; (void)j->skip(1))
+    if (!j->deleted()) return acct::trim(acct::text(j, "APLIC"));
+  return "";
+}
+
+bool journal_used() { return journal_aplic().find(app_code()) != std::string::npos; }
+
+bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
+
+xb::Value call(std::string_view name, std::vector<xb::Value> args) {
+  if (!registered(name)) return xb::Value();
+  return rt().call(name, std::span<xb::Value>(args));
+}
+
+std::string record_key() {
+  return acct::pad(field("NRJUR"), 5) + acct::pad(field("COD"), 5) + acct::pad(field("MODEL"), 1);
+}
+
+xb::Value text_column(const std::string& heading, std::function<std::string()> value, bool code_filter, int order) {
+  const size_t width = heading.size();
+  xb::Value shown = native_block([value, width](xb::Runtime&, std::span<xb::Value>) {
+    return xb::Value(acct::pad(value(), width));
+  });
+  xb::Value filter = native_block([code_filter](xb::Runtime&, std::span<xb::Value> a) {
+    if (a.size() < 2 || !a[1].is_string()) return xb::Value(true);
+    if (code_filter) return xb::Value(H_FEQNE(a[0], a[1].str()));
+    const std::string v = a[0].is_string() ? acct::upper(a[0].str()) : std::string();
+    return xb::Value(H_FNAME(xb::Value(v), a[1].str()));
+  });
+  const char* help_name = code_filter ? "H_HCODE" : "H_HNAME";
+  xb::Value help = native_block([help_name](xb::Runtime&, std::span<xb::Value> a) {
+    return call(help_name, std::vector<xb::Value>(a.begin(), a.end()));
+  });
+  return H_NEWFCOLUMN(xb::Value(heading), shown, {}, {}, filter, {}, order > 0 ? xb::Value::num(order) : xb::Value(),
+                      help);
+}
+
+xb::Value only_column(std::function<bool()> test) {
+  xb::Value filter = native_block([test](xb::Runtime&, std::span<xb::Value>) { return xb::Value(test()); });
+  return H_NEWFCOLUMN(xb::Value(" "), constant_block(xb::Value(" ")), {}, xb::Value("N"), filter, xb::Value("*"));
+}
+
+}  // namespace vd::tdocui
+
+namespace vd::tdocui {
+
+std::string app_name(const std::string& code) {
+  dbf::Table* t = acct::table("apl");
+  if (!t) return "";
+  acct::KeepPosition keep(t);
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
+  return "";
+}
+
+}  // namespace vd::tdocui
