@@ -7,6 +7,7 @@
 #include "framework/recbuf.h"
 #include "framework/xparam.h"
 #include "reference/dict.h"
+#include "reference/refconfig.h"
 #include "reference/refpattern_internal.h"
 #include "reference/valid.h"
 #include "ui/block.h"
@@ -174,30 +175,6 @@ std::string delete_refusal(Operation&) {
   return TJUR_REZ1() || TJUR_REZ2() ? "Tip jurnalul este rezervat. STERGERE ABANDONATA !" : "";
 }
 
-FormItem item(int row, const std::string& label, const std::string& field, Editable e = Editable::kAlways,
-              xb::Value valid = {}, std::string picture = "") {
-  FormItem f;
-  f.row = row;
-  f.col = 2;
-  f.label = label;
-  f.field = field;
-  f.editable = e;
-  f.valid = std::move(valid);
-  f.picture = std::move(picture);
-  return f;
-}
-
-Column column(std::string heading, std::string field, Filter filter, int order = 0,
-              std::function<xb::Value()> value = {}) {
-  Column c;
-  c.heading = std::move(heading);
-  c.field = std::move(field);
-  c.filter = filter;
-  c.order = order;
-  c.value = std::move(value);
-  return c;
-}
-
 xb::Value letter_in_aplic(char letter) {
   return xb::Value(acct::text(acct::table("tjur"), "APLIC").find(letter) != std::string::npos ? "D" : "N");
 }
@@ -221,42 +198,38 @@ RefTable tjur_table() {
   t.also_open_catalogued = {"cont", "dict"};
   t.form_rows = 19;
   t.form_cols = 64;
-  FormItem key = item(1, "Cod jurnal  :", "NRJUR", Editable::kAddOnly, check(code_rule), "@!");
-  FormItem denum = item(2, "Denumire    :", "DENUM");
-  denum.required = true;
-  FormItem account = item(4, "Cont        :", "CONT", Editable::kAlways, check(account_rule), "@!");
+  FormItem key = key_item(1, 2, "Cod jurnal  :", "NRJUR", "@!", check(code_rule));
+  FormItem account = form_item(4, 2, "Cont        :", "CONT", "@!", Editable::kAlways, check(account_rule));
   account.f1 = native_block([](xb::Runtime& r, std::span<xb::Value>) {
     std::vector<xb::Value> none;
     return r.registry().find("HLP_CONT") ? r.call("HLP_CONT", std::span<xb::Value>(none)) : xb::Value();
   });
-  t.form = {key, denum, item(3, "Cont banca  :", "CONTBANCA", Editable::kAlways, check(bank_rule), "@!"), account,
-            item(5, "Moneda      :", "MONEDA", Editable::kAlways, check(currency_rule), "@!"),
-            item(7, "Tip " + acct::pad(name, 8) + ":", "APLL", Editable::kAlways, check(yes_no), "!")};
-  if (own != "C") t.form.push_back(item(8, "Tip contabil:", "APLC", Editable::kAlways, check(yes_no), "!"));
-  t.form.push_back(item(9, "Alte apl.   :", "APL1", Editable::kNever));
-  t.form.push_back(item(10, "", "APL2", Editable::kNever));
-  t.form.back().col = 16;
-  t.form.push_back(item(12, "Sursa       :", "ICATFIS", Editable::kNever));
-  t.form.push_back(item(13, "Aplicatia:", "IAPLCOD", Editable::kNever));
-  t.form.push_back(item(13, "-->", "IAPLNAM", Editable::kNever));
-  t.form.back().col = 16;
-  t.form.push_back(item(14, "Rezervat    :", "REZ", Editable::kNever));
+  t.form = {key,
+            name_item(2, 2, "Denumire    :", "DENUM"),
+            form_item(3, 2, "Cont banca  :", "CONTBANCA", "@!", Editable::kAlways, check(bank_rule)),
+            account,
+            form_item(5, 2, "Moneda      :", "MONEDA", "@!", Editable::kAlways, check(currency_rule)),
+            form_item(7, 2, "Tip " + acct::pad(name, 8) + ":", "APLL", "!", Editable::kAlways, check(yes_no))};
+  if (own != "C") t.form.push_back(form_item(8, 2, "Tip contabil:", "APLC", "!", Editable::kAlways, check(yes_no)));
+  t.form.push_back(form_item(9, 2, "Alte apl.   :", "APL1", "", Editable::kNever));
+  t.form.push_back(form_item(10, 16, "", "APL2", "", Editable::kNever));
+  t.form.push_back(form_item(12, 2, "Sursa       :", "ICATFIS", "", Editable::kNever));
+  t.form.push_back(form_item(13, 2, "Aplicatia:", "IAPLCOD", "", Editable::kNever));
+  t.form.push_back(form_item(13, 16, "-->", "IAPLNAM", "", Editable::kNever));
+  t.form.push_back(form_item(14, 2, "Rezervat    :", "REZ", "", Editable::kNever));
   t.columns = {column("Jurn.", "NRJUR", Filter::kCode, 1),
                column("           Denumire           ", "DENUM", Filter::kName),
                column("Cont Banca                   ", "CONTBANCA", Filter::kCode),
                column(acct::pad(name, 5), "", Filter::kNone, 0, [own] { return letter_in_aplic(own[0]); })};
   if (own != "C") t.columns.push_back(column("VPLAX", "", Filter::kNone, 0, [] { return letter_in_aplic('C'); }));
-  auto pcol = [](std::string h, std::string f, std::function<xb::Value()> v = {}) {
-    PrintColumn p;
-    p.heading = std::move(h);
-    p.field = std::move(f);
-    p.value = std::move(v);
-    return p;
-  };
-  t.print_columns = {pcol("Jurn.", "NRJUR"), pcol("           Denumire           ", "DENUM"),
-                     pcol("Cont Banca                   ", "CONTBANCA"), pcol("   Cont    ", "CONT"),
-                     pcol("Moneda", "MONEDA"), pcol("Aplicatii ", "APLIC"),
-                     pcol("Rezervat", "", [] { return xb::Value(TJUR_REZ1() || TJUR_REZ2() ? "DA" : "NU"); })};
+  t.print_columns = {
+      print_column("Jurn.", "NRJUR"),
+      print_column("           Denumire           ", "DENUM"),
+      print_column("Cont Banca                   ", "CONTBANCA"),
+      print_column("   Cont    ", "CONT"),
+      print_column("Moneda", "MONEDA"),
+      print_column("Aplicatii ", "APLIC"),
+      print_column("Rezervat", "", 0, [] { return xb::Value(TJUR_REZ1() || TJUR_REZ2() ? "DA" : "NU"); })};
   t.picker_columns = {column("Jurn.", "NRJUR", Filter::kCode, 1),
                       column("           Denumire           ", "DENUM", Filter::kName)};
   t.view_key_word = "jurnal";

@@ -3,6 +3,7 @@
 // the tables that may still name one of its keys.
 #include "reference/ref_tables.h"
 
+#include "reference/refconfig.h"
 #include "reference/refpattern_internal.h"
 #include "ui/block.h"
 #include "ui/form.h"
@@ -14,38 +15,6 @@ using namespace detail;
 namespace {
 
 using How = DeleteCheck::How;
-
-FormItem item(int row, int col, std::string label, std::string field, std::string picture = "",
-              Editable editable = Editable::kAlways, bool required = false, int shown = 0) {
-  FormItem f;
-  f.row = row;
-  f.col = col;
-  f.label = std::move(label);
-  f.field = std::move(field);
-  f.picture = std::move(picture);
-  f.editable = editable;
-  f.required = required;
-  f.shown = shown;
-  return f;
-}
-
-FormItem key_item(int row, int col, std::string label, std::string field, std::string picture) {
-  return item(row, col, std::move(label), std::move(field), std::move(picture), Editable::kAddOnly, false);
-}
-
-FormItem name_item(int row, int col, std::string label, std::string field, std::string picture = "",
-                   int shown = 0) {
-  return item(row, col, std::move(label), std::move(field), std::move(picture), Editable::kAlways, true, shown);
-}
-
-Column column(std::string heading, std::string field, Filter filter = Filter::kCode, int order = 0) {
-  Column c;
-  c.heading = std::move(heading);
-  c.field = std::move(field);
-  c.filter = filter;
-  c.order = order;
-  return c;
-}
 
 // The documents that name a partner: receipts and issues, in order 3.
 std::vector<DeleteCheck> partner_checks(const std::string& kind) {
@@ -89,14 +58,6 @@ std::function<xb::Value()> name_in(std::string own_alias, std::string own_field,
   };
 }
 
-PrintColumn pcol(std::string heading, std::string field, int width = 0) {
-  PrintColumn p;
-  p.heading = std::move(heading);
-  p.field = std::move(field);
-  p.width = width;
-  return p;
-}
-
 }  // namespace
 
 RefTable gest_table() {
@@ -110,11 +71,11 @@ RefTable gest_table() {
   t.form_rows = 9;
   t.form_cols = 76;
   t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
-            item(5, 2, "Descriere:", "DESCR", "", Editable::kAlways, false, 58)};
+            shown_as(form_item(5, 2, "Descriere:", "DESCR"), 58)};
   t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
                column(padr("Descriere", 41), "DESCR", Filter::kName)};
-  t.print_columns = {pcol("Cod ", "COD"), pcol("           Denumire           ", "DENUM"),
-                     pcol("Descrire", "DESCR", 100)};
+  t.print_columns = {print_column("Cod ", "COD"), print_column("           Denumire           ", "DENUM"),
+                     print_column("Descrire", "DESCR", 100)};
   t.delete_checks = partner_checks("G");
   for (auto [alias, plural] : {std::pair{"cnts", "Functii de conturi"}, {"facr", "Loturi de iesire"},
                                {"lotm", "Loturi de intrare/stoc"}})
@@ -135,12 +96,13 @@ RefTable sect_table() {
   t.form_rows = 13;
   t.form_cols = 73;
   t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
-            item(5, 2, "Cod id.fiscala:", "CIF", "@!"),
-            item(7, 2, "Descriere:", "DESCR", "", Editable::kAlways, false, 50)};
+            form_item(5, 2, "Cod id.fiscala:", "CIF", "@!"),
+            shown_as(form_item(7, 2, "Descriere:", "DESCR"), 50)};
   t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
                column("                Descriere               ", "DESCR", Filter::kName)};
-  t.print_columns = {pcol("Cod ", "COD"), pcol("           Denumire           ", "DENUM"),
-                     pcol("   Cod fiscal  ", "CIF"), pcol("                   Descriere                     ", "DESCR")};
+  t.print_columns = {print_column("Cod ", "COD"), print_column("           Denumire           ", "DENUM"),
+                     print_column("   Cod fiscal  ", "CIF"),
+                     print_column("                   Descriere                     ", "DESCR")};
   t.delete_checks = partner_checks("S");
   t.view_key_word = "sectie";
   return t;
@@ -160,10 +122,11 @@ RefTable jud_table() {
   t.form_rows = 10;
   t.form_cols = 41;
   t.form = {key_item(1, 2, "Cod judet:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
-            item(5, 2, "Resedinta:", "RES")};
+            form_item(5, 2, "Resedinta:", "RES")};
   t.columns = {column("Cod", "COD", Filter::kCode, 1), column("     Judet     ", "DENUM", Filter::kName),
                column("     Resedinta      ", "RES", Filter::kCode)};
-  t.print_columns = {pcol("Cod", "COD"), pcol("     Judet     ", "DENUM"), pcol("     Resedinta      ", "RES")};
+  t.print_columns = {print_column("Cod", "COD"), print_column("     Judet     ", "DENUM"),
+                     print_column("     Resedinta      ", "RES")};
   t.total_digits = 3;
   t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Listare selectiva", "Esc-revenire"};
   t.related = {{"RES", "loc", ""}};
@@ -185,16 +148,15 @@ RefTable tari_table() {
   t.operations = "VA";
   t.form_rows = 19;
   t.form_cols = 73;
-  FormItem offset = item(7, 2, "Decalaj orar:", "DECORA", "999");
-  offset.valid = offset_valid();
   t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
-            item(5, 2, "Prefix:", "PREFIX"), offset};
+            form_item(5, 2, "Prefix:", "PREFIX"),
+            form_item(7, 2, "Decalaj orar:", "DECORA", "999", Editable::kAlways, offset_valid())};
   t.memo_field = "OBS";
   t.memo_row = 9;
   t.columns = {column(" Cod ", "COD", Filter::kCode, 1), column("        Tara        ", "DENUM", Filter::kName),
                column(" Prefix ", "PREFIX", Filter::kCode), column("Decalaj orar", "DECORA", Filter::kNumber)};
-  t.print_columns = {pcol("Cod ", "COD"), pcol("        Tara        ", "DENUM"), pcol("Prefix", "PREFIX"),
-                     pcol("Decalaj orar", "DECORA")};
+  t.print_columns = {print_column("Cod ", "COD"), print_column("        Tara        ", "DENUM"),
+                     print_column("Prefix", "PREFIX"), print_column("Decalaj orar", "DECORA")};
   t.total_digits = 3;
   t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Lista selectiva", "Esc-revenire"};
   t.delete_checks = {by_order("loc", "Localitati", "TARA", 2)};
@@ -218,21 +180,22 @@ RefTable loc_table() {
   t.also_open_catalogued = {"dict"};
   t.form_rows = 20;
   t.form_cols = 73;
-  FormItem offset = item(11, 2, "Decalaj orar:", "DECORA", "999");
-  offset.valid = offset_valid();
-  t.form = {item(1, 2, "Denumire:", "DENUM", "", Editable::kAddOnly, true), item(3, 2, "Tara:", "TARA", "@!"),
-            item(5, 2, "Judetul:", "JUD", "@!"), item(7, 2, "Cod postal:", "CODPOSTAL"),
-            item(9, 2, "Prefix:", "PREFIX"), offset};
+  FormItem place = key_item(1, 2, "Denumire:", "DENUM");
+  place.required = true;
+  t.form = {place, form_item(3, 2, "Tara:", "TARA", "@!"),
+            form_item(5, 2, "Judetul:", "JUD", "@!"), form_item(7, 2, "Cod postal:", "CODPOSTAL"),
+            form_item(9, 2, "Prefix:", "PREFIX"),
+            form_item(11, 2, "Decalaj orar:", "DECORA", "999", Editable::kAlways, offset_valid())};
   t.memo_field = "OBS";
   t.memo_row = 13;
   t.columns = {column("     Localitate     ", "DENUM", Filter::kCode, 1), column("Tara", "TARA", Filter::kCode, 2),
                column("Judet", "JUD"), column("Prefix", "PREFIX"), column("Cod postal", "CODPOSTAL")};
-  PrintColumn country = pcol("        Tara        ", "TARA");
+  PrintColumn country = print_column("        Tara        ", "TARA");
   country.value = name_in("loc", "TARA", "tari", "DENUM");
-  PrintColumn county = pcol("     Judet     ", "JUD");
+  PrintColumn county = print_column("     Judet     ", "JUD");
   county.value = name_in("loc", "JUD", "jud", "DENUM");
-  t.print_columns = {pcol("     Localitate     ", "DENUM"), country, county, pcol("Cod postal", "CODPOSTAL"),
-                     pcol("Prefix", "PREFIX")};
+  t.print_columns = {print_column("     Localitate     ", "DENUM"), country, county,
+                     print_column("Cod postal", "CODPOSTAL"), print_column("Prefix", "PREFIX")};
   t.menu_items = {"Vizualizare", "Modificare", "Adaugare", "Stergere", "Lista selectiva", "Esc-revenire"};
   t.related = {{"JUD", "jud", ""}, {"TARA", "tari", "RO "}};
   t.delete_checks = {by_order("firm", "Firme", "LOCALITATE", 3), scan("jud", "Judete", "RES"),
@@ -260,22 +223,30 @@ RefTable per_table() {
   t.also_open_catalogued = {"dict", "firm"};
   t.form_rows = 23;
   t.form_cols = 80;
-  t.form = {key_item(0, 1, "Marca:", "MARCA", "!XX!X"), name_item(0, 15, "Numele si prenumele:", "NUME"),
-            item(2, 1, "Localitatea:", "LOCALITATE"), item(3, 1, "Adresa:", "ADR1"), item(4, 9, "", "ADR2"),
-            item(4, 52, "Cod postal", "CODPOSTAL"), item(5, 1, "Telefon acasa:", "TEL"),
-            item(7, 1, "Firma:", "CODFIRMA", "@!"), item(7, 20, "Funct:", "FUNCTIA"),
-            item(9, 1, "Telefoane pers.:", "TELF1"), item(9, 34, "", "TELF2"), item(9, 50, "", "TELF3"),
-            item(10, 1, "E-mail:", "EMAIL")};
+  t.form = {key_item(0, 1, "Marca:", "MARCA", "!XX!X"),
+            name_item(0, 15, "Numele si prenumele:", "NUME"),
+            form_item(2, 1, "Localitatea:", "LOCALITATE"),
+            form_item(3, 1, "Adresa:", "ADR1"),
+            form_item(4, 9, "", "ADR2"),
+            form_item(4, 52, "Cod postal", "CODPOSTAL"),
+            form_item(5, 1, "Telefon acasa:", "TEL"),
+            form_item(7, 1, "Firma:", "CODFIRMA", "@!"),
+            form_item(7, 20, "Funct:", "FUNCTIA"),
+            form_item(9, 1, "Telefoane pers.:", "TELF1"),
+            form_item(9, 34, "", "TELF2"),
+            form_item(9, 50, "", "TELF3"),
+            form_item(10, 1, "E-mail:", "EMAIL")};
   t.memo_field = "OBS";
   t.memo_row = 11;
   t.columns = {column("Marca", "MARCA", Filter::kCode, 1),
                column("      Nume si prenume      ", "NUME", Filter::kName),
                column(" Firma ", "CODFIRMA", Filter::kCode, 3), column("    Localitatea     ", "LOCALITATE", Filter::kCode, 4),
                column("  Functia      ", "FUNCTIA", Filter::kCode)};
-  PrintColumn firm = pcol("             Firma            ", "CODFIRMA");
+  PrintColumn firm = print_column("             Firma            ", "CODFIRMA");
   firm.value = name_in("per", "CODFIRMA", "firm", "INITIALE");
-  t.print_columns = {pcol("Marca", "MARCA"), pcol("       Nume si prenume        ", "NUME"),
-                     pcol("    Localitatea     ", "LOCALITATE"), firm, pcol("    Functia    ", "FUNCTIA")};
+  t.print_columns = {print_column("Marca", "MARCA"), print_column("       Nume si prenume        ", "NUME"),
+                     print_column("    Localitatea     ", "LOCALITATE"), firm,
+                     print_column("    Functia    ", "FUNCTIA")};
   t.total_digits = 5;
   t.related = {{"CODFIRMA", "firm", ""}, {"LOCALITATE", "loc", ""}};
   t.delete_checks = partner_checks("P");
@@ -301,22 +272,38 @@ RefTable firm_table() {
   t.also_open_catalogued = {"cont", "dict"};
   t.form_rows = 19;
   t.form_cols = 80;
-  t.form = {key_item(0, 1, "Cod:", "COD", "@!"), name_item(0, 15, "Initiale:", "INITIALE", "@!"),
-            item(0, 57, "Tip:", "TIP", "@!"), item(1, 1, "Denumire lunga:", "DENUM", "", Editable::kAlways, false, 50),
-            item(2, 1, "CIF/CNP/NIF/0:", "COD1", "@!"), item(2, 36, "Nr.Reg.Com.:", "COD2", "@!"),
-            item(3, 1, "Cont creanta:", "CONTDB"), item(3, 36, "Cont datorie:", "CONTCR"),
-            item(5, 1, "Localitatea:", "LOCALITATE"), item(6, 1, "Adresa sediu:", "ADRS1"),
-            item(7, 15, "", "ADRS2"), item(8, 1, "Adresa postala:", "ADRP1"), item(9, 17, "", "ADRP2"),
-            item(10, 1, "Cod postal:", "CODPOSTAL"), item(11, 1, "Tel.:", "TEL1"), item(11, 23, "sau", "TEL2"),
-            item(11, 44, "Fax:", "FAX"), item(12, 1, "E-mail:", "TELEX"), item(13, 1, "Web:", "WEB"),
-            item(14, 1, "Banca:", "BANCA"), item(14, 44, "Cont:", "CONT", "@!")};
-  t.columns = {column("  Cod  ", "COD", Filter::kCode, 1),
-               column("           Initiale           ", "INITIALE", Filter::kName),
-               column("   Tip    ", "TIP", Filter::kName), column("     Localitate     ", "LOCALITATE", Filter::kCode, 3)};
+  t.form = {key_item(0, 1, "Cod:", "COD", "@!"),
+            name_item(0, 15, "Initiale:", "INITIALE", "@!"),
+            form_item(0, 57, "Tip:", "TIP", "@!"),
+            shown_as(form_item(1, 1, "Denumire lunga:", "DENUM"), 50),
+            form_item(2, 1, "CIF/CNP/NIF/0:", "COD1", "@!"),
+            form_item(2, 36, "Nr.Reg.Com.:", "COD2", "@!"),
+            form_item(3, 1, "Cont creanta:", "CONTDB"),
+            form_item(3, 36, "Cont datorie:", "CONTCR"),
+            form_item(5, 1, "Localitatea:", "LOCALITATE"),
+            form_item(6, 1, "Adresa sediu:", "ADRS1"),
+            form_item(7, 15, "", "ADRS2"),
+            form_item(8, 1, "Adresa postala:", "ADRP1"),
+            form_item(9, 17, "", "ADRP2"),
+            form_item(10, 1, "Cod postal:", "CODPOSTAL"),
+            form_item(11, 1, "Tel.:", "TEL1"),
+            form_item(11, 23, "sau", "TEL2"),
+            form_item(11, 44, "Fax:", "FAX"),
+            form_item(12, 1, "E-mail:", "TELEX"),
+            form_item(13, 1, "Web:", "WEB"),
+            form_item(14, 1, "Banca:", "BANCA"),
+            form_item(14, 44, "Cont:", "CONT", "@!")};
+  t.columns = {
+      column("  Cod  ", "COD", Filter::kCode, 1), column("           Initiale           ", "INITIALE", Filter::kName),
+      column("   Tip    ", "TIP", Filter::kName), column("     Localitate     ", "LOCALITATE", Filter::kCode, 3)};
   t.menu_items = {"Vizual.", "Modif.", "Adaugare", "Stergere", "Lista sel.", "Esc-revenire"};
-  t.print_columns = {pcol("  Cod  ", "COD"), pcol("             Firma            ", "INITIALE"),
-                     pcol("   Cod fiscal  ", "COD1"), pcol("   Tip    ", "TIP"), pcol("     Localitate     ", "LOCALITATE"),
-                     pcol("               Banca               ", "BANCA"), pcol("             Cont            ", "CONT")};
+  t.print_columns = {print_column("  Cod  ", "COD"),
+                     print_column("             Firma            ", "INITIALE"),
+                     print_column("   Cod fiscal  ", "COD1"),
+                     print_column("   Tip    ", "TIP"),
+                     print_column("     Localitate     ", "LOCALITATE"),
+                     print_column("               Banca               ", "BANCA"),
+                     print_column("             Cont            ", "CONT")};
   t.related = {{"LOCALITATE", "loc", ""}};
   t.delete_checks = partner_checks("F");
   t.delete_checks.push_back(by_order("per", "Persoane", "CODFIRMA", 3));
