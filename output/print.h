@@ -75,6 +75,10 @@ void H_ENDPRINT(const xb::Value& job);
 // A grouped report of the current table through a begun job; false when
 // it was abandoned.
 bool H_REPORT(const xb::Value& job, const xb::Value& summary = {});
+// The records the running report has printed in the group at its current
+// level (in a total label's action: the group being closed); 0 outside a
+// report.  A summary listing counts the records it totals.
+long report_records();
 // false while lines still fit; otherwise a new page and true.  lines NIL:
 // always a new page.  header: NIL the parts "CDP", .F. none, a text the
 // parts' letters.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/print.h"
 #include "output/print_sink.h"
@@ -24,6 +25,10 @@ struct Engine {
   bool discard = false;          // pages before the first one to print
   bool page_start = true;        // the next row is the page's top row
   bool strip_head = false;       // the printer list delivers: no spool head
+  // The running report: its level and the records printed in the group
+  // now open at each level (outermost first).
+  size_t report_level = 0;
+  std::vector<long> group_records;
 };
 Engine& engine();
 

@@ -8,6 +8,8 @@
 //               ─▶ totals, new page asked for the next group
 //            ─▶ bAfter
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "output/print.h"
 #include "output/print_internal.h"
@@ -156,8 +158,16 @@ void print_detail(const Value& job, size_t level, bool summary) {
   job_slot(job, PJ_COLUMN) = Value::num(1);
 }
 
+// Every open group counts the record just printed.
+void count_record(size_t level) {
+  std::vector<long>& counts = print::engine().group_records;
+  for (size_t l = 1; l <= level && l <= counts.size(); ++l) ++counts[l - 1];
+}
+
 void run_level(const Value& job, size_t level, bool summary, int& new_page_level) {
   job_slot(job, PJ_LEVEL) = Value::num(static_cast<double>(level));
+  print::engine().report_level = level;
+  print::engine().group_records.at(level - 1) = 0;
   const Value g = group(job, level);
   g.arr()[RG_KEYVALUE - 1] = print::eval_value(at(g, RG_KEY));
   if (new_page_level != 0 && new_page_level >= static_cast<int>(level)) {
@@ -176,15 +186,37 @@ void run_level(const Value& job, size_t level, bool summary, int& new_page_level
     }
     while (records_continue(job, level)) {
       print_detail(job, level, summary);
+      count_record(level);
       next_record(job);
     }
   } else {
     while (records_continue(job, level)) run_level(job, level + 1, summary, new_page_level);
   }
+  print::engine().report_level = level;
   print::print_totals(job, level);
   if (print::as_flag(at(g, RG_NEWPAGE))) new_page_level = static_cast<int>(level);
   job_slot(job, PJ_LEVEL) = Value::num(static_cast<double>(level - 1));
+  print::engine().report_level = level - 1;
 }
+
+// The counts of a report, put back when it ends: a report may run inside
+// another's action.
+class ReportCounts {
+ public:
+  explicit ReportCounts(size_t levels)
+      : level_(std::exchange(print::engine().report_level, 0)),
+        counts_(std::exchange(print::engine().group_records, std::vector<long>(levels, 0))) {}
+  ~ReportCounts() {
+    print::engine().report_level = level_;
+    print::engine().group_records = std::move(counts_);
+  }
+  ReportCounts(const ReportCounts&) = delete;
+  ReportCounts& operator=(const ReportCounts&) = delete;
+
+ private:
+  size_t level_;
+  std::vector<long> counts_;
+};
 
 }  // namespace
 
@@ -196,6 +228,7 @@ bool H_REPORT(const Value& job, const Value& summary) {
   xb::Runtime::PrivateScope scope(print::rt());
   print::rt().make_private("NFFGRL", Value::num(0));
   int new_page_level = 0;
+  ReportCounts counts(groups_of(job));
   fit_totals(job);
   H_STESCSECV();
   try {
@@ -207,6 +240,11 @@ bool H_REPORT(const Value& job, const Value& summary) {
     return false;
   }
   return true;
+}
+
+long report_records() {
+  const print::Engine& e = print::engine();
+  return e.report_level >= 1 && e.report_level <= e.group_records.size() ? e.group_records[e.report_level - 1] : 0;
 }
 
 }  // namespace vd

@@ -302,7 +302,12 @@ Window X_PRINTWINDOW() {
   if (!jv || !jv->deref().is_array()) return {};
   const Value job = jv->deref();
   DialogPtr d = make_dialog(job);
-  if (d->prts.empty() || d->paps.empty()) return {};
+  // Without a type to choose the dialog could never be accepted; the user
+  // is told which table lacks one instead of seeing nothing happen.
+  if (d->prts.empty() || d->paps.empty()) {
+    H_MESERR(d->prts.empty() ? "Tip imprimanta INEXISTENTA !" : "Tip hartie INEXISTENTA !", 0);
+    return {};
+  }
   add_fields(d);
   add_labels(d);
   const Value& first = !printer_type(*d) ? d->f_prt : !paper_type(*d) ? d->f_pap : d->f_dest;

@@ -60,7 +60,8 @@ void preselect(const xb::Value& job, const std::vector<PrinterType>& prts, const
 std::string X_VALPRINT(const xb::Value& job, const PrintChoice& c, const std::vector<PrinterType>& prts,
                        const std::vector<PaperType>& paps);
 
-// The dialog over X_OPRINT: none when the tables cannot be read.
+// The dialog over X_OPRINT: none when the tables cannot be read or offer
+// no printer or no paper type (the user is told which).
 Window X_PRINTWINDOW();
 // Runs the dialog until it is abandoned (false) or accepted and valid.
 bool run_print_dialog(const Window& w, const xb::Value& job);

@@ -63,6 +63,8 @@ struct Column {
   int order = 0;                      // the index order its filter seeks in; 0 none
   xb::Value filter_help;              // a block; NIL: the filter's standard help
   std::function<xb::Value()> value;   // replaces the field when set
+  std::string options;                // H_NEWFCOLUMN's: "N" hidden (its filter still applies)
+  std::string filter_text;            // the filter the browse starts with
 };
 
 // A column of the listing; width 0 is the heading's length.
@@ -179,6 +181,7 @@ struct RefTable {
   int picker_order = 1;
   std::vector<Column> picker_columns;  // empty: the browse's first two columns
   std::string view_key_word;          // "gestiune": "Alt V      - Vizualizare gestiune"
+  bool picker_operations = true;      // Alt V and F10 (the operations menu) in the picker
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

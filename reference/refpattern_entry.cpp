@@ -4,6 +4,7 @@
 
 #include "framework/access.h"
 #include "framework/netlib.h"
+#include "output/print.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "reference/refpattern_internal.h"
@@ -100,7 +101,9 @@ xb::Value help_block(const Column& c) {
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) {
   xb::Array out;
   for (const Column& c : columns)
-    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c), {}, {}, filter_block(c.filter), {},
+    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c), {},
+                               c.options.empty() ? xb::Value() : xb::Value(c.options), filter_block(c.filter),
+                               c.filter_text.empty() ? xb::Value() : xb::Value(c.filter_text),
                                c.order > 0 ? xb::Value::num(c.order) : xb::Value(), help_block(c)));
   return xb::Value::array(std::move(out));
 }
@@ -201,23 +204,21 @@ bool ref_print(const RefTable& t, int kind) {
   make_private("X_OPER", xb::Value("P"));
   if (!X_ACCESTEST("P")) return true;
   if (!registered("H_NEWPCOLUMN") || !registered("H_NEWGROUP") || !registered("X_SELLIST")) return true;
-  auto rows = std::make_shared<long>(0);
   xb::Array columns;
-  for (size_t i = 0; i < t.print_columns.size(); ++i) {
-    const PrintColumn& c = t.print_columns[i];
+  for (const PrintColumn& c : t.print_columns) {
     size_t width = c.width > 0 ? static_cast<size_t>(c.width) : c.heading.size();
     std::string alias = t.alias, field = c.field;
     auto computed = c.value;
-    bool counts = i == 0;
     xb::Value value = native_block([=](xb::Runtime&, std::span<xb::Value>) {
-      if (counts) ++*rows;
       return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
     });
     columns.push_back(call_named("H_NEWPCOLUMN", {boxed_heading(c.heading, width), value, xb::Value("")}));
   }
+  // The count is the report's own: a column's value may be read any number
+  // of times per row.
   const int digits = t.total_digits;
-  xb::Value label = native_block([rows, digits](xb::Runtime&, std::span<xb::Value>) {
-    std::string n = std::to_string(*rows);
+  xb::Value label = native_block([digits](xb::Runtime&, std::span<xb::Value>) {
+    std::string n = std::to_string(report_records());
     if (n.size() < static_cast<size_t>(digits)) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
     return xb::Value(" TOTAL:" + n);
   });

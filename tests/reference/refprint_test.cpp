@@ -4,6 +4,7 @@
 #include "framework/access.h"
 #include "reference/functions.h"
 #include "reference/ref_schema.h"
+#include "reference/refconfig.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {
@@ -46,6 +47,31 @@ TEST_F(RefPrintTest, TheStockUnitsListEveryRowAndTheirCount) {
   const std::string got = print("gest", "GEST_PRINT");
   for (const char* part : {"D1", "Depozit central", "M1", "Magazin", " TOTAL:"})
     EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
+}
+
+// The count is the report's: a column read again for each row (here one
+// that shows the first column's value a second time) does not change it.
+TEST_F(RefPrintTest, TheTotalCountsThePrintedRowsHoweverOftenAColumnIsRead) {
+  add_table(schema::gest(), "");
+  ref::RefTable again = *ref::find_reference_table("GEST");
+  again.code = "TGST";
+  again.print_columns.push_back(ref::print_column("Again", "", 0, [] {
+    return xb::Runtime::current().eval("EVAL(X_OPRINT[9][1][2])");
+  }));
+  ref::add_reference_table(rt.registry(), again);
+  struct Case {
+    std::vector<const char*> codes;
+    const char* total;
+  };
+  const Case cases[] = {{{}, " TOTAL:   0"}, {{"D1", "M1", "M2"}, " TOTAL:   3"}};
+  for (const Case& c : cases) {
+    for (const char* code : c.codes) add_rows("gest", {{{"COD", Value(code)}, {"DENUM", Value("Gestiune")}}});
+    const std::string got = print("gest", "TGST_PRINT");
+    EXPECT_NE(got.find(c.total), std::string::npos) << c.total << "\n" << visible(got);
+    H_CLOSEALIAS("gest");
+  }
+  ref::reset_reference_tables();
+  register_reference_functions(rt.registry());
 }
 
 TEST_F(RefPrintTest, TheDictionaryListsItsTermsWithTheirKind) {
