@@ -5,6 +5,7 @@
 // alias "tjur" and keep its position.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,17 @@ std::string tjur_code_refusal(std::string_view code, bool adding);
 std::string tjur_save_add(const JournalValues& j);
 std::string tjur_save_edit(const JournalValues& j, int nb_upd);
 std::string tjur_delete(int nb_upd);
+
+// The component's picker; a selection block adds a hidden leading column
+// that keeps the rows it marks "D" (not in the reports program, which has
+// no operations keys either).
+bool HLP_TJUR(std::optional<int> top, std::optional<int> left, std::optional<int> bottom, const xb::Value& ret,
+              const xb::Value& selection = {});
+// Chooses a journal or a journal family among the codes beginning with the
+// start code, starting on the preferred code when it exists.  True when
+// one was chosen: `tjur` is then left open on it.
+bool HLP_TJURSEL(std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
+                 const std::string& start, const std::string& preferred);
 
 void register_tjur_functions(xb::Registry& r);
 

@@ -39,7 +39,22 @@ Value fn_op_tjur(Args& a) {
   return Value(done);
 }
 
+std::optional<int> opt_int(Args& a, size_t i) {
+  const Value& v = a[i].deref();
+  if (!v.is_number()) return std::nullopt;
+  return static_cast<int>(v.n());
+}
+
+Value fn_hlp_tjur(Args& a) {
+  return Value(HLP_TJUR(opt_int(a, 1), opt_int(a, 2), opt_int(a, 3), a[4].deref(), a[5].deref()));
+}
+
+Value fn_hlp_tjursel(Args& a) {
+  return Value(HLP_TJURSEL(opt_int(a, 1), opt_int(a, 2), opt_int(a, 3), a.str(4, ""), a.str(5, "")));
+}
+
 const xb::FunctionEntry kTjurFunctions[] = {
+    {"HLP_TJUR", fn_hlp_tjur},  {"HLP_TJURSEL", fn_hlp_tjursel},
     {"OP_TJUR", fn_op_tjur},
     {"TJUR_UNIVEL", fn_univel}, {"TJUR_FATHERC", fn_fatherc}, {"TJUR_FATHERM", fn_fatherm},
     {"TJUR_REZ1", fn_rez1},     {"TJUR_REZ2", fn_rez2},       {"VF_TJUR", fn_vf_tjur},
@@ -48,7 +63,7 @@ const xb::FunctionEntry kTjurFunctions[] = {
 }  // namespace
 
 // The component registers its names first; the journal types' own
-// existence test and entry replace its generic ones.
+// existence test, entry and picker replace its generic ones.
 void register_tjur_functions(xb::Registry& r) {
   ref::add_reference_table(r, tjur_table());
   r.add(kTjurFunctions);

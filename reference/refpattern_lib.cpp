@@ -73,7 +73,8 @@ Window picker_window(const RefTable& t, std::optional<int> top, std::optional<in
                                     : std::vector<Column>(t.columns.begin(), t.columns.begin() +
                                                           static_cast<long>(std::min<size_t>(2, t.columns.size())));
   int width = 1;
-  for (const Column& c : cols) width += static_cast<int>(c.heading.size()) + 1;
+  for (const Column& c : cols)
+    if (c.options.find('N') == std::string::npos) width += static_cast<int>(c.heading.size()) + 1;
   std::optional<int> right;
   if (left) right = *left + width;
   xb::Value pos = xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
@@ -86,6 +87,7 @@ void picker_keys(const RefTable& t, const Window& w) {
   const RefTable* tp = &t;
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
+  if (!t.picker_operations) return;
   kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare " + t.view_key_word,
                             native_block([tp](xb::Runtime&, std::span<xb::Value>) {
                               ref_op(*tp, "V");
