@@ -116,6 +116,20 @@ class CschUiTest : public ConsoleDbTest {
     return out;
   }
 
+  // Completed event-log entries of the rates with an operation letter.
+  int logged(const std::string& op) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
+    int n = 0;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value a, o, p;
+      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
+      if (a.str().rfind("csch", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(">", 0) == 0) ++n;
+    }
+    (void)t->close();
+    return n;
+  }
+
   bool has_row(const std::string& row) {
     for (const std::string& r : rows())
       if (r == row) return true;
@@ -168,6 +182,18 @@ TEST_F(CschUiTest, APlausibleRateIsSavedAtOnce) {
   EXPECT_TRUE(eval("CSCH_EDITREV()").logical());
   EXPECT_EQ(idles_, 0) << seen_;
   EXPECT_TRUE(has_row("USD 20240301 4.550000/4.200000/4/002"));
+}
+
+// The delete form shows both rates of the row; "D" deletes it.
+TEST_F(CschUiTest, TheDeleteFormShowsBothRates) {
+  stand_on("USD", day(3, 1));
+  then({"\"D\" Enter"});
+  EXPECT_TRUE(eval("CSCH_DELETE()").logical());
+  EXPECT_NE(seen_.find("STERGERE CURS DE SCHIMB"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("1 USD   =     4.550000 LEI /     4.600000 LEI"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Stergeti ? [D/N] :"), std::string::npos) << seen_;
+  EXPECT_EQ(rows().size(), 5u);
+  EXPECT_FALSE(has_row("USD 20240301 4.550000/4.600000/3/"));
 }
 
 // The browse opens on the latest rate with the bar on its second item
@@ -242,6 +268,7 @@ TEST_F(CschUiTest, TheSelectiveDeleteRemovesTheFilteredRowsOnly) {
   std::vector<std::string> left = rows();
   ASSERT_EQ(left.size(), 3u);
   for (const std::string& r : left) EXPECT_EQ(r.rfind("EUR", 0), 0u) << r;
+  EXPECT_EQ(logged("D"), 1);
 }
 
 // F5 in a cash document's browse: the picker shows the document's
