@@ -43,6 +43,15 @@ std::string journal_aplic() {
 
 bool journal_used() { return journal_aplic().find(app_code()) != std::string::npos; }
 
+std::string app_name(const std::string& code) {
+  dbf::Table* t = acct::table("apl");
+  if (!t) return "";
+  acct::KeepPosition keep(t);
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
+  return "";
+}
+
 bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
 
 xb::Value call(std::string_view name, std::vector<xb::Value> args) {
@@ -76,19 +85,6 @@ xb::Value text_column(const std::string& heading, std::function<std::string()> v
 xb::Value only_column(std::function<bool()> test) {
   xb::Value filter = native_block([test](xb::Runtime&, std::span<xb::Value>) { return xb::Value(test()); });
   return H_NEWFCOLUMN(xb::Value(" "), constant_block(xb::Value(" ")), {}, xb::Value("N"), filter, xb::Value("*"));
-}
-
-}  // namespace vd::tdocui
-
-namespace vd::tdocui {
-
-std::string app_name(const std::string& code) {
-  dbf::Table* t = acct::table("apl");
-  if (!t) return "";
-  acct::KeepPosition keep(t);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
-    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
-  return "";
 }
 
 }  // namespace vd::tdocui
