@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/tdoc.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 
@@ -26,6 +27,9 @@ void set_buf(std::string_view field, xb::Value v);
 
 // The reports program (application code "t"): no event-log entries.
 bool reports_program();
+
+// The page format the buffer holds (TDOC_LUPG ... TDOC_NREX).
+PageFormat buffer_page();
 
 // The buffer's key as order 1 keeps it: journal (5) + code (5) + model (1).
 std::string buffer_key();

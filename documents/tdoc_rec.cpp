@@ -57,15 +57,25 @@ uint32_t journal_record(const std::string& code) {
   return 0;
 }
 
+namespace {
+
+// The page-format variables in the order of PageFormat.
+constexpr const char* kPageVars[] = {"LUPG", "LAPG", "LUTXT", "LATXT", "MSUS", "MJOS",
+                                     "MSTI", "MSTP", "MDRI",  "MDRP",  "NREX"};
+
+}  // namespace
+
+PageFormat buffer_page() {
+  PageFormat f;
+  for (size_t i = 0; i < f.v.size(); ++i) f.v[i] = var_int("TDOC_" + std::string(kPageVars[i]));
+  return f;
+}
+
 }  // namespace tdocx
 
 namespace {
 
 using namespace tdocx;
-
-// The page-format variables in the order of PageFormat.
-constexpr const char* kPageVars[] = {"LUPG", "LAPG", "LUTXT", "LATXT", "MSUS", "MJOS",
-                                     "MSTI", "MSTP", "MDRI",  "MDRP",  "NREX"};
 
 struct TextField {
   const char* name;
@@ -81,12 +91,6 @@ constexpr int kReadTries = 20;
 
 void set_page(const PageFormat& f) {
   for (size_t i = 0; i < f.v.size(); ++i) set_buf(kPageVars[i], xb::Value::num(f.v[i]));
-}
-
-PageFormat buffer_page() {
-  PageFormat f;
-  for (size_t i = 0; i < f.v.size(); ++i) f.v[i] = var_int("TDOC_" + std::string(kPageVars[i]));
-  return f;
 }
 
 char buffer_model() {

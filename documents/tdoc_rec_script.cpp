@@ -21,10 +21,21 @@ Value fn_tdoc_read(Args&) {
 
 Value fn_tdoc_write(Args&) { return Value(TDOC_WRITE()); }
 
+Value fn_tdoc_view(Args& a) { return Value(TDOC_VIEW(a.str(1, ""))); }
+Value fn_tdoc_edit(Args& a) { return Value(TDOC_EDIT(a.str(1, ""))); }
+Value fn_tdoc_add(Args& a) { return Value(TDOC_ADD(a.str(1, "creare"))); }
+Value fn_tdoc_delete(Args&) { return Value(TDOC_DELETE()); }
+Value fn_tdoc_desinc(Args&) { return Value(TDOC_DESINC()); }
+
 const xb::FunctionEntry kTdocRecFunctions[] = {
     {"TDOC_INIT", fn_tdoc_init},
     {"TDOC_READ", fn_tdoc_read},
     {"TDOC_WRITE", fn_tdoc_write},
+    {"TDOC_VIEW", fn_tdoc_view},
+    {"TDOC_EDIT", fn_tdoc_edit},
+    {"TDOC_ADD", fn_tdoc_add},
+    {"TDOC_DELETE", fn_tdoc_delete},
+    {"TDOC_DESINC", fn_tdoc_desinc},
 };
 
 }  // namespace

@@ -62,7 +62,8 @@ bool write_logged(dbf::Table* t, uint32_t recno, std::string_view log_text) {
   const bool logged = !reports_program();
   (void)select("tdoc");
   (void)t->go_to(recno);
-  if (logged) H_LOG("<", LogKey::kDefault, std::string(log_text));
+  if (logged && log_text.empty()) H_LOG("<");
+  if (logged && !log_text.empty()) H_LOG("<", LogKey::kDefault, std::string(log_text));
   set_buf("NB_UPD", xb::Value::num(next_nb_upd(var_int("TDOC_NB_UPD"))));
   (void)t->go_to(recno);
   const bool written = TDOC_WRITE();

@@ -42,7 +42,13 @@ bool journal_exists(dbf::Table* journals, const std::string& code) {
 bool VF_TDOC(std::string_view key, std::string* name, int* nb_upd) {
   const std::string sought(key.substr(0, std::min(key.size(), kKeyWidth)));
   auto matches = [](dbf::Table* t, const std::string& k) { return acct::starts_with(record_key(t), k); };
-  return typelookup::exists(types(), "tdoc", sought, matches, false, name, nb_upd);
+  // The reports program looks the same type up over and over: a record
+  // that already holds exactly the key answers at once.
+  dbf::Table* t = types();
+  const xb::Value* app = xb::Runtime::current().var("H_APPLCODE");
+  const bool reports = app && app->deref().is_string() && acct::starts_with(app->deref().str(), "t");
+  const bool already_on = reports && t && !t->eof() && !t->deleted() && record_key(t) == sought;
+  return typelookup::exists(t, "tdoc", sought, matches, already_on, name, nb_upd);
 }
 
 bool SR_TDOC(std::string_view key, std::string* name, int* nb_upd, bool parents) {
