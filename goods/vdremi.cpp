@@ -191,8 +191,8 @@ void require_working_month() {
   set_period_dates();
 }
 
-// Step 20: until the attachment of other databases exists, the accounting
-// product's tables stay unattached.
+// Step 20: the accounting product's tables, attached read-only from its own
+// database.
 void attach_accounting() {
   if (catalog_entry("c") == 0) return;
   xb::Array aliases{Value::array({Value("stat"), Value("xstat")}), Value::array({Value("apl"), Value("xapl")}),

@@ -1,7 +1,14 @@
 // The demo database's accounting share: exchange rates and the stock
-// account functions in the data directory, and a small database of the
-// accounting product (chart of accounts, balances, entries, its state
-// record) in its own folder VPLAX.
+// account functions in the data directory, and the accounting product's
+// own small database in the folder VPLAX: its catalogue FILES.DBF, its
+// applications table (with the accounting application "C"), its company
+// table (the same data company as ours), its state record and the chart
+// of accounts, balances and entries.  Our catalogue names that folder as
+// the entry "c", and the programs attach the accounting tables from it at
+// start, read-only.  The accounting tables whose layouts the goods
+// programs never read are catalogued there without files.
+#include <cctype>
+
 #include "documents/account.h"
 #include "reference/csch.h"
 #include "tools/vdinit/demo_parts.h"
@@ -39,6 +46,22 @@ Record rate(const char* cur, xb::Date day, double r, const char* ord) {
   return {{"MONEDA", Value(cur)}, {"DATAC", Value(day)}, {"CURS", num(r)}, {"ORD", Value(ord)}};
 }
 
+// The accounting database's own catalogue: its tables in its folder, the
+// state table under its own alias "stat".
+std::vector<vd::schema::CatalogRecord> accounting_catalogue() {
+  namespace s = vd::schema;
+  std::vector<s::CatalogRecord> out = {s::catalog_record(s::apl()), s::catalog_record(s::comp())};
+  for (const s::TableLayout* t : s::accounting_tables()) out.push_back(s::catalog_record(*t));
+  for (s::CatalogRecord& r : out)
+    if (r.alias == s::xstat().alias) r.alias = "stat";
+  for (const char* alias : {"aart", "cart", "cinr", "cm", "cnr1", "crt1", "tbal", "tfis"}) {
+    std::string name = alias;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.push_back({alias, name, "", "vPLAX " + name, "", {}, ""});
+  }
+  return out;
+}
+
 dbf::Status fill_accounting(const std::string& dir, const Options& o) {
   namespace s = vd::schema;
   const std::string folder = slash(dir) + kFolder + "/";
@@ -65,7 +88,13 @@ dbf::Status fill_accounting(const std::string& dir, const Options& o) {
       entry("401", "5121", "01", 5000), entry("371", "401", "01", 3000),
   });
   if (st.ok()) st = add_records(folder, s::xstat(), {{{"DATA", Value(o.working_month)}}});
-  return st;
+  if (st.ok()) st = add_records(folder, s::apl(), {{{"CODE", Value("C")}, {"NAME", Value("Contabilitate")},
+                                                    {"EXE_FILE", Value("VPLAX")}}});
+  if (st.ok()) st = add_records(folder, s::comp(), {
+      {{"SH_NAME", Value("ALFA SOFT")}, {"NAME", Value("ALFA SOFT SRL")}},
+      {{"SH_NAME", Value("DEMO COMERT")}, {"NAME", Value("DEMO COMERT SRL")}, {"COD_FISCAL", Value("RO7654321")}},
+  });
+  return st.ok() ? s::write_catalog(folder, accounting_catalogue()) : st;
 }
 
 dbf::Status fill(const std::string& dir, const Options& o) {
@@ -88,8 +117,10 @@ dbf::Status fill(const std::string& dir, const Options& o) {
 
 DemoPart accounts_demo() {
   DemoPart part;
-  part.tables = {{&vd::schema::csch(), ""}, {&vd::schema::cnts(), ""}};
-  for (const vd::schema::TableLayout* t : vd::schema::accounting_tables()) part.tables.push_back({t, kFolder});
+  part.tables = {{&vd::schema::csch(), ""}, {&vd::schema::cnts(), ""}, {&vd::schema::apl(), kFolder, false},
+                 {&vd::schema::comp(), kFolder, false}};
+  for (const vd::schema::TableLayout* t : vd::schema::accounting_tables()) part.tables.push_back({t, kFolder, false});
+  part.entries = {{"c", "", kFolder, "Baza de date vPLAX", "", {}, ""}};
   part.fill = fill;
   return part;
 }

@@ -42,12 +42,13 @@ std::string folder_path(const std::string& dir, const std::string& folder) {
   return folder.empty() ? dir : dir + folder + "/";
 }
 
-// The catalogue: every table but the colour table (named by APL), plus the
-// temporary folder.
+// The catalogue: every catalogued table but the colour table (named by
+// APL), the parts' further entries, plus the temporary folder.
 std::vector<schema::CatalogRecord> catalogue(const Options& o) {
   std::vector<schema::CatalogRecord> out;
   for (const Placement& p : placements())
-    if (p.layout != &schema::colors()) out.push_back(schema::catalog_record(*p.layout, p.folder));
+    if (p.catalogued && p.layout != &schema::colors()) out.push_back(schema::catalog_record(*p.layout, p.folder));
+  for (const DemoPart& part : demo_parts()) out.insert(out.end(), part.entries.begin(), part.entries.end());
   out.push_back({"tmp", "", "TMP", "Fisiere temporare", "", {}, ""});
   std::erase_if(out, [&](const schema::CatalogRecord& r) {
     return std::find(o.omit.begin(), o.omit.end(), r.alias) != o.omit.end();

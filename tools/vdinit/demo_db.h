@@ -13,6 +13,8 @@
 //   LISTE/LST.DBF           the listing catalogue and its folder
 //   TMP/                    the temporary folder
 //   JURNAL/JURMARFA.DBF     the goods programs' journal semaphore
+//   VPLAX/                  the accounting product's database, with its own
+//                           FILES.DBF (catalogued here as the entry "c")
 //
 // Everything is written through the table engine; nothing is kept open.
 #pragma once
@@ -58,13 +60,18 @@ std::string usage();
 // What a subsystem adds to a built directory: its tables, each in its folder
 // ("" the data directory itself, else a folder name ending in "/" left
 // off), and a fill that writes its demo records once every table exists.
+// A table not catalogued belongs to another application's database kept in
+// that folder; entries are further catalogue records (folders, attached
+// databases).
 struct Placement {
   const vd::schema::TableLayout* layout;
   std::string folder;
+  bool catalogued = true;
 };
 struct DemoPart {
   std::vector<Placement> tables;
   dbf::Status (*fill)(const std::string& dir, const Options& options) = nullptr;
+  std::vector<vd::schema::CatalogRecord> entries{};
 };
 
 // Appends records (field name, value) to the table of a layout in folder

@@ -134,7 +134,9 @@ TEST_F(Builder, EveryTableIsSound) {
   }
   size_t parts = 0;  // the subsystems' own tables
   for (const DemoPart& part : demo_parts()) parts += part.tables.size();
-  EXPECT_EQ(tables, 12 + static_cast<int>(parts));  // the catalogue, ten tables, the colour table
+  // The catalogue, ten tables, the colour table; the accounting database's
+  // own catalogue.
+  EXPECT_EQ(tables, 12 + static_cast<int>(parts) + 1);
 }
 
 TEST_F(Builder, VariantsFailTheStartAsTheyShould) {
