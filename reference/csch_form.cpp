@@ -12,6 +12,7 @@
 #include "reference/csch.h"
 #include "reference/csch_internal.h"
 #include "reference/dict.h"
+#include "reference/refconfig.h"
 #include "reference/refpattern_internal.h"
 #include "ui/block.h"
 #include "ui/form.h"
@@ -91,14 +92,7 @@ Value check(std::function<bool(const Value&)> fn) {
 
 FormItem item(int row, int col, std::string label, std::string field = "", std::string picture = "",
               Editable e = Editable::kNever, Value valid = {}, Value f1 = {}) {
-  FormItem f;
-  f.row = row;
-  f.col = col;
-  f.label = std::move(label);
-  f.field = std::move(field);
-  f.picture = std::move(picture);
-  f.editable = e;
-  f.valid = std::move(valid);
+  FormItem f = ref::form_item(row, col, std::move(label), std::move(field), std::move(picture), e, std::move(valid));
   f.f1 = std::move(f1);
   return f;
 }

@@ -3,6 +3,7 @@
 // picker of the csch_* files) and the script names of the rate screens.
 #include "reference/csch.h"
 #include "reference/csch_internal.h"
+#include "reference/refconfig.h"
 #include "reference/refpattern.h"
 #include "reference/refpattern_internal.h"
 
@@ -10,19 +11,9 @@ namespace vd {
 
 namespace {
 
-using ref::Column;
 using ref::Filter;
 using ref::RefTable;
 using xb::Value;
-
-Column col(std::string heading, std::string field, Filter filter, int order = 0) {
-  Column c;
-  c.heading = std::move(heading);
-  c.field = std::move(field);
-  c.filter = filter;
-  c.order = order;
-  return c;
-}
 
 // The currency's order number in the dictionary, copied on every write.
 void copy_order(ref::Operation& op) {
@@ -60,10 +51,12 @@ RefTable csch_table() {
   t.form_cols = 65;
   // The browse's columns serve the component's defaults; CSCH_ALL builds
   // its own with their pictures.
-  t.columns = {col("   Data   ", "DATAC", Filter::kNone, 2), col("Moneda", "MONEDA", Filter::kCode, 1),
-               col("Curs operatie", "CURS", Filter::kNumber), col("Curs reevaluare", "CURSREV", Filter::kNumber)};
-  t.picker_columns = {col("Mon", "MONEDA", Filter::kCode, 1), col("   Data   ", "DATAC", Filter::kNone, 2),
-                      col("Curs oper", "CURS", Filter::kNumber)};
+  t.columns = {ref::column("   Data   ", "DATAC", Filter::kNone, 2), ref::column("Moneda", "MONEDA", Filter::kCode, 1),
+               ref::column("Curs operatie", "CURS", Filter::kNumber),
+               ref::column("Curs reevaluare", "CURSREV", Filter::kNumber)};
+  t.picker_columns = {ref::column("Mon", "MONEDA", Filter::kCode, 1),
+                      ref::column("   Data   ", "DATAC", Filter::kNone, 2),
+                      ref::column("Curs oper", "CURS", Filter::kNumber)};
   t.view_key_word = "cursuri de schimb";
   t.record_key = [](const RefTable&) {
     xb::Runtime& rt = xb::Runtime::current();

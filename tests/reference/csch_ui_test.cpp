@@ -268,7 +268,7 @@ TEST_F(CschUiTest, TheSelectiveDeleteRemovesTheFilteredRowsOnly) {
   std::vector<std::string> left = rows();
   ASSERT_EQ(left.size(), 3u);
   for (const std::string& r : left) EXPECT_EQ(r.rfind("EUR", 0), 0u) << r;
-  EXPECT_EQ(logged("D"), 1);
+  EXPECT_EQ(logged("S"), 1);  // a delete is logged as "S"
 }
 
 // F5 in a cash document's browse: the picker shows the document's
