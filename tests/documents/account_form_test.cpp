@@ -4,6 +4,7 @@
 #include "documents/account_edit.h"
 #include "tests/documents/account_fixture.h"
 #include "tests/documents/account_ui_fixture.h"
+#include "tests/support/process.h"
 
 namespace vd::test {
 namespace {
@@ -186,6 +187,31 @@ TEST_F(AccountForm, ASaveAfterAnotherChangeIsRefused) {
   EXPECT_NE(seen.find("Modificari de alt utilizator. MODIFICARE ABANDONATA !"), std::string::npos) << seen;
   EXPECT_EQ(read("371").values.title, "Titlul altuia");
 }
+
+#ifdef ACCOUNT_STATION
+TEST_F(AccountForm, AnotherStationsSaveMeanwhileRefusesThisOne) {
+  // Another program saves the account while this one's form is open; this
+  // one's save is refused and the other's title stays.
+  vdtest::CommandStation other(ACCOUNT_STATION);
+  ASSERT_EQ(other("begin " + dir_.path()), "OK");
+  std::string seen, answer;
+  keys("Enter Enter Ctrl-Y \"Titlul meu\" Enter Ctrl-W");
+  then([&] {
+    answer = other("title 371 Titlul altuia");
+    keys("\"D\" Enter");
+  });
+  step("Esc", &seen);
+  run("371", "CONT_EDIT('E')");
+  EXPECT_EQ(answer, "OK");
+  EXPECT_NE(seen.find("Modificari de alt utilizator. MODIFICARE ABANDONATA !"), std::string::npos) << seen;
+  ChartRead r = read("371");
+  EXPECT_EQ(r.values.title, "Titlul altuia");
+  EXPECT_EQ(r.stamps.front().nb_upd, 1);
+  // A save made after reading the other's change goes through.
+  EXPECT_EQ(other("title 371 Din nou"), "OK");
+  EXPECT_EQ(read("371").values.title, "Din nou");
+}
+#endif
 
 }  // namespace
 }  // namespace vd::test
