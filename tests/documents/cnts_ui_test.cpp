@@ -1,5 +1,5 @@
 // Stock account functions on the virtual console: the form's refusals,
-// add and edit through the entry, a warehouse changed by another station
+// add and edit through the entry, a warehouse saved by another station
 // meanwhile, the browse's two layouts and the pick list's group rule.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "documents/functions.h"
 #include "platform/console/keys.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/process.h"
 
 namespace vd::reftest {
 namespace {
@@ -121,17 +122,6 @@ class CntsUiTest : public ConsoleDbTest {
     dbf::Table* t = areas().table();
     ASSERT_TRUE(t->set_order(1).ok() && t->seek(V(key), false).ok() && t->found()) << key;
   }
-
-  // Another station's save of a stock unit: its counter moves on.
-  void touch_unit(const std::string& code) {
-    dbf::Table* t = areas().table(areas().area_of("gest"));
-    ASSERT_NE(t, nullptr);
-    const uint32_t at = t->recno();
-    ASSERT_TRUE(t->seek(V(code), false).ok() && t->found());
-    ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(t->put("NB_UPD", V::num(5)).ok() && t->commit().ok() && t->unlock().ok());
-    ASSERT_TRUE(t->go_to(at).ok());
-  }
 };
 
 class CntsWithoutGroupsTest : public CntsUiTest {
@@ -186,17 +176,19 @@ TEST_F(CntsUiTest, EditRaisesTheCounter) {
   EXPECT_TRUE(has_row("D1  |30    |PF|345        |707        |1\n")) << rows();
 }
 
-// The warehouse's record changed between reading and saving: the save is
-// abandoned and the row stays as it was.
-TEST_F(CntsUiTest, AWarehouseChangedMeanwhileAbandonsTheSave) {
+// Another station saves the warehouse between this one's reading and its
+// save: the save is abandoned and the row stays as it was.
+TEST_F(CntsUiTest, AWarehouseSavedByAnotherStationAbandonsTheSave) {
+  vdtest::CommandStation other(REF_STATION);
+  ASSERT_EQ(other("begin " + dir_), "OK");
   stand_on("D1  30    ");
   keys("Down Down Down Ctrl-Y \"707\" Ctrl-W");
-  bool touched = false;
+  std::string answer;
   then({"Enter"}, [&] {
-    if (!touched) touch_unit("D1");
-    touched = true;
+    if (answer.empty()) answer = other("edit gest D1 Depozit2");
   });
   EXPECT_TRUE(rt().eval("OP_CNTS(\"E\")").logical());
+  EXPECT_EQ(answer, "OK 1");
   EXPECT_NE(seen_.find("Modificari de alt utilizator. MODIFICARE ABANDONATA !"), std::string::npos) << seen_;
   EXPECT_TRUE(has_row("D1  |30    |PF|345        |           |0\n")) << rows();
 }
