@@ -200,6 +200,14 @@ TEST_F(CntsUiTest, CopyStartsFromTheCurrentRow) {
   EXPECT_TRUE(has_row("M1  |301   |MF|371        |707        |0\n")) << rows();
 }
 
+TEST_F(CntsUiTest, DeleteRemovesTheRowAfterTheQuestion) {
+  stand_on("D1  40    ");
+  keys("\"D\" Enter");
+  EXPECT_TRUE(rt().eval("OP_CNTS(\"D\")").logical());
+  EXPECT_FALSE(has_row("D1  |40    |")) << rows();
+  EXPECT_TRUE(has_row("D1  |30    |")) << rows();
+}
+
 // The group rule of the pick list: the rows of a blank group and of the
 // groups that begin goods group 3012; "???" names an unknown warehouse.
 TEST_F(CntsUiTest, ThePickListShowsTheRowsThatApplyToTheGroup) {
