@@ -164,7 +164,7 @@ TEST_F(TdocFormTest, AddWritesANewOpenTypeAndLogsItButNotInTheReportsProgram) {
               " 62 96 56 78  2  4 12 12  6  6  1")
         << app;
     EXPECT_EQ(log_entries(), logged + (std::string(app) == "M" ? 1 : 0)) << app;
-    TearDown();
+    if (std::string(app) == "M") TearDown();  // the last program ends with the test
   }
 }
 
