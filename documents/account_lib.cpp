@@ -131,9 +131,17 @@ std::string X_CONTPICTURE() { return std::string(kAccountWidth, '!'); }
 bool VF_CONT(const std::string& key, std::string* title, int* nb_upd) {
   dbf::Table* t = acct::table("cont");
   if (!t) return false;
+  // The lookup seeks in the selected work area, and forms call this with
+  // their own table selected: the chart is selected for it and the
+  // caller's area comes back.
+  auto& wa = dbf::WorkAreas::of(xb::Runtime::current());
+  const int area = wa.current();
+  if (!wa.select(wa.area_of("cont")).ok()) return false;
   (void)t->set_order(1);
   std::string k = acct::upper(key);
-  if (!H_VFCODE(xb::Value(k), xb::Value(), 1)) return false;
+  const bool hit = H_VFCODE(xb::Value(k), xb::Value(), 1);
+  (void)wa.select(area);
+  if (!hit) return false;
   if (acct::text(t, "CONT").compare(0, std::min(k.size(), kAccountWidth), k, 0, std::min(k.size(), kAccountWidth)) != 0)
     return false;  // a soft seek landed on the next account
   if (title) *title = acct::text(t, "TITLU");

@@ -55,15 +55,7 @@ bool note_related(const std::string& alias, const std::string& key) {
   return recno != 0;
 }
 
-// VF_CONT seeks in the selected work area: the chart is selected for it
-// and the form's area comes back.
-bool chart_has(const std::string& account, std::string* title = nullptr) {
-  auto& wa = dbf::WorkAreas::of(xb::Runtime::current());
-  const int area = wa.current();
-  const bool found = select_alias("cont") && VF_CONT(account, title);
-  (void)wa.select(area);
-  return found;
-}
+bool chart_has(const std::string& account, std::string* title = nullptr) { return VF_CONT(account, title); }
 
 xb::Value variable_block(const std::string& var) {
   return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {

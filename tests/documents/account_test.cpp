@@ -2,6 +2,7 @@
 // stock account functions' lookup by warehouse and goods group.
 #include "framework/hend.h"
 #include "framework/netlib.h"
+#include "platform/dbf/workareas.h"
 #include "tests/documents/account_fixture.h"
 
 namespace vd::test {
@@ -64,6 +65,13 @@ TEST_F(AccountTest, ChartLinkAndUnits) {
   EXPECT_EQ(acct_trim(title), "Cont 4111");
   EXPECT_FALSE(VF_CONT("4112"));
   EXPECT_TRUE(VF_CONT("371        KG "));
+  // Forms call it with their own table selected: the chart is searched
+  // all the same and the form's table stays selected.
+  ASSERT_TRUE(H_USEALIAS("cbal", xb::Value(), "S", 0));
+  const int form_area = dbf::WorkAreas::of(program()).current();
+  EXPECT_TRUE(VF_CONT("4111", &title));
+  EXPECT_FALSE(VF_CONT("4112"));
+  EXPECT_EQ(dbf::WorkAreas::of(program()).current(), form_area);
   EXPECT_EQ(X_CONTPICTURE(), "!!!!!!!!!!!");
   EXPECT_TRUE(X_CONTEMPTY(X_CONTINIT()));
   EXPECT_FALSE(X_CONTEMPTY("371"));
