@@ -1,4 +1,5 @@
 // The month, year-and-month and date dialogs.
+#include <algorithm>
 #include <cstdio>
 
 #include "documents/account_internal.h"
@@ -32,12 +33,18 @@ Value say(int row, int col, std::function<std::string()> text) {
                        native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }), Value()});
 }
 
-// The fields are also the variables GETN_<name> while the form runs.
-bool run_form(const std::string& title, int rows, int cols, Value items) {
+// The fields are also the variables GETN_<name> while the form runs.  The
+// window is as high as its lines need, with a blank line above and below
+// them inside the frame (a title takes the frame's top three rows).
+bool run_form(const std::string& title, int cols, Value items) {
   xb::Runtime& rt = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(rt);
-  for (const Value& item : items.arr())
+  int last_row = 0;
+  for (const Value& item : items.arr()) {
+    last_row = std::max(last_row, static_cast<int>(item.arr()[0].n()));
     if (is_field(item)) rt.make_private(item.arr()[G_NAME - 1].str(), item);
+  }
+  const int rows = last_row + 2 + (title.empty() ? 2 : 4);
   const int top = H_WTOP(rows), left = H_WLEFT(cols);
   Window w = H_NEWGETWINDOW("", top, left, top + rows - 1, left + cols - 1, Value(title), {}, items);
   H_BEGWINDOW(w);
@@ -125,7 +132,7 @@ bool GETPERIOADA(const std::string& title, xb::Date& month, xb::Date& day) {
       return H_VALID(inside, "Introduceti o zi intre 1 ... " + two(last) + " !");
     })));
   }
-  if (!run_form(title, permanent ? 5 : 7, 50, items) || !parsed) return false;
+  if (!run_form(title, 50, items) || !parsed) return false;
   month = *parsed;
   day = day_value.is_date() ? day_value.date() : month;
   if (permanent) {
@@ -151,7 +158,7 @@ bool GETANLUNA(const std::string& title, int& year, int& month, xb::Date& date) 
                               GETNEW(2, 8, bind(mv), "GETN_LUNA", "99", {}, check([&] {
                                 return H_VALID(mv.n() >= 1 && mv.n() <= 12, "Luna incorecta !");
                               }))});
-  if (!run_form(title, 4, 30, items)) return false;
+  if (!run_form(title, 30, items)) return false;
   year = static_cast<int>(yv.n());
   month = static_cast<int>(mv.n());
   date = xb::Date::from_ymd(year, month, 1);
@@ -167,7 +174,7 @@ bool GETDATA(const std::string& title, const std::string& label, xb::Date& date)
                               GETNEW(1, 2 + static_cast<int>(before.size()), bind(dv), "GETN_DATA", "", {}, check([&] {
                                 return H_VALID((dv.is_date() && !dv.date().empty()) || was_empty, "Data incorecta !");
                               }))});
-  if (!run_form(title, 3, static_cast<int>(label.size()) + 6, items)) return false;
+  if (!run_form(title, static_cast<int>(label.size()) + 6, items)) return false;
   date = dv.is_date() ? dv.date() : xb::Date{};
   return true;
 }
