@@ -7,42 +7,24 @@
 //                         a blank) and read it into the buffer
 //   save NAME             save the buffer with a new name
 //   quit
-#include <iostream>
 #include <sstream>
 #include <string>
 
-#include "documents/functions.h"
 #include "documents/tdoc.h"
 #include "documents/tdoc_rec.h"
 #include "documents/tjur.h"
-#include "framework/catalog.h"
-#include "framework/functions.h"
 #include "framework/hlog.h"
 #include "framework/netlib.h"
-#include "platform/dbf/workareas.h"
-#include "ui/messages.h"
+#include "tests/documents/doc_station.h"
 
 namespace {
 
 using namespace vd;
 
 std::string start(const std::string& dir) {
-  xb::Runtime& rt = xb::Runtime::current();
-  register_framework_functions(rt.registry());
-  register_documents_functions(rt.registry());
-  (void)dbf::WorkAreas::of(rt);  // index keys need the evaluator
-  rt.settings().deleted = true;
-  rt.make_public("ApelBat");  // batch mode: a refusal is collected, not shown
-  rt.assign("ApelBat", xb::Value(false));
-  H_SETBAT(true);
-  catalog_append({"file", dir, dir + "FILES", "CATALOG FISIERE", std::vector<std::string>(kIndexSlots), "ALIAS",
-                  "W", {}});
-  for (const schema::TableLayout* t : {&schema::hlog(), &schema::tjur(), &schema::tdoc()}) {
-    std::vector<std::string> idx;
-    for (const auto& i : t->indexes) idx.push_back(dir + i.file);
-    idx.resize(kIndexSlots);
-    catalog_append({t->alias, dir, dir + t->file, t->user, idx, t->key, "W", {}});
-  }
+  xb::Runtime::current().make_public("ApelBat");  // batch mode: a refusal is collected, not shown
+  xb::Runtime::current().assign("ApelBat", xb::Value(false));
+  vdtest::start_document_station(dir, {&schema::hlog(), &schema::tjur(), &schema::tdoc()});
   return H_USEALIAS({"tjur", "tdoc"}) ? "OK" : "ERR cannot open the tables";
 }
 
@@ -74,11 +56,7 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line == "quit") break;
-    std::cout << run(line) << std::endl;
-  }
+  const int rc = vdtest::serve_commands(run);
   H_CLOSEALIAS();
-  return 0;
+  return rc;
 }
