@@ -7,6 +7,7 @@
 #include "documents/tdoc.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
+#include "framework/vsolbeg.h"
 
 namespace vd::tdocx {
 
@@ -24,9 +25,6 @@ void set_var(std::string_view name, xb::Value v);
 // The buffer variable TDOC_<field>.
 std::string buf(std::string_view field);
 void set_buf(std::string_view field, xb::Value v);
-
-// The reports program (application code "t"): no event-log entries.
-bool reports_program();
 
 // The page format the buffer holds (TDOC_LUPG ... TDOC_NREX).
 PageFormat buffer_page();

@@ -38,7 +38,6 @@ void set_var(std::string_view name, xb::Value v) { rt().assign(name, std::move(v
 std::string buf(std::string_view field) { return var_text("TDOC_" + std::string(field)); }
 void set_buf(std::string_view field, xb::Value v) { set_var("TDOC_" + std::string(field), std::move(v)); }
 
-bool reports_program() { return acct::starts_with(var_text("H_APPLCODE"), "t"); }
 
 std::string buffer_key() {
   return acct::pad(acct::upper(buf("NRJUR")), 5) + acct::pad(acct::upper(buf("COD")), 5) +

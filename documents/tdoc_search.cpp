@@ -6,6 +6,7 @@
 #include "documents/type_lookup.h"
 #include "framework/catalog.h"
 #include "framework/hend.h"
+#include "framework/vsolbeg.h"
 
 namespace vd {
 
@@ -45,9 +46,7 @@ bool VF_TDOC(std::string_view key, std::string* name, int* nb_upd) {
   // The reports program looks the same type up over and over: a record
   // that already holds exactly the key answers at once.
   dbf::Table* t = types();
-  const xb::Value* app = xb::Runtime::current().var("H_APPLCODE");
-  const bool reports = app && app->deref().is_string() && acct::starts_with(app->deref().str(), "t");
-  const bool already_on = reports && t && !t->eof() && !t->deleted() && record_key(t) == sought;
+  const bool already_on = reports_program() && t && !t->eof() && !t->deleted() && record_key(t) == sought;
   return typelookup::exists(t, "tdoc", sought, matches, already_on, name, nb_upd);
 }
 

@@ -5,16 +5,11 @@
 #include "documents/tdoc.h"
 #include "documents/template.h"
 #include "framework/submemo.h"
+#include "framework/vsolbeg.h"
 
 namespace vd {
 
 namespace {
-
-// The reports program's field lists may not define a field twice.
-bool reports_program() {
-  const xb::Value* v = xb::Runtime::current().var("H_APPLCODE");
-  return v && v->deref().is_string() && v->deref().str().starts_with("t");
-}
 
 void mark(std::string& status, std::string_view section, bool passed) {
   const int at = tdoc_status_position(section);

@@ -6,6 +6,7 @@
 #include "documents/tdoc.h"
 #include "documents/tdoc_ui.h"
 #include "documents/tdoc_ui_internal.h"
+#include "documents/tjur.h"
 #include "framework/access.h"
 #include "framework/catalog.h"
 #include "framework/gcmd.h"
@@ -180,13 +181,13 @@ Value journal_column() {
 }
 
 Value browse_columns() {
-  const std::string own = app_code();
+  const std::string own = application_code();
   xb::Array c;
   c.push_back(journal_column());
   c.push_back(text_column(" Tip ", [] { return field("COD"); }));
   c.push_back(text_column("Model", [] { return field("MODEL"); }));
   c.push_back(text_column(acct::pad("Denumire", 30), [] { return field("DENUM"); }, false));
-  c.push_back(text_column(acct::pad(app_name(own), 5), [] { return yes_no(journal_used()); }));
+  c.push_back(text_column(acct::pad(tjur_app_name(own), 5), [] { return yes_no(journal_used()); }));
   if (own != "C")
     c.push_back(text_column("VPLAX", [] { return yes_no(journal_aplic().find('C') != std::string::npos); }));
   c.push_back(text_column("Exp", [] { return field("EXP"); }));

@@ -9,15 +9,11 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "framework/vsolbeg.h"
 
 namespace vd::tdocui {
 
 inline xb::Runtime& rt() { return xb::Runtime::current(); }
-
-// The running application's code (H_APPLCODE, "M" when unset); the
-// reports program is "t".
-std::string app_code();
-bool reports_program();
 
 // `tdoc` / `tjur` as open now (nullptr when not) and a field of the
 // current `tdoc` record.
@@ -48,8 +44,5 @@ xb::Value only_column(std::function<bool()> test);
 // A pop-up of these texts under the current command of the bar; the entry
 // chosen (1-based), 0 after Esc.
 int popup(const xb::Value& bar, const std::vector<std::string>& texts);
-
-// The name of an application from the applications table ("" unknown).
-std::string app_name(const std::string& code);
 
 }  // namespace vd::tdocui

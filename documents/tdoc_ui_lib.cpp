@@ -8,13 +8,6 @@
 
 namespace vd::tdocui {
 
-std::string app_code() {
-  const xb::Value* v = rt().var("H_APPLCODE");
-  return v && v->deref().is_string() && !v->deref().str().empty() ? v->deref().str().substr(0, 1) : "M";
-}
-
-bool reports_program() { return app_code() == "t"; }
-
 dbf::Table* types() { return acct::table("tdoc"); }
 dbf::Table* journals() { return acct::table("tjur"); }
 
@@ -41,16 +34,8 @@ std::string journal_aplic() {
   return "";
 }
 
-bool journal_used() { return journal_aplic().find(app_code()) != std::string::npos; }
+bool journal_used() { return journal_aplic().find(application_code()) != std::string::npos; }
 
-std::string app_name(const std::string& code) {
-  dbf::Table* t = acct::table("apl");
-  if (!t) return "";
-  acct::KeepPosition keep(t);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
-    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
-  return "";
-}
 
 bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
 

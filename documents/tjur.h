@@ -80,6 +80,10 @@ bool HLP_TJUR(std::optional<int> top, std::optional<int> left, std::optional<int
 bool HLP_TJURSEL(std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
                  const std::string& start, const std::string& preferred);
 
+// The name of an application (its letter) from the applications table
+// open under "apl" ("" unknown); journals list the applications using them.
+std::string tjur_app_name(const std::string& code);
+
 void register_tjur_functions(xb::Registry& r);
 
 }  // namespace vd

@@ -128,4 +128,13 @@ std::string tjur_write_aplic(std::string aplic, char application, bool own, bool
   return aplic.substr(0, 10);
 }
 
+std::string tjur_app_name(const std::string& code) {
+  dbf::Table* t = acct::table("apl");
+  if (!t) return "";
+  acct::KeepPosition keep(t);
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
+  return "";
+}
+
 }  // namespace vd

@@ -12,18 +12,13 @@
 #include "ui/block.h"
 #include "ui/browse.h"
 #include "ui/kind_support.h"
+#include "framework/vsolbeg.h"
 
 namespace vd {
 
 namespace {
 
 using namespace ref;
-
-// The reports program has a reduced picker: no operations, no closing box.
-bool reports_program() {
-  const xb::Value* v = xb::Runtime::current().var("H_APPLCODE");
-  return v && v->deref().is_string() && acct::starts_with(v->deref().str(), "t");
-}
 
 // A selection mark from a caller's block: "D" keeps the row.  A logical
 // answer reads as "D"/"N".

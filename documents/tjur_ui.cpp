@@ -12,6 +12,7 @@
 #include "reference/valid.h"
 #include "ui/block.h"
 #include "ui/form.h"
+#include "framework/vsolbeg.h"
 
 namespace vd {
 
@@ -21,20 +22,6 @@ using namespace ref;
 using ref::detail::buffer_text;
 using ref::detail::set_buffer;
 
-std::string app_code() {
-  const xb::Value* v = xb::Runtime::current().var("H_APPLCODE");
-  return v && v->deref().is_string() && !v->deref().str().empty() ? v->deref().str().substr(0, 1) : "M";
-}
-
-// The name of an application from the applications table ("" unknown).
-std::string app_name(const std::string& code) {
-  dbf::Table* t = acct::table("apl");
-  if (!t) return "";
-  acct::KeepPosition keep(t);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
-    if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
-  return "";
-}
 
 // The account field is used only when both partner-card revaluations are
 // of type 2; read once per run.
@@ -62,13 +49,13 @@ JournalValues buffer_values() {
 void split_aplic(Operation&) {
   const RefTable& t = self();
   const std::string aplic = acct::trim(buffer_text(t, "APLIC"));
-  const std::string own = app_code();
+  const std::string own = application_code();
   std::string lines[2];
   int listed = 0;
   for (char c : aplic) {
     if (std::string(1, c) == own || c == 'C') continue;
     std::string& line = lines[listed++ < 4 ? 0 : 1];
-    line += (line.empty() ? "" : ", ") + app_name(std::string(1, c));
+    line += (line.empty() ? "" : ", ") + tjur_app_name(std::string(1, c));
   }
   ref::detail::make_private("TJUR_APLL", xb::Value(aplic.find(own) != std::string::npos ? "D" : "N"));
   ref::detail::make_private("TJUR_APLC", xb::Value(aplic.find('C') != std::string::npos ? "D" : "N"));
@@ -86,7 +73,7 @@ void init_buffer(Operation& op) {
 
 void join_aplic(Operation&) {
   const RefTable& t = self();
-  const std::string own = app_code();
+  const std::string own = application_code();
   set_buffer(t, "APLIC", xb::Value(tjur_write_aplic(buffer_text(t, "APLIC"), own[0], buffer_text(t, "APLL") == "D",
                                                     buffer_text(t, "APLC") == "D")));
 }
@@ -182,8 +169,8 @@ xb::Value letter_in_aplic(char letter) {
 }  // namespace
 
 RefTable tjur_table() {
-  const std::string own = app_code();
-  const std::string name = app_name(own);
+  const std::string own = application_code();
+  const std::string name = tjur_app_name(own);
   RefTable t;
   t.code = "TJUR";
   t.alias = "tjur";

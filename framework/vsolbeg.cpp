@@ -286,4 +286,11 @@ const xb::FunctionEntry kFunctions[] = {
 
 void register_vsolbeg_functions(xb::Registry& r) { r.add(kFunctions); }
 
+std::string application_code() {
+  const xb::Value* v = xb::Runtime::current().var("H_APPLCODE");
+  return v && v->deref().is_string() && !v->deref().str().empty() ? v->deref().str().substr(0, 1) : "M";
+}
+
+bool reports_program() { return application_code() == "t"; }
+
 }  // namespace vd

@@ -64,6 +64,12 @@ void set_load_colors_hook(LoadColorsHook hook);
 long long free_disk_mb(const std::string& folder);
 long long free_memory_kb();
 
+// The running program's application letter (first letter of H_APPLCODE;
+// "M", the goods program, when unset), and whether it is the reports
+// program ("t"), which runs reduced variants of several screens.
+std::string application_code();
+bool reports_program();
+
 void register_vsolbeg_functions(xb::Registry& r);
 
 }  // namespace vd
