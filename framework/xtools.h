@@ -26,6 +26,7 @@
 // "X" + alias padded to four with "_" for spreadsheet exports.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/xbase/runtime.h"
@@ -68,5 +69,20 @@ std::string X_MARCPDOPT(const xb::Value& items, int n);
 xb::Value X_READ_HLPCOL(const std::string& section, const std::string& key);
 // H_MESQRY with the last screen row kept.
 bool X_MESQRY(const std::string& question, const std::string& allowed, std::string& answer);
+
+// The path shortened from the left to "..." and its last components so
+// that it fits width.
+std::string X_FILERIGHT(const std::string& path, int width);
+// The file dialog of imports (title default "IMPORT DIN FISIER EXTERN"):
+// a path that must name an existing file, F1 the file manager; the file's
+// text (or only its name), nullopt after Esc.  The last name is proposed
+// next time.
+std::optional<std::string> X_READEXTFILE(const std::string& title, const std::string& default_name,
+                                         bool name_only);
+// The same titled "IMPORT " + what + "DIN FISIER EXTERN".
+std::optional<std::string> X_READIMPFILE(const std::string& what, const std::string& default_name);
+// F1 of the path field: the file manager on the typed folder (a beep for a
+// network resource's root); true with the chosen path in name.
+bool X_GPATHHELP(std::string& name);
 
 }  // namespace vd

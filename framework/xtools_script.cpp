@@ -73,7 +73,33 @@ Value s_mesqry(Args& a) {
   return Value(ok);
 }
 
+Value s_fileright(Args& a) { return Value(X_FILERIGHT(a.str(1, ""), static_cast<int>(a.integer(2, 0)))); }
+
+// The text (or name) comes back through the first argument.
+Value s_readextfile(Args& a) {
+  std::optional<std::string> r = X_READEXTFILE(a.str(2, ""), a.str(3, ""), a.log(4, false));
+  if (r) a.set_ref(1, Value(*r));
+  return Value(r.has_value());
+}
+
+Value s_readimpfile(Args& a) {
+  std::optional<std::string> r = X_READIMPFILE(a.str(2, ""), a.str(3, ""));
+  if (r) a.set_ref(1, Value(*r));
+  return Value(r.has_value());
+}
+
+Value s_gpathhelp(Args& a) {
+  std::string name = a.str(1, "");
+  const bool chosen = X_GPATHHELP(name);
+  if (chosen) a.set_ref(1, Value(name));
+  return Value(chosen);
+}
+
 const xb::FunctionEntry kFunctions[] = {
+    {"X_FILERIGHT", s_fileright},
+    {"X_READEXTFILE", s_readextfile},
+    {"X_READIMPFILE", s_readimpfile},
+    {"X_GPATHHELP", s_gpathhelp},
     {"X_F10", s_f10},
     {"X_READIEF10", s_readief10},
     {"X_EXECIEF10", s_execief10},
