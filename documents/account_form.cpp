@@ -84,14 +84,7 @@ ChartAccount gathered() {
   return a;
 }
 
-Value variable_block(const std::string& name) {
-  const std::string var = var_name(name);
-  return native_block([var](xb::Runtime& r, std::span<Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
-    const Value* v = r.var(var);
-    return v ? v->deref() : Value();
-  }, "{|x| " + var + "}");
-}
+Value field_block(const std::string& name) { return variable_block(var_name(name)); }
 
 // A post-validation from a rule giving the refusal ("" accepted).
 Value rule_block(std::function<std::string(const std::string&)> rule) {
@@ -109,7 +102,7 @@ Value say(int row, int col, const std::string& text) {
 // A form field, kept in GETN_<name>: shown only while viewing.
 Value field(const State& s, int row, int col, const std::string& name, const std::string& picture, Value post,
             bool editable = true) {
-  Value f = GETNEW(row, col, variable_block(name), get_field_name(name), picture, {}, std::move(post));
+  Value f = GETNEW(row, col, field_block(name), get_field_name(name), picture, {}, std::move(post));
   // A new account's symbol must pass its rules before the form ends.
   int status = s->op == "A" && name == "CONT" ? kNotValidated : kValidated;
   if (s->op == "V" || !editable) status = kLocked;

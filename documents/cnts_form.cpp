@@ -57,14 +57,6 @@ bool note_related(const std::string& alias, const std::string& key) {
 
 bool chart_has(const std::string& account, std::string* title = nullptr) { return VF_CONT(account, title); }
 
-xb::Value variable_block(const std::string& var) {
-  return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
-    const xb::Value* v = r.var(var);
-    return v ? v->deref() : xb::Value();
-  }, "{|x| " + var + "}");
-}
-
 xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
 }

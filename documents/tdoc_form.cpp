@@ -29,14 +29,6 @@ std::string operation_word(const std::string& op) {
   return "VIZUALIZARE ";
 }
 
-xb::Value variable_block(const std::string& var) {
-  return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
-    const xb::Value* v = r.var(var);
-    return v ? v->deref() : xb::Value();
-  }, "{|x| " + var + "}");
-}
-
 xb::Value say(int row, int col, std::function<std::string()> text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col),
                            native_block([text](xb::Runtime&, std::span<xb::Value>) { return xb::Value(text()); }),

@@ -29,14 +29,6 @@ std::string operation_word(const std::string& op) {
   return "VIZUALIZARE ";
 }
 
-Value variable_block(const std::string& var) {
-  return native_block([var](xb::Runtime& r, std::span<Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
-    const Value* v = r.var(var);
-    return v ? v->deref() : Value();
-  }, "{|x| " + var + "}");
-}
-
 Value say(int row, int col, const std::string& text) {
   return Value::array({Value::num(row), Value::num(col), constant_block(Value(text)), Value()});
 }

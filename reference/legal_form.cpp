@@ -18,14 +18,6 @@ using xb::Value;
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-Value variable_block(const std::string& name) {
-  return native_block([name](xb::Runtime& r, std::span<Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(name, a[0]);
-    const Value* v = r.var(name);
-    return v ? v->deref() : Value();
-  }, "{|x| " + name + "}");
-}
-
 }  // namespace
 
 dbf::Table* select(const char* alias) {

@@ -40,14 +40,6 @@ std::string picture_of(const RefTable& t, const FormItem& item) {
   return item.picture.substr(0, end) + scroll + item.picture.substr(end);
 }
 
-xb::Value variable_block(const std::string& var) {
-  return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {
-    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
-    const xb::Value* v = r.var(var);
-    return v ? v->deref() : xb::Value();
-  }, "{|x| " + var + "}");
-}
-
 // The key's checks when adding: not empty, not already in the table.
 bool valid_key(const RefTable& t, const xb::Value& v) {
   std::string text = v.is_string() ? v.str() : std::string();

@@ -27,6 +27,14 @@ xb::Value constant_block(xb::Value v) {
   return native_block([v](xb::Runtime&, std::span<xb::Value>) { return v; });
 }
 
+xb::Value variable_block(const std::string& var) {
+  return native_block([var](xb::Runtime& r, std::span<xb::Value> a) {
+    if (!a.empty() && !a[0].is_nil()) r.assign(var, a[0]);
+    const xb::Value* v = r.var(var);
+    return v ? v->deref() : xb::Value();
+  }, "{|x| " + var + "}");
+}
+
 xb::Value eval_action(const xb::Value& action, std::vector<xb::Value> args) {
   if (!action.deref().is_block()) return {};
   return xb::Runtime::current().call(action.deref(), std::span<xb::Value>(args));
