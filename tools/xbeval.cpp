@@ -4,11 +4,15 @@
 //
 // Lines run in statement mode, so "x = 1" assigns as well as "x := 1";
 // a variable a line creates is seen by the lines after it.
-// Exit code 0, or 1 when any line failed.
+// Exit code 0, or 1 when any line failed.  A function that ends the
+// program (a missing table, a broken index) ends the session as well,
+// after printing "E " and its message.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "framework/hend.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/runtime.h"
 #include "tools/xbeval_registry.h"
@@ -22,6 +26,11 @@ bool eval_line(xb::Runtime& rt, const std::string& line) {
     return true;
   } catch (const xb::ScriptError& e) {
     std::cout << "E " << e.error.message() << '\n';
+  } catch (const vd::ProgramEnd& e) {
+    std::cout << "E " << e.message;
+    for (const std::string& l : e.lines) std::cout << ' ' << l;
+    std::cout << std::endl;
+    std::exit(1);
   } catch (const xb::BreakSignal& b) {
     std::cout << "E BREAK " << xb::display(b.value, rt.settings()) << '\n';
   } catch (const std::exception& e) {
