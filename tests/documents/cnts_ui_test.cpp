@@ -29,18 +29,11 @@ Row stock(const char* gest, const char* group, const char* type, const char* sto
 }
 
 dbf::Status build(const std::string& dir, bool with_groups) {
-  (void)dbf::WorkAreas::of(rt());
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(),  &schema::lst(),
                                                      &schema::hlog(), &schema::stat(), &schema::dict(),
                                                      &schema::gest(), &schema::cont(), &schema::cnts()};
   if (with_groups) layouts.push_back(&groups());
-  std::vector<schema::CatalogRecord> cat;
-  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
-  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
-  dbf::Status s = schema::write_catalog(dir, cat);
-  for (const auto* l : layouts)
-    if (s.ok()) s = schema::create_table(*l, dir);
-  std::filesystem::create_directories(dir + "tmp");
+  dbf::Status s = build_layouts(dir, layouts);
   auto term = [](const char* t, const char* name) {
     return Row{{"RUB", V("Tip articol ")}, {"TERM", V(t)}, {"LUNG", V::num(2)}, {"UPPER", V(true)},
                {"TIP", V("M")}, {"DEN", V(name)}};

@@ -15,17 +15,10 @@ namespace vd::reftest {
 namespace {
 
 dbf::Status build_journals_db(const std::string& dir) {
-  (void)dbf::WorkAreas::of(rt());
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
                                                      &schema::hlog(), &schema::stat(), &schema::tjur(),
                                                      &schema::tdoc()};
-  std::vector<schema::CatalogRecord> cat;
-  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
-  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
-  dbf::Status s = schema::write_catalog(dir, cat);
-  for (const auto* l : layouts)
-    if (s.ok()) s = schema::create_table(*l, dir);
-  std::filesystem::create_directories(dir + "tmp");
+  dbf::Status s = build_layouts(dir, layouts);
   using V = xb::Value;
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}},
                                               {{"CODE", V("t")}, {"NAME", V("Rapoarte")}}});

@@ -41,17 +41,10 @@ std::vector<std::pair<const char*, Value>> currency(const char* code, const char
 }
 
 dbf::Status build_rates_db(const std::string& dir) {
-  (void)dbf::WorkAreas::of(rt());
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
                                                      &schema::hlog(), &schema::stat(), &schema::dict(),
                                                      &schema::csch(), &cash()};
-  std::vector<schema::CatalogRecord> cat;
-  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
-  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
-  dbf::Status s = schema::write_catalog(dir, cat);
-  for (const auto* l : layouts)
-    if (s.ok()) s = schema::create_table(*l, dir);
-  std::filesystem::create_directories(dir + "tmp");
+  dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, schema::dict(), {currency("EUR", "001"), currency("USD", "002")});
   if (s.ok())

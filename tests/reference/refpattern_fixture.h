@@ -66,6 +66,21 @@ inline dbf::Status append(const std::string& dir, const schema::TableLayout& l,
   return s;
 }
 
+// The common start of a test database in dir (ending in "/"): the catalogue
+// of the layouts plus the temporary folder's entry, their empty tables and
+// the temporary folder.
+inline dbf::Status build_layouts(const std::string& dir, const std::vector<const schema::TableLayout*>& layouts) {
+  (void)dbf::WorkAreas::of(rt());  // index keys need the evaluator
+  std::vector<schema::CatalogRecord> cat;
+  for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
+  cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
+  dbf::Status s = schema::write_catalog(dir, cat);
+  for (const auto* l : layouts)
+    if (s.ok()) s = schema::create_table(*l, dir);
+  std::filesystem::create_directories(dir + "tmp");
+  return s;
+}
+
 // Builds the database in dir (ending in "/").
 inline dbf::Status build_db(const std::string& dir) {
   (void)dbf::WorkAreas::of(rt());  // index keys need the evaluator
