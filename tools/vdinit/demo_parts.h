@@ -10,7 +10,8 @@ DemoPart output_demo();     // listings, printers
 DemoPart reference_demo();  // the reference tables kept through the common pattern
 DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
 DemoPart documents_demo();  // journal and document types
-DemoPart accounts_demo();
-DemoPart commands_demo();   // general commands (opening files, exports)   // working month, rates, the accounting product's database
+DemoPart accounts_demo();   // working month, rates, the accounting product's database
+DemoPart goods_demo();      // goods catalogue and stock lots
+DemoPart commands_demo();   // general commands (opening files, exports)
 
 }  // namespace vdinit
