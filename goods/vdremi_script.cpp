@@ -6,6 +6,10 @@
 #include "framework/functions.h"
 #include "framework/hend.h"
 #include "framework/netlib.h"
+#include "goods/catalog/functions.h"
+#include "goods/packages/functions.h"
+#include "goods/stock/functions.h"
+#include "goods/taxes/functions.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "output/functions.h"
@@ -53,6 +57,10 @@ void FUNCTIIEXTERNE(xb::Registry& r) {
   register_output_functions(r);
   register_reference_functions(r);
   register_documents_functions(r);
+  register_taxes_functions(r);
+  register_stocklib_functions(r);
+  register_packages_functions(r);
+  register_catalog_functions(r);
   register_goods_functions(r);
 }
 

@@ -5,6 +5,10 @@
 
 #include "documents/functions.h"
 #include "framework/functions.h"
+#include "goods/catalog/functions.h"
+#include "goods/packages/functions.h"
+#include "goods/stock/functions.h"
+#include "goods/taxes/functions.h"
 #include "goods/vdremi.h"
 #include "output/functions.h"
 #include "platform/console/functions.h"
@@ -22,6 +26,10 @@ void register_all(Registry& r) {
   vd::register_output_functions(r);
   vd::register_reference_functions(r);
   vd::register_documents_functions(r);
+  vd::register_taxes_functions(r);
+  vd::register_stocklib_functions(r);
+  vd::register_packages_functions(r);
+  vd::register_catalog_functions(r);
   vd::register_goods_functions(r);
 }
 

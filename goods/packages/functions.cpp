@@ -1,0 +1,12 @@
+#include "goods/packages/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_pac_functions(xb::Registry& r);
+
+void register_packages_functions(xb::Registry& r) {
+  register_pac_functions(r);
+}
+
+}  // namespace vd

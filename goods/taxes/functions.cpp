@@ -1,0 +1,12 @@
+#include "goods/taxes/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_icm_functions(xb::Registry& r);
+
+void register_taxes_functions(xb::Registry& r) {
+  register_icm_functions(r);
+}
+
+}  // namespace vd
