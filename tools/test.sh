@@ -7,7 +7,10 @@ bash tools/setup.sh
 jobs=$(nproc)
 if [ "${VDREM_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
-  cmake -S . -B "$dir" -G Ninja -DVDREM_WERROR=ON -DVDREM_SANITIZE=ON -DVDREM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  # Line tables are all a sanitizer report needs; full debug information
+  # would make every object and link a good deal heavier.
+  cmake -S . -B "$dir" -G Ninja -DVDREM_WERROR=ON -DVDREM_SANITIZE=ON -DVDREM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 else
   # Release, as a user may build it: without debug information it is the
   # quickest to compile, and it keeps that build type free of warnings.
