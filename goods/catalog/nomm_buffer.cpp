@@ -172,8 +172,6 @@ namespace vd {
 using namespace ref::detail;
 using namespace nomm;
 
-void NOMM_INIT() { ref::ref_init(nomm_ref()); }
-void NOMM_READ() { ref::ref_read(nomm_ref()); }
 bool NOMM_WRITE() { return table_of("nomm") && ref::ref_write(nomm_ref()); }
 
 // A table without an index is searched record by record; with one the

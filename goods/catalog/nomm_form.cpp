@@ -226,40 +226,40 @@ struct Builder {
   }
 
   void identity() {
-    label(1, 2, "Cod:");
-    field(1, 7, "COD", "@!", Kind::kCode, check([](const std::string& v, bool) { return code_rule(v); }));
-    label(1, 30, "Cod articol echiv:");
-    field(1, 49, "ART_ECH", "@!", Kind::kMain, check(equivalent_rule), article_picker(),
+    label(0, 2, "Cod:");
+    field(0, 7, "COD", "@!", Kind::kCode, check([](const std::string& v, bool) { return code_rule(v); }));
+    label(0, 30, "Cod articol echiv:");
+    field(0, 49, "ART_ECH", "@!", Kind::kMain, check(equivalent_rule), article_picker(),
           "Shift F1-ajutor, F1-lista de valori, F3-coduri echivalente, Esc-abandon");
-    label(2, 2, "Denumire:");
-    field(2, 12, "DENUM", "", Kind::kMain, native_block([](xb::Runtime&, std::span<xb::Value>) {
+    label(1, 2, "Denumire:");
+    field(1, 12, "DENUM", "", Kind::kMain, native_block([](xb::Runtime&, std::span<xb::Value>) {
             return xb::Value(H_VALNAME());
           }));
-    label(3, 2, "Descriere:");
-    field(3, 13, "DESCR", "@S60", Kind::kMain);
-    label(4, 2, "Grupa:");
-    xb::Value group_name = name_say(4, 17, "grm", "GRUPA");
-    field(4, 9, "GRUPA", "@!", Kind::kMain, check([group_name](const std::string& v, bool) {
+    label(2, 2, "Descriere:");
+    field(2, 13, "DESCR", "@S60", Kind::kMain);
+    label(3, 2, "Grupa:");
+    xb::Value group_name = name_say(3, 17, "grm", "GRUPA");
+    field(3, 9, "GRUPA", "@!", Kind::kMain, check([group_name](const std::string& v, bool) {
             X_REFRESH({group_name});
             note_group();
             return trim(v).empty() || find_key("grm", v).ok || !table_of("grm") ? "" : "Grupa de articole INEXISTENTA !";
           }), picker("HLP_GRM"));
     items.push_back(group_name);
-    label(5, 2, "Unitate de masura:");
-    xb::Value unit_name = name_say(5, 26, "um", "UM");
-    field(5, 21, "UM", "@!", Kind::kMain, check([unit_name](const std::string& v, bool) {
+    label(4, 2, "Unitate de masura:");
+    xb::Value unit_name = name_say(4, 26, "um", "UM");
+    field(4, 21, "UM", "@!", Kind::kMain, check([unit_name](const std::string& v, bool) {
             X_REFRESH({unit_name});
             note_unit();
             return find_key("um", v).ok ? "" : "Unitate de masura INEXISTENTA !";
           }), picker("HLP_UM"));
     items.push_back(unit_name);
-    label(6, 2, "Tip TVA:");
-    field(6, 11, "TVAPOZ", "@!", Kind::kMain, check([](const std::string& v, bool) { return vat_rule(v); }),
+    label(5, 2, "Tip TVA:");
+    field(5, 11, "TVAPOZ", "@!", Kind::kMain, check([](const std::string& v, bool) { return vat_rule(v); }),
           ref::checks::picker("HLP_ICM", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false),
                                           xb::Value(true)}));
-    label(6, 20, "Cota TVA:");
-    field(6, 30, "TVA", "999", Kind::kShown);
-    label(6, 34, "%");
+    label(5, 20, "Cota TVA:");
+    field(5, 30, "TVA", "999", Kind::kShown);
+    label(5, 34, "%");
   }
 
   void prices() {
@@ -270,55 +270,55 @@ struct Builder {
                               : std::string(static_cast<size_t>(len), '9');
     const std::string buy = narrow ? "Pret unitar livrare:" : "PU livrare:";
     int col = 2;
-    label(8, col, buy);
+    label(7, col, buy);
     col += static_cast<int>(buy.size()) + 1;
-    field(8, col, "PVINV", pic, Kind::kCurrency, price(PriceChange::kCurrencyPrice));
+    field(7, col, "PVINV", pic, Kind::kCurrency, price(PriceChange::kCurrencyPrice));
     col += len + 1;
-    field(8, col, "MONEDA", "@!", Kind::kCurrency, check(currency_rule), ref::checks::dictionary("Moneda      "));
-    label(8, col + 4, "x");
-    field(8, col + 6, "CURS", "99.999999", Kind::kCurrency, rate_check(), rate_picker());
-    label(8, col + 16, "=");
+    field(7, col, "MONEDA", "@!", Kind::kCurrency, check(currency_rule), ref::checks::dictionary("Moneda      "));
+    label(7, col + 4, "x");
+    field(7, col + 6, "CURS", "99.999999", Kind::kCurrency, rate_check(), rate_picker());
+    label(7, col + 16, "=");
     const int lei = col + 18;
-    field(8, lei, "PVIN", "999999999.99", Kind::kLei, price(PriceChange::kLeiPrice));
+    field(7, lei, "PVIN", "999999999.99", Kind::kLei, price(PriceChange::kLeiPrice));
+    label(7, lei + 13, "lei");
+    label(8, 2, narrow ? "Pret unitar vanzare:" : "PU vinzare:");
+    field(8, lei, "PVINA", "999999999.99", Kind::kLei, price(PriceChange::kSalePrice));
     label(8, lei + 13, "lei");
-    label(9, 2, narrow ? "Pret unitar vanzare:" : "PU vinzare:");
-    field(9, lei, "PVINA", "999999999.99", Kind::kLei, price(PriceChange::kSalePrice));
-    label(9, lei + 13, "lei");
   }
 
   void taxes() {
-    label(11, 2, "Pozitia VAMA:");
-    field(11, 16, "VAMAPOZ", "@!", Kind::kOther, {}, picker("HLP_VAMA"));
-    label(11, 30, "Taxa:");
-    field(11, 36, "VAMA", "999.9", Kind::kOther);
-    label(11, 42, "%");
-    label(12, 2, "Pozitia ACCIZA:");
-    field(12, 18, "ACZPOZ", "@!", Kind::kOther, check([](const std::string& v, bool) { return excise_rule(v); }),
+    label(10, 2, "Pozitia VAMA:");
+    field(10, 16, "VAMAPOZ", "@!", Kind::kOther, {}, picker("HLP_VAMA"));
+    label(10, 30, "Taxa:");
+    field(10, 36, "VAMA", "999.9", Kind::kOther);
+    label(10, 42, "%");
+    label(11, 2, "Pozitia ACCIZA:");
+    field(11, 18, "ACZPOZ", "@!", Kind::kOther, check([](const std::string& v, bool) { return excise_rule(v); }),
           picker("HLP_ACC"));
-    label(12, 30, "Cota:");
-    field(12, 36, "ACZ", "999", Kind::kShown);
-    label(13, 2, "Cod produs taxare inversa:");
-    field(13, 29, "PROD_TXI", "@!", Kind::kOther, check([](const std::string& v, bool) {
+    label(11, 30, "Cota:");
+    field(11, 36, "ACZ", "999", Kind::kShown);
+    label(12, 2, "Cod produs taxare inversa:");
+    field(12, 29, "PROD_TXI", "@!", Kind::kOther, check([](const std::string& v, bool) {
             return product_rule("394-PROD-TXI", "Cod produs taxare inversa", v);
           }), ref::checks::dictionary("394-PROD-TXI"));
-    label(14, 2, "Cod produs PF:");
-    field(14, 29, "PROD_TX0", "@!", Kind::kOther, check([](const std::string& v, bool) {
+    label(13, 2, "Cod produs PF:");
+    field(13, 29, "PROD_TX0", "@!", Kind::kOther, check([](const std::string& v, bool) {
             return product_rule("394-PROD-TX0", "Cod produs neplatitor TVA", v);
           }), ref::checks::dictionary("394-PROD-TX0"));
-    label(15, 2, "Cod produs NC:");
-    field(15, 29, "NC", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u3", v); }));
-    label(15, 45, "Cod produs CPV:");
-    field(15, 61, "CPV", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u4", v); }));
-    label(16, 2, "Cod CAEN activitate:");
-    field(16, 29, "CAEN_ACT", "@!", Kind::kOther, check([](const std::string& v, bool) {
+    label(14, 2, "Cod produs NC:");
+    field(14, 29, "NC", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u3", v); }));
+    label(14, 45, "Cod produs CPV:");
+    field(14, 61, "CPV", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u4", v); }));
+    label(13, 45, "Cod CAEN activitate:");
+    field(13, 66, "CAEN_ACT", "@!", Kind::kOther, check([](const std::string& v, bool) {
             return trim(v).empty() || is_term("394-CAEN-ACT", v) ? "" : "Cod CAEN activitate INEXISTENTA !";
           }), ref::checks::dictionary("394-CAEN-ACT"));
-    label(17, 2, "Masa neta :");
-    field(17, 14, "MASAN", "999999.999999", Kind::kOther);
-    label(17, 28, "kg");
-    label(17, 40, "Masa bruta:");
-    field(17, 52, "MASAB", "999999.999999", Kind::kOther);
-    label(17, 66, "kg");
+    label(15, 2, "Masa neta :");
+    field(15, 14, "MASAN", "999999.999999", Kind::kOther);
+    label(15, 28, "kg");
+    label(15, 40, "Masa bruta:");
+    field(15, 52, "MASAB", "999999.999999", Kind::kOther);
+    label(15, 66, "kg");
   }
 };
 

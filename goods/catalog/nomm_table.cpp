@@ -105,7 +105,9 @@ ref::RefTable make_table() {
   t.entity_word = "Articol";
   t.exists_text = "Articol EXISTENT !";
   t.used_word = "existent";
-  t.form_rows = 20;
+  // The component places supplementary fields from form_rows - 2 on:
+  // right below the form's sixteen rows.
+  t.form_rows = 18;
   t.form_cols = 80;
   t.related = {{"GRUPA", "grm", ""}, {"UM", "um", ""}};
   t.gets = nomm::gets;
