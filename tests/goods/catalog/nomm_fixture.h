@@ -6,6 +6,7 @@
 // on the directory a test built.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
