@@ -20,7 +20,11 @@ class NommTest : public reftest::ConsoleDbTest {
     rt().assign("DATACURENTA", Value(xb::Date::from_ymd(2026, 2, 1)));
     ASSERT_TRUE(open_goods());
   }
-  void TearDown() override { close_program(); }
+  // A browse view a test set stays public in the runtime: back to none.
+  void TearDown() override {
+    if (rt().var("X_FLGECRAN")) rt().assign("X_FLGECRAN", Value());
+    close_program();
+  }
 
   Value eval(const std::string& text) { return rt().eval(text); }
 
