@@ -65,7 +65,8 @@ inline Row term(const char* rubric, const char* code, int width) {
 inline dbf::Status build_goods_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(), &schema::stat(), &schema::dict(),
-      &schema::csch(), &schema::nomm(), &schema::lotm(), &grm(),        &um(),           &icm(), &acc()};
+      &schema::csch(), &schema::nomm(), &schema::lotm(), &grm(),        &um(),           &icm(), &acc(),
+      &schema::gcmd()};
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}, {"NB_UPD", Value::num(4)}},

@@ -2,7 +2,11 @@
 // through the keys, the linked prices and the form's refusals.
 #include <gtest/gtest.h>
 
+#include "goods/catalog/nomm.h"
+#include "reference/refpattern_internal.h"
 #include "tests/goods/catalog/nomm_test_base.h"
+#include "ui/browse.h"
+#include "ui/mouse.h"
 
 namespace vd::nommtest {
 namespace {
@@ -122,6 +126,23 @@ TEST_F(NommTest, AnAddWithoutACodeOrWithATakenCodeIsRefused) {
   EXPECT_EQ(logged("A"), 0);
 }
 
+// The general command VNOMM sees the accepted form's buffer and sends the
+// user back into the form until it leaves XRETURN true.
+TEST_F(NommTest, TheVnommCommandMaySendTheUserBackIntoTheForm) {
+  ASSERT_TRUE(append(dir_, schema::gcmd(),
+                     {{{"COD", Value("VNOMM")}, {"NUME", Value("Verificare articol")}, {"DESCH", Value(true)},
+                       {"CMD", Value("VN_SEEN := VN_SEEN + 1\r\nVN_NAME := NOMM_DENUM\r\nXRETURN := VN_SEEN > 1\r\n")}}})
+                  .ok());
+  rt().make_public("VN_SEEN");
+  rt().assign("VN_SEEN", Value::num(0));
+  rt().make_public("VN_NAME");
+  run("A1", "NOMM_EDIT()", "Enter Ctrl-Y \"Unu\" Ctrl-W Enter Ctrl-Y \"Doi\" Ctrl-W Enter");
+  EXPECT_EQ(eval("VN_SEEN").n(), 2) << seen_;
+  EXPECT_EQ(eval("VN_NAME").str(), padr_text("Doi", 30));
+  EXPECT_EQ(text_of("A1", "DENUM"), padr_text("Doi", 30));
+  EXPECT_EQ(logged("E"), 1);
+}
+
 // Views 2 to 5 show the name and the other descriptive fields; only the
 // prices are typed into there (view 2 also keeps the currency price).
 TEST_F(NommTest, TheBrowseViewDecidesWhatAnEditMayChange) {
@@ -146,10 +167,30 @@ TEST_F(NommTest, DeleteRemovesTheArticleOrRefusesOneInAStockLot) {
   EXPECT_EQ(logged("S"), 1);
 }
 
+// From the catalogue's browse (X_WFILE) PgDn and PgUp show the next and
+// the previous article; Esc leaves.
 TEST_F(NommTest, ViewPagesThroughTheBrowse) {
-  run("A1", "NOMM_VIEW()", "");
-  EXPECT_NE(seen_.find("VIZUALIZARE ARTICOL"), std::string::npos) << seen_;
-  EXPECT_NE(seen_.find("Apa minerala 2L"), std::string::npos);
+  H_MPRESENT(false);
+  ASSERT_TRUE(stand_on_article("A1"));
+  ref::Column code;
+  code.heading = "      Cod      ";
+  code.field = "COD";
+  Window browse = H_NEWFILEWINDOW("", 6, 0, 23, 79, {}, {}, ref::browse_columns(nomm_ref(), {code}),
+                                  Value::array({Value("nomm"), Value::num(1), Value::num(1), Value::num(1)}));
+  rt().make_public("X_WFILE");
+  rt().assign("X_WFILE", browse.value());
+  seen_.clear();
+  keys("PgDn");
+  then({"PgDn", "PgUp", "Esc"});
+  EXPECT_TRUE(eval("NOMM_VIEW()").logical());
+  rt().assign("X_WFILE", Value());
+  const size_t first = seen_.find("Biscuiti"), second = seen_.find("Lampa LED 10W"), back = seen_.rfind("Biscuiti");
+  EXPECT_NE(first, std::string::npos) << seen_;
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_GT(back, second);
+  EXPECT_NE(seen_.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire"), std::string::npos);
+  EXPECT_NE(seen_.find("VIZUALIZARE ARTICOL"), std::string::npos);
 }
 
 // The lookup: found leaves the catalogue on the article, not found puts the
