@@ -127,7 +127,8 @@ TEST_F(NommTest, AnAddWithoutACodeOrWithATakenCodeIsRefused) {
 }
 
 // The general command VNOMM sees the accepted form's buffer and sends the
-// user back into the form until it leaves XRETURN true.
+// user back into the form (on the field it left) until it leaves XRETURN
+// true.
 TEST_F(NommTest, TheVnommCommandMaySendTheUserBackIntoTheForm) {
   ASSERT_TRUE(append(dir_, schema::gcmd(),
                      {{{"COD", Value("VNOMM")}, {"NUME", Value("Verificare articol")}, {"DESCH", Value(true)},
@@ -136,7 +137,7 @@ TEST_F(NommTest, TheVnommCommandMaySendTheUserBackIntoTheForm) {
   rt().make_public("VN_SEEN");
   rt().assign("VN_SEEN", Value::num(0));
   rt().make_public("VN_NAME");
-  run("A1", "NOMM_EDIT()", "Enter Ctrl-Y \"Unu\" Ctrl-W Enter Ctrl-Y \"Doi\" Ctrl-W Enter");
+  run("A1", "NOMM_EDIT()", "Enter Ctrl-Y \"Unu\" Ctrl-W Ctrl-Y \"Doi\" Ctrl-W Enter");
   EXPECT_EQ(eval("VN_SEEN").n(), 2) << seen_;
   EXPECT_EQ(eval("VN_NAME").str(), padr_text("Doi", 30));
   EXPECT_EQ(text_of("A1", "DENUM"), padr_text("Doi", 30));
