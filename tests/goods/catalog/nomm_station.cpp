@@ -1,0 +1,74 @@
+// Another station of the catalogue's multi-station tests: a program on the
+// same data directory that reads one command per line and answers one line
+// ("OK <counter>" or "ERR <why>").  Each record operation runs the real
+// function with its keys scripted into the station's own virtual console;
+// a wait after the keys are used up gets Esc.
+//
+//   begin DIR                 start on the data directory DIR
+//   edit CODE KEYS...         NOMM_EDIT() on article CODE
+//   add KEYS...               NOMM_ADD("r")
+//   quit
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/goods/catalog/nomm_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using namespace vd::nommtest;
+
+con::VirtualBackend* screen = nullptr;
+
+std::string counter_of_current() {
+  dbf::Table* t = areas().table(areas().area_of("nomm"));
+  xb::Value n;
+  if (t) (void)t->get("NB_UPD", &n);
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
+}
+
+std::string run_op(const std::string& code, const std::string& call, const std::string& keys) {
+  if (!code.empty() && !stand_on_article(code)) return "ERR no article " + code;
+  std::string error;
+  if (!screen->push_script(keys, &error)) return "ERR script " + error;
+  (void)areas().select(areas().area_of("nomm"));
+  rt().eval(call);
+  return counter_of_current();
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, arg;
+  in >> cmd;
+  if (cmd == "begin") {
+    in >> arg;
+    start_goods(arg);
+    vd::H_LOGSTATE(true);
+    return open_goods() ? "OK" : "ERR cannot open the catalogue";
+  }
+  std::string code;
+  if (cmd == "edit") in >> code;
+  std::string keys;
+  std::getline(in, keys);
+  if (cmd == "edit") return run_op(code, "NOMM_EDIT()", keys);
+  if (cmd == "add") return run_op("", "NOMM_ADD(\"r\")", keys);
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal: nothing but the answers may reach stdout.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  screen = backend.get();
+  int idles = 0;
+  screen->set_idle_hook([&idles](con::VirtualBackend& vb) {
+    if (++idles < 50) vb.push_key(27);
+  });
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  const int rc = vdtest::serve_commands(run);
+  stop_program();
+  return rc;
+}
