@@ -1,13 +1,13 @@
 // VDREMI's unattended work (see vdremi_batch.h).
 #include "goods/vdremi_batch.h"
 
-#include <algorithm>
-#include <array>
+#include <cctype>
 
 #include "framework/catalog.h"
 #include "framework/gcmd.h"
 #include "framework/gcmd_hooks.h"
 #include "framework/hlog.h"
+#include "goods/packages/pac_dispatch.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "ui/messages.h"
@@ -16,39 +16,21 @@ namespace vd {
 
 namespace {
 
-struct Package {
-  const char* prefix;
-  const char* function;
-};
-
-constexpr std::array<Package, 11> kPackages{{
-    {"INOMM", "NOMM_IMPORT"}, {"ENOMM", "NOMM_EXPORT"}, {"ITRAN", "TRAN_IMPORT"}, {"ETRAN", "TRAN_EXPORT"},
-    {"IFAC_", "FAC_IMPORT"},  {"EFAC_", "FAC_EXPORT"},  {"IINC_", "INC_IMPORT"},  {"EINC_", "INC_EXPORT"},
-    {"EFURF", "FURF_EXPORT"}, {"EFACF", "FACF_EXPORT"}, {"ELOTF", "LOTF_EXPORT"},
-}};
-
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
-const Package* package_of(std::string_view code) {
-  const std::string head = upper(code.substr(0, 5));
-  for (const Package& p : kPackages)
-    if (head == p.prefix) return &p;
-  return nullptr;
-}
-
 }  // namespace
 
 bool is_impexp_code(std::string_view code) {
-  return upper(code).rfind("IMPEXP", 0) == 0 || package_of(code) != nullptr;
+  return upper(code).rfind("IMPEXP", 0) == 0 || pac::package_kind(code) != nullptr;
 }
 
 std::string impexp_function(std::string_view code) {
-  const Package* p = package_of(code);
-  return p ? p->function : "";
+  const pac::PackageKind* k = pac::package_kind(code);
+  return k ? k->batch_fn : "";
 }
 
 std::string impexp_log_text(std::string_view code) {

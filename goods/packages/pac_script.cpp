@@ -1,8 +1,41 @@
-// Script adaptors of the module; its functions are added here as they are built.
+// Script adaptors of package import and export.
+#include "goods/packages/pac.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
 
-void register_pac_functions(xb::Registry&) {}
+namespace pac {
+
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
+
+Value fn_pac_writefld(Args& a) {
+  PAC_WRITEFLD(text_arg(a, 1), a[2]);
+  return Value();
+}
+Value fn_pac_readfld(Args& a) { return PAC_READFLD(text_arg(a, 1)); }
+Value fn_gcmdrun(Args& a) { return Value(GCMDRUN(text_arg(a, 1))); }
+Value fn_pac_export(Args& a) { return Value(PAC_EXPORT(text_arg(a, 1), text_arg(a, 2))); }
+Value fn_bldiemenu(Args& a) { return BLDIEMENU(text_arg(a, 1), text_arg(a, 2)); }
+Value fn_b_import(Args& a) { return Value(B_IMPORT(text_arg(a, 1), text_arg(a, 2))); }
+Value fn_b_export(Args& a) { return Value(B_EXPORT(text_arg(a, 1), text_arg(a, 2))); }
+Value fn_nomm_export(Args& a) { return Value(NOMM_EXPORT(text_arg(a, 1))); }
+Value fn_nomm_import(Args& a) { return Value(NOMM_IMPORT(text_arg(a, 1))); }
+
+const xb::FunctionEntry kPacFunctions[] = {
+    {"PAC_WRITEFLD", fn_pac_writefld}, {"PAC_READFLD", fn_pac_readfld}, {"GCMDRUN", fn_gcmdrun},
+    {"PAC_EXPORT", fn_pac_export},     {"BLDIEMENU", fn_bldiemenu},     {"B_IMPORT", fn_b_import},
+    {"B_EXPORT", fn_b_export},         {"NOMM_EXPORT", fn_nomm_export}, {"NOMM_IMPORT", fn_nomm_import},
+};
+
+}  // namespace
+
+}  // namespace pac
+
+void register_pac_functions(xb::Registry& r) { r.add(pac::kPacFunctions); }
 
 }  // namespace vd

@@ -65,14 +65,14 @@ TEST_F(VdremiTest, AnUnattendedRunAnswersNoQuestion) {
 
 TEST_F(VdremiTest, APackageCodeWhoseFunctionIsNotInTheProgramFails) {
   build();
-  Outcome r = run("", "enomm_2024");
+  Outcome r = run("", "etran_2024");
   EXPECT_EQ(r.code, 1) << r.out << r.err;
-  const std::string message = "Functia NOMM_EXPORT nu exista in acest program !";
+  const std::string message = "Functia TRAN_EXPORT nu exista in acest program !";
   EXPECT_NE(r.out.find("\nEROARE: " + message + "\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("*** " + message), std::string::npos) << "said once";
   std::vector<LogRow> rows = log_rows();
   ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", "O", "!"}));
-  EXPECT_EQ(rows[1].text, "Export: ENOMM_2024");
+  EXPECT_EQ(rows[1].text, "Export: ETRAN_2024");
   EXPECT_EQ(rows[1].phase, "<") << "the package did not complete";
   EXPECT_EQ(rows[2].text, message);
 }

@@ -1,0 +1,99 @@
+// The package record and the running of sections.
+#include <cctype>
+
+#include "framework/gcmd.h"
+#include "framework/gcmd_hooks.h"
+#include "goods/packages/pac.h"
+
+namespace vd::pac {
+
+namespace {
+
+using xb::Value;
+
+xb::Runtime& rt() { return xb::Runtime::current(); }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The value cell of a name in the visible PAC_REC, nullptr when absent.
+Value* cell(const std::string& name) {
+  Value* rec = rt().var("PAC_REC");
+  if (!rec || !rec->deref().is_array()) return nullptr;
+  const std::string wanted = upper(name);
+  for (Value& pair : rec->deref().arr()) {
+    if (!pair.is_array() || pair.arr().size() < 2) continue;
+    const Value& n = pair.arr()[0];
+    if (n.is_string() && n.str() == wanted) return &pair.arr()[1];
+  }
+  return nullptr;
+}
+
+int g_recovery_depth = 0;
+
+}  // namespace
+
+Value new_record(const std::vector<std::string>& names) {
+  xb::Array pairs;
+  for (const std::string& n : names) pairs.push_back(Value::array({Value(upper(n)), Value()}));
+  return Value::array(std::move(pairs));
+}
+
+std::vector<std::string> export_fields() {
+  return {"PAC_OBS", "PAC_SFR", "PAC_STARE", "DOC_SFR", "DOC_EXPORT", "PAC_ERRMSG"};
+}
+
+std::vector<std::string> import_fields(const std::vector<std::string>& data_fields) {
+  std::vector<std::string> names = {"PAC_COD",   "PAC_OBS",    "PAC_VALIDARE", "PAC_JURNALIZARE",
+                                    "PAC_STARE", "PAC_ERRMSG", "PAC_SFR"};
+  names.insert(names.end(), data_fields.begin(), data_fields.end());
+  names.push_back("REZOLVAT");
+  return names;
+}
+
+void PAC_WRITEFLD(const std::string& name, const Value& value) {
+  if (Value* v = cell(name)) *v = value;
+}
+
+Value PAC_READFLD(const std::string& name) {
+  const Value* v = cell(name);
+  return v ? *v : Value();
+}
+
+bool field_true(const std::string& name) {
+  Value v = PAC_READFLD(name);
+  return v.is_logical() && v.logical();
+}
+
+std::string field_text(const std::string& name) {
+  Value v = PAC_READFLD(name);
+  if (!v.is_string()) return "";
+  std::string s = v.str();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+RecoveryPoint::RecoveryPoint() { ++g_recovery_depth; }
+RecoveryPoint::~RecoveryPoint() { --g_recovery_depth; }
+
+bool GCMDRUN(const std::string& section) {
+  if (section.find_first_not_of(' ') == std::string::npos) return false;  // not the whole script
+  if (!GCMD_EXSECT(section)) return true;
+  std::string status;
+  if (GCMD_RUN(section, status)) return true;
+  if (g_recovery_depth == 0) return false;
+  if (status == "R") throw Abandon{upper(section), false};
+  if (status == "A" || status == "C") throw Abandon{upper(section), true};
+  return false;
+}
+
+void run_declarations() { evaluate_declarations(GCMD_GETSECTION("PAC_DECL")); }
+
+void refuse(const std::string& message, bool rollback) {
+  PAC_WRITEFLD("PAC_ERRMSG", Value(message));
+  throw Abandon{"", rollback};
+}
+
+}  // namespace vd::pac

@@ -1,0 +1,223 @@
+// The export run and the import frame.
+#include <optional>
+
+#include "framework/gcmd.h"
+#include "framework/hend.h"
+#include "framework/hlog.h"
+#include "framework/journal.h"
+#include "goods/packages/pac.h"
+#include "platform/dbf/workareas.h"
+#include "ui/messages.h"
+
+namespace vd::pac {
+
+namespace {
+
+using xb::Value;
+
+constexpr const char* kJournal = "JURMARFA";
+
+xb::Runtime& rt() { return xb::Runtime::current(); }
+dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
+
+// The caller's work area selected again, and the command released, however
+// the run ends.
+class RunScope {
+ public:
+  RunScope() : area_(areas().current()) {}
+  ~RunScope() {
+    if (loaded_) GCMD_END();
+    (void)areas().select(area_);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  void loaded() { loaded_ = true; }
+  bool is_loaded() const { return loaded_; }
+  int area() const { return area_; }
+
+ private:
+  int area_;
+  bool loaded_ = false;
+};
+
+void load(RunScope& scope, const std::string& code) {
+  if (!GCMD_BEGIN(code)) refuse(code + " - comanda generala inexistenta sau inchisa !");
+  scope.loaded();
+}
+
+// A closing section run after an abandon: a stop there ends nothing more.
+void run_closing(const std::string& section) {
+  try {
+    GCMDRUN(section);
+  } catch (const Abandon&) {
+  }
+}
+
+void show_error() {
+  const std::string message = field_text("PAC_ERRMSG");
+  if (!message.empty()) H_MESERR(message, 0);
+}
+
+// A new log entry, under the log lock.
+bool log_entry(const std::string& text) {
+  if (!H_LOGLOCK()) return false;
+  const bool ok = H_LOG("<", LogKey::kDefault, text);
+  H_LOGUNLOCK();
+  return ok;
+}
+
+// --- Export ----------------------------------------------------------------------
+
+std::string journal_of(int area) {
+  dbf::Table* t = areas().table(area);
+  Value v;
+  if (!t || t->eof() || !t->get("NRJUR", &v).ok() || !v.is_string()) return "";
+  std::string s = v.str();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void export_document(int area, const std::string& journal) {
+  GCMDRUN("DOC_INCEPUT");
+  if (journal.empty() || journal_of(area) == journal) {
+    while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
+      if (field_true("DOC_EXPORT")) GCMDRUN("DOC_RIND");
+      GCMDRUN("DOC_URM");
+    }
+  } else {
+    GCMDRUN("DOC_URM");
+  }
+  GCMDRUN("DOC_SFIRSIT");
+}
+
+void export_body(RunScope& scope, const std::string& code, const std::string& journal) {
+  load(scope, code);
+  run_declarations();
+  GCMDRUN("PAC_INCEPUT");
+  while (!field_true("PAC_SFR")) export_document(scope.area(), journal);
+  GCMDRUN("PAC_SFIRSIT");
+  if (H_LOGLOCK("R")) {
+    H_LOG(">");
+    H_LOGUNLOCK();
+  }
+}
+
+// --- Import ----------------------------------------------------------------------
+
+// The package transaction and the tables an import holds.
+class ImportState {
+ public:
+  explicit ImportState(const ImportKind& kind) : kind_(kind) {}
+  ~ImportState() {
+    if (opened_ && kind_.release) kind_.release();
+  }
+  ImportState(const ImportState&) = delete;
+  ImportState& operator=(const ImportState&) = delete;
+
+  void open() {
+    opened_ = true;
+    if (kind_.open && !kind_.open()) refuse("");
+    if (kind_.lock && !kind_.lock()) refuse("");
+  }
+  void begin() {
+    std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+    if (!begun || !*begun) refuse("Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", false);
+    in_transaction_ = true;
+  }
+  void end() {
+    in_transaction_ = false;
+    H_ENDTRANSACTION();
+  }
+  // After an abandon: undo or keep what the open transaction holds.
+  void close_transaction(bool rollback) {
+    if (!in_transaction_) return;
+    if (!rollback) return end();
+    in_transaction_ = false;
+    std::optional<bool> undone = H_ROLLBACKTRANSACTION();
+    if (!undone || !*undone) H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
+  }
+  const ImportKind& kind() const { return kind_; }
+
+ private:
+  const ImportKind& kind_;
+  bool opened_ = false;
+  bool in_transaction_ = false;
+};
+
+void import_body(RunScope& scope, ImportState& state, const std::string& code) {
+  load(scope, code);
+  state.open();
+  if (!log_entry("Import: " + code + "-inceput")) refuse("");
+  run_declarations();
+  PAC_WRITEFLD("PAC_STARE", Value("C"));
+  GCMDRUN("PAC_INCEPUT");
+  const std::string mode = field_text("PAC_JURNALIZARE");
+  if (mode == "P") state.begin();
+  while (!field_true("PAC_SFR")) {
+    if (mode == "D") state.begin();
+    PAC_WRITEFLD("REZOLVAT", Value(false));
+    GCMDRUN("PAC_RIND");
+    state.kind().store();
+    PAC_WRITEFLD("REZOLVAT", Value(true));
+    GCMDRUN("PAC_URM");
+    if (mode == "D") state.end();
+  }
+  GCMDRUN("PAC_SFIRSIT1");
+  if (mode == "P") state.end();
+  GCMDRUN("PAC_SFIRSIT2");
+  log_entry("Import: " + code + "-sfarsit");
+}
+
+void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& a) {
+  PAC_WRITEFLD("PAC_STARE", Value("R"));
+  if (a.section != "PAC_SFIRSIT2") {
+    if (scope.is_loaded() && a.section != "PAC_SFIRSIT1") run_closing("PAC_SFIRSIT1");
+    state.close_transaction(a.rollback);
+  }
+  show_error();
+  if (scope.is_loaded() && a.section != "PAC_SFIRSIT2") run_closing("PAC_SFIRSIT2");
+}
+
+}  // namespace
+
+bool PAC_EXPORT(const std::string& code, const std::string& journal) {
+  if (code.find_first_not_of(' ') == std::string::npos) return false;
+  xb::Runtime::PrivateScope vars(rt());
+  rt().make_private("PAC_REC", new_record(export_fields()));
+  rt().assign("X_OPER", Value("O"));
+  PAC_WRITEFLD("PAC_STARE", Value("C"));
+  PAC_WRITEFLD("DOC_SFR", Value(false));
+  PAC_WRITEFLD("PAC_SFR", Value(true));
+  RunScope scope;
+  if (!log_entry("Export: " + code + (journal.empty() ? "" : "/" + journal))) return false;
+  RecoveryPoint recovery;
+  try {
+    export_body(scope, code, journal);
+    return true;
+  } catch (const Abandon& a) {
+    PAC_WRITEFLD("PAC_STARE", Value("R"));
+    show_error();
+    if (scope.is_loaded() && a.section != "PAC_SFIRSIT") run_closing("PAC_SFIRSIT");
+  }
+  return false;
+}
+
+bool run_import(const std::string& code, const ImportKind& kind) {
+  if (code.find_first_not_of(' ') == std::string::npos) return false;
+  xb::Runtime::PrivateScope vars(rt());
+  rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields)));
+  PAC_WRITEFLD("PAC_COD", Value(code));
+  rt().assign("X_OPER", Value("O"));
+  RunScope scope;
+  ImportState state(kind);
+  RecoveryPoint recovery;
+  try {
+    import_body(scope, state, code);
+    return true;
+  } catch (const Abandon& a) {
+    import_abandoned(scope, state, a);
+  }
+  return false;
+}
+
+}  // namespace vd::pac

@@ -1,0 +1,69 @@
+// The demo's catalogue packages run by VDREMI unattended, as a real
+// process: the import of the demo's text file, then the export of the
+// catalogue.
+#include "tests/goods/packages/pac_fixture.h"
+#include "tests/goods/vdremi_fixture.h"
+
+namespace vd::test {
+namespace {
+
+std::vector<std::string> article_codes(const std::string& dir) {
+  std::vector<std::string> out;
+  std::unique_ptr<dbf::Table> t;
+  EXPECT_TRUE(dbf::Table::open(dir + "NOMM", {false, true}, &t).ok());
+  if (!t) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    xb::Value v;
+    if (!t->deleted() && t->get("COD", &v).ok()) out.push_back(trimmed(v.str()));
+  }
+  (void)t->close();
+  return out;
+}
+
+TEST_F(VdremiTest, TheDemoPackagesImportAndExportTheCatalogueUnattended) {
+  build();
+  ASSERT_TRUE(pactest::add_tables(dir_).ok());
+  Outcome in = run("", "INOMMT");
+  EXPECT_EQ(in.code, 0) << in.out << in.err;
+  EXPECT_EQ(article_codes(dir_), (std::vector<std::string>{"CAFEA250", "ZAHAR1", "ULEI1"}));
+  Outcome out = run("", "ENOMMT");
+  EXPECT_EQ(out.code, 0) << out.out << out.err;
+  EXPECT_EQ(file("data/TMP/NOMM.TXT"),
+            "CAFEA250;Cafea macinata 250 g;;BUC;18.50;AS;;0901;0.0\r\n"
+            "ULEI1;Ulei de floarea-soarelui 1 l;;BUC;9.80;AS;;1512;0.0\r\n"
+            "ZAHAR1;Zahar tos 1 kg;;KG;5.20;AS;;1701;0.0\r\n")
+      << "in code order";
+  std::vector<std::string> texts;
+  for (const LogRow& r : log_rows())
+    if (r.oper == "O") texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Import: INOMMT", "Import: INOMMT-inceput", "Import: INOMMT-sfarsit",
+                                             "Export: ENOMMT", "Export: ENOMMT"}));
+}
+
+// A refused line undoes the whole import (the demo's package is one
+// transaction) and fails the run with the refusal's message.
+TEST_F(VdremiTest, ARefusedImportFailsTheRunAndLeavesTheCatalogueAsItWas) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"unknown unit", "A1;Unu;;BUC;1;AS;;;0\r\nA2;Doi;;XX;1;AS;;;0\r\n", "*** Unitate de masura inexistenta: XX"},
+      {"article twice", "A1;Unu;;BUC;1;AS;;;0\r\n\r\nA1;Iar;;KG;1;AS;;;0\r\n", "*** Articol existent: A1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build();
+    ASSERT_TRUE(pactest::add_tables(dir_).ok());
+    std::ofstream(dir_ + "TMP/NOMMIMP.TXT", std::ios::binary) << c.lines;
+    Outcome r = run("", "INOMMT");
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_TRUE(article_codes(dir_).empty());
+    EXPECT_FALSE(exists("data/JURNAL/JURMARFA.JUR"));
+  }
+}
+
+}  // namespace
+}  // namespace vd::test

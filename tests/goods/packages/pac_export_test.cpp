@@ -1,0 +1,154 @@
+// Export runs: the order of the sections, the end of package and of
+// document, the rows skipped, the journal filter, the stops and the event
+// log.
+#include "tests/goods/packages/pac_fixture.h"
+
+namespace vd::pactest {
+namespace {
+
+using Sections = std::vector<std::pair<std::string, std::string>>;
+
+// Each section first notes its name in X_1, then runs its body.
+std::string script(const Sections& sections) {
+  std::string out;
+  for (const auto& [name, body] : sections)
+    out += "#" + name + "\r\nX_1 := X_1 + \"" + name + " \"\r\n" + body + "\r\n#SFIRSIT_" + name + "\r\n";
+  return out;
+}
+
+const char* kTop = "DBGOTOP(); PAC_WRITEFLD(\"DOC_EXPORT\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())";
+const char* kRow = "X_1 := X_1 + ALLTRIM(COD) + \" \"";
+const char* kNext = "DBSKIP(1); PAC_WRITEFLD(\"PAC_SFR\", EOF())";
+
+class PacExportTest : public PacTest {
+ protected:
+  void SetUp() override {
+    PacTest::SetUp();
+    add_articles({{{"COD", Value("A1")}, {"UM", Value("BUC")}},
+                  {{"COD", Value("A2")}, {"UM", Value("BUC")}},
+                  {{"COD", Value("A3")}, {"UM", Value("KG")}}});
+  }
+};
+
+TEST_F(PacExportTest, SectionsRunInTheirOrderUntilTheEndOfThePackage) {
+  struct Case {
+    const char* name;
+    Sections sections;
+    std::string trace;
+  };
+  const std::string all_rows =
+      "PAC_DECL PAC_INCEPUT DOC_INCEPUT DOC_RIND A1 DOC_URM DOC_RIND A2 DOC_URM DOC_RIND A3 DOC_URM DOC_SFIRSIT "
+      "PAC_SFIRSIT ";
+  const Case cases[] = {
+      {"one document of every row",
+       {{"PAC_DECL", ""}, {"PAC_INCEPUT", kTop}, {"DOC_INCEPUT", ""}, {"DOC_RIND", kRow}, {"DOC_URM", kNext},
+        {"DOC_SFIRSIT", ""}, {"PAC_SFIRSIT", ""}},
+       all_rows},
+      {"sections in any order in the script",
+       {{"PAC_SFIRSIT", ""}, {"DOC_URM", kNext}, {"DOC_SFIRSIT", ""}, {"DOC_RIND", kRow}, {"DOC_INCEPUT", ""},
+        {"PAC_INCEPUT", kTop}, {"PAC_DECL", ""}},
+       all_rows},
+      {"PAC_INCEPUT leaves the end of package set: only the closing runs",
+       {{"PAC_DECL", ""}, {"PAC_INCEPUT", ""}, {"DOC_INCEPUT", ""}, {"DOC_RIND", kRow}, {"DOC_URM", kNext},
+        {"PAC_SFIRSIT", ""}},
+       "PAC_DECL PAC_INCEPUT PAC_SFIRSIT "},
+      {"rows not to export are only passed",
+       {{"PAC_INCEPUT", std::string(kTop) + "; PAC_WRITEFLD(\"DOC_EXPORT\", .F.)"}, {"DOC_RIND", kRow},
+        {"DOC_URM", kNext}},
+       "PAC_INCEPUT DOC_URM DOC_URM DOC_URM "},
+      {"the rows' sections under their package names",
+       {{"PAC_INCEPUT", kTop}, {"PAC_RIND", kRow}, {"PAC_URM", kNext}},
+       "PAC_INCEPUT PAC_RIND A1 PAC_URM PAC_RIND A2 PAC_URM PAC_RIND A3 PAC_URM "},
+      {"a document per row",
+       {{"PAC_INCEPUT", kTop},
+        {"DOC_INCEPUT", "PAC_WRITEFLD(\"DOC_SFR\", .F.)"},
+        {"DOC_RIND", kRow},
+        {"DOC_URM", std::string(kNext) + "; PAC_WRITEFLD(\"DOC_SFR\", .T.)"},
+        {"DOC_SFIRSIT", ""}},
+       "PAC_INCEPUT DOC_INCEPUT DOC_RIND A1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_RIND A2 DOC_URM DOC_SFIRSIT "
+       "DOC_INCEPUT DOC_RIND A3 DOC_URM DOC_SFIRSIT "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = "ENOMM" + std::to_string(n++);
+    add_command(code, script(c.sections));
+    reftest::rt().assign("X_1", Value(""));
+    EXPECT_TRUE(pac::NOMM_EXPORT(code));
+    EXPECT_EQ(trace(), c.trace);
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+// A journal given: a document of another journal gets its opening, one
+// move and its closing, and no row.
+TEST_F(PacExportTest, WithAJournalOnlyItsDocumentsAreWritten) {
+  add_command("EDOCS", script({{"PAC_INCEPUT", "DBGOTOP(); PAC_WRITEFLD(\"DOC_EXPORT\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())"},
+                               {"DOC_INCEPUT", "PAC_WRITEFLD(\"DOC_SFR\", .F.)"},
+                               {"DOC_RIND", "X_1 := X_1 + ALLTRIM(NR) + \" \""},
+                               {"DOC_URM", "DBSKIP(1); PAC_WRITEFLD(\"DOC_SFR\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())"},
+                               {"DOC_SFIRSIT", ""}}));
+  const Value save = Value::array();
+  ASSERT_TRUE(H_USEALIAS("docs", save));
+  const int area = reftest::areas().current();
+  EXPECT_TRUE(pac::PAC_EXPORT("EDOCS", "J1"));
+  EXPECT_EQ(reftest::areas().current(), area) << "the caller's table stays selected";
+  H_CLOSEALIAS({}, save);
+  EXPECT_EQ(trace(),
+            "PAC_INCEPUT DOC_INCEPUT DOC_RIND 1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_URM DOC_SFIRSIT "
+            "DOC_INCEPUT DOC_RIND 3 DOC_URM DOC_SFIRSIT ");
+  const auto rows = log_rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"O", ">", "Export: EDOCS/J1"}));
+}
+
+// A stop of any kind abandons the export: PAC_SFIRSIT still runs (unless
+// the stop came from it) and sees the state "R"; the log entry stays open.
+TEST_F(PacExportTest, AStoppedExportClosesAndLeavesItsLogEntryOpen) {
+  struct Case {
+    const char* name;
+    const char* where;  // the section that stops
+    const char* code;   // its stop code
+    std::string trace;
+  };
+  const std::string closing = "PAC_SFIRSIT:R ";
+  const Case cases[] = {
+      {"abandoned in a row", "DOC_RIND", "A", "PAC_INCEPUT DOC_RIND A1 " + closing},
+      {"stopped with R in a row", "DOC_RIND", "R", "PAC_INCEPUT DOC_RIND A1 " + closing},
+      {"interrupted in the opening", "PAC_INCEPUT", "C", "PAC_INCEPUT " + closing},
+      {"abandoned in the closing", "PAC_SFIRSIT", "A",
+       "PAC_INCEPUT DOC_RIND A1 DOC_RIND A2 DOC_RIND A3 PAC_SFIRSIT:C "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stop = std::string("PAC_WRITEFLD(\"PAC_ERRMSG\", \"Oprit\"); ABANDON(NIL, \"") + c.code + "\")";
+    Sections s = {{"PAC_INCEPUT", kTop}, {"DOC_RIND", kRow}, {"DOC_URM", kNext},
+                  {"PAC_SFIRSIT", "X_1 := STRTRAN(X_1, \"PAC_SFIRSIT \", \"PAC_SFIRSIT:\" + PAC_READFLD(\"PAC_STARE\") + \" \")"}};
+    for (auto& [name, body] : s)
+      if (name == c.where) body += "\r\n" + stop;
+    const std::string code = "ENOMS" + std::to_string(n++);
+    add_command(code, script(s));
+    reftest::rt().assign("X_1", Value(""));
+    const size_t said = messages().size();
+    EXPECT_FALSE(pac::NOMM_EXPORT(code));
+    std::string t = trace();
+    for (const char* quiet : {"DOC_URM "}) {
+      for (size_t at; (at = t.find(quiet)) != std::string::npos;) t.erase(at, std::string(quiet).size());
+    }
+    EXPECT_EQ(t, c.trace);
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** Oprit"});
+    const auto rows = log_rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"O", "<", "Export: " + code}));
+  }
+}
+
+TEST_F(PacExportTest, ACommandThatCannotBeLoadedExportsNothing) {
+  EXPECT_FALSE(pac::NOMM_EXPORT("ENOMMX"));
+  EXPECT_EQ(messages(), std::vector<std::string>{"*** ENOMMX - comanda generala inexistenta sau inchisa !"});
+  EXPECT_EQ(log_rows().back(), (std::vector<std::string>{"O", "<", "Export: ENOMMX"}));
+}
+
+}  // namespace
+}  // namespace vd::pactest
