@@ -122,7 +122,8 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
   const uint32_t before = tb->recno();
   const int order = tb->order();
   (void)tb->set_order(t.picker_order);
-  seek_near(tb, start);
+  if (t.picker_start) t.picker_start(tb, start);
+  else seek_near(tb, start);
   Window w = picker_window(t, top, left, bottom);
   make_private("X_WFILE", w.value());
   picker_keys(t, w);

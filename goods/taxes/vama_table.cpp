@@ -1,0 +1,166 @@
+// The customs tariff: chapters ("C"), groups of articles ("G") and article
+// positions (blank level), only the last carrying a duty.
+#include "framework/recbuf.h"
+#include "goods/taxes/taxes_internal.h"
+#include "goods/taxes/taxes_tables.h"
+#include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/format.h"
+#include "reference/refconfig.h"
+#include "ui/block.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+#include "ui/kind_support.h"
+
+namespace vd::taxes {
+
+using namespace ref;
+
+namespace {
+
+xb::Runtime& rt() { return xb::Runtime::current(); }
+
+dbf::Table* vama() {
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.area_of("vama");
+  return area > 0 ? wa.table(area) : nullptr;
+}
+
+std::string field_text(dbf::Table* t, const char* field) {
+  xb::Value v;
+  return t && t->get(field, &v).ok() && v.is_string() ? v.str() : std::string();
+}
+
+double field_number(dbf::Table* t, const char* field) {
+  xb::Value v;
+  return t && t->get(field, &v).ok() && v.is_number() ? v.n() : 0;
+}
+
+bool grouping(const std::string& level) { return level == "C" || level == "G"; }
+
+// Chapters and groups carry no duty: it is zeroed and shown only.
+xb::Value level_valid() {
+  return native_block([](xb::Runtime& r, std::span<xb::Value> a) {
+    const std::string v = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
+    if (grouping(v)) {
+      r.assign("VAMA_VAMA", xb::Value::num(0));
+      detail::set_editable("VAMA", false);
+      detail::refresh_field("VAMA");
+      return xb::Value(true);
+    }
+    if (detail::rtrim(v).empty()) {
+      detail::set_editable("VAMA", true);
+      return xb::Value(true);
+    }
+    return xb::Value(H_VALID(false, "Nivel eronat !"));
+  });
+}
+
+xb::Value level_help() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) { return xb::Value(VAMA_FNIVEL(std::nullopt, std::nullopt)); });
+}
+
+// A new position starts in the current record's chapter.
+void start_in_chapter(Operation&) {
+  dbf::Table* t = vama();
+  if (!t || t->eof()) return;
+  rt().assign("VAMA_VAMAPOZ", xb::Value(detail::padr(field_text(t, "VAMAPOZ").substr(0, 6), 10)));
+}
+
+bool read_form(Operation&, const Window& form) {
+  const xb::Value* level = rt().var("VAMA_NIVEL");
+  if (level && level->deref().is_string() && grouping(level->deref().str())) detail::set_editable("VAMA", false);
+  xb::Value r = H_READ(form).deref();
+  return r.is_logical() && r.logical();
+}
+
+void chapter_keys(const Window& browse) {
+  kind::set_func_key_action(browse, con::K_CTRL_PGUP, "Ctrl PgUp  - Selectare cuprins tarif vamal",
+                            native_block([](xb::Runtime&, std::span<xb::Value>) {
+                              return xb::Value(VAMA_RASFOIRE(con::K_CTRL_PGUP));
+                            }));
+  kind::set_func_key_action(browse, con::K_CTRL_PGDN, "Ctrl PgDn  - Selectare capitol tarif vamal",
+                            native_block([](xb::Runtime&, std::span<xb::Value>) {
+                              return xb::Value(VAMA_RASFOIRE(con::K_CTRL_PGDN));
+                            }));
+}
+
+xb::Value duty_text() {
+  dbf::Table* t = vama();
+  if (grouping(field_text(t, "NIVEL"))) return xb::Value(std::string(7, ' '));
+  return xb::Value(xb::str_number(field_number(t, "VAMA"), 5, 1) + " %");
+}
+
+}  // namespace
+
+RefTable vama_table() {
+  RefTable t;
+  t.code = "VAMA";
+  t.alias = "vama";
+  t.key_field = "VAMAPOZ";
+  t.name_field = "";
+  t.title = "Taxe vamale";
+  t.entity = "TAXA VAMALA";
+  t.entity_word = "Taxa vamala";
+  t.exists_text = "Taxa vamala EXISTENTA !";
+  t.form_rows = 9;
+  t.form_cols = 74;
+  t.form = {key_item(1, 2, "Pozitia:", "VAMAPOZ", "@!"),
+            checked(form_item(2, 2, "Nivel [C,G, ]:", "NIVEL", "!"), level_valid(), level_help()),
+            form_item(3, 2, "Denumire:", "DENUM"),
+            form_item(4, 2, "Taxa:", "VAMA", "999.9"),
+            form_item(4, 24, "%", ""),
+            form_item(5, 2, "Observatii:", "OBS")};
+  Column level = column("N", "NIVEL");
+  level.filter_help = native_block([](xb::Runtime&, std::span<xb::Value>) {
+    return xb::Value(VAMA_FNIVEL(std::nullopt, std::nullopt));
+  });
+  t.columns = {level, column(" Pozitia  ", "VAMAPOZ", Filter::kCode, 1),
+               column("                          Denumire                         ", "DENUM", Filter::kName),
+               column(" Taxa", "VAMA", Filter::kNumber)};
+  t.picker_columns = {column("N", "NIVEL"), column(" Pozitia  ", "VAMAPOZ", Filter::kCode, 1),
+                      column("                          Denumire                         ", "DENUM", Filter::kName),
+                      column("Taxa ", "VAMA", Filter::kNumber)};
+  t.print_columns = {print_column("Pozitia", "VAMAPOZ", 10), print_column("Denumire", "DENUM", 60),
+                     print_column("Taxa", "", 7, duty_text), print_column("Observatii", "OBS", 20)};
+  t.print_total = false;
+  t.after_init = start_in_chapter;
+  t.read_form = read_form;
+  t.extra_items = [](const RefTable&, const Window& browse) {
+    chapter_keys(browse);
+    return std::vector<xb::Value>{};
+  };
+  t.view_key_word = "taxa vamala";
+  return t;
+}
+
+bool VAMA_RASFOIRE(int key) {
+  const xb::Value* wf = rt().var("X_WFILE");
+  Window w = Window::from(wf ? wf->deref() : xb::Value());
+  if (!w || w.kind() != 'f' || (key != con::K_CTRL_PGUP && key != con::K_CTRL_PGDN)) return H_BEEPKEY(), false;
+  dbf::Table* t = vama();
+  std::string level, position;
+  if (key == con::K_CTRL_PGUP) level = "C";
+  else position = field_text(t, "VAMAPOZ").substr(0, std::min<size_t>(3, field_text(t, "VAMAPOZ").size()));
+  return detail::set_browse_filters(w, {{"N", level}, {" Pozitia  ", detail::rtrim(position)}});
+}
+
+bool HLP_VAMA(Coord top, Coord left, Coord bottom, bool with_enter) {
+  const RefTable* t = find_reference_table("VAMA");
+  if (!t) return false;
+  if (!with_enter) return ref_hlp(*t, top, left, bottom, xb::Value(false));
+  // An article types its position and its duty; a chapter or a group
+  // cannot be chosen for a field.
+  xb::Value typed = native_block([](xb::Runtime&, std::span<xb::Value>) {
+    dbf::Table* v = vama();
+    if (grouping(field_text(v, "NIVEL"))) {
+      H_BEEPKEY();
+      return xb::Value(std::string());
+    }
+    return xb::Value(std::string(1, static_cast<char>(con::K_CTRL_Y)) + detail::rtrim(field_text(v, "VAMAPOZ")) +
+                     "\r" + xb::str_number(field_number(v, "VAMA"), 5, 1) + "\r");
+  });
+  return ref_hlp(*t, top, left, bottom, typed, "", false);
+}
+
+}  // namespace vd::taxes
