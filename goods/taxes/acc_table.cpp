@@ -19,8 +19,8 @@ RefTable acc_table() {
   t.empty_key_text = "Pozitie vida !";
   t.form_rows = 8;
   t.form_cols = 74;
-  t.form = {form_item(1, 2, "Denumire:", "DENUM"), key_item(3, 2, "Pozitia:", "ACCPOZ", "@!"),
-            form_item(5, 2, "Cota:", "ACC", "###"), form_item(5, 12, "%", "")};
+  t.form = {form_item(0, 2, "Denumire:", "DENUM"), key_item(1, 2, "Pozitia:", "ACCPOZ", "@!"),
+            form_item(2, 2, "Cota:", "ACC", "###"), form_item(2, 15, "%", "")};
   t.columns = {column("Pozitia", "ACCPOZ", Filter::kCode, 1),
                column("                          Denumire                          ", "DENUM", Filter::kName),
                column("Cota", "ACC", Filter::kCode)};

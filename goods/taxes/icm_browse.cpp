@@ -1,5 +1,7 @@
 // The VAT types' browse in its three views (current types, history,
 // chained types), its chapter keys and the VAT types' pick list.
+#include <memory>
+
 #include "goods/taxes/icm_schema.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
@@ -40,27 +42,6 @@ std::string field_text(dbf::Table* t, const char* field) {
   return t && !t->eof() && t->get(field, &v).ok() && v.is_string() ? v.str() : std::string();
 }
 
-// A bar item's record operation, run as the component's own items run it.
-xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), std::string sub,
-                      bool needs_row) {
-  const RefTable* tp = &t;
-  return native_block([tp, run, sub, needs_row](xb::Runtime& r, std::span<xb::Value>) {
-    const xb::Value* wf = r.var("X_WFILE");
-    Window w = Window::from(wf ? wf->deref() : xb::Value());
-    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
-    ref::detail::set_last_added(*tp, 0);
-    ref::detail::set_calling_browse(tp, w);
-    (void)ref::detail::select_alias(tp->alias);
-    run(*tp, sub);
-    ref::detail::set_calling_browse(tp, {});
-    if (!w) return xb::Value(true);
-    (void)ref::detail::select_alias(tp->alias);
-    if (uint32_t added = ref::detail::last_added(*tp)) HF_REFRPOS(w, added, false);
-    else HF_REFRCURRENT(w, false);
-    return xb::Value(true);
-  });
-}
-
 xb::Value view_items(int* next) {
   xb::Array items;
   for (int v = 1; v <= 3; ++v)
@@ -73,31 +54,24 @@ xb::Value view_items(int* next) {
 }
 
 xb::Value bar_commands(const RefTable& t, int* next) {
-  xb::Array add{H_NEWPCMD("Creare", record_item(t, ref_add, "r", false)),
-                H_NEWPCMD("Copiere", record_item(t, ref_add, "o", true))};
+  xb::Array add{H_NEWPCMD("Creare", detail::record_item(t, ref_add, "r", false)),
+                H_NEWPCMD("Copiere", detail::record_item(t, ref_add, "o", true))};
   const RefTable* tp = &t;
   xb::Value print = native_block([tp](xb::Runtime&, std::span<xb::Value>) {
     ref_print(*tp, 1);
     return xb::Value(true);
   });
   return xb::Value::array({H_NEWBCMD("Fereastra", view_items(next)),
-                           H_NEWBCMD("Vizualizare", record_item(t, ref_view, "", true)),
-                           H_NEWBCMD("Modificare", record_item(t, ref_edit, "", true)),
+                           H_NEWBCMD("Vizualizare", detail::record_item(t, ref_view, "", true)),
+                           H_NEWBCMD("Modificare", detail::record_item(t, ref_edit, "", true)),
                            H_NEWBCMD("Adaugare", xb::Value::array(std::move(add))),
-                           H_NEWBCMD("Stergere", record_item(t, ref_delete, "", true)),
+                           H_NEWBCMD("Stergere", detail::record_item(t, ref_delete, "", true)),
                            H_NEWBCMD("Listare selectiva", print),
                            H_NEWBCMD("Esc-rev.", constant_block(xb::Value(false)))});
 }
 
-void chapter_keys(const Window& browse) {
-  kind::set_func_key_action(browse, con::K_CTRL_PGUP, "Ctrl PgUp  - Selectare cuprins TVA",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return xb::Value(ICM_RASFOIRE(con::K_CTRL_PGUP));
-                            }));
-  kind::set_func_key_action(browse, con::K_CTRL_PGDN, "Ctrl PgDn  - Selectare capitol TVA",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return xb::Value(ICM_RASFOIRE(con::K_CTRL_PGDN));
-                            }));
+void chapter_keys(const Window& w) {
+  detail::chapter_keys(w, "Ctrl PgUp  - Selectare cuprins TVA", "Ctrl PgDn  - Selectare capitol TVA", ICM_RASFOIRE);
 }
 
 // One run of the browse in a view; the view asked next (0: leave).
@@ -105,19 +79,11 @@ int run_view(const RefTable& t, int view) {
   dbf::Table* tb = ref::detail::table_of(t.alias);
   if (!tb || !ref::detail::select_alias(t.alias)) return 0;
   (void)tb->set_order(1);
-  xb::Runtime::PrivateScope scope(rt());
-  const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, browse_columns(t, icmview::columns(view)),
-                                  xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
-                                                    xb::Value::num(1)}));
-  rt().make_private("X_WFILE", browse.value());
-  chapter_keys(browse);
   int next = 0;
-  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value("Cote TVA [" + std::string(kViews[view - 1]) + "]"), {},
-                            bar_commands(t, &next));
   const int before = running_view();
   running_view() = view;
-  H_FILEMENU(browse, bar);
+  detail::run_browse(t, icmview::columns(view), "Cote TVA [" + std::string(kViews[view - 1]) + "]",
+                     bar_commands(t, &next), chapter_keys);
   running_view() = before;
   return next;
 }
@@ -165,12 +131,15 @@ bool HLP_ICM(Coord top, Coord left, Coord bottom, bool with_enter, int code_len,
     soft = was;
     if (tb->eof()) (void)tb->go_bottom();
   };
-  xb::Value typed = native_block([code_len, with_enter](xb::Runtime&, std::span<xb::Value>) {
-    std::string code = detail::rtrim(field_text(ref::detail::table_of("icm"), "ICMPOZ"));
-    if (code_len > 0 && static_cast<int>(code.size()) > code_len) code.resize(static_cast<size_t>(code_len));
-    return xb::Value(std::string(1, static_cast<char>(con::K_CTRL_Y)) + code + (with_enter ? "\r" : ""));
+  auto code = std::make_shared<std::string>();
+  xb::Value typed = native_block([code, code_len](xb::Runtime&, std::span<xb::Value>) {
+    *code = detail::rtrim(field_text(ref::detail::table_of("icm"), "ICMPOZ"));
+    if (code_len > 0 && static_cast<int>(code->size()) > code_len) code->resize(static_cast<size_t>(code_len));
+    return xb::Value(std::string());
   });
-  return ref_hlp(t, top, left, bottom, typed, "", false);
+  if (!ref_hlp(t, top, left, bottom, typed, "", false)) return false;
+  detail::type_text(*code, with_enter);
+  return true;
 }
 
 }  // namespace vd::taxes

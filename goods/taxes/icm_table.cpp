@@ -147,21 +147,20 @@ bool read_form(Operation&, const Window& form) {
 }
 
 std::vector<FormItem> form_items() {
-  FormItem type = key_item(2, 2, "TipTVA     :", "ICMPOZ", "@!");
-  FormItem date = key_item(1, 2, "De la ...  :", "DATA", "@D", date_valid());
-  date.required = false;
+  FormItem type = key_item(1, 2, "TipTVA     :", "ICMPOZ", "@!");
+  FormItem date = key_item(0, 2, "De la ...  :", "DATA", "@D", date_valid());
   return {date,
-          form_item(1, 30, "Curent:", "CRTC", "", Editable::kNever),
+          form_item(0, 30, "Curent:", "CRTC", "", Editable::kNever),
           type,
-          checked(form_item(3, 2, "Nivel [C, ]:", "NIVEL", "!"), level_valid(), block_of(ICM_FNIVEL)),
-          form_item(4, 2, "Denumire   :", "DENUM"),
-          form_item(5, 2, "Cota       :", "ICM", "###"),
-          form_item(5, 20, "%", ""),
-          checked(form_item(7, 2, "Tip.preced.:", "POZPRC", "@!"), chained_valid(), chained_help()),
-          form_item(7, 22, "(este TipTVA utilizat pentru perioada precedenta)", ""),
-          checked(form_item(9, 2, "Tip.urmator:", "POZURM", "@!"), chained_valid(), chained_help()),
-          form_item(9, 22, "(se modifica in perioada urmatoare si", ""),
-          form_item(10, 22, " se completeaza cu TipTVA urmator recomandat)", "")};
+          checked(form_item(2, 2, "Nivel [C, ]:", "NIVEL", "!"), level_valid(), block_of(ICM_FNIVEL)),
+          form_item(3, 2, "Denumire   :", "DENUM"),
+          form_item(4, 2, "Cota       :", "ICM", "###"),
+          form_item(4, 19, "%", ""),
+          checked(form_item(6, 2, "Tip.preced.:", "POZPRC", "@!"), chained_valid(), chained_help()),
+          form_item(6, 22, "(este TipTVA utilizat pentru perioada precedenta)", ""),
+          checked(form_item(7, 2, "Tip.urmator:", "POZURM", "@!"), chained_valid(), chained_help()),
+          form_item(7, 22, "(se modifica in perioada urmatoare si", ""),
+          form_item(8, 22, " se completeaza cu TipTVA urmator recomandat)", "")};
 }
 
 xb::Value crt_text() {

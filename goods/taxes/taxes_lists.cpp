@@ -3,6 +3,10 @@
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
 #include "framework/recbuf.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
 #include "platform/console/keys.h"
 #include "ui/browse.h"
 #include "ui/form.h"
@@ -81,6 +85,53 @@ bool set_browse_filters(const Window& w, const std::vector<std::pair<std::string
   w.set(W_STABLE, xb::Value(false));
   HF_STABILIZE(w, false);
   return true;
+}
+
+xb::Value record_item(const ref::RefTable& t, bool (*run)(const ref::RefTable&, const std::string&),
+                      std::string sub, bool needs_row) {
+  const ref::RefTable* tp = &t;
+  return native_block([tp, run, sub, needs_row](xb::Runtime& r, std::span<xb::Value>) {
+    const xb::Value* wf = r.var("X_WFILE");
+    Window w = Window::from(wf ? wf->deref() : xb::Value());
+    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
+    ref::detail::set_last_added(*tp, 0);
+    ref::detail::set_calling_browse(tp, w);
+    (void)ref::detail::select_alias(tp->alias);
+    run(*tp, sub);
+    ref::detail::set_calling_browse(tp, {});
+    if (!w) return xb::Value(true);
+    (void)ref::detail::select_alias(tp->alias);
+    if (uint32_t added = ref::detail::last_added(*tp)) HF_REFRPOS(w, added, false);
+    else HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
+void chapter_keys(const Window& w, const std::string& up_help, const std::string& down_help, bool (*browse)(int)) {
+  for (auto [key, help] : {std::pair{con::K_CTRL_PGUP, up_help}, std::pair{con::K_CTRL_PGDN, down_help}})
+    kind::set_func_key_action(w, key, help, native_block([browse, key = key](xb::Runtime&, std::span<xb::Value>) {
+                                return xb::Value(browse(key));
+                              }));
+}
+
+void run_browse(const ref::RefTable& t, const std::vector<ref::Column>& columns, const std::string& title,
+                const xb::Value& commands, void (*keys)(const Window&)) {
+  dbf::Table* tb = ref::detail::table_of(t.alias);
+  if (!tb || !ref::detail::select_alias(t.alias)) return;
+  (void)tb->set_order(1);
+  xb::Runtime& rt = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(rt);
+  const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, ref::browse_columns(t, columns),
+                                  xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                                    xb::Value::num(1)}));
+  rt.make_private("X_WFILE", browse.value());
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(title), {}, commands);
+  if (keys) {
+    keys(browse);
+    keys(bar);
+  }
+  H_FILEMENU(browse, bar);
 }
 
 std::string padr(std::string s, size_t n) {

@@ -1,5 +1,7 @@
 // The customs tariff: chapters ("C"), groups of articles ("G") and article
 // positions (blank level), only the last carrying a duty.
+#include <memory>
+
 #include "framework/recbuf.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
@@ -11,6 +13,7 @@
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
+#include "ui/menu.h"
 
 namespace vd::taxes {
 
@@ -74,15 +77,29 @@ bool read_form(Operation&, const Window& form) {
   return r.is_logical() && r.logical();
 }
 
-void chapter_keys(const Window& browse) {
-  kind::set_func_key_action(browse, con::K_CTRL_PGUP, "Ctrl PgUp  - Selectare cuprins tarif vamal",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return xb::Value(VAMA_RASFOIRE(con::K_CTRL_PGUP));
-                            }));
-  kind::set_func_key_action(browse, con::K_CTRL_PGDN, "Ctrl PgDn  - Selectare capitol tarif vamal",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return xb::Value(VAMA_RASFOIRE(con::K_CTRL_PGDN));
-                            }));
+void chapter_keys(const Window& w) {
+  detail::chapter_keys(w, "Ctrl PgUp  - Selectare cuprins tarif vamal", "Ctrl PgDn  - Selectare capitol tarif vamal",
+                       VAMA_RASFOIRE);
+}
+
+xb::Value print_item(const RefTable& t) {
+  const RefTable* tp = &t;
+  return native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+    ref_print(*tp, 1);
+    return xb::Value(true);
+  });
+}
+
+// The component's browse and bar, with the chapter keys on both.
+bool browse(const RefTable& t, const std::string&) {
+  xb::Value commands = xb::Value::array({
+      H_NEWBCMD("Vizualizare ", detail::record_item(t, ref_view, "", true)),
+      H_NEWBCMD("Modificare ", detail::record_item(t, ref_edit, "", true)),
+      H_NEWBCMD("Adaugare ", detail::record_item(t, ref_add, "", false)),
+      H_NEWBCMD("Stergere ", detail::record_item(t, ref_delete, "", true)),
+      H_NEWBCMD("Listare selectiva ", print_item(t)), H_NEWBCMD("Esc-revenire", constant_block(xb::Value(false)))});
+  detail::run_browse(t, t.columns, t.title, commands, chapter_keys);
+  return true;
 }
 
 xb::Value duty_text() {
@@ -105,12 +122,12 @@ RefTable vama_table() {
   t.exists_text = "Taxa vamala EXISTENTA !";
   t.form_rows = 9;
   t.form_cols = 74;
-  t.form = {key_item(1, 2, "Pozitia:", "VAMAPOZ", "@!"),
-            checked(form_item(2, 2, "Nivel [C,G, ]:", "NIVEL", "!"), level_valid(), level_help()),
-            form_item(3, 2, "Denumire:", "DENUM"),
-            form_item(4, 2, "Taxa:", "VAMA", "999.9"),
-            form_item(4, 24, "%", ""),
-            form_item(5, 2, "Observatii:", "OBS")};
+  t.form = {key_item(0, 2, "Pozitia:", "VAMAPOZ", "@!"),
+            checked(form_item(1, 2, "Nivel [C,G, ]:", "NIVEL", "!"), level_valid(), level_help()),
+            form_item(2, 2, "Denumire:", "DENUM"),
+            form_item(3, 2, "Taxa:", "VAMA", "999.9"),
+            form_item(3, 20, "%", ""),
+            form_item(4, 2, "Observatii:", "OBS")};
   Column level = column("N", "NIVEL");
   level.filter_help = native_block([](xb::Runtime&, std::span<xb::Value>) {
     return xb::Value(VAMA_FNIVEL(std::nullopt, std::nullopt));
@@ -126,10 +143,7 @@ RefTable vama_table() {
   t.print_total = false;
   t.after_init = start_in_chapter;
   t.read_form = read_form;
-  t.extra_items = [](const RefTable&, const Window& browse) {
-    chapter_keys(browse);
-    return std::vector<xb::Value>{};
-  };
+  t.browse = browse;
   t.view_key_word = "taxa vamala";
   return t;
 }
@@ -150,17 +164,22 @@ bool HLP_VAMA(Coord top, Coord left, Coord bottom, bool with_enter) {
   if (!t) return false;
   if (!with_enter) return ref_hlp(*t, top, left, bottom, xb::Value(false));
   // An article types its position and its duty; a chapter or a group
-  // cannot be chosen for a field.
-  xb::Value typed = native_block([](xb::Runtime&, std::span<xb::Value>) {
+  // cannot be chosen for a field.  The keys are put once the list is gone.
+  auto keys = std::make_shared<xb::Value>();
+  xb::Value typed = native_block([keys](xb::Runtime&, std::span<xb::Value>) {
     dbf::Table* v = vama();
-    if (grouping(field_text(v, "NIVEL"))) {
-      H_BEEPKEY();
-      return xb::Value(std::string());
-    }
-    return xb::Value(std::string(1, static_cast<char>(con::K_CTRL_Y)) + detail::rtrim(field_text(v, "VAMAPOZ")) +
-                     "\r" + xb::str_number(field_number(v, "VAMA"), 5, 1) + "\r");
+    if (grouping(field_text(v, "NIVEL"))) *keys = xb::Value::array();
+    else
+      *keys = xb::Value::array({xb::Value::num(con::K_CTRL_Y), xb::Value(detail::rtrim(field_text(v, "VAMAPOZ"))),
+                                xb::Value::num(con::K_ENTER), xb::Value(xb::str_number(field_number(v, "VAMA"), 5, 1)),
+                                xb::Value::num(con::K_ENTER)});
+    return xb::Value(std::string());
   });
-  return ref_hlp(*t, top, left, bottom, typed, "", false);
+  const bool chosen = ref_hlp(*t, top, left, bottom, typed, "", false);
+  if (!chosen) return false;
+  H_KEYBOARD(*keys);
+  if (keys->is_array() && keys->arr().empty()) H_BEEPKEY();
+  return true;
 }
 
 }  // namespace vd::taxes
