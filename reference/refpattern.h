@@ -196,6 +196,8 @@ struct RefTable {
   // Where the picker starts, from the value typed (default: a soft seek
   // on it in the picker's order); the table is selected.
   std::function<void(dbf::Table*, const std::string& typed)> picker_start;
+  // Further keys of the picker window (after the standard ones).
+  std::function<void(const Window& picker)> picker_keys;
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

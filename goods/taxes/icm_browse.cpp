@@ -123,9 +123,9 @@ bool HLP_ICM(Coord top, Coord left, Coord bottom, bool with_enter, int code_len,
     soft = true;
     (void)tb->seek(xb::Value(detail::rtrim(typed)), true);
     if (!detail::rtrim(typed).empty() && !date.empty() && field_text(tb, "ICMPOZ") == type) {
-      (void)tb->seek(xb::Value(type + schema::icm_date_key(date) + "~"), true);
+      (void)tb->seek(xb::Value(type + schema::icm_date_key(date)), true);
       if (tb->eof()) (void)tb->go_bottom();
-      else (void)tb->skip(-1);
+      else if (!tb->found()) (void)tb->skip(-1);
       if (field_text(tb, "ICMPOZ") != type) (void)tb->seek(xb::Value(type), true);
     }
     soft = was;
@@ -137,7 +137,13 @@ bool HLP_ICM(Coord top, Coord left, Coord bottom, bool with_enter, int code_len,
     if (code_len > 0 && static_cast<int>(code->size()) > code_len) code->resize(static_cast<size_t>(code_len));
     return xb::Value(std::string());
   });
-  if (!ref_hlp(t, top, left, bottom, typed, "", false)) return false;
+  // The current types' list has the chapter keys of the browse's first view.
+  if (current) t.picker_keys = chapter_keys;
+  const int before = running_view();
+  running_view() = current ? 1 : 0;
+  const bool chosen = ref_hlp(t, top, left, bottom, typed, "", false);
+  running_view() = before;
+  if (!chosen) return false;
   detail::type_text(*code, with_enter);
   return true;
 }

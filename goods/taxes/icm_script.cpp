@@ -61,12 +61,12 @@ Value s_hlp_optva(Args& a) { return Value(taxes::HLP_OPTVA(text(a, 1), text(a, 2
 Value s_vama_fnivel(Args& a) { return Value(taxes::VAMA_FNIVEL(coord(a, 1), coord(a, 2))); }
 Value s_icm_fnivel(Args& a) { return Value(taxes::ICM_FNIVEL(coord(a, 1), coord(a, 2))); }
 Value s_icm_crt(Args& a) { return Value(taxes::ICM_CRT(coord(a, 1), coord(a, 2))); }
-Value s_vama_rasfoire(Args& a) { return Value(taxes::VAMA_RASFOIRE(static_cast<int>(number(a, 1)))); }
-Value s_icm_rasfoire(Args& a) { return Value(taxes::ICM_RASFOIRE(static_cast<int>(number(a, 1)))); }
+Value s_vama_rasfoire(Args& a) { return Value(taxes::VAMA_RASFOIRE(xb::to_int(number(a, 1)))); }
+Value s_icm_rasfoire(Args& a) { return Value(taxes::ICM_RASFOIRE(xb::to_int(number(a, 1)))); }
 
 Value s_hlp_vama(Args& a) { return Value(taxes::HLP_VAMA(coord(a, 1), coord(a, 2), coord(a, 3), flag(a, 4))); }
 Value s_hlp_icm(Args& a) {
-  return Value(taxes::HLP_ICM(coord(a, 1), coord(a, 2), coord(a, 3), flag(a, 4), static_cast<int>(number(a, 5)),
+  return Value(taxes::HLP_ICM(coord(a, 1), coord(a, 2), coord(a, 3), flag(a, 4), xb::to_int(number(a, 5)),
                               flag(a, 6), date(a, 7)));
 }
 Value s_vf_icm(Args& a) {

@@ -1,6 +1,7 @@
 // The customs tariff: chapters ("C"), groups of articles ("G") and article
 // positions (blank level), only the last carrying a duty.
 #include <memory>
+#include <tuple>
 
 #include "framework/recbuf.h"
 #include "goods/taxes/taxes_internal.h"
@@ -10,6 +11,7 @@
 #include "platform/xbase/format.h"
 #include "reference/refconfig.h"
 #include "ui/block.h"
+#include "ui/browse.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
@@ -159,9 +161,36 @@ bool VAMA_RASFOIRE(int key) {
   return detail::set_browse_filters(w, {{"N", level}, {" Pozitia  ", detail::rtrim(position)}});
 }
 
-bool HLP_VAMA(Coord top, Coord left, Coord bottom, bool with_enter) {
-  const RefTable* t = find_reference_table("VAMA");
-  if (!t) return false;
+namespace {
+
+bool type_choice(const xb::Value& keys) {
+  H_KEYBOARD(keys);
+  if (keys.is_array() && keys.arr().empty()) H_BEEPKEY();
+  return true;
+}
+
+// Alt M and Alt A run the operation and put the list on its record.
+void edit_keys(const Window& w) {
+  for (auto [key, help, op] : {std::tuple{306, "Alt M      - Modificare taxa vamala", "E"},
+                               std::tuple{con::K_ALT_A, "Alt A      - Adaugare taxa vamala", "A"}}) {
+    std::string letter = op;
+    kind::set_func_key_action(w, key, help, native_block([letter](xb::Runtime&, std::span<xb::Value>) {
+                                const RefTable* t = find_reference_table("VAMA");
+                                const xb::Value* wf = rt().var("X_WFILE");
+                                Window list = Window::from(wf ? wf->deref() : xb::Value());
+                                if (!t || (letter == "E" && (!list || browse_recno(list) == 0))) return xb::Value(true);
+                                ref_op(*t, letter);
+                                dbf::Table* v = vama();
+                                if (!list || !v) return xb::Value(true);
+                                if (letter == "A" && v->recno() > 0) HF_REFRPOS(list, v->recno(), false);
+                                else HF_REFRCURRENT(list, false);
+                                return xb::Value(true);
+                              }));
+  }
+}
+
+bool pick(const RefTable& table, Coord top, Coord left, Coord bottom, bool with_enter) {
+  const RefTable* t = &table;
   if (!with_enter) return ref_hlp(*t, top, left, bottom, xb::Value(false));
   // An article types its position and its duty; a chapter or a group
   // cannot be chosen for a field.  The keys are put once the list is gone.
@@ -176,10 +205,18 @@ bool HLP_VAMA(Coord top, Coord left, Coord bottom, bool with_enter) {
     return xb::Value(std::string());
   });
   const bool chosen = ref_hlp(*t, top, left, bottom, typed, "", false);
-  if (!chosen) return false;
-  H_KEYBOARD(*keys);
-  if (keys->is_array() && keys->arr().empty()) H_BEEPKEY();
-  return true;
+  return chosen && type_choice(*keys);
+}
+
+}  // namespace
+
+bool HLP_VAMA(Coord top, Coord left, Coord bottom, bool with_enter) {
+  const RefTable* kept = find_reference_table("VAMA");
+  if (!kept) return false;
+  RefTable t = *kept;
+  // From a field the list also edits and adds, and stays on the result.
+  if (H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g') t.picker_keys = edit_keys;
+  return pick(t, top, left, bottom, with_enter);
 }
 
 }  // namespace vd::taxes

@@ -1,7 +1,10 @@
 // The three tax catalogues on the virtual console: their browses (as the
 // main menu's items open them), the forms' checks, saving, deleting, the
 // lookups and the pick lists.
+#include "goods/taxes/taxes_tables.h"
 #include "platform/console/keys.h"
+#include "ui/block.h"
+#include "ui/form.h"
 #include "tests/goods/taxes/taxes_fixture.h"
 
 namespace vd::taxtest {
@@ -198,6 +201,44 @@ TEST_F(CatalogsTest, PickListsTypeTheirChoice) {
     }
     run(r.call, "", each);
     EXPECT_EQ(typed(), r.typed) << r.call << " " << r.keys << "\n" << seen_;
+  }
+}
+
+}  // namespace
+}  // namespace vd::taxtest
+
+namespace vd::taxtest {
+namespace {
+
+// F1 on a field holding a type opens the list on the type's record in
+// force on the date, or on its first record when none was yet.
+TEST_F(CatalogsTest, TheVatPickListStartsOnTheTypeAsItStoodOnTheDate) {
+  ASSERT_TRUE(H_USEALIAS("icm"));
+  dbf::Table* icm = areas().table();
+  struct Row { V on; V record; };
+  const Row rows[] = {
+      {day(2025, 7, 31), day(2017, 1, 1)},
+      {day(2025, 8, 1), day(2025, 8, 1)},
+      {day(2030, 1, 1), day(2025, 8, 1)},
+      {day(2016, 1, 1), day(2017, 1, 1)},
+  };
+  for (const Row& r : rows) {
+    rt().make_private("cTip", V("AS    "));
+    const xb::Date on = r.on.date();
+    V f1 = native_block([on](xb::Runtime&, std::span<V>) {
+      return V(taxes::HLP_ICM(5, 2, 20, false, 0, false, on));
+    });
+    V field = GETNEW(1, 1, variable_block("cTip"), "cTip", "@!", {}, {}, "", f1);
+    Window form = H_NEWGETWINDOW("", 5, 5, 9, 40, V("T"), {}, V::array({field}));
+    seen_.clear();
+    idles_ = 0;
+    then({"F1", "Enter", "Esc"});
+    H_BEGWINDOW(form);
+    H_READ(form);
+    H_ENDWINDOW(form);
+    V data;
+    ASSERT_TRUE(icm->get("DATA", &data).ok());
+    EXPECT_EQ(data.date(), r.record.date()) << r.on.date().dtos() << "\n" << seen_;
   }
 }
 
