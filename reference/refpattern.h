@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
 #include "ui/window.h"
@@ -181,6 +182,7 @@ struct RefTable {
   std::string operations_alias;
   std::vector<PrintColumn> print_columns;
   int total_digits = 4;               // " TOTAL:" count width
+  bool print_total = true;            // the " TOTAL:" line after the rows
 
   // --- Related tables ------------------------------------------------------------
   std::vector<RelatedRecord> related;
@@ -191,6 +193,11 @@ struct RefTable {
   std::vector<Column> picker_columns;  // empty: the browse's first two columns
   std::string view_key_word;          // "gestiune": "Alt V      - Vizualizare gestiune"
   bool picker_operations = true;      // Alt V and F10 (the operations menu) in the picker
+  // Where the picker starts, from the value typed (default: a soft seek
+  // on it in the picker's order); the table is selected.
+  std::function<void(dbf::Table*, const std::string& typed)> picker_start;
+  // Further keys of the picker window (after the standard ones).
+  std::function<void(const Window& picker)> picker_keys;
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

@@ -267,7 +267,8 @@ bool ref_print(const RefTable& t, int kind) {
     return xb::Value(" TOTAL:" + n);
   });
   xb::Value group = call_named("H_NEWGROUP", {xb::Value(), label, constant_block(xb::Value(true))});
-  call_named("X_SELLIST", {xb::Value::array(std::move(columns)), xb::Value::array({group})});
+  call_named("X_SELLIST", {xb::Value::array(std::move(columns)),
+                           t.print_total ? xb::Value::array({group}) : xb::Value()});
   return true;
 }
 

@@ -122,10 +122,12 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
   const uint32_t before = tb->recno();
   const int order = tb->order();
   (void)tb->set_order(t.picker_order);
-  seek_near(tb, start);
+  if (t.picker_start) t.picker_start(tb, start);
+  else seek_near(tb, start);
   Window w = picker_window(t, top, left, bottom);
   make_private("X_WFILE", w.value());
   picker_keys(t, w);
+  if (t.picker_keys) t.picker_keys(w);
   xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
   (void)select_alias(t.alias);
