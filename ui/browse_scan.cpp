@@ -82,23 +82,37 @@ std::string column_text(const xb::Value& column) {
 
 // --- The work area -------------------------------------------------------------------------
 
-AreaScope::AreaScope(const Window& w, bool in_area) {
+AreaScope::AreaScope(const Window& w, bool in_area) : w_(w) {
   dbf::WorkAreas& wa = dbf::WorkAreas::of(xb::Runtime::current());
   if (in_area) {
     table_ = wa.table();
     return;
   }
   area_ = wa.current();
-  const xb::Value& a = at(w.slot(W_PARAMS), FP_AREA);
-  const int target = a.is_number() ? static_cast<int>(a.n()) : a.is_string() ? wa.area_of(a.str()) : area_;
   restore_ = true;
+  reenter();
+  if (table_) order_ = table_->order();
+  if (table_) set_wanted_order();
+}
+
+void AreaScope::set_wanted_order() const {
+  const int want = pos(w_, FP_ORDER);
+  if (want >= 0 && at(w_.slot(W_PARAMS), FP_ORDER).is_number()) (void)table_->set_order(want);
+}
+
+// Code the browse runs while it waits (helps, function keys, hot keys)
+// may select another area or order and leave it so: the browse takes its
+// own back before it reads or paints a row.
+void AreaScope::reenter() {
+  if (!restore_) return;
+  dbf::WorkAreas& wa = dbf::WorkAreas::of(xb::Runtime::current());
+  const xb::Value& a = at(w_.slot(W_PARAMS), FP_AREA);
+  const int target = a.is_number() ? static_cast<int>(a.n()) : a.is_string() ? wa.area_of(a.str()) : area_;
+  table_ = nullptr;
   // An alias no area holds shows nothing rather than another table.
-  if (target <= 0 || (target != area_ && !wa.select(target).ok())) return;
+  if (target <= 0 || (target != wa.current() && !wa.select(target).ok())) return;
   table_ = wa.table();
-  if (!table_) return;
-  order_ = table_->order();
-  const int want = pos(w, FP_ORDER);
-  if (want >= 0 && at(w.slot(W_PARAMS), FP_ORDER).is_number()) (void)table_->set_order(want);
+  if (table_ && order_ >= 0) set_wanted_order();
 }
 
 AreaScope::~AreaScope() {

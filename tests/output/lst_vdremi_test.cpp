@@ -8,9 +8,10 @@ namespace {
 
 bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Parti / Persoane, then the bar's "Listare selectiva".
-const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right";
-const char* const kQuit = "Esc Right Right Enter";
+// Parti / Persoane, then the bar's "Listare selectiva", whose pull-down
+// opens on the simple list.
+const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right Enter";
+const char* const kQuit = "Esc Esc Right Right Enter";
 
 TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
   build();
