@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "framework/access.h"
+#include "framework/netlib.h"
 #include "output/lst.h"
 #include "output/print.h"
 #include "reference/refpattern_internal.h"
@@ -281,6 +283,9 @@ bool complete_list(const RefTable& t, const char* code, size_t width, BlockOf bl
 
 bool firm_print(const RefTable& t, int kind) {
   if (kind != 2) return ref_print_simple(t);
+  // The persons of each firm follow it when the persons table is there.
+  std::optional<AliasGuard> persons;
+  if (catalogued("per")) persons.emplace(std::initializer_list<std::string_view>{"per"}, "S");
   return complete_list(t, "FIRMC", kFirmInfo + kInfoWidth, firm_block, "INITIALE");
 }
 
