@@ -172,17 +172,27 @@ std::string index_filter(const Window& w) {
 bool below_range(const Window& w, dbf::Table& t) { return t.bof() || (!t.eof() && range_side(w) < 0); }
 bool above_range(const Window& w, dbf::Table& t) { return t.eof() || range_side(w) > 0; }
 
+namespace {
+
+// A filter text is sought in an order of text keys; the range of an order
+// of dates (shown as "aaaa.ll.zz") is found by reading from its end.
+bool seekable(const Window& w, dbf::Table& t) {
+  return !index_filter(w).empty() && (t.order() <= 0 || t.order_info(t.order()).type == 'C');
+}
+
+}  // namespace
+
 bool first(const Window& w, dbf::Table& t) {
   const std::string f = index_filter(w);
-  if (!(f.empty() ? t.go_top() : t.seek(xb::Value(f), true)).ok()) return false;
-  while (!above_range(w, t) && !passes(w))
+  if (!(seekable(w, t) ? t.seek(xb::Value(f), true) : t.go_top()).ok()) return false;
+  while (!above_range(w, t) && (below_range(w, t) || !passes(w)))
     if (interrupted() || !t.skip(1).ok()) return false;
   return !above_range(w, t);
 }
 
 bool last(const Window& w, dbf::Table& t) {
   const std::string f = index_filter(w);
-  if (f.empty()) {
+  if (!seekable(w, t)) {
     if (!t.go_bottom().ok()) return false;
   } else {
     if (!t.seek(xb::Value(H_NEXTSTR(f)), true).ok()) return false;

@@ -350,6 +350,8 @@ const std::vector<Walk> kCatalogues = {
                            {"Ctrl-Left Ctrl-Left", ""}, {"F1", "*"}, {"Esc", ""}, {"Home", ""}, {"Ctrl-L", ""},
                            // The calendar types the day chosen into the date filter.
                            {"Ctrl-Left", ""}, {"F1", kCalendar}, {"Home Enter", today_text()},
+                           // The rates of this year (the demo's are of this month).
+                           {"Ctrl-Y \"" + today_text().substr(0, 4) + "\"", ""},
                            {"Ctrl-Y", ""}}},
     // A changed rate in the first row: the pull-down stays open, whole,
     // over the rows the change repainted, until Esc.
