@@ -8,6 +8,7 @@ void register_listing_functions(xb::Registry& r);
 void register_xmlexport_functions(xb::Registry& r);
 void register_viewer_functions(xb::Registry& r);
 void register_editor_functions(xb::Registry& r);
+void register_calendar_functions(xb::Registry& r);
 
 void register_output_functions(xb::Registry& r) {
   register_print_functions(r);
@@ -15,6 +16,7 @@ void register_output_functions(xb::Registry& r) {
   register_xmlexport_functions(r);
   register_viewer_functions(r);
   register_editor_functions(r);
+  register_calendar_functions(r);
 }
 
 }  // namespace vd

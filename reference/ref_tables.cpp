@@ -3,6 +3,7 @@
 // the tables that may still name one of its keys.
 #include "reference/ref_tables.h"
 
+#include "reference/partner_print.h"
 #include "reference/ref_checks.h"
 #include "reference/refconfig.h"
 #include "reference/refpattern_internal.h"
@@ -263,6 +264,8 @@ RefTable per_table() {
                      print_column("    Localitatea     ", "LOCALITATE"), firm,
                      print_column("    Functia    ", "FUNCTIA")};
   t.total_digits = 5;
+  t.listing_kinds = {{"Simpla  ", 1}, {"Completa", 2}};
+  t.print = per_print;
   t.operations_prefix = "O";
   t.operations_alias = "per_";
   t.related = {{"CODFIRMA", "firm", ""}, {"LOCALITATE", "loc", ""}};
@@ -323,6 +326,7 @@ RefTable firm_table() {
                      print_column("               Banca               ", "BANCA"),
                      print_column("             Cont            ", "CONT")};
   t.listing_kinds = {{"Simpla  ", 1}, {"Completa", 2}};
+  t.print = firm_print;
   t.excel_item = "Export in Excel";
   t.operations_prefix = "O";
   t.operations_alias = "firm";

@@ -236,6 +236,8 @@ const RefTable* find_reference_table(std::string_view code);
 bool ref_op(const RefTable& t, const std::string& op, const std::string& sub = "");
 bool ref_all(const RefTable& t, const std::string& op = "");
 bool ref_print(const RefTable& t, int kind = 1);
+// The simple listing of the browsed rows (the columns of print_columns).
+bool ref_print_simple(const RefTable& t);
 bool ref_view(const RefTable& t, const std::string& sub = "");
 bool ref_edit(const RefTable& t, const std::string& sub = "");
 bool ref_add(const RefTable& t, const std::string& sub = "");

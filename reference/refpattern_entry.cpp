@@ -244,6 +244,11 @@ bool ref_print(const RefTable& t, int kind) {
     H_MESWAR("Lista completa nu este disponibila !", 0);
     return true;
   }
+  return ref_print_simple(t);
+}
+
+bool ref_print_simple(const RefTable& t) {
+  if (!table_of(t.alias) || !select_alias(t.alias)) return false;
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", xb::Value("P"));
   if (!X_ACCESTEST("P")) return true;

@@ -42,8 +42,13 @@ class AreaScope {
   AreaScope(const AreaScope&) = delete;
   AreaScope& operator=(const AreaScope&) = delete;
   dbf::Table* table() const { return table_; }
+  // Selects the browse's area and order again (a scope made in its area
+  // keeps to the caller's).
+  void reenter();
 
  private:
+  void set_wanted_order() const;
+  Window w_;
   dbf::Table* table_ = nullptr;
   int area_ = 0, order_ = -1;
   bool restore_ = false;

@@ -163,16 +163,17 @@ bool menu_key(const Window& w, int key, xb::Value& result) {
   return false;
 }
 
-int read_key(const Window& w) {
+int read_key(const Window& w, AreaScope& area) {
   if (const int pending = take_pending_key()) {
     w.set(W_LASTKEY, xb::Value::num(pending));
     return pending;
   }
   for (;;) {
     const int key = kind::next_key(w, 0.03);
+    area.reenter();
     if (key != 0) return key;
     if (H_MLEFTDOWN()) mouse_drag(w);
-    if (!settled(w)) stabilize(w, true, true);
+    if (!settled(w) && area.table()) stabilize(w, true, true);
     if (const int pending = take_pending_key()) return pending;
   }
 }
@@ -230,10 +231,12 @@ xb::Value RUNFILEWINDOW(const Window& w) {
   if (const xb::Value* c = column_at(w, current_column(w)); c && !selectable(*c)) move_column(w, -1);
   kind::ButtonHover hover;
   for (;;) {
+    area.reenter();
+    if (!area.table()) return xb::Value(false);
     // Moves typed during a repaint are carried out before the next key.
     while (!settled(w) && !interrupted()) stabilize(w, true, true);
     paint_filter_row(w);
-    const int key = read_key(w);
+    const int key = read_key(w, area);
     xb::Value result;
     const MouseStep m = H_MEVENT(key) ? mouse_event(w, key, result) : MouseStep::NotMine;
     if (m == MouseStep::End) return result;

@@ -82,23 +82,37 @@ std::string column_text(const xb::Value& column) {
 
 // --- The work area -------------------------------------------------------------------------
 
-AreaScope::AreaScope(const Window& w, bool in_area) {
+AreaScope::AreaScope(const Window& w, bool in_area) : w_(w) {
   dbf::WorkAreas& wa = dbf::WorkAreas::of(xb::Runtime::current());
   if (in_area) {
     table_ = wa.table();
     return;
   }
   area_ = wa.current();
-  const xb::Value& a = at(w.slot(W_PARAMS), FP_AREA);
-  const int target = a.is_number() ? static_cast<int>(a.n()) : a.is_string() ? wa.area_of(a.str()) : area_;
   restore_ = true;
+  reenter();
+  if (table_) order_ = table_->order();
+  if (table_) set_wanted_order();
+}
+
+void AreaScope::set_wanted_order() const {
+  const int want = pos(w_, FP_ORDER);
+  if (want >= 0 && at(w_.slot(W_PARAMS), FP_ORDER).is_number()) (void)table_->set_order(want);
+}
+
+// Code the browse runs while it waits (helps, function keys, hot keys)
+// may select another area or order and leave it so: the browse takes its
+// own back before it reads or paints a row.
+void AreaScope::reenter() {
+  if (!restore_) return;
+  dbf::WorkAreas& wa = dbf::WorkAreas::of(xb::Runtime::current());
+  const xb::Value& a = at(w_.slot(W_PARAMS), FP_AREA);
+  const int target = a.is_number() ? static_cast<int>(a.n()) : a.is_string() ? wa.area_of(a.str()) : area_;
+  table_ = nullptr;
   // An alias no area holds shows nothing rather than another table.
-  if (target <= 0 || (target != area_ && !wa.select(target).ok())) return;
+  if (target <= 0 || (target != wa.current() && !wa.select(target).ok())) return;
   table_ = wa.table();
-  if (!table_) return;
-  order_ = table_->order();
-  const int want = pos(w, FP_ORDER);
-  if (want >= 0 && at(w.slot(W_PARAMS), FP_ORDER).is_number()) (void)table_->set_order(want);
+  if (table_ && order_ >= 0) set_wanted_order();
 }
 
 AreaScope::~AreaScope() {
@@ -158,17 +172,27 @@ std::string index_filter(const Window& w) {
 bool below_range(const Window& w, dbf::Table& t) { return t.bof() || (!t.eof() && range_side(w) < 0); }
 bool above_range(const Window& w, dbf::Table& t) { return t.eof() || range_side(w) > 0; }
 
+namespace {
+
+// A filter text is sought in an order of text keys; the range of an order
+// of dates (shown as "aaaa.ll.zz") is found by reading from its end.
+bool seekable(const Window& w, dbf::Table& t) {
+  return !index_filter(w).empty() && (t.order() <= 0 || t.order_info(t.order()).type == 'C');
+}
+
+}  // namespace
+
 bool first(const Window& w, dbf::Table& t) {
   const std::string f = index_filter(w);
-  if (!(f.empty() ? t.go_top() : t.seek(xb::Value(f), true)).ok()) return false;
-  while (!above_range(w, t) && !passes(w))
+  if (!(seekable(w, t) ? t.seek(xb::Value(f), true) : t.go_top()).ok()) return false;
+  while (!above_range(w, t) && (below_range(w, t) || !passes(w)))
     if (interrupted() || !t.skip(1).ok()) return false;
   return !above_range(w, t);
 }
 
 bool last(const Window& w, dbf::Table& t) {
   const std::string f = index_filter(w);
-  if (f.empty()) {
+  if (!seekable(w, t)) {
     if (!t.go_bottom().ok()) return false;
   } else {
     if (!t.seek(xb::Value(H_NEXTSTR(f)), true).ok()) return false;

@@ -88,12 +88,27 @@ class PullDownRun {
       H_BEEPKEY();
       return;
     }
+    const std::string look = window_look(w_);
     eval_action(cmd_slot(commands(w_)[static_cast<size_t>(i - 1)], PC_ACTION), {w_.value()});
+    repaint_served_browse(look);
     // The command's messages are over: the pull-down's own text again.
     const xb::Value& text = w_.slot(W_BOTTOMROW);
     if (text.is_string() && !(H_MPRESENT() && has_bottom_buttons(w_)) &&
         static_cast<int>(text.str().size()) <= con::console().screen().cols())
       H_MESHLP(text.str());
+  }
+
+  // A command that leaves the pull-down open may have repainted the rows
+  // of the browse its bar serves, over the pull-down too: the rows under
+  // it are painted afresh, and the pull-down keeps them to put back.
+  void repaint_served_browse(const std::string& look) const {
+    const Window bar = opener(w_);
+    const Window browse = bar ? served_browse(bar) : Window();
+    if (!browse || browse.life() != kWinCreated || !browse_hooks().stabilize || w_.life() == kWinNew) return;
+    refresh_under(w_, look, [&browse] {
+      browse.set(W_STABLE, xb::Value(false));
+      browse_hooks().stabilize(browse);
+    });
   }
 
   bool end(xb::Value result) {

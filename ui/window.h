@@ -146,6 +146,12 @@ xb::Value H_POPUPWINDOW(const Window& w, const Window& back = {});
 void H_BEGWINDOW(const Window& w, const Window& back = {});
 void H_ENDWINDOW(const Window& w, const Window& back = {});
 xb::Value H_EXECWINDOW(const Window& w);
+// What a created window shows now (its area, shadow included).
+std::string window_look(const Window& w);
+// Work done while w stayed on the screen painted under it (and over it):
+// w is lifted, paint_below draws what lies under it afresh, the area w
+// will put back is taken again, and w comes back as look shows it.
+void refresh_under(const Window& w, const std::string& look, const std::function<void()>& paint_below);
 // Opens w with "Asteptati !" on the help line while work runs, then closes
 // it; work's value.
 xb::Value H_WAITBLOCK(const Window& w, const std::function<xb::Value()>& work);

@@ -240,4 +240,19 @@ void H_DESTROYWINDOW(const Window& given) {
   if (s.current == w) s.current = w.previous();
 }
 
+std::string window_look(const Window& w) {
+  return w && w.life() != kWinNew ? screen().save(saved_rect(w)) : std::string();
+}
+
+void refresh_under(const Window& w, const std::string& look, const std::function<void()>& paint_below) {
+  if (!w || w.life() == kWinNew || look.empty() || !w.slot(W_SAVEDAREA).is_string()) return;
+  const con::Rect r = saved_rect(w);
+  const int row = screen().cursor_row(), col = screen().cursor_col();
+  screen().restore(r, w.slot(W_SAVEDAREA).str());
+  paint_below();
+  w.set(W_SAVEDAREA, xb::Value(screen().save(r)));
+  screen().restore(r, look);
+  screen().set_cursor(row, col);
+}
+
 }  // namespace vd

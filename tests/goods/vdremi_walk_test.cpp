@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "tests/goods/vdremi_fixture.h"
 
@@ -308,7 +309,10 @@ const std::vector<Step> kDown = {{"Down", ""}};
 
 const std::vector<Walk> kPartners = {
     {"Firme", menu(6, 0), {"FIRM.DBF", "FIRM.NTX", {"COD", "INITIALE", "TIP", "LOCALITATE"}},
-     kDown + filter_helps({kCode, kName, kName, kCode})},
+     kDown + filter_helps({kCode, kName, kName, kCode}) +
+         // F10: the operations listed for the firms; the demo's exports
+         // them as a spreadsheet shown in the viewer.
+         std::vector<Step>{{"F10", "Export firme in Excel"}, {"Enter", "Workbook"}, {"Esc", ""}}},
     {"Persoane", menu(6, 1), {"PER.DBF", "PER.NTX", {"MARCA", "NUME", "CODFIRMA", "LOCALITATE", "FUNCTIA"}},
      kDown + filter_helps({kCode, kName, kCode, kCode, kCode})},
     {"Gestiuni", menu(6, 2), {"GEST.DBF", "GEST.NTX", {"COD", "DENUM", "DESCR"}},
@@ -325,18 +329,37 @@ const std::vector<Walk> kPartners = {
      kDown + filter_helps({kCode, kName, kCode, kNumber})},
 };
 
+// Today as the date filters write it.
+std::string today_text() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y.%m.%d", &tm);
+  return buf;
+}
+
+const char* const kCalendar = "L  M  M  J  V  S  D";
+
 const std::vector<Walk> kCatalogues = {
     {"Cursuri", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
-     kDown + filter_helps({"", "*", kNumber, kNumber}) +
+     kDown + filter_helps({kCalendar, "*", kNumber, kNumber}) +
          // The rate's sum by sign, inside its window.
-         std::vector<Step>{{"Ctrl-T", "Apasati orice pentru continuare"}, {"Space", ""}}},
-    // A changed rate in the first row: the pull-down stays open over it
-    // until Esc.
+         std::vector<Step>{{"Ctrl-T", "Apasati orice pentru continuare"}, {"Space", ""},
+                           // After the currencies' help the rows are the table's again.
+                           {"Ctrl-Left Ctrl-Left", ""}, {"F1", "*"}, {"Esc", ""}, {"Home", ""}, {"Ctrl-L", ""},
+                           // The calendar types the day chosen into the date filter.
+                           {"Ctrl-Left", ""}, {"F1", kCalendar}, {"Home Enter", today_text()},
+                           // The rates of this year (the demo's are of this month).
+                           {"Ctrl-Y \"" + today_text().substr(0, 4) + "\"", ""},
+                           {"Ctrl-Y", ""}}},
+    // A changed rate in the first row: the pull-down stays open, whole,
+    // over the rows the change repainted, until Esc.
     {"CursModificat", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
      {{"Down", ""},
       {"Home", ""},
       {"Left Enter Enter", "MODIFICARE CURS DE SCHIMB OPERATIE"},
-      {"\"5.1\" Enter", "*", true},
+      {"\"5.1\" Enter", "Modificare curs reevaluare", true},
       {"Esc", ""}}},
     {"Constante", menu(0, 7), {"CF.DBF", "CF.NTX", {"COD", "DENUMIRE", "TIP", ""}},
      kDown + filter_helps({"", "", "*"}) +

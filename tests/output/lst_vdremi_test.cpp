@@ -8,9 +8,10 @@ namespace {
 
 bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Parti / Persoane, then the bar's "Listare selectiva".
-const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right";
-const char* const kQuit = "Esc Right Right Enter";
+// Parti / Persoane, then the bar's "Listare selectiva", whose pull-down
+// opens on the simple list.
+const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right Enter";
+const char* const kQuit = "Esc Esc Right Right Enter";
 
 TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
   build();
@@ -31,6 +32,38 @@ TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
   const std::string printed = file("printed.prn");
   EXPECT_TRUE(shows(printed, "P0001Popescu Ion")) << printed;
   EXPECT_EQ(printed.back(), '\f');
+}
+
+// The complete lists ("Completa", the second item of the listing pull-down)
+// to a listing file: one block per partner with its contact details, the
+// firm's own persons under it.
+struct CompleteList {
+  const char* name;
+  const char* keys;  // from the main menu to the listing item's pull-down
+  const char* file;
+  std::vector<std::string> shown, absent;
+};
+
+TEST_F(VdremiTest, TheCompleteListsGoToAListingFile) {
+  const CompleteList lists[] = {
+      {"firms", "Right Right Right Right Right Right Enter Right Right Right Right Enter", "data/LISTE/FIRMC.LST",
+       {"ALFA COM SRL                   1001            Bucuresti            Telefon  : 0040-0211234567",
+        "RO1234567", "Adr.sediu: Str. Lunga nr. 1", "  Popescu Ion", "Functia  : Director", " TOTAL: 2"},
+       {"Ionescu Maria"}},
+      {"persons", kToPersons, "data/LISTE/PERC.LST",
+       {"Popescu Ion                    Bucuresti            Tel.acasa:   0040", "ALFA COM SRL",
+        "Functia: Director", "Tel.firma:   0040-0211234567", "Ionescu Maria", " TOTAL: 2"},
+       {"???"}},
+  };
+  for (const CompleteList& l : lists) {
+    SCOPED_TRACE(l.name);
+    build();
+    Outcome r = run(std::string(l.keys) + " Down Enter \"DISC\" Enter Wait 1 " + kQuit);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string listed = file(l.file);
+    for (const std::string& s : l.shown) EXPECT_TRUE(shows(listed, s)) << s << "\n" << listed;
+    for (const std::string& s : l.absent) EXPECT_FALSE(shows(listed, s)) << s << "\n" << listed;
+  }
 }
 
 TEST_F(VdremiTest, F8ShowsTheStoredListingsOfTheApplication) {
