@@ -129,7 +129,10 @@ bool recalc_articles(dbf::Table& nomm, Direction d, xb::Date day, const std::fun
     if (nomm.deleted() || (shows && !shows())) continue;
     const std::string currency = text_of(&nomm, "MONEDA");
     if (rtrim(currency).empty()) continue;
-    const Change c = article_change(nomm, d, rates.of(currency));
+    const double rate = rates.of(currency);
+    // Without a rate the lei prices cannot be known: they stay as they are.
+    if (d == Direction::kToLei && rate == 0) continue;
+    const Change c = article_change(nomm, d, rate);
     if (!differs(nomm, c)) continue;
     ok = rewrite(nomm, "nomm", c);
     if (ok) ++n;

@@ -23,6 +23,8 @@ enum class Direction {
 
 // The articles with a currency that `shows` accepts (nullptr: every one),
 // recalculated with the rates of `day`; the table is locked and selected.
+// "L" leaves an article whose currency has no rate that day as it is; "V"
+// gives it a currency price of 0.
 // Records whose prices do not change are left alone.  Each record changed
 // is journaled first when a transaction is open.  false when a record
 // could not be written (the caller rolls back); *changed counts them.
