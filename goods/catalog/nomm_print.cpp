@@ -27,23 +27,35 @@ constexpr int kEvery = 5;
 
 std::string rule(size_t width) { return std::string(width, '\xC4'); }
 
-Value heading(const std::string& first, const std::string& second, size_t width) {
-  return Value::array({Value(rule(width)), Value(padr(first, width)), Value(padr(second, width)), Value(rule(width))});
+// Two heading lines between box lines; every column after the name opens
+// with a blank so that the columns stay apart.
+Value heading(const std::string& first, const std::string& second, size_t width, bool lead) {
+  const std::string gap = lead ? " " : "";
+  const size_t w = width + gap.size();
+  return Value::array({Value(rule(w)), Value(gap + padr(first, width)), Value(gap + padr(second, width)),
+                       Value(rule(w))});
 }
 
 Value field(const std::string& name) { return field_of(table_of("nomm"), name); }
 
 using ValueFn = std::function<Value()>;
 
+std::string formatted(const Value& v, const std::string& picture, size_t width) {
+  if (picture.empty()) return padr(v.is_string() ? v.str() : std::string(), width);
+  Value t = call_named("TRANSFORM", {v, Value(picture)});
+  return t.is_string() ? t.str() : std::string(width, ' ');
+}
+
 Value column(const std::string& first, const std::string& second, size_t width, ValueFn value,
-             const std::string& picture = "", const std::string& wrap = "") {
-  return H_NEWPCOLUMN(heading(first, second, width),
-                      native_block([value](xb::Runtime&, std::span<Value>) { return value(); }), picture,
-                      wrap.empty() ? Value() : Value(wrap));
+             const std::string& picture = "", bool lead = true) {
+  return H_NEWPCOLUMN(heading(first, second, width, lead),
+                      native_block([value, picture, width, lead](xb::Runtime&, std::span<Value>) {
+                        return Value((lead ? " " : "") + formatted(value(), picture, width));
+                      }));
 }
 
 Value text_column(const std::string& first, const std::string& second, size_t width, const std::string& name) {
-  return column(first, second, width, [name, width] { return Value(padr(text_of(table_of("nomm"), name), width)); });
+  return column(first, second, width, [name] { return Value(text_of(table_of("nomm"), name)); });
 }
 
 Value number_column(const std::string& first, const std::string& second, size_t width, const std::string& name,
@@ -51,17 +63,22 @@ Value number_column(const std::string& first, const std::string& second, size_t 
   return column(first, second, width, [name] { return field(name); }, picture);
 }
 
+// A blank, the code and a blank before the name.
 Value code_column(const std::string& second) {
-  return column("Cod", second, 16, [] { return Value(" " + text_of(table_of("nomm"), "COD")); });
+  return column("Cod", second, 17, [] { return Value(" " + text_of(table_of("nomm"), "COD")); }, "", false);
 }
 
 // The name, a blank and the trimmed description, wrapped at blanks and ",;:-".
 Value name_column(const std::string& second) {
-  return column("Denumire/descriere", second, 30, [] {
+  ValueFn text = [] {
     std::string descr = text_of(table_of("nomm"), "DESCR");
-    descr.erase(0, descr.find_first_not_of(' ') == std::string::npos ? descr.size() : descr.find_first_not_of(' '));
+    const size_t first = descr.find_first_not_of(' ');
+    descr.erase(0, first == std::string::npos ? descr.size() : first);
     return Value(rtrim(rtrim(text_of(table_of("nomm"), "DENUM")) + " " + rtrim(descr)));
-  }, "", " ,;:-");
+  };
+  return H_NEWPCOLUMN(heading("Denumire/descriere", second, 30, false),
+                      native_block([text](xb::Runtime&, std::span<Value>) { return text(); }), "",
+                      Value(" ,;:-"));
 }
 
 xb::Array catalogue_columns() {
@@ -162,13 +179,17 @@ Value fives_group(size_t width) {
   });
   std::string line;
   while (line.size() + 2 <= width) line += std::string(" ") + '\xC4';
-  return H_NEWGROUP(Value(), Value(line), key);
+  // Only after a full run: the count closes the last one.
+  Value label = native_block([line](xb::Runtime&, std::span<Value>) {
+    return report_records() == kEvery ? Value(line) : Value();
+  });
+  return H_NEWGROUP(Value(), label, key);
 }
 
 size_t columns_width(const xb::Array& cols) {
   size_t w = 0;
-  for (const Value& c : cols) w += static_cast<size_t>(c.deref().arr()[PC_WIDTH - 1].deref().n()) + 1;
-  return w ? w - 1 : 0;
+  for (const Value& c : cols) w += static_cast<size_t>(c.deref().arr()[PC_WIDTH - 1].deref().n());
+  return w;
 }
 
 int browse_order(const Window& browse, dbf::Table* t) {
@@ -206,8 +227,12 @@ bool NOMM_PRINT(int kind) {
   a.left_odd = Value::num(kLeftMargin);
   a.left_even = Value::num(kLeftMargin);
   a.page_len = Value::num(0);
+  a.titles = Value::array({Value(""), Value(kKinds[kind - 1].title), Value(), Value("")});
   Value job = H_NEWPRINT("", kKinds[kind - 1].code, kKinds[kind - 1].title, a);
   make_private("X_OPRINT", job);
+  // From the browse the listing starts at the first record it shows;
+  // without one, at the first of the table's order.
+  if (!browse) (void)t->go_top();
   X_LIST(job, Value(), Value(), browse.value());
   (void)select_alias("nomm");
   return true;
