@@ -58,7 +58,7 @@ bool ask(const std::string& title, const std::vector<std::string>& lines, int di
                                "", native_block([](xb::Runtime&, std::span<Value>) {
                                  return call_named("H_HCALENDAR", {});
                                })));
-  const int height = static_cast<int>(lines.size()) + 3, width = 66;
+  const int height = static_cast<int>(lines.size()) + 6, width = 66;
   const int top = H_WTOP(height), left = H_WLEFT(width);
   Window w = H_NEWGETWINDOW("", top, left, top + height - 1, left + width - 1, Value(title), Value("WARNING"), items);
   H_BEGWINDOW(w);

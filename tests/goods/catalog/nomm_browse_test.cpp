@@ -126,3 +126,23 @@ TEST_F(NommBrowseTest, AnAddThroughTheEntryLeavesTheCallerOnTheNewArticle) {
 
 }  // namespace
 }  // namespace vd::cattest
+
+namespace vd::cattest {
+namespace {
+
+// The selective run from the menu: its window, the question, and the
+// prices of every article the browse shows.
+TEST_F(NommBrowseTest, TheSelectiveRecalculationAsksDirectionDayAndConfirmation) {
+  then({"Right Right Right Right Right Enter Enter", "\"V\" Ctrl-Y \"200130\" Enter", "\"D\"", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_NOMM()").logical());
+  for (const char* part : {"RECALCULARE SELECTIVA PRET LIVRARE", "din valuta in lei [L] sau din lei in valuta [V]:",
+                           "Executati operatia ?"})
+    EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
+  const Prices after = article_prices();
+  EXPECT_NEAR(after.at(reftest::padr_text("A001", 15))[0], 1.98, 1e-9);
+  EXPECT_NEAR(after.at(reftest::padr_text("A002", 15))[0], 1.304, 1e-9);
+  EXPECT_NEAR(after.at(reftest::padr_text("B002", 15))[0], 0, 1e-9);
+}
+
+}  // namespace
+}  // namespace vd::cattest
