@@ -31,6 +31,7 @@ using reftest::rt;
 inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
 
 // An article: code, name, group, currency, prices and VAT, update counter.
+// A001, A002 and B001 are equivalent (group key "    1").
 struct Article {
   const char *cod, *denum, *grupa, *moneda;
   double pvinv, pvin, pvina;
@@ -94,7 +95,11 @@ class CatalogTest : public ::testing::Test {
                       {"UM", Value("BUC")}, {"MONEDA", Value(a.moneda)}, {"PVINV", Value::num(a.pvinv, 3)},
                       {"PVIN", Value::num(a.pvin, 2)}, {"PVINA", Value::num(a.pvina, 2)},
                       {"TVA", Value::num(a.tva)}, {"TVAPOZ", Value("AS")}, {"NB_UPD", Value::num(a.nb_upd)},
-                      {"DESCR", Value(a.descr)}, {"MASAN", Value::num(0.25, 6)}});
+                      {"DESCR", Value(a.descr)}, {"MASAN", Value::num(0.25, 6)},
+                      {"COD_ECH", Value(std::string(a.cod) == "A001" || std::string(a.cod) == "A002" ||
+                                                std::string(a.cod) == "B001"
+                                            ? "    1"
+                                            : "")}});
     ASSERT_TRUE(vdinit::add_records(dir_, schema::nomm(), rows).ok());
     rows.clear();
     for (const Lot& l : lots())
