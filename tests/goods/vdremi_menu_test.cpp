@@ -51,7 +51,7 @@ TEST_F(VdremiTest, EveryBarOpensItsPullDownWalkingRight) {
 TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   build();
   const std::string keys =
-      "Enter Snap "                                  // Cataloage / Nomenclator articole
+      "Right Enter Snap Left "                       // Intrari / Receptii/Intrari
       "Right Right Right Right Right End Enter Esc Wait 1.5 Snap " // Contab. / Luna curenta, left with Esc
       "Left Enter Snap "                             // Incasari/Plati, a bar without items
       "Right Right Right Right Enter";
@@ -59,7 +59,7 @@ TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 3u);
-  EXPECT_TRUE(shows(screens[0], "│ Nomenclator articole │"));
+  EXPECT_TRUE(shows(screens[0], "│ Receptii/Intrari   │"));
   EXPECT_TRUE(shows(screens[1], "│ Luna curenta       │"));
   EXPECT_TRUE(shows(screens[2], kBar));
   EXPECT_FALSE(shows(screens[2], " X ┐░"));
@@ -67,6 +67,21 @@ TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   std::vector<LogRow> rows = log_rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].oper + rows[1].oper + rows[2].oper, "<E>");
+}
+
+// "Nomenclator articole" opens the goods catalogue's browse with its menu
+// bar; Esc brings the main menu back.
+TEST_F(VdremiTest, TheCatalogueItemOpensTheArticlesBrowse) {
+  build();
+  Outcome r = run("Enter Snap Esc Wait 1.5 Snap Right Right Right Right Right Right Right Right Enter");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  for (const char* part : {"Nomenclator articole [ 1. Pret livrare si vanzare in lei]", "Recalc.pret", "Listare sel.",
+                           "Pret liv-lei"})
+    EXPECT_TRUE(shows(screens[0], part)) << part << screens[0] << r.screens;
+  EXPECT_TRUE(shows(screens[1], kBar)) << screens[1];
+  EXPECT_FALSE(shows(screens[1], "Recalc.pret")) << screens[1];
 }
 
 // A user-file kind is on when the catalogue has its table and every

@@ -118,8 +118,8 @@ TEST_F(VdremiTest, AMissingOrMalformedStationCodeIsOnlyAWarning) {
   build();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station ? c.station : "(unset)");
-    // With no warning the first Enter chooses an item that does nothing yet.
-    Outcome r = run("Snap Enter Left Enter", "", {{"STATION", c.station}});
+    // Enter leaves the warning; Left and Enter end from the main menu.
+    Outcome r = run(c.warning ? "Snap Enter Left Enter" : "Snap Left Enter", "", {{"STATION", c.station}});
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string first = r.screens.substr(0, r.screens.find("=== screen ===", 1));
     if (c.warning) {

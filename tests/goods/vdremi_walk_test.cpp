@@ -378,7 +378,7 @@ const std::vector<Walk> kAccounting = {
          // The other layout at once; the bar comes back on the first item.
          std::vector<Step>{{"Right Left Enter Down Enter", "Cont decontare"}}},
     // The working month changed for the run: the status line follows.
-    {"LunaTemporara", "F6", {}, {{"\"202403\" Enter Enter", "DEMO COMERT / martie 2024"}}, ""},
+    {"LunaTemporara", "F6", {}, {{"\"202403\" Enter", "DEMO COMERT / martie 2024"}}, ""},
 };
 
 const std::vector<Walk> kTypes = {

@@ -1,0 +1,106 @@
+// The catalogue listings written to a listing file and compared with their
+// golden text: the catalogue with a light line every five articles, the
+// lei price catalogue grouped by article group when the articles are in
+// group order, and the currency price catalogue over a filtered table.
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "framework/htools_dates.h"
+#include "tests/goods/catalog/catalog_fixture.h"
+#include "tests/support/source_dir.h"
+
+namespace vd::cattest {
+namespace {
+
+std::chrono::system_clock::time_point fixed_now() {
+  std::tm tm{};
+  tm.tm_year = 2030 - 1900, tm.tm_mon = 0, tm.tm_mday = 20, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
+std::string golden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(test::source_dir()) + "/tests/goods/catalog/golden/" + name;
+  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
+  return slurp(path);
+}
+
+// Control bytes made visible, so a failing comparison reads well.
+std::string visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\n') out += "\\n\n";
+    else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    } else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+class NommPrintTest : public CatalogTest {
+ protected:
+  void SetUp() override {
+    CatalogTest::SetUp();
+    setenv("STATION", "01", 1);
+    set_clock(fixed_now);
+    start(80);
+  }
+  void TearDown() override {
+    set_clock(nullptr);
+    CatalogTest::TearDown();
+  }
+
+  // Prints a listing to disk with nomm in an order (and a filter); the text.
+  std::string print(int kind, int order, const std::string& filter = "") {
+    EXPECT_TRUE(open({"nomm"}));
+    dbf::Table* t = table("nomm");
+    EXPECT_TRUE(t->set_order(order).ok());
+    if (!filter.empty()) {
+      EXPECT_TRUE(t->set_filter(filter).ok());
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir_ + "LISTE"))
+      if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
+    keys("\"DISC\" Enter");
+    EXPECT_TRUE(rt().eval("NOMM_PRINT(" + std::to_string(kind) + ")").logical());
+    for (const auto& e : std::filesystem::directory_iterator(dir_ + "LISTE"))
+      if (e.path().extension() == ".LST") return slurp(e.path().string());
+    ADD_FAILURE() << "no listing file";
+    return "";
+  }
+};
+
+struct ListingCase {
+  const char* name;
+  int kind, order;
+  const char* filter;
+  const char* golden;
+};
+
+TEST_F(NommPrintTest, ListingsMatchTheirGoldenText) {
+  const ListingCase cases[] = {
+      {"catalogue, a light line every five", 1, 1, "", "nomm_catalogue.lst"},
+      {"lei prices in group order: one group per article group", 2, 3, "", "nomm_prices_groups.lst"},
+      {"currency prices of the articles shown", 3, 2, "MONEDA <> \"   \"", "nomm_prices_currency.lst"},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = print(c.kind, c.order, c.filter);
+    EXPECT_EQ(visible(got), visible(golden(c.golden, got)));
+    H_CLOSEALIAS("nomm");
+  }
+}
+
+}  // namespace
+}  // namespace vd::cattest
