@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "framework/textfile.h"
-#include "framework/xtools.h"
 #include "ui/block.h"
 #include "ui/filemgr.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/window.h"
+#include "ui/xtools.h"
 
 namespace vd {
 
@@ -45,20 +45,6 @@ std::string trimmed(const std::string& s) {
 }
 
 }  // namespace
-
-std::string X_FILERIGHT(const std::string& path, int width) {
-  if (width <= 0) return "";
-  if (static_cast<int>(path.size()) <= width) return path;
-  // The last components that fit after "...", each with its separator.
-  size_t from = std::string::npos;
-  for (size_t at = path.find_last_of("\\/"); at != std::string::npos && at > 0;
-       at = path.find_last_of("\\/", at - 1)) {
-    if (static_cast<int>(path.size() - at) + 3 > width) break;
-    from = at;
-  }
-  if (from == std::string::npos) return "..." + path.substr(path.size() - static_cast<size_t>(std::max(width - 3, 0)));
-  return "..." + path.substr(from);
-}
 
 bool X_GPATHHELP(std::string& name) {
   const std::string typed = trimmed(name);
