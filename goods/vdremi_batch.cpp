@@ -10,6 +10,7 @@
 #include "framework/hlog.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -27,14 +28,10 @@ constexpr std::array<Package, 11> kPackages{{
     {"EFURF", "FURF_EXPORT"}, {"EFACF", "FACF_EXPORT"}, {"ELOTF", "LOTF_EXPORT"},
 }};
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::upper_ascii;
 
 const Package* package_of(std::string_view code) {
-  const std::string head = upper(code.substr(0, 5));
+  const std::string head = upper_ascii(code.substr(0, 5));
   for (const Package& p : kPackages)
     if (head == p.prefix) return &p;
   return nullptr;
@@ -43,7 +40,7 @@ const Package* package_of(std::string_view code) {
 }  // namespace
 
 bool is_impexp_code(std::string_view code) {
-  return upper(code).rfind("IMPEXP", 0) == 0 || package_of(code) != nullptr;
+  return upper_ascii(code).rfind("IMPEXP", 0) == 0 || package_of(code) != nullptr;
 }
 
 std::string impexp_function(std::string_view code) {

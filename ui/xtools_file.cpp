@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/textfile.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/filemgr.h"
 #include "ui/form.h"
@@ -38,16 +39,12 @@ Value padded(const std::string& s) {
   return Value(s.substr(0, kPathWidth) + std::string(kPathWidth - std::min<size_t>(s.size(), kPathWidth), ' '));
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  const size_t b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
+using xb::text::trim;
 
 }  // namespace
 
 bool X_GPATHHELP(std::string& name) {
-  const std::string typed = trimmed(name);
+  const std::string typed = trim(name);
   if (is_network_root(typed)) {
     H_BEEPERR();
     return false;
@@ -74,7 +71,7 @@ std::optional<std::string> X_READEXTFILE(const std::string& title, const std::st
     return path;
   });
   Value exists = native_block([&path](xb::Runtime&, std::span<Value>) {
-    return Value(H_VALID(std::filesystem::is_regular_file(trimmed(path.str())), "Fisier INEXISTENT !"));
+    return Value(H_VALID(std::filesystem::is_regular_file(trim(path.str())), "Fisier INEXISTENT !"));
   });
   Value help = native_block([&path](xb::Runtime&, std::span<Value>) {
     std::string name = path.str();
@@ -95,7 +92,7 @@ std::optional<std::string> X_READEXTFILE(const std::string& title, const std::st
   const Value r = H_READ(w).deref();
   H_ENDWINDOW(w);
   if (!r.is_logical() || !r.logical()) return std::nullopt;
-  const std::string file = trimmed(path.str());
+  const std::string file = trim(path.str());
   last_name() = file;
   return name_only ? file : H_MEMOREAD(file);
 }
