@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
 
 namespace vd::acct {
 
@@ -13,9 +14,9 @@ dbf::Table* table(std::string_view alias);
 std::string text(dbf::Table* t, std::string_view field);  // "" when absent
 double number(dbf::Table* t, std::string_view field);     // 0 when absent
 bool logical(dbf::Table* t, std::string_view field);
-std::string pad(std::string_view s, size_t width);
-std::string trim(std::string_view s);
-std::string upper(std::string s);
+inline std::string pad(std::string_view s, size_t width) { return xb::text::padr(s, width); }
+using xb::text::trim;
+inline std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
 bool starts_with(std::string_view s, std::string_view prefix);
 
 // Puts a table's order and record back when the scope ends.

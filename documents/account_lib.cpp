@@ -36,23 +36,6 @@ bool logical(dbf::Table* t, std::string_view field) {
   return t && t->field_index(field) >= 0 && t->get(field, &v).ok() && v.is_logical() && v.logical();
 }
 
-std::string pad(std::string_view s, size_t width) {
-  std::string r(s.substr(0, std::min(s.size(), width)));
-  r.resize(width, ' ');
-  return r;
-}
-
-std::string trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace acct

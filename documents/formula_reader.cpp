@@ -1,4 +1,5 @@
 #include "documents/formula_reader.h"
+#include "platform/xbase/text.h"
 
 #include <array>
 
@@ -23,10 +24,7 @@ constexpr std::array<Keyword, 7> kKeywords{{
     {"#SFIRSIT", StatementKind::Header},
 }};
 
-std::string rtrim(std::string_view s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
+using xb::text::rtrim;
 
 void add_line(std::string_view part, int number, std::vector<Line>& out) {
   size_t first = part.find_first_not_of(' ');

@@ -6,6 +6,7 @@
 #include "documents/formula.h"
 #include "framework/netlib.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 
 namespace vd::formula {
 
@@ -54,10 +55,7 @@ struct Side {
 
 bool blank_text(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-std::string rtrim(const std::string& s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
+using xb::text::rtrim;
 
 class LineWriter {
  public:

@@ -4,6 +4,7 @@
 
 #include "documents/template.h"
 #include "platform/xbase/cp852.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -11,12 +12,7 @@ namespace {
 
 constexpr size_t kLineWidth = 999;
 
-std::string_view trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
+using xb::text::trim_view;
 
 std::string expand_tabs(std::string_view s, int tab) {
   std::string out;
@@ -53,13 +49,13 @@ std::vector<Piece> pieces_of(std::string_view s, const FieldList& fields) {
     std::string_view inner = close == std::string_view::npos ? std::string_view()
                                                              : s.substr(i + 1, close - i - 1);
     if (close == std::string_view::npos || inner.find('{') != std::string_view::npos ||
-        trim(inner).empty()) {
+        trim_view(inner).empty()) {
       literal += s[i++];
       continue;
     }
     if (!literal.empty()) out.push_back({std::move(literal), "", 0, -1});
     literal.clear();
-    std::string name(trim(inner));
+    std::string name(trim_view(inner));
     for (char& c : name)
       if (c == ' ') c = '_';
     xb::cp852::upper(name);
@@ -81,7 +77,7 @@ std::vector<Piece> placeholders_of(std::string_view s, const FieldList& fields) 
 enum class LineKind { Comment, Header, If, EndIf, Eval, Print, Bare };
 
 LineKind kind_of(const std::string& line, std::string_view& rest) {
-  std::string_view t = trim(line);
+  std::string_view t = trim_view(line);
   if (t.starts_with("//")) return LineKind::Comment;
   if (t == "#DACA" || t == "#EXECUTA" || t == "#") return LineKind::Bare;
   for (std::string_view kw : {"#DACA ", "#EXECUTA ", "# "}) {
@@ -99,7 +95,7 @@ void start_section(CompiledForm& out, const std::string& line) {
   FormSection s;
   s.name = line.substr(0, blank);
   if (blank != std::string::npos) {
-    std::string h(trim(std::string_view(line).substr(blank)));
+    std::string h(trim_view(std::string_view(line).substr(blank)));
     int v = 0;
     if (!h.empty() && std::sscanf(h.c_str(), "%d", &v) == 1 && v > 0) s.height = v;
   }
@@ -144,7 +140,7 @@ struct Compiler {
     std::string_view rest;
     switch (kind_of(line, rest)) {
       case LineKind::Comment: return;
-      case LineKind::Bare: return fail(FormError::MissingParameter, std::string(trim(line)) + " ", n);
+      case LineKind::Bare: return fail(FormError::MissingParameter, std::string(trim_view(line)) + " ", n);
       case LineKind::Header:
         close_section();
         return start_section(out, line);

@@ -11,6 +11,7 @@
 #include "framework/prgexec_text.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -44,10 +45,7 @@ AccessState& state() {
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-std::string upper(std::string s) {
-  xb::cp852::upper(s);
-  return s;
-}
+using xb::text::upper_cp852;
 
 std::string application() {
   const Value* v = rt().var("H_APPLCODE");
@@ -122,7 +120,7 @@ bool refuse(const std::string& op) {
   return false;
 }
 
-bool matches(const Password& p, const std::string& entry) { return upper(script::trim(entry)) == upper(p.value); }
+bool matches(const Password& p, const std::string& entry) { return upper_cp852(script::trim(entry)) == upper_cp852(p.value); }
 
 // Asks once per run; three wrong entries close the question.  Esc: false
 // and nothing more is said (refused is set false then).
@@ -165,7 +163,7 @@ std::string operation_name(const std::string& op) {
 
 bool special_operation(const std::string& alias, const std::string& op, const std::string& detail) {
   const std::string a = xb::upper_name(script::trim(alias));
-  const std::string d = upper(script::trim(detail));
+  const std::string d = upper_cp852(script::trim(detail));
   auto any = [&](std::initializer_list<const char*> ops) {
     for (const char* o : ops)
       if (op == o) return true;
@@ -197,7 +195,7 @@ bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
 }
 
 std::string encode_password_field(const std::string& plain) {
-  return H_ENCODE(H_PADR(upper(script::trim(plain)), kPasswordWidth));
+  return H_ENCODE(H_PADR(upper_cp852(script::trim(plain)), kPasswordWidth));
 }
 
 std::string decode_password_field(const std::string& field) {

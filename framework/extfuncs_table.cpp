@@ -20,6 +20,7 @@
 #include "platform/dbf/fn_support.h"
 #include "platform/dbf/locate.h"
 #include "platform/xbase/operators.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 namespace {
@@ -110,10 +111,7 @@ Status text_lines(Table* t, const std::string& file, std::vector<std::string>* l
   return Status::Ok();
 }
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using xb::text::trim;
 
 // One piece of text as a value for the field; text that does not read as
 // the field's type gives the field's empty value.

@@ -22,7 +22,7 @@
 
 namespace vd {
 
-void register_xtools_functions(xb::Registry& r);
+void register_mapw_functions(xb::Registry& r);
 
 void register_framework_functions(xb::Registry& r) {
   register_date_helpers(r);
@@ -47,7 +47,7 @@ void register_framework_functions(xb::Registry& r) {
   register_prgexec_msg_functions(r);
   register_gcmd_functions(r);
   register_access_functions(r);
-  register_xtools_functions(r);
+  register_mapw_functions(r);
   register_extfuncs_misc(r);
   register_extfuncs_table(r);
   register_extfuncs_xml(r);

@@ -10,6 +10,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
 #include "platform/xbase/errorobj.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -30,10 +31,7 @@ int g_printer_nesting = 0;
 
 dbf::WorkAreas* areas(xb::Runtime& rt) { return dynamic_cast<dbf::WorkAreas*>(rt.fields()); }
 
-std::string upper(std::string s) {
-  xb::cp852::upper(s);
-  return s;
-}
+using xb::text::upper_cp852;
 
 bool create_or_open(const xb::Error& e) { return e.gencode == xb::EG_CREATE || e.gencode == xb::EG_OPEN; }
 
@@ -57,7 +55,7 @@ std::optional<Value> network_rule(xb::Runtime& rt, const xb::Error& e, int dos) 
 // Missing files and folders and refused access end the program: the site
 // must repair its installation.
 void file_rules(const xb::Error& e, int dos) {
-  const std::string file = upper(e.filename);
+  const std::string file = upper_cp852(e.filename);
   if (create_or_open(e) && dos == 2) H_END(kEndConfig, "Fisierul " + file + " NU exista !");
   if (create_or_open(e) && dos == 3) H_END(kEndConfig, "Subdirectorul " + file + " NU exista !");
   if (e.gencode == xb::EG_OPEN && dos == 4)
@@ -156,7 +154,7 @@ std::string error_message(const xb::Error& e) {
   if (!e.subsystem.empty()) m += " " + e.subsystem + "/" + std::to_string(e.subcode);
   if (!e.description.empty()) m += "  " + e.description;
   if (!e.operation.empty()) m += ": " + e.operation;
-  if (!e.filename.empty()) m += ": " + upper(e.filename);
+  if (!e.filename.empty()) m += ": " + upper_cp852(e.filename);
   if (create_or_open(e)) {
     int dos = dos_error_code(e.oscode, e.filename);
     m += "  (Eroare DOS " + std::to_string(dos ? dos : e.oscode) + ")";

@@ -19,6 +19,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -30,17 +31,14 @@ constexpr size_t kTitleWidth = 79;
 
 std::string centred(const std::string& text, size_t width, char fill) { return H_PADC(text, width, fill); }
 
-std::string upper(std::string s) {
-  xb::cp852::upper(s);
-  return s;
-}
+using xb::text::upper_cp852;
 
 // A value as the report writes it: numbers without blanks, logicals .T./.F.
 std::string value_text(const xb::Value& v, const xb::Settings& s) {
   const xb::Value& d = v.deref();
   if (d.is_logical()) return d.logical() ? ".T." : ".F.";
   if (d.is_number()) return script::trim(xb::display(d, s));
-  if (d.is_string() || d.is_date()) return upper(xb::display(d, s));
+  if (d.is_string() || d.is_date()) return upper_cp852(xb::display(d, s));
   return std::string(1, d.type_letter());
 }
 
@@ -145,7 +143,7 @@ void trace(Lines& out, xb::Runtime& rt) {
 }
 
 void setting(Lines& out, const std::string& name, const std::string& value) {
-  out.push_back(H_PADR(name, 19, '.') + ": " + upper(value));
+  out.push_back(H_PADR(name, 19, '.') + ": " + upper_cp852(value));
 }
 
 void environment(Lines& out, xb::Runtime& rt, dbf::WorkAreas* w) {
@@ -170,12 +168,12 @@ void area_items(Lines& out, dbf::WorkAreas& w, int area) {
   int order = t->order();
   std::string key = order > 0 ? t->order_info(order).key : "";
   out.push_back("Work Area No ......: " + std::to_string(area));
-  out.push_back("Alias .............: " + upper(w.alias(area)));
+  out.push_back("Alias .............: " + upper_cp852(w.alias(area)));
   out.push_back("Current Recno .....: " + std::to_string(t->recno()));
-  out.push_back("Current Filter ....: " + upper(t->filter_text()));
+  out.push_back("Current Filter ....: " + upper_cp852(t->filter_text()));
   out.push_back("Relation Exp. .....: ");
   out.push_back("Index Order .......: " + std::to_string(order));
-  out.push_back("Active Key ........: " + upper(key));
+  out.push_back("Active Key ........: " + upper_cp852(key));
   out.emplace_back();
 }
 
@@ -203,13 +201,13 @@ void internal(Lines& out, const xb::Error& e, const xb::Settings& s) {
   out.emplace_back();
   out.push_back(centred(" Internal Error Handling Information  ", kTitleWidth, '-'));
   out.emplace_back();
-  out.push_back("Subsystem Call ....: " + upper(e.subsystem));
+  out.push_back("Subsystem Call ....: " + upper_cp852(e.subsystem));
   out.push_back("System Code .......: " + std::to_string(e.subcode));
   out.push_back("Default Status ....: " + std::string(e.can_default ? ".T." : ".F."));
-  out.push_back("Description .......: " + upper(e.description));
-  out.push_back("Operation .........: " + upper(e.operation));
+  out.push_back("Description .......: " + upper_cp852(e.description));
+  out.push_back("Operation .........: " + upper_cp852(e.operation));
   arguments(out, e, s);
-  out.push_back("Involved File .....: " + upper(e.filename));
+  out.push_back("Involved File .....: " + upper_cp852(e.filename));
   out.push_back("Dos Error Code ....: " + std::to_string(e.oscode));
   out.emplace_back();
 }

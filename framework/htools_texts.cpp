@@ -6,6 +6,7 @@
 
 #include "platform/xbase/cp852.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -16,10 +17,7 @@ using xb::Value;
 bool is_ident_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
 
-std::string trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string_view::npos ? "" : std::string(s.substr(b, e - b + 1));
-}
+using xb::text::trim;
 
 // Cuts a joined text into lines of at most width, after the last break
 // character that fits.

@@ -10,6 +10,7 @@
 #include "framework/hend.h"
 #include "framework/htools_numbers.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -108,10 +109,7 @@ double seen(double v) {
   return std::strtod(buf, nullptr);
 }
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
+using xb::text::trim;
 
 Amount amount_of_text(const std::string& raw) {
   std::string t = trim(raw);

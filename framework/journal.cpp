@@ -43,6 +43,7 @@
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd::jrn {
@@ -51,25 +52,17 @@ namespace {
 
 using dbf::Status;
 
-std::string pad_right(std::string_view s, size_t n) {
-  std::string out(s.substr(0, n));
-  out.resize(n, ' ');
-  return out;
-}
+using xb::text::padr;
 
 std::string pad_left(const std::string& s, size_t n) {
   return s.size() >= n ? s.substr(s.size() - n) : std::string(n - s.size(), ' ') + s;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using xb::text::trim_view;
 
 // Right-aligned digits with leading blanks only; false otherwise.
 bool parse_count(std::string_view s, uint64_t* out) {
-  s = trim(s);
+  s = trim_view(s);
   if (s.empty() || s.size() > 10) return false;
   uint64_t v = 0;
   for (char c : s) {
@@ -120,14 +113,14 @@ Status sync_folder(dbf::Env* env, const std::string& path) {
 // --- Layout ---------------------------------------------------------------
 
 std::string creation_bytes(const Head& head) {
-  std::string out = pad_right(head.station, 15) + pad_right(head.appl, 1) + pad_right(head.date, 8) +
-                    pad_right(head.time, 8) + std::string(kEndMark);
+  std::string out = padr(head.station, 15) + padr(head.appl, 1) + padr(head.date, 8) +
+                    padr(head.time, 8) + std::string(kEndMark);
   out.resize(kFirstEntry + kEndMark.size(), '#');
   return out;
 }
 
 std::string entry_head(const Entry& e) {
-  return pad_left(std::to_string(e.image.size()), 6) + pad_right(e.alias, kMaxAlias) +
+  return pad_left(std::to_string(e.image.size()), 6) + padr(e.alias, kMaxAlias) +
          pad_left(std::to_string(e.recno), 7) + std::string(1, e.op);
 }
 
@@ -139,7 +132,7 @@ bool parse_entry_head(std::string_view b, Entry* e, size_t* image_len) {
   char op = b[17];
   if (op != 'E' && op != 'A' && op != 'D') return false;
   if ((op == 'E') != (len > 0)) return false;
-  e->alias = std::string(trim(b.substr(6, 4)));
+  e->alias = std::string(trim_view(b.substr(6, 4)));
   if (e->alias.empty()) return false;
   e->recno = uint32_t(recno);
   e->op = op;
@@ -210,7 +203,7 @@ namespace {
 
 std::string field_image(const dbf::Field& f, const xb::Value& v) {
   switch (f.type) {
-    case 'C': return pad_right(v.is_string() ? v.str() : "", f.len);
+    case 'C': return padr(v.is_string() ? v.str() : "", f.len);
     case 'N':
     case 'F': return xb::str_number(v.is_number() ? v.n() : 0, f.len, f.dec);
     case 'D': return v.is_date() ? v.date().dtos() : std::string(8, ' ');
@@ -224,7 +217,7 @@ size_t image_width(const dbf::Field& f) { return f.type == 'M' ? kMemoImage : f.
 // A number as the image writes it: blanks, an optional minus, digits with
 // at most one point.
 bool parse_number(std::string_view s, double* out) {
-  s = trim(s);
+  s = trim_view(s);
   std::string text(s);
   bool digit = false, point = false;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -252,7 +245,7 @@ bool field_value(const dbf::Field& f, std::string_view s, xb::Value* out) {
     case 'D':
       d = xb::Date::from_dtos(s);
       *out = xb::Value(d);
-      return !d.empty() || trim(s).empty();
+      return !d.empty() || trim_view(s).empty();
     case 'L': *out = xb::Value(s == "T"); return s == "T" || s == "F";
   }
   return true;
@@ -337,12 +330,7 @@ dbf::Env* journal_env() {
   return e ? e : dbf::Env::posix();
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
+using xb::text::upper_ascii;
 
 std::string lower_trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -376,7 +364,7 @@ int journal_entry() {
 // The name becomes a file name in the journal folder: nothing that could
 // lead elsewhere.
 std::string checked_name(const std::string& name) {
-  std::string n = upper(name);
+  std::string n = upper_ascii(name);
   while (!n.empty() && n.back() == ' ') n.pop_back();
   bool ok = !n.empty() && n.size() <= 32;
   for (char c : n) ok = ok && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');

@@ -1,5 +1,6 @@
 #include "framework/mapw.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "framework/catalog.h"
@@ -27,14 +28,6 @@ Check check_of(const Value& v) {
   if (s.find_first_of("xX") != std::string::npos) return Check::kNone;
   if (s.find('d') != std::string::npos) return Check::kWarn;
   return Check::kError;
-}
-
-// The folder shortened from the left when the path helpers are there.
-std::string shortened(const std::string& folder, int width) {
-  if (!nl::rt().registry().find("X_FILERIGHT")) return folder;
-  std::vector<Value> args{Value(folder), Value::num(width)};
-  Value r = nl::rt().call("X_FILERIGHT", std::span<Value>(args));
-  return r.deref().is_string() ? r.deref().str() : folder;
 }
 
 std::string product_name() {
@@ -70,7 +63,7 @@ class Attachment {
   std::string company() const { return company_; }
 
   bool open_catalogue() {
-    return open(folder_ + "FILES", "Catalogul fisierelor din baza de date " + shortened(folder_, 35), "XMAPWCAT",
+    return open(folder_ + "FILES", "Catalogul fisierelor din baza de date " + X_FILERIGHT(folder_, 35), "XMAPWCAT",
                 &catalogue_);
   }
 
@@ -195,6 +188,20 @@ bool X_MAPW(const std::string& code, const std::string& name, const std::vector<
   if (error.empty()) return true;
   if (show_errors) show(" Conectare nereusita ! ", "ERROR", error);
   return false;
+}
+
+std::string X_FILERIGHT(const std::string& path, int width) {
+  if (width <= 0) return "";
+  if (static_cast<int>(path.size()) <= width) return path;
+  // The last components that fit after "...", each with its separator.
+  size_t from = std::string::npos;
+  for (size_t at = path.find_last_of("\\/"); at != std::string::npos && at > 0;
+       at = path.find_last_of("\\/", at - 1)) {
+    if (static_cast<int>(path.size() - at) + 3 > width) break;
+    from = at;
+  }
+  if (from == std::string::npos) return "..." + path.substr(path.size() - static_cast<size_t>(std::max(width - 3, 0)));
+  return "..." + path.substr(from);
 }
 
 std::string X_FILEFNP(const std::string& name, const std::string& folder) {

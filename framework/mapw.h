@@ -39,6 +39,10 @@ struct MappedAlias {
 bool X_MAPW(const std::string& code, const std::string& name, const std::vector<MappedAlias>& aliases,
             const xb::Value& check = xb::Value(), bool show_errors = true);
 
+// The path shortened from the left to "..." and its last components so
+// that it fits width.
+std::string X_FILERIGHT(const std::string& path, int width);
+
 // name under the PATH of the current record of the current work area (an
 // attached catalogue), PATH taken relative to folder.
 std::string X_FILEFNP(const std::string& name, const std::string& folder);

@@ -1,4 +1,5 @@
 #include "framework/prgexec_text.h"
+#include "platform/xbase/text.h"
 
 #include <array>
 #include <cctype>
@@ -73,15 +74,11 @@ bool starts_end_marker(std::string_view line) {
   return line.substr(b, 9) == "#SFIRSIT_";
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::upper_ascii;
 
 // The names a section may be written under.
 std::vector<std::string> section_names(std::string_view name) {
-  std::string n = upper(trim(name));
+  std::string n = upper_ascii(trim(name));
   if (n == "PAC_RIND" || n == "DOC_RIND") return {"PAC_RIND", "DOC_RIND"};
   if (n == "PAC_URM" || n == "DOC_URM") return {"PAC_URM", "DOC_URM"};
   return {n};

@@ -5,15 +5,12 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::upper_ascii;
 
 dbf::Table* table_of(xb::Runtime& rt, std::string_view alias) {
   auto& wa = dbf::WorkAreas::of(rt);
@@ -38,11 +35,11 @@ xb::Value empty_value(const dbf::Field& f) {
 }  // namespace
 
 std::string buffer_name(std::string_view alias, std::string_view field) {
-  return upper(alias) + "_" + upper(field);
+  return upper_ascii(alias) + "_" + upper_ascii(field);
 }
 
 std::string get_field_name(std::string_view field) {
-  return "GETN_" + upper(field);
+  return "GETN_" + upper_ascii(field);
 }
 
 dbf::Status recbuf_read(xb::Runtime& rt, std::string_view alias) {

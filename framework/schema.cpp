@@ -1,4 +1,5 @@
 #include "framework/schema.h"
+#include "platform/xbase/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,7 @@ dbf::Field M(const char* name) { return {name, 'M', 10, 0}; }
 // Every editable table carries its update counter (0..999).
 dbf::Field nb_upd() { return N("NB_UPD", 3); }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::lower_ascii;
 
 TableLayout make_files() {
   TableLayout t{"file", "FILES", "CATALOG FISIERE", {}, {}, "ALIAS"};
@@ -162,7 +159,7 @@ const std::vector<const TableLayout*>& framework_tables() {
 }
 
 const TableLayout* find(std::string_view alias) {
-  std::string a = lower(alias);
+  std::string a = lower_ascii(alias);
   for (const TableLayout* t : framework_tables())
     if (t->alias == a) return t;
   return nullptr;

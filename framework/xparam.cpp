@@ -10,6 +10,7 @@
 #include "framework/submemo.h"
 #include "framework/xparam.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -20,17 +21,9 @@ using xb::Value;
 
 dbf::WorkAreas& areas() { return dbf::WorkAreas::of(xb::Runtime::current()); }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::upper_ascii;
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+using xb::text::trim;
 
 // The state table, open in its area and on its one record.
 dbf::Table* state_record() {
@@ -81,20 +74,20 @@ Value XPARAM_V(std::string_view section, std::string_view key, const Value& def)
 }
 
 bool XPARAM_GDANU(std::string_view section, std::string_view key, std::string_view def) {
-  std::string d = upper(trimmed(def)) == "NU" ? "NU" : "DA";
+  std::string d = upper_ascii(trim(def)) == "NU" ? "NU" : "DA";
   xb::Array pairs{Value::array({Value(std::string(key)), Value(d)})};
   if (!XPARAM_SCT(kParamSubmemo, section, pairs)) return true;
   const Value& v = pairs[0].deref().arr()[1].deref();
-  return v.is_string() && upper(v.str().substr(0, 2)) == "DA";
+  return v.is_string() && upper_ascii(v.str().substr(0, 2)) == "DA";
 }
 
 xb::Array XPARAM_LIST(std::string_view section, std::string_view prefix) {
   xb::Array pairs, out;
   XPARAM_SCT(kParamSubmemo, section, pairs);
-  std::string p = upper(prefix);
+  std::string p = upper_ascii(prefix);
   for (const Value& pair : pairs) {
     if (!is_pair(pair) || !pair_key(pair).is_string()) continue;
-    if (upper(pair_key(pair).str()).starts_with(p)) out.push_back(pair);
+    if (upper_ascii(pair_key(pair).str()).starts_with(p)) out.push_back(pair);
   }
   return out;
 }
@@ -103,7 +96,7 @@ Value XPARAM_EV(std::string_view section, std::string_view prefix, std::string_v
                 const Value& def) {
   xb::Array pairs = XPARAM_LIST(section, prefix);
   Value v;
-  std::string s = trimmed(suffix);
+  std::string s = trim(suffix);
   if (!s.empty() && XPARAM_GV(pairs, std::string(prefix) + "_" + s, v)) return v;
   if (!pairs.empty()) return pairs[0].deref().arr()[1].deref();
   return def;

@@ -4,6 +4,7 @@
 
 #include "framework/hend.h"
 #include "framework/xparam.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -22,12 +23,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
+using xb::text::upper_ascii;
 
 // The text from the line after the section's marker; nullopt when absent.
 std::optional<std::string_view> section_body(std::string_view text, std::string_view section) {
@@ -67,12 +63,12 @@ Value evaluate(xb::Runtime& rt, std::string_view expr) {
 }
 
 void set_pair(xb::Array& pairs, std::string_view key, Value value) {
-  std::string k = upper(key);
+  std::string k = upper_ascii(key);
   for (Value& p : pairs) {
     const Value& pair = p.deref();
     if (!pair.is_array() || pair.arr().empty()) continue;
     const Value& pk = pair.arr()[0].deref();
-    if (!pk.is_string() || upper(trim(pk.str())) != k) continue;
+    if (!pk.is_string() || upper_ascii(trim(pk.str())) != k) continue;
     if (pair.arr().size() < 2) pair.arr().resize(2);
     pair.arr()[1] = std::move(value);
     return;
@@ -149,12 +145,12 @@ bool XPARAM_ISCT(std::string_view name, std::string_view section,
 }
 
 bool XPARAM_GV(const xb::Array& pairs, std::string_view key, Value& value) {
-  std::string k = upper(trim(key));
+  std::string k = upper_ascii(trim(key));
   for (const Value& p : pairs) {
     const Value& pair = p.deref();
     if (!pair.is_array() || pair.arr().size() < 2) continue;
     const Value& pk = pair.arr()[0].deref();
-    if (pk.is_string() && upper(trim(pk.str())) == k) {
+    if (pk.is_string() && upper_ascii(trim(pk.str())) == k) {
       value = pair.arr()[1].deref();
       return true;
     }

@@ -10,22 +10,19 @@
 #include "goods/packages/pac_dispatch.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using xb::text::upper_ascii;
 
 }  // namespace
 
 bool is_impexp_code(std::string_view code) {
-  return upper(code).rfind("IMPEXP", 0) == 0 || pac::package_kind(code) != nullptr;
+  return upper_ascii(code).rfind("IMPEXP", 0) == 0 || pac::package_kind(code) != nullptr;
 }
 
 std::string impexp_function(std::string_view code) {

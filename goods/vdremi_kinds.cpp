@@ -5,6 +5,7 @@
 #include "framework/catalog.h"
 #include "framework/netlib.h"
 #include "goods/vdremi_internal.h"
+#include "platform/xbase/text.h"
 
 namespace vd::vdremi {
 
@@ -16,11 +17,7 @@ using xb::Value;
 const char* const kDefinitionTables[] = {"tfl", "cmps", "cmpf", "cf", "funi"};
 const char* const kKindsToName = "C3;F3;C5;F5;N4;N5;N6;N9;X1;X2;X3;J_;U1;U2;U3;U4;U5;Q1;";
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
+using xb::text::trim;
 
 // Slot i (1-based) of a kind entry as text.
 std::string slot_text(const Value& entry, size_t i) {
@@ -48,7 +45,7 @@ bool definitions_catalogued() {
 // catalogue's user-facing names.
 void name_kinds_from_catalogue() {
   for (Value& entry : *kinds()) {
-    const std::string code = trimmed(slot_text(entry, 1));
+    const std::string code = trim(slot_text(entry, 1));
     if (!code.empty() && slot_text(entry, 2).empty()) set_slot(entry, 2, Value(catalog_user_name(catalog_entry(code))));
   }
 }
@@ -66,7 +63,7 @@ bool read_only(const char* alias) {
 void learn_access_modes() {
   std::vector<int> entries;
   for (const Value& entry : *kinds())
-    if (int n = catalog_entry(trimmed(slot_text(entry, 1)))) entries.push_back(n);
+    if (int n = catalog_entry(trim(slot_text(entry, 1)))) entries.push_back(n);
   for (const char* alias : {"apl", "tfl", "cmps", "cmpf", "cf", "funi"})
     if (int n = catalog_entry(alias)) entries.push_back(n);
   H_GETACCESMODE(entries);
@@ -80,7 +77,7 @@ void learn_access_modes() {
 std::optional<UserFileKind> active_kind(std::string_view code) {
   const xb::Array* list = kinds();
   for (size_t i = 0; list && i < list->size(); ++i) {
-    const std::string c = trimmed(slot_text((*list)[i], 1));
+    const std::string c = trim(slot_text((*list)[i], 1));
     if (!c.empty() && c == code) return UserFileKind{static_cast<int>(i + 1), c, slot_text((*list)[i], 2)};
   }
   return std::nullopt;
@@ -91,7 +88,7 @@ void configure_user_file_kinds() {
   const bool definitions = definitions_catalogued();
   bool any = false;
   for (Value& entry : *kinds()) {
-    const std::string code = trimmed(slot_text(entry, 1));
+    const std::string code = trim(slot_text(entry, 1));
     if (code.empty()) continue;
     if (catalog_entry(code) == 0 && code == "X3") rt().assign("FIL_X3", Value());
     if (catalog_entry(code) == 0 || !definitions) set_slot(entry, 1, Value(""));

@@ -5,6 +5,7 @@
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 
 namespace vd::vdremi {
@@ -80,10 +81,7 @@ void create_user_file_variables() {
   set_public("X_FIL", Value::num(0));
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::upper_ascii;
 
 }  // namespace
 
@@ -128,7 +126,7 @@ void create_program_variables() {
   create_dates();
   create_exchange_variables();
   create_user_file_variables();
-  for (const std::string& alias : program_aliases()) set_public("FIL_" + upper(alias), Value());
+  for (const std::string& alias : program_aliases()) set_public("FIL_" + upper_ascii(alias), Value());
 }
 
 std::optional<Value> call_if_present(std::string_view name, std::vector<Value> args) {

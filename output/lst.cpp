@@ -23,17 +23,6 @@ using xb::Value;
 
 namespace lst {
 
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 std::string lower_first(const std::string& s) {
   if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) && std::islower(static_cast<unsigned char>(s[1])))
     return static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))) + s.substr(1);

@@ -5,11 +5,12 @@
 
 #include "framework/catalog.h"
 #include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
 
 namespace vd::lst {
 
-std::string trim(std::string s);
-std::string pad(std::string s, size_t n);
+using xb::text::trim;
+inline std::string pad(std::string_view s, size_t n) { return xb::text::padr(s, n); }
 // "Articole" -> "articole" (a capitalised word only).
 std::string lower_first(const std::string& s);
 // Selects the alias's work area; its table or nullptr when not open.

@@ -14,6 +14,7 @@
 #include "output/print_internal.h"
 #include "output/prtseq.h"
 #include "platform/console/console.h"
+#include "platform/xbase/text.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 
@@ -36,10 +37,7 @@ std::string file_safe(const std::string& code) {
   return out;
 }
 
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using xb::text::rtrim;
 
 void keep_bottom_row() {
   con::Console* c = con::current_console();
@@ -66,7 +64,7 @@ void stamp(const Value& job) {
 }
 
 void prepare(const Value& job) {
-  job_slot(job, PJ_LISTCODE) = Value(file_safe(trim(job_text(job, PJ_LISTCODE))));
+  job_slot(job, PJ_LISTCODE) = Value(file_safe(rtrim(job_text(job, PJ_LISTCODE))));
   job_slot(job, PJ_COLUMN) = Value::num(1);
   job_slot(job, PJ_PAGE) = Value::num(0);
   job_slot(job, PJ_LEVEL) = Value::num(0);

@@ -10,6 +10,7 @@
 #include "output/print_internal.h"
 #include "output/prtlist.h"
 #include "output/prtseq.h"
+#include "platform/xbase/text.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -18,10 +19,7 @@ using xb::Value;
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::upper_ascii;
 
 std::string trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -30,7 +28,7 @@ std::string trim(std::string s) {
 }
 
 bool is_lpt(const std::string& device) {
-  std::string d = upper(device);
+  std::string d = upper_ascii(device);
   if (d.size() < 4 || d.compare(0, 3, "LPT") != 0) return false;
   for (size_t i = 3; i < d.size(); ++i)
     if (!std::isdigit(static_cast<unsigned char>(d[i]))) return false;
@@ -118,7 +116,7 @@ std::string extension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   const size_t sep = name.find_last_of("/\\");
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
-  return upper(name.substr(dot + 1));
+  return upper_ascii(name.substr(dot + 1));
 }
 
 }  // namespace
@@ -142,7 +140,7 @@ namespace print {
 
 std::string resolve_printer_device(const std::string& device, const Value& job) {
   if (!device.empty() && device[0] == '|') return device;
-  const std::string d = upper(trim(device));
+  const std::string d = upper_ascii(trim(device));
   if (d != "PRN" && !is_lpt(d)) return device;
   std::string name;
   if (is_print_job(job)) name = start_head_printer(job_text(job, PJ_INIT));
@@ -154,7 +152,7 @@ std::string resolve_printer_device(const std::string& device, const Value& job) 
 }  // namespace print
 
 bool H_PRINTTEST(bool force) {
-  const std::string device = upper(trim(print::engine().device_cache.value_or("PRN")));
+  const std::string device = upper_ascii(trim(print::engine().device_cache.value_or("PRN")));
   const bool prn = device == "PRN" || device == "LPT1";
   if (!prn && !force) return true;
   const bool lpt = prn || is_lpt(device);
@@ -168,7 +166,7 @@ bool H_PRINTTEST(bool force) {
   };
   if (prn) {
     const char* test = std::getenv("TEST_LPT1");
-    if (test && upper(test) == "OFF") return true;
+    if (test && upper_ascii(test) == "OFF") return true;
     while (print::resolve_printer_device(device, print::engine().job).empty())
       if (box() != 1) return false;
     return true;

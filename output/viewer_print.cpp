@@ -13,6 +13,7 @@
 
 #include "output/print.h"
 #include "output/viewer.h"
+#include "platform/xbase/text.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 
@@ -25,10 +26,7 @@ constexpr int kBatch = 50;
 // Gives the next line to print; false at the end.
 using NextLine = std::function<bool(std::string&)>;
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::rtrim;
 
 bool header_or_titles(const xb::Value& job, bool first_page) {
   const xb::Value& h = job_slot(job, PJ_HEADER).deref();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "output/viewer_internal.h"
+#include "platform/xbase/text.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/kind_support.h"
@@ -12,16 +13,13 @@ namespace vd::viewer {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::upper_ascii;
 
 // The column (1-based) of what in the text from column `from`, 0 if none.
 int find_in(const std::string& text, const std::string& what, int from) {
   if (from < 1) from = 1;
   if (static_cast<size_t>(from - 1) > text.size()) return 0;
-  const size_t at = upper(text).find(what, static_cast<size_t>(from - 1));
+  const size_t at = upper_ascii(text).find(what, static_cast<size_t>(from - 1));
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -44,7 +42,7 @@ void search(const Window& w, View& v) {
   xb::Value text(v.search);
   const bool ok = H_GETPARAM(text, xb::Value("Cautare text"), xb::Value("Text"), "", "", xb::Value("@!K"), top, left);
   if (text.is_string()) v.search = text.str();
-  std::string what = upper(v.search);
+  std::string what = upper_ascii(v.search);
   what.erase(what.find_last_not_of(' ') + 1);
   if (!ok || what.empty() || v.lines.empty()) return;
   H_MESHLP("Asteptati !");

@@ -18,6 +18,7 @@
 #include "framework/htools_texts.h"
 #include "output/xmlexp_internal.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 
 namespace vd {
 
@@ -43,10 +44,7 @@ const xb::Value& specials() {
   return list;
 }
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::rtrim;
 
 const char* row_start(int height) {
   static std::string s;

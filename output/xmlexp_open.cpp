@@ -10,6 +10,7 @@
 #include "output/xmlexp_internal.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
 
 namespace vd::xls {
 
@@ -20,10 +21,7 @@ const xb::Value& at(const xb::Array& a, size_t i) {
   return i <= a.size() ? a[i - 1].deref() : nil;
 }
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::rtrim;
 
 // --- Titles -----------------------------------------------------------------
 

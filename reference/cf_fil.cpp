@@ -9,6 +9,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "reference/legal.h"
 #include "reference/legal_internal.h"
 #include "reference/part_internal.h"
@@ -29,10 +30,7 @@ xb::Runtime& rt() { return xb::Runtime::current(); }
 
 const char kKinds[] = "CDOIFP";
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::lower_ascii;
 
 Value text_of(const char* field, size_t width) {
   return native_block([field, width](xb::Runtime&, std::span<Value>) {
@@ -70,7 +68,7 @@ Value name_filter() {
 Value kind_help() {
   return native_block([](xb::Runtime&, std::span<Value>) {
     std::vector<std::string> lines;
-    for (const char* k = kKinds; *k; ++k) lines.push_back(std::string(1, *k) + "  - " + lower(CF_NUME(std::string(1, *k))));
+    for (const char* k = kKinds; *k; ++k) lines.push_back(std::string(1, *k) + "  - " + lower_ascii(CF_NUME(std::string(1, *k))));
     size_t width = 3;
     for (const std::string& l : lines) width = std::max(width, l.size());
     std::string heading = "Tip";

@@ -55,18 +55,6 @@ uint32_t recno(std::string_view alias) {
   return t ? t->recno() : 0;
 }
 
-std::string pad(std::string_view s, size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace part
 
 namespace {

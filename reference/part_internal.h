@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
 
 namespace vd::part {
@@ -24,7 +25,7 @@ bool is_open(std::string_view alias);
 // The record number of the alias's table (0 when not open).
 uint32_t recno(std::string_view alias);
 
-std::string pad(std::string_view s, size_t width);
-std::string trim(std::string_view s);
+inline std::string pad(std::string_view s, size_t width) { return xb::text::padr(s, width); }
+using xb::text::trim;
 
 }  // namespace vd::part

@@ -5,6 +5,7 @@
 
 #include "framework/gcmd.h"
 #include "framework/recbuf.h"
+#include "platform/xbase/text.h"
 #include "reference/part.h"
 #include "reference/ref_tables.h"
 #include "reference/refpattern_internal.h"
@@ -28,10 +29,7 @@ std::string text_arg(std::span<xb::Value> a, size_t i) {
 }
 bool changed_arg(std::span<xb::Value> a) { return a.size() > 1 && a[1].deref().is_logical() && a[1].deref().logical(); }
 
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : rtrim(s.substr(b));
-}
+using xb::text::trim;
 
 std::string without_blanks(std::string s) {
   std::erase(s, ' ');

@@ -122,21 +122,6 @@ bool catalogued(std::string_view alias) { return catalog_entry(alias) > 0; }
 
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
-std::string padr(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 OperationGuard::OperationGuard(Operation& op) { operations().push_back(&op); }
 OperationGuard::~OperationGuard() { operations().pop_back(); }
 

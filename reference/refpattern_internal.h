@@ -7,6 +7,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
 #include "reference/refpattern.h"
 
@@ -50,9 +51,9 @@ bool catalogued(std::string_view alias);
 void make_private(const std::string& name, xb::Value v);
 
 // Texts.
-std::string upper(std::string s);
-std::string rtrim(std::string s);
-std::string padr(std::string s, size_t n);
+inline std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
+using xb::text::padr;
+using xb::text::rtrim;
 
 // Pushes the running operation for current_operation().
 class OperationGuard {

@@ -1,4 +1,5 @@
 // The identity validators: fiscal code, personal code, IBAN, trade register.
+#include "platform/xbase/text.h"
 #include "reference/valid.h"
 
 #include <cmath>
@@ -18,11 +19,7 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using xb::text::trim_view;
 
 // STR(n, 2): the number right-aligned in two positions.
 std::string str2(size_t n) {
@@ -112,11 +109,11 @@ std::string number_digits(double n) {
 }
 
 bool H_VALCIF(std::string_view cif, std::string* attribute, std::string* digits, std::string* err) {
-  std::string_view text = trim(cif);
+  std::string_view text = trim_view(cif);
   size_t first = 0;
   while (first < text.size() && !is_digit(text[first])) ++first;
   std::string d(text.substr(first));
-  put(attribute, std::string(d.empty() ? text : trim(text.substr(0, first))));
+  put(attribute, std::string(d.empty() ? text : trim_view(text.substr(0, first))));
   put(digits, d);
   put(err, "");
   if (d.empty()) return fail(err, "CIF: absent");

@@ -13,6 +13,7 @@
 #include "framework/netlib.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/browse_internal.h"
 #include "ui/form.h"
@@ -36,15 +37,9 @@ struct FbColumn {
   bool editable = false;
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::upper_ascii;
 
-std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
+using xb::text::trim;
 
 // One entry of aColumns: a field name, or {field, heading, mode}.
 bool parse_column(const xb::Value& entry, dbf::Table& t, FbColumn& out) {
@@ -58,11 +53,11 @@ bool parse_column(const xb::Value& entry, dbf::Table& t, FbColumn& out) {
     if (a.size() > 1 && !a[1].deref().is_nil() && !a[1].deref().is_string()) return false;
     if (a.size() > 1 && a[1].deref().is_string()) out.heading = a[1].deref().str();
     if (a.size() > 2 && !a[2].deref().is_nil() && !a[2].deref().is_string()) return false;
-    if (a.size() > 2 && a[2].deref().is_string()) mode = upper(trimmed(a[2].deref().str()));
+    if (a.size() > 2 && a[2].deref().is_string()) mode = upper_ascii(trim(a[2].deref().str()));
   } else {
     return false;
   }
-  out.field = t.field_index(upper(trimmed(name)));
+  out.field = t.field_index(upper_ascii(trim(name)));
   if (out.field < 0 || (mode != "V" && mode != "E" && mode != "M")) return false;
   if (out.heading.empty()) out.heading = t.fields()[static_cast<size_t>(out.field)].name;
   out.editable = mode != "V";

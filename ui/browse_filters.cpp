@@ -7,6 +7,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/operators.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/browse.h"
 
@@ -14,10 +15,7 @@ namespace vd {
 
 namespace {
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::rtrim;
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 

@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/transform.h"
 #include "ui/block.h"
 #include "ui/browse_internal.h"
@@ -100,11 +101,7 @@ xb::Value run_sum(const Window& sw, const SumRun& run) {
   return {};
 }
 
-std::string trimmed(std::string s) {
-  s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::trim;
 
 // Alt T on a column that is not numeric: the installation's own command
 // for a column's contents, when it has one.
@@ -138,7 +135,7 @@ void browse_sum(const Window& w, bool general) {
   const int rows = (run.numeric ? 9 : 5) + 2, cols = (run.numeric ? 63 : 41) + 2;
   const int top = std::max(bottom - (run.numeric ? 11 : 6), 4);
   const int left = run.numeric ? std::max(centre - 31, 2) : std::max((scr.cols() - cols) / 2, 0);
-  std::string head = trimmed(text(*c, FC_HEADING));
+  std::string head = trim(text(*c, FC_HEADING));
   const xb::Value title = run.numeric ? xb::Value("Suma " + std::string(32 - std::min<size_t>(32, head.size()), ' ') +
                                                   head + "   Nr.articole      Media ")
                                       : xb::Value();

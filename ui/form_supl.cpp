@@ -10,6 +10,7 @@
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/kind_support.h"
 
 namespace vd {
@@ -25,10 +26,7 @@ std::string capitalised(std::string_view s) {
   return out;
 }
 
-std::string padded(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using xb::text::padr;
 
 Value empty_value(const dbf::Field& f) {
   switch (f.type) {
@@ -49,7 +47,7 @@ struct Rubric {
 Rubric read_rubric(dbf::Table& t) {
   Rubric r;
   Value v;
-  if (t.get("RUB", &v).ok() && v.is_string()) r.name = padded(v.str(), kRubricWidth);
+  if (t.get("RUB", &v).ok() && v.is_string()) r.name = padr(v.str(), kRubricWidth);
   if (t.get("LUNG", &v).ok() && v.is_number()) r.code_len = static_cast<int>(v.n());
   if (t.get("UPPER", &v).ok() && v.is_logical()) r.upper = v.logical();
   return r;
@@ -59,14 +57,14 @@ bool rubric_is(dbf::Table& t, const std::string& key, bool any_case) {
   if (t.eof() || t.deleted()) return false;
   Value v;
   if (!t.get("RUB", &v).ok() || !v.is_string()) return false;
-  std::string rub = padded(v.str(), kRubricWidth);
+  std::string rub = padr(v.str(), kRubricWidth);
   return any_case ? nl::iequals(rub, key) : rub == key;
 }
 
 // The rubric named like the field: an exact seek in order 1, then a scan
 // of the whole table that ignores case.
 std::optional<Rubric> find_rubric(dbf::Table& t, const std::string& field) {
-  const std::string key = padded(field, kRubricWidth);
+  const std::string key = padr(field, kRubricWidth);
   if (t.order_count() > 0 && t.set_order(1).ok() && t.seek(Value(key), true).ok() && rubric_is(t, key, false))
     return read_rubric(t);
   for (bool ok = t.go_top().ok(); ok && !t.eof(); ok = t.skip(1).ok())
@@ -125,7 +123,7 @@ struct Labeller {
     if (f.type != 'L' || f.name.size() < 3 || f.name[1] != '_' || i + 1 >= fields.size()) return false;
     if (fields[i + 1].name.compare(0, 2, f.name, 0, 2) != 0) return false;
     group_prefix = f.name.substr(0, 2);
-    group_label = padded(capitalised(f.name.substr(2)), 8) + ":";
+    group_label = padr(capitalised(f.name.substr(2)), 8) + ":";
     first_member = true;
     return true;
   }

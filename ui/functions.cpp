@@ -15,6 +15,8 @@
 
 namespace vd {
 
+void register_xtools_functions(xb::Registry& r);
+
 void register_ui_functions(xb::Registry& r) {
   register_palette_functions(r);
   register_window_functions(r);
@@ -28,6 +30,7 @@ void register_ui_functions(xb::Registry& r) {
   register_list_functions(r);
   register_filemgr_functions(r);
   register_touch_functions(r);
+  register_xtools_functions(r);
 }
 
 }  // namespace vd

@@ -9,6 +9,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/keys.h"
 
@@ -16,13 +17,10 @@ namespace vd {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::lower_ascii;
 
 // "Alt X      - ...": Alt with a one-character key.
-bool alt_letter(const std::string& t) { return t.size() >= 6 && lower(t.substr(0, 4)) == "alt " && t[5] == ' '; }
+bool alt_letter(const std::string& t) { return t.size() >= 6 && lower_ascii(t.substr(0, 4)) == "alt " && t[5] == ' '; }
 
 // The key a text sorts by: a modifier form after its plain key ("Shift F1"
 // becomes "F1 11111 ..."), and F1-F9 before F10-F12 ("F1 " becomes "F 1").

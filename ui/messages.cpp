@@ -6,6 +6,7 @@
 
 #include "framework/hend.h"
 #include "platform/console/console.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/keys.h"
 #include "ui/messages_internal.h"
@@ -107,11 +108,7 @@ namespace {
 
 con::Screen& screen() { return con::console().screen(); }
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using xb::text::trim;
 
 // What a message borrows and gives back: cursor, device, and (after a
 // wait) the bottom row.
@@ -179,7 +176,7 @@ std::string bottom_message(int level, const std::string& text, std::optional<dou
   }
   MessageState saved;
   set_device("SCREEN");
-  int end = show_on_last_row(wait ? trimmed(text) + " ..." : text, C_HELP + level);
+  int end = show_on_last_row(wait ? trim(text) + " ..." : text, C_HELP + level);
   if (batch) {
     batch_detail::tell(text);
     H_END(kEndConfig, text);

@@ -8,6 +8,7 @@
 #include "framework/hend.h"
 #include "platform/console/console.h"
 #include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
 #include "ui/window.h"
 
 namespace vd {
@@ -25,16 +26,8 @@ PaletteState& state() {
   return s;
 }
 
-std::string trim(std::string s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::trim;
+using xb::text::upper_ascii;
 
 // The specification index n applies: index 2 carries the selected and
 // unselected colours along with the normal one.
@@ -91,7 +84,7 @@ int H_SETPALETTE(int n, xb::Value* copy) {
 int H_PALETTENUMBER(const std::string& name) {
   const PaletteState& s = state();
   const int count = static_cast<int>(s.list.size());
-  std::string wanted = upper(trim(name));
+  std::string wanted = upper_ascii(trim(name));
   if (!wanted.empty() && wanted != "*") {
     for (int i = 0; i < count; ++i)
       if (s.list[static_cast<size_t>(i)].name == wanted) return i + 1;
@@ -129,7 +122,7 @@ bool H_SCRISUNICODE() { return con::console().unicode(); }
 bool H_BOXSD() {
   static const bool on = [] {
     const char* v = std::getenv("BOX_SD");
-    return v && upper(trim(v)) == "ON";
+    return v && upper_ascii(trim(v)) == "ON";
   }();
   return on;
 }

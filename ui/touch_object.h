@@ -9,6 +9,7 @@
 
 #include "platform/console/screen.h"
 #include "platform/xbase/classes.h"
+#include "platform/xbase/text.h"
 #include "ui/touch.h"
 
 namespace vd::touch {
@@ -39,7 +40,7 @@ struct TouchObject : xb::Instance, std::enable_shared_from_this<TouchObject> {
   std::vector<std::string> lines();  // otext as texts
 };
 
-std::string trim(std::string_view s);
+using xb::text::trim;
 std::string text_of(const xb::Value& v);
 double number_of(const xb::Value& v);
 bool is_true(const xb::Value& v);

@@ -16,12 +16,6 @@ namespace vd::touch {
 
 using xb::Value;
 
-std::string trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 std::string text_of(const Value& v) { return v.deref().is_string() ? v.deref().str() : std::string(); }
 
 double number_of(const Value& v) {

@@ -7,6 +7,7 @@
 #include "framework/catalog.h"
 #include "framework/netlib.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/script_args.h"
 #include "ui/touch_object.h"
 
@@ -16,10 +17,7 @@ using xb::Value;
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using xb::text::upper_ascii;
 
 std::string field_text(dbf::Table& t, const std::string& name) {
   Value v;
@@ -54,7 +52,7 @@ Value HT_READTOUCHWDESCR(const std::string& alias, const std::string& window) {
   AliasGuard open(alias, "R");
   dbf::Table* t = dbf::WorkAreas::of(xb::Runtime::current()).table();
   if (!open.ok() || !t) return out;
-  const std::string prefix = "S" + upper(touch::trim(alias));
+  const std::string prefix = "S" + upper_ascii(touch::trim(alias));
   const std::string code = touch::trim(window);
   t->set_order(0);
   for (t->go_top(); !t->eof(); t->skip()) {

@@ -2,6 +2,7 @@
 // evaluator), native C++ ones, and the plain-field fallback that works
 // before any evaluator is installed.
 #include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
 
 namespace dbf {
 
@@ -40,10 +41,7 @@ class FieldExpr : public Expr {
   std::string text_;
 };
 
-std::string trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
+using xb::text::trim;
 
 }  // namespace
 
@@ -59,7 +57,7 @@ ExprPtr native_expr(std::string text, std::function<xb::Value()> fn) {
 
 Status compile_expr(Table& table, const std::string& text, ExprPtr* out) {
   // A plain field name needs no evaluator, and is the fastest key there is.
-  int field = table.field_index(trimmed(text));
+  int field = table.field_index(trim(text));
   if (field >= 0) {
     *out = std::make_shared<FieldExpr>(&table, field, text);
     return Status::Ok();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
 
 namespace dbf {
 
@@ -76,10 +77,7 @@ Status selected_fields(Table& src, const CopyOptions& opt, bool text, std::vecto
   return Status::Ok();
 }
 
-std::string trim_right(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using xb::text::rtrim;
 
 std::string text_line(Table& src, const std::vector<int>& cols, const CopyOptions& opt, const std::string& image) {
   std::vector<size_t> offsets(src.fields().size() + 1, 1);
@@ -95,10 +93,10 @@ std::string text_line(Table& src, const std::vector<int>& cols, const CopyOption
     if (k) line += opt.separator;
     if (f.type == 'C') {
       std::string d = opt.delimiter ? std::string(1, opt.delimiter) : std::string();
-      line += d + trim_right(raw) + d;
+      line += d + rtrim(raw) + d;
     } else {
       size_t a = raw.find_first_not_of(' ');
-      line += a == std::string::npos ? std::string() : trim_right(raw.substr(a));
+      line += a == std::string::npos ? std::string() : rtrim(raw.substr(a));
     }
   }
   return line + "\r\n";

@@ -1,16 +1,13 @@
 // Names at run time: bare names (a field of the current work area first,
 // then a memvar), memvars, aliased fields, alias->(expr) and macros.
+#include "platform/xbase/text.h"
 #include "platform/xbase/vm.h"
 
 namespace xb {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using xb::text::trim;
 
 Error name_error(int gencode, int subcode, std::string operation) {
   Error e;
@@ -133,12 +130,12 @@ Value Vm::field_error(Runtime& rt, std::string_view alias, const std::string& na
 
 // (expr)->...: the alias as text; a work area number as its digits.
 std::string Vm::alias_of(Runtime& rt, const Value& v) {
-  if (v.is_string()) return upper_name(trimmed(v.str()));
+  if (v.is_string()) return upper_name(trim(v.str()));
   if (v.is_number() && v.n() >= 0 && v.n() < 1e6) return std::to_string(static_cast<long>(v.n()));
   Error e = name_error(EG_ARG, 0, "->");
   e.args.push_back(v);
   Value sub = rt.raise(std::move(e));
-  return sub.is_string() ? upper_name(trimmed(sub.str())) : std::string();
+  return sub.is_string() ? upper_name(trim(sub.str())) : std::string();
 }
 
 Value Vm::in_alias(Runtime& rt, const Compiled& u, uint32_t proto, const Ctx& ctx,
@@ -188,7 +185,7 @@ Value Vm::macro_text(Runtime& rt, const std::string& text) {
 // &name(args): the text names the function; blanks around it do not count.
 Value Vm::call_named(Runtime& rt, const Value& name, std::span<Value> args) {
   if (!name.is_string()) return name;  // MACROSTR raised already
-  return rt.call(std::string_view(trimmed(name.str())), args);
+  return rt.call(std::string_view(trim(name.str())), args);
 }
 
 // &name := v: the text must name a variable or a field.

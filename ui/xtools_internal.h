@@ -1,5 +1,5 @@
 // What the operations-menu files share.  Not for callers outside
-// framework/xtools*.cpp.
+// ui/xtools*.cpp.
 #pragma once
 
 #include <string>

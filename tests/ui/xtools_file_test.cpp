@@ -4,9 +4,10 @@
 
 #include <fstream>
 
-#include "framework/xtools.h"
+#include "framework/mapw.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
+#include "ui/xtools.h"
 
 namespace vd::test {
 namespace {

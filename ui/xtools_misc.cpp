@@ -5,12 +5,12 @@
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
 #include "framework/xparam.h"
-#include "framework/xtools.h"
-#include "framework/xtools_internal.h"
 #include "platform/console/console.h"
 #include "ui/browse.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
+#include "ui/xtools.h"
+#include "ui/xtools_internal.h"
 
 namespace vd {
 

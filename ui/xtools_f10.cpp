@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "framework/netlib_util.h"
-#include "framework/xtools.h"
-#include "framework/xtools_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "ui/browse.h"
 #include "ui/block.h"
+#include "ui/browse.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
+#include "ui/xtools.h"
+#include "ui/xtools_internal.h"
 
 namespace vd {
 

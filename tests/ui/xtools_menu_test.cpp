@@ -5,7 +5,6 @@
 
 #include "framework/submemo.h"
 #include "framework/xparam.h"
-#include "framework/xtools.h"
 #include "platform/console/keys.h"
 #include "tests/framework/catalog_fixture.h"
 #include "ui/block.h"
@@ -17,6 +16,7 @@
 #include "ui/mouse.h"
 #include "ui/palette.h"
 #include "ui/window.h"
+#include "ui/xtools.h"
 
 namespace vd::test {
 namespace {

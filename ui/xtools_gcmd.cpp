@@ -7,8 +7,6 @@
 #include "framework/gcmd.h"
 #include "framework/hlog.h"
 #include "framework/netlib_util.h"
-#include "framework/xtools.h"
-#include "framework/xtools_internal.h"
 #include "platform/console/console.h"
 #include "ui/block.h"
 #include "ui/keys.h"
@@ -16,6 +14,8 @@
 #include "ui/list.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
+#include "ui/xtools.h"
+#include "ui/xtools_internal.h"
 
 namespace vd {
 

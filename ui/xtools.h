@@ -70,9 +70,6 @@ xb::Value X_READ_HLPCOL(const std::string& section, const std::string& key);
 // H_MESQRY with the last screen row kept.
 bool X_MESQRY(const std::string& question, const std::string& allowed, std::string& answer);
 
-// The path shortened from the left to "..." and its last components so
-// that it fits width.
-std::string X_FILERIGHT(const std::string& path, int width);
 // The file dialog of imports (title default "IMPORT DIN FISIER EXTERN"):
 // a path that must name an existing file, F1 the file manager; the file's
 // text (or only its name), nullopt after Esc.  The last name is proposed

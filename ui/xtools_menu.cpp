@@ -3,10 +3,10 @@
 
 #include "framework/catalog.h"
 #include "framework/netlib_util.h"
-#include "framework/xtools_internal.h"
 #include "ui/browse.h"
 #include "ui/kind_support.h"
 #include "ui/menu.h"
+#include "ui/xtools_internal.h"
 
 namespace vd::xtools {
 

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "framework/textfile.h"
-#include "framework/xtools.h"
+#include "platform/xbase/text.h"
 #include "ui/block.h"
 #include "ui/filemgr.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/window.h"
+#include "ui/xtools.h"
 
 namespace vd {
 
@@ -38,30 +39,12 @@ Value padded(const std::string& s) {
   return Value(s.substr(0, kPathWidth) + std::string(kPathWidth - std::min<size_t>(s.size(), kPathWidth), ' '));
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  const size_t b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
+using xb::text::trim;
 
 }  // namespace
 
-std::string X_FILERIGHT(const std::string& path, int width) {
-  if (width <= 0) return "";
-  if (static_cast<int>(path.size()) <= width) return path;
-  // The last components that fit after "...", each with its separator.
-  size_t from = std::string::npos;
-  for (size_t at = path.find_last_of("\\/"); at != std::string::npos && at > 0;
-       at = path.find_last_of("\\/", at - 1)) {
-    if (static_cast<int>(path.size() - at) + 3 > width) break;
-    from = at;
-  }
-  if (from == std::string::npos) return "..." + path.substr(path.size() - static_cast<size_t>(std::max(width - 3, 0)));
-  return "..." + path.substr(from);
-}
-
 bool X_GPATHHELP(std::string& name) {
-  const std::string typed = trimmed(name);
+  const std::string typed = trim(name);
   if (is_network_root(typed)) {
     H_BEEPERR();
     return false;
@@ -88,7 +71,7 @@ std::optional<std::string> X_READEXTFILE(const std::string& title, const std::st
     return path;
   });
   Value exists = native_block([&path](xb::Runtime&, std::span<Value>) {
-    return Value(H_VALID(std::filesystem::is_regular_file(trimmed(path.str())), "Fisier INEXISTENT !"));
+    return Value(H_VALID(std::filesystem::is_regular_file(trim(path.str())), "Fisier INEXISTENT !"));
   });
   Value help = native_block([&path](xb::Runtime&, std::span<Value>) {
     std::string name = path.str();
@@ -109,7 +92,7 @@ std::optional<std::string> X_READEXTFILE(const std::string& title, const std::st
   const Value r = H_READ(w).deref();
   H_ENDWINDOW(w);
   if (!r.is_logical() || !r.logical()) return std::nullopt;
-  const std::string file = trimmed(path.str());
+  const std::string file = trim(path.str());
   last_name() = file;
   return name_only ? file : H_MEMOREAD(file);
 }
