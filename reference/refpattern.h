@@ -65,6 +65,7 @@ struct Column {
   std::function<xb::Value()> value;   // replaces the field when set
   std::string options;                // H_NEWFCOLUMN's: "N" hidden (its filter still applies)
   std::string filter_text;            // the filter the browse starts with
+  std::string picture;                // how a number is shown ("" as it is)
 };
 
 // A column of the listing; width 0 is the heading's length.
@@ -73,6 +74,7 @@ struct PrintColumn {
   std::string field;
   int width = 0;
   std::function<xb::Value()> value;   // replaces the field when set
+  std::function<xb::Value()> second;  // a second line under the value when set
 };
 
 // Where a field may be typed into, by operation.
@@ -93,6 +95,7 @@ struct FormItem {
   int shown = 0;                      // visible width ("@S"); 0 the field's width
   Editable editable = Editable::kAlways;
   bool required = false;              // H_VALNAME: not empty
+  bool visit = false;                 // adding: the form visits it before saving
   xb::Value valid;                    // extra post-validation block, gets the value
   xb::Value f1;                       // F1 action (list of values)
 };
@@ -148,6 +151,7 @@ struct RefTable {
   std::string empty_key_text = "Cod vid !";  // the key left empty when adding
   std::string used_word = "existenta";  // "existent" for the masculine entities
   std::string operations = "VAED";    // letters OP_<X> dispatches itself
+  bool unique_key = true;             // adding refuses a key already there
 
   // --- Opening ----------------------------------------------------------------
   std::vector<std::string> also_open;             // opened with it always
@@ -181,6 +185,7 @@ struct RefTable {
   std::string operations_alias;
   std::vector<PrintColumn> print_columns;
   int total_digits = 4;               // " TOTAL:" count width
+  std::string total_label = " TOTAL:";  // what precedes the count
 
   // --- Related tables ------------------------------------------------------------
   std::vector<RelatedRecord> related;
@@ -191,6 +196,7 @@ struct RefTable {
   std::vector<Column> picker_columns;  // empty: the browse's first two columns
   std::string view_key_word;          // "gestiune": "Alt V      - Vizualizare gestiune"
   bool picker_operations = true;      // Alt V and F10 (the operations menu) in the picker
+  bool picker_edits = false;          // from a form field also Alt M (edit) and Alt A (add)
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

@@ -109,7 +109,11 @@ bool ref_rellock(const RefTable& t) {
     std::string key = buffer_text(t, r.field);
     uint32_t recno = find_related(r, key);
     if (recno == 0) {
-      rt().assign(related_var(r, "RECNO"), xb::Value::num(0));
+      // A record the form found that has gone since stays named, so the
+      // unchanged test sees it deleted.
+      const bool gone = !rtrim(key).empty() && var_text(related_var(r, "RKEY")) == key &&
+                        var_int(related_var(r, "RECNO")) > 0;
+      if (!gone) rt().assign(related_var(r, "RECNO"), xb::Value::num(0));
       continue;
     }
     // A reference the form changed without a lookup of its own: the

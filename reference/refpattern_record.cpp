@@ -108,7 +108,7 @@ void save_add(const RefTable& t) {
   const bool locked = ref_rellock(t);
   bool clash = false, written = false;
   if (locked) {
-    clash = ref_vf(t, buffer_key(t)) || !ref_relupd(t);
+    clash = (t.unique_key && ref_vf(t, buffer_key(t))) || !ref_relupd(t);
     if (!clash) {
       LogLock log;
       if (log.ok()) {
