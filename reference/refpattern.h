@@ -157,6 +157,7 @@ struct RefTable {
   std::vector<std::string> also_open;             // opened with it always
   std::vector<std::string> also_open_catalogued;  // only when catalogued
   bool vf_opens_table = false;        // VF_<X> opens (and closes) its table itself
+  bool vf_scans = false;              // VF_<X> reads record by record when no index is open
 
   // --- Browse ----------------------------------------------------------------
   // Item texts in order: view, edit, add, delete, listing, leave.

@@ -68,6 +68,14 @@ bool in_area_of(const std::string& alias, Fn fn) {
   return ok;
 }
 
+// The first live record whose key begins with the one sought, read in
+// record order (a table opened without its indexes).
+bool scan_for(const RefTable& t, dbf::Table* tb, const std::string& sought) {
+  for (dbf::Status s = tb->go_top(); s.ok() && !tb->eof(); s = tb->skip(1))
+    if (!tb->deleted() && t.record_key(t).rfind(sought, 0) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 void ref_init(const RefTable& t) {
@@ -174,7 +182,9 @@ bool ref_vf(const RefTable& t, const xb::Value& key, xb::Value* name, xb::Value*
   };
   bool found = !tb->eof() && !tb->deleted() && record_key() == sought;
   const bool soft = rt().settings().softseek;
-  if (!found) {
+  if (!found && t.vf_scans && t.record_key && tb->order_count() == 0) {
+    found = scan_for(t, tb, sought);
+  } else if (!found) {
     (void)tb->set_order(1);
     (void)tb->seek(key, soft);
     found = tb->found();

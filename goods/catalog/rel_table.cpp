@@ -159,6 +159,12 @@ RefTable relation_table(bool suppliers) {
     return xb::Value(pad(buffer_text(self, self.key_field), 7) + pad(buffer_text(self, "GRUPA"), 6) +
                      pad(buffer_text(self, "MARFA"), 15));
   };
+  // Without the index the relation is still found, record by record.
+  t.vf_scans = true;
+  t.record_key = [](const RefTable& self) {
+    dbf::Table* tb = table_of(self.alias);
+    return pad(text_of(tb, self.key_field), 7) + pad(text_of(tb, "GRUPA"), 6) + pad(text_of(tb, "MARFA"), 15);
+  };
   t.columns = relation_columns(t, 1);
   t.print_columns = relation_print_columns(t);
   t.total_digits = 5;

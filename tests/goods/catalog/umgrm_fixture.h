@@ -38,11 +38,11 @@ inline Row article(const char* code, const char* name, const char* group, const 
   return {{"COD", V(code)}, {"DENUM", V(name)}, {"GRUPA", V(group)}, {"UM", V(um)}};
 }
 
-// dir ends in "/".  nomm has no index file, so the usage checks cannot
-// lean on one.
-inline dbf::Status build_db(const std::string& dir, bool marks = true) {
+// dir ends in "/".  Without nomm_index the goods catalogue has no index
+// file, so the usage checks cannot lean on one.
+inline dbf::Status build_db(const std::string& dir, bool marks = true, bool nomm_index = false) {
   schema::TableLayout articles = schema::nomm();
-  articles.indexes.clear();
+  if (!nomm_index) articles.indexes.clear();
   const schema::TableLayout& groups = marks ? schema::grm() : plain_groups();
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(), &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),

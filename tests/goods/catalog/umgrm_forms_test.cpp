@@ -3,60 +3,17 @@
 // delete, a group table without mark-ups, and the lookups by name.
 #include <gtest/gtest.h>
 
-#include "tests/goods/catalog/umgrm_fixture.h"
-#include "tests/reference/console_db_fixture.h"
+#include "tests/goods/catalog/umgrm_console.h"
 
 namespace vd::umgrmtest {
 namespace {
 
-class UmGrmTest : public ConsoleDbTest {
+class UmGrmTest : public CatalogConsoleTest {
  protected:
   virtual bool marks() const { return true; }
-  void SetUp() override {
-    const bool m = marks();
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdumgrm-XXXXXX", [m](const std::string& d) { return build_db(d, m); }));
-    register_documents_functions(rt().registry());
-    register_catalog_functions(rt().registry());
-    reset_account_state();
-    H_MPRESENT(false);
-  }
-  void TearDown() override {
-    reset_account_state();
-    close_program();
-  }
-  void restart() {
-    seen_.clear();
-    idles_ = 0;
-    vb_->set_idle_hook(nullptr);
-  }
-
-  // The live records as "F1|F2|...|NB_UPD" lines.
-  std::string rows(const schema::TableLayout& l, std::vector<const char*> fields) {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + l.file, {false, true}, &t).ok()) return "<none>";
-    std::string out;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      if (t->deleted()) continue;
-      for (const char* f : fields) {
-        V v;
-        (void)t->get(f, &v);
-        out += (v.is_number() ? std::to_string(v.n()).substr(0, std::to_string(v.n()).find('.') + 2) : v.str()) + "|";
-      }
-      V n;
-      (void)t->get("NB_UPD", &n);
-      out += std::to_string(static_cast<int>(n.n())) + "\n";
-    }
-    (void)t->close();
-    return out;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open(marks(), false)); }
   std::string units() { return rows(schema::um(), {"COD", "CODN", "DENUM"}); }
   std::string groups() { return rows(marks() ? schema::grm() : plain_groups(), {"COD", "UM"}); }
-
-  void stand_on(const std::string& alias, const std::string& key) {
-    ASSERT_TRUE(H_USEALIAS(alias));
-    dbf::Table* t = areas().table();
-    ASSERT_TRUE(t->set_order(1).ok() && t->seek(V(key), false).ok() && t->found()) << key;
-  }
 };
 
 class PlainGroupsTest : public UmGrmTest {

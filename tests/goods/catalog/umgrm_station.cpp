@@ -4,9 +4,11 @@
 // entry OP_<X> with keys scripted into its own virtual console.
 //
 //   begin DIR                   start on the data directory DIR
-//   edit ALIAS KEY NAME         OP_<ALIAS>("E") on KEY, the name replaced
+//   edit ALIAS KEY N NAME       OP_<ALIAS>("E") on KEY, the name (N fields
+//                               down from the first) replaced
 //   delete ALIAS KEY            OP_<ALIAS>("D") on KEY, answered "D"
 //   quit
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -34,25 +36,39 @@ std::string run_op(const std::string& alias, const std::string& op, const std::s
   if (!screen->push_script(keys, &error)) return "ERR script " + error;
   try {
     rt().eval("OP_" + upper(alias) + "(\"" + op + "\")");
+  } catch (const vd::ProgramEnd& e) {
+    return "ERR end " + e.message;
   } catch (const std::exception& e) {
     return std::string("ERR ") + e.what();
   }
+  // The record as the operation left it on disk.
+  const bool there = t->set_order(1).ok() && t->seek(xb::Value(key), false).ok() && t->found() && !t->deleted();
+  if (!there) return "OK deleted";
   xb::Value n;
   (void)t->get("NB_UPD", &n);
-  return std::string("OK ") + (t->deleted() ? "deleted" : std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1));
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
 }
 
 std::string run(const std::string& line) {
   std::istringstream in(line);
-  std::string cmd, a, b, c;
-  in >> cmd >> a >> b >> c;
+  std::string cmd, a, b, c, d;
+  in >> cmd >> a >> b >> c >> d;
   if (cmd == "begin") {
     start(a);
     vd::H_LOGSTATE(true);
     return "OK";
   }
-  if (cmd == "edit") return run_op(a, "E", b, "Down Down Ctrl-Y \"" + c + "\" Ctrl-W Enter");
+  if (cmd == "edit") {
+    std::string downs;
+    for (int i = 0; i < std::atoi(c.c_str()); ++i) downs += "Down ";
+    return run_op(a, "E", b, downs + "Ctrl-Y \"" + d + "\" Ctrl-W Enter");
+  }
   if (cmd == "delete") return run_op(a, "D", b, "\"D\" Enter");
+  if (cmd == "screen") {
+    std::string out;
+    for (int r = 0; r < 25; ++r) out += con::console().screen().row_text(r) + "|";
+    return out;
+  }
   return "ERR unknown command " + cmd;
 }
 
