@@ -16,9 +16,9 @@ namespace vd::umgrmtest {
 
 class CatalogConsoleTest : public ConsoleDbTest {
  protected:
-  void open(bool marks, bool nomm_index) {
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdumgrm-XXXXXX", [marks, nomm_index](const std::string& d) {
-      return build_db(d, marks, nomm_index);
+  void open(bool marks, bool nomm_index, const schema::TableLayout* furn = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdumgrm-XXXXXX", [marks, nomm_index, furn](const std::string& d) {
+      return build_db(d, marks, nomm_index, furn);
     }));
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());

@@ -40,13 +40,15 @@ inline Row article(const char* code, const char* name, const char* group, const 
 
 // dir ends in "/".  Without nomm_index the goods catalogue has no index
 // file, so the usage checks cannot lean on one.
-inline dbf::Status build_db(const std::string& dir, bool marks = true, bool nomm_index = false) {
+// furn: the relations' layout when not the standard one.
+inline dbf::Status build_db(const std::string& dir, bool marks = true, bool nomm_index = false,
+                            const schema::TableLayout* furn = nullptr) {
   schema::TableLayout articles = schema::nomm();
   if (!nomm_index) articles.indexes.clear();
   const schema::TableLayout& groups = marks ? schema::grm() : plain_groups();
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(), &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),
-      &schema::firm(), &schema::um(),  &groups,         &schema::furn(), &schema::clie(), &articles,
+      &schema::firm(), &schema::um(),  &groups,         furn ? furn : &schema::furn(), &schema::clie(), &articles,
       &schema::cnts(), &schema::cont()};
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
@@ -60,7 +62,7 @@ inline dbf::Status build_db(const std::string& dir, bool marks = true, bool nomm
   if (s.ok()) s = append(dir, articles, {article("ALIM001", "Faina alba", "ALIM", "KG"),
                                          article("BIRO001", "Hartie A4", "BIRO", "BUC")});
   if (s.ok()) s = append(dir, schema::cnts(), {{{"GEST", V("D1")}, {"GRUPA", V("BAUT")}, {"TIP", V("MF")}}});
-  if (s.ok()) s = append(dir, schema::furn(), {{{"FURN", V("1002")}, {"GRUPA", V("ALIM")}, {"MARFA", V("ALIM001")},
+  if (s.ok()) s = append(dir, furn ? *furn : schema::furn(), {{{"FURN", V("1002")}, {"GRUPA", V("ALIM")}, {"MARFA", V("ALIM001")},
                                                 {"OBS1", V("Livrare marti")}}});
   return s;
 }

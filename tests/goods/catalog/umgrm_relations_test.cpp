@@ -4,6 +4,8 @@
 // prefix, and the browse of a table without supplementary fields.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/goods/catalog/umgrm_console.h"
 
 namespace vd::umgrmtest {
@@ -95,6 +97,53 @@ TEST_F(RelationsTest, WithoutSupplementaryFieldsTheViewKeepsItsFourColumns) {
   for (const char* part : {"Furnizori - articole", "Furniz.", "Grupa", "Articol", "Observatii", "Listare selectiva",
                            "Livrare marti"})
     EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
+}
+
+// The relations with a supplementary field after NB_UPD, or without their
+// index files.
+const schema::TableLayout& relations_with(bool supplementary, bool indexed) {
+  static std::map<std::pair<bool, bool>, schema::TableLayout> made;
+  auto [it, fresh] = made.try_emplace({supplementary, indexed}, schema::furn());
+  if (fresh && supplementary) it->second.fields.push_back({"TERMEN", 'C', 10, 0});
+  if (fresh && !indexed) it->second.indexes.clear();
+  return it->second;
+}
+
+class SupplementaryRelationsTest : public RelationsTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open(true, true, &relations_with(true, true))); }
+};
+
+TEST_F(SupplementaryRelationsTest, TheirViewShowsTheFieldsInsteadOfTheRemarks) {
+  then({"Enter Down Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_FURN(\"\")").logical());
+  for (const char* part : {"Listare sel.", "Esc-rev.", "TERMEN"})
+    EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
+  const size_t at = seen_.find("TERMEN");
+  ASSERT_NE(at, std::string::npos);
+  const std::string heading = seen_.substr(seen_.rfind('\n', at) + 1, seen_.find('\n', at) - seen_.rfind('\n', at) - 1);
+  EXPECT_EQ(heading.find("Observatii"), std::string::npos) << heading;
+  EXPECT_NE(heading.find("Articol"), std::string::npos) << heading;
+}
+
+TEST_F(SupplementaryRelationsTest, TheFormTakesTheSupplementaryField) {
+  keys("\"1001\" Enter \"SERV\" Enter Enter Enter Enter \"30 zile\" Enter");
+  then({"Enter"});
+  EXPECT_TRUE(rt().eval("OP_FURN(\"A\")").logical());
+  const std::string all = rows(relations_with(true, true), {"FURN", "GRUPA", "TERMEN"});
+  EXPECT_NE(all.find("1001   |SERV  |30 zile   |0"), std::string::npos) << all << seen_;
+}
+
+class UnindexedRelationsTest : public RelationsTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open(true, true, &relations_with(false, false))); }
+};
+
+TEST_F(UnindexedRelationsTest, TheLookupReadsRecordByRecord) {
+  ASSERT_TRUE(H_USEALIAS("furn"));
+  ASSERT_EQ(areas().table()->order_count(), 0);
+  for (auto [key, found] : {std::pair{"1002   ALIM", true}, {"1002", true}, {"1001", false}})
+    EXPECT_EQ(rt().eval(std::string("VF_FURN('") + key + "')").logical(), found) << key;
 }
 
 }  // namespace
