@@ -152,6 +152,7 @@ struct RefTable {
   std::string used_word = "existenta";  // "existent" for the masculine entities
   std::string operations = "VAED";    // letters OP_<X> dispatches itself
   bool unique_key = true;             // adding refuses a key already there
+  std::string delete_answer = "N";    // proposed to "Stergeti ? [D/N] : "
 
   // --- Opening ----------------------------------------------------------------
   std::vector<std::string> also_open;             // opened with it always

@@ -272,7 +272,7 @@ bool ref_delete(const RefTable& t, const std::string& sub) {
   ref_read(t);
   Window form = ref_gets(s.op());
   H_BEGWINDOW(form);
-  bool yes = answer_yes("Stergeti ? [D/N] : ", "N");
+  bool yes = answer_yes("Stergeti ? [D/N] : ", t.delete_answer);
   H_ENDWINDOW(form);
   if (yes) t.save ? t.save(s.op()) : delete_record(t);
   return true;

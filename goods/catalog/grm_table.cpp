@@ -143,6 +143,7 @@ RefTable grm_table() {
                      {"cnts", "Functii de conturi", DeleteCheck::How::kScan, "GRUPA", 0, "", "", "", ""}};
   t.view_key_word = "grupa de articole";
   t.picker_edits = true;
+  t.delete_answer = "D";
   // The accounting product's tables are verified once they are open; a
   // chart missing from the catalogue ends the program there.
   t.dispatch = [](const RefTable&, const std::string&, const std::string&) { return !VPLAXVER(); };

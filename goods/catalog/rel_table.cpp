@@ -150,6 +150,7 @@ RefTable relation_table(bool suppliers) {
   t.entity_word = "Relatie";
   t.exists_text = "";
   t.unique_key = false;
+  t.delete_answer = "D";
   t.also_open = {"grm", "nomm", "firm"};
   t.also_open_catalogued = {"dict"};
   t.form_rows = 12;

@@ -56,6 +56,7 @@ RefTable um_table() {
   t.delete_checks = {{"nomm", "Nomenclator marfuri", DeleteCheck::How::kScan, "UM", 0, "", "", "", ""}};
   t.view_key_word = "unitate de masura";
   t.picker_edits = true;
+  t.delete_answer = "D";
   return t;
 }
 

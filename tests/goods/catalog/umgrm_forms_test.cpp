@@ -84,17 +84,19 @@ TEST_F(UmGrmTest, ADeleteIsRefusedWhileTheCodeIsUsed) {
     const char* alias;
     const char* key;
     const char* message;  // "" deleted
+    const char* answer = "\"D\" Enter";
   } cases[] = {
       {"um", "KG ", "Unitate de masura existenta in Nomenclator marfuri. STERGERE ABANDONATA !"},
       {"grm", "BIRO  ", "Grupa existenta in Nomenclatorul de articole. STERGERE ABANDONATA !"},
       {"grm", "BAUT  ", "Grupa existenta in Functii de conturi. STERGERE ABANDONATA !"},
       {"um", "ORA", ""},
-      {"grm", "SERV  ", ""},
+      // The question proposes "D".
+      {"grm", "SERV  ", "", "Enter"},
   };
   for (const Case& c : cases) {
     restart();
     stand_on(c.alias, c.key);
-    keys("\"D\" Enter");
+    keys(c.answer);
     then({});
     const std::string entry = std::string("OP_") + (std::string(c.alias) == "um" ? "UM" : "GRM") + "(\"D\")";
     EXPECT_TRUE(rt().eval(entry).logical());
