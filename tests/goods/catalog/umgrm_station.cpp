@@ -7,6 +7,7 @@
 //   edit ALIAS KEY N NAME       OP_<ALIAS>("E") on KEY, the name (N fields
 //                               down from the first) replaced
 //   delete ALIAS KEY            OP_<ALIAS>("D") on KEY, answered "D"
+//   screen                      the station's screen, its rows joined by "|"
 //   quit
 #include <cstdlib>
 #include <iostream>
