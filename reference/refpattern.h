@@ -66,6 +66,7 @@ struct Column {
   std::function<xb::Value()> value;   // replaces the field when set
   std::string options;                // H_NEWFCOLUMN's: "N" hidden (its filter still applies)
   std::string filter_text;            // the filter the browse starts with
+  std::string picture;                // how a number is shown ("" as it is)
 };
 
 // A column of the listing; width 0 is the heading's length.
@@ -74,6 +75,7 @@ struct PrintColumn {
   std::string field;
   int width = 0;
   std::function<xb::Value()> value;   // replaces the field when set
+  std::function<xb::Value()> second;  // a second line under the value when set
 };
 
 // Where a field may be typed into, by operation.
@@ -94,6 +96,7 @@ struct FormItem {
   int shown = 0;                      // visible width ("@S"); 0 the field's width
   Editable editable = Editable::kAlways;
   bool required = false;              // H_VALNAME: not empty
+  bool visit = false;                 // adding: the form visits it before saving
   xb::Value valid;                    // extra post-validation block, gets the value
   xb::Value f1;                       // F1 action (list of values)
 };
@@ -149,11 +152,14 @@ struct RefTable {
   std::string empty_key_text = "Cod vid !";  // the key left empty when adding
   std::string used_word = "existenta";  // "existent" for the masculine entities
   std::string operations = "VAED";    // letters OP_<X> dispatches itself
+  bool unique_key = true;             // adding refuses a key already there
+  std::string delete_answer = "N";    // proposed to "Stergeti ? [D/N] : "
 
   // --- Opening ----------------------------------------------------------------
   std::vector<std::string> also_open;             // opened with it always
   std::vector<std::string> also_open_catalogued;  // only when catalogued
   bool vf_opens_table = false;        // VF_<X> opens (and closes) its table itself
+  bool vf_scans = false;              // VF_<X> reads record by record when no index is open
 
   // --- Browse ----------------------------------------------------------------
   // Item texts in order: view, edit, add, delete, listing, leave.
@@ -183,6 +189,7 @@ struct RefTable {
   std::vector<PrintColumn> print_columns;
   int total_digits = 4;               // " TOTAL:" count width
   bool print_total = true;            // the " TOTAL:" line after the rows
+  std::string total_label = " TOTAL:";  // what precedes the count
 
   // --- Related tables ------------------------------------------------------------
   std::vector<RelatedRecord> related;
@@ -198,6 +205,7 @@ struct RefTable {
   std::function<void(dbf::Table*, const std::string& typed)> picker_start;
   // Further keys of the picker window (after the standard ones).
   std::function<void(const Window& picker)> picker_keys;
+  bool picker_edits = false;          // from a form field also Alt M (edit) and Alt A (add)
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

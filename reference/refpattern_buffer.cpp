@@ -68,6 +68,14 @@ bool in_area_of(const std::string& alias, Fn fn) {
   return ok;
 }
 
+// The first live record whose key begins with the one sought, read in
+// record order (a table opened without its indexes).
+bool scan_for(const RefTable& t, dbf::Table* tb, const std::string& sought) {
+  for (dbf::Status s = tb->go_top(); s.ok() && !tb->eof(); s = tb->skip(1))
+    if (!tb->deleted() && t.record_key(t).rfind(sought, 0) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 void ref_init(const RefTable& t) {
@@ -109,7 +117,11 @@ bool ref_rellock(const RefTable& t) {
     std::string key = buffer_text(t, r.field);
     uint32_t recno = find_related(r, key);
     if (recno == 0) {
-      rt().assign(related_var(r, "RECNO"), xb::Value::num(0));
+      // A record the form found that has gone since stays named, so the
+      // unchanged test sees it deleted.
+      const bool gone = !rtrim(key).empty() && var_text(related_var(r, "RKEY")) == key &&
+                        var_int(related_var(r, "RECNO")) > 0;
+      if (!gone) rt().assign(related_var(r, "RECNO"), xb::Value::num(0));
       continue;
     }
     // A reference the form changed without a lookup of its own: the
@@ -170,7 +182,9 @@ bool ref_vf(const RefTable& t, const xb::Value& key, xb::Value* name, xb::Value*
   };
   bool found = !tb->eof() && !tb->deleted() && record_key() == sought;
   const bool soft = rt().settings().softseek;
-  if (!found) {
+  if (!found && t.vf_scans && t.record_key && tb->order_count() == 0) {
+    found = scan_for(t, tb, sought);
+  } else if (!found) {
     (void)tb->set_order(1);
     (void)tb->seek(key, soft);
     found = tb->found();

@@ -104,7 +104,8 @@ xb::Value help_block(const Column& c) {
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) {
   xb::Array out;
   for (const Column& c : columns)
-    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c), {},
+    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c),
+                               c.picture.empty() ? xb::Value() : xb::Value(c.picture),
                                c.options.empty() ? xb::Value() : xb::Value(c.options), filter_block(c.filter),
                                c.filter_text.empty() ? xb::Value() : xb::Value(c.filter_text),
                                c.order > 0 ? xb::Value::num(c.order) : xb::Value(), help_block(c)));
@@ -261,15 +262,20 @@ bool ref_print_simple(const RefTable& t) {
     xb::Value value = native_block([=](xb::Runtime&, std::span<xb::Value>) {
       return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
     });
+    if (auto second = c.second)
+      value = xb::Value::array({value, native_block([=](xb::Runtime&, std::span<xb::Value>) {
+                                  return text_cut(second(), width);
+                                })});
     columns.push_back(call_named("H_NEWPCOLUMN", {boxed_heading(c.heading, width), value, xb::Value("")}));
   }
   // The count is the report's own: a column's value may be read any number
   // of times per row.
   const int digits = t.total_digits;
-  xb::Value label = native_block([digits](xb::Runtime&, std::span<xb::Value>) {
+  const std::string total = t.total_label;
+  xb::Value label = native_block([digits, total](xb::Runtime&, std::span<xb::Value>) {
     std::string n = std::to_string(report_records());
     if (n.size() < static_cast<size_t>(digits)) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
-    return xb::Value(" TOTAL:" + n);
+    return xb::Value(total + n);
   });
   xb::Value group = call_named("H_NEWGROUP", {xb::Value(), label, constant_block(xb::Value(true))});
   call_named("X_SELLIST", {xb::Value::array(std::move(columns)),

@@ -44,7 +44,7 @@ std::string picture_of(const RefTable& t, const FormItem& item) {
 bool valid_key(const RefTable& t, const xb::Value& v) {
   std::string text = v.is_string() ? v.str() : std::string();
   if (rtrim(text).empty()) return H_VALID(false, t.empty_key_text);
-  return H_VALID(!ref_vf(t, buffer_key(t)), t.exists_text);
+  return H_VALID(!t.unique_key || !ref_vf(t, buffer_key(t)), t.exists_text);
 }
 
 xb::Value post_block(const RefTable& t, const FormItem& item, bool check_key) {
@@ -70,7 +70,7 @@ int status_for(const FormItem& item, const std::string& op) {
   if (op != "A" && op != "E") return kLocked;
   if (item.editable == Editable::kNever) return kLocked;
   if (item.editable == Editable::kAddOnly) return op == "A" ? kNotValidated : kLocked;
-  return op == "A" && item.required ? kNotValidated : kValidated;
+  return op == "A" && (item.required || item.visit) ? kNotValidated : kValidated;
 }
 
 xb::Value say(int row, int col, const std::string& text) {

@@ -18,6 +18,7 @@ using namespace detail;
 namespace {
 
 constexpr int kAltV = 303;
+constexpr int kAltM = 306;
 
 // The value the caller is typing: the active browse's current column or
 // the active form field, without the kind prefix ("G-").
@@ -83,7 +84,26 @@ Window picker_window(const RefTable& t, std::optional<int> top, std::optional<in
                          xb::Value("HELP"), browse_columns(t, cols), pos);
 }
 
-void picker_keys(const RefTable& t, const Window& w) {
+// Alt M and Alt A run the operation and leave the list on its record.
+void edit_keys(const RefTable& t, const Window& w) {
+  const RefTable* tp = &t;
+  kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word,
+                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
+                              if (browse_recno(w) == 0) return xb::Value(true);
+                              ref_op(*tp, "E");
+                              HF_REFRCURRENT(w, false);
+                              return xb::Value(true);
+                            }));
+  kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word,
+                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
+                              ref_op(*tp, "A");
+                              if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+                              else HF_REFRCURRENT(w, false);
+                              return xb::Value(true);
+                            }));
+}
+
+void picker_keys(const RefTable& t, const Window& w, bool from_field) {
   const RefTable* tp = &t;
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
@@ -93,10 +113,12 @@ void picker_keys(const RefTable& t, const Window& w) {
                               ref_op(*tp, "V");
                               return xb::Value(true);
                             }));
+  const std::string letters = t.picker_edits && from_field ? "VEA" : "V";
   kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return call_named("X_F10", {xb::Value("V")});
+                            native_block([letters](xb::Runtime&, std::span<xb::Value>) {
+                              return call_named("X_F10", {xb::Value(letters)});
                             }));
+  if (t.picker_edits && from_field) edit_keys(t, w);
 }
 
 }  // namespace
@@ -110,6 +132,7 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
                  return xb::Value(ref_op(*tp, op));
                }, "{|c| OP_" + t.code + "(c)}"));
   const std::string start = typed_value(kind);
+  const bool from_field = H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g';
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   xb::Value save = xb::Value::array();
@@ -126,7 +149,7 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
   else seek_near(tb, start);
   Window w = picker_window(t, top, left, bottom);
   make_private("X_WFILE", w.value());
-  picker_keys(t, w);
+  picker_keys(t, w, from_field);
   if (t.picker_keys) t.picker_keys(w);
   xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;

@@ -108,7 +108,7 @@ void save_add(const RefTable& t) {
   const bool locked = ref_rellock(t);
   bool clash = false, written = false;
   if (locked) {
-    clash = ref_vf(t, buffer_key(t)) || !ref_relupd(t);
+    clash = (t.unique_key && ref_vf(t, buffer_key(t))) || !ref_relupd(t);
     if (!clash) {
       LogLock log;
       if (log.ok()) {
@@ -272,7 +272,7 @@ bool ref_delete(const RefTable& t, const std::string& sub) {
   ref_read(t);
   Window form = ref_gets(s.op());
   H_BEGWINDOW(form);
-  bool yes = answer_yes("Stergeti ? [D/N] : ", "N");
+  bool yes = answer_yes("Stergeti ? [D/N] : ", t.delete_answer);
   H_ENDWINDOW(form);
   if (yes) t.save ? t.save(s.op()) : delete_record(t);
   return true;

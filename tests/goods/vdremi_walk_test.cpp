@@ -372,6 +372,19 @@ const std::vector<Walk> kCatalogues = {
                            {"Esc", ""}}},
 };
 
+// The units' UN/ECE column and the articles' column name helps of other
+// modules: F1 is not pressed there.
+const std::vector<Walk> kGoodsCatalogues = {
+    {"Grupe", menu(0, 1), {"GRM.DBF", "GRM.NTX", {"COD", "DENUM", "UM", "CONTV", "", ""}},
+     kDown + filter_helps({kCode, kName, "*", "*", kNumber, kNumber})},
+    {"Unitati", menu(0, 2), {"UM.DBF", "UM.NTX", {"COD", "CODN", "DENUM"}},
+     kDown + filter_helps({kCode, "", kName})},
+    {"FurnizoriArticole", menu(1, 3), {"FURN.DBF", "FURN.NTX", {"FURN", "GRUPA", "MARFA", "OBS1"}},
+     kDown + filter_helps({"*", "*", "", kName})},
+    {"ClientiArticole", menu(3, 3), {"CLIE.DBF", "CLIE.NTX", {"CLIE", "GRUPA", "MARFA", "OBS1"}},
+     kDown + filter_helps({"*", "*", "", kName})},
+};
+
 const std::vector<Walk> kAccounting = {
     {"FunctiiConturi", menu(5, 1), {"CNTS.DBF", "CNTS.NTX", {"GEST", "GRUPA", "TIP", "", "", "", ""}},
      kDown + filter_helps({kCode, kCode, kCode, kCode, kCode, kCode, kCode}) +
@@ -405,6 +418,7 @@ const std::vector<Walk> kOutput = {
 
 INSTANTIATE_TEST_SUITE_P(Partners, Walks, ::testing::ValuesIn(kPartners), name_of);
 INSTANTIATE_TEST_SUITE_P(Catalogues, Walks, ::testing::ValuesIn(kCatalogues), name_of);
+INSTANTIATE_TEST_SUITE_P(GoodsCatalogues, Walks, ::testing::ValuesIn(kGoodsCatalogues), name_of);
 INSTANTIATE_TEST_SUITE_P(Accounting, Walks, ::testing::ValuesIn(kAccounting), name_of);
 INSTANTIATE_TEST_SUITE_P(Types, Walks, ::testing::ValuesIn(kTypes), name_of);
 INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);

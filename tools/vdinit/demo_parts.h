@@ -12,6 +12,7 @@ DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
 DemoPart documents_demo();  // journal and document types
 DemoPart accounts_demo();   // working month, rates, the accounting product's database
 DemoPart taxes_demo();      // customs tariff, VAT rates and operation codes, excise
+DemoPart umgrm_demo();      // units of measure, article groups, article relations
 DemoPart packages_demo();   // package commands of the goods catalogue
 DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart commands_demo();   // general commands (opening files, exports)

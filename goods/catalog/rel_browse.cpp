@@ -1,0 +1,176 @@
+// The browse and the listing of the supplier-article and customer-article
+// relations.  "Fereastra " switches between the remarks view and the
+// supplementary fields' view; the columns are rebuilt (and their filters
+// cleared) only when the table has supplementary fields.
+#include <numeric>
+
+#include "goods/catalog/umgrm_internal.h"
+#include "platform/console/console.h"
+#include "reference/refconfig.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+#include "ui/menu.h"
+
+namespace vd::umgrm {
+
+using namespace ref;
+using namespace ref::detail;
+
+namespace {
+
+const char* const kViewItems[2] = {" Observatii          ", " Campuri suplimentare"};
+const char kMark = '\x10';
+
+std::string view_text(int view, int active) {
+  std::string s = kViewItems[view - 1];
+  if (view == active) s[0] = kMark;
+  return s;
+}
+
+int width_of(const std::vector<Column>& cols) {
+  return std::accumulate(cols.begin(), cols.end(), 0,
+                         [](int w, const Column& c) { return w + static_cast<int>(c.heading.size()) + 1; });
+}
+
+// The supplementary fields of the open table, as browse columns.
+std::vector<Column> supplementary_columns(const RefTable& t) {
+  std::vector<Column> out;
+  dbf::Table* tb = table_of(t.alias);
+  const int at = tb ? tb->field_index("NB_UPD") : -1;
+  if (at < 0) return out;
+  for (size_t i = static_cast<size_t>(at) + 1; i < tb->fields().size(); ++i) {
+    const dbf::Field& f = tb->fields()[i];
+    if (f.type == 'M') continue;
+    out.push_back(column(pad(f.name, std::max<size_t>(f.name.size(), f.len)), f.name, Filter::kNone));
+  }
+  return out;
+}
+
+Window current_browse() {
+  const xb::Value* v = rt().var("X_WFILE");
+  return Window::from(v ? v->deref() : xb::Value());
+}
+
+// A bar item's record operation on the browse's current row.
+xb::Value record_item(const RefTable& t, const std::string& op, const std::string& sub, bool needs_row) {
+  const RefTable* tp = &t;
+  return native_block([tp, op, sub, needs_row](xb::Runtime&, std::span<xb::Value>) {
+    Window w = current_browse();
+    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
+    set_last_added(*tp, 0);
+    set_calling_browse(tp, w);
+    (void)select_alias(tp->alias);
+    if (op == "V") ref_view(*tp, sub);
+    else if (op == "E") ref_edit(*tp, sub);
+    else if (op == "A") ref_add(*tp, sub);
+    else ref_delete(*tp, sub);
+    set_calling_browse(tp, {});
+    if (!w) return xb::Value(true);
+    (void)select_alias(tp->alias);
+    if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+    else HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
+// A view chosen: the browse opens again in it when there are columns to
+// change, otherwise the choice is only remembered.
+xb::Value view_item(const RefTable& t, int view) {
+  const RefTable* tp = &t;
+  return native_block([tp, view](xb::Runtime& r, std::span<xb::Value>) {
+    const xb::Value* now = r.var("REL_VIEW");
+    if (now && now->deref().is_number() && static_cast<int>(now->deref().n()) == view) return xb::Value(true);
+    r.assign("REL_VIEW", xb::Value::num(view));
+    if (!has_supplementary(*tp)) return xb::Value(true);
+    leave_file_menu();
+    return xb::Value(false);
+  });
+}
+
+xb::Value bar_commands(const RefTable& t, int view) {
+  const bool supl = has_supplementary(t);
+  xb::Array cmds;
+  cmds.push_back(H_NEWBCMD("Fereastra ", xb::Value::array({H_NEWPCMD(view_text(1, view), view_item(t, 1)),
+                                                           H_NEWPCMD(view_text(2, view), view_item(t, 2))})));
+  cmds.push_back(H_NEWBCMD("Vizualizare ", record_item(t, "V", "", true)));
+  cmds.push_back(H_NEWBCMD("Modificare ", record_item(t, "E", "", true)));
+  cmds.push_back(H_NEWBCMD("Adaugare", xb::Value::array({H_NEWPCMD("Creare", record_item(t, "A", "r", false)),
+                                                         H_NEWPCMD("Copiere", record_item(t, "A", "o", true))})));
+  cmds.push_back(H_NEWBCMD("Stergere ", record_item(t, "D", "", true)));
+  const RefTable* tp = &t;
+  cmds.push_back(H_NEWBCMD(supl ? "Listare sel. " : "Listare selectiva ",
+                           native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                             ref_print(*tp, 1);
+                             return xb::Value(true);
+                           })));
+  cmds.push_back(H_NEWBCMD(supl ? "Esc-rev." : "Esc-revenire", constant_block(xb::Value(false))));
+  return xb::Value::array(std::move(cmds));
+}
+
+// "Firm code-initials" and the like: a code, "-" and the name it has.
+std::function<xb::Value()> code_and_name(std::string alias, std::string field, std::string table, std::string name,
+                                         std::string lead = "") {
+  return [=] {
+    const std::string code = text_of(table_of(alias), field);
+    return xb::Value(lead + code + "-" + name_in(table, code, name));
+  };
+}
+
+}  // namespace
+
+std::vector<Column> relation_columns(const RefTable& t, int view) {
+  const bool suppliers = t.code == "FURN";
+  Column firm = column(suppliers ? "Furniz." : "Client ", t.key_field, Filter::kCode, 1);
+  firm.filter_help = picker_at("HLP_FIRM", 10);
+  Column group = column("Grupa ", "GRUPA", Filter::kCode, 2);
+  group.filter_help = picker_at("HLP_GRM", 10);
+  Column article = column("    Articol    ", "MARFA", Filter::kCode, 3);
+  article.filter_help = picker_at("HLP_NOMM", 10);
+  Column remarks = column("                   Observatii                  ", "OBS1", Filter::kName);
+  std::vector<Column> cols = {firm, group, article, remarks};
+  if (view != 2 || !has_supplementary(t)) return cols;
+  const int room = con::console().screen().cols() - 2;
+  std::vector<Column> extra = supplementary_columns(t);
+  if (width_of(cols) + width_of(extra) > room) cols.pop_back();
+  for (const Column& c : extra) {
+    if (width_of(cols) + static_cast<int>(c.heading.size()) + 1 > room) break;
+    cols.push_back(c);
+  }
+  return cols;
+}
+
+std::vector<PrintColumn> relation_print_columns(const RefTable& t) {
+  const bool suppliers = t.code == "FURN";
+  PrintColumn remarks = print_column("Observatii", "OBS1", 50);
+  const std::string alias = t.alias;
+  remarks.second = [alias] { return field_of(table_of(alias), "OBS2"); };
+  return {print_column(suppliers ? "Furnizor" : "Client", t.key_field, 39,
+                       code_and_name(t.alias, t.key_field, "firm", "INITIALE", " ")),
+          print_column("Grupa", "GRUPA", 37, code_and_name(t.alias, "GRUPA", "grm", "DENUM")),
+          print_column("Articol", "MARFA", 46, code_and_name(t.alias, "MARFA", "nomm", "DENUM")), remarks};
+}
+
+bool relation_all(const RefTable& t, const std::string&) {
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb || !select_alias(t.alias)) return false;
+  (void)tb->set_order(1);
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("REL_VIEW", xb::Value::num(1));
+  for (int view = 1;;) {
+    const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+    Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, browse_columns(t, relation_columns(t, view)),
+                                    xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                                      xb::Value::num(1)}));
+    make_private("X_WFILE", browse.value());
+    Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, view));
+    call_named("H_FILEMENU", {browse.value(), bar.value(), xb::Value()});
+    const xb::Value* next = rt().var("REL_VIEW");
+    const int wanted = next && next->deref().is_number() ? static_cast<int>(next->deref().n()) : view;
+    if (wanted == view || !has_supplementary(t)) break;
+    view = wanted;
+  }
+  return true;
+}
+
+}  // namespace vd::umgrm
