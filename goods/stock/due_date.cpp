@@ -50,10 +50,10 @@ xb::Date CALC_SCADENTA(const std::string& kind, xb::Date ref_date, xb::Date due_
   Cell days = stock::cell(Value::num(ref_date.empty() ? 0 : start_due.jd - ref_date.jd));
   auto ref_ok = [ref] { return H_VALID(!date_in(ref).empty(), "Data eronata !"); };
   auto due_ok = [due] { return H_VALID(!date_in(due).empty(), "Data eronata !"); };
-  Value f_ref = GETNEW(1, 21, stock::bind(ref), "GETN_DATAREF", "", {}, stock::check(ref_ok), "", calendar(ref));
-  Value f_days = GETNEW(3, 21, stock::bind(days), "GETN_NRZILE", "99999", {},
+  Value f_ref = GETNEW(1, 20, stock::bind(ref), "GETN_DATAREF", "", {}, stock::check(ref_ok), "", calendar(ref));
+  Value f_days = GETNEW(3, 20, stock::bind(days), "GETN_NRZILE", "99999", {},
                         stock::check([] { return H_VALRANGE(Value::num(0), Value::num(99999)); }));
-  Value f_due = GETNEW(5, 21, stock::bind(due), "GETN_DATASCAD", "", {}, stock::check(due_ok), "", calendar(due));
+  Value f_due = GETNEW(5, 20, stock::bind(due), "GETN_DATASCAD", "", {}, stock::check(due_ok), "", calendar(due));
   // Days follow the due date; the due date follows the reference and days.
   set_slot(f_days, 0, GC_INIT, native_block([=](xb::Runtime&, std::span<Value>) {
              return Value::num(date_in(due).jd - date_in(ref).jd);
@@ -66,8 +66,8 @@ xb::Date CALC_SCADENTA(const std::string& kind, xb::Date ref_date, xb::Date due_
   set_slot(f_due, 0, GC_DEPENDENTS, dependents("GETN_NRZILE"));
   rt().make_private("GETN_NRZILE", f_days);
   rt().make_private("GETN_DATASCAD", f_due);
-  Value items = Value::array({stock::say(1, 2, "Data de referinta:"), f_ref, stock::say(3, 2, "Numar zile:"), f_days,
-                              stock::say(5, 2, "Data scadenta:"), f_due});
+  Value items = Value::array({stock::say(1, 1, "Data de referinta:"), f_ref, stock::say(3, 1, "Numar zile:"), f_days,
+                              stock::say(5, 1, "Data scadenta:"), f_due});
   if (!stock::run_form(top, left, 10, 32, Value("Calculator scadenta"), items)) return due_date;
   H_KEYBOARD(Value(H_DTOC(date_in(due), "zzllaa")));
   return date_in(due);
