@@ -33,7 +33,7 @@ std::vector<std::string> entries(const Value& v) {
   std::vector<std::string> out;
   if (v.deref().is_array())
     for (const Value& e : v.deref().arr())
-      if (e.deref().is_string()) out.push_back(stock::rtrim(e.deref().str()));
+      if (e.deref().is_string()) out.push_back(e.deref().str());
   return out;
 }
 

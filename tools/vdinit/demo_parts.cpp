@@ -4,7 +4,7 @@
 namespace vdinit {
 
 std::vector<DemoPart> demo_parts() {
-  return {output_demo(), reference_demo(), refdata_demo(), documents_demo(), accounts_demo(), goods_demo(), commands_demo()};
+  return {output_demo(), reference_demo(), refdata_demo(), documents_demo(), accounts_demo(), stock_demo(), goods_demo(), commands_demo()};
 }
 
 }  // namespace vdinit

@@ -11,6 +11,7 @@ DemoPart reference_demo();  // the reference tables kept through the common patt
 DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
 DemoPart documents_demo();  // journal and document types
 DemoPart accounts_demo();   // working month, rates, the accounting product's database
+DemoPart stock_demo();      // the stock library's parameter sections
 DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart commands_demo();   // general commands (opening files, exports)
 
