@@ -1,6 +1,8 @@
 // The due-date calculator: a reference date, a number of days and the due
 // date, each recomputed from the others, the result typed into the field
 // that called it.
+#include <algorithm>
+
 #include "framework/htools_dates.h"
 #include "goods/stock/dialog.h"
 #include "goods/stock/stock.h"
@@ -23,7 +25,7 @@ double days_in(const Cell& c) { return c->is_number() ? c->n() : 0; }
 int legal_days(const std::string& kind) {
   std::string err;
   Value v = COFCT(Value(kind == "F" ? "SCADENTA-C" : "SCADENTA-F"), Value(), std::nullopt, &err);
-  return v.is_number() ? static_cast<int>(v.n()) : 0;
+  return stock::bounded(v, 0, 99999, 0);
 }
 
 Value calendar(const Cell& c) {
@@ -78,8 +80,7 @@ namespace {
 Value s_calc_scadenta(xb::Args& a) {
   const xb::Date ref = a[2].is_date() ? a[2].date() : xb::Date{};
   const xb::Date due = a[3].is_date() ? a[3].date() : xb::Date{};
-  const int top = a[4].is_number() ? std::clamp(static_cast<int>(a[4].n()), 0, 14) : 6;
-  const int left = a[5].is_number() ? std::clamp(static_cast<int>(a[5].n()), 0, 47) : 24;
+  const int top = stock::bounded(a[4], 0, 14, 6), left = stock::bounded(a[5], 0, 47, 24);
   return Value(CALC_SCADENTA(stock::text_of(a[1]), ref, due, top, left));
 }
 

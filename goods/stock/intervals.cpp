@@ -29,7 +29,7 @@ Value element(const Value& rows, const Value& n, size_t i) {
   const Value& r = rows.deref();
   if (!r.is_array() || !n.deref().is_number()) return {};
   const double k = n.deref().n();
-  if (k < 1 || k > static_cast<double>(r.arr().size())) return {};
+  if (!(k >= 1 && k <= static_cast<double>(r.arr().size()))) return {};
   const Value& row = r.arr()[static_cast<size_t>(k) - 1].deref();
   return row.is_array() && row.arr().size() >= i ? row.arr()[i - 1].deref() : Value();
 }

@@ -118,7 +118,7 @@ bool DOC_TIPINC(const std::string& title_arg, double total_arg, Payment& p) {
   Amounts a{stock::cell(Value::num(total, 2)), stock::cell(Value::num(p.cash, 2)), stock::cell(Value::num(p.card, 2)),
             stock::cell(Value::num(p.ticket, 2)), stock::cell(Value::num(0, 2))};
   a.recompute_change();
-  const int width = std::max(25, static_cast<int>(title.size()) + 4);
+  const int width = static_cast<int>(std::clamp<size_t>(title.size() + 4, 25, 78));
   xb::Runtime::PrivateScope scope(rt());
   for (;;) {
     // The change is a field no one enters, so it can be refreshed.

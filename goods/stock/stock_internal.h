@@ -31,6 +31,13 @@ inline xb::Value call_if_known(const char* fn, std::vector<xb::Value> args) {
   return rt().call(fn, std::span<xb::Value>(args));
 }
 
+// A number argument kept within bounds; def for NIL, NaN or not a number.
+inline int bounded(const xb::Value& v, int lo, int hi, int def) {
+  const xb::Value& d = v.deref();
+  if (!d.is_number() || d.n() != d.n()) return def;
+  return d.n() < lo ? lo : d.n() > hi ? hi : static_cast<int>(d.n());
+}
+
 // A cell passed by reference to a function called by name.
 inline xb::Value by_ref(xb::Value v) { return xb::Value(std::make_shared<xb::Value>(std::move(v))); }
 

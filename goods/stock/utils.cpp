@@ -1,6 +1,7 @@
 // Small utilities for scripts: a global hot key installed for a while,
 // spaced-out text, numeric pictures, and the accounting product's access
 // password for the scripts that attach its database.
+#include <cmath>
 #include <optional>
 
 #include "framework/access.h"
@@ -38,7 +39,8 @@ Value text_action(const std::string& text) {
 bool X_FX(const Value& op, const Value& key, const Value& help, const Value& block) {
   UtilState& s = state();
   const std::string o = stock::text_of(op);
-  if (o == "<" && key.deref().is_number() && block.deref().is_string() && !stock::trim(block.deref().str()).empty()) {
+  const bool key_ok = key.deref().is_number() && std::abs(key.deref().n()) < 1e6;
+  if (o == "<" && key_ok && block.deref().is_string() && !stock::trim(block.deref().str()).empty()) {
     const int code = static_cast<int>(key.deref().n());
     s.replaced_key = H_SETGLOBALKEY(H_NEWKEY(code, stock::text_of(help), text_action(block.deref().str())));
     s.installed = code;
@@ -103,9 +105,7 @@ namespace {
 Value s_x_fx(xb::Args& a) { return Value(X_FX(a[1], a[2], a[3], a[4])); }
 Value s_h_padi(xb::Args& a) { return Value(H_PADI(a[1], a[2])); }
 Value s_bld_pict(xb::Args& a) {
-  const int w = a[1].is_number() ? static_cast<int>(std::clamp(a[1].n(), -1.0, 100.0)) : 0;
-  const int d = a[2].is_number() ? static_cast<int>(std::clamp(a[2].n(), -1.0, 100.0)) : 0;
-  return Value(BLD_PICT(w, d));
+  return Value(BLD_PICT(stock::bounded(a[1], 0, 64, 0), stock::bounded(a[2], 0, 64, 0)));
 }
 Value s_marfp(xb::Args&) { return Value(MARFP()); }
 
