@@ -1,7 +1,8 @@
 // The demo database's share of the stock program library: the parameter
 // sections it reads (cost-centre rubrics of the document kinds, the cash
 // register's receipt type, the stations of the second Windows program).
-// The VAT-on-payment rules stay the built-in ones.
+// The VAT-on-payment rules stay the built-in ones.  The lines are few:
+// the parameters window shows them all on one page.
 #include <memory>
 
 #include "framework/submemo.h"
@@ -15,14 +16,10 @@ namespace {
 const char* const kStockParams =
     "[CENTRE]\r\n"
     "CENTRU_V = \"Centru\"         // centrele de cost ale iesirilor\r\n"
-    "CENTRU_I = \"Centru\"         // centrele de cost ale incasarilor/platilor\r\n"
     "[CASEMARCAT]\r\n"
     "TDOC = \"BONF\"               // bonurile fiscale ale caselor de marcat\r\n"
     "[VDREMO]\r\n"
-    "GESTIUNI_02 = {\"M1\"}        // statia 02 vinde doar din magazin\r\n"
-    "TDOC_02 = {\"MVF  \"}\r\n"
-    "[TVAI]\r\n"
-    "// fara linii OP_TVAI_nn se aplica tabela TVA la incasare implicita\r\n";
+    "GESTIUNI_02 = {\"M1\"}        // statia 02 vinde doar din magazin\r\n";
 
 dbf::Status fill(const std::string& dir, const Options&) {
   std::unique_ptr<dbf::Table> t;
