@@ -14,6 +14,7 @@ DemoPart accounts_demo();   // working month, rates, the accounting product's da
 DemoPart taxes_demo();      // customs tariff, VAT rates and operation codes, excise
 DemoPart umgrm_demo();      // units of measure, article groups, article relations
 DemoPart packages_demo();   // package commands of the goods catalogue
+DemoPart stock_demo();      // the stock library's parameter sections
 DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart commands_demo();   // general commands (opening files, exports)
 
