@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "framework/recbuf.h"
-#include "framework/xtools.h"
+#include "ui/xtools.h"
 #include "goods/catalog/nomm_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"

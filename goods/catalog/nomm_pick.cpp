@@ -8,7 +8,7 @@
 #include "framework/catalog.h"
 #include "framework/netlib.h"
 #include "framework/xparam.h"
-#include "framework/xtools.h"
+#include "ui/xtools.h"
 #include "goods/catalog/nomm_browse.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"

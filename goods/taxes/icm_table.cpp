@@ -211,11 +211,16 @@ Column type_column() { return column("TipTVA", "ICMPOZ", Filter::kCode, 1); }
 Column name_column(int width) { return column(detail::padr("Denumire", static_cast<size_t>(width)), "DENUM", Filter::kName); }
 Column rate_column() { return column(" % ", "ICM", Filter::kNumber); }
 
-// The name takes what the screen leaves, at most 60.
+// The name takes what the screen leaves, at most 60.  The table is also
+// described when the program registers its functions, before the terminal
+// is taken over: that description assumes 80 columns and must not open the
+// terminal itself (the browse builds its columns again when it opens).
 int name_width(const std::vector<int>& others) {
   int used = 2;
   for (int w : others) used += w + 1;
-  return std::clamp(con::console().screen().cols() - used - 1, 8, 60);
+  con::Console* c = con::current_console();
+  const int cols = c ? c->screen().cols() : 80;
+  return std::clamp(cols - used - 1, 8, 60);
 }
 
 std::vector<Column> columns(int view) {

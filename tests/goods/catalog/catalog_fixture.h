@@ -89,6 +89,8 @@ class CatalogTest : public ::testing::Test {
     o.force = true;
     o.working_month = day(2030, 1, 1);
     ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    // The demo's own catalogue gives way to the small one the cases name.
+    ASSERT_TRUE(schema::create_table(schema::nomm(), dir_).ok());
     std::vector<vdinit::Record> rows;
     for (const Article& a : articles())
       rows.push_back({{"COD", Value(a.cod)}, {"DENUM", Value(a.denum)}, {"GRUPA", Value(a.grupa)},

@@ -62,14 +62,17 @@ inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
 inline dbf::Status add_tables(const std::string& dir) {
   std::unique_ptr<dbf::Table> files;
   dbf::Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &files);
-  for (const auto* l : {&um(), &grm(), &icm(), &acc(), &docs()}) {
+  // The demo's own catalogue and side tables are left out of its catalogue
+  // (see PacTest): these small ones stand in for them.
+  for (const auto* l : {&schema::nomm(), &um(), &grm(), &icm(), &acc(), &docs()}) {
     if (s.ok()) s = schema::create_table(*l, dir);
     const schema::CatalogRecord r = schema::catalog_record(*l);
     if (s.ok()) s = files->append_blank();
     if (s.ok()) s = files->put("ALIAS", Value(r.alias));
     if (s.ok()) s = files->put("NAME", Value(r.name));
     if (s.ok()) s = files->put("USER", Value(r.user));
-    if (s.ok() && !r.index_files.empty()) s = files->put("INDF1", Value(r.index_files[0]));
+    for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
+      s = files->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
   }
   if (files) (void)files->close();
   using reftest::append;
@@ -94,6 +97,7 @@ class PacTest : public reftest::ConsoleDbTest {
     open_program("/tmp/pac-XXXXXX", [](const std::string& dir) {
       vdinit::Options o;
       o.force = true;
+      o.omit = {"nomm", "um", "grm", "icm", "acc"};
       dbf::Status s = vdinit::build(dir, o);
       return s.ok() ? add_tables(dir) : s;
     });
