@@ -31,6 +31,7 @@ RefTable acc_table() {
   t.print_columns = {print_column("Pozitia", "ACCPOZ"), print_column("Denumire", "DENUM", 60),
                      print_column("Cota", "ACC")};
   t.print_total = false;
+  t.delete_answer = "D";
   t.view_key_word = "acciza";
   return t;
 }

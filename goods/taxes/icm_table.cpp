@@ -256,6 +256,7 @@ RefTable icm_table() {
                      print_column("Cota", "", 5, rate_text), print_column("TipTVA prec.", "POZPRC", 6),
                      print_column("TipTVA urm.", "POZURM", 6), print_column("Curent", "", 2, crt_text)};
   t.print_total = false;
+  t.delete_answer = "D";
   t.buffer_key = key_of_buffer;
   t.after_read = crtc_from_record;
   t.after_init = start_record;

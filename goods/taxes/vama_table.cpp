@@ -143,6 +143,7 @@ RefTable vama_table() {
   t.print_columns = {print_column("Pozitia", "VAMAPOZ", 10), print_column("Denumire", "DENUM", 60),
                      print_column("Taxa", "", 7, duty_text), print_column("Observatii", "OBS", 20)};
   t.print_total = false;
+  t.delete_answer = "D";
   t.after_init = start_in_chapter;
   t.read_form = read_form;
   t.browse = browse;
