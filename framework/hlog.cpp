@@ -333,6 +333,14 @@ bool H_LOG(const std::string& phase, LogKey key, const std::optional<std::string
   return false;
 }
 
+LogEntryMark log_entry_mark() { return {state().last_sequence, state().last_recno}; }
+
+void resume_log_entry(const LogEntryMark& mark) {
+  if (mark.sequence == 0) return;
+  state().last_sequence = mark.sequence;
+  state().last_recno = mark.recno;
+}
+
 bool log_fatal_end(const std::string& message) noexcept {
   try {
     QuietRetries quiet;

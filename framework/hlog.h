@@ -33,6 +33,7 @@
 // from the first lock until H_LOGCLOSE.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,17 @@ bool H_LOG(const std::string& phase, LogKey key = LogKey::kDefault,
            const std::optional<std::string>& user_name = std::nullopt);
 // Closes the log (when logging is on).
 void H_LOGCLOSE();
+
+// The entry this station wrote last.  An operation that runs others
+// writing entries of their own (an unattended batch around a package)
+// takes its mark after its "<" and resumes it before its ">", so that it
+// completes its own entry rather than the one written last.
+struct LogEntryMark {
+  long long sequence = 0;
+  uint32_t recno = 0;
+};
+LogEntryMark log_entry_mark();
+void resume_log_entry(const LogEntryMark& mark);
 
 // Whether logging was on; on == true switches it on (never off);
 // view_print sets whether views and prints are logged.

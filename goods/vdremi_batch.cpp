@@ -78,9 +78,12 @@ void process_code(const std::string& code) {
   rt().assign("X_OPER", Value("O"));
   if (!H_LOGLOCK()) stop();
   const bool logged = H_LOG("<", LogKey::kDefault, impexp_log_text(code));
+  const LogEntryMark mine = log_entry_mark();
   H_LOGUNLOCK();
   if (!logged) stop();
   dispatch(code);
+  // The package has written entries of its own meanwhile.
+  resume_log_entry(mine);
   if (H_LOGLOCK("R")) {
     H_LOG(">");
     H_LOGUNLOCK();

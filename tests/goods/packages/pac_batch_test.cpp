@@ -34,8 +34,14 @@ TEST_F(VdremiTest, TheDemoPackagesImportAndExportTheCatalogueUnattended) {
             "ZAHAR1;Zahar tos 1 kg;;KG;5.20;AS;;1701;0.0\r\n")
       << "in code order";
   std::vector<std::string> texts;
-  for (const LogRow& r : log_rows())
-    if (r.oper == "O") texts.push_back(r.text);
+  for (const LogRow& r : log_rows()) {
+    if (r.oper != "O") continue;
+    texts.push_back(r.text);
+    // The import's own "-inceput"/"-sfarsit" markers are single entries.
+    if (r.text == "Import: INOMMT" || r.text == "Export: ENOMMT") {
+      EXPECT_EQ(r.phase, ">") << r.text << ": the run's own entry is completed, not the package's last one";
+    }
+  }
   EXPECT_EQ(texts, (std::vector<std::string>{"Import: INOMMT", "Import: INOMMT-inceput", "Import: INOMMT-sfarsit",
                                              "Export: ENOMMT", "Export: ENOMMT"}));
 }
