@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kFormRows = 20;
 constexpr int kFormCols = 80;
+constexpr int kF3 = -2;  // the key reader's code for F3
 
 // Which columns of the edit-rules table a field belongs to.
 enum class Kind { kCode, kMain, kCurrency, kLei, kOther, kShown };
@@ -182,6 +183,32 @@ xb::Value article_picker() {
   });
 }
 
+// F3 lists the article's equivalents while the cursor is in the
+// equivalent-article field, and nowhere else in the form.
+bool in_equivalent_field = false;
+
+xb::Value entering_equivalent() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    in_equivalent_field = true;
+    return xb::Value(true);
+  });
+}
+
+xb::Value leaving_equivalent(xb::Value rule) {
+  return native_block([rule](xb::Runtime& r, std::span<xb::Value> a) {
+    xb::Value ok = r.call(rule, a);
+    if (ok.is_logical() && ok.logical()) in_equivalent_field = false;
+    return ok;
+  });
+}
+
+xb::Value equivalents_key() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    if (!in_equivalent_field) return xb::Value(false);
+    return call_named("HLP_NOMME", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false)});
+  });
+}
+
 xb::Value rate_picker() {
   return native_block([](xb::Runtime&, std::span<xb::Value>) {
     const std::string currency = trim(text("NOMM_MONEDA"));
@@ -217,9 +244,9 @@ struct Builder {
   void label(int row, int col, const std::string& text) { items.push_back(say(row, col, text)); }
 
   void field(int row, int col, const std::string& name, const std::string& picture, Kind kind,
-             xb::Value post = {}, xb::Value f1 = {}, const std::string& message = "") {
-    xb::Value f = GETNEW(row, col, variable_block("NOMM_" + name), get_field_name(name), picture, {}, std::move(post),
-                         message, std::move(f1));
+             xb::Value post = {}, xb::Value f1 = {}, const std::string& message = "", xb::Value pre = {}) {
+    xb::Value f = GETNEW(row, col, variable_block("NOMM_" + name), get_field_name(name), picture, pre,
+                         std::move(post), message, std::move(f1));
     f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(status(kind));
     make_private(get_field_name(name), f);
     items.push_back(f);
@@ -229,8 +256,8 @@ struct Builder {
     label(0, 2, "Cod:");
     field(0, 7, "COD", "@!", Kind::kCode, check([](const std::string& v, bool) { return code_rule(v); }));
     label(0, 30, "Cod articol echiv:");
-    field(0, 49, "ART_ECH", "@!", Kind::kMain, check(equivalent_rule), article_picker(),
-          "Shift F1-ajutor, F1-lista de valori, F3-coduri echivalente, Esc-abandon");
+    field(0, 49, "ART_ECH", "@!", Kind::kMain, leaving_equivalent(check(equivalent_rule)), article_picker(),
+          "Shift F1-ajutor, F1-lista de valori, F3-coduri echivalente, Esc-abandon", entering_equivalent());
     label(1, 2, "Denumire:");
     field(1, 12, "DENUM", "", Kind::kMain, native_block([](xb::Runtime&, std::span<xb::Value>) {
             return xb::Value(H_VALNAME());
@@ -343,6 +370,8 @@ Window gets(ref::Operation& op) {
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   Window form = H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op.op) + "ARTICOL"),
                                {}, xb::Value::array(std::move(b.items)));
+  in_equivalent_field = false;
+  kind::set_func_key_action(form, kF3, "F3         - Coduri echivalente", equivalents_key());
   kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
                             native_block([](xb::Runtime&, std::span<xb::Value>) {
                               return xb::Value(X_EXECIEF10("A", "nomm"));

@@ -146,6 +146,16 @@ TEST_F(NommTest, TheVnommCommandMaySendTheUserBackIntoTheForm) {
 
 // Views 2 to 5 show the name and the other descriptive fields; only the
 // prices are typed into there (view 2 also keeps the currency price).
+// F3 lists the group of the article being edited, from the equivalent
+// field only.
+TEST_F(NommTest, F3ListsTheEquivalentsFromTheEquivalentFieldOnly) {
+  run("G1", "NOMM_EDIT()", "F3");
+  EXPECT_NE(seen_.find("/Articole echivalente"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Ghiozdan albastru"), std::string::npos) << seen_;
+  run("G1", "NOMM_EDIT()", "Enter F3");
+  EXPECT_EQ(seen_.find("/Articole echivalente"), std::string::npos) << seen_;
+}
+
 TEST_F(NommTest, TheBrowseViewDecidesWhatAnEditMayChange) {
   rt().make_public("X_FLGECRAN");
   rt().assign("X_FLGECRAN", Value::num(2));
