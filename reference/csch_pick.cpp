@@ -27,24 +27,6 @@ constexpr int kAltV = 303;
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-// The value the caller is typing: the active browse's current column or
-// the active form field.
-Value typed_value() {
-  Window w = H_ACTWINDOW();
-  if (w && w.kind() == 'f') {
-    const Value& params = w.slot(W_PARAMS).deref();
-    const Value& items = w.slot(W_ITEMS).deref();
-    if (params.is_array() && params.arr().size() >= FP_COLUMN && items.is_array()) {
-      const Value& n = params.arr()[FP_COLUMN - 1].deref();
-      size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
-      if (i >= 1 && i <= items.arr().size()) return eval_action(items.arr()[i - 1].deref().arr()[FC_VALUE - 1]);
-    }
-  } else if (w && w.kind() == 'g') {
-    Value f = GETACTIVE();
-    if (is_field(f)) return field_value(f);
-  }
-  return {};
-}
 
 // Order 1 seeks currency + descending date; order 2 the latest row on or
 // before a date.
@@ -134,7 +116,7 @@ bool HLP_CSCH(const PickerArgs& a) {
     std::vector<Value> call{args.empty() ? Value("") : args[0]};
     return r.call("OP_CSCH", std::span<Value>(call));
   }, "{|c| OP_CSCH(c)}"));
-  const Value start = a.start.is_nil() ? typed_value() : a.start;
+  const Value start = a.start.is_nil() ? typed_by_caller() : a.start;
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   Value save = Value::array();

@@ -20,23 +20,9 @@ namespace {
 constexpr int kAltV = 303;
 constexpr int kAltM = 306;
 
-// The value the caller is typing: the active browse's current column or
-// the active form field, without the kind prefix ("G-").
+// The value the caller is typing, without the kind prefix ("G-").
 std::string typed_value(const std::string& kind) {
-  Window w = H_ACTWINDOW();
-  xb::Value v;
-  if (w && w.kind() == 'f') {
-    const xb::Value& params = w.slot(W_PARAMS).deref();
-    const xb::Value& items = w.slot(W_ITEMS).deref();
-    if (params.is_array() && params.arr().size() >= FP_COLUMN && items.is_array()) {
-      const xb::Value& n = params.arr()[FP_COLUMN - 1].deref();
-      size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
-      if (i >= 1 && i <= items.arr().size()) v = eval_action(items.arr()[i - 1].deref().arr()[FC_VALUE - 1]);
-    }
-  } else if (w && w.kind() == 'g') {
-    xb::Value f = GETACTIVE();
-    if (is_field(f)) v = field_value(f);
-  }
+  xb::Value v = typed_by_caller();
   std::string s = v.is_string() ? v.str() : std::string();
   if (!kind.empty() && s.rfind(kind + "-", 0) == 0) s = s.substr(kind.size() + 1);
   return s;

@@ -153,6 +153,10 @@ xb::Value H_FILEMENU(const Window& file, const Window& bar, const Window& back =
 // would, once the command has returned (Esc to the bar, Esc out of it).
 void leave_file_menu();
 
+// The value the caller of a pick list is typing: the active browse's
+// current column or the active form field (NIL elsewhere).
+xb::Value typed_by_caller();
+
 void register_browse_functions(xb::Registry& r);
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 #include "platform/xbase/runtime.h"
 #include "ui/block.h"
 #include "ui/browse_internal.h"
+#include "ui/form.h"
 #include "ui/kind_support.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -173,6 +174,23 @@ bool H_HLIST(Coord top, Coord left, const xb::Value& column, const xb::Value& ti
   if (chosen == 0) return false;
   type_choice(values[static_cast<size_t>(chosen - 1)], true);
   return true;
+}
+
+xb::Value typed_by_caller() {
+  Window w = H_ACTWINDOW();
+  if (w && w.kind() == 'f') {
+    const xb::Value& params = w.slot(W_PARAMS).deref();
+    const xb::Value& items = w.slot(W_ITEMS).deref();
+    if (params.is_array() && params.arr().size() >= FP_COLUMN && items.is_array()) {
+      const xb::Value& n = params.arr()[FP_COLUMN - 1].deref();
+      size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
+      if (i >= 1 && i <= items.arr().size()) return eval_action(items.arr()[i - 1].deref().arr()[FC_VALUE - 1]);
+    }
+  } else if (w && w.kind() == 'g') {
+    xb::Value f = GETACTIVE();
+    if (is_field(f)) return field_value(f);
+  }
+  return {};
 }
 
 }  // namespace vd

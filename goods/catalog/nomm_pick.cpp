@@ -34,23 +34,9 @@ constexpr const char* kSection = "NOMENCLATOR_ARTICOLE";
 constexpr int kAltV = 303, kAltM = 306, kAltA = 286, kAltC = 302, kF3 = -2;
 constexpr int kPriceWidth = 12;
 
-// The value the caller is typing: the active browse's current column or
-// the active form field.
+// The value the caller is typing.
 std::string typed_value() {
-  Window w = H_ACTWINDOW();
-  Value v;
-  if (w && w.kind() == 'f') {
-    const Value& params = w.slot(W_PARAMS).deref();
-    const Value& items = w.slot(W_ITEMS).deref();
-    if (params.is_array() && params.arr().size() >= FP_COLUMN && items.is_array()) {
-      const Value& n = params.arr()[FP_COLUMN - 1].deref();
-      size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
-      if (i >= 1 && i <= items.arr().size()) v = eval_action(items.arr()[i - 1].deref().arr()[FC_VALUE - 1]);
-    }
-  } else if (w && w.kind() == 'g') {
-    Value f = GETACTIVE();
-    if (is_field(f)) v = field_value(f);
-  }
+  Value v = typed_by_caller();
   return v.is_string() ? rtrim(v.str()) : std::string();
 }
 
