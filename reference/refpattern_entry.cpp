@@ -112,19 +112,18 @@ xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) 
   return xb::Value::array(std::move(out));
 }
 
-namespace {
-
 // A bar item's action on the browse's current record.
-xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row) {
+xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row,
+                      const std::string& sub) {
   const RefTable* tp = &t;
-  return native_block([tp, run, needs_row](xb::Runtime&, std::span<xb::Value>) {
+  return native_block([tp, run, needs_row, sub](xb::Runtime&, std::span<xb::Value>) {
     Window w = Window::from(xb::Runtime::current().var("X_WFILE") ? xb::Runtime::current().var("X_WFILE")->deref()
                                                                    : xb::Value());
     if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
     set_last_added(*tp, 0);
     set_calling_browse(tp, w);
     (void)select_alias(tp->alias);
-    run(*tp, "");
+    run(*tp, sub);
     set_calling_browse(tp, {});
     if (!w) return xb::Value(true);
     (void)select_alias(tp->alias);
@@ -133,6 +132,8 @@ xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std:
     return xb::Value(true);
   });
 }
+
+namespace {
 
 xb::Value print_item(const RefTable& t, int kind) {
   const RefTable* tp = &t;

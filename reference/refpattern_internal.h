@@ -91,4 +91,10 @@ void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
 // FColumns of a browse or picker over the table's current area.
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
 
+// A bar item running a record operation (ref_view, ref_edit, ref_add,
+// ref_delete with sub) on the browse's current row, which it refreshes
+// after; needs_row: nothing happens on an empty browse.
+xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row,
+                      const std::string& sub = "");
+
 }  // namespace vd::ref

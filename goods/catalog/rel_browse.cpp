@@ -47,33 +47,6 @@ std::vector<Column> supplementary_columns(const RefTable& t) {
   return out;
 }
 
-Window current_browse() {
-  const xb::Value* v = rt().var("X_WFILE");
-  return Window::from(v ? v->deref() : xb::Value());
-}
-
-// A bar item's record operation on the browse's current row.
-xb::Value record_item(const RefTable& t, const std::string& op, const std::string& sub, bool needs_row) {
-  const RefTable* tp = &t;
-  return native_block([tp, op, sub, needs_row](xb::Runtime&, std::span<xb::Value>) {
-    Window w = current_browse();
-    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
-    set_last_added(*tp, 0);
-    set_calling_browse(tp, w);
-    (void)select_alias(tp->alias);
-    if (op == "V") ref_view(*tp, sub);
-    else if (op == "E") ref_edit(*tp, sub);
-    else if (op == "A") ref_add(*tp, sub);
-    else ref_delete(*tp, sub);
-    set_calling_browse(tp, {});
-    if (!w) return xb::Value(true);
-    (void)select_alias(tp->alias);
-    if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
-    else HF_REFRCURRENT(w, false);
-    return xb::Value(true);
-  });
-}
-
 // A view chosen: the browse opens again in it when there are columns to
 // change, otherwise the choice is only remembered.
 xb::Value view_item(const RefTable& t, int view) {
@@ -93,11 +66,11 @@ xb::Value bar_commands(const RefTable& t, int view) {
   xb::Array cmds;
   cmds.push_back(H_NEWBCMD("Fereastra ", xb::Value::array({H_NEWPCMD(view_text(1, view), view_item(t, 1)),
                                                            H_NEWPCMD(view_text(2, view), view_item(t, 2))})));
-  cmds.push_back(H_NEWBCMD("Vizualizare ", record_item(t, "V", "", true)));
-  cmds.push_back(H_NEWBCMD("Modificare ", record_item(t, "E", "", true)));
-  cmds.push_back(H_NEWBCMD("Adaugare", xb::Value::array({H_NEWPCMD("Creare", record_item(t, "A", "r", false)),
-                                                         H_NEWPCMD("Copiere", record_item(t, "A", "o", true))})));
-  cmds.push_back(H_NEWBCMD("Stergere ", record_item(t, "D", "", true)));
+  cmds.push_back(H_NEWBCMD("Vizualizare ", record_item(t, ref_view, true)));
+  cmds.push_back(H_NEWBCMD("Modificare ", record_item(t, ref_edit, true)));
+  cmds.push_back(H_NEWBCMD("Adaugare", xb::Value::array({H_NEWPCMD("Creare", record_item(t, ref_add, false, "r")),
+                                                         H_NEWPCMD("Copiere", record_item(t, ref_add, true, "o"))})));
+  cmds.push_back(H_NEWBCMD("Stergere ", record_item(t, ref_delete, true)));
   const RefTable* tp = &t;
   cmds.push_back(H_NEWBCMD(supl ? "Listare sel. " : "Listare selectiva ",
                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
