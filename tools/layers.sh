@@ -6,7 +6,7 @@
 #   < goods (goods/taxes < goods/stock; goods/packages beside them; both
 #     under goods/catalog; the main module above them)
 #   < receipts < issues < payments < cards < vdremo, vdremt, vdremu < tools
-# tests/ and bench/ may include anything; so may VDREMI's main module
+# tests/, bench/ and test files (*_test.cpp) may include anything; so may VDREMI's main module
 # (goods/main.cpp, goods/vdremi*.cpp), which registers every family.
 # Includes still waiting for their piece to move are listed, with the
 # reason, in tools/layers.allow ("<file> <included header>" a line); a
@@ -34,7 +34,7 @@ awk -F: -v allow="$allow" '
 function layer(p) {
   if (p ~ /^platform\/(xbase|codepage|dbf|console)\//) { split(p, a, "/"); return a[2] }
   if (p ~ /^goods\/(taxes|stock|packages|catalog)\//) { split(p, a, "/"); return "goods/" a[2] }
-  if (p ~ /^(tests|bench)\//) return "tests"
+  if (p ~ /^(tests|bench)\// || p ~ /_test\.cpp$/) return "tests"
   split(p, a, "/"); return a[1]
 }
 BEGIN {

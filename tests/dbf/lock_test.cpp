@@ -7,6 +7,7 @@
 #include "tests/dbf/station.h"
 #include "tests/dbf/tablefix.h"
 #include "tests/dbf/testdir.h"
+#include "tests/support/source_dir.h"
 
 namespace dbf {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace dbf {
 

@@ -5,6 +5,7 @@
 #include "tests/documents/account_fixture.h"
 #include "tests/documents/account_ui_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 namespace {

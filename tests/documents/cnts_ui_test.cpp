@@ -9,6 +9,7 @@
 #include "platform/console/keys.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::reftest {
 namespace {

@@ -5,6 +5,7 @@
 #include "framework/submemo.h"
 #include "tests/documents/tjur_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 

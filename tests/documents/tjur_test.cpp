@@ -2,6 +2,7 @@
 // and edit, the application letters and the save protocols.
 #include "tests/documents/tjur_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 

@@ -13,6 +13,7 @@
 #include "tests/framework/script_fixture.h"
 #include "tests/framework/test_support.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd {
 namespace {

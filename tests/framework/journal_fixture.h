@@ -19,6 +19,7 @@
 #include "framework/schema.h"
 #include "platform/dbf/workareas.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 

@@ -8,6 +8,7 @@
 
 #include "tests/framework/catalog_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 namespace {

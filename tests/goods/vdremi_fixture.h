@@ -22,6 +22,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
+#include "tests/support/source_dir.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::test {

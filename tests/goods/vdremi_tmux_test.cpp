@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "tests/goods/vdremi_fixture.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 namespace {

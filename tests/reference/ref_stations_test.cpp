@@ -5,6 +5,7 @@
 
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::reftest {
 namespace {

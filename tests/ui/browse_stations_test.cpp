@@ -9,6 +9,7 @@
 #include "framework/netlib.h"
 #include "tests/framework/catalog_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/browse.h"
 

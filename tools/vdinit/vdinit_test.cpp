@@ -28,6 +28,7 @@
 #include "output/prtdlg.h"
 #include "reference/dict.h"
 #include "reference/functions.h"
+#include "tests/support/source_dir.h"
 #include "tools/vdinit/demo_db.h"
 #include "tools/vdinit/demo_parts.h"
 #include "ui/palette.h"

@@ -7,6 +7,7 @@
 
 #include "tests/goods/catalog/nomm_test_base.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::nommtest {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "tests/goods/catalog/umgrm_console.h"
 #include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::umgrmtest {
 namespace {
