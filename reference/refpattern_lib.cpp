@@ -71,18 +71,28 @@ Window picker_window(const RefTable& t, std::optional<int> top, std::optional<in
 }
 
 // Alt M and Alt A run the operation and leave the list on its record.
+// The pick list running (X_WFILE): its keys find it there rather than
+// holding it, which would keep the window alive through its own keys.
+Window running_picker() {
+  const xb::Value* v = rt().var("X_WFILE");
+  return Window::from(v ? v->deref() : xb::Value());
+}
+
 void edit_keys(const RefTable& t, const Window& w) {
   const RefTable* tp = &t;
   kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word,
-                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
-                              if (browse_recno(w) == 0) return xb::Value(true);
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              Window w = running_picker();
+                              if (!w || browse_recno(w) == 0) return xb::Value(true);
                               ref_op(*tp, "E");
                               HF_REFRCURRENT(w, false);
                               return xb::Value(true);
                             }));
   kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word,
-                            native_block([tp, w](xb::Runtime&, std::span<xb::Value>) {
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              Window w = running_picker();
                               ref_op(*tp, "A");
+                              if (!w) return xb::Value(true);
                               if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
                               else HF_REFRCURRENT(w, false);
                               return xb::Value(true);
