@@ -41,10 +41,21 @@ bool article_exists(const std::string& article) {
 
 std::string arrow(const std::string& name) { return pad(name.empty() ? "" : "--> " + name, kNameWidth); }
 
+// The group's field and the name shown beside it, redrawn when an article
+// brings its group.  Kept as the form's private variables: the blocks that
+// hold Shared must not hold the form's own items, or neither is ever freed.
+constexpr const char* kGroupName = "REL_GRUPA_DENUM";
+
+void refresh_group() {
+  std::vector<xb::Value> items;
+  for (const std::string& name : {get_field_name("GRUPA"), std::string(kGroupName)})
+    if (const xb::Value* v = rt().var(name)) items.push_back(v->deref());
+  if (!items.empty()) X_REFRESH(items);
+}
+
 // What the form's blocks share; they outlive the building of the form.
 struct Shared {
   const RefTable* t = nullptr;
-  xb::Value group_field, group_name;
 
   std::string buf(const std::string& field) const { return buffer_text(*t, field); }
 
@@ -56,7 +67,7 @@ struct Shared {
     if (group.empty()) return;
     set_buffer(*t, "GRUPA", xb::Value(pad(group, 6)));
     note_related("grm", pad(group, 6));
-    if (is_field(group_field)) X_REFRESH({group_field, group_name});
+    refresh_group();
   }
 };
 
@@ -74,15 +85,15 @@ void firm_row(FormBuilder& b, std::shared_ptr<Shared> s, const std::string& labe
 
 void group_row(FormBuilder& b, std::shared_ptr<Shared> s) {
   b.say(2, 2, "Grupa:");
-  s->group_name = b.shown(2, kNameCol, [s] { return arrow(name_in("grm", s->buf("GRUPA"), "DENUM")); });
+  make_private(kGroupName, b.shown(2, kNameCol, [s] { return arrow(name_in("grm", s->buf("GRUPA"), "DENUM")); }));
   xb::Value post = native_block([s](xb::Runtime&, std::span<xb::Value> a) {
     const std::string v = arg_text(a);
     if (!trim(v).empty() && !note_related("grm", v)) return xb::Value(H_VALID(false, "Grupa de articole INEXISTENTA !"));
     s->take_article_group();
-    X_REFRESH({s->group_name});
+    refresh_group();
     return xb::Value(true);
   });
-  s->group_field = b.field(2, kFieldCol, "GRUPA", "@!", post, picker_at("HLP_GRM", 10), false, false);
+  b.field(2, kFieldCol, "GRUPA", "@!", post, picker_at("HLP_GRM", 10), false, false);
 }
 
 void article_row(FormBuilder& b, std::shared_ptr<Shared> s) {
