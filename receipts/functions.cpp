@@ -1,0 +1,22 @@
+#include "receipts/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_tran_functions(xb::Registry& r);
+void register_tran_form_functions(xb::Registry& r);
+void register_tran_browse_functions(xb::Registry& r);
+void register_lotm_functions(xb::Registry& r);
+void register_lotm_ops_functions(xb::Registry& r);
+void register_lotm_regs_functions(xb::Registry& r);
+
+void register_receipts_functions(xb::Registry& r) {
+  register_tran_functions(r);
+  register_tran_form_functions(r);
+  register_tran_browse_functions(r);
+  register_lotm_functions(r);
+  register_lotm_ops_functions(r);
+  register_lotm_regs_functions(r);
+}
+
+}  // namespace vd
