@@ -1,12 +1,9 @@
-// Document numbers as the declaration wants them: a series and a number,
-// found through the numbering ranges or split by the series models of
-// the [D394T] parameters.
-#include <cstdio>
+// Document numbers as the declaration wants them: a series and a number
+// found through the numbering range of the journal, series and date.
+#include <algorithm>
 
-#include "framework/xparam.h"
 #include "reference/d394t.h"
 #include "reference/d394t_internal.h"
-#include "ui/messages.h"
 
 namespace vd {
 

@@ -11,6 +11,7 @@
 // itself: all of it up to its last non-digit.  The list always ends with
 // {"~~~", "___-"}.  The reports program keeps the list read once in
 // D394_SERIIMODEL; without that variable it is read on each call.
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/xparam.h"
