@@ -8,6 +8,7 @@ void register_partner_functions(xb::Registry& r);
 void register_dict_functions(xb::Registry& r);
 void register_legal_functions(xb::Registry& r);
 void register_csch_functions(xb::Registry& r);
+void register_d394t_functions(xb::Registry& r);
 
 void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
@@ -15,6 +16,7 @@ void register_reference_functions(xb::Registry& r) {
   register_dict_functions(r);
   register_legal_functions(r);
   register_csch_functions(r);
+  register_d394t_functions(r);
 }
 
 }  // namespace vd

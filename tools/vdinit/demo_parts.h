@@ -9,6 +9,7 @@ namespace vdinit {
 DemoPart output_demo();     // listings, printers
 DemoPart reference_demo();  // the reference tables kept through the common pattern
 DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
+DemoPart d394t_demo();      // the VAT declaration's correspondences and numbering ranges
 DemoPart documents_demo();  // journal and document types
 DemoPart accounts_demo();   // working month, rates, the accounting product's database
 DemoPart taxes_demo();      // customs tariff, VAT rates and operation codes, excise
