@@ -1,4 +1,6 @@
 // Script adaptors of the module lotm_ops.
+#include <algorithm>
+
 #include "platform/xbase/runtime.h"
 #include "receipts/lotm_ops.h"
 
@@ -17,7 +19,9 @@ Value fn_op(Args& a) { return Value(OP_LOTM(opt_text(a, 1), opt_text(a, 2))); }
 // LOTM_WFILE(nTop) -> the lines window
 Value fn_wfile(Args& a) {
   const Value& top = a[1].deref();
-  return LOTM_WFILE(top.is_number() ? static_cast<int>(top.n()) : 1).value();
+  const double limit = kCoordLimit;
+  const double row = top.is_number() && top.n() == top.n() ? std::clamp(top.n(), -limit, limit) : 1;
+  return LOTM_WFILE(static_cast<int>(row)).value();
 }
 
 Value fn_view(Args&) { return Value(LOTM_VIEW()); }

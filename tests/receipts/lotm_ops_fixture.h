@@ -50,7 +50,8 @@ inline dbf::Status build_lots_db(const std::string& dir, bool with_issues) {
   if (with_issues) layouts.push_back(&facr());
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
-  if (s.ok()) s = append(dir, schema::tjur(), {{{"NRJUR", Value("MR   ")}, {"DENUM", Value("Receptii")}, {"APLIC", Value("M")}}});
+  if (s.ok())
+    s = append(dir, schema::tjur(), {{{"NRJUR", Value("MR   ")}, {"DENUM", Value("Receptii")}, {"APLIC", Value("M")}}});
   if (s.ok())
     s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
                                      {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},
@@ -62,7 +63,8 @@ inline dbf::Status build_lots_db(const std::string& dir, bool with_issues) {
                                       {"NB_UPD", Value::num(5)}},
                                      {{"NRJUR", Value("MR")}, {"NRTRAN", Value("000003")}, {"NB_UPD", Value::num(0)}}});
   if (s.ok())
-    s = append(dir, schema::lotm(), {lot("000001", "A1", 10, 1), lot("000001", "B1", 4, 999), lot("000002", "C1", 7, 2)});
+    s = append(dir, schema::lotm(),
+               {lot("000001", "A1", 10, 1), lot("000001", "B1", 4, 999), lot("000002", "C1", 7, 2)});
   if (s.ok() && with_issues)
     s = append(dir, facr(), {{{"NRFAC", Value("F00001")}, {"CODMAT", Value("B1")}, {"GEST", Value("D1")},
                               {"NRTRAN", Value("000001")}}});
