@@ -68,9 +68,11 @@ std::string delete_all_locked(bool issues_open) {
   return "";
 }
 
+// Enter alone must not wipe a document's lines: the box starts on
+// " Abandon ".
 bool confirmed_by_user() {
   return H_OPTIONBOX("Stergere toate", {"Stergeti toate randurile documentului de intrare ?"},
-                     {" Stergere toate ", " Abandon "}, 1, "WARNING") == 1;
+                     {" Stergere toate ", " Abandon "}, 2, "WARNING") == 1;
 }
 
 }  // namespace

@@ -78,9 +78,11 @@ TEST_F(LotOpsTest, DeletingAskesAndRemovesTheLot) {
 TEST_F(LotOpsTest, DeletingAllRemovesOnlyTheReceiptsLots) {
   ASSERT_TRUE(hold_receipt("000001", "E"));
   ASSERT_TRUE(on_lot("000001", "A1"));
-  run("OP_LOTM('d', '')", "Esc");  // " Abandon "
+  run("OP_LOTM('d', '')", "Esc");
   EXPECT_EQ(live_lots(), kOriginal);
-  run("OP_LOTM('d', '')", "", {"Enter"});  // " Stergere toate "
+  run("OP_LOTM('d', '')", "", {"Enter"});  // the box starts on " Abandon "
+  EXPECT_EQ(live_lots(), kOriginal);
+  run("OP_LOTM('d', '')", "", {"Home", "Enter"});  // " Stergere toate "
   EXPECT_NE(seen_.find("Stergeti toate randurile documentului de intrare ?"), std::string::npos);
   EXPECT_EQ(live_lots(), "000002/C1=7");
   EXPECT_EQ(logged("S"), 2);
@@ -107,7 +109,7 @@ TEST_F(LotOpsTest, AReceiptChangedElsewhereRefusesEveryLineChange) {
       {"edit, form open", "OP_LOTM('E', '')", "A1", true, "",
        "Modificari de alt utilizator. MODIFICARE ABANDONATA !", true},
       {"delete", "OP_LOTM('D', '')", "A1", true, "\"D\"", "Modificari de alt Utilizator. STERGERE NEPERMISA !", true},
-      {"delete all", "OP_LOTM('d', '')", "A1", false, "Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !",
+      {"delete all", "OP_LOTM('d', '')", "A1", false, "Home, Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !",
        false},
   };
   for (const Row& r : rows) {
@@ -173,7 +175,7 @@ TEST_F(LotOpsWithIssuesTest, ALotUsedByAnIssueLineStays) {
   };
   const Row rows[] = {
       {"OP_LOTM('D', '')", "B1", "\"D\"", "Lot existent in Loturi de iesire. STERGERE ABANDONATA !", kOriginal},
-      {"OP_LOTM('d', '')", "A1", "Enter", "Lot existent in Loturi de iesire. STERGERE ABANDONATA !", kOriginal},
+      {"OP_LOTM('d', '')", "A1", "Home, Enter", "Lot existent in Loturi de iesire. STERGERE ABANDONATA !", kOriginal},
       {"OP_LOTM('D', '')", "A1", "\"D\"", nullptr, "000001/B1=4 000002/C1=7"},
   };
   for (const Row& r : rows) {
