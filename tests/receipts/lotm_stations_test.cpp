@@ -58,7 +58,7 @@ TEST_F(LotStationsTest, AReceiptValidatedElsewhereAfterTheDialogOpenedBlocksItsL
       {"edit", "OP_LOTM('E', '')", false, "", "Modificari de alt Utilizator. MODIFICARE NEPERMISA !"},
       {"edit, form open", "OP_LOTM('E', '')", true, "", "Modificari de alt utilizator. MODIFICARE ABANDONATA !"},
       {"delete", "OP_LOTM('D', '')", true, "\"D\"", "Modificari de alt Utilizator. STERGERE NEPERMISA !"},
-      {"delete all", "OP_LOTM('d', '')", false, "Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !"},
+      {"delete all", "OP_LOTM('d', '')", false, "Home, Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !"},
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(hold_receipt("000001", "E"));  // the dialog reads the receipt
