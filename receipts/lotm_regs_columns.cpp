@@ -121,11 +121,11 @@ Value validated_column() {
   return lot_column("St", state, Filter::kCode, "", 0, "N", "V");
 }
 
-std::string not_available(const std::string& name) { return "Functia " + name + " nu este disponibila !"; }
+std::string not_available_text(const std::string& name) { return "Functia " + name + " nu este disponibila !"; }
 
 bool call_other(const std::string& name, std::vector<Value> args) {
   if (!registered(name)) {
-    H_MESWAR(not_available(name), 0);
+    H_MESWAR(not_available_text(name), 0);
     return false;
   }
   (void)select_alias("lotm");

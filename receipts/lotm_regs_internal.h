@@ -50,7 +50,5 @@ xb::Value validated_column();
 // Calls a function of another module by name with the browse's lot
 // selected; "not available" when it is not registered.  false then.
 bool call_other(const std::string& name, std::vector<xb::Value> args);
-// The message shown for a function not registered.
-std::string not_available(const std::string& name);
 
 }  // namespace vd::lotm_regs
