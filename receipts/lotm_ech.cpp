@@ -1,5 +1,6 @@
 // HLP_LOTME: the stock of an article's equivalents, gathered into a
 // per-station work table in the temporary folder and browsed there.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -38,11 +39,24 @@ const std::vector<dbf::Field>& work_fields() {
   return f;
 }
 
+}  // namespace
+
+// The station code comes from the environment: only letters, digits, "_"
+// and "-" go into a file name, so it cannot lead out of the folder.
+std::string work_file_station() {
+  std::string st = rtrim(H_STATID());
+  for (char& c : st)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+  return st;
+}
+
+namespace {
+
 // The work table's files, by station, and their removal at the end.
 struct WorkFiles {
   std::string dbf, index1, index2;
   explicit WorkFiles(const std::string& folder) {
-    const std::string st = rtrim(H_STATID());
+    const std::string st = work_file_station();
     dbf = folder + "LOTECH" + st + ".DBF";
     index1 = folder + "LOTE1" + st + ".NTX";
     index2 = folder + "LOTE2" + st + ".NTX";

@@ -3,7 +3,10 @@
 // back, and the work files gone afterwards.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "framework/catalog.h"
@@ -24,13 +27,12 @@ class LotmEchTest : public LotmRegsTest {
     rt().make_public("X_V");
   }
 
-  std::string work_file(const char* stem, const char* ext) const {
-    return catalog_path(catalog_entry("tmp")) + stem + xb::text::rtrim(H_STATID()) + ext;
-  }
-  std::vector<bool> work_files_exist() const {
+  std::vector<bool> work_files_exist(const std::string& station) const {
     std::vector<bool> out;
+    // The table engine writes file names in upper case.
+    const std::string folder = catalog_path(catalog_entry("tmp")), st = xb::text::upper_ascii(station);
     for (auto [stem, ext] : {std::pair{"LOTECH", ".DBF"}, {"LOTE1", ".NTX"}, {"LOTE2", ".NTX"}})
-      out.push_back(std::filesystem::exists(work_file(stem, ext)));
+      out.push_back(std::filesystem::exists(folder + stem + st + ext));
     return out;
   }
 
@@ -141,17 +143,34 @@ TEST_F(LotmEchTest, EnterGivesTheLotAndTypesTheArticleUnlessToldNot) {
   }
 }
 
+struct StationCase {
+  const char* station;  // STATION (nullptr: unset)
+  const char* suffix;   // in the work files' names
+};
+
+// The files carry the station code, with characters a file name cannot
+// take replaced, and are gone once the list closes.
 TEST_F(LotmEchTest, TheWorkFilesLiveOnlyWhileTheListIsShown) {
-  std::vector<bool> during;
-  on_idle_ = [&] {
-    if (during.empty()) during = work_files_exist();
-  };
-  then({});
-  EXPECT_FALSE(rt().eval("HLP_LOTME(1, NIL, 22, 'A001', @G, @N)").logical());
-  on_idle_ = nullptr;
-  EXPECT_EQ(during, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(work_files_exist(), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(areas().area_of("cech"), 0);
+  const char* before = std::getenv("STATION");
+  const std::string kept = before ? before : "";
+  const StationCase cases[] = {{nullptr, ""}, {"ST07", "07"}, {"x/", "x_"}, {"..", "__"}};
+  for (const StationCase& c : cases) {
+    if (c.station) ::setenv("STATION", c.station, 1);
+    else ::unsetenv("STATION");
+    EXPECT_EQ(lotm_regs::work_file_station(), c.suffix);
+    std::vector<bool> during;
+    on_idle_ = [&] {
+      if (during.empty()) during = work_files_exist(c.suffix);
+    };
+    then({});
+    EXPECT_FALSE(rt().eval("HLP_LOTME(1, NIL, 22, 'A001', @G, @N)").logical());
+    on_idle_ = nullptr;
+    EXPECT_EQ(during, (std::vector<bool>{true, true, true})) << c.suffix;
+    EXPECT_EQ(work_files_exist(c.suffix), (std::vector<bool>{false, false, false})) << c.suffix;
+    EXPECT_EQ(areas().area_of("cech"), 0);
+  }
+  if (before) ::setenv("STATION", kept.c_str(), 1);
+  else ::unsetenv("STATION");
 }
 
 }  // namespace

@@ -183,3 +183,16 @@ TEST_F(LotmRegisterTest, ItemsOfOtherModulesRunByNameOrSayTheyAreNotAvailable) {
 
 }  // namespace
 }  // namespace vd::lotmtest
+
+namespace vd::lotmtest {
+namespace {
+
+// F3 lists the stock of the current lot's equivalents.
+TEST_F(LotmRegisterTest, F3ListsTheEquivalentsOfTheCurrentLotsArticle) {
+  run_register("S", 1, {"Down", "Up", "F3"});
+  EXPECT_NE(seen_.find("Coduri echivalenta/Articole echivalente cu A001"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Piulita M6"), std::string::npos) << seen_;
+}
+
+}  // namespace
+}  // namespace vd::lotmtest
