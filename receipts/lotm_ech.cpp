@@ -144,10 +144,11 @@ std::string variable_text(const char* name) {
   return v && v->deref().is_string() ? v->deref().str() : "";
 }
 
-// The name of the issue line's field being edited ("" elsewhere).
+// The issue line's field being edited, "CODMAT" or "GEST" ("" elsewhere:
+// no issue line's buffer, or another field).
 std::string issue_field() {
   Window w = H_ACTWINDOW();
-  if (!w || w.kind() != 'g') return "";
+  if (!w || w.kind() != 'g' || !rt().var("FACR_CODMAT")) return "";
   const Value f = GETACTIVE();
   if (!is_field(f)) return "";
   const Value& name = f.arr()[G_NAME - 1].deref();

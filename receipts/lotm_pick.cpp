@@ -94,8 +94,11 @@ Value operation_block() {
 void picker_keys(const Window& w) {
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
-  kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare lot", native_block([w](xb::Runtime&, std::span<Value>) {
-                              if (browse_recno(w) == 0) return Value(H_BEEPKEY());
+  // The key finds its window when pressed: holding it would keep it alive.
+  kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare lot", native_block([](xb::Runtime&, std::span<Value>) {
+                              const Value* v = rt().var("X_WFILE");
+                              Window w = Window::from(v ? v->deref() : Value());
+                              if (!w || browse_recno(w) == 0) return Value(H_BEEPKEY());
                               call_other("OP_LOTM", {Value("V")});
                               HF_REFRCURRENT(w, false);
                               return Value(true);

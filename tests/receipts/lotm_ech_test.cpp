@@ -13,6 +13,8 @@
 #include "framework/netlib.h"
 #include "receipts/lotm_regs.h"
 #include "tests/receipts/lotm_regs_fixture.h"
+#include "ui/block.h"
+#include "ui/form.h"
 
 namespace vd::lotmtest {
 namespace {
@@ -141,6 +143,26 @@ TEST_F(LotmEchTest, EnterGivesTheLotAndTypesTheArticleUnlessToldNot) {
     EXPECT_EQ(rt().var("G")->deref().str(), "D1  ") << c.call;
     EXPECT_EQ(rt().var("N")->deref().str(), "000003") << c.call;
   }
+}
+
+// From the issue line's location field: the list starts on the line's
+// location and article, and Enter types the location chosen with Enter.
+TEST_F(LotmEchTest, FromAnIssueLineTheListStartsOnItsLotAndTypesTheLocation) {
+  rt().make_public("FACR_GEST");
+  rt().make_public("FACR_CODMAT");
+  rt().assign("FACR_GEST", Value("D2  "));
+  rt().assign("FACR_CODMAT", Value("A001           "));
+  const Value f1 = native_block([](xb::Runtime& r, std::span<Value>) {
+    return r.eval("HLP_LOTME(1, NIL, 22, FACR_CODMAT, @G, @N)");
+  });
+  const Value field = GETNEW(1, 12, variable_block("FACR_GEST"), "GETN_GEST", "", {}, {}, "", f1);
+  Window w = H_NEWGETWINDOW("", 5, 10, 12, 60, Value("Linie"), {}, Value::array({field}));
+  // Up from D2/A001 is D1/A002 in the list's order.
+  then({"F1", "Up", "Enter"});
+  (void)H_POPUPWINDOW(w);
+  EXPECT_EQ(rt().var("G")->deref().str(), "D1  ") << seen_;
+  EXPECT_EQ(rt().var("N")->deref().str(), "000003") << seen_;
+  EXPECT_EQ(xb::text::rtrim(rt().var("FACR_GEST")->deref().str()), "D1") << seen_;
 }
 
 struct StationCase {

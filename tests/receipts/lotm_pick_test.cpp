@@ -4,6 +4,7 @@
 // the caller's lot, and the help on the mark.
 #include <gtest/gtest.h>
 
+#include "receipts/lotm_regs.h"
 #include "tests/receipts/lotm_regs_fixture.h"
 
 namespace vd::lotmtest {
@@ -112,6 +113,32 @@ TEST_F(LotmPickTest, EscLeavesTheCallersLotAndNothingTyped) {
   EXPECT_EQ(t->order(), 2);
   EXPECT_EQ(var("G"), "keep");
   EXPECT_EQ(typed(), std::vector<int>{});
+}
+
+std::vector<std::string>& calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+Value fake_op_lotm(xb::Args& a) {
+  dbf::Table* t = areas().table(areas().area_of("lotm"));
+  Value nr, gest;
+  (void)t->get("NRTRAN", &nr), (void)t->get("GEST", &gest);
+  calls().push_back("OP_LOTM " + a.str(1, "") + " " + nr.str() + " " + gest.str());
+  return Value(true);
+}
+
+// Alt V views the lot through OP_LOTM, or says it is not available.
+TEST_F(LotmPickTest, AltVViewsTheLotByName) {
+  calls().clear();
+  rt().registry().add("OP_LOTM", nullptr);  // as where the lot operations are missing
+  then({"Down", "Alt-V", "Esc"});
+  EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
+  EXPECT_NE(seen_.find(lotm_regs::not_available_text("OP_LOTM")), std::string::npos) << seen_;
+  rt().registry().add("OP_LOTM", fake_op_lotm);
+  then({"Down", "Alt-V", "Esc"});
+  EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
+  EXPECT_EQ(calls(), std::vector<std::string>{"OP_LOTM V 000003 D2  "}) << seen_;
 }
 
 TEST_F(LotmPickTest, TheMarkIsExplained) {

@@ -172,6 +172,7 @@ Value fake_tran_view(xb::Args&) {
 // The first lot shown is 000001/A001 (order 3's first, shown in order 1).
 TEST_F(LotmRegisterTest, ItemsOfOtherModulesRunByNameOrSayTheyAreNotAvailable) {
   calls().clear();
+  rt().registry().add("LOTM_VIEW", nullptr);  // as where the lot operations are missing
   run_register("I", 1, {"Right Enter Enter"});
   EXPECT_NE(seen_.find(lotm_regs::not_available_text("LOTM_VIEW")), std::string::npos) << seen_;
   rt().registry().add("LOTM_VIEW", fake_lotm_view);
@@ -192,6 +193,38 @@ TEST_F(LotmRegisterTest, F3ListsTheEquivalentsOfTheCurrentLotsArticle) {
   run_register("S", 1, {"Down", "Up", "F3"});
   EXPECT_NE(seen_.find("Coduri echivalenta/Articole echivalente cu A001"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Piulita M6"), std::string::npos) << seen_;
+}
+
+}  // namespace
+}  // namespace vd::lotmtest
+
+namespace vd::lotmtest {
+namespace {
+
+struct FitCase {
+  char kind;
+  int cols;
+  std::vector<int> supl;
+  std::vector<lotm_regs::Col> expected;
+};
+
+// The supplementary views give way in the order Nr.rec, Gest, Cod
+// articol, Data rec, Observatii, Denumire, Jurn., T.doc.
+TEST(LotmRegisterViews, TheSupplementaryViewsDropColumnsToFit) {
+  using C = lotm_regs::Col;
+  const FitCase cases[] = {
+      {'I', 132, {10}, {C::kJurn, C::kTdoc, C::kNrrec, C::kDatarec, C::kGest, C::kCod, C::kDenum, C::kObs, C::kSupl}},
+      {'I', 80, {10}, {C::kJurn, C::kTdoc, C::kDatarec, C::kDenum, C::kObs, C::kSupl}},
+      {'I', 80, {20}, {C::kJurn, C::kTdoc, C::kDenum, C::kSupl}},
+      {'I', 40, {30}, {C::kTdoc, C::kSupl}},
+      {'S', 80, {10, 10}, {C::kJurn, C::kTdoc, C::kDenum, C::kStoc, C::kSupl, C::kSupl}},
+  };
+  for (const FitCase& c : cases) {
+    std::vector<C> got;
+    const int view = lotm_regs::view_count(c.kind, true);
+    for (const lotm_regs::ViewColumn& v : lotm_regs::view_layout(c.kind, view, c.cols, c.supl)) got.push_back(v.col);
+    EXPECT_EQ(got, c.expected) << c.kind << " " << c.cols << " " << c.supl.front();
+  }
 }
 
 }  // namespace
