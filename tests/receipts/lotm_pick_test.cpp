@@ -141,7 +141,11 @@ TEST_F(LotmPickTest, AltVViewsTheLotByName) {
   EXPECT_EQ(calls(), std::vector<std::string>{"OP_LOTM V 000003 D2  "}) << seen_;
 }
 
+// F1 on the mark's filter explains it, as X_HLOTDISP does anywhere.
 TEST_F(LotmPickTest, TheMarkIsExplained) {
+  then({"Ctrl-Right Ctrl-Right Ctrl-Right", "F1", "Esc", "Esc"});
+  EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
+  EXPECT_NE(seen_.find("LOTURI DISPONIBILE PENTRU VINZARE"), std::string::npos) << seen_;
   then({});
   EXPECT_TRUE(rt().eval("X_HLOTDISP(3, 5)").logical());
   for (const char* line : {"LOTURI DISPONIBILE PENTRU VINZARE", "Loturile disponibile pentru vinzare sint:",
