@@ -39,19 +39,6 @@ const std::vector<dbf::Field>& work_fields() {
   return f;
 }
 
-}  // namespace
-
-// The station code comes from the environment: only letters, digits, "_"
-// and "-" go into a file name, so it cannot lead out of the folder.
-std::string work_file_station() {
-  std::string st = rtrim(H_STATID());
-  for (char& c : st)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
-  return st;
-}
-
-namespace {
-
 // The work table's files, by station, and their removal at the end.
 struct WorkFiles {
   std::string dbf, index1, index2;
@@ -244,6 +231,15 @@ std::string mixed_sign_key(double v) {
 
 std::string mixed_sign_expr(const std::string& f) {
   return "IIF(" + f + ">=0,\"A\"+DESCEND(STR(" + f + ",12,3)),\"B\"+STR(" + f + ",12,3))";
+}
+
+// The station code comes from the environment: only letters, digits, "_"
+// and "-" go into a file name, so it cannot lead out of the folder.
+std::string work_file_station() {
+  std::string st = rtrim(H_STATID());
+  for (char& c : st)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+  return st;
 }
 
 bool HLP_LOTME(const PickArgs& a, std::string* gest, std::string* nrtran, bool type_back) {
