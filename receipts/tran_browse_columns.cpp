@@ -1,5 +1,6 @@
 // The receipts browse's FColumns over the open tran: what each column
 // shows, its filter, its sort order and its filter help.
+#include <algorithm>
 #include <functional>
 
 #include "framework/htools_dates.h"
@@ -125,6 +126,8 @@ const Def& def(Col c) {
   return kDefs[0];
 }
 
+bool is_rest(Col c) { return c == Col::kRest || c == Col::kRestDol || c == Col::kRestVama || c == Col::kRestChel; }
+
 bool is_date(Col c) { return c == Col::kDataInt || c == Col::kDataDoc || c == Col::kDataVama || c == Col::kDataChel; }
 
 Value value_block(const ViewColumn& vc) {
@@ -214,7 +217,9 @@ Value filter_for(Col c) {
 
 Value column(const ViewColumn& vc, const Journal& j) {
   const Def& d = def(vc.col);
-  Value picture = *d.picture ? Value(d.picture) : Value();
+  // Without the rule the amounts to pay are blanks, which no picture takes.
+  const bool blank = is_rest(vc.col) && !registered("TRAN_REST");
+  Value picture = *d.picture && !blank ? Value(d.picture) : Value();
   Value options, text;
   if (vc.col == Col::kJur && j.last_level) options = Value("L");
   if (vc.col == Col::kJur && (j.last_level || j.code != "MR")) text = Value(j.code);
@@ -234,6 +239,14 @@ Value browse_columns(const std::vector<ViewColumn>& layout, const Value& supl_co
     }
     const size_t i = static_cast<size_t>(c.supl - 1);
     if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
+  }
+  // A view that leaves the journal out to fit still shows only its
+  // receipts: the column stays, hidden, at the end.
+  const bool shown = std::any_of(layout.begin(), layout.end(), [](const ViewColumn& c) { return c.col == Col::kJur; });
+  if (!shown) {
+    Value hidden = column({Col::kJur, 5}, j);
+    hidden.arr()[FC_OPTIONS - 1] = Value("N");
+    out.push_back(hidden);
   }
   return Value::array(std::move(out));
 }

@@ -3,6 +3,7 @@
 // starts.
 #include <algorithm>
 
+#include "platform/xbase/text.h"
 #include "receipts/tran_browse.h"
 
 namespace vd::tran {
@@ -125,6 +126,8 @@ std::string heading(Col c, int width) {
   for (const Heading& h : kHeadings) {
     if (h.col != c) continue;
     std::string s = h.text;
+    // A narrowed column keeps the words of its heading, not the blanks.
+    if (static_cast<int>(s.size()) > width) s = xb::text::trim(s);
     s.resize(static_cast<size_t>(std::max(width, 0)), ' ');
     return s;
   }
