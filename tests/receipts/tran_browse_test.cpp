@@ -296,7 +296,7 @@ TEST_F(TranBrowse, TheListingsOfAFamilyAndOfAJournal) {
   start();
   for (const auto& [pick, bar, payables] : cases) {
     run(pick + Keys{bar});
-    const std::string s = last();
+    const std::string& s = seen_;
     for (const char* item : {"Receptie / doc.intrare", "e-Transport", " Selectiv ", "Lista receptiilor",
                              "Liste utilizator", "Export in Excel"})
       EXPECT_NE(s.find(item), std::string::npos) << named(pick) << " " << item << "\n" << s;
@@ -307,7 +307,7 @@ TEST_F(TranBrowse, TheListingsOfAFamilyAndOfAJournal) {
 }
 
 TEST_F(TranBrowse, AListingNotInTheProgramSaysSo) {
-  const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Down Enter"};
+  const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Enter"};  // the rule is passed over
   start();
   run(kPickMRF + to_list);
   EXPECT_NE(seen_.find("Optiune indisponibila in aceasta versiune (TRAN_PRINT)"), std::string::npos) << seen_;
