@@ -71,12 +71,14 @@ bool available(const std::string& function) {
 bool OP_TRAN(const std::string& mode) {
   xb::Runtime& r = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(r);
-  Value atvai = BLD_AVTVAI();
-  if (empty_table(atvai)) return true;
-  make_private("ATVAI", atvai);
-  make_private("H_DOCUTIL", Value("tran"));
   auto& wa = dbf::WorkAreas::of(r);
   const int area = wa.current();
+  // Reading the parameters may select the state table: the caller's area
+  // comes back however the entry ends.
+  Value atvai = BLD_AVTVAI();
+  if (empty_table(atvai)) return (void)wa.select(area), true;
+  make_private("ATVAI", atvai);
+  make_private("H_DOCUTIL", Value("tran"));
   Value save = Value::array();
   if (open_tables(save)) {
     filter_journals();

@@ -82,10 +82,12 @@ class TranBrowseTest : public ::testing::Test {
     o.force = true;
     o.working_month = day(2025, 3, 1);
     ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    // A family of its own with one last-level journal and no receipts.
+    // A family of its own with one last-level journal and no receipts, and
+    // a journal of the accounting product alone.
     ASSERT_TRUE(vdinit::add_records(dir_, schema::tjur(),
                                     {{{"NRJUR", Value("MRX")}, {"DENUM", Value("Receptii diverse")}, {"APLIC", Value("MC")}},
-                                     {{"NRJUR", Value("MRX1")}, {"DENUM", Value("Receptii de test")}, {"APLIC", Value("MC")}}})
+                                     {{"NRJUR", Value("MRX1")}, {"DENUM", Value("Receptii de test")}, {"APLIC", Value("MC")}},
+                                     {{"NRJUR", Value("MRZ")}, {"DENUM", Value("Receptii contabile")}, {"APLIC", Value("C")}}})
                     .ok());
     catalogue(schema::tran());
     ASSERT_NO_FATAL_FAILURE(write_receipts(schema::tran()));

@@ -4,6 +4,7 @@
 // and the listings offered.
 #include <gtest/gtest.h>
 
+#include "framework/xparam.h"
 #include "receipts/tran_browse.h"
 #include "tests/receipts/tran_browse_fixture.h"
 
@@ -146,6 +147,53 @@ TEST_F(TranBrowse, AJournalShowsItsReceiptsWithTheFullBarAFamilyAllWithTheReduce
     for (const char* b : c.not_bar) EXPECT_EQ(rows[4].find(b), std::string::npos) << named(c.pick) << " " << b;
     for (const char* r : c.shown) EXPECT_NE(s.find(r), std::string::npos) << named(c.pick) << " " << r << "\n" << s;
     for (const char* r : c.hidden) EXPECT_EQ(s.find(r), std::string::npos) << named(c.pick) << " " << r << "\n" << s;
+  }
+}
+
+// The entry: "V" views the current receipt without a browse; an unusable
+// VAT-on-collection table leaves at once; the caller's receipts table
+// comes back as it was.
+TEST_F(TranBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
+  struct Case {
+    const char* name;
+    const char* parameters;  // written before the run ("" none)
+    const char* call;
+    std::vector<std::string> calls;
+    bool picked;
+  };
+  const Case cases[] = {
+      {"view", "", "OP_TRAN('V')", {"VIEW 250004"}, false},  // record 3
+      {"browse", "", "OP_TRAN()", {}, true},
+      {"bad VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "OP_TRAN()", {}, false},
+  };
+  start();
+  rt().registry().add("TRAN_VIEW", fake_view);
+  ASSERT_TRUE(H_USEALIAS("tran", Value(), "S"));
+  dbf::Table* t = areas().table(areas().area_of("tran"));
+  for (const Case& c : cases) {
+    if (*c.parameters) {
+      ASSERT_EQ(xparam_save(kParamSubmemo, c.parameters, 0), "") << c.name;
+    }
+    ASSERT_TRUE(t->set_order(2).ok());
+    ASSERT_TRUE(t->go_to(3).ok());
+    ASSERT_TRUE(areas().select(areas().area_of("tran")).ok());
+    const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
+    ASSERT_TRUE(areas().select(caller).ok());
+    calls().clear();
+    seen_.clear();
+    screens_.clear();
+    idles_ = 0;
+    then({});
+    EXPECT_TRUE(rt().eval(c.call).logical()) << c.name;
+    EXPECT_EQ(calls(), c.calls) << c.name;
+    EXPECT_EQ(seen_.find("Selectare jurnal") != std::string::npos, c.picked) << c.name << "\n" << seen_;
+    EXPECT_EQ(t->order(), 2) << c.name;
+    EXPECT_EQ(t->recno(), 3u) << c.name;
+    EXPECT_EQ(areas().current(), caller) << c.name;
+    if (c.picked) {  // only the journals of this application are offered
+      EXPECT_NE(seen_.find("MRX1"), std::string::npos) << seen_;
+      EXPECT_EQ(seen_.find("MRZ"), std::string::npos) << seen_;
+    }
   }
 }
 
