@@ -61,6 +61,8 @@ Value fake_add(xb::Args&) {
 }
 Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
 Value fake_print(xb::Args& a) { return fake_named("PRINT", a); }
+Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
+Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
 // What is left to pay, whatever the state and list code.
 Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
 
@@ -283,9 +285,9 @@ TEST_F(TranBrowse, TheBrowseStartsOnTheLastReceipt) {
   }
 }
 
-// The record items reach the record operations by name; on an empty
-// browse only the add does anything.
-TEST_F(TranBrowse, RecordItemsRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse) {
+// The record items and keys reach the record operations by name; on an
+// empty browse only the add and the unpaid list do anything.
+TEST_F(TranBrowse, RecordItemsAndKeysRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse) {
   struct Case {
     Keys pick, bar;
     std::vector<std::string> expected;
@@ -297,12 +299,17 @@ TEST_F(TranBrowse, RecordItemsRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse) {
       {kPickMRX1, {"Right Right Enter"}, {}},
       {kPickMRX1, {"Right Right Right Right Enter"}, {}},
       {kPickMRX1, {"Right Right Right Enter"}, {"ADD"}},
+      {kPickMRF, {"Up", "Alt-L"}, {"MODEL 250002 P"}},
+      {kPickMRX1, {"Alt-L"}, {}},
+      {kPickMRF, {"F2"}, {"UNPAID 250003"}},
   };
   start();
   rt().registry().add("TRAN_VIEW", fake_view);
   rt().registry().add("TRAN_EDIT", fake_edit);
   rt().registry().add("TRAN_ADD", fake_add);
   rt().registry().add("TRAN_DELETE", fake_delete);
+  rt().registry().add("TRAN_MODEL", fake_model);
+  rt().registry().add("HLP_TRANNEIN", fake_unpaid);
   for (const Case& c : cases) {
     calls().clear();
     run(c.pick + c.bar);
