@@ -51,7 +51,7 @@ TEST_F(VdremiTest, EveryBarOpensItsPullDownWalkingRight) {
 TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   build();
   const std::string keys =
-      "Right Enter Snap Left "                       // Intrari / Receptii/Intrari
+      "Right Down Down Enter Snap Left "             // Intrari / Fise furnizori
       "Right Right Right Right Right End Enter Esc Wait 1.5 Snap " // Contab. / Luna curenta, left with Esc
       "Left Enter Snap "                             // Incasari/Plati, a bar without items
       "Right Right Right Right Enter";

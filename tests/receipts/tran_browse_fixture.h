@@ -1,0 +1,204 @@
+// The receipts browse's tests: the demo database in a throw-away folder
+// with a handful of receipts of its own (journals MRF and MRI of the
+// family MR), the program started on it in this process and seen through
+// a 25 x 80 virtual console that takes scripted keys.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/functions.h"
+#include "documents/tjur.h"
+#include "framework/journal.h"
+#include "goods/catalog/functions.h"
+#include "receipts/functions.h"
+#include "receipts/tran_schema.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "platform/xbase/text.h"
+#include "tools/vdinit/demo_db.h"
+
+namespace vd::trantest {
+
+using xb::Value;
+using reftest::areas;
+using reftest::rt;
+
+inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
+
+// A receipt as the cases name it.
+struct Receipt {
+  const char *nrjur, *nrtran, *tipdcm;
+  xb::Date dataint;
+  const char *tipfurn, *furnizor, *nrdoc;
+  double val, pla;
+  const char *codl, *stare;
+  const char* furvama = "";
+  double valvama = 0, plavama = 0;
+};
+
+// MRF holds 250001-250003 (250003 the newest number), MRI 250004 (the
+// latest date).  Supplier 1001 is a firm with a fiscal code, 9999 no firm
+// at all, P0001 a person.
+inline const std::vector<Receipt>& receipts() {
+  static const std::vector<Receipt> r = {
+      {"MRF", "250002", "NIR", day(2025, 3, 2), "F", "1001", "FAB-12", 119, 19, "F", "V", "1002", 50, 0},
+      {"MRF", "250001", "NIR", day(2025, 3, 1), "F", "1002", "FFX-7", 238, 0, "F", "V"},
+      {"MRI", "250004", "NIR", day(2025, 3, 9), "F", "9999", "IMP-1", 500, 0, "", ""},
+      {"MRF", "250003", "NIR", day(2025, 3, 5), "P", "P0001", "BON-3", 10, 0, "F", ""},
+  };
+  return r;
+}
+
+// A table of the user files that keeps the transport state of a receipt.
+inline const schema::TableLayout& f5() {
+  static const schema::TableLayout t{"f5", "F5", "Documente de transport",
+                                     {{"TIPDCM", 'C', 5, 0}, {"NRTRAN", 'C', 6, 0}, {"SF5B22", 'C', 4, 0},
+                                      {"SF5B23", 'C', 4, 0}},
+                                     {{"F5", "TIPDCM+NRTRAN"}}, "TIPDCM"};
+  return t;
+}
+
+class TranBrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { build_database(); }
+  void TearDown() override {
+    stop();
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  void build_database() {
+    char tmpl[] = "/tmp/tranbrowse-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    dir_ = root_ + "/data/";
+    (void)dbf::WorkAreas::of(rt());
+    vdinit::Options o;
+    o.force = true;
+    o.working_month = day(2025, 3, 1);
+    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    // A family of its own with one last-level journal and no receipts, and
+    // a journal of the accounting product alone.
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::tjur(),
+                                    {{{"NRJUR", Value("MRX")}, {"DENUM", Value("Receptii diverse")}, {"APLIC", Value("MC")}},
+                                     {{"NRJUR", Value("MRX1")}, {"DENUM", Value("Receptii de test")}, {"APLIC", Value("MC")}},
+                                     {{"NRJUR", Value("MRZ")}, {"DENUM", Value("Receptii contabile")}, {"APLIC", Value("C")}}})
+                    .ok());
+    catalogue(schema::tran());
+    ASSERT_NO_FATAL_FAILURE(write_receipts(schema::tran()));
+  }
+
+  // The receipts table (any layout with tran's fields) and its records.
+  void write_receipts(const schema::TableLayout& layout) {
+    ASSERT_TRUE(schema::create_table(layout, dir_).ok());
+    std::vector<vdinit::Record> rows;
+    for (const Receipt& r : receipts())
+      rows.push_back({{"NRJUR", Value(r.nrjur)}, {"NRTRAN", Value(r.nrtran)}, {"TIPDCM", Value(r.tipdcm)},
+                      {"MODEL", Value("A")}, {"DATAINT", Value(r.dataint)}, {"TIPFURN", Value(r.tipfurn)},
+                      {"FURNIZOR", Value(r.furnizor)}, {"NRDOC", Value(r.nrdoc)}, {"DATADOC", Value(r.dataint)},
+                      {"VAL", Value::num(r.val, 2)}, {"PLA", Value::num(r.pla, 2)}, {"CODL", Value(r.codl)},
+                      {"STARE", Value(r.stare)}, {"FURVAMA", Value(r.furvama)},
+                      {"VALVAMA", Value::num(r.valvama, 2)}, {"PLAVAMA", Value::num(r.plavama, 2)}});
+    ASSERT_TRUE(vdinit::add_records(dir_, layout, rows).ok());
+  }
+
+  // A catalogue entry for the layout unless the demo already has one.
+  void catalogue(const schema::TableLayout& l) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "FILES.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value a;
+      if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return (void)t->close();
+    }
+    const schema::CatalogRecord r = schema::catalog_record(l);
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("ALIAS", Value(r.alias)).ok());
+    ASSERT_TRUE(t->put("NAME", Value(r.name)).ok());
+    ASSERT_TRUE(t->put("USER", Value(r.user)).ok());
+    for (size_t i = 0; i < r.index_files.size(); ++i)
+      ASSERT_TRUE(t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i])).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  void add_f5(const std::vector<vdinit::Record>& rows) {
+    ASSERT_TRUE(schema::create_table(f5(), dir_).ok());
+    catalogue(f5());
+    ASSERT_TRUE(vdinit::add_records(dir_, f5(), rows).ok());
+  }
+
+  // A general command whose script is text.
+  void add_command(const char* code, const char* script) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
+    ASSERT_TRUE(t->attach_index(dir_ + "GCMD.NTX").ok());
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("COD", Value(code)).ok());
+    ASSERT_TRUE(t->put("NUME", Value(code)).ok());
+    ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
+    ASSERT_TRUE(t->put("CMD", Value(script)).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  void start() {
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    vb_ = backend.get();
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    reftest::start_program(dir_);
+    register_documents_functions(rt().registry());
+    register_catalog_functions(rt().registry());
+    register_receipts_functions(rt().registry());
+    started_ = true;
+  }
+
+  void stop() {
+    if (!started_) return;
+    reftest::stop_program();
+    reset_journal_state();
+    if (vb_) vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    vb_ = nullptr;
+    started_ = false;
+  }
+
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  // Each time the program waits with the keys used up, the screen is kept
+  // and the next keys are given (Esc once they run out).
+  void then(std::vector<std::string> more, int limit = 30) {
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
+    vb_->set_idle_hook([this, pending, limit](con::VirtualBackend& vb) {
+      seen_ += screen();
+      screens_.push_back(screen());
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < limit) vb.push_script(next);
+    });
+  }
+
+  // Runs OP_TRAN with the keys of each wait.
+  void run(std::vector<std::string> steps) {
+    seen_.clear();
+    screens_.clear();
+    idles_ = 0;
+    then(std::move(steps));
+    EXPECT_TRUE(rt().eval("OP_TRAN()").logical());
+  }
+
+  std::string root_, dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  bool started_ = false;
+  std::string seen_;
+  std::vector<std::string> screens_;
+  int idles_ = 0;
+};
+
+}  // namespace vd::trantest
