@@ -41,6 +41,8 @@ bool LOTM_WRITE();
 bool LOTM_GETS(const std::string& op = "", bool from_register = false);
 
 void register_lotm_functions(xb::Registry& r);
+// Forgets whether the article hook "RLOTM " exists (a new run).
+void reset_lotm_form_state();
 
 namespace lotm {
 

@@ -6,6 +6,7 @@
 // and the type's MACHETA letters.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "documents/account.h"
 #include "documents/month.h"
@@ -40,14 +41,20 @@ enum class Kind { kKey, kQuantity, kBuy, kSell, kPack, kNotes, kCentre };
 std::string arg_text(std::span<xb::Value> a) { return !a.empty() && a[0].is_string() ? a[0].str() : std::string(); }
 bool arg_changed(std::span<xb::Value> a) { return a.size() > 1 && a[1].is_logical() && a[1].logical(); }
 
-// The general command run when the article changes; looked for once.
-bool article_hook_exists() {
-  static const bool exists = [] {
-    for (const GcmdListItem& c : GCMD_LIST("RLOTM"))
-      if (c.code == "RLOTM ") return true;
-    return false;
-  }();
+// The general command run when the article changes; looked for once a run.
+std::optional<bool>& hook_known() {
+  static std::optional<bool> exists;
   return exists;
+}
+
+bool article_hook_exists() {
+  std::optional<bool>& exists = hook_known();
+  if (!exists) {
+    exists = false;
+    for (const GcmdListItem& c : GCMD_LIST("RLOTM"))
+      if (c.code == "RLOTM ") exists = true;
+  }
+  return *exists;
 }
 
 bool lot_exists(const std::string& key) {
@@ -491,6 +498,8 @@ bool run(Form& f, const Window& form) {
 namespace vd {
 
 using namespace lotm;
+
+void reset_lotm_form_state() { hook_known().reset(); }
 
 bool LOTM_GETS(const std::string& op_arg, bool from_register) {
   Form f;
