@@ -261,13 +261,15 @@ std::string location_rule(Form* f, const std::string& v) {
   return account_check(v, a.group);
 }
 
+// The location is typed (after the article) only when the receipt has
+// none and a lot is added; it stands on the heading row either way.
 void Form::heading() {
+  label(row, kLabel, "Gestiunea:");
   if (!trim(receipt.gest).empty() || op != "A") {
-    label(row, kLabel, "Gestiunea:");
     field(row, 13, "GEST", "@!", Kind::kKey);
     (*items).back().arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(kLocked);
-    computed(row, 18, [] { return xb::Value(pad(trim(name_in("gest", text("GEST"))), 22)); });
   }
+  computed(row, 18, [] { return xb::Value(pad(trim(name_in("gest", text("GEST"))), 22)); });
   label(row, 42, "Nr.recep:");
   shown(row, 52, "NRTRAN", "");
   label(row, 59, "din");
@@ -300,12 +302,9 @@ void Form::article_row() {
 
 void Form::location_row() {
   if (!trim(receipt.gest).empty() || op != "A") return;
-  label(row, kLabel, "Gestiunea:");
   Form* self = this;
-  field(row, 13, "GEST", "@!", Kind::kKey, check([self](const std::string& v, bool) { return location_rule(self, v); }),
+  field(0, 13, "GEST", "@!", Kind::kKey, check([self](const std::string& v, bool) { return location_rule(self, v); }),
         ref::checks::picker("HLP_GEST", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false)}));
-  computed(row, 18, [] { return xb::Value(pad(trim(name_in("gest", text("GEST"))), 30)); });
-  ++row;
 }
 
 void Form::quantity_row() {
@@ -391,8 +390,9 @@ void Form::production_rows(bool excise) {
 }
 
 void Form::sale_rows(const std::string& markup, const std::string& delivery) {
-  label(row, kValueCol - 13, "Pret nomenclator:");
-  shown(row, kValueCol + 5, "PNOM");
+  ++row;  // below the recording price
+  label(row, kLabel, "Pret nomenclator:");
+  shown(row, kAmountCol, "PNOM");
   ++row;
   percent_row(markup, "ADCVIN", Typed::kMarkupPct, "PADVIN", Typed::kMarkup, origin() == 'I' ? "999.99" : "999",
               Kind::kSell);
@@ -469,7 +469,7 @@ Window build(Form& f) {
   }
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int supl = f.has('p') ? ref::supl_rows(t) : 0;
-  const int h = std::min(f.row + 2 + supl, rows - 1), w = std::min(80, cols);
+  const int h = std::min(f.row + 4 + supl, rows - 1), w = std::min(80, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1,
                         xb::Value(operation_word(f.op) + "LOT DE INTRARE/STOC"), {}, xb::Value::array(*f.items));

@@ -70,7 +70,7 @@ inline dbf::Status build_lots_db(const std::string& dir) {
                                      {"POZPRC", Value("AS")}}});
   if (s.ok())
     s = append(dir, schema::nomm(), {article("A1", "Apa minerala", "ALIM", 21), article("B1", "Bere blonda", "BAUT", 21),
-                                     article("I1", "Cafea boabe", "ALIM", 21, 10, 5),
+                                     article("I1", "Cafea boabe", "ALIM", 21, 10, 0),
                                      article("L1", "Lapte", "ALIM", 21)});
   if (s.ok())
     s = append(dir, schema::tran(), {receipt("000001", "D1", ""), receipt("000002", "D1", "V  "),
@@ -139,11 +139,12 @@ class LotTest : public reftest::ConsoleDbTest {
 
   // Runs the form with keys; later waits get Esc and their screens are
   // kept in seen_.
-  bool form(const std::string& op, const std::string& script, bool from_register = false) {
+  bool form(const std::string& op, const std::string& script, bool from_register = false,
+            std::vector<std::string> more = {}) {
     seen_.clear();
     idles_ = 0;
     keys(script);
-    then({});
+    then(std::move(more));
     return LOTM_GETS(op, from_register);
   }
 
