@@ -258,7 +258,16 @@ std::string location_rule(Form* f, const std::string& v) {
   const Article a = article_of(code);
   if (!a.found) return "";
   if (f->op == "A" && lot_exists(text("NRTRAN") + pad(code, 15) + pad(v, 4))) return "Lot EXISTENT !";
-  return account_check(v, a.group);
+  if (std::string no = account_check(v, a.group); !no.empty()) return no;
+  // The stock type known only now may change the VAT rate.
+  const double rate = lot_vat_rate(a, text("TIPGEST"), f->receipt.date);
+  if (rate != number("TVA")) {
+    set_amount("TVA", rate);
+    Prices p = buffer_prices();
+    recompute(p, Typed::kVatRate);
+    set_buffer_prices(p);
+  }
+  return "";
 }
 
 // The location is typed (after the article) only when the receipt has
@@ -394,8 +403,7 @@ void Form::sale_rows(const std::string& markup, const std::string& delivery) {
   label(row, kLabel, "Pret nomenclator:");
   shown(row, kAmountCol, "PNOM");
   ++row;
-  percent_row(markup, "ADCVIN", Typed::kMarkupPct, "PADVIN", Typed::kMarkup, origin() == 'I' ? "999.99" : "999",
-              Kind::kSell);
+  percent_row(markup, "ADCVIN", Typed::kMarkupPct, "PADVIN", Typed::kMarkup, "999", Kind::kSell);
   amount_row(delivery, "PLIV", Typed::kDelivery, Kind::kSell);
 }
 

@@ -2,7 +2,7 @@
 // two groups (one with stock accounts at D1, one without), two locations,
 // units, a VAT type whose rate changed, receipts of each origin and one
 // lot already there (000001/L1/D1), seen through the 25 x 80 virtual
-// console.  The receipt a lot belongs to is given as the receipt buffer
+// console.  Receipts are of type MR/NIR, whose MACHETA is "Cu".  The receipt a lot belongs to is given as the receipt buffer
 // TRAN_* of the test's operation scope.
 #pragma once
 
@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "documents/account.h"
+#include "documents/tdoc.h"
+#include "documents/tjur.h"
+#include "framework/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/catalog/umgrm_schema.h"
 #include "goods/stock/stock.h"
@@ -51,7 +54,7 @@ inline dbf::Status build_lots_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(),  &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),
       &schema::gcmd(), &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::gest(), &schema::um(),
-      &schema::icm(),  &schema::cnts()};
+      &schema::icm(),  &schema::cnts(), &schema::tjur(), &schema::tdoc()};
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, schema::um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}},
@@ -75,6 +78,12 @@ inline dbf::Status build_lots_db(const std::string& dir) {
   if (s.ok())
     s = append(dir, schema::tran(), {receipt("000001", "D1", ""), receipt("000002", "D1", "V  "),
                                      receipt("000003", "", ""), receipt("000004", "D1", "", 1000, 200, "EUR")});
+  std::string descr;
+  (void)H_PUTSUBMEMO(descr, "MACHETA", "Cu");
+  if (s.ok()) s = append(dir, schema::tjur(), {{{"NRJUR", Value("MR")}, {"DENUM", Value("Receptii")}}});
+  if (s.ok())
+    s = append(dir, schema::tdoc(), {{{"NRJUR", Value("MR")}, {"COD", Value("NIR")}, {"MODEL", Value("A")},
+                                      {"DENUM", Value("Nota de receptie")}, {"DESCR", Value(descr)}}});
   if (s.ok())
     s = append(dir, schema::lotm(), {{{"NRTRAN", Value("000001")}, {"CODMAT", Value("L1")}, {"GEST", Value("D1")},
                                       {"TIP", Value("C")}}});
@@ -87,7 +96,7 @@ class LotTest : public reftest::ConsoleDbTest {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdlotm-XXXXXX", build_lots_db));
     register_lotm_functions(rt().registry());
     reset_stock_caches();
-    ASSERT_TRUE(H_USEALIAS(AliasList{"nomm", "tran", "gest", "um", "icm", "cnts", "dict", "gcmd", "lotm"}));
+    ASSERT_TRUE(H_USEALIAS(AliasList{"nomm", "tran", "gest", "um", "icm", "cnts", "dict", "gcmd", "tjur", "tdoc", "lotm"}));
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt());
   }
   void TearDown() override {

@@ -145,8 +145,8 @@ TEST_F(LotTest, FieldStatesFollowOperationStateAndLayout) {
         {"DATAEXP", kShut}}},
       {"edit, receipt validated, other goods", "E", "000002", "C", "MF", false,
        {{"STOCI", kShut}, {"PACH", kShut}, {"ADCVIN", kFree}, {"PLIV", kFree}, {"PVIN", kFree}}},
-      {"edit from the registers", "E", "000002", "", "MF", true,
-       {{"PACH", kShut}, {"PLIV", kFree}, {"DATAEXP", kFree}, {"OBS", kFree}}},
+      {"edit from the registers: the layout is the lot's receipt type's", "E", "000002", "", "MF", true,
+       {{"PACH", kShut}, {"PLIV", kFree}, {"UMAMB", kFree}, {"DATAEXP", kFree}, {"OBS", kFree}}},
       {"view", "V", "000001", "Cuo", "", false,
        {{"CODMAT", kShut}, {"STOCI", kShut}, {"PLIV", kShut}, {"UMAMB", kShut}, {"OBS", kShut}}},
   };
@@ -189,6 +189,35 @@ TEST_F(LotTest, DeleteAsksAndViewWaits) {
   EXPECT_FALSE(form("V", "", false, {"Enter"}));
   EXPECT_NE(seen_.find("VIZUALIZARE LOT DE INTRARE/STOC"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Pret de vinzare !!!"), std::string::npos) << seen_;
+}
+
+}  // namespace
+}  // namespace vd::lotmtest
+
+namespace vd::lotmtest {
+namespace {
+
+// The record operations of the lines window call the buffer and the form
+// by name.
+TEST_F(LotTest, TheBufferAndFormAnswerByName) {
+  receipt_buffer("000001", "C");
+  rt().assign("X_OPER", Value("A"));
+  Value r = rt().eval("LOTM_INIT()");
+  ASSERT_TRUE(r.is_logical() && r.logical()) << static_cast<int>(r.type());
+  keys("\"A1\" Enter Ctrl-Y \"2\" Enter Ctrl-Y \"50\" Enter Ctrl-W");
+  then({});
+  ASSERT_TRUE(rt().eval("LOTM_GETS()").logical()) << seen_;
+  ASSERT_TRUE(areas().select(areas().area_of("lotm")).ok() && table("lotm")->append_blank().ok());
+  ASSERT_TRUE(rt().eval("LOTM_WRITE()").logical());
+  ASSERT_TRUE(table("lotm")->commit().ok() && table("lotm")->unlock().ok());
+  ASSERT_TRUE(stand_on_lot("000001A1"));
+  Value price, quantity;
+  ASSERT_TRUE(table("lotm")->get("PACH", &price).ok() && table("lotm")->get("STOCI", &quantity).ok());
+  EXPECT_NEAR(price.n(), 50, 1e-9);
+  EXPECT_NEAR(quantity.n(), 2, 1e-9);
+  ASSERT_TRUE(rt().eval("LOTM_READ()").logical());
+  EXPECT_EQ(str("CODMAT"), padr_text("A1", 15));
+  EXPECT_EQ(str("CONT"), padr_text("371", 11));
 }
 
 }  // namespace
