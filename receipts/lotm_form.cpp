@@ -104,6 +104,23 @@ std::string account_check(const std::string& gest, const std::string& group) {
   return "";
 }
 
+// Every item of the form shown again after a value moved the others.  The
+// blocks only see the items while the form runs: they are part of them.
+void show_again(const std::weak_ptr<xb::Array>& items) {
+  if (auto all = items.lock()) X_REFRESH(*all);
+}
+
+char lot_origin() {
+  const std::string t = text("TIP");
+  return t.empty() ? 'C' : t[0];
+}
+
+// What the article and location checks need of the form.
+struct Context {
+  std::string op;
+  xb::Date date;
+};
+
 struct Form {
   std::string op;
   bool from_register = false;
@@ -115,10 +132,7 @@ struct Form {
   int row = 0;
 
   bool has(char letter) const { return receipt.layout.find(letter) != std::string::npos; }
-  char origin() const {
-    const std::string t = text("TIP");
-    return t.empty() ? 'C' : t[0];
-  }
+  char origin() const { return lot_origin(); }
 
   int status(Kind k) const {
     if (op != "A" && op != "E") return kLocked;
@@ -135,15 +149,6 @@ struct Form {
     return kLocked;
   }
 
-  // Every item shown again after a value moved the others.
-  xb::Value refresher() const {
-    auto all = items;
-    return native_block([all](xb::Runtime&, std::span<xb::Value>) {
-      X_REFRESH(*all);
-      return xb::Value(true);
-    });
-  }
-  void refresh_all() const { X_REFRESH(*items); }
 
   void label(int r, int c, const std::string& s) {
     items->push_back(xb::Value::array({xb::Value::num(r), xb::Value::num(c), constant_block(xb::Value(s)), xb::Value()}));
@@ -168,23 +173,23 @@ struct Form {
 
   // A price field: a change moves the chain on from it.
   xb::Value price(Typed typed) const {
-    auto all = items;
+    std::weak_ptr<xb::Array> all = items;
     return native_block([all, typed](xb::Runtime&, std::span<xb::Value> a) {
       if (!arg_changed(a)) return xb::Value(true);
       Prices p = buffer_prices();
       recompute(p, typed);
       set_buffer_prices(p);
-      X_REFRESH(*all);
+      show_again(all);
       return xb::Value(true);
     });
   }
 
   // A refusal rule as a check.
   xb::Value check(std::function<std::string(const std::string&, bool)> rule) const {
-    auto all = items;
+    std::weak_ptr<xb::Array> all = items;
     return native_block([rule, all](xb::Runtime&, std::span<xb::Value> a) {
       const std::string refusal = rule(arg_text(a), arg_changed(a));
-      if (refusal.empty()) X_REFRESH(*all);
+      if (refusal.empty()) show_again(all);
       return xb::Value(refusal.empty() || H_VALID(false, refusal));
     });
   }
@@ -219,11 +224,11 @@ struct Form {
   void closing_rows();
 };
 
-std::string article_rule(Form* f, const std::string& v, bool changed) {
+std::string article_rule(const Context& f, const std::string& v, bool changed) {
   const Article a = article_of(v);
   if (!a.found) return "Articol INEXISTENT !";
   const std::string gest = text("GEST");
-  if (f->op == "A" && !trim(gest).empty() && lot_exists(text("NRTRAN") + pad(v, 15) + gest)) return "Lot EXISTENT !";
+  if (f.op == "A" && !trim(gest).empty() && lot_exists(text("NRTRAN") + pad(v, 15) + gest)) return "Lot EXISTENT !";
   if (!trim(gest).empty()) {
     if (std::string no = account_check(gest, a.group); !no.empty()) return no;
   } else {
@@ -234,15 +239,15 @@ std::string article_rule(Form* f, const std::string& v, bool changed) {
   set_amount("ACC", a.excise);
   set_amount("PNOM", a.pvin);
   set_amount("PNOMA", a.pvina);
-  set_amount("TVA", lot_vat_rate(a, text("TIPGEST"), f->receipt.date));
+  set_amount("TVA", lot_vat_rate(a, text("TIPGEST"), f.date));
   Prices p = buffer_prices();
-  if (f->origin() == 'I') {
+  if (lot_origin() == 'I') {
     p.vama_pct = a.duty;
     p.accr_pct = a.excise;
     recompute(p, Typed::kDutyPct);
   } else {
     // Own production's excise in price follows the article's excise %.
-    recompute(p, f->origin() == 'P' ? Typed::kDelivery : Typed::kVatRate);
+    recompute(p, lot_origin() == 'P' ? Typed::kDelivery : Typed::kVatRate);
   }
   set_buffer_prices(p);
   if (article_hook_exists()) {
@@ -252,15 +257,15 @@ std::string article_rule(Form* f, const std::string& v, bool changed) {
   return "";
 }
 
-std::string location_rule(Form* f, const std::string& v) {
+std::string location_rule(const Context& f, const std::string& v) {
   if (name_in("gest", v).empty()) return "Gestiune INEXISTENTA !";
   const std::string code = text("CODMAT");
   const Article a = article_of(code);
   if (!a.found) return "";
-  if (f->op == "A" && lot_exists(text("NRTRAN") + pad(code, 15) + pad(v, 4))) return "Lot EXISTENT !";
+  if (f.op == "A" && lot_exists(text("NRTRAN") + pad(code, 15) + pad(v, 4))) return "Lot EXISTENT !";
   if (std::string no = account_check(v, a.group); !no.empty()) return no;
   // The stock type known only now may change the VAT rate.
-  const double rate = lot_vat_rate(a, text("TIPGEST"), f->receipt.date);
+  const double rate = lot_vat_rate(a, text("TIPGEST"), f.date);
   if (rate != number("TVA")) {
     set_amount("TVA", rate);
     Prices p = buffer_prices();
@@ -288,9 +293,9 @@ void Form::heading() {
 
 void Form::article_row() {
   label(row, kLabel, "Cod articol:");
-  Form* self = this;
+  const Context ctx{op, receipt.date};
   field(row, 15, "CODMAT", "@!", Kind::kKey,
-        check([self](const std::string& v, bool changed) { return article_rule(self, v, changed); }),
+        check([ctx](const std::string& v, bool changed) { return article_rule(ctx, v, changed); }),
         ref::checks::picker("HLP_NOMM", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false)}));
   computed(row, 32, [] {
     const Article a = article_of(text("CODMAT"));
@@ -311,8 +316,8 @@ void Form::article_row() {
 
 void Form::location_row() {
   if (!trim(receipt.gest).empty() || op != "A") return;
-  Form* self = this;
-  field(0, 13, "GEST", "@!", Kind::kKey, check([self](const std::string& v, bool) { return location_rule(self, v); }),
+  const Context ctx{op, receipt.date};
+  field(0, 13, "GEST", "@!", Kind::kKey, check([ctx](const std::string& v, bool) { return location_rule(ctx, v); }),
         ref::checks::picker("HLP_GEST", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false)}));
 }
 
