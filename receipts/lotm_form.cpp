@@ -368,8 +368,8 @@ void Form::import_rows() {
 }
 
 void Form::domestic_rows() {
-  label(row, kAmountCol, "Pret la receptie:");
-  label(row, kValueCol, "Valoare:");
+  label(row, kAmountCol - 5, "Pret la receptie:");
+  label(row, kValueCol + 4, "Valoare:");
   ++row;
   amount_row("Pret cumparare", "PACH", Typed::kLeiPrice, Kind::kBuy, "VACH");
   if (has('H')) {
@@ -382,7 +382,7 @@ void Form::domestic_rows() {
 
 void Form::production_rows(bool excise) {
   label(row, kLabel, excise ? "Cost complet / Pret complet prestabilit:" : "");
-  label(row, kValueCol, "Valoare:");
+  label(row, kValueCol + 4, "Valoare:");
   ++row;
   if (excise) {
     amount_row("Cost/pret de productie", "PACH", Typed::kLeiPrice, Kind::kBuy, "VACH");

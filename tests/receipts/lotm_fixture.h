@@ -50,10 +50,20 @@ inline Row receipt(const char* nr, const char* gest, const char* state, double v
           {"MONEDA", Value(currency)},    {"CENTDOC", Value("C1")}};
 }
 
+// The lots carry one supplementary field, as an installed database may.
+inline const schema::TableLayout& lots() {
+  static const schema::TableLayout t = [] {
+    schema::TableLayout l = schema::lotm();
+    l.fields.push_back({"CODPREL", 'C', 10, 0});
+    return l;
+  }();
+  return t;
+}
+
 inline dbf::Status build_lots_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(),  &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),
-      &schema::gcmd(), &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::gest(), &schema::um(),
+      &schema::gcmd(), &schema::nomm(), &lots(), &schema::tran(), &schema::gest(), &schema::um(),
       &schema::icm(),  &schema::cnts(), &schema::tjur(), &schema::tdoc()};
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
@@ -85,7 +95,7 @@ inline dbf::Status build_lots_db(const std::string& dir) {
     s = append(dir, schema::tdoc(), {{{"NRJUR", Value("MR")}, {"COD", Value("NIR")}, {"MODEL", Value("A")},
                                       {"DENUM", Value("Nota de receptie")}, {"DESCR", Value(descr)}}});
   if (s.ok())
-    s = append(dir, schema::lotm(), {{{"NRTRAN", Value("000001")}, {"CODMAT", Value("L1")}, {"GEST", Value("D1")},
+    s = append(dir, lots(), {{{"NRTRAN", Value("000001")}, {"CODMAT", Value("L1")}, {"GEST", Value("D1")},
                                       {"TIP", Value("C")}}});
   return s;
 }

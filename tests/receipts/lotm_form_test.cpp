@@ -222,3 +222,37 @@ TEST_F(LotTest, TheBufferAndFormAnswerByName) {
 
 }  // namespace
 }  // namespace vd::lotmtest
+
+namespace vd::lotmtest {
+namespace {
+
+// With "p" the supplementary fields are typed in the form; without it they
+// keep the value read.  Either way the write stores them.
+TEST_F(LotTest, SupplementaryFieldsAreTypedAndWritten) {
+  receipt_buffer("000001", "Cp");
+  LOTM_INIT();
+  ASSERT_TRUE(form("A", "\"A1\" Enter Ctrl-Y \"1\" Enter Ctrl-Y \"5\" Enter Enter Enter Enter Enter \"P-77\"",
+                   false, {"Enter"}))
+      << seen_;
+  EXPECT_NE(seen_.find("Codprel"), std::string::npos) << seen_;
+  ASSERT_TRUE(write_new_lot());
+  ASSERT_TRUE(stand_on_lot("000001A1"));
+  Value v;
+  ASSERT_TRUE(table("lotm")->get("CODPREL", &v).ok());
+  EXPECT_EQ(v.str(), padr_text("P-77", 10));
+
+  receipt_buffer("000001", "C");
+  LOTM_READ();
+  EXPECT_EQ(str("CODPREL"), padr_text("P-77", 10));
+  ASSERT_TRUE(form("E", "Ctrl-Y \"2\" Enter", false, {"Ctrl-W"})) << seen_;
+  EXPECT_EQ(seen_.find("Codprel"), std::string::npos) << seen_;
+  ASSERT_TRUE(table("lotm")->lock_record().ok() && LOTM_WRITE() && table("lotm")->commit().ok());
+  ASSERT_TRUE(table("lotm")->unlock().ok());
+  ASSERT_TRUE(table("lotm")->get("CODPREL", &v).ok() && table("lotm")->get("STOCI", &v).ok());
+  EXPECT_EQ(v.n(), 2);
+  ASSERT_TRUE(table("lotm")->get("CODPREL", &v).ok());
+  EXPECT_EQ(v.str(), padr_text("P-77", 10));
+}
+
+}  // namespace
+}  // namespace vd::lotmtest
