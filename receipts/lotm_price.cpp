@@ -91,6 +91,8 @@ void recompute(Prices& p, Typed typed) {
     case Typed::kQuantity: return;
     case Typed::kCurrencyPrice:
     case Typed::kRate:
+      // Without a rate the lei price typed stays: nothing converts to it.
+      if (p.rate == 0) return;
       p.pach = round2(p.pachdol * p.rate);
       return forward(p, Step::kCustoms);
     case Typed::kLeiPrice:
