@@ -186,10 +186,15 @@ double lot_vat_rate(const Article& a, const std::string& stock_type, const xb::D
   return a.vat;
 }
 
+// A lot of a type whose MACHETA names no origin is priced as bought goods.
+char origin_of(const std::string& tip) {
+  const char c = tip.empty() ? 'C' : tip[0];
+  return c == 'I' || c == 'P' || c == 'S' ? c : 'C';
+}
+
 Prices buffer_prices() {
   Prices p;
-  const std::string origin = text("TIP");
-  p.origin = origin.empty() ? 'C' : origin[0];
+  p.origin = origin_of(text("TIP"));
   p.currency_dec = currency_decimals();
   p.qty = number("STOCI");
   p.rate = number("FCVLEI");
@@ -236,8 +241,7 @@ void set_buffer_prices(const Prices& p) {
 void note_derived() {
   const Prices p = [] {
     Prices q;
-    const std::string origin = text("TIP");
-    q.origin = origin.empty() ? 'C' : origin[0];
+    q.origin = origin_of(text("TIP"));
     q.qty = number("STOCI");
     q.pach = number("PACH");
     q.pchelt = number("PCHELT");

@@ -110,10 +110,7 @@ void show_again(const std::weak_ptr<xb::Array>& items) {
   if (auto all = items.lock()) X_REFRESH(*all);
 }
 
-char lot_origin() {
-  const std::string t = text("TIP");
-  return t.empty() ? 'C' : t[0];
-}
+char lot_origin() { return origin_of(text("TIP")); }
 
 // What the article and location checks need of the form.
 struct Context {

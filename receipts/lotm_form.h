@@ -49,6 +49,9 @@ Article article_of(const std::string& code);
 // VAT type at the receipt date.
 double lot_vat_rate(const Article& a, const std::string& stock_type, const xb::Date& date);
 
+// The origin a lot's TIP prices it as: "I", "P", "S", else "C".
+char origin_of(const std::string& tip);
+
 // The lot's sale-price mark and the values the form shows from the prices.
 void note_derived();
 
