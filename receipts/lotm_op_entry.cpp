@@ -14,8 +14,9 @@ namespace {
 using namespace ref::detail;
 using xb::Value;
 
-// Opened by the default sharing when installed; then in shared mode.
-const char* const kAround[] = {"nomm", "tran", "um", "grm", "tjur", "tdoc", "dict", "csch", "cf", "funi", "icm"};
+// Opened by the default sharing when installed; then in shared mode.  The
+// stock accounts (cnts) give a new lot its group, stock type and account.
+const char* const kAround[] = {"nomm", "tran", "um", "grm", "tjur", "tdoc", "dict", "csch", "cf", "funi", "icm", "cnts"};
 const char* const kShared[] = {"gest", "firm", "loc", "tari", "jud", "per", "um", "u3", "f5"};
 
 bool open_tables(const Value& save) {

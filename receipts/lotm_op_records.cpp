@@ -46,16 +46,17 @@ bool confirmed(const Value& r) { return r.is_logical() && r.logical(); }
 // delete), or its own run's answer.
 bool show_and_ask(const Value& form_result, const std::string& question) {
   const Window form = Window::from(form_result);
-  if (!form && !confirmed(form_result)) return false;
-  if (form) H_BEGWINDOW(form);
+  // A form that ended itself has already waited or asked.
+  if (!form) return confirmed(form_result);
+  H_BEGWINDOW(form);
   bool yes = true;
   if (!question.empty()) {
     std::string answer = "N";
     yes = H_MESQRY(question, "DN", answer) && answer == "D";
-  } else if (form) {
+  } else {
     (void)H_INKEY(0);
   }
-  if (form) H_ENDWINDOW(form);
+  H_ENDWINDOW(form);
   return yes;
 }
 

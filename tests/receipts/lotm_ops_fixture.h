@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/messages.h"
 #include "documents/account.h"
 #include "documents/tjur.h"
 #include "framework/recbuf.h"
@@ -107,6 +108,10 @@ inline Value fake_gets() {
   FormAnswer a = f.answers.front();
   f.answers.pop_front();
   const std::string op = var_text("X_OPER");
+  if (op == "D") {  // as the real form, which asks itself
+    std::string answer = "N";
+    return Value(a.confirm && H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D");
+  }
   if (op == "A" || op == "E") {
     if (!a.codmat.empty()) rt().assign("LOTM_CODMAT", Value(padr_text(a.codmat, 15)));
     rt().assign("LOTM_STOCI", Value::num(a.stoci, 3));
