@@ -9,6 +9,8 @@ void register_tran_browse_functions(xb::Registry& r);
 void register_lotm_functions(xb::Registry& r);
 void register_lotm_ops_functions(xb::Registry& r);
 void register_lotm_regs_functions(xb::Registry& r);
+void register_tran_valid_functions(xb::Registry& r);
+void register_lotm_transf_functions(xb::Registry& r);
 
 void register_receipts_functions(xb::Registry& r) {
   register_tran_functions(r);
@@ -17,6 +19,8 @@ void register_receipts_functions(xb::Registry& r) {
   register_lotm_functions(r);
   register_lotm_ops_functions(r);
   register_lotm_regs_functions(r);
+  register_tran_valid_functions(r);
+  register_lotm_transf_functions(r);
 }
 
 }  // namespace vd
