@@ -76,11 +76,6 @@ struct GcmdPickRow {
   std::string mark, code, name;
 };
 std::vector<GcmdPickRow> gcmd_pick_rows(const std::string& prefix);
-// The pick list over gcmd.  Its list window comes with the list windows:
-// until then it offers nothing and returns false.
-bool HLP_GCMD(int top, int left, int bottom, const std::string& prefix, const xb::Value& keys,
-              bool typing);
-
 // Forgets the current commands (tests; a new run in the same process).
 void reset_gcmd_state();
 
