@@ -38,8 +38,8 @@ std::vector<GcmdListItem> GCMD_LIST(const std::string& prefix, const std::string
                                     const std::string& def_name = "", const GcmdExplanations& def_expl = {});
 
 // Begin, run the section (the whole script when empty), end.  An unknown or
-// closed code: H_MESERR(code + " - comanda generala inexistenta sau
-// inchisa !") and false.
+// closed code: the error message code + " - comanda generala inexistenta
+// sau inchisa !" and false.
 bool GCMD_EXEC(const std::string& code, const std::string& section, std::string& result);
 
 // Confirmation before a run: false none; true always; a text with "D"
