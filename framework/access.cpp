@@ -9,10 +9,10 @@
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
 #include "framework/prgexec_text.h"
+#include "framework/prompts.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -114,7 +114,7 @@ std::string current_table_name() {
 }
 
 bool refuse(const std::string& op) {
-  H_OPTIONBOX("ACCES INTERZIS",
+  prompt::option_box("ACCES INTERZIS",
               {"", " Fisierul: " + current_table_name() + " ", " Operatia: " + operation_name(op) + " ", ""},
               {" Continuare "}, 1, "ERROR");
   return false;
@@ -136,7 +136,7 @@ bool ask_once(Password& p, Which which, bool* refused_silently) {
     p.entered = *entry;
     if (matches(p, *entry)) return true;
     ++p.attempts;
-    H_MESERR("Parola eronata !", 2);
+    prompt::error("Parola eronata !", 2);
   }
   return false;
 }

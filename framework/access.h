@@ -58,9 +58,9 @@ std::vector<std::string> H_PURGEALIAS(const std::vector<std::string>& aliases);
 
 // --- Questions ---------------------------------------------------------------------
 // Asks for a password: the label, the field width; the text typed (upper
-// case) or nullopt on Esc.  The default draws a small window on the
-// console and never shows what is typed; in batch mode nothing is asked
-// (nullopt).
+// case) or nullopt on Esc.  The default is the screen's password question
+// (prompt::password), which never shows what is typed; in batch mode
+// nothing is asked (nullopt).
 using PasswordPrompt = std::function<std::optional<std::string>(const std::string& label, int width)>;
 void set_password_prompt(PasswordPrompt prompt);  // nullptr: the default
 std::optional<std::string> ask_password(const std::string& label, int width);

@@ -8,15 +8,10 @@
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
 #include "framework/prgexec_text.h"
+#include "framework/prompts.h"
 #include "framework/xparam.h"
-#include "platform/console/console.h"
-#include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -49,30 +44,6 @@ PasswordPrompt& prompt_hook() {
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-// --- The password window on the console ------------------------------------------------
-
-// A form of one blind field: what is typed shows as stars, never as text.
-std::optional<std::string> console_prompt(const std::string& label, int width) {
-  if (batch_mode()) return std::nullopt;
-  auto typed = std::make_shared<Value>(Value(std::string(static_cast<size_t>(width), ' ')));
-  Value block = native_block([typed](xb::Runtime&, std::span<Value> a) {
-    if (!a.empty() && !a[0].is_nil()) *typed = a[0];
-    return *typed;
-  });
-  const int cols = std::max(35, static_cast<int>(label.size()) + width + 5);
-  Value field = GETNEW(1, static_cast<int>(label.size()) + 2, block, "cParola", "@!");
-  field.arr()[G_CARGO - 1].arr()[GC_BLIND - 1] = Value(true);
-  Value say = Value::array({Value::num(1), Value::num(1), constant_block(Value(label)), Value()});
-  const int top = H_WTOP(5), left = H_WLEFT(cols);
-  Window w = H_NEWGETWINDOW("O", top, left, top + 4, left + cols - 1, {}, Value("WARNING"),
-                            Value::array({say, field}));
-  Value ok = H_POPUPWINDOW(w);
-  if (!ok.is_logical() || !ok.logical()) return std::nullopt;
-  std::string text = typed->is_string() ? script::trim(typed->str()) : "";
-  xb::cp852::upper(text);
-  return text;
-}
-
 // --- Developer password -----------------------------------------------------------------
 
 std::string parameter_password() {
@@ -89,7 +60,7 @@ void ask_developer_password() {
   std::string wanted = developer_password();
   xb::cp852::upper(wanted);
   if (wanted.empty()) {
-    H_MESERR("Instrumentele de dezvoltare nu sunt configurate !", 2);
+    prompt::error("Instrumentele de dezvoltare nu sunt configurate !", 2);
     return;
   }
   for (int i = 0; i < kDeveloperAttempts; ++i) {
@@ -101,7 +72,7 @@ void ask_developer_password() {
       d.state = DevToolsState::kOpen;
       return;
     }
-    H_MESERR("Parola eronata !", 2);
+    prompt::error("Parola eronata !", 2);
     if (++d.failures > kDeveloperFailures) {
       d.state = DevToolsState::kLocked;
       return;
@@ -113,7 +84,7 @@ void developer_menu(bool at_main_menu, bool in_notes, std::string& mode) {
   DevState& d = dev();
   std::vector<std::string> items = developer_menu_items(at_main_menu, in_notes, mode);
   int chosen = d.menu ? d.menu("Instrumente de dezvoltare", items)
-                      : H_OPTIONBOX("Instrumente de dezvoltare", {}, items, 1, "*");
+                      : prompt::option_box("Instrumente de dezvoltare", {}, items, 1, "*");
   if (chosen < 1 || chosen > static_cast<int>(items.size())) return;
   const std::string& item = items[static_cast<size_t>(chosen) - 1];
   if (item == "Seteaza $" || item == "Anuleaza $") {
@@ -162,7 +133,7 @@ void set_password_prompt(PasswordPrompt prompt) { prompt_hook() = std::move(prom
 
 std::optional<std::string> ask_password(const std::string& label, int width) {
   if (prompt_hook()) return prompt_hook()(label, width);
-  return console_prompt(label, width);
+  return prompt::password(label, width);
 }
 
 void reset_developer_tools() {
@@ -219,7 +190,7 @@ bool X_DEZVOPT(bool at_main_menu, bool in_notes, const std::string&, std::string
     default:
       break;
   }
-  H_BEEPKEY();
+  prompt::key_beep();
   return true;
 }
 
@@ -233,7 +204,7 @@ bool X_SETDELDOL(const std::string& what, bool on, std::string& mode) {
   if (open_state_table()) return true;
   if (on) {
     switch_mode(false, mode);
-    H_MESERR("Setare abandonata!", 2);
+    prompt::error("Setare abandonata!", 2);
     if (open_state_table()) return true;
   }
   H_END(kEndConfig, "Fisierul Stare nu poate fi redeschis!");

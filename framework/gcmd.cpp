@@ -15,12 +15,9 @@
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
 #include "framework/prgexec.h"
-#include "platform/console/keys.h"
+#include "framework/prompts.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "ui/keys.h"
-#include "ui/list.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -149,7 +146,7 @@ bool confirmed(const Current& c) {
   if (!always && lines.empty()) return true;
   lines.emplace_back();
   lines.emplace_back("Executati ?");
-  return H_OPTIONBOX(script::trim(c.name), lines, {" Da ", " Nu "}, 2, "*") == 1;
+  return prompt::option_box(script::trim(c.name), lines, {" Da ", " Nu "}, 2, "*") == 1;
 }
 
 // Whether a listed command's WHEN section lets it in the list.
@@ -228,7 +225,7 @@ bool GCMD_RUN(const std::string& section, std::string& result) {
   if (stack().empty()) return false;
   Current& c = stack().back();
   if (!confirmed(c)) return false;
-  if (c.wait) H_MESHLP("Asteptati !");
+  if (c.wait) prompt::help("Asteptati !");
   const std::string sect = upper(script::trim(section));
   if (!c.have_section || sect != c.section) {
     c.section = sect;
@@ -253,7 +250,7 @@ bool GCMD_END() {
 bool GCMD_EXEC(const std::string& code, const std::string& section, std::string& result) {
   result = "";
   if (!GCMD_BEGIN(code)) {
-    H_MESERR(script::trim(code) + " - comanda generala inexistenta sau inchisa !", 0);
+    prompt::error(script::trim(code) + " - comanda generala inexistenta sau inchisa !", 0);
     return false;
   }
   struct End {
@@ -335,35 +332,6 @@ std::vector<GcmdPickRow> gcmd_pick_rows(const std::string& prefix) {
   for (const StoredCommand& c : cmds) rows.push_back({c.open ? " " : "*", c.code, c.name});
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
   return rows;
-}
-
-// The list starts on the first command that begins with the prefix and
-// the first letter of the form field being edited; a choice is typed into
-// that field (cleared first in typing mode), or just returns true.
-bool HLP_GCMD(int top, int left, int bottom, const std::string& prefix, const Value&, bool typing) {
-  auto at = [](int v) { return v > 0 ? Coord(v) : std::nullopt; };
-  const std::vector<GcmdPickRow> rows = gcmd_pick_rows("");
-  std::string start = upper(prefix);
-  const Value* field = edited_variable().empty() ? nullptr : xb::Runtime::current().var(edited_variable());
-  if (field && field->deref().is_string() && !field->deref().str().empty()) start += upper(field->deref().str().substr(0, 1));
-  PickColumn mark{" ", {}}, code{"Cod   ", {}}, name{std::string(11, ' ') + "Denumire" + std::string(11, ' '), {}};
-  int first = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    mark.values.push_back(rows[i].mark);
-    code.values.push_back(rows[i].code);
-    name.values.push_back(rows[i].name);
-    if (first == 0 && begins_with(rows[i].code, start)) first = static_cast<int>(i) + 1;
-  }
-  const int chosen = pick_list(at(top), at(left), at(bottom), catalog_user_name(catalog_entry("gcmd")),
-                               Value("HELP"), {mark, code, name}, std::max(first, 1));
-  if (chosen == 0) return false;
-  if (field) {
-    xb::Array keys;
-    if (typing) keys.push_back(Value::num(con::K_CTRL_Y));
-    for (char c : rows[static_cast<size_t>(chosen - 1)].code) if (c != ' ') keys.push_back(Value::num(static_cast<unsigned char>(c)));
-    H_KEYBOARD(Value::array(std::move(keys)));
-  }
-  return true;
 }
 
 void reset_gcmd_state() {

@@ -38,8 +38,8 @@ std::vector<GcmdListItem> GCMD_LIST(const std::string& prefix, const std::string
                                     const std::string& def_name = "", const GcmdExplanations& def_expl = {});
 
 // Begin, run the section (the whole script when empty), end.  An unknown or
-// closed code: H_MESERR(code + " - comanda generala inexistenta sau
-// inchisa !") and false.
+// closed code: the error message code + " - comanda generala inexistenta
+// sau inchisa !" and false.
 bool GCMD_EXEC(const std::string& code, const std::string& section, std::string& result);
 
 // Confirmation before a run: false none; true always; a text with "D"
@@ -76,11 +76,6 @@ struct GcmdPickRow {
   std::string mark, code, name;
 };
 std::vector<GcmdPickRow> gcmd_pick_rows(const std::string& prefix);
-// The pick list over gcmd.  Its list window comes with the list windows:
-// until then it offers nothing and returns false.
-bool HLP_GCMD(int top, int left, int bottom, const std::string& prefix, const xb::Value& keys,
-              bool typing);
-
 // Forgets the current commands (tests; a new run in the same process).
 void reset_gcmd_state();
 

@@ -3,8 +3,8 @@
 #include "framework/catalog.h"
 #include "framework/gcmd.h"
 #include "framework/prgexec_text.h"
+#include "framework/prompts.h"
 #include "platform/xbase/runtime.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -108,7 +108,7 @@ std::optional<std::string> run_batch_command(const std::string& code) {
   const std::string shown = script::trim(code);
   if (catalog_entry("gcmd") == 0 || !GCMD_BEGIN(code)) {
     std::string text = shown + " - comanda generala inexistenta sau inchisa !";
-    H_MESERR(text, 0);
+    prompt::error(text, 0);
     return text;
   }
   std::string result;

@@ -83,18 +83,13 @@ Value s_vf_gcmd(Args& a) {
   return Value(found);
 }
 
-Value s_hlp_gcmd(Args& a) {
-  return Value(HLP_GCMD(static_cast<int>(a.integer(1, 0)), static_cast<int>(a.integer(2, 0)),
-                        static_cast<int>(a.integer(3, 0)), a.str(4, ""), a[5], a.log(6, false)));
-}
-
 const xb::FunctionEntry kGcmdFunctions[] = {
     {"GCMD_LIST", s_gcmd_list},     {"GCMD_EXEC", s_gcmd_exec},
     {"GCMD_BEGIN", s_gcmd_begin},   {"GCMD_RUN", s_gcmd_run},
     {"GCMD_END", s_gcmd_end},       {"GCMD_EXSECT", s_gcmd_exsect},
     {"GCMD_GETSECTION", s_gcmd_getsection}, {"GCMD_GETCMD", s_gcmd_getcmd},
     {"GCMD_DESCR", s_gcmd_descr},   {"GCMD_ESC", s_gcmd_esc},
-    {"VF_GCMD", s_vf_gcmd},         {"HLP_GCMD", s_hlp_gcmd},
+    {"VF_GCMD", s_vf_gcmd},
 };
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/batch.h"
 #include "framework/hlog.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "framework/vsolbeg.h"
 #include "platform/console/console.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -51,11 +51,11 @@ void show(int level, const std::string& message, const std::vector<std::string>&
   const bool started = start_state().completed;
   if (!lines.empty()) {
     std::vector<std::string> rest(lines.begin() + 1, lines.end());
-    H_OPTIONBOX(lines.front(), rest, {" Continuare "}, 1, "ERROR");
+    prompt::option_box(lines.front(), rest, {" Continuare "}, 1, "ERROR");
   } else if (!message.empty() && started) {
     show_on_last_row(level, message);
   } else if (!message.empty()) {
-    H_OPTIONBOX("", {shown_text(level, message)}, {" Ok "}, 1, "ERROR");
+    prompt::option_box("", {shown_text(level, message)}, {" Ok "}, 1, "ERROR");
   }
 }
 
@@ -143,7 +143,7 @@ void H_END(int level, const std::string& message, const std::vector<std::string>
   if (level > 0) log_fatal_end(message);
   restore_screen();
   print(level, message, lines);
-  H_WATCHKEY(">");
+  prompt::watch_keys(">");
   rt.errorlevel = level;
   run_program_end();
   finish_console();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "framework/batch.h"
 #include "framework/hend.h"
 #include "framework/prgexec.h"
 #include "platform/console/console.h"
@@ -11,7 +12,6 @@
 #include "platform/xbase/cp852.h"
 #include "platform/xbase/errorobj.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
 
 namespace vd {
 

@@ -35,16 +35,17 @@
 #include <ctime>
 #include <cstring>
 
+#include "framework/batch.h"
 #include "framework/catalog.h"
 #include "framework/hend.h"
 #include "framework/netlib.h"
 #include "framework/netlib_retry.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
 
 namespace vd::jrn {
 
@@ -437,7 +438,7 @@ void warn_critical(const std::vector<std::string>& aliases) {
   }
   lines.push_back("");
   lines.push_back("Luati legatura cu administratorul de sistem !");
-  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
+  prompt::option_box("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 
 std::string not_restored(const std::string& name) { return "Tranzactia " + name + " nu au fost restaurata !"; }
@@ -568,7 +569,7 @@ class WaitNotice {
     if (!on_) return;
     auto& scr = con::console().screen();
     saved_ = scr.save(row());
-    H_MESHLP("Asteptati !");
+    prompt::help("Asteptati !");
   }
   ~WaitNotice() {
     if (on_) con::console().screen().restore(row(), saved_);

@@ -3,9 +3,9 @@
 
 #include "framework/hlog.h"
 #include "framework/netlib.h"
+#include "framework/prompts.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -91,7 +91,7 @@ RecoveryOutcome offer_journal_recovery(const std::string& name) {
   if (!*exists) return RecoveryOutcome::kNoJournal;
   for (bool failed = false;;) {
     std::vector<std::string> lines = journal_recovery_lines(head, name, failed);
-    if (H_OPTIONBOX("", lines, {" DA ", " NU "}, 1, "WARNING") != 1) return RecoveryOutcome::kDeclined;
+    if (prompt::option_box("", lines, {" DA ", " NU "}, 1, "WARNING") != 1) return RecoveryOutcome::kDeclined;
     Attempt a = attempt_recovery(name);
     if (a == Attempt::kRestored) return RecoveryOutcome::kRestored;
     failed = failed || a == Attempt::kFailed;

@@ -8,8 +8,9 @@
 // refused, asks again.  NU or Esc goes on without recovery: the journal
 // stays, and every later begin of that transaction answers false.
 //
-// The window is drawn by H_OPTIONBOX for now; its full-screen form (rows 1
-// to the last but one, palette "WARNING") waits for the window system.
+// The question is an option box (prompt::option_box) for now; its
+// full-screen form (rows 1 to the last but one, palette "WARNING") waits
+// for the window system.
 #pragma once
 
 #include <string>

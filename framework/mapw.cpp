@@ -6,9 +6,9 @@
 #include "framework/catalog.h"
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "framework/xsales.h"
 #include "platform/dbf/table.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -157,7 +157,7 @@ class Attachment {
 };
 
 void show(const std::string& title, const std::string& palette, const std::string& line) {
-  (void)H_OPTIONBOX(title, {line}, {" Continuare "}, 1, palette);
+  (void)prompt::option_box(title, {line}, {" Continuare "}, 1, palette);
 }
 
 // Steps 1 to 3; the error line, or "" when every alias is mapped.

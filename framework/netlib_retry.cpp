@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "framework/batch.h"
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "platform/console/console.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -35,7 +36,7 @@ class BottomRow {
   void show(const std::string& notice) {
     if (!saved_) text_ = con::console().screen().save(rect());
     saved_ = true;
-    H_MESHLP(notice);
+    prompt::help(notice);
   }
 
  private:
@@ -50,7 +51,7 @@ class BottomRow {
 // " Reluare " (a fresh budget) or " Abandon ".
 bool ask_again(int wait, const std::string& notice) {
   if (wait <= 0 || !nl::questions_allowed()) return false;
-  int chosen = H_OPTIONBOX("", {"", notice}, {" Reluare ", " Abandon "}, 1, "ERROR");
+  int chosen = prompt::option_box("", {"", notice}, {" Reluare ", " Abandon "}, 1, "ERROR");
   return chosen == 1;
 }
 

@@ -19,10 +19,10 @@
 #include <sstream>
 
 #include "framework/hend.h"
+#include "framework/prompts.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -373,7 +373,7 @@ void Runner::escape() {
   con::Console* c = con::current_console();
   if (!c || c->nextkey(con::INKEY_KEYBOARD) != 27) return;
   c->inkey(con::Wait::none(), con::INKEY_KEYBOARD);
-  H_MESERR("Executie intrerupta", 2);
+  prompt::error("Executie intrerupta", 2);
   throw ScriptAbandon{"C"};
 }
 
@@ -516,7 +516,7 @@ std::string script_syntax_problem(const std::string& script) {
 bool TDOC_VFPSINTAX(const std::string& script) {
   std::string problem = script_syntax_problem(script);
   if (problem.empty()) return true;
-  H_MESERR("EROARE: " + problem, 0);
+  prompt::error("EROARE: " + problem, 0);
   return false;
 }
 

@@ -92,7 +92,7 @@ bool PRG_EXEC(const std::string& script, std::string& result, const ScriptPlace&
 xb::Value H_MB(const std::string& expression);
 
 // Walks a script without running it, compiling every expression; the first
-// problem is shown with H_MESERR("EROARE: " ...).  true when none.
+// problem is shown as an error message ("EROARE: " ...).  true when none.
 bool TDOC_VFPSINTAX(const std::string& script);
 // The same check, giving the problem's text ("" when none) instead of
 // showing it.

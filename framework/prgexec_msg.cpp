@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "framework/prgexec.h"
+#include "framework/prompts.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -34,7 +34,7 @@ size_t inner_width() {
 
 // A misuse leaves the running script (or, outside one, the operation).
 [[noreturn]] void misuse(const std::string& text) {
-  H_MESERR(text, 2);
+  prompt::error(text, 2);
   if (running_script(xb::Runtime::current())) throw ScriptAbandon{""};
   throw xb::BreakSignal{xb::Value()};
 }

@@ -13,9 +13,8 @@
 #include "framework/htools_texts.h"
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "platform/console/console.h"
-#include "ui/keys.h"
-#include "ui/palette.h"
 
 namespace vd {
 
@@ -113,7 +112,7 @@ void runtime_conventions() {
   s.softseek = false;
   s.epoch = 1950;
   s.date_format = "dd/mm/yyyy";
-  H_WATCHKEY("<");
+  prompt::watch_keys("<");
 }
 
 [[noreturn]] void no_catalogue() { H_END(kEndConfig, "Acces nereusit la FILES.DBF"); }
@@ -190,7 +189,7 @@ void require_entries(const std::string& appl) {
 
 void load_colors(const std::string& folder, const std::string& file) {
   if (colors_hook()) return colors_hook()(folder, file);
-  H_LOADCOLORS(folder, file);
+  prompt::load_colors(folder, file);
 }
 
 void read_application(const std::string& appl) {

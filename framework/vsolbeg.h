@@ -54,7 +54,8 @@ const StartState& start_state();
 void reset_start_state();
 
 // Replaces the loading of the application's colour palettes (folder of the
-// applications table, colour file name); by default H_LOADCOLORS.  Tests
+// applications table, colour file name); by default the screen's own
+// (prompt::load_colors: H_LOADCOLORS once the ui is in the program).  Tests
 // and tools without a colour table install their own.
 using LoadColorsHook = std::function<void(const std::string& folder, const std::string& file)>;
 void set_load_colors_hook(LoadColorsHook hook);

@@ -7,11 +7,11 @@
 #include "framework/hlog.h"
 #include "framework/htools_dates.h"
 #include "framework/netlib.h"
+#include "framework/prompts.h"
 #include "framework/submemo.h"
 #include "framework/xparam.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -164,22 +164,22 @@ bool OP_XPARAM(std::string_view op, std::string_view submemo, std::string_view t
   }
   rt.make_private("H_DOCOPEL", Value("xparam"));
   if (op == "V") {
-    xparam_memo("V", std::string(title), text);
+    prompt::text_window("V", std::string(title), text);
     return true;
   }
   if (op != "E") return false;
   // Editing needs an outside editor: on a Linux station the terminal's own.
   const std::string os = H_OS("l");
   if (os != "linux" && os != "linux_ts" && os != "linux_wp" && os != "windows_nt") {
-    H_MESERR("Neimplementat sub " + H_OS(), 0);
+    prompt::error("Neimplementat sub " + H_OS(), 0);
     return false;
   }
-  std::optional<std::string> edited = xparam_memo("E", std::string(title), text);
+  std::optional<std::string> edited = prompt::text_window("E", std::string(title), text);
   std::string answer = "D";
-  if (!edited || !H_MESQRY("Salvati ? [D/N] : ", "DN", answer) || answer != "D") return false;
+  if (!edited || !prompt::question("Salvati ? [D/N] : ", "DN", answer) || answer != "D") return false;
   std::string failure = xparam_save(submemo, *edited, nb_upd);
   if (failure.empty()) return true;
-  if (failure != "-") H_MESERR(failure, 0);
+  if (failure != "-") prompt::error(failure, 0);
   return false;
 }
 
@@ -189,16 +189,16 @@ bool X_INIZISARB() {
   xb::Array pairs{Value::array({Value("ZILE_NELUC"), Value()}),
                   Value::array({Value("ZILE_SARB"), Value()})};
   if (!XPARAM_SCT(kParamSubmemo, "CALENDAR", pairs)) {
-    H_MESERR("Citire nereusita sectiune CALENDAR din Parametri !", 0);
+    prompt::error("Citire nereusita sectiune CALENDAR din Parametri !", 0);
     return false;
   }
   Value neluc, sarb;
   if (!XPARAM_GV(pairs, "ZILE_SARB", sarb) || !sarb.is_array()) {
-    H_MESERR("Citire nereusita parametru ZILE_SARB !", 0);
+    prompt::error("Citire nereusita parametru ZILE_SARB !", 0);
     return false;
   }
   if (!XPARAM_GV(pairs, "ZILE_NELUC", neluc) || !neluc.is_array()) {
-    H_MESERR("Citire nereusita parametru ZILE_NELUC !", 0);
+    prompt::error("Citire nereusita parametru ZILE_NELUC !", 0);
     return false;
   }
   X_SETZISARB(neluc, sarb);

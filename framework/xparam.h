@@ -69,16 +69,11 @@ std::string xparam_save(std::string_view submemo, const std::string& text,
                         int nb_upd);
 
 // The view/edit operation on a parameter sub-memo: the access test, then
-// the text in a memo window ("V" read-only; "E" edited, saved after
-// "Salvati ? [D/N] : " through xparam_save).  True when an edit was saved
-// or the text was shown.
+// the text in the screen's text window (prompt::text_window; "V"
+// read-only; "E" edited, saved after "Salvati ? [D/N] : " through
+// xparam_save).  True when an edit was saved or the text was shown.
 bool OP_XPARAM(std::string_view op, std::string_view submemo,
                std::string_view title);
-// The memo window of the text editors over rows 1 to the last but one:
-// the edited text when an edit ended with saving, else nullopt.  Without
-// the text editors an error message says so.
-std::optional<std::string> xparam_memo(const std::string& mode, const std::string& title,
-                                       const std::string& text);
 
 // Loads the calendar parameters ZILE_NELUC and ZILE_SARB of section
 // CALENDAR into the working-day calendar (X_SETZISARB); false, after an

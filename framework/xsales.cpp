@@ -11,13 +11,11 @@
 #include "framework/hlog.h"
 #include "framework/netlib.h"
 #include "framework/netlib_util.h"
+#include "framework/prompts.h"
 #include "framework/xparam.h"
 #include "framework/xsales_context.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "ui/keys.h"
-#include "ui/list.h"
-#include "ui/messages.h"
 
 namespace vd {
 
@@ -145,30 +143,6 @@ std::vector<int> apl_choice_keys(std::string_view code, bool enter) {
   return keys;
 }
 
-// Outside colour-file mode the chosen code is typed into the form field
-// that called the list.  Non-positive coordinates take the list's own.
-bool HLP_APL(int top, int left, int bottom, bool enter, bool color_mode) {
-  auto at = [](int v) { return v > 0 ? Coord(v) : std::nullopt; };
-  const std::vector<AplRow> rows = apl_rows();
-  PickColumn color{" Fisier culori ", {}}, code{" Cod ", {}}, exe{"  Nume DOS     ", {}};
-  for (const AplRow& r : rows) {
-    color.values.push_back(" " + r.color);
-    code.values.push_back(" " + trim_text(r.code));
-    exe.values.push_back("  " + trim_text(r.exe_file));
-  }
-  std::vector<PickColumn> cols{code, exe};
-  if (color_mode) cols.insert(cols.begin(), color);
-  const std::string title = color_mode ? "Alegere fisier culori" : catalog_user_name(catalog_entry("apl"));
-  const int chosen = pick_list(at(top), at(left), at(bottom), title, {}, cols);
-  if (chosen == 0) return false;
-  if (!color_mode) {
-    xb::Array keys;
-    for (int k : apl_choice_keys(trim_text(rows[static_cast<size_t>(chosen - 1)].code), enter)) keys.push_back(Value::num(k));
-    H_KEYBOARD(Value::array(std::move(keys)));
-  }
-  return true;
-}
-
 // --- The start's reading ----------------------------------------------------------
 
 namespace {
@@ -203,12 +177,12 @@ bool check_version() {
   std::string error;
   std::string db = X_VERDB(true, &error);
   if (!error.empty()) {
-    H_MESERR(error, 0);
+    prompt::error(error, 0);
     return false;
   }
   std::string program = run_text("H_APPLIDNT", 3);
   if (version_matches(program, db)) return true;
-  H_MESERR("Programul: " + program + ", iar baza de date: " + db, 0);
+  prompt::error("Programul: " + program + ", iar baza de date: " + db, 0);
   return false;
 }
 

@@ -71,10 +71,6 @@ std::vector<AplRow> apl_rows();
 // The keys HLP_APL types into the calling form field for a chosen code:
 // clear the field (Ctrl Y), the code, and Enter when asked.
 std::vector<int> apl_choice_keys(std::string_view code, bool enter);
-// The pick list.  Its list window comes with the list windows: until then
-// it offers nothing and returns false.
-bool HLP_APL(int top, int left, int bottom, bool enter, bool color_mode);
-
 // Forgets the context (tests; a new program run in the same process).
 void reset_sales_context();
 

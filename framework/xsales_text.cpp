@@ -236,11 +236,6 @@ Value s_vf_apl(Args& a) {
   return Value(found);
 }
 
-Value s_hlp_apl(Args& a) {
-  return Value(HLP_APL(static_cast<int>(a.integer(1, 0)), static_cast<int>(a.integer(2, 0)),
-                       static_cast<int>(a.integer(3, 0)), a.log(4, true), a.log(5, false)));
-}
-
 Value s_x_socprog(Args&) { return Value(X_SOCPROG()); }
 Value s_x_socdata(Args& a) { return X_SOCDATA(a.str(1, "SH_NAME")); }
 Value s_bld_xsocobj(Args&) { return BLD_XSOCOBJ(); }
@@ -250,7 +245,6 @@ const xb::FunctionEntry kXsalesFunctions[] = {
     {"X_CITESTE", s_x_citeste},     {"X_VERDB", s_x_verdb},     {"X_SOCPROG", s_x_socprog},
     {"X_SOCDATA", s_x_socdata},     {"X_SOCADRESA", s_x_socadresa}, {"BLD_XSOCOBJ", s_bld_xsocobj},
     {"X_WRITE_XS", s_x_write_xs},   {"X_SEMNATURA", s_x_semnatura}, {"VF_APL", s_vf_apl},
-    {"HLP_APL", s_hlp_apl},
 };
 
 }  // namespace

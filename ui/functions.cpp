@@ -4,12 +4,14 @@
 #include "ui/filemgr.h"
 #include "framework/recbuf.h"
 #include "ui/form.h"
+#include "ui/helplists.h"
 #include "ui/keys.h"
 #include "ui/list.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 #include "ui/palette.h"
+#include "ui/prompts.h"
 #include "ui/touch.h"
 #include "ui/window.h"
 
@@ -18,6 +20,7 @@ namespace vd {
 void register_xtools_functions(xb::Registry& r);
 
 void register_ui_functions(xb::Registry& r) {
+  install_ui_prompts();
   register_palette_functions(r);
   register_window_functions(r);
   register_key_functions(r);
@@ -28,6 +31,7 @@ void register_ui_functions(xb::Registry& r) {
   register_recbuf_functions(r);
   register_browse_functions(r);
   register_list_functions(r);
+  register_helplist_functions(r);
   register_filemgr_functions(r);
   register_touch_functions(r);
   register_xtools_functions(r);

@@ -14,18 +14,15 @@
 // result of a wait is the character of the key pressed ("" for a key that
 // is no character, or when the time ran out) and the row comes back.
 //
-// Batch mode (an unattended run) is on while the named variable ApelBat is
-// .T.; the caller creates it.  Then nothing waits for a key: errors and
-// warnings are collected with the prefixes "*** " and "*   " instead of
-// being shown, questions and option boxes take the safe answer (refused,
-// "N", button 0) and their text is collected as a warning.  With
-// stop-on-error the first error or warning ends the program (level 1).
+// Batch mode (framework/batch.h) shows nothing and waits for nothing: the
+// messages, questions and option boxes are collected there instead.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/batch.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
 #include "ui/window.h"
@@ -47,32 +44,6 @@ bool H_MESQRY(const std::string& question, const std::string& allowed, std::stri
 int H_OPTIONBOX(const std::string& title, const std::vector<std::string>& lines,
                 const std::vector<std::string>& buttons, int default_button = 1,
                 const std::string& palette = "");
-
-// --- Batch mode ------------------------------------------------------------------
-
-// Batch mode: true while the named variable ApelBat exists and is true.
-bool batch_mode();
-
-struct BatchSettings {
-  bool batch = false;
-  bool stop_on_error = false;
-  xb::Value on_message;  // a block called with each collected text, or NIL
-};
-// Returns the previous batch state (false, changing nothing, when ApelBat
-// does not exist).  A given batch sets ApelBat; switching it off forgets
-// stop-on-error, the collection and the block.  Otherwise a given
-// stop_on_error sets the flag; a change of either setting empties the
-// collection and drops the block; a block given is installed.
-bool H_SETBAT(std::optional<bool> batch, std::optional<bool> stop_on_error = {},
-              const xb::Value& on_message = {});
-BatchSettings H_GETBAT();
-// Appends a line that begins "*** " or "*   " (in batch mode; any other
-// line ends the program, level 1); returns the collection.
-const std::vector<std::string>& H_MESBAT(const std::string& line);
-const std::vector<std::string>& batch_lines();  // the collection as it stands
-// 0 nothing collected, 1 at least one error ("***"), 2 only warnings; also
-// stored in the named variable X_RET.
-int H_ERRBAT();
 
 // --- Option boxes and message windows --------------------------------------------
 

@@ -4,19 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/batch.h"
 #include "ui/window.h"
-
-namespace vd::batch_detail {
-
-// Collects a message of level 1 (warning, "*   ") or 2 (error, "*** ")
-// and calls the batch block with its text.
-void collect(int level, const std::string& text);
-// Only calls the batch block (stop-on-error ends the run instead).
-void tell(const std::string& text);
-bool stop_on_error();
-void reset();
-
-}  // namespace vd::batch_detail
 
 namespace vd {
 

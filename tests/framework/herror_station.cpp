@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/batch.h"
 #include "framework/functions.h"
 #include "framework/gcmd_hooks.h"
 #include "framework/hend.h"
 #include "framework/netlib.h"
 #include "framework/prgexec.h"
 #include "framework/vsolbeg.h"
-#include "ui/messages.h"
 #include "platform/dbf/functions.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/runtime.h"

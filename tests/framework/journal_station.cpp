@@ -26,6 +26,7 @@
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "tests/framework/journal_fixture.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 3;
+  vd::install_ui_prompts();  // the roll-back question is answered on the screen
   try {
     return run(argc, argv);
   } catch (const vd::ProgramEnd& e) {

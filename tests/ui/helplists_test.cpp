@@ -9,6 +9,7 @@
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 #include "ui/functions.h"
+#include "ui/helplists.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

@@ -24,6 +24,7 @@
 #include "ui/block.h"
 #include "ui/kind_support.h"
 #include "ui/messages.h"
+#include "ui/prompts.h"
 #include "ui/window.h"
 
 extern char** environ;
