@@ -1,0 +1,65 @@
+// Another station of the receipts' multi-station test: a program on the
+// same data directory that reads one command per line and answers one.
+//
+//   begin DIR                start on the data directory DIR
+//   add N JOURNAL TYPE       N receipts added one after the other, each
+//                            numbered as a new receipt is; answers
+//                            "OK <numbers stored>" or "ERR <why>"
+//   quit
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "receipts/tran.h"
+#include "tests/receipts/tran_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using namespace vd::trantest;
+
+std::string add(int count, const std::string& journal, const std::string& type) {
+  std::string numbers;
+  for (int i = 0; i < count; ++i) {
+    xb::Runtime::PrivateScope scope(rt());
+    if (!vd::tran_init_for(journal, type, "A")) return "ERR no type " + type;
+    rt().assign("X_OPER", Value("A"));
+    rt().assign("TRAN_FURNIZOR", Value("1002   "));
+    rt().assign("TRAN_VAL", Value::num(100 + i, 2));
+    if (!vd::TRAN_RECOP()) return "ERR refused after" + numbers;
+    const Value* n = rt().var("TRAN_NRTRAN");
+    numbers += " " + (n && n->is_string() ? n->str() : std::string("?"));
+  }
+  return "OK" + numbers;
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "begin") {
+    std::string dir;
+    in >> dir;
+    start_receipts(dir);
+    rt().assign("ApelBat", Value(true));
+    return open_receipts() ? "OK" : "ERR cannot open the receipts";
+  }
+  if (cmd == "add") {
+    int count = 0;
+    std::string journal, type;
+    in >> count >> journal >> type;
+    return add(count, journal, type);
+  }
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal: nothing but the answers may reach stdout.
+  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
+  const int rc = vdtest::serve_commands(run);
+  vd::reftest::stop_program();
+  return rc;
+}
