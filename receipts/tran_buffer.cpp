@@ -190,6 +190,18 @@ void store_supplementary() {
   }
 }
 
+// Lookups in other tables leave the caller's work area selected.
+class KeepArea {
+ public:
+  KeepArea() : area_(dbf::WorkAreas::of(rt()).current()) {}
+  ~KeepArea() { (void)dbf::WorkAreas::of(rt()).select(area_); }
+  KeepArea(const KeepArea&) = delete;
+  KeepArea& operator=(const KeepArea&) = delete;
+
+ private:
+  int area_;
+};
+
 xb::Date today() {
   if (const xb::Value* v = rt().var("DATACURENTA"); v && v->deref().is_date()) return v->deref().date();
   xb::Value d = call_named("DATACURENTA", {});
@@ -216,6 +228,7 @@ void run_initialisation() {
 
 bool tran_init_for(const std::string& journal, const std::string& type, const std::string& model) {
   if (!table()) return false;
+  KeepArea keep;
   TypeInfo own = find_type(journal, type, model);
   if (!own.ok) return false;
   TypeInfo a = model == "A" ? own : find_type(journal, type, "A");
@@ -234,7 +247,6 @@ bool tran_init_for(const std::string& journal, const std::string& type, const st
   split_documents();
   note_rate();
   note_type();
-  set("TRAN_FL", xb::Value(submemo(a, "MACHETA")));
   set("TRAN_ADDRIND", xb::Value(false));
   load_supplementary();
   note_names();
@@ -254,6 +266,7 @@ bool TRAN_INIT() {
 void TRAN_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
+  KeepArea keep;
   for (int i = 0; i < 10; ++i) {
     (void)tb->go_to(tb->recno());  // the record as it stands on disk now
     const int first = nb_upd_of(tb);

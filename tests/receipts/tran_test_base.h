@@ -144,6 +144,39 @@ class TranTest : public ::testing::Test {
     ASSERT_TRUE(s.ok()) << l.file;
   }
 
+  // Another station's change of a stored receipt's field.
+  void poke(const std::string& number, const char* field, Value v, bool remove = false) {
+    std::unique_ptr<dbf::Table> t;
+    dbf::Status s = dbf::Table::open(dir_ + "TRAN", {false, false}, &t);
+    for (const auto& ix : schema::tran().indexes)
+      if (s.ok()) s = t->attach_index(dir_ + ix.file);
+    bool done = false;
+    for (s = s.ok() ? t->go_top() : s; s.ok() && !t->eof() && !done; s = t->skip(1)) {
+      Value k;
+      (void)t->get("NRTRAN", &k);
+      if (t->deleted() || k.str() != padr_text(number, 6)) continue;
+      s = t->lock_record();
+      if (s.ok()) s = remove ? t->mark_deleted() : t->put(field, v);
+      if (s.ok()) s = t->unlock();
+      done = true;
+    }
+    if (t) (void)t->close();
+    ASSERT_TRUE(done) << number;
+  }
+
+  // The event log's last entry: table, phase.
+  std::pair<std::string, std::string> last_log_entry() {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return {};
+    Value table, phase;
+    if (t->go_bottom().ok() && !t->eof()) {
+      (void)t->get("SC01", &table);
+      (void)t->get("SD02", &phase);
+    }
+    (void)t->close();
+    return {table.is_string() ? table.str() : "", phase.is_string() ? phase.str() : ""};
+  }
+
   std::string root_, dir_;
   con::VirtualBackend* vb_ = nullptr;
   std::optional<xb::Runtime::PrivateScope> scope_;
