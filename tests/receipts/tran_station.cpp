@@ -14,6 +14,7 @@
 #include "receipts/tran.h"
 #include "tests/receipts/tran_fixture.h"
 #include "tests/support/station_loop.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ std::string add(int count, const std::string& journal, const std::string& type) 
     rt().assign("X_OPER", Value("A"));
     rt().assign("TRAN_FURNIZOR", Value("1002   "));
     rt().assign("TRAN_VAL", Value::num(100 + i, 2));
-    if (!vd::TRAN_RECOP()) return "ERR refused after" + numbers;
+    if (!vd::TRAN_RECOP()) {
+      std::string why;
+      for (const std::string& l : vd::batch_lines()) why += " | " + l;
+      return "ERR refused after" + numbers + why;
+    }
     const Value* n = rt().var("TRAN_NRTRAN");
     numbers += " " + (n && n->is_string() ? n->str() : std::string("?"));
   }
@@ -58,7 +63,10 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal: nothing but the answers may reach stdout.
-  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
+  // Lock retries must really wait for the other stations.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  backend->fake_clock().set_real_time(true);
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;
