@@ -66,28 +66,24 @@ bool logged_edit(dbf::Table* tb, uint32_t recno) {
   return written;
 }
 
-// The number the add stores: the buffer's when free; for the number the
-// buffer was given, the journal's next free one; a typed number that is
-// taken is refused.  "" when refused.
-std::string number_to_store() {
+// What the add stores under the table lock: the buffer's number when
+// free; for the number the buffer was given, the journal's next free one
+// (with a warning); a typed number that is taken is refused.  Messages
+// wait until the lock is gone.
+struct Choice {
+  std::string number;  // "" refused
+  std::string error, warning;
+};
+
+Choice number_to_store() {
   const std::string typed = buffer_number();
-  if (trim(typed).empty()) {
-    refuse("Nr.receptie vid !");
-    return "";
-  }
-  if (!tran_number_taken(typed)) return typed;
-  if (typed != pad(text("TRAN_NRPROP"), 6)) {
-    refuse("Receptie " + trim(typed) + " EXISTENTA ! ADAUGARE ABANDONATA !");
-    return "";
-  }
+  if (trim(typed).empty()) return {"", "Nr.receptie vid !", ""};
+  if (!tran_number_taken(typed)) return {typed, "", ""};
+  if (typed != pad(text("TRAN_NRPROP"), 6)) return {"", "Receptie " + trim(typed) + " EXISTENTA ! ADAUGARE ABANDONATA !", ""};
   const std::string next = tran_next_free_number(text("TRAN_NRJUR"), date("TRAN_DATAINT"));
-  if (trim(next).empty()) {
-    refuse(kAddRefused);
-    return "";
-  }
-  H_MESWAR("Nr.receptie " + trim(typed) + " a fost ocupat de alt utilizator. Receptia primeste nr. " + trim(next),
-           0);
-  return next;
+  if (trim(next).empty()) return {"", kAddRefused, ""};
+  return {next, "",
+          "Nr.receptie " + trim(typed) + " a fost ocupat de alt utilizator. Receptia primeste nr. " + trim(next)};
 }
 
 bool logged_add(dbf::Table* tb) {
@@ -159,25 +155,17 @@ bool paid(const std::string& number, bool* refused) {
   return false;
 }
 
-// Whether the receipt is validated, has a transport record or lines; the
-// refusal shown.
-bool delete_forbidden(dbf::Table* tb, const std::string& number) {
-  if (contains(text_of(tb, "STARE"), "V")) {
-    refuse("Receptie validata ! STERGERE INTERZISA !");
-    return true;
-  }
+// The refusal of a delete because the receipt is validated, has a
+// transport record or lines ("" none).
+std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
+  if (contains(text_of(tb, "STARE"), "V")) return "Receptie validata ! STERGERE INTERZISA !";
   bool refused = false;
   const std::string type = pad(text_of(tb, "TIPDCM"), 5);
-  if (catalogued("f5") && has_record("f5", 1, type + number, nullptr, &refused)) {
-    refuse("Documentul are document de transport atasat! Stergere interzisa");
-    return true;
-  }
-  if (catalogued("lotm") && has_record("lotm", 4, number, "NRTRAN", &refused)) {
-    refuse("Documentul are rinduri. STERGERE ABANDONATA !");
-    return true;
-  }
-  if (refused) refuse(kDeleteRefused);
-  return refused;
+  if (catalogued("f5") && has_record("f5", 1, type + number, nullptr, &refused))
+    return "Documentul are document de transport atasat! Stergere interzisa";
+  if (catalogued("lotm") && has_record("lotm", 4, number, "NRTRAN", &refused))
+    return "Documentul are rinduri. STERGERE ABANDONATA !";
+  return refused ? kDeleteRefused : "";
 }
 
 }  // namespace
@@ -203,15 +191,17 @@ bool tran_save_add() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
   if (!H_FILLOCK()) return false;
-  const std::string number = number_to_store();
+  const Choice choice = number_to_store();
   bool written = false;
-  if (!number.empty()) {
-    set("TRAN_NRTRAN", xb::Value(number));
-    set("TRAN_NRPROP", xb::Value(number));
+  if (!choice.number.empty()) {
+    set("TRAN_NRTRAN", xb::Value(choice.number));
+    set("TRAN_NRPROP", xb::Value(choice.number));
     written = logged_add(tb);
   }
   release(tb);
-  if (written) after_add(number);
+  if (!choice.error.empty()) refuse(choice.error);
+  if (written && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
+  if (written) after_add(choice.number);
   return written;
 }
 
@@ -227,14 +217,15 @@ bool tran_delete_save() {
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
   bool deleted = false, refused = false;
-  if (!delete_forbidden(tb, nr)) {
+  std::string refusal = delete_forbidden(tb, nr);
+  if (refusal.empty()) {
     const bool in_payments = paid(nr, &refused);
     (void)select_alias("tran");
     if (in_payments) {
-      refuse("Receptie existenta in Incasari. STERGERE ABANDONATA !");
+      refusal = "Receptie existenta in Incasari. STERGERE ABANDONATA !";
     } else if (refused || !tb->go_to(recno).ok() || tb->deleted() ||
                nb_upd_of(tb) != static_cast<int>(number("TRAN_NB_UPD"))) {
-      refuse(kDeleteRefused);
+      refusal = kDeleteRefused;
     } else if (LogLock log; log.ok()) {
       (void)select_alias("tran");
       (void)tb->go_to(recno);
@@ -245,6 +236,7 @@ bool tran_delete_save() {
     }
   }
   release(tb);
+  if (!refusal.empty()) refuse(refusal);
   return deleted;
 }
 
