@@ -20,21 +20,38 @@ namespace {
 
 using namespace vd::trantest;
 
-std::string add(int count, const std::string& journal, const std::string& type) {
-  std::string numbers;
-  for (int i = 0; i < count; ++i) {
+// One receipt as a user adds it: a number proposed blank (the next one
+// was seen taken while another station was saving) is typed as the next
+// free one, and a typed number refused as taken is typed again.
+bool add_one(const std::string& journal, const std::string& type, int i, std::string* number, std::string* why) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
     xb::Runtime::PrivateScope scope(rt());
-    if (!vd::tran_init_for(journal, type, "A")) return "ERR no type " + type;
+    if (!vd::tran_init_for(journal, type, "A")) {
+      *why = "no type " + type;
+      return false;
+    }
+    const Value* proposed = rt().var("TRAN_NRTRAN");
+    if (proposed && proposed->is_string() && proposed->str().find_first_not_of(' ') == std::string::npos)
+      rt().assign("TRAN_NRTRAN", Value(vd::tran_next_free_number(journal, day(2026, 3, 15))));
     rt().assign("X_OPER", Value("A"));
     rt().assign("TRAN_FURNIZOR", Value("1002   "));
     rt().assign("TRAN_VAL", Value::num(100 + i, 2));
-    if (!vd::TRAN_RECOP()) {
-      std::string why;
-      for (const std::string& l : vd::batch_lines()) why += " | " + l;
-      return "ERR refused after" + numbers + why;
+    if (vd::TRAN_RECOP()) {
+      const Value* n = rt().var("TRAN_NRTRAN");
+      *number = n && n->is_string() ? n->str() : "?";
+      return true;
     }
-    const Value* n = rt().var("TRAN_NRTRAN");
-    numbers += " " + (n && n->is_string() ? n->str() : std::string("?"));
+  }
+  for (const std::string& l : vd::batch_lines()) *why += " | " + l;
+  return false;
+}
+
+std::string add(int count, const std::string& journal, const std::string& type) {
+  std::string numbers;
+  for (int i = 0; i < count; ++i) {
+    std::string number, why;
+    if (!add_one(journal, type, i, &number, &why)) return "ERR refused after" + numbers + why;
+    numbers += " " + number;
   }
   return "OK" + numbers;
 }

@@ -13,6 +13,14 @@ namespace {
 TEST_F(TranTest, StationsAddingToOneJournalNeverShareANumber) {
   constexpr int kStations = 3, kEach = 4;
   std::vector<std::unique_ptr<vdtest::ChildProcess>> stations;
+  // Each station is told to end however the test ends: a pipe end another
+  // station inherited would otherwise keep it waiting for input.
+  struct QuitAll {
+    std::vector<std::unique_ptr<vdtest::ChildProcess>>& all;
+    ~QuitAll() {
+      for (auto& s : all) s->say("quit");
+    }
+  } quit_all{stations};
   for (int i = 0; i < kStations; ++i) {
     stations.push_back(std::make_unique<vdtest::ChildProcess>(TRAN_STATION, std::vector<std::string>{},
                                                               std::vector<std::string>{"STATION=0" +
@@ -29,7 +37,6 @@ TEST_F(TranTest, StationsAddingToOneJournalNeverShareANumber) {
     ASSERT_EQ(answer.substr(0, 2), "OK") << answer;
     std::istringstream in(answer.substr(2));
     for (std::string n; in >> n;) EXPECT_TRUE(answered.insert(n).second) << n << " answered twice";
-    s->say("quit");
   }
   EXPECT_EQ(answered.size(), static_cast<size_t>(kStations * kEach));
 
