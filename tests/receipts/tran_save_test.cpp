@@ -3,6 +3,8 @@
 // nothing behind when refused, and the delete's refusals.
 #include "receipts/tran.h"
 #include "tests/receipts/tran_test_base.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::trantest {
 namespace {
@@ -113,6 +115,31 @@ TEST_F(TranTest, AddWhoseProposedNumberWasTakenMeanwhileTakesTheNextFree) {
   }
   EXPECT_EQ(seen["260004"], 1);
   EXPECT_EQ(seen["260005"], 1);
+}
+
+TEST_F(TranTest, NothingIsWrittenWhileTheEventLogIsHeldElsewhere) {
+  vdtest::CommandStation other(TRAN_STATION);
+  ASSERT_EQ(other("begin " + dir_), "OK");
+  ASSERT_EQ(other("holdlog"), "OK");  // another station's update in progress
+  const size_t before = stored_receipts(dir_, true).size();
+
+  ASSERT_TRUE(tran_init_for("MRF", "NIRC ", "A"));
+  set("X_OPER", Value("A"));
+  EXPECT_FALSE(TRAN_RECOP());
+  EXPECT_EQ(text("X_OPER"), "A");
+  EXPECT_EQ(stored_receipts(dir_, true).size(), before);
+
+  ASSERT_TRUE(stand_on("260003"));
+  TRAN_READ();
+  set("TRAN_NRCMD", Value(padr_text("CMD-9", 12)));
+  set("X_OPER", Value("E"));
+  EXPECT_FALSE(TRAN_RECOP());
+  EXPECT_EQ(num("TRAN_NB_UPD"), 0);  // the buffer still matches the record
+  EXPECT_EQ(stored_receipt(dir_, "260003").text("NRCMD"), std::string(12, ' '));
+
+  ASSERT_EQ(other("releaselog"), "OK");
+  EXPECT_TRUE(TRAN_RECOP());
+  EXPECT_EQ(stored_receipt(dir_, "260003").text("NRCMD"), padr_text("CMD-9", 12));
 }
 
 TEST_F(TranTest, DeleteIsRefusedWhileAnythingHoldsTheReceipt) {

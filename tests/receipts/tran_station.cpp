@@ -5,12 +5,14 @@
 //   add N JOURNAL TYPE       N receipts added one after the other, each
 //                            numbered as a new receipt is; answers
 //                            "OK <numbers stored>" or "ERR <why>"
+//   holdlog / releaselog     takes / releases the event log's lock
 //   quit
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "framework/hlog.h"
 #include "receipts/tran.h"
 #include "tests/receipts/tran_fixture.h"
 #include "tests/support/station_loop.h"
@@ -72,6 +74,11 @@ std::string run(const std::string& line) {
     std::string journal, type;
     in >> count >> journal >> type;
     return add(count, journal, type);
+  }
+  if (cmd == "holdlog") return vd::H_LOGLOCK() ? "OK" : "ERR log lock refused";
+  if (cmd == "releaselog") {
+    vd::H_LOGUNLOCK();
+    return "OK";
   }
   return "ERR unknown command " + cmd;
 }
