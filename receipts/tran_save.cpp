@@ -52,6 +52,25 @@ void release(dbf::Table* tb) {
   H_UNLOCK();
 }
 
+// The browse's order comes back after a save; the record is the receipt
+// saved (or the one the save started on).
+class KeepOrder {
+ public:
+  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
+  ~KeepOrder() {
+    (void)tb_->set_order(order_);
+    (void)tb_->go_to(recno_);
+  }
+  KeepOrder(const KeepOrder&) = delete;
+  KeepOrder& operator=(const KeepOrder&) = delete;
+  void stay_on(uint32_t recno) { recno_ = recno; }
+
+ private:
+  dbf::Table* tb_;
+  int order_;
+  uint32_t recno_;
+};
+
 bool logged_edit(dbf::Table* tb, uint32_t recno) {
   LogLock log;
   if (!log.ok()) return false;
@@ -173,11 +192,13 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
 bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
   const uint32_t recno = record_of(tb, buffer_number());
   if (recno == 0) {
     refuse(kEditRefused);
     return false;
   }
+  keep.stay_on(recno);
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
   const bool same = tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("TRAN_NB_UPD"));
@@ -190,6 +211,7 @@ bool tran_save_edit() {
 bool tran_save_add() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
   if (!H_FILLOCK()) return false;
   const Choice choice = number_to_store();
   bool written = false;
@@ -197,6 +219,7 @@ bool tran_save_add() {
     set("TRAN_NRTRAN", xb::Value(choice.number));
     set("TRAN_NRPROP", xb::Value(choice.number));
     written = logged_add(tb);
+    if (written) keep.stay_on(tb->recno());
   }
   release(tb);
   if (!choice.error.empty()) refuse(choice.error);
@@ -208,6 +231,7 @@ bool tran_save_add() {
 bool tran_delete_save() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
   const std::string nr = buffer_number();
   const uint32_t recno = record_of(tb, nr);
   if (recno == 0) {

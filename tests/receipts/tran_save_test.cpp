@@ -66,7 +66,12 @@ TEST_F(TranTest, AddStoresTheHeaderAndPointsTheLinesWindowAtIt) {
     set("TRAN_GEST", Value(c.gest));
     set("TRAN_FURNIZOR", Value("1002   "));
     set("X_OPER", Value("A"));
+    ASSERT_TRUE(tran_table()->set_order(2).ok());  // the browse's order
     ASSERT_TRUE(TRAN_RECOP()) << c.gest;
+    EXPECT_EQ(tran_table()->order(), 2);
+    Value at;
+    (void)tran_table()->get("NRTRAN", &at);
+    EXPECT_EQ(at.str(), number);  // the browse stands on the new receipt
     EXPECT_EQ(text("X_OPER"), "E");
     EXPECT_EQ(eval("TRAN_ADDRIND").logical(), c.start_line) << c.gest;
     EXPECT_EQ(text("X_LOTNRTRAN"), number);
