@@ -2,6 +2,7 @@
 // allowed VAT codes, and the supplier document kinds, each with the other
 // modules' functions faked or missing.
 #include "goods/stock/tvai.h"
+#include "platform/console/keys.h"
 #include "receipts/tran.h"
 #include "tests/receipts/tran_test_base.h"
 
@@ -231,6 +232,51 @@ TEST_F(TranRulesTest, ActiveKindFieldProposesTheFirstAllowedKind) {
   set("TRAN_FDOC", Value("1"));
   VAL_TDOCFURN("W", "f");
   EXPECT_EQ(text("TRAN_FDOC"), " ");
+}
+
+}  // namespace
+}  // namespace vd::trantest
+
+namespace vd::trantest {
+namespace {
+
+// The keys the pick list typed into the field: Ctrl-Y, the kind, Enter.
+std::string typed_keys() {
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    const Value k = rt().eval("INKEY()");
+    const int code = k.is_number() ? static_cast<int>(k.n()) : 0;
+    out += code == con::K_CTRL_Y  ? std::string("^Y")
+           : code == con::K_ENTER ? std::string("<Enter>")
+                                  : std::string(1, static_cast<char>(code));
+  }
+  return out;
+}
+
+TEST_F(TranRulesTest, PickListOffersThePartnersKinds) {
+  rt().registry().add("D394T_HDOCA", fake_kinds);
+  rt().registry().add("TIP_PART394", fake_classify);
+  rt().registry().add("D394T_VDOCA", fake_allowed);
+  fakes.allowed = {"2"};
+  H_SETBAT(false);  // the list is shown and keys choose
+  struct Case {
+    const char* partner;
+    bool all;
+    const char* keys;
+    const char* typed;
+  } cases[] = {
+      {"", false, "Down Down Enter", "^Y2<Enter>"},     // blank, 1, 2
+      {"1002", true, "Down Enter", "^Y1<Enter>"},       // the browse's filter: every kind
+      {"1002", false, "Enter", "^Y2<Enter>"},           // only what the partner may use
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    supplier("F", c.partner, day(2026, 3, 1));
+    std::string error;
+    ASSERT_TRUE(vb_->push_script(c.keys, &error)) << error;
+    EXPECT_TRUE(HLP_TDOCFURN(c.all, "f"));
+    EXPECT_EQ(typed_keys(), c.typed);
+  }
 }
 
 }  // namespace
