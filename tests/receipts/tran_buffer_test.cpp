@@ -102,3 +102,23 @@ TEST_F(TranTest, NewReceiptTakesTheTypesSettings) {
 
 }  // namespace
 }  // namespace vd::trantest
+
+namespace vd::trantest {
+namespace {
+
+TEST_F(TranTest, InitAsksForTheTypeOfTheChosenJournal) {
+  H_SETBAT(false);  // the pick is shown and keys choose
+  set("X_JUR", Value("MRF  "));
+  std::string error;
+  ASSERT_TRUE(vb_->push_script("Esc", &error)) << error;
+  EXPECT_FALSE(TRAN_INIT());  // leaving the pick abandons the add
+  ASSERT_TRUE(vb_->push_script("Enter", &error)) << error;
+  ASSERT_TRUE(TRAN_INIT());
+  EXPECT_EQ(text("TRAN_NRJUR"), "MRF  ");
+  // Only the journal's and its family's receipt types are offered.
+  const std::string type = text("TRAN_TIPDCM");
+  EXPECT_TRUE(type == "NIRC " || type == "NIR  " || type == "PROD " || type == "SERV ") << type;
+}
+
+}  // namespace
+}  // namespace vd::trantest
