@@ -1,0 +1,180 @@
+// The demo database's goods receipts: a production journal beside the
+// suppliers' and import journals, one receipt type per layout (domestic,
+// import, production, services) and a few receipts of the working month
+// with their stock lots, all validated but one.  Lot prices follow the
+// price build-up of their origin; the headers' totals are their lines'.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "documents/tdoc.h"
+#include "documents/tjur.h"
+#include "framework/submemo.h"
+#include "receipts/lotm_schema.h"
+#include "receipts/tran_schema.h"
+#include "tools/vdinit/demo_parts.h"
+
+namespace vdinit {
+
+namespace {
+
+using xb::Value;
+
+double round2(double v) { return std::round(v * 100) / 100; }
+
+std::string descriptor(const std::string& layout, const std::string& free_text) {
+  std::string memo;
+  (void)vd::H_PUTSUBMEMO(memo, "MACHETA", layout);
+  if (!free_text.empty()) (void)vd::H_PUTSUBMEMO(memo, "TXTLIBER", free_text);
+  return vd::tdoc_descriptor(memo, 'A', vd::PageFormat{}).value_or("");
+}
+
+Record type(const char* journal, const char* code, const char* name, const char* sender, const std::string& layout,
+            const std::string& free_text = "") {
+  return {{"NRJUR", Value(vd::tjur_key(journal))}, {"COD", Value(code)}, {"MODEL", Value("A")},
+          {"DENUM", Value(name)}, {"EXP", Value(sender)}, {"DESCH", Value(true)},
+          {"OK", Value(std::string(10, ' '))}, {"DESCR", Value(descriptor(layout, free_text))},
+          {"NB_UPD", Value::num(0)}};
+}
+
+// A lot: article, group, VAT rate, quantity and the unit prices of its
+// origin's build-up.
+struct Lot {
+  const char* article;
+  const char* group;
+  double vat;
+  double quantity;
+  double purchase;       // PACH: lei purchase price, production cost or service cost
+  double expenses = 0;   // PCHELT: expenses or distribution cost
+  double delivery = 0;   // PLIV
+  double currency = 0;   // PACHDOL
+};
+
+struct Receipt {
+  const char* journal;
+  const char* type;
+  const char* number;
+  int day;
+  const char* gest;
+  const char* partner_kind;
+  const char* partner;
+  const char* document;  // kind letter + number
+  const char* optva;
+  bool validated;
+  char origin;  // first letter of the type's layout
+  std::vector<Lot> lots;
+  const char* currency = "";
+  double currency_value = 0;
+  const char* free_text = "";
+};
+
+// clang-format off
+const Receipt kReceipts[] = {
+    {"MRF", "NIRC ", "", 3, "D1", "F", "1002", "1FB 10231", "1Aa", true, 'C',
+     {{"ALIM001", "ALIM", 11, 100, 2.50, 0, 3.20}, {"ALIM002", "ALIM", 11, 50, 3.60, 0, 4.50}},
+     "", 0, "Marfa receptionata cantitativ si calitativ."},
+    {"MRF", "NIRC ", "", 5, "M1", "F", "1002", "1FB 10275", "1Aa", true, 'C',
+     {{"BAUT003", "BAUT", 21, 120, 4.80, 0.20, 6.20}, {"BIRO002", "BIRO", 21, 200, 0.75, 0, 1.20}}},
+    {"MRF", "NIRC ", "", 8, "D1", "F", "1001", "1AC 555", "1Aa", false, 'C',
+     {{"CURAT01", "CURAT", 21, 30, 6.10, 0, 8.20}}},
+    {"MRI", "NIRI ", "I00001", 4, "D1", "F", "1002", "1INV-2291", "2Aa", true, 'I',
+     {{"ALIM006", "ALIM", 11, 200, 9.95, 0, 14.67, 2.00}}, "EUR", 400.00},
+    {"MRP", "PROD ", "P00001", 6, "D1", "G", "D1", "", "", true, 'P',
+     {{"ALIM008", "ALIM", 11, 50, 3.00, 0.20, 4.90}}},
+    {"MRP", "SERV ", "P00002", 9, "M1", "F", "1002", "1FB 10302", "1As", true, 'S',
+     {{"SERV001", "SERV", 21, 10, 80.00, 0, 120.00}}},
+};
+// clang-format on
+
+// Initial and recording prices by origin: purchases add their costs
+// before the markup; production and services take the delivery price as
+// the initial one.
+Record lot_record(const Receipt& r, const std::string& number, const Lot& l) {
+  const double recording = round2(l.purchase + l.expenses);
+  const double initial = r.origin == 'P' || r.origin == 'S' ? l.delivery : recording;
+  Record rec = {{"NRTRAN", Value(number)},  {"CODMAT", Value(l.article)}, {"GEST", Value(r.gest)},
+                {"GRUPA", Value(l.group)},  {"CONT", Value("371")},       {"TIPGEST", Value("MF")},
+                {"TIP", Value(std::string(1, r.origin))}, {"MONEDA", Value(r.currency)},
+                {"STOCI", Value::num(l.quantity, 3)},     {"PACHDOL", Value::num(l.currency, 4)},
+                {"PACH", Value::num(l.purchase, 4)},      {"PCHELT", Value::num(l.expenses, 4)},
+                {"PINI", Value::num(initial, 4)},         {"PINR", Value::num(recording, 4)},
+                {"PLIV", Value::num(l.delivery, 4)},
+                {"PVIN", Value::num(round2(l.delivery * (100 + l.vat) / 100), 4)},
+                {"NB_UPD", Value::num(0)}};
+  if (r.origin == 'I') rec.push_back({"PINVAMA", Value::num(l.purchase, 4)});
+  if (r.validated) rec.push_back({"PCONT", Value::num(recording, 4)});
+  return rec;
+}
+
+// The supplier's total and VAT are the lines' purchase value; a
+// production receipt's value is its lines' recording value, without VAT.
+Record receipt_record(const Receipt& r, const std::string& number, const xb::Date& month) {
+  double value = 0, vat = 0;
+  for (const Lot& l : r.lots) {
+    const double line = round2(l.quantity * (r.origin == 'P' ? l.purchase + l.expenses : l.purchase));
+    value += line;
+    if (r.origin == 'C' || r.origin == 'S') vat += round2(line * l.vat / 100);
+  }
+  int y = 0, m = 0, d = 0;
+  month.to_ymd(y, m, d);
+  const xb::Date day = xb::Date::from_ymd(y, m, r.day);
+  const bool payable = r.origin != 'P';
+  return {{"NRJUR", Value(vd::tjur_key(r.journal))}, {"NRTRAN", Value(number)}, {"TIPDCM", Value(r.type)},
+          {"MODEL", Value("A")}, {"DATAINT", Value(day)}, {"GEST", Value(r.gest)},
+          {"TIPFURN", Value(r.partner_kind)}, {"FURNIZOR", Value(r.partner)}, {"NRDOC", Value(r.document)},
+          {"DATADOC", Value(day)}, {"FDSCAD", Value(payable ? xb::Date{day.jd + 30} : xb::Date{})},
+          {"MONEDA", Value(r.currency)}, {"VALDOL", Value::num(r.currency_value, 2)},
+          {"VAL", Value::num(round2(value + vat), 2)}, {"TVA", Value::num(round2(vat), 2)},
+          {"OPTVA", Value(r.optva)}, {"CONT", Value(payable ? "401" : "")},
+          {"CODL", Value(payable ? "F" : "")}, {"STARE", Value(r.validated ? "V  " : "   ")},
+          {"TXTLIBER", Value(r.free_text)}, {"NB_UPD", Value::num(0)}};
+}
+
+// The suppliers' receipts are numbered from the year's first in journal
+// MRF; the others keep their journal's prefix.
+std::string number_of(const Receipt& r, const xb::Date& month, int* next) {
+  if (r.number[0] != '\0') return r.number;
+  int y = 0, m = 0, d = 0;
+  month.to_ymd(y, m, d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%04d", y % 100, ++*next % 10000);
+  return buf;
+}
+
+dbf::Status fill(const std::string& dir, const Options& o) {
+  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  xb::Date month = o.working_month;
+  if (month.jd == 0) month = Options::first_of_this_month();
+  dbf::Status st = add_records(folder, vd::schema::tjur(), {
+      {{"NRJUR", Value(vd::tjur_key("MRP"))}, {"DENUM", Value("Receptii din productie si servicii")},
+       {"MONEDA", Value("RON")}, {"APLIC", Value("MC")}, {"REZ", Value("N")}, {"NB_UPD", Value::num(0)}},
+  });
+  if (st.ok()) st = add_records(folder, vd::schema::tdoc(), {
+      type("MRF", "NIRC ", "Nota receptie furnizori interni", "F", "CHsJxN1",
+           "Marfa a fost receptionata cantitativ si calitativ."),
+      type("MRI", "NIRI ", "Nota receptie import", "F", "IHs"),
+      type("MR", "PROD ", "Raport de productie", "G", "P"),
+      type("MR", "SERV ", "Receptie servicii", "F", "Ss"),
+  });
+  std::vector<Record> receipts, lots;
+  int next = 0;
+  for (const Receipt& r : kReceipts) {
+    const std::string number = number_of(r, month, &next);
+    receipts.push_back(receipt_record(r, number, month));
+    for (const Lot& l : r.lots) lots.push_back(lot_record(r, number, l));
+  }
+  if (st.ok()) st = add_records(folder, vd::schema::tran(), receipts);
+  if (st.ok()) st = add_records(folder, vd::schema::lotm(), lots);
+  return st;
+}
+
+}  // namespace
+
+DemoPart receipts_demo() {
+  DemoPart part;
+  part.tables = {{&vd::schema::tran(), ""}};
+  part.fill = fill;
+  return part;
+}
+
+}  // namespace vdinit
