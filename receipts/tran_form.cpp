@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kF3 = -2;  // the key reader's code for F3
 constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
+constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 const char* const kDueHelp = "Shift F1-ajutor, F1-calculator scadenta, Esc-abandon";
 
@@ -348,9 +349,9 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   }
   b.expenses();
   b.options();
-  b.supplementary(limit_bottom - top - 1 - b.row);
+  b.supplementary(limit_bottom - top - kFrameRows + 1 - b.row);
   const int cols = con::console().screen().cols();
-  const int bottom = top + b.row + 1;
+  const int bottom = top + b.row + kFrameRows - 1;
   Window form = H_NEWGETWINDOW("", top, 0, bottom, std::min(cols, 80) - 1,
                                xb::Value(operation_word(b.facts.op) + "RECEPTIE"), {},
                                xb::Value::array(std::move(b.items)));

@@ -95,14 +95,13 @@ std::string date_rule(const std::string&, bool changed) {
   const xb::Date d = date("TRAN_DATAINT");
   if (d.empty()) return "Data eronata !  ESC - abandon";
   if (!VALIDLUNA(d)) return kRefusedShown;
-  if (!changed) return "";
-  reread_rate();
+  if (!trim(text("TRAN_MONEDA")).empty()) reread_rate();
   if (date("TRAN_DATADOC").empty() || status_of("DATADOC") == kNotValidated) {
     set("TRAN_DATADOC", xb::Value(d));
     refresh({"DATADOC"});
     refresh_due("f");
   }
-  vat_codes_refresh();
+  if (changed) vat_codes_refresh();
   return "";
 }
 
