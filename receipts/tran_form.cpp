@@ -110,9 +110,9 @@ struct Builder {
     field(0, 31, "MODEL", "!", Kind::kModel, {}, xb::Value(), "", {});
     label(0, 34, "din");
     field(0, 38, "DATAINT", "", l.import() ? Kind::kDate : Kind::kMain);
-    label(0, 48, "Gestiunea:");
-    field(0, 59, "GEST", "@!", Kind::kNoLines, {}, call_picker("HLP_GEST"));
-    items.push_back(shown(0, 64, "GEST_DENUM", 15));
+    label(0, 49, "Gestiunea:");
+    field(0, 60, "GEST", "@!", Kind::kNoLines, {}, call_picker("HLP_GEST"));
+    items.push_back(shown(0, 65, "GEST_DENUM", 13));
   }
 
   static xb::Value call_picker(const std::string& name) {
@@ -123,8 +123,8 @@ struct Builder {
 
   void due(int r, const std::string& name, const std::string& day_var) {
     if (!l.due_dates()) return;
-    label(r, 58, "Scadent:");
-    field(r, 66, name, "", Kind::kDue, {}, due_calculator(day_var), kDueHelp);
+    label(r, 60, "Scadent:");
+    field(r, 68, name, "", Kind::kDue, {}, due_calculator(day_var), kDueHelp);
   }
 
   // "FURNIZOR: -" kind, code, document kind and number, date.

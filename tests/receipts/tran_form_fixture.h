@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "documents/functions.h"
+#include "documents/tdoc.h"
+#include "documents/tjur.h"
 #include "framework/recbuf.h"
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
@@ -18,7 +20,9 @@
 #include "receipts/functions.h"
 #include "receipts/lotm_schema.h"
 #include "receipts/tran_schema.h"
+#include "receipts/tran_form.h"
 #include "reference/csch.h"
+#include "ui/form.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/block.h"
@@ -84,6 +88,11 @@ inline dbf::Status build(const std::string& dir, bool short_text) {
                     {"FDSCAD", Value(day(2030, 2, 14))}, {"VAL", Value::num(x.val, 2)}, {"TVA", Value::num(x.tva, 2)},
                     {"STARE", Value(x.stare)}, {"NB_UPD", Value::num(0)}});
   if (s.ok()) s = vdinit::add_records(dir, t, rows);
+  // A second model of the receipt type.
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::tdoc(),
+                            {{{"NRJUR", Value(tjur_key("MR"))}, {"COD", Value("NIR  ")}, {"MODEL", Value("B")},
+                              {"DENUM", Value("Nota de receptie B")}, {"DESCH", Value(true)}}});
   if (s.ok()) s = vdinit::add_records(dir, schema::lotm(), {{{"NRTRAN", Value("300002")}, {"CODMAT", Value("A1")}}});
   if (s.ok())
     s = vdinit::add_records(dir, schema::csch(),
@@ -151,15 +160,17 @@ inline Value fake_recop(xb::Args&) {
   const std::string op = str_of("X_OPER");
   (void)tb->set_order(1);
   const bool found = tb->seek(Value(str_of("TRAN_NRTRAN")), false).ok() && tb->found();
+  if (found) (void)tb->lock_record();
   if (op == "D") {
     if (found) (void)tb->mark_deleted();
+    (void)tb->unlock();
     return Value(found);
   }
   if (!found) (void)tb->append_blank();
   join_documents();
   const bool ok = recbuf_write(rt(), "tran").ok();
   split_documents();
-  (void)tb->commit();
+  (void)tb->unlock();
   if (op == "A") rt().assign("X_OPER", Value("E"));
   return Value(ok);
 }

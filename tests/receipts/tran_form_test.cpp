@@ -65,5 +65,90 @@ TEST_F(TranFormTest, AnImportHeaderKeepsTheCustomsTotalEqualToItsParts) {
   }
 }
 
+// Which fields an operation lets the user type into, by the receipt's
+// state, its lines and the type's letters.
+TEST_F(TranFormTest, TheOperationAndTheReceiptsStateDecideWhichFieldsAreEditable) {
+  const std::string domestic =
+      "MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC FDSCAD OPTVA VAL TVA "
+      "FURCHEL FCHEL NRCHEL DATACHEL CDSCAD VALCHEL TVACHEL CENTDOC NRCMD DELEG";
+  struct Row {
+    const char *name, *op, *type, *nr;
+    std::string editable;
+  };
+  const std::vector<Row> rows = {
+      {"add", "A", "CHJs1Nd", "", "NRTRAN " + domestic},
+      {"edit, not validated", "E", "CHJs1Nd", "300004", domestic},
+      {"edit, not validated, with lines", "E", "CHJs1Nd", "300002",
+       "MODEL DATAINT TIPFURN FURNIZOR FDOC NRDOC DATADOC FDSCAD OPTVA VAL TVA "
+       "FURCHEL FCHEL NRCHEL DATACHEL CDSCAD VALCHEL TVACHEL CENTDOC NRCMD DELEG"},
+      {"edit, validated", "E", "CHJs1Nd", "300003", "MODEL FDOC FDSCAD FCHEL CDSCAD CENTDOC NRCMD DELEG"},
+      {"view", "V", "CHJs1Nd", "300004", ""},
+      {"delete", "D", "CHJs1Nd", "300004", ""},
+      {"add, computed due date, no VAT rules", "A", "C(s)", "",
+       "NRTRAN MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC VAL TVA"},
+      {"import edit with lines", "E", "I", "300002",
+       "MODEL TIPFURN FURNIZOR FDOC NRDOC DATADOC VALDOL VAL FURVAMA FVAMA NRVAMA DATAVAMA "
+       "VALVAMA TXVAMA ACC TVAVAMA"},
+      {"import add", "A", "I", "",
+       "NRTRAN MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC VALDOL MONEDA CURS VAL FURVAMA FVAMA "
+       "NRVAMA DATAVAMA VALVAMA TXVAMA ACC TVAVAMA"},
+  };
+  for (const Row& r : rows) {
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("X_OPER", Value(r.op));
+    rt().assign("T_FL", Value(r.type));
+    if (std::string(r.op) == "A") {
+      rt().eval("TRAN_INIT()");
+    } else {
+      ASSERT_TRUE(stand_on(r.nr));
+      rt().eval("TRAN_READ()");
+    }
+    Window form = TRAN_GETS();
+    std::string editable;
+    for (const Value& item : form.slot(W_ITEMS).arr()) {
+      if (!is_field(item) || static_cast<int>(item.arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n()) == kLocked) continue;
+      editable += (editable.empty() ? "" : " ") + item.arr()[G_NAME - 1].str().substr(5);
+    }
+    EXPECT_EQ(editable, r.editable) << r.name;
+  }
+}
+
+// After an edit ended well the pop-up offers validation and calculation
+// for an open receipt, and the cancelling of a validated one only when
+// none of model, kinds, due dates or cost centre changed.
+TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
+  struct Row {
+    const char *name, *nr;
+    std::vector<std::string> steps;
+    const char* offered;  // a text of the pop-up, "" when none shows
+    const char* valid;    // what TRAN_VALID was asked
+  };
+  const std::vector<Row> rows = {
+      {"open: calculation", "300004", {"Ctrl-W", "Down Enter"}, "Validare finala", "[C  ]"},
+      {"validated, nothing changed", "300003", {"Ctrl-W", "Enter"}, "Anulare", "[   ]"},
+      {"validated, due date changed", "300003", {"Enter Enter Ctrl-Y \"20022030\" Enter", "Ctrl-W"}, "", ""},
+      {"validated, model changed", "300003", {"\"B\" Enter", "Ctrl-W"}, "", ""},
+      {"left with Esc", "300004", {"Esc"}, "", ""},
+  };
+  for (const Row& r : rows) {
+    rt().assign("VALIDS", Value(std::string()));
+    run("Cs", r.nr, "TRAN_EDIT()", "", r.steps);
+    EXPECT_EQ(saw("VALIDARE / ANULARE"), *r.offered != 0) << r.name << seen_;
+    if (*r.offered) {
+      EXPECT_TRUE(saw(r.offered)) << r.name;
+    }
+    EXPECT_EQ(str_of("VALIDS"), r.valid) << r.name;
+  }
+  // The changes that took the offer away were saved.
+  EXPECT_EQ(stored("300003", "FDSCAD").date(), day(2030, 2, 20));
+  EXPECT_EQ(stored_text("300003", "MODEL"), "B");
+}
+
+TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
+  rt().registry().add("TRAN_VALID", nullptr);
+  run("C", "300004", "TRAN_EDIT()", "", {"Ctrl-W", "Enter"});
+  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !")) << seen_ << messages_;
+}
+
 }  // namespace
 }  // namespace vd::tranformtest
