@@ -32,10 +32,23 @@ bool fits(const std::string& t) {
   return tranform::field_type("TXTLIBER") != 'C' || t.size() <= static_cast<size_t>(tranform::field_len("TXTLIBER", 0));
 }
 
+// The editor's text without the soft line breaks its word wrap made; a
+// character field keeps no empty lines at its end either.
 std::string edited_text(const Window& w) {
   const xb::Value& items = w.slot(W_ITEMS).deref();
   if (!items.is_array() || items.arr().empty() || !items.arr()[0].deref().is_string()) return "";
-  return items.arr()[0].deref().str();
+  std::string t;
+  const std::string& raw = items.arr()[0].deref().str();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x8D' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    t += raw[i];
+  }
+  if (tranform::field_type("TXTLIBER") == 'C')
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ' || t.back() == '\0')) t.pop_back();
+  return t;
 }
 
 // The editor's run, again while the text is too long; a kept text goes
@@ -72,7 +85,7 @@ Window tran_text_window(int top, int bottom) {
   const bool edit = editable();
   xb::Value params = xb::Value::array({xb::Value(edit ? "E" : "V"), xb::Value::num(4), xb::Value(true),
                                        xb::Value(true), xb::Value::num(width), xb::Value::num(bottom - top - 1)});
-  Window w = H_NEWMEMO("", top, 0, bottom, cols - 1, xb::Value("Text liber"), {},
+  Window w = H_NEWMEMO("", top, 0, bottom, cols - 1, {}, {},
                        xb::Value::array({xb::Value(text("TRAN_TXTLIBER"))}), params);
   kind::set_exit_key(w, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
   kind::set_exit_key(w, con::K_TAB, "Tab        - Salt la loturi", xb::Value(true));

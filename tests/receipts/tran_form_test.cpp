@@ -150,5 +150,111 @@ TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
   EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !")) << seen_ << messages_;
 }
 
+// A character TXTLIBER takes no more text than its width: the editor
+// says so and resumes; a text that fits is kept and saves the header.
+TEST_F(TranFormTest, TheFreeTextOfACharacterFieldMustFitIt) {
+  reopen_with_short_text();
+  struct Row {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string stored;
+  };
+  const std::vector<Row> rows = {
+      {"shortened", {"Shift-Tab", "\"Un text mult prea lung pentru camp\" Ctrl-W", "Ctrl-Y \"Scurt\" Ctrl-W"},
+       "Scurt"},
+      {"abandoned", {"Shift-Tab", "\"Alt text mult prea lung pentru camp\" Ctrl-W", "Esc"}, "Scurt"},
+  };
+  for (const Row& r : rows) {
+    run("Cx", "300004", "TRAN_EDIT()", "", r.steps);
+    EXPECT_TRUE(saw("Text liber prea lung. Reluati !")) << r.name << seen_;
+    EXPECT_EQ(stored_text("300004", "TXTLIBER"), reftest::padr_text(r.stored, 20)) << r.name << seen_;
+  }
+}
+
+// F3 on the header runs the company-status command for a firm supplier
+// with its code, fiscal code and document date, then empties them; for
+// another kind of supplier it only beeps.
+TEST_F(TranFormTest, F3RunsTheCompanyStatusCommandForAFirmSupplier) {
+  ASSERT_TRUE(reftest::append(dir_, schema::gcmd(),
+                              {{{"COD", Value("HCIF")}, {"NUME", Value("Stare firma")}, {"DESCH", Value(true)},
+                                {"CMD", Value("HCIF_SEEN := HCIF_COD + '|' + HCIF_CIF + '|' + DTOS(HCIF_DATA)\r\n")}}})
+                  .ok());
+  rt().make_public("HCIF_SEEN");
+  struct Row {
+    const char *nr, *seen;
+  };
+  for (Row r : {Row{"300005", ""}, Row{"300004", "1001   |RO1234567|20300115"}}) {
+    rt().assign("HCIF_SEEN", Value(std::string()));
+    run("C", r.nr, "TRAN_VIEW()", "", {"Shift-Tab", "F3", "Esc"});
+    EXPECT_EQ(str_of("HCIF_SEEN"), r.seen) << r.nr;
+  }
+  for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) EXPECT_EQ(str_of(v), "") << v;
+}
+
+// A receipt is deleted only when not validated and without lines, and
+// only after the question is answered "D".
+TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
+  struct Row {
+    const char *nr, *answer, *message;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"300003", "", "Receptie validata ! STERGERE INTERZISA !", true},
+      {"300002", "", "Documentul are rinduri. STERGERE ABANDONATA !", true},
+      {"300004", "\"N\"", "Stergeti ?", true},
+      {"300004", "\"D\"", "Stergeti ?", false},
+  };
+  for (const Row& r : rows) {
+    run("C", r.nr, "TRAN_DELETE()", "", {r.answer});
+    EXPECT_TRUE(saw(r.message)) << r.nr << r.message << seen_;
+    EXPECT_EQ(stored_text(r.nr, "NRTRAN") == r.nr, r.kept) << r.nr << r.answer;
+  }
+}
+
+// The classification of the supplier for the declaration: type "2" (not
+// VAT registered) with person kind "J"; T394 = "ERR" makes it fail.
+Value fake_tip_part394(xb::Args& a) {
+  if (str_of("T394") == "ERR") {
+    a.set_ref(18, Value("Firma 1001 negasita in Firme"));
+    return Value(false);
+  }
+  a.set_ref(5, Value("2"));
+  a.set_ref(7, Value("J"));
+  return Value(true);
+}
+Value fake_vdoca(xb::Args&) { return Value(false); }
+
+// A confirming key shows its warnings and saves all the same.
+TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
+  rt().make_public("T394");
+  struct Row {
+    const char* name;
+    bool classified;
+    const char* t394;
+    std::vector<std::string> shown, not_shown;
+  };
+  const std::vector<Row> rows = {
+      {"no classification in the program", false, "",
+       {"Luna receptiei (01.2030) # Luna document furnizor (12.2029)"},
+       {"nerecomandat", "neinregistrat"}},
+      {"not registered for VAT", true, "2J",
+       {"Tip document furnizor nerecomandat!", "Tip partener neinregistrat TVA si TVA # 0 !"}, {}},
+      {"classification failed", true, "ERR", {"Firma 1001 negasita in Firme"}, {"nerecomandat!"}},
+  };
+  for (const Row& r : rows) {
+    rt().registry().add("TIP_PART394", r.classified ? fake_tip_part394 : nullptr);
+    rt().registry().add("D394T_VDOCA", r.classified ? fake_vdoca : nullptr);
+    rt().assign("T394", Value(r.t394));
+    const int saves = static_cast<int>(rt().eval("RECOPS").n());
+    // From the lines to the header, on to the document date.
+    run("C", "300004", "TRAN_EDIT()", "",
+        {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Ctrl-Y \"20122029\" Enter", "Ctrl-W", "Esc"});
+    for (const std::string& t : r.shown) EXPECT_NE(messages_.find(t), std::string::npos) << r.name << t << messages_;
+    for (const std::string& t : r.not_shown) EXPECT_EQ(messages_.find(t), std::string::npos) << r.name << t;
+    EXPECT_EQ(static_cast<int>(rt().eval("RECOPS").n()), saves + 1) << r.name;
+  }
+  EXPECT_EQ(stored("300004", "DATADOC").date(), day(2029, 12, 20));
+}
+
 }  // namespace
 }  // namespace vd::tranformtest
