@@ -124,7 +124,8 @@ struct Builder {
   void due(int r, const std::string& name, const std::string& day_var) {
     if (!l.due_dates()) return;
     label(r, 60, "Scadent:");
-    field(r, 68, name, "", Kind::kDue, {}, due_calculator(day_var), kDueHelp);
+    const std::string which = name == "FDSCAD" ? "f" : name == "VDSCAD" ? "v" : "c";
+    field(r, 68, name, "", Kind::kDue, {}, due_calculator(day_var), kDueHelp, due_default(which));
   }
 
   // "FURNIZOR: -" kind, code, document kind and number, date.

@@ -8,6 +8,7 @@
 #include "framework/gcmd.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
+#include "goods/taxes/icm_rates.h"
 #include "goods/taxes/optva.h"
 #include "platform/dbf/workareas.h"
 #include "receipts/tran_form_fields.h"
@@ -91,9 +92,63 @@ std::string model_rule(const std::string&, bool) {
   return SR_TDOC(key) ? "" : "Tip document INEXISTENT !";
 }
 
+xb::Value field_of(dbf::Table* tb, const char* name) {
+  xb::Value v;
+  return tb->get(name, &v).ok() ? v : xb::Value();
+}
+
+std::string text_field(dbf::Table* tb, const char* name) {
+  xb::Value v = field_of(tb, name);
+  return v.is_string() ? v.str() : std::string();
+}
+
+// The VAT position of an article (nomm open), "" when unknown.
+std::string article_vat_position(const std::string& code) {
+  dbf::Table* tb = table_of("nomm");
+  if (!tb) return "";
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  std::string pos;
+  if (tb->set_order(1).ok() && tb->seek(xb::Value(code), false).ok() && tb->found()) pos = text_field(tb, "TVAPOZ");
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return pos;
+}
+
+// A new receipt date must leave the VAT of every lot of goods ("MA") as
+// it was: the same VAT type and rate for its article's position.
+bool lots_keep_vat(const std::string& number, xb::Date before, xb::Date after) {
+  dbf::Table* tb = table_of("lotm");
+  if (!tb || before.empty() || before == after) return true;
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  bool same = true;
+  if (tb->set_order(1).ok() && tb->seek(xb::Value(number), true).ok()) {
+    for (; same && !tb->eof() && text_field(tb, "NRTRAN") == number; (void)tb->skip(1)) {
+      if (trim(text_field(tb, "TIPGEST")) != "MA") continue;
+      const std::string pos = article_vat_position(text_field(tb, "CODMAT"));
+      if (trim(pos).empty()) continue;
+      const taxes::VatInForce a = taxes::GET_TVACT(before, pos), b = taxes::GET_TVACT(after, pos);
+      same = a.type == b.type && a.rate == b.rate;
+    }
+  }
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return same;
+}
+
+// The receipt date of the record being edited.
+xb::Date stored_date() {
+  dbf::Table* tb = table_of("tran");
+  xb::Value v = tb && !tb->eof() ? field_of(tb, "DATAINT") : xb::Value();
+  return v.is_date() ? v.date() : xb::Date{};
+}
+
 std::string date_rule(const std::string&, bool changed) {
   const xb::Date d = date("TRAN_DATAINT");
   if (d.empty()) return "Data eronata !  ESC - abandon";
+  if (changed && text("X_OPER") == "E" && !lots_keep_vat(text("TRAN_NRTRAN"), stored_date(), d))
+    return "Modificare data receptie implica cote TVA diferite !";
   if (!VALIDLUNA(d)) return kRefusedShown;
   if (!trim(text("TRAN_MONEDA")).empty()) reread_rate();
   if (date("TRAN_DATADOC").empty() || status_of("DATADOC") == kNotValidated) {
@@ -211,14 +266,20 @@ std::string side_firm_rule(const std::string& var, const std::string& name_var) 
 
 std::string customs_firm_rule(const std::string&, bool changed) {
   std::string r = side_firm_rule("TRAN_FURVAMA", "FIRM_2INITIALE");
-  if (r.empty() && changed) kind_again("FVAMA");
+  if (r.empty() && changed) {
+    kind_again("FVAMA");
+    refresh_due("v");
+  }
   return r;
 }
 
 std::string expenses_firm_rule(const std::string&, bool changed) {
   std::string r = side_firm_rule("TRAN_FURCHEL", "FIRM_3INITIALE");
   if (!r.empty()) return r;
-  if (changed) kind_again("FCHEL");
+  if (changed) {
+    kind_again("FCHEL");
+    refresh_due("c");
+  }
   if (!trim(text("TRAN_FURCHEL")).empty() && date("TRAN_DATACHEL").empty()) kind_again("DATACHEL");
   return "";
 }
@@ -229,6 +290,12 @@ std::string side_due(const std::string& firm, const std::string& day, const std:
   if (trim(text(firm)).empty() && date(day).empty()) return d.empty() ? "" : incomplete;
   if (d.empty()) return "Data eronata ! ESC - abandon";
   return d < date(day) ? "Data scadenta < data document !" : "";
+}
+
+// A customs or expenses date: its due date follows it.
+std::string side_date(const std::string& which, bool changed) {
+  if (changed) refresh_due(which);
+  return "";
 }
 
 std::string centre_rule(const std::string&, bool) {
@@ -279,7 +346,7 @@ Rule rule_of(const std::string& field) {
       {"CURS", rate_rule},
       {"FURVAMA", customs_firm_rule},
       {"FVAMA", [](const std::string&, bool) { return kind_rule("v", "TRAN_FURVAMA", "Furnizor vama necompletat !"); }},
-      {"DATAVAMA", always_ok},
+      {"DATAVAMA", [](const std::string&, bool changed) { return side_date("v", changed); }},
       {"VDSCAD",
        [](const std::string&, bool) {
          return side_due("TRAN_FURVAMA", "TRAN_DATAVAMA", "TRAN_VDSCAD",
@@ -292,7 +359,7 @@ Rule rule_of(const std::string& field) {
       {"FURCHEL", expenses_firm_rule},
       {"FCHEL",
        [](const std::string&, bool) { return kind_rule("c", "TRAN_FURCHEL", "Furnizor cheltuieli necompletat !"); }},
-      {"DATACHEL", always_ok},
+      {"DATACHEL", [](const std::string&, bool changed) { return side_date("c", changed); }},
       {"CDSCAD",
        [](const std::string&, bool) {
          return side_due("TRAN_FURCHEL", "TRAN_DATACHEL", "TRAN_CDSCAD",
@@ -334,6 +401,15 @@ void refresh_due(const std::string& which) {
   if (status_of(field) == kNotValidated || status_of(field) == kInvalid)
     set_status(field, l.due_locked() ? kLocked : kValidated);
   refresh({field});
+}
+
+// A due date still empty when its field is entered is computed first.
+xb::Value due_default(std::string which) {
+  return native_block([which](xb::Runtime&, std::span<xb::Value>) {
+    const char* due = which == "f" ? "TRAN_FDSCAD" : which == "v" ? "TRAN_VDSCAD" : "TRAN_CDSCAD";
+    if (date(due).empty()) refresh_due(which);
+    return xb::Value(true);
+  });
 }
 
 // The due-date calculator typed into the due-date field.

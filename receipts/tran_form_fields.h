@@ -20,6 +20,8 @@ Rule lei_value_rule();
 // F1 helps: the due-date calculator from a date variable, the partners of
 // the supplier's kind, the VAT codes, the document kinds ("f", "v", "c").
 xb::Value due_calculator(std::string day_var);
+// The pre-validation of a due date ("f", "v", "c"): computed when empty.
+xb::Value due_default(std::string which);
 xb::Value partner_picker();
 xb::Value vat_code_picker();
 xb::Value kind_picker(std::string which);

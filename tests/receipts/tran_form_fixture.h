@@ -17,6 +17,8 @@
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
 #include "platform/console/keys.h"
+#include "goods/catalog/nomm_schema.h"
+#include "goods/taxes/icm_schema.h"
 #include "receipts/functions.h"
 #include "receipts/lotm_schema.h"
 #include "receipts/tran_schema.h"
@@ -93,7 +95,16 @@ inline dbf::Status build(const std::string& dir, bool short_text) {
     s = vdinit::add_records(dir, schema::tdoc(),
                             {{{"NRJUR", Value(tjur_key("MR"))}, {"COD", Value("NIR  ")}, {"MODEL", Value("B")},
                               {"DENUM", Value("Nota de receptie B")}, {"DESCH", Value(true)}}});
-  if (s.ok()) s = vdinit::add_records(dir, schema::lotm(), {{{"NRTRAN", Value("300002")}, {"CODMAT", Value("A1")}}});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::lotm(),
+                            {{{"NRTRAN", Value("300002")}, {"CODMAT", Value("A1")}, {"TIPGEST", Value("MA")}}});
+  // Article A1's VAT type goes from 19 to 21 on 20 January 2030.
+  if (s.ok()) s = vdinit::add_records(dir, schema::nomm(), {{{"COD", Value("A1")}, {"TVAPOZ", Value("T9")}}});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::icm(),
+                            {{{"DATA", Value(day(2017, 1, 1))}, {"ICMPOZ", Value("T9")}, {"ICM", Value::num(19)}},
+                             {{"DATA", Value(day(2030, 1, 20))}, {"ICMPOZ", Value("T9")}, {"ICM", Value::num(21)},
+                              {"POZPRC", Value("T9")}}});
   if (s.ok())
     s = vdinit::add_records(dir, schema::csch(),
                             {{{"MONEDA", Value("EUR")}, {"DATAC", Value(day(2030, 1, 10))}, {"CURS", Value::num(5, 6)}}});
@@ -212,7 +223,7 @@ class TranFormTest : public reftest::ConsoleDbTest {
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
     rt().assign("RECOPS", Value::num(0));
     rt().assign("VALIDS", Value(std::string()));
-    for (const char* a : {"tran", "lotm", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
+    for (const char* a : {"tran", "lotm", "nomm", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 

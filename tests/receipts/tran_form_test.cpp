@@ -147,7 +147,7 @@ TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
 TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
   rt().registry().add("TRAN_VALID", nullptr);
   run("C", "300004", "TRAN_EDIT()", "", {"Ctrl-W", "Enter"});
-  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !")) << seen_ << messages_;
+  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !"));
 }
 
 // A character TXTLIBER takes no more text than its width: the editor
@@ -254,6 +254,15 @@ TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
     EXPECT_EQ(static_cast<int>(rt().eval("RECOPS").n()), saves + 1) << r.name;
   }
   EXPECT_EQ(stored("300004", "DATADOC").date(), day(2029, 12, 20));
+}
+
+// A new receipt date must keep the VAT rate of the receipt's goods lots.
+TEST_F(TranFormTest, ANewReceiptDateMustKeepTheVatOfTheLots) {
+  run("C", "300002", "TRAN_EDIT()", "",
+      // A full date moves on by itself; the refused one stays to correct.
+      {"Shift-Tab", "Enter Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W"});
+  EXPECT_TRUE(saw("Modificare data receptie implica cote TVA diferite !")) << seen_;
+  EXPECT_EQ(stored("300002", "DATAINT").date(), day(2030, 1, 16));
 }
 
 }  // namespace
