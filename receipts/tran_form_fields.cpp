@@ -184,7 +184,8 @@ std::string supplier_rule(const std::string&, bool changed) {
   kind_again("FDOC");
   vat_codes_refresh();
   std::string err;
-  if (kind == "F" && !FIRM_VALCIF(code, &err) && !err.empty()) H_MESWAR(err, 1);
+  // Left on the bottom row: a timed warning would eat the keys typed ahead.
+  if (kind == "F" && !FIRM_VALCIF(code, &err) && !err.empty()) H_MESWAR(err);
   return "";
 }
 
@@ -264,8 +265,33 @@ std::string side_firm_rule(const std::string& var, const std::string& name_var) 
   return partner_found("F", code, name_var) ? "" : "Firma INEXISTENTA !";
 }
 
+// A payment already recorded against the receipt's customs ("V") or
+// expenses ("C") document names the partner it was paid to; the firm of
+// that document may not become another one.
+std::string paid_to_other(const std::string& kind, const std::string& firm) {
+  dbf::Table* tb = table_of("inc");
+  if (!tb || trim(firm).empty()) return "";
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  const std::string key = pad(text("TRAN_NRTRAN"), 6) + kind;
+  std::string other;
+  if (tb->set_order(3).ok() && tb->seek(xb::Value(key), false).ok() && tb->found()) {
+    for (; !tb->eof() && text_field(tb, "NRFAC") + text_field(tb, "TIPFACT") == key; (void)tb->skip(1)) {
+      const std::string partner = text_field(tb, "TIPPART") + "-" + trim(text_field(tb, "PARTENER"));
+      if (partner != "F-" + trim(firm)) {
+        other = partner;
+        break;
+      }
+    }
+  }
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return other.empty() ? "" : "Exista incasari inscrise pentru partenerul: " + other + " !";
+}
+
 std::string customs_firm_rule(const std::string&, bool changed) {
   std::string r = side_firm_rule("TRAN_FURVAMA", "FIRM_2INITIALE");
+  if (r.empty()) r = paid_to_other("V", text("TRAN_FURVAMA"));
   if (r.empty() && changed) {
     kind_again("FVAMA");
     refresh_due("v");
@@ -275,6 +301,7 @@ std::string customs_firm_rule(const std::string&, bool changed) {
 
 std::string expenses_firm_rule(const std::string&, bool changed) {
   std::string r = side_firm_rule("TRAN_FURCHEL", "FIRM_3INITIALE");
+  if (r.empty()) r = paid_to_other("C", text("TRAN_FURCHEL"));
   if (!r.empty()) return r;
   if (changed) {
     kind_again("FCHEL");

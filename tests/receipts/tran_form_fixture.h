@@ -64,15 +64,26 @@ inline schema::TableLayout tran_layout(bool short_text) {
   return t;
 }
 
-inline dbf::Status build(const std::string& dir, bool short_text) {
-  vdinit::Options o;
-  o.force = true;
-  o.working_month = day(2030, 1, 1);
-  dbf::Status s = vdinit::build(dir, o);
-  const schema::TableLayout t = tran_layout(short_text);
-  if (s.ok()) s = schema::create_table(t, dir);
+// The payments table as far as the receipt form reads it: order 3 finds
+// the payments of a receipt's document.
+inline const schema::TableLayout& inc_layout() {
+  static const schema::TableLayout t{"inc",
+                                     "INC",
+                                     "Incasari si plati",
+                                     {{"NRJUR", 'C', 5, 0},
+                                      {"NRFAC", 'C', 6, 0},
+                                      {"TIPFACT", 'C', 1, 0},
+                                      {"TIPPART", 'C', 1, 0},
+                                      {"PARTENER", 'C', 7, 0},
+                                      {"NB_UPD", 'N', 3, 0}},
+                                     {{"INC", "NRJUR"}, {"INCD", "NRJUR"}, {"INCF", "NRFAC+TIPFACT"}},
+                                     ""};
+  return t;
+}
+
+inline dbf::Status catalogue(const std::string& dir, const schema::TableLayout& t) {
   std::unique_ptr<dbf::Table> files;
-  if (s.ok()) s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &files);
+  dbf::Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &files);
   const schema::CatalogRecord r = schema::catalog_record(t);
   if (s.ok()) s = files->append_blank();
   if (s.ok()) s = files->put("ALIAS", Value(r.alias));
@@ -81,6 +92,24 @@ inline dbf::Status build(const std::string& dir, bool short_text) {
   for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
     s = files->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
   if (files) (void)files->close();
+  return s;
+}
+
+inline dbf::Status build(const std::string& dir, bool short_text) {
+  vdinit::Options o;
+  o.force = true;
+  o.working_month = day(2030, 1, 1);
+  dbf::Status s = vdinit::build(dir, o);
+  const schema::TableLayout t = tran_layout(short_text);
+  for (const schema::TableLayout* l : {&t, &inc_layout()}) {
+    if (s.ok()) s = schema::create_table(*l, dir);
+    if (s.ok()) s = catalogue(dir, *l);
+  }
+  // Receipt 300004's customs document was paid to firm 1002.
+  if (s.ok())
+    s = vdinit::add_records(dir, inc_layout(),
+                            {{{"NRFAC", Value("300004")}, {"TIPFACT", Value("V")}, {"TIPPART", Value("F")},
+                              {"PARTENER", Value("1002")}}});
   std::vector<vdinit::Record> rows;
   for (const Receipt& x : receipts())
     rows.push_back({{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value(x.nrtran)}, {"TIPDCM", Value("NIR  ")},
@@ -223,7 +252,7 @@ class TranFormTest : public reftest::ConsoleDbTest {
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
     rt().assign("RECOPS", Value::num(0));
     rt().assign("VALIDS", Value(std::string()));
-    for (const char* a : {"tran", "lotm", "nomm", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
+    for (const char* a : {"tran", "lotm", "nomm", "inc", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 

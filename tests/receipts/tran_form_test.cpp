@@ -10,7 +10,7 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   run("C", "", "TRAN_ADD()", "Enter Enter Enter",  // number, model, date
       {"\"ZZ\" Enter", "Ctrl-Y \"D1\" Enter",      // an unknown stock location is refused
        "Enter \"9999\" Enter", "Ctrl-Y \"1001\" Enter",  // so is an unknown supplier
-       "Enter \"FA77\" Enter Enter",                // document kind, number, date
+       "\"X\" \"FA77\" Enter Enter",               // document kind, number, date
        "Ctrl-Y \"100\" Enter", "Ctrl-Y \"150\" Enter",  // a total below its VAT is only a warning
        "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Gestiune INEXISTENTA !")) << seen_;
@@ -18,7 +18,7 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   EXPECT_TRUE(saw("Total < T.V.A. !")) << messages_;
   EXPECT_EQ(stored_text("300010", "GEST"), "D1  ");
   EXPECT_EQ(stored_text("300010", "FURNIZOR"), "1001   ");
-  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), " FA77 ");
+  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), "XFA77 ");
   EXPECT_EQ(stored_number("300010", "VAL"), 100);
   EXPECT_EQ(stored_number("300010", "TVA"), 150);
 }
@@ -263,6 +263,46 @@ TEST_F(TranFormTest, ANewReceiptDateMustKeepTheVatOfTheLots) {
       {"Shift-Tab", "Enter Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W"});
   EXPECT_TRUE(saw("Modificare data receptie implica cote TVA diferite !")) << seen_;
   EXPECT_EQ(stored("300002", "DATAINT").date(), day(2030, 1, 16));
+}
+
+// Due dates: with "s" the supplier's due date is its document date plus
+// the legal term (SCADENTA-F, 30 days in the demo) and may be typed over,
+// not before the document date; with "(s)" it is computed and locked.
+TEST_F(TranFormTest, DueDatesFollowTheDocumentDate) {
+  struct Row {
+    const char *type, *nr;
+    std::vector<std::string> steps;  // from the document date on
+    xb::Date due;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"Cs", "300011", {"Ctrl-Y \"10012030\"", "Enter Ctrl-Y \"0\" Enter Ctrl-Y \"0\" Enter"}, day(2030, 2, 9), ""},
+      {"Cs", "300012", {"Ctrl-Y \"10012030\"", "Ctrl-Y \"05012030\"", "Up Ctrl-Y \"05032030\"", "Enter Enter"},
+       day(2030, 3, 5), "Data scadenta < data document !"},
+      {"C(s)", "300013", {"Ctrl-Y \"10012030\"", "Enter Enter"}, day(2030, 2, 9), ""},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> steps = {"Ctrl-Y \"" + std::string(r.nr) + "\" Enter Enter \"D1\" Enter",
+                                      "Enter \"1001\" Enter Enter \"F1\" Enter"};
+    steps.insert(steps.end(), r.steps.begin(), r.steps.end());
+    steps.push_back("Ctrl-W");
+    run(r.type, "", "TRAN_ADD()", "", steps);
+    const Value due = stored(r.nr, "FDSCAD");
+    EXPECT_TRUE(due.is_date() && due.date() == r.due) << r.type << r.nr << seen_;
+    if (*r.message) {
+      EXPECT_TRUE(saw(r.message)) << r.nr;
+    }
+  }
+}
+
+// The customs firm of a receipt whose customs document was already paid
+// to another firm cannot be set.
+TEST_F(TranFormTest, TheCustomsFirmMustBeTheOnePaid) {
+  run("I", "300004", "TRAN_EDIT()", "",
+      {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter \"1001\" Enter",
+       "Ctrl-Y \"1002\" Enter", "Ctrl-W"});
+  EXPECT_TRUE(saw("Exista incasari inscrise pentru partenerul: F-1002 !")) << seen_;
+  EXPECT_EQ(stored_text("300004", "FURVAMA"), "1002   ");
 }
 
 }  // namespace
