@@ -25,6 +25,7 @@
 #include "receipts/tran_form.h"
 #include "reference/csch.h"
 #include "ui/form.h"
+#include "ui/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/block.h"
@@ -55,12 +56,14 @@ inline const std::vector<Receipt>& receipts() {
   return r;
 }
 
-// The receipts' layout, with TXTLIBER as a 20-wide text when asked.
-inline schema::TableLayout tran_layout(bool short_text) {
+// The receipts' layout, with TXTLIBER as a 20-wide text when asked and
+// supplementary fields SUPL1 ... after the counter.
+inline schema::TableLayout tran_layout(bool short_text, int supplementary) {
   schema::TableLayout t = schema::tran();
   if (short_text)
     for (auto& f : t.fields)
       if (f.name == "TXTLIBER") f = {"TXTLIBER", 'C', 20, 0};
+  for (int i = 1; i <= supplementary; ++i) t.fields.push_back({"SUPL" + std::to_string(i), 'C', 10, 0});
   return t;
 }
 
@@ -95,12 +98,12 @@ inline dbf::Status catalogue(const std::string& dir, const schema::TableLayout& 
   return s;
 }
 
-inline dbf::Status build(const std::string& dir, bool short_text) {
+inline dbf::Status build(const std::string& dir, bool short_text, int supplementary) {
   vdinit::Options o;
   o.force = true;
   o.working_month = day(2030, 1, 1);
   dbf::Status s = vdinit::build(dir, o);
-  const schema::TableLayout t = tran_layout(short_text);
+  const schema::TableLayout t = tran_layout(short_text, supplementary);
   for (const schema::TableLayout* l : {&t, &inc_layout()}) {
     if (s.ok()) s = schema::create_table(*l, dir);
     if (s.ok()) s = catalogue(dir, *l);
@@ -174,6 +177,7 @@ inline Value fake_read(xb::Args&) {
   (void)recbuf_read(rt(), "tran");
   split_documents();
   derived();
+  rt().assign("TRAN_CS", H_CSUPL());
   return Value(true);
 }
 
@@ -231,12 +235,13 @@ inline Value fake_valid(xb::Args& a) {
 
 class TranFormTest : public reftest::ConsoleDbTest {
  protected:
-  void SetUp() override { open(false); }
+  void SetUp() override { open(false, 0); }
   void TearDown() override { close_program(); }
 
-  void open(bool short_text) {
-    ASSERT_NO_FATAL_FAILURE(
-        open_program("/tmp/vdtranform-XXXXXX", [short_text](const std::string& d) { return build(d, short_text); }));
+  void open(bool short_text, int supplementary) {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdtranform-XXXXXX", [=](const std::string& d) {
+      return build(d, short_text, supplementary);
+    }));
     register_documents_functions(rt().registry());
     register_taxes_functions(rt().registry());
     register_stocklib_functions(rt().registry());
@@ -256,9 +261,9 @@ class TranFormTest : public reftest::ConsoleDbTest {
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 
-  void reopen_with_short_text() {
+  void reopen(bool short_text, int supplementary = 0) {
     close_program();
-    open(true);
+    open(short_text, supplementary);
   }
 
   bool stand_on(const std::string& nr) {

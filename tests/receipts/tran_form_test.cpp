@@ -153,7 +153,7 @@ TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
 // A character TXTLIBER takes no more text than its width: the editor
 // says so and resumes; a text that fits is kept and saves the header.
 TEST_F(TranFormTest, TheFreeTextOfACharacterFieldMustFitIt) {
-  reopen_with_short_text();
+  reopen(true);
   struct Row {
     const char* name;
     std::vector<std::string> steps;
@@ -303,6 +303,28 @@ TEST_F(TranFormTest, TheCustomsFirmMustBeTheOnePaid) {
        "Ctrl-Y \"1002\" Enter", "Ctrl-W"});
   EXPECT_TRUE(saw("Exista incasari inscrise pentru partenerul: F-1002 !")) << seen_;
   EXPECT_EQ(stored_text("300004", "FURVAMA"), "1002   ");
+}
+
+// Supplementary fields ("p") take one line each above the lines window;
+// those that do not fit are counted, and with no room at all the user is
+// told to enlarge the window.
+TEST_F(TranFormTest, SupplementaryFieldsTakeTheRowsLeftAboveTheLines) {
+  struct Row {
+    int fields;
+    const char* type;
+    std::vector<std::string> shown, hidden;
+  };
+  const std::vector<Row> rows = {
+      {2, "CHp", {"Supl1     :", "Supl2     :"}, {"Campuri neafisate"}},
+      {12, "CHp", {"Supl5     :", "Campuri neafisate: 07"}, {"Supl6"}},
+      {2, "IHx1Ndp", {"Mariti fereastra, campurile suplimentare nu pot fi afisate!"}, {"Supl1"}},
+  };
+  for (const Row& r : rows) {
+    reopen(false, r.fields);
+    run(r.type, "300004", "TRAN_VIEW()", "", {"Esc"});
+    for (const std::string& t : r.shown) EXPECT_TRUE(saw(t)) << r.fields << r.type << t << seen_;
+    for (const std::string& t : r.hidden) EXPECT_FALSE(saw(t)) << r.fields << r.type << t;
+  }
 }
 
 }  // namespace
