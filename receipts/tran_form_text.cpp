@@ -10,7 +10,10 @@
 #include "receipts/tran_form.h"
 #include "receipts/tran_form_internal.h"
 #include "ui/block.h"
+#include "reference/part.h"
+#include "ui/keys.h"
 #include "ui/kind_support.h"
+#include "ui/menu.h"
 #include "ui/messages.h"
 
 namespace vd {
@@ -74,6 +77,45 @@ xb::Value text_run(xb::Value editor_run) {
   });
 }
 
+// The record operations' prefix of a partner kind's table.
+std::string partner_table(const std::string& kind) {
+  if (kind == "F") return "FIRM";
+  if (kind == "P") return "PER";
+  if (kind == "G") return "GEST";
+  if (kind == "S") return "SECT";
+  return "";
+}
+
+// F10: the receipt's partners; the one chosen is shown in its own form.
+xb::Value partners_view() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    struct Choice {
+      std::string text, kind, code;
+    };
+    const std::vector<Choice> all = {{"Furnizor            ", text("TRAN_TIPFURN"), text("TRAN_FURNIZOR")},
+                                     {"Furnizor vama       ", "F", text("TRAN_FURVAMA")},
+                                     {"Furnizor cheltuieli ", "F", text("TRAN_FURCHEL")}};
+    std::vector<Choice> shown;
+    xb::Array cmds;
+    for (const Choice& c : all) {
+      if (trim(c.code).empty()) continue;
+      shown.push_back(c);
+      cmds.push_back(H_NEWPCMD(c.text + c.kind + "-" + trim(c.code)));
+    }
+    if (shown.empty()) return xb::Value(H_BEEPKEY());
+    Window p = H_NEWPULLDOWN("", std::nullopt, std::nullopt, std::nullopt, xb::Value("Vizualizare"), {},
+                             xb::Value::array(std::move(cmds)));
+    kind::set_exit_key(p, con::K_ENTER, "Enter      - Selectare optiune", xb::Value(true));
+    const xb::Value r = H_POPUPWINDOW(p).deref();
+    const int n = r.is_logical() && r.logical() ? pulldown_choice(p) : 0;
+    if (n < 1 || n > static_cast<int>(shown.size())) return xb::Value(false);
+    const Choice& c = shown[static_cast<size_t>(n - 1)];
+    const std::string view = partner_table(c.kind) + "_VIEW";
+    if (!tranform::registered(view) || !VF_PART(c.kind + "-" + c.code)) return xb::Value(H_BEEPKEY());
+    return tranform::call(view);
+  });
+}
+
 }  // namespace
 
 Window tran_text_window(int top, int bottom) {
@@ -90,6 +132,7 @@ Window tran_text_window(int top, int bottom) {
   kind::set_exit_key(w, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
   kind::set_exit_key(w, con::K_TAB, "Tab        - Salt la loturi", xb::Value(true));
   kind::set_exit_key(w, con::K_SH_TAB, "Shift Tab  - Salt la antet", xb::Value(true));
+  kind::set_func_key_action(w, con::K_F10, "F10        - Vizualizare parteneri", partners_view());
   w.set(W_RUN, text_run(w.slot(W_RUN)));
   return w;
 }

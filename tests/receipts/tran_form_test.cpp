@@ -327,5 +327,14 @@ TEST_F(TranFormTest, SupplementaryFieldsTakeTheRowsLeftAboveTheLines) {
   }
 }
 
+// F10 in the free text lists the receipt's partners and shows the one
+// chosen in its own record form.
+TEST_F(TranFormTest, TheFreeTextShowsTheReceiptsPartners) {
+  run("Cx", "300004", "TRAN_VIEW()", "", {"Shift-Tab", "F10", "Enter"});
+  EXPECT_TRUE(saw("Vizualizare")) << seen_;
+  EXPECT_TRUE(saw("Furnizor            F-1001")) << seen_;
+  EXPECT_TRUE(saw("ALFA COM SRL")) << seen_;
+}
+
 }  // namespace
 }  // namespace vd::tranformtest
