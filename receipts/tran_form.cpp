@@ -12,6 +12,7 @@
 #include "receipts/tran_form_fields.h"
 #include "receipts/tran_form_internal.h"
 #include "documents/month.h"
+#include "documents/tdoc_ui.h"
 #include "goods/stock/stock.h"
 #include "reference/dict.h"
 #include "reference/part.h"
@@ -73,6 +74,13 @@ xb::Value centre_picker() {
   });
 }
 
+// F1 of the model: the models of the receipt's type.
+xb::Value model_picker() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    return xb::Value(HLP_TDOCMODEL(5, 10, 20, false, text("TRAN_NRJUR"), text("TRAN_TIPDCM"), text("TRAN_MODEL")));
+  });
+}
+
 // F1 of the rate: the currency's rates from the receipt date backwards.
 xb::Value rate_picker() {
   return native_block([](xb::Runtime&, std::span<xb::Value>) {
@@ -107,7 +115,7 @@ struct Builder {
     label(0, 21, "Tip:");
     items.push_back(shown(0, 25, "TRAN_TIPDCM", 5));
     label(0, 30, "/");
-    field(0, 31, "MODEL", "!", Kind::kModel, {}, xb::Value(), "", {});
+    field(0, 31, "MODEL", "!", Kind::kModel, {}, model_picker());
     label(0, 34, "din");
     field(0, 38, "DATAINT", "", l.import() ? Kind::kDate : Kind::kMain);
     label(0, 49, "Gestiunea:");

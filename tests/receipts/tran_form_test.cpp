@@ -336,5 +336,11 @@ TEST_F(TranFormTest, TheFreeTextShowsTheReceiptsPartners) {
   EXPECT_TRUE(saw("ALFA COM SRL")) << seen_;
 }
 
+// F1 on the model lists the models of the receipt's type.
+TEST_F(TranFormTest, TheModelHelpListsTheTypesModels) {
+  run("C", "300003", "TRAN_EDIT()", "", {"F1"});
+  EXPECT_TRUE(saw("Nota de receptie B")) << seen_;
+}
+
 }  // namespace
 }  // namespace vd::tranformtest
