@@ -298,16 +298,30 @@ std::string operation_word(const std::string& op) {
   return "VIZUALIZARE ";
 }
 
+// A header just added goes on to its first line: the number is kept, the
+// dialog moves to the lines window (the last one, before the header) and
+// an add starts there.
+void start_first_line(const Window& form) {
+  const xb::Value* added = rt().var("TRAN_ADDRIND");
+  if (!form || !added || !added->deref().is_logical() || !added->deref().logical()) return;
+  set("TRAN_ADDRIND", xb::Value(false));
+  set_status("NRTRAN", kLocked);
+  form.set(W_LASTKEY, xb::Value::num(con::K_SH_TAB));
+  H_KEYBOARD(xb::Value("A"));
+}
+
 // A confirming key: the deferred checks, the warnings, then the save.
 xb::Value end_check() {
-  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
     const std::string op = text("X_OPER");
     if (op != "A" && op != "E") return xb::Value(true);
     if (!confirm_checks()) return xb::Value(false);
     confirm_warnings();
     if (!registered("TRAN_RECOP")) return xb::Value(true);
     xb::Value saved = call("TRAN_RECOP");
-    return xb::Value(saved.is_logical() && saved.logical());
+    const bool ok = saved.is_logical() && saved.logical();
+    if (ok) start_first_line(Window::from(a.empty() ? xb::Value() : a[0]));
+    return xb::Value(ok);
   });
 }
 

@@ -222,7 +222,7 @@ std::string optva_rule(const std::string&, bool) {
   }
   std::string text_out;
   if (!taxes::VAL_OPTVA("I", code, &text_out)) return text_out.empty() ? "Operatie TVA nepermisa !" : text_out;
-  const xb::Value* allowed = rt().var("TRAN_OPTVAL");
+  const xb::Value* allowed = rt().var("XR_LOPTVA");
   if (allowed && allowed->deref().is_array() && !allowed->deref().arr().empty()) {
     for (const xb::Value& a : allowed->deref().arr())
       if (a.deref().is_string() && trim(a.deref().str()) == trim(code)) return "";
@@ -350,7 +350,9 @@ xb::Value check(std::string field, Rule rule) {
     const bool changed = a.size() > 1 && a[1].is_logical() && a[1].logical();
     const std::string refusal = rule(field, changed);
     if (refusal.empty()) return xb::Value(true);
-    return xb::Value(H_VALID(false, refusal == kRefusedShown ? std::string() : refusal));
+    // A refusal that left its own message keeps it as the field's error.
+    if (refusal == kRefusedShown) return xb::Value(false);
+    return xb::Value(H_VALID(false, refusal));
   });
 }
 

@@ -89,7 +89,7 @@ xb::Value kind_picker(std::string which) {
 xb::Value kind_default(std::string which) {
   return native_block([which](xb::Runtime&, std::span<xb::Value> a) {
     if (!a.empty() && status_of(which == "f" ? "FDOC" : which == "v" ? "FVAMA" : "FCHEL") == kNotValidated)
-      (void)call("VAL_TDOCFURN", {xb::Value("I"), xb::Value(which)});
+      (void)call("VAL_TDOCFURN", {xb::Value("W"), xb::Value(which)});
     return xb::Value(true);
   });
 }

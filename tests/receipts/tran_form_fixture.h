@@ -24,6 +24,7 @@
 #include "receipts/tran_schema.h"
 #include "receipts/tran_form.h"
 #include "reference/csch.h"
+#include "reference/ref_schema.h"
 #include "ui/form.h"
 #include "ui/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
@@ -122,6 +123,8 @@ inline dbf::Status build(const std::string& dir, bool short_text, int supplement
                     {"FDSCAD", Value(day(2030, 2, 14))}, {"VAL", Value::num(x.val, 2)}, {"TVA", Value::num(x.tva, 2)},
                     {"STARE", Value(x.stare)}, {"NB_UPD", Value::num(0)}});
   if (s.ok()) s = vdinit::add_records(dir, t, rows);
+  // A stock location whose receipts start no line by themselves.
+  if (s.ok()) s = vdinit::add_records(dir, schema::gest(), {{{"COD", Value("X001")}, {"DENUM", Value("Tranzit")}}});
   // A second model of the receipt type.
   if (s.ok())
     s = vdinit::add_records(dir, schema::tdoc(),
@@ -215,7 +218,11 @@ inline Value fake_recop(xb::Args&) {
   const bool ok = recbuf_write(rt(), "tran").ok();
   split_documents();
   (void)tb->unlock();
-  if (op == "A") rt().assign("X_OPER", Value("E"));
+  if (op == "A") {
+    rt().assign("X_OPER", Value("E"));
+    const std::string gest = str_of("TRAN_GEST");
+    rt().assign("TRAN_ADDRIND", Value(!(gest.size() == 4 && gest[0] == 'X')));
+  }
   return Value(ok);
 }
 
@@ -223,7 +230,9 @@ inline Value fake_recop(xb::Args&) {
 inline Value fake_lines(xb::Args&) {
   Window w = H_NEWWINDOW("", 17, 0, 23, 79, Value("Loturi"), {}, {}, {},
                          native_block([](xb::Runtime&, std::span<Value>) {
-                           return Value(H_INKEY(0) != con::K_ESC);
+                           const int key = H_INKEY(0);
+                           rt().assign("LINES_KEYS", Value(str_of("LINES_KEYS") + "[" + std::to_string(key) + "]"));
+                           return Value(key != con::K_ESC);
                          }));
   return w.value();
 }
@@ -252,11 +261,12 @@ class TranFormTest : public reftest::ConsoleDbTest {
     r.add("TRAN_RECOP", fake_recop);
     r.add("LOTM_WFILE", fake_lines);
     r.add("TRAN_VALID", fake_valid);
-    for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "RECOPS", "VALIDS"}) rt().make_public(v);
+    for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "RECOPS", "VALIDS", "LINES_KEYS"}) rt().make_public(v);
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
     rt().assign("RECOPS", Value::num(0));
     rt().assign("VALIDS", Value(std::string()));
+    rt().assign("LINES_KEYS", Value(std::string()));
     for (const char* a : {"tran", "lotm", "nomm", "inc", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
@@ -293,7 +303,8 @@ class TranFormTest : public reftest::ConsoleDbTest {
         return;
       }
       if (++idles_ > 40) return;
-      vb.push_script(pending->empty() ? "Esc" : pending->front());
+      std::string error;
+      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
       if (!pending->empty()) pending->erase(pending->begin());
     });
     vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });

@@ -342,5 +342,24 @@ TEST_F(TranFormTest, TheModelHelpListsTheTypesModels) {
   EXPECT_TRUE(saw("Nota de receptie B")) << seen_;
 }
 
+// A header just added goes on to its first line, unless its stock
+// location is an "X" one.
+TEST_F(TranFormTest, AnAddedHeaderStartsItsFirstLine) {
+  struct Row {
+    const char *nr, *gest;
+    bool line_started;  // the lines window got "A" first
+  };
+  for (Row r : {Row{"300021", "D1", true}, Row{"300022", "X001", false}}) {
+    rt().assign("LINES_KEYS", Value(std::string()));
+    // A location as wide as its field moves on by itself.
+    const std::string gest = "Ctrl-Y \"" + std::string(r.gest) + "\"" + (std::string(r.gest).size() < 4 ? " Enter" : "");
+    run("C", "", "TRAN_ADD()", "",
+        {"Ctrl-Y \"" + std::string(r.nr) + "\" Enter Enter " + gest, "Enter \"1001\" Enter Enter Enter Enter",
+         "Ctrl-Y \"10\" Enter Ctrl-Y \"1\" Enter"});
+    EXPECT_EQ(stored_text(r.nr, "GEST"), reftest::padr_text(r.gest, 4)) << r.nr;
+    EXPECT_EQ(str_of("LINES_KEYS").rfind("[65]", 0) == 0, r.line_started) << r.nr << str_of("LINES_KEYS");
+  }
+}
+
 }  // namespace
 }  // namespace vd::tranformtest
