@@ -102,8 +102,9 @@ bool same(const Snapshot& a, const Snapshot& b) {
 // The dialog: header, optional free text, lines; the result of the run.
 xb::Value run_dialog(const std::string& letter) {
   const int rows = con::console().screen().rows();
-  Window lines = Window::from(call("LOTM_WFILE"));
   const bool text_wanted = tranform::letters().text() || (letter != "A" && !trim(text("TRAN_TXTLIBER")).empty());
+  // The lines take the bottom of the screen, three rows less with a text.
+  Window lines = Window::from(call("LOTM_WFILE", {xb::Value::num(rows - (text_wanted ? 10 : 7))}));
   const int lines_top = lines ? lines.num(W_TOP) : rows - (text_wanted ? 10 : 7);
   const bool short_lines = lines && lines.num(W_BOTTOM) - lines.num(W_TOP) - 1 <= 4;
   const int top = short_lines ? 0 : 1;

@@ -227,8 +227,9 @@ inline Value fake_recop(xb::Args&) {
 }
 
 // The lines window: any key but Esc ends it well.
-inline Value fake_lines(xb::Args&) {
-  Window w = H_NEWWINDOW("", 17, 0, 23, 79, Value("Loturi"), {}, {}, {},
+inline Value fake_lines(xb::Args& a) {
+  const int top = a[1].is_number() ? static_cast<int>(a[1].n()) : 17;
+  Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Loturi"), {}, {}, {},
                          native_block([](xb::Runtime&, std::span<Value>) {
                            const int key = H_INKEY(0);
                            rt().assign("LINES_KEYS", Value(str_of("LINES_KEYS") + "[" + std::to_string(key) + "]"));
