@@ -316,7 +316,7 @@ TEST_F(TranFormTest, SupplementaryFieldsTakeTheRowsLeftAboveTheLines) {
   };
   const std::vector<Row> rows = {
       {2, "CHp", {"Supl1     :", "Supl2     :"}, {"Campuri neafisate"}},
-      {12, "CHp", {"Supl6     :", "Campuri neafisate: 06"}, {"Supl7"}},
+      {12, "CHp", {"Supl7     :", "Campuri neafisate: 05"}, {"Supl8"}},
       {2, "IHx1Ndp", {"Mariti fereastra, campurile suplimentare nu pot fi afisate!"}, {"Supl1"}},
   };
   for (const Row& r : rows) {
