@@ -1,0 +1,346 @@
+// The receipt form's tests: the demo database with a small receipts table
+// of its own, the program started on it with a virtual console, and small
+// stand-ins for the functions other modules give the form (buffer, save,
+// lines window, validation).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/functions.h"
+#include "documents/tdoc.h"
+#include "documents/tjur.h"
+#include "framework/recbuf.h"
+#include "goods/stock/functions.h"
+#include "goods/taxes/functions.h"
+#include "platform/console/keys.h"
+#include "goods/catalog/nomm_schema.h"
+#include "goods/taxes/icm_schema.h"
+#include "receipts/functions.h"
+#include "receipts/lotm_schema.h"
+#include "receipts/tran_schema.h"
+#include "receipts/tran_form.h"
+#include "reference/csch.h"
+#include "reference/ref_schema.h"
+#include "ui/form.h"
+#include "ui/form_supl.h"
+#include "tests/reference/console_db_fixture.h"
+#include "tools/vdinit/demo_db.h"
+#include "ui/block.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace vd::tranformtest {
+
+using reftest::areas;
+using reftest::rt;
+using xb::Value;
+
+inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
+
+// A receipt of the fixture: number, state, supplier kind and code, date.
+struct Receipt {
+  const char *nrtran, *stare, *tipfurn, *furnizor;
+  double val, tva;
+};
+
+inline const std::vector<Receipt>& receipts() {
+  static const std::vector<Receipt> r = {
+      {"300002", "   ", "F", "1001", 100, 19},  // has a stock lot
+      {"300003", "V  ", "F", "1001", 100, 19},  // validated
+      {"300004", "   ", "F", "1001", 100, 19},  // open, no lines
+      {"300005", "   ", "P", "P0001", 50, 0},   // a person supplies
+  };
+  return r;
+}
+
+// The receipts' layout, with TXTLIBER as a 20-wide text when asked and
+// supplementary fields SUPL1 ... after the counter.
+inline schema::TableLayout tran_layout(bool short_text, int supplementary) {
+  schema::TableLayout t = schema::tran();
+  if (short_text)
+    for (auto& f : t.fields)
+      if (f.name == "TXTLIBER") f = {"TXTLIBER", 'C', 20, 0};
+  for (int i = 1; i <= supplementary; ++i) t.fields.push_back({"SUPL" + std::to_string(i), 'C', 10, 0});
+  return t;
+}
+
+// The payments table as far as the receipt form reads it: order 3 finds
+// the payments of a receipt's document.
+inline const schema::TableLayout& inc_layout() {
+  static const schema::TableLayout t{"inc",
+                                     "INC",
+                                     "Incasari si plati",
+                                     {{"NRJUR", 'C', 5, 0},
+                                      {"NRFAC", 'C', 6, 0},
+                                      {"TIPFACT", 'C', 1, 0},
+                                      {"TIPPART", 'C', 1, 0},
+                                      {"PARTENER", 'C', 7, 0},
+                                      {"NB_UPD", 'N', 3, 0}},
+                                     {{"INC", "NRJUR"}, {"INCD", "NRJUR"}, {"INCF", "NRFAC+TIPFACT"}},
+                                     ""};
+  return t;
+}
+
+inline dbf::Status catalogue(const std::string& dir, const schema::TableLayout& t) {
+  std::unique_ptr<dbf::Table> files;
+  dbf::Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &files);
+  const schema::CatalogRecord r = schema::catalog_record(t);
+  if (s.ok()) s = files->append_blank();
+  if (s.ok()) s = files->put("ALIAS", Value(r.alias));
+  if (s.ok()) s = files->put("NAME", Value(r.name));
+  if (s.ok()) s = files->put("USER", Value(r.user));
+  for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
+    s = files->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
+  if (files) (void)files->close();
+  return s;
+}
+
+inline dbf::Status build(const std::string& dir, bool short_text, int supplementary) {
+  vdinit::Options o;
+  o.force = true;
+  o.working_month = day(2030, 1, 1);
+  dbf::Status s = vdinit::build(dir, o);
+  const schema::TableLayout t = tran_layout(short_text, supplementary);
+  for (const schema::TableLayout* l : {&t, &inc_layout()}) {
+    if (s.ok()) s = schema::create_table(*l, dir);
+    if (s.ok()) s = catalogue(dir, *l);
+  }
+  // Receipt 300004's customs document was paid to firm 1002.
+  if (s.ok())
+    s = vdinit::add_records(dir, inc_layout(),
+                            {{{"NRFAC", Value("300004")}, {"TIPFACT", Value("V")}, {"TIPPART", Value("F")},
+                              {"PARTENER", Value("1002")}}});
+  std::vector<vdinit::Record> rows;
+  for (const Receipt& x : receipts())
+    rows.push_back({{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value(x.nrtran)}, {"TIPDCM", Value("NIR  ")},
+                    {"MODEL", Value("A")}, {"DATAINT", Value(day(2030, 1, 15))}, {"GEST", Value("D1")},
+                    {"TIPFURN", Value(x.tipfurn)}, {"FURNIZOR", Value(x.furnizor)},
+                    {"NRDOC", Value(" FA100")}, {"DATADOC", Value(day(2030, 1, 15))},
+                    {"FDSCAD", Value(day(2030, 2, 14))}, {"VAL", Value::num(x.val, 2)}, {"TVA", Value::num(x.tva, 2)},
+                    {"STARE", Value(x.stare)}, {"NB_UPD", Value::num(0)}});
+  if (s.ok()) s = vdinit::add_records(dir, t, rows);
+  // A stock location whose receipts start no line by themselves.
+  if (s.ok()) s = vdinit::add_records(dir, schema::gest(), {{{"COD", Value("X001")}, {"DENUM", Value("Tranzit")}}});
+  // A second model of the receipt type.
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::tdoc(),
+                            {{{"NRJUR", Value(tjur_key("MR"))}, {"COD", Value("NIR  ")}, {"MODEL", Value("B")},
+                              {"DENUM", Value("Nota de receptie B")}, {"DESCH", Value(true)}}});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::lotm(),
+                            {{{"NRTRAN", Value("300002")}, {"CODMAT", Value("A1")}, {"TIPGEST", Value("MA")}}});
+  // Article A1's VAT type goes from 19 to 21 on 20 January 2030.
+  if (s.ok()) s = vdinit::add_records(dir, schema::nomm(), {{{"COD", Value("A1")}, {"TVAPOZ", Value("T9")}}});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::icm(),
+                            {{{"DATA", Value(day(2017, 1, 1))}, {"ICMPOZ", Value("T9")}, {"ICM", Value::num(19)}},
+                             {{"DATA", Value(day(2030, 1, 20))}, {"ICMPOZ", Value("T9")}, {"ICM", Value::num(21)},
+                              {"POZPRC", Value("T9")}}});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::csch(),
+                            {{{"MONEDA", Value("EUR")}, {"DATAC", Value(day(2030, 1, 10))}, {"CURS", Value::num(5, 6)}}});
+  return s;
+}
+
+// --- Stand-ins of the other modules' functions ------------------------------
+
+inline std::string str_of(const char* name) {
+  const Value* v = rt().var(name);
+  return v && v->deref().is_string() ? v->deref().str() : std::string();
+}
+
+// The three document fields hold a kind letter and a number.
+inline void split_documents() {
+  for (auto [field, kind] : {std::pair{"TRAN_NRDOC", "TRAN_FDOC"}, std::pair{"TRAN_NRVAMA", "TRAN_FVAMA"},
+                             std::pair{"TRAN_NRCHEL", "TRAN_FCHEL"}}) {
+    std::string v = str_of(field);
+    v.resize(20, ' ');
+    rt().assign(kind, Value(v.substr(0, 1)));
+    rt().assign(field, Value(v.substr(1)));
+  }
+}
+
+inline void join_documents() {
+  for (auto [field, kind] : {std::pair{"TRAN_NRDOC", "TRAN_FDOC"}, std::pair{"TRAN_NRVAMA", "TRAN_FVAMA"},
+                             std::pair{"TRAN_NRCHEL", "TRAN_FCHEL"}})
+    rt().assign(field, Value((str_of(kind) + " ").substr(0, 1) + str_of(field)));
+}
+
+inline void derived() {
+  rt().assign("TRAN_FL", Value(str_of("T_FL")));
+  rt().assign("TRAN_LATXT", Value::num(40));
+  rt().assign("TRAN_CURS", Value::num(0, 6));
+}
+
+inline Value fake_read(xb::Args&) {
+  (void)recbuf_read(rt(), "tran");
+  split_documents();
+  derived();
+  rt().assign("TRAN_CS", H_CSUPL());
+  return Value(true);
+}
+
+inline Value fake_init(xb::Args&) {
+  (void)recbuf_init(rt(), "tran");
+  rt().assign("TRAN_NRJUR", Value("MRF  "));
+  rt().assign("TRAN_NRTRAN", Value("300010"));
+  rt().assign("TRAN_TIPDCM", Value("NIR  "));
+  rt().assign("TRAN_MODEL", Value("A"));
+  rt().assign("TRAN_DATAINT", Value(day(2030, 1, 15)));
+  rt().assign("TRAN_TIPFURN", Value("F"));
+  rt().assign("TRAN_NB_UPD", Value::num(0));
+  split_documents();
+  derived();
+  return Value(true);
+}
+
+inline dbf::Table* tran_table() { return areas().table(areas().area_of("tran")); }
+
+// Writes the buffer: over the receipt of its number, or a new record.
+inline Value fake_recop(xb::Args&) {
+  rt().assign("RECOPS", Value::num(rt().eval("RECOPS").n() + 1));
+  dbf::Table* tb = tran_table();
+  const std::string op = str_of("X_OPER");
+  (void)tb->set_order(1);
+  const bool found = tb->seek(Value(str_of("TRAN_NRTRAN")), false).ok() && tb->found();
+  if (found) (void)tb->lock_record();
+  if (op == "D") {
+    if (found) (void)tb->mark_deleted();
+    (void)tb->unlock();
+    return Value(found);
+  }
+  if (!found) (void)tb->append_blank();
+  join_documents();
+  const bool ok = recbuf_write(rt(), "tran").ok();
+  split_documents();
+  (void)tb->unlock();
+  if (op == "A") {
+    rt().assign("X_OPER", Value("E"));
+    const std::string gest = str_of("TRAN_GEST");
+    rt().assign("TRAN_ADDRIND", Value(!(gest.size() == 4 && gest[0] == 'X')));
+  }
+  return Value(ok);
+}
+
+// The lines window: any key but Esc ends it well.
+inline Value fake_lines(xb::Args& a) {
+  const int top = a[1].is_number() ? static_cast<int>(a[1].n()) : 17;
+  Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Loturi"), {}, {}, {},
+                         native_block([](xb::Runtime&, std::span<Value>) {
+                           const int key = H_INKEY(0);
+                           rt().assign("LINES_KEYS", Value(str_of("LINES_KEYS") + "[" + std::to_string(key) + "]"));
+                           return Value(key != con::K_ESC);
+                         }));
+  return w.value();
+}
+
+inline Value fake_valid(xb::Args& a) {
+  rt().assign("VALIDS", Value(str_of("VALIDS") + "[" + (a[1].is_string() ? a[1].str() : "?") + "]"));
+  return Value(true);
+}
+
+class TranFormTest : public reftest::ConsoleDbTest {
+ protected:
+  void SetUp() override { open(false, 0); }
+  void TearDown() override { close_program(); }
+
+  void open(bool short_text, int supplementary) {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdtranform-XXXXXX", [=](const std::string& d) {
+      return build(d, short_text, supplementary);
+    }));
+    register_documents_functions(rt().registry());
+    register_taxes_functions(rt().registry());
+    register_stocklib_functions(rt().registry());
+    register_receipts_functions(rt().registry());
+    xb::Registry& r = rt().registry();
+    r.add("TRAN_READ", fake_read);
+    r.add("TRAN_INIT", fake_init);
+    r.add("TRAN_RECOP", fake_recop);
+    r.add("LOTM_WFILE", fake_lines);
+    r.add("TRAN_VALID", fake_valid);
+    for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "RECOPS", "VALIDS", "LINES_KEYS"}) rt().make_public(v);
+    rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
+    rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
+    rt().assign("RECOPS", Value::num(0));
+    rt().assign("VALIDS", Value(std::string()));
+    rt().assign("LINES_KEYS", Value(std::string()));
+    for (const char* a : {"tran", "lotm", "nomm", "inc", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
+      ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+  }
+
+  void reopen(bool short_text, int supplementary = 0) {
+    close_program();
+    open(short_text, supplementary);
+  }
+
+  bool stand_on(const std::string& nr) {
+    dbf::Table* tb = tran_table();
+    return tb && tb->set_order(1).ok() && tb->seek(Value(nr), false).ok() && tb->found();
+  }
+
+  // Runs a call with keys; each later wait gets the next step (Esc once
+  // they run out).  Timed messages pass on their own; a message waiting
+  // for a key gets Esc.
+  void run(const std::string& type, const std::string& nr, const std::string& call, const std::string& script,
+           std::vector<std::string> steps = {}) {
+    seen_.clear();
+    messages_.clear();
+    idles_ = 0;
+    rt().assign("T_FL", Value(type));
+    if (!nr.empty()) {
+      ASSERT_TRUE(stand_on(nr)) << nr;
+    }
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
+      const std::string s = screen();
+      seen_ += s;
+      const std::string bottom = con::console().screen().row_text(24);
+      if (bottom.find(" ...") != std::string::npos) {
+        messages_ += bottom + "\n";
+        return;
+      }
+      if (++idles_ > 40) return;
+      std::string error;
+      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
+      if (!pending->empty()) pending->erase(pending->begin());
+    });
+    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    keys(script);
+    rt().eval(call);
+    vb_->set_exhausted_handler(nullptr);
+  }
+
+  // A field of a receipt, read from the files.
+  Value stored(const std::string& nr, const char* field) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "TRAN.DBF", {false, true}, &t).ok()) return {};
+    Value v;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value k;
+      (void)t->get("NRTRAN", &k);
+      if (k.is_string() && k.str() == nr && !t->deleted()) (void)t->get(field, &v);
+    }
+    (void)t->close();
+    return v;
+  }
+  double stored_number(const std::string& nr, const char* field) {
+    Value v = stored(nr, field);
+    return v.is_number() ? v.n() : -1;
+  }
+  std::string stored_text(const std::string& nr, const char* field) {
+    Value v = stored(nr, field);
+    return v.is_string() ? v.str() : "<none>";
+  }
+
+  bool saw(const std::string& text) const {
+    return seen_.find(text) != std::string::npos || messages_.find(text) != std::string::npos;
+  }
+
+  std::string messages_;  // the timed and waiting messages of the bottom row
+};
+
+}  // namespace vd::tranformtest
