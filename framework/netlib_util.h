@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/text.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 
@@ -15,15 +16,8 @@ namespace vd::nl {
 inline xb::Runtime& rt() { return xb::Runtime::current(); }
 inline dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
 
-inline std::string rtrim(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-inline std::string trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : rtrim(s.substr(b));
-}
+using xb::text::rtrim;
+using xb::text::trim;
 
 inline std::string lower(std::string_view s) {
   std::string out(s);

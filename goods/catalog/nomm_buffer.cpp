@@ -29,12 +29,6 @@ double number(const std::string& name) {
 
 void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
 
-std::string trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-  return s;
-}
-
 std::string pad(std::string s, size_t n) {
   s.resize(n, ' ');
   return s;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/xbase/text.h"
 #include "goods/catalog/nomm.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
@@ -18,7 +19,7 @@ namespace vd::nomm {
 std::string text(const std::string& name);   // "" when not a text
 double number(const std::string& name);      // 0 when not a number
 void set(const std::string& name, xb::Value v);
-std::string trim(std::string s);
+using xb::text::trim;
 std::string pad(std::string s, size_t n);
 double round_to(double v, int decimals);
 

@@ -17,12 +17,6 @@ std::string pad(std::string s, size_t n) {
   return s;
 }
 
-std::string trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-  return s;
-}
-
 bool note_related(const std::string& alias, const std::string& key, const std::string& name_field,
                   std::string* name) {
   const std::string prefix = upper(alias) + "_";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/xbase/text.h"
 #include "reference/refpattern.h"
 #include "ui/window.h"
 
@@ -24,7 +25,7 @@ bool note_related(const std::string& alias, const std::string& key, const std::s
 
 // A text padded or cut to n.
 std::string pad(std::string s, size_t n);
-std::string trim(std::string s);
+using xb::text::trim;
 
 // A post-validation from a rule giving the refusal ("" accepted).
 xb::Value rule_check(std::function<std::string(const std::string&)> rule);

@@ -1,3 +1,4 @@
+#include "platform/xbase/text.h"
 #include "goods/taxes/optva.h"
 
 #include <algorithm>
@@ -17,11 +18,7 @@ namespace {
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-std::string trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
+using xb::text::trim;
 
 char class_of(char c) {
   const auto u = static_cast<unsigned char>(c);
