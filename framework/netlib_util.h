@@ -52,11 +52,28 @@ inline std::string var_text(std::string_view name) {
   return v && v->is_string() ? v->str() : std::string();
 }
 
+inline double var_number(std::string_view name) {
+  const xb::Value* v = var(name);
+  return v && v->is_number() ? v->n() : 0;
+}
+
 // Creates name program-wide (when no variable of that name is visible) and
 // gives the visible one the value.
 inline void set_public(std::string_view name, xb::Value v) {
   if (!rt().var(name)) rt().make_public(name);
   rt().assign(name, std::move(v));
+}
+
+// Runs fn on an open table with its record and order put back afterwards:
+// a lookup must not move the table a browse or an operation stands on.
+template <class Fn>
+auto keeping(dbf::Table* tb, Fn fn) {
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  auto r = fn();
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return r;
 }
 
 // Selects the work area that was current again when the scope ends:

@@ -7,6 +7,7 @@
 #include "framework/catalog.h"
 #include "framework/hend.h"
 #include "framework/htools_dates.h"
+#include "framework/netlib_util.h"
 #include "framework/recbuf.h"
 #include "goods/catalog/nomm_internal.h"
 #include "platform/dbf/workareas.h"
@@ -17,15 +18,9 @@ namespace vd::nomm {
 
 using namespace ref::detail;
 
-std::string text(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
+std::string text(const std::string& name) { return nl::var_text(name); }
 
-double number(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_number() ? v->deref().n() : 0;
-}
+double number(const std::string& name) { return nl::var_number(name); }
 
 void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
 
@@ -47,16 +42,7 @@ const dbf::Field* nomm_field(const std::string& field) {
   return i < 0 ? nullptr : &tb->fields()[static_cast<size_t>(i)];
 }
 
-// Runs fn on an open table with its record and order put back afterwards.
-template <class Fn>
-auto keeping(dbf::Table* tb, Fn fn) {
-  const uint32_t at = tb->recno();
-  const int order = tb->order();
-  auto r = fn();
-  (void)tb->set_order(order);
-  (void)tb->go_to(at);
-  return r;
-}
+using nl::keeping;
 
 }  // namespace
 
