@@ -161,7 +161,7 @@ struct Window_ {
 bool run_window(std::shared_ptr<Transfer> t) {
   Window_ w{t};
   w.build();
-  const int height = 13;
+  const int height = 15;
   const int top = H_WTOP(height), left = H_WLEFT(kWidth);
   Window form = H_NEWGETWINDOW("", top, left, top + height - 1, left + kWidth - 1, Value("TRANSFER LOT"), Value(),
                                Value::array(*w.items));
