@@ -193,5 +193,43 @@ TEST_F(LotTransferTest, SaveRefusals) {
   }
 }
 
+// Another station holds the event log's lock: the user abandons the wait
+// and the transfer is rolled back whole, the receipt's location included.
+TEST_F(LotTransferTest, AnEventLogHeldElsewhereRollsTheTransferBack) {
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    std::unique_ptr<dbf::Table> t;
+    const bool held = dbf::Table::open(dir_ + schema::hlog().file, {false, false}, &t).ok() && t->lock_table().ok();
+    char c = held ? '1' : '0';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = '0';
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, '1');
+  transfer("000001", "A001", "D1", {"\"M1\" Enter", "\"3\" Enter", "\"D\""});
+  ::close(release[1]);
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_NE(seen_.find("Incerc sa blochez fisierul"), std::string::npos) << seen_;
+  EXPECT_EQ(received("000001", "A001", "D1"), 10);
+  EXPECT_EQ(received("000001", "A001", "M1"), 2);
+  EXPECT_EQ(counter("000001", "A001", "D1"), 7);
+  EXPECT_EQ(xb::text::rtrim(receipt_field("000001", "GEST").str()), "D1");
+  EXPECT_EQ(receipt_field("000001", "NB_UPD").n(), 5);
+  EXPECT_FALSE(journal_left());
+  EXPECT_TRUE(log_entries().empty());
+}
+
 }  // namespace
 }  // namespace vd::lotmtest
