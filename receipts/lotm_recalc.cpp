@@ -126,10 +126,17 @@ std::string data_folder_name() {
   return dir.substr(dir.find_last_of("/\\") + 1);
 }
 
+std::string company_name() {
+  for (const char* field : {"NAME", "SH_NAME"}) {
+    const Value v = X_SOCDATA(field);
+    if (v.is_string() && !rtrim(v.str()).empty()) return rtrim(v.str());
+  }
+  return "";
+}
+
 void price_header(PriceLog& log, int choice) {
   log.line(kPricesTitle);
-  const Value company = X_SOCDATA();
-  log.line("Societatea:      " + (company.is_string() ? company.str() : std::string()));
+  log.line("Societatea:      " + company_name());
   const std::string base = data_folder_name();
   if (!base.empty()) log.line("Baza de date:    " + base);
   log.line("Statia de lucru: " + H_STATID());
@@ -209,18 +216,23 @@ int accounts_choice() {
                      {" Da ", " Nu "}, 2, "WARNING");
 }
 
+// An article missing from the catalogue has no group, so no stock
+// account either.
 bool account_lot(dbf::Table& t) {
   const std::string codmat = text_of(&t, "CODMAT"), gest = text_of(&t, "GEST");
   std::optional<Value> g = article_field(codmat, "GRUPA");
-  std::string group = g && g->is_string() ? padr(g->str(), 6) : "???   ";
-  if (!g) H_MESERR("Articolul:" + codmat + " inexistent !", 0);
-  StockAccounts sa;
-  std::string type = "??", account = "???";
-  if (CNTS_GETCONT(gest, group, sa) && !rtrim(sa.accounts[0]).empty()) {
-    type = sa.type;
-    account = sa.accounts[0];
+  std::string group = "???   ", type = "??", account = "???";
+  if (!g) {
+    H_MESERR("Articolul:" + codmat + " inexistent !", 0);
   } else {
-    H_MESERR("Gestiunea:" + gest + " grupa:" + group + " fara cont de stoc !", 0);
+    group = padr(g->is_string() ? g->str() : "", 6);
+    StockAccounts sa;
+    if (CNTS_GETCONT(gest, group, sa) && !rtrim(sa.accounts[0]).empty()) {
+      type = sa.type;
+      account = sa.accounts[0];
+    } else {
+      H_MESERR("Gestiunea:" + gest + " grupa:" + group + " fara cont de stoc !", 0);
+    }
   }
   return rewrite(t, {{"GRUPA", Value(padr(group, 6))}, {"TIPGEST", Value(padr(type, 2))},
                      {"CONT", Value(padr(account, 11))}});
