@@ -281,6 +281,4 @@ bool LOTM_CONT() {
   return true;
 }
 
-bool lotm_list(const std::string&) { return true; }
-
 }  // namespace vd

@@ -14,6 +14,13 @@
 
 namespace vd::lotmtest {
 
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 struct PricedLot {
   const char *nrtran, *codmat, *gest, *tipgest, *grupa;
   double stoci, iesiri, pini, pliv, pvin;
@@ -91,6 +98,9 @@ class LotmTransfTest : public LotmRegsTest {
                       {"PVIN", Value::num(l.pvin, 2)}, {"PCONT", Value::num(l.pini, 2)},
                       {"CIST", Value::num(1.25, 2)}, {"NB_UPD", Value::num(7)},
                       {"OBS", Value("obs " + std::string(l.codmat))}});
+    // The cable comes in boxes of 12 and expires.
+    rows[5].insert(rows[5].end(), {{"UMAMB", Value("BAX")}, {"FCTCV", Value::num(12, 3)},
+                                   {"DATAEXP", Value(day(2031, 6, 30))}});
     ASSERT_TRUE(vdinit::add_records(dir_, schema::lotm(), rows).ok());
   }
 
@@ -149,12 +159,6 @@ class LotmTransfTest : public LotmRegsTest {
     return out;
   }
 
-  static std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 };
 
 }  // namespace vd::lotmtest
