@@ -102,5 +102,22 @@ TEST_F(LotListTest, ListingsMatchTheirGoldenText) {
   }
 }
 
+// "Listare sel" / "Catalog preturi " of the stock-lot register prints the
+// lots its browse shows: not those of a receipt no longer validated.
+TEST_F(LotListTest, TheRegistersMenuPrintsTheLotsItShows) {
+  ASSERT_TRUE(open({"cnts"}));
+  dbf::Table* tran = table("tran");
+  ASSERT_TRUE(tran->set_order(1).ok() && tran->seek(Value("000001"), false).ok() && tran->found());
+  ASSERT_TRUE(tran->lock_record().ok() && tran->put("STARE", Value("   ")).ok() && tran->unlock().ok());
+  clear_listings();
+  then({"Right Right Right Right Right Enter", "Enter", "\"DISC\" Enter"});
+  EXPECT_TRUE(rt().eval("LOTM_ALL('')").logical());
+  vb_->set_idle_hook(nullptr);
+  const std::string text = listing();
+  EXPECT_NE(text.find("CATALG"), std::string::npos);
+  EXPECT_NE(text.find("Catalog de preturi"), std::string::npos);
+  EXPECT_NE(text.find(" TOTAL:    6"), std::string::npos) << visible(text);
+}
+
 }  // namespace
 }  // namespace vd::lotmtest

@@ -51,6 +51,19 @@ TEST_F(LotTransferTest, ThreeOfTenIssuedFourGoToTheLotAlreadyThere) {
   EXPECT_EQ(log_entries(), std::vector<std::string>{"lotm/E/>/Transfer intre gestiuni"});
 }
 
+// "Transfer" of the stock-lot register moves from the lot under the cursor
+// (the first of the article order).
+TEST_F(LotTransferTest, TheRegistersMenuTransfersTheCurrentLot) {
+  open_lots();
+  rt().make_public("X_INTSTOC");
+  rt().assign("X_INTSTOC", Value("S"));
+  then({"Right Right Right Enter", "\"M1\" Enter", "\"3\" Enter", "\"D\""});
+  EXPECT_TRUE(rt().eval("LOTM_ALL('')").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_EQ(received("000001", "A001", "D1"), 7);
+  EXPECT_EQ(received("000001", "A001", "M1"), 5);
+}
+
 TEST_F(LotTransferTest, AMissingTargetLotIsCreatedAsACopyOfTheSource) {
   transfer("000002", "C001", "D1", {"\"M1\" Enter", "\"1.5\" Enter", "\"D\""});
   EXPECT_EQ(received("000002", "C001", "D1"), 2.5);
