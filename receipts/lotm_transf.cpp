@@ -61,7 +61,10 @@ void publish(const Transfer& t) {
   rt().assign("LOTM_1RECNO", Value::num(t.source));
   rt().assign("LOTM_STOCI", Value::num(t.source_after(), 3));
   rt().assign("LOTM_2GEST", Value(padr(t.target, 4)));
-  rt().assign("GEST_2DENUM", Value(location_name(t.target)));
+  Value name, counter;
+  const bool found = !rtrim(t.target).empty() && VF_GEST(Value(padr(t.target, 4)), &name, &counter);
+  rt().assign("GEST_2DENUM", Value(found && name.is_string() ? name.str() : std::string()));
+  rt().assign("GEST_2NB_UPD", Value::num(found && counter.is_number() ? counter.n() : 0));
   rt().assign("LOTM_2VEC", Value::num(t.target_received, 3));
   rt().assign("LOTM_2STI", Value::num(t.target_after(), 3));
   rt().assign("LOTM_2IES", Value::num(t.target_issued, 3));
@@ -75,7 +78,6 @@ void declare(const Transfer& t) {
   for (const char* n : {"LOTM_1VEC", "LOTM_1RECNO", "LOTM_STOCI", "LOTM_2GEST", "GEST_2DENUM", "GEST_2NB_UPD",
                         "LOTM_2VEC", "LOTM_2STI", "LOTM_2IES", "LOTM_2STF", "LOTM_2RECNO", "LOTM_2NB_UPD", "LOTM_CANT"})
     make_private(n, Value());
-  rt().assign("GEST_2NB_UPD", Value::num(0));
   publish(t);
 }
 

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kChanged = "Modificari de alt utilizator. TRANSFER ABANDONAT !";
 constexpr const char* kUnfinished = "Tranzactie JURMARFA neterminata ! ABANDONARE transfer";
 constexpr const char* kLogText = "Transfer intre gestiuni";
+constexpr const char* kFailed = "Transfer NEREUSIT ! Loturile au ramas neschimbate.";
 
 double round3(double v) { return xb::round_decimal(v, 3); }
 
@@ -122,20 +123,18 @@ std::string journaled(dbf::Table* tran, const Transfer& t) {
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return "";
   if (!*begun) return kUnfinished;
-  bool ok = false;
-  {
-    LogLock log;
-    ok = log.ok();
-    try {
-      ok = ok && write_lots(tran, t);
-    } catch (...) {
-      (void)H_ROLLBACKTRANSACTION();
-      throw;
-    }
-    if (ok) H_ENDTRANSACTION();
-    else (void)H_ROLLBACKTRANSACTION();
+  LogLock log;
+  bool written = false;
+  try {
+    written = log.ok() && write_lots(tran, t);
+  } catch (...) {
+    (void)H_ROLLBACKTRANSACTION();
+    throw;
   }
-  return "";
+  if (written) H_ENDTRANSACTION();
+  else (void)H_ROLLBACKTRANSACTION();
+  // A refused log lock has been answered by the user already.
+  return written || !log.ok() ? "" : kFailed;
 }
 
 }  // namespace

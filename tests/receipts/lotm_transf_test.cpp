@@ -206,6 +206,27 @@ TEST_F(LotTransferTest, SaveRefusals) {
   }
 }
 
+// A write that fails half-way (the target's quantity no longer fits) is
+// rolled back from the journal: the receipt's location and the source lot
+// come back as they were.
+TEST_F(LotTransferTest, AWriteFailingHalfWayIsRolledBack) {
+  open_lots();
+  on_lot("000001", "A001", "M1");
+  dbf::Table* t = table("lotm");
+  ASSERT_TRUE(t->lock_record().ok() && t->put("STOCI", Value::num(9999999999.0, 3)).ok() && t->unlock().ok());
+  on_lot("000001", "A001", "D1");
+  Transfer tr = read_source();
+  ASSERT_EQ(check_target(tr, "M1"), "");
+  tr.quantity = 3;
+  EXPECT_EQ(save_transfer(tr), "Transfer NEREUSIT ! Loturile au ramas neschimbate.");
+  EXPECT_EQ(received("000001", "A001", "D1"), 10);
+  EXPECT_EQ(counter("000001", "A001", "D1"), 7);
+  EXPECT_EQ(received("000001", "A001", "M1"), 9999999999.0);
+  EXPECT_EQ(xb::text::rtrim(receipt_field("000001", "GEST").str()), "D1");
+  EXPECT_EQ(receipt_field("000001", "NB_UPD").n(), 5);
+  EXPECT_FALSE(journal_left());
+}
+
 // Another station holds the event log's lock: the user abandons the wait
 // and the transfer is rolled back whole, the receipt's location included.
 TEST_F(LotTransferTest, AnEventLogHeldElsewhereRollsTheTransferBack) {
