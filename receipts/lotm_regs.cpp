@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm_regs_internal.h"
+#include "receipts/lotm_transf.h"
 #include "reference/part.h"
 #include "ui/block.h"
 #include "ui/browse.h"
@@ -261,7 +262,16 @@ Value view_pulldown() {
                                  related_view("tran", "NRTRAN", "Receptie INEXISTENTA !", "TRAN_VIEW", {}))});
 }
 
-Value listing(const char* code) { return other_item("LOTM_LIST", {Value(code)}, false); }
+// A lot listing over the rows the browse shows.
+Value listing(const char* code) {
+  const std::string c = code;
+  return native_block([c](xb::Runtime&, std::span<Value>) {
+    Window w = current_browse();
+    lotm_list(c);
+    refresh(w);
+    return Value(true);
+  }, "{|| ...}");
+}
 
 Value user_lists() {
   return other_item("X_REPO", {Value("lotm"), Value("LOTMU"), Value("Loturi (utilizator)")}, false);

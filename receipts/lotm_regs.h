@@ -5,10 +5,10 @@
 // issue line; HLP_LOTME lists the stock of an article's equivalents from a
 // per-station work table; X_HLOTDISP explains the availability mark.
 //
-// The record operations, the receipt view, the transfer, the
-// recalculations and the lot listings belong to other modules and are
-// reached by their registered names; an item whose function is not
-// registered says so and does nothing.
+// The record operations, the receipt view, the transfer and the
+// recalculations belong to other modules and are reached by their
+// registered names; an item whose function is not registered says so and
+// does nothing.  The lot listings are called directly.
 #pragma once
 
 #include <optional>
