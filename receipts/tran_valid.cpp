@@ -441,7 +441,9 @@ std::optional<std::string> Validation::write_back() {
   for (const HeaderField& f : kHeaderFields)
     if (!put_var(tran_, f.field, f.var)) failure = "Valoare eronata in " + std::string(f.field) + " !";
   Value state = Value(clears ? std::string(3, ' ') : result);
-  Value road = clears ? Value("  ") : get_var("XR_ETTIP");
+  // A calculation keeps the road-transport kind the user entered; only a
+  // cancellation clears it.
+  Value road = cancel() ? Value("  ") : get_var("XR_ETTIP");
   if (!failure && (!tran_->put("STARE", state).ok() || (road.is_string() && !tran_->put("ET_TIP", road).ok())))
     failure = std::string();
   if (!failure && !has(result, "C") && !clears && tran_->field_index("UPD_ID") >= 0)
