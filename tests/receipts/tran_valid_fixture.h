@@ -215,9 +215,9 @@ class TranValidTest : public ::testing::Test {
 
   // The printed form of type NIRD: a heading, one row per lot, the total.
   static std::string model_text() {
-    return "#INCEPUT\r\nNota de receptie {NR} din {DATA}\r\nFurnizor: {FURN}\r\n"
-           "#RIND\r\n{COD} {DEN} {CANT} {PRET}\r\n"
-           "#SFIRSIT\r\nTotal: {TOTAL}\r\n";
+    return "#INCEPUT\r\nNota de receptie {NR  } din {DATA    }\r\nFurnizor: {FURN                        }\r\n"
+           "#RIND\r\n{COD   } {DEN               } {CANT    } {PRET      }\r\n"
+           "#SFIRSIT\r\nTotal: {TOTAL     }\r\n";
   }
   static std::string formule_text() {
     return "NR;Numar;XR_NRREC;C6\r\nDATA;Data;DTOC(XR_DATAREC);C10\r\nFURN;Furnizor;XR_FURNIZOR;C30\r\n"
@@ -245,6 +245,7 @@ class TranValidTest : public ::testing::Test {
   // The program on the database with the receipt dialog's tables open.
   void start() {
     auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    vb_ = backend.get();
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
     reftest::start_program(dir_);
     register_documents_functions(rt().registry());
@@ -265,6 +266,7 @@ class TranValidTest : public ::testing::Test {
     reftest::stop_program();
     reset_journal_state();
     con::set_console(nullptr);
+    vb_ = nullptr;
     started_ = false;
   }
 
@@ -308,8 +310,28 @@ class TranValidTest : public ::testing::Test {
     return batch_lines();
   }
 
+  // A receipt's state written straight into its file.
+  void change_state(const std::string& nrtran, const char* state) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::tran().file, {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value k;
+      (void)t->get("NRTRAN", &k);
+      if (k.is_string() && k.str() == nrtran) {
+        ASSERT_TRUE(t->put("STARE", Value(state)).ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  void keys(std::string_view script) {
+    std::string error;
+    ASSERT_TRUE(vb_->push_script(script, &error)) << error;
+  }
+
   std::string root_, dir_;
   bool started_ = false;
+  con::VirtualBackend* vb_ = nullptr;
 };
 
 // Whether one of the lines ends with the text.
