@@ -161,7 +161,8 @@ void unlock_alias(const char* alias, bool locked) {
 bool Validation::open_and_lock() {
   if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
   if (!table_of("tdoc") && catalogued("tdoc") && !H_USEALIAS(AliasList{"tdoc"}, save_)) return false;
-  if (nested_) return true;
+  // Inside an outer update the tables are normally locked already; those
+  // that are not are locked here all the same, since writing needs it.
   if (!lock_alias("tran", &locked_tran_) || !lock_alias("lotm", &locked_lotm_)) return false;
   if (catalogued("inc")) {
     if (!table_of("inc") && !H_USEALIAS(AliasList{"inc"}, save_)) return false;

@@ -66,6 +66,10 @@ inline const char* const kImport =
 inline const char* const kKeepsState = "#SFIRSIT\r\n    # XR_STAREREC := 'V  '\r\n";
 inline const char* const kClearsState = "#SFIRSIT\r\n    # XR_STAREREC := '   '\r\n";
 
+// The supplier's total off the lines' value by 0.90 and by 1.10.
+inline const char* const kAdds090 = "    # XR_TOT := XR_TOT + 0.90\r\n";
+inline const char* const kAdds110 = "    # XR_TOT := XR_TOT + 1.10\r\n";
+
 inline std::string type_descr(const std::string& layout, const std::string& validare,
                               const std::string& model = "", const std::string& formule = "") {
   std::string memo;
@@ -205,7 +209,9 @@ class TranValidTest : public ::testing::Test {
                                     {type_record("NIRD ", type_descr("Cct", kDomestic, model_text(), formule_text())),
                                      type_record("NIRI ", type_descr("IHs", kImport)),
                                      type_record("KEEP ", type_descr("C", kKeepsState)),
-                                     type_record("CLR  ", type_descr("C", kClearsState))})
+                                     type_record("CLR  ", type_descr("C", kClearsState)),
+                                     type_record("DIF1 ", type_descr("c", std::string(kDomestic) + kAdds090)),
+                                     type_record("DIF2 ", type_descr("c", std::string(kDomestic) + kAdds110))})
                     .ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::tran(), receipt_records()).ok());
     std::vector<Record> lots;

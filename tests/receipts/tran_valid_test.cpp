@@ -3,6 +3,7 @@
 // and nothing changed, the roll-back of a run that fails inside the
 // scripts, and a run nested in an outer journaled update.
 #include "framework/prgexec.h"
+#include "platform/dbf/env.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
 namespace vd::tranvalidtest {
@@ -168,6 +169,153 @@ TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWer
     TearDown();
     build_database();
   }
+}
+
+// The payments of receipts as far as the validation reads them: order 3
+// is the settled document's number and kind.
+const schema::TableLayout& inc() {
+  static const schema::TableLayout t{"inc", "INC", "Incasari/plati",
+                                     {{"NRJUR", 'C', 5, 0}, {"NRFILA", 'C', 8, 0}, {"NRFAC", 'C', 6, 0},
+                                      {"TIPFACT", 'C', 1, 0}, {"STARE", 'C', 3, 0}, {"TVAIP", 'N', 15, 2},
+                                      {"NB_UPD", 'N', 3, 0}},
+                                     {{"INC1", "NRJUR+NRFILA"}, {"INC2", "NRFILA"}, {"INC3", "NRFAC+TIPFACT"}},
+                                     "NRJUR"};
+  return t;
+}
+
+// GET_ANAFWSSTATUS stand-in: its answer comes from ANAF_ANSWER, an array
+// {result, active, payer, on collection, error}.
+Value fake_anaf(xb::Args& a) {
+  const Value* v = rt().var("ANAF_ANSWER");
+  const Value ans = v ? v->deref() : Value();
+  if (!ans.is_array() || ans.arr().size() < 5) return Value(false);
+  a.set_ref(3, ans.arr()[1]);
+  a.set_ref(4, ans.arr()[2]);
+  a.set_ref(5, ans.arr()[3]);
+  a.set_ref(6, ans.arr()[4]);
+  a.set_ref(7, Value(ans.arr()[0].logical()));
+  return ans.arr()[0];
+}
+
+struct OutcomeCase {
+  const char* name;
+  const char* nrtran;
+  const char* message;  // shown (ending the line), "" none looked for
+  const char* absent;   // not shown, "" none
+  const char* stare;    // the state after: refused runs keep the old one
+  std::function<void(const std::string&)> change_db = nullptr;
+  std::function<void()> change_vars = nullptr;
+};
+
+Value anaf(bool ok, const char* active, const char* payer, const char* collect, const char* err = "") {
+  return Value::array({Value(ok), Value(active), Value(payer), Value(collect), Value(err)});
+}
+
+void add_payments(const std::string& dir, std::vector<Record> rows) {
+  ASSERT_TRUE(schema::create_table(inc(), dir).ok());
+  ASSERT_TRUE(vdinit::add_records(dir, inc(), rows).ok());
+}
+
+Record payment(const char* nrfac, const char* kind, const char* state, double tvaip) {
+  return {{"NRJUR", Value("MIC")}, {"NRFILA", Value("1")}, {"NRFAC", Value(nrfac)}, {"TIPFACT", Value(kind)},
+          {"STARE", Value(state)}, {"TVAIP", Value::num(tvaip, 2)}};
+}
+
+// Warnings never stop a validation; the payments' refusals do.
+TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShould) {
+  auto with_anaf = [](Value answer) {
+    return [answer] {
+      rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
+      if (!rt().var("ANAF_ANSWER")) rt().make_public("ANAF_ANSWER");
+      rt().assign("ANAF_ANSWER", answer);
+    };
+  };
+  auto type_of = [](const char* nr, const char* type) {
+    return [nr, type](const std::string& d) { change_records(d, schema::tran(), nr, 0, {{"TIPDCM", Value(type)}}); };
+  };
+  const OutcomeCase cases[] = {
+      {"no partner query available", "250001", "Interogarea starii TVA a partenerului nu este disponibila !", "",
+       "V  "},
+      {"an inactive partner", "250001", "Partener inactiv !", "Interogarea", "V  ", nullptr,
+       with_anaf(anaf(true, "N", "D", "N"))},
+      {"the document's mark differs from the partner's", "250001", "RTVAI document ( ) # RTVAI ANAF (D) !", "",
+       "V  ", nullptr, with_anaf(anaf(true, "D", "D", "D"))},
+      {"a failed query shows its text", "250001", "Serviciu indisponibil", "", "V  ", nullptr,
+       with_anaf(anaf(false, " ", " ", " ", "Serviciu indisponibil"))},
+      {"a calculation does not query", "250001", "", "Interogarea", "   ", nullptr,
+       [] { rt().assign("XSTATE", Value("C  ")); }},
+      {"a difference of 0.90 under the smallest one reported", "250001", "", "Diferenta valoare cumparare", "V  ",
+       type_of("250001", "DIF1 ")},
+      {"a difference of 1.10 is reported", "250001", "Diferenta valoare cumparare document-rinduri =       1.10",
+       "", "V  ", type_of("250001", "DIF2 ")},
+      {"validated payments warn", "250001", "Exista plati validate", "", "V  ",
+       [](const std::string& d) { add_payments(d, {payment("250001", "F", "V  ", 0)}); }},
+      {"a currency receipt with a validated supplier payment", "250002",
+       "Exista plati in valuta. Validare/anulare interzisa", "", "   ",
+       [](const std::string& d) { add_payments(d, {payment("250002", "F", "V  ", 0)}); }},
+      {"payments with VAT on payment on a receipt without it", "250001",
+       "Factura a fost cu TVA la plata, anulati platile aferente !", "", "   ",
+       [](const std::string& d) { add_payments(d, {payment("250001", "F", "V  ", 19)}); }},
+      {"payments without VAT on payment on a receipt with it", "250001",
+       "Factura a fost fara TVA la plata, anulati platile aferente !", "", "   ",
+       [](const std::string& d) {
+         add_payments(d, {payment("250001", "F", "V  ", 0), payment("250001", "C", "   ", 5)});
+         change_records(d, schema::tran(), "250001", 0, {{"OPTVA", Value("1Iz")}});
+       }},
+      {"an unfinished update of another run", "250001",
+       "Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", "", "   ",
+       [](const std::string& d) {
+         ASSERT_TRUE(jrn::create_file(dbf::Env::posix(), d + "JURNAL/JURMARFA.JUR", {"01", "M", "01/03/25", "10:30"})
+                         .ok());
+       }},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.change_db) c.change_db(dir_);
+    if (std::filesystem::exists(dir_ + inc().file + ".DBF")) catalogue(inc());
+    start();
+    if (!rt().var("XSTATE")) rt().make_public("XSTATE");
+    rt().assign("XSTATE", Value("V  "));
+    ASSERT_TRUE(go_receipt(c.nrtran));
+    if (c.change_vars) c.change_vars();
+    H_SETBAT(false);
+    H_SETBAT(true);
+    EXPECT_TRUE(TRAN_VALID(rt().var("XSTATE")->deref().str()));
+    const std::vector<std::string> lines = batch_lines();
+    stop();
+    if (*c.message) {
+      EXPECT_TRUE(shown(lines, c.message)) << testing::PrintToString(lines);
+    }
+    for (const std::string& l : lines) EXPECT_TRUE(!*c.absent || l.find(c.absent) == std::string::npos) << l;
+    EXPECT_EQ(text(field(dir_, schema::tran(), {{"NRTRAN", c.nrtran}}, "STARE")), c.stare);
+    TearDown();
+    build_database();
+  }
+}
+
+// Inside an outer journaled update (an import) the failure is left to the
+// outer run: the running script is abandoned and its roll-back restores
+// what the validation wrote.
+TEST_F(TranValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
+  const std::vector<std::string> tran_before = dump(dir_, schema::tran());
+  const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+  start();
+  ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
+  ASSERT_TRUE(go_receipt("250001"));
+  EXPECT_TRUE(TRAN_VALID("V  "));  // written, the outer update still open
+  EXPECT_EQ(current_transaction(), "JURMARFA");
+  ASSERT_TRUE(go_receipt("250004"));
+  try {
+    TRAN_VALID("V  ");
+    ADD_FAILURE() << "the script was not abandoned";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
+  EXPECT_TRUE(shown(batch_lines(), "Articolul X999 nu exista !"));
+  EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
+  stop();
+  EXPECT_EQ(dump(dir_, schema::tran()), tran_before);
+  EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
 }
 
 }  // namespace
