@@ -187,36 +187,65 @@ class TranValidTest : public ::testing::Test {
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
 
+  // A fresh copy of the fixture's database (built once per test program).
   void build_database() {
     char tmpl[] = "/tmp/tranvalid-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
     dir_ = root_ + "/data/";
+    const std::string& master = master_dir();
+    ASSERT_FALSE(master.empty());
+    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+  }
+
+  // Removed when the test program ends.
+  struct Master {
+    std::string root, dir;
+    ~Master() {
+      std::error_code ec;
+      if (!root.empty()) std::filesystem::remove_all(root, ec);
+    }
+  };
+  static const std::string& master_dir() {
+    static Master m;
+    static const bool built = [] {
+      char tmpl[] = "/tmp/tranvalid-master-XXXXXX";
+      if (!::mkdtemp(tmpl)) return false;
+      m.root = tmpl;
+      m.dir = m.root + "/data/";
+      return build_master(m.dir);
+    }();
+    static const std::string none;
+    return built ? m.dir : none;
+  }
+
+  static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
     vdinit::Options o;
     o.force = true;
     o.working_month = day(2025, 3, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    catalogue(schema::tran());
-    ASSERT_TRUE(schema::create_table(schema::tran(), dir_).ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::nomm(),
-                                    {{{"COD", Value("TV09")}, {"DENUM", Value("Articol cota 9")}, {"UM", Value("KG")},
-                                      {"GRUPA", Value("ALIM")}, {"TVA", Value::num(9)}, {"TVAPOZ", Value("AR")}},
-                                     {{"COD", Value("TV19")}, {"DENUM", Value("Articol cota 19")}, {"UM", Value("BUC")},
-                                      {"GRUPA", Value("ALIM")}, {"TVA", Value::num(19)}, {"TVAPOZ", Value("AS")}}})
-                    .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
-                                    {type_record("NIRD ", type_descr("Cct", kDomestic, model_text(), formule_text())),
-                                     type_record("NIRI ", type_descr("IHs", kImport)),
-                                     type_record("KEEP ", type_descr("C", kKeepsState)),
-                                     type_record("CLR  ", type_descr("C", kClearsState)),
-                                     type_record("DIF1 ", type_descr("c", std::string(kDomestic) + kAdds090)),
-                                     type_record("DIF2 ", type_descr("c", std::string(kDomestic) + kAdds110))})
-                    .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::tran(), receipt_records()).ok());
+    if (!vdinit::build(dir, o).ok() || !catalogue_in(dir, schema::tran())) return false;
+    if (!schema::create_table(schema::tran(), dir).ok()) return false;
+    if (!vdinit::add_records(dir, schema::nomm(),
+                             {{{"COD", Value("TV09")}, {"DENUM", Value("Articol cota 9")}, {"UM", Value("KG")},
+                               {"GRUPA", Value("ALIM")}, {"TVA", Value::num(9)}, {"TVAPOZ", Value("AR")}},
+                              {{"COD", Value("TV19")}, {"DENUM", Value("Articol cota 19")}, {"UM", Value("BUC")},
+                               {"GRUPA", Value("ALIM")}, {"TVA", Value::num(19)}, {"TVAPOZ", Value("AS")}}})
+             .ok())
+      return false;
+    if (!vdinit::add_records(dir, schema::tdoc(),
+                             {type_record("NIRD ", type_descr("Cct", kDomestic, model_text(), formule_text())),
+                              type_record("NIRI ", type_descr("IHs", kImport)),
+                              type_record("KEEP ", type_descr("C", kKeepsState)),
+                              type_record("CLR  ", type_descr("C", kClearsState)),
+                              type_record("DIF1 ", type_descr("c", std::string(kDomestic) + kAdds090)),
+                              type_record("DIF2 ", type_descr("c", std::string(kDomestic) + kAdds110))})
+             .ok())
+      return false;
+    if (!vdinit::add_records(dir, schema::tran(), receipt_records()).ok()) return false;
     std::vector<Record> lots;
     for (const LotRow& l : lot_rows()) lots.push_back(lot_record(l));
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::lotm(), lots).ok());
+    return vdinit::add_records(dir, schema::lotm(), lots).ok();
   }
 
   // The printed form of type NIRD: a heading, one row per lot, the total.
@@ -231,21 +260,22 @@ class TranValidTest : public ::testing::Test {
            "PRET;Pret;XR_PUINR;N12.4\r\nTOTAL;Total;XR_TOT;N12.2\r\n";
   }
 
-  void catalogue(const schema::TableLayout& l) {
+  void catalogue(const schema::TableLayout& l) { ASSERT_TRUE(catalogue_in(dir_, l)); }
+
+  // A catalogue entry for the layout unless there is one.
+  static bool catalogue_in(const std::string& dir, const schema::TableLayout& l) {
     std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "FILES.DBF", {true, false}, &t).ok());
+    if (!dbf::Table::open(dir + "FILES.DBF", {true, false}, &t).ok()) return false;
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       Value a;
-      if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return (void)t->close();
+      if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return t->close().ok();
     }
     const schema::CatalogRecord r = schema::catalog_record(l);
-    ASSERT_TRUE(t->append_blank().ok());
-    ASSERT_TRUE(t->put("ALIAS", Value(r.alias)).ok());
-    ASSERT_TRUE(t->put("NAME", Value(r.name)).ok());
-    ASSERT_TRUE(t->put("USER", Value(r.user)).ok());
-    for (size_t i = 0; i < r.index_files.size(); ++i)
-      ASSERT_TRUE(t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i])).ok());
-    ASSERT_TRUE(t->close().ok());
+    bool ok = t->append_blank().ok() && t->put("ALIAS", Value(r.alias)).ok() && t->put("NAME", Value(r.name)).ok() &&
+              t->put("USER", Value(r.user)).ok();
+    for (size_t i = 0; ok && i < r.index_files.size(); ++i)
+      ok = t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i])).ok();
+    return t->close().ok() && ok;
   }
 
   // The program on the database with the receipt dialog's tables open.
