@@ -63,6 +63,13 @@ inline const char* const kImport =
 
 // A script that sets a state whatever is asked (a cancellation must roll
 // back), and one that clears it (a validation must roll back).
+// The posting: the supplier's total once, each lot's purchase value.
+inline const char* const kPosting =
+    "#INCEPUT\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'Receptie';'371';'401';XR_TOT\r\n"
+    "#RIND\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;'401';XR_VCMP\r\n";
+
 inline const char* const kKeepsState = "#SFIRSIT\r\n    # XR_STAREREC := 'V  '\r\n";
 inline const char* const kClearsState = "#SFIRSIT\r\n    # XR_STAREREC := '   '\r\n";
 
@@ -77,6 +84,7 @@ inline std::string type_descr(const std::string& layout, const std::string& vali
   (void)H_PUTSUBMEMO(memo, "VALIDARE", validare);
   if (!model.empty()) (void)H_PUTSUBMEMO(memo, "MODEL", model);
   if (!formule.empty()) (void)H_PUTSUBMEMO(memo, "FORMULE", formule);
+  if (!model.empty()) (void)H_PUTSUBMEMO(memo, "CONTARE", kPosting);
   return tdoc_descriptor(memo, 'A', PageFormat{}).value_or("");
 }
 
