@@ -36,6 +36,11 @@ std::string golden(const std::string& name, const std::string& actual) {
 
 class TranPrintTest : public TranValidTest {
  protected:
+  std::string text_of_field(const char* name) {
+    const Value v = field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, name);
+    return v.is_string() ? v.str() : std::string();
+  }
+
   void SetUp() override {
     TranValidTest::SetUp();
     setenv("STATION", "01", 1);
@@ -65,6 +70,31 @@ TEST_F(TranPrintTest, AValidatedReceiptPrintsItsTemplateWithItsLots) {
   const std::string got = print("250001");
   ASSERT_FALSE(got.empty()) << "no listing file";
   EXPECT_EQ(got, golden("tran_250001.lst", got));
+}
+
+// The demo's receipt type (journal family MR, type NIR) validates like a
+// domestic purchase and prints its own form.
+TEST_F(TranPrintTest, TheDemoReceiptTypeValidatesAndPrints) {
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + schema::tran().file, {true, false}, &t).ok());
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value k;
+    (void)t->get("NRTRAN", &k);
+    if (k.is_string() && k.str() == "250001") {
+      ASSERT_TRUE(t->put("TIPDCM", Value("NIR  ")).ok());
+    }
+  }
+  ASSERT_TRUE(t->close().ok());
+  start();
+  const std::vector<std::string> lines = validate("250001", "V  ");
+  for (const std::string& l : lines) EXPECT_NE(l.rfind("***", 0), 0u) << l;
+  const std::string got = print("250001");
+  stop();
+  EXPECT_EQ(text_of_field("STARE"), "V  ");
+  EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "VAL").n(), 329.62, 1e-9);
+  EXPECT_NEAR(field(dir_, schema::lotm(), {{"NRTRAN", "250001"}, {"CODMAT", "TV09"}}, "PVIN").n(), 3.49, 1e-9);
+  ASSERT_FALSE(got.empty()) << "no listing file";
+  EXPECT_EQ(got, golden("tran_demo_nir.lst", got));
 }
 
 struct RefusedCase {

@@ -17,6 +17,7 @@ DemoPart umgrm_demo();      // units of measure, article groups, article relatio
 DemoPart packages_demo();   // package commands of the goods catalogue
 DemoPart stock_demo();      // the stock library's parameter sections
 DemoPart goods_demo();      // goods catalogue and stock lots
+DemoPart receipt_scripts_demo();  // receipt types' validation scripts and printed form
 DemoPart commands_demo();   // general commands (opening files, exports)
 
 }  // namespace vdinit
