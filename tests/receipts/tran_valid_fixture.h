@@ -354,6 +354,20 @@ class TranValidTest : public ::testing::Test {
     return batch_lines();
   }
 
+  // Fields of a receipt written straight into its file.
+  void change_records_of(const std::string& nrtran, std::vector<std::pair<const char*, Value>> fields) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::tran().file, {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value k;
+      (void)t->get("NRTRAN", &k);
+      if (k.is_string() && k.str() == nrtran) {
+        for (auto& [f, v] : fields) ASSERT_TRUE(t->put(f, v).ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+  }
+
   // A receipt's state written straight into its file.
   void change_state(const std::string& nrtran, const char* state) {
     std::unique_ptr<dbf::Table> t;
