@@ -1,5 +1,7 @@
 // Script adaptors of the module tran_valid.
 #include "documents/account.h"
+#include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/runtime.h"
 #include "receipts/tran_valid.h"
 #include "receipts/tran_valid_internal.h"
@@ -49,39 +51,48 @@ Value fn_xr_cont(Args& a) {
   return Value(found);
 }
 
+// An argument as a reference the payment routine can write back into:
+// the caller's own reference, or a new one for a value.
+Value ref_arg(Args& a, size_t i) {
+  if (a.count() >= i && a[i].is_ref()) return a[i];
+  return Value(std::make_shared<Value>(a.count() >= i ? a[i].deref() : Value()));
+}
+
+std::string ref_text(const Value& v) { return v.deref().is_string() ? v.deref().str() : std::string(); }
+
 // XR_PLATAFURN(cJournal, @cSheet, @dDate, cDocType, @cDocNo, @dDocDate,
 // @nSum): the payment a validation generates for the receipt, or its
 // cancellation; acts only while a validation runs and the cash journal
 // is open.
 Value fn_platafurn(Args& a) {
-  if (!tran_validation_running() || !table_of("inc")) return Value(true);
+  if (!tran_validation_running() || !table_of("inc")) return Value();
   dbf::Table* t = table_of("tran");
   const bool cancel = xb::text::trim(tranvalid::var_text("XR_STAREREC")).empty();
+  Value journal = ref_arg(a, 1), sheet = ref_arg(a, 2), date = ref_arg(a, 3), type = ref_arg(a, 4),
+        number = ref_arg(a, 5), doc_date = ref_arg(a, 6), sum = ref_arg(a, 7);
+  Value err(std::make_shared<Value>(Value("")));
+  number.deref() = Value(padr(ref_text(number), 20));
+  if (!doc_date.deref().is_date() || doc_date.deref().date().empty()) doc_date.deref() = field_of(t, "DATADOC");
+  const Value doc_day = tranvalid::get_var("XR_DATAFURN");
+  Value expl(std::make_shared<Value>(Value(xb::text::trim(tranvalid::var_text("XR_DOCFURN")) + "-" +
+                                           xb::display(doc_day, rt().settings()))));
+  Value kind(std::make_shared<Value>(Value(text_of(t, "TIPFURN"))));
+  Value partner(std::make_shared<Value>(Value(text_of(t, "FURNIZOR"))));
+  Value name(std::make_shared<Value>(Value(tranvalid::var_text("XR_FURNIZOR"))));
+  Value account(std::make_shared<Value>(Value(tranvalid::var_text("XR_CONTFURN"))));
   const char* routine = cancel ? "INC_ANUEXT" : "INC_ADDEXT";
-  Value args[7];
-  for (size_t i = 0; i < 7; ++i) args[i] = a.count() > i ? a[i + 1] : Value();
-  Value doc_no = args[4].deref();
-  if (doc_no.is_string()) a.set_ref(5, Value(padr(doc_no.str(), 20)));
-  if (!args[5].deref().is_date() || args[5].deref().date().empty()) a.set_ref(6, field_of(t, "DATADOC"));
-  const double sum = args[6].deref().is_number() ? args[6].deref().n() : 0;
-  Value reason = Value(std::make_shared<Value>(Value("")));
-  std::vector<Value> call = {a[1], a.count() >= 2 ? a[2] : Value(), a.count() >= 3 ? a[3] : Value(),
-                             a.count() >= 4 ? a[4] : Value(), a.count() >= 5 ? a[5] : Value(),
-                             a.count() >= 6 ? a[6] : Value(), a.count() >= 7 ? a[7] : Value(),
-                             Value(text_of(t, "NRTRAN")), Value("F"),
-                             Value(xb::text::trim(text_of(t, "NRDOC")) + "-" + tranvalid::var_text("XR_DATAFURN")),
-                             Value(text_of(t, "TIPFURN")), Value(text_of(t, "FURNIZOR")),
-                             Value(tranvalid::var_text("XR_FURNIZOR")), Value(tranvalid::var_text("XR_CONTFURN")),
-                             reason};
-  if (!registered(routine)) return Value(true);
-  const Value ok = call_named(routine, call).deref();
-  const std::string why = reason.deref().is_string() ? reason.deref().str() : std::string();
+  if (!registered(routine)) return Value();
+  const Value ok = call_named(routine, {journal, sheet, date, type, number, doc_date, Value(text_of(t, "NRTRAN")),
+                                        Value("F"), expl, kind, partner, name, account, sum, err})
+                       .deref();
+  if (ok.is_nil()) return ok;  // the cash journal is not open
   if (ok.is_logical() && ok.logical()) {
-    const double paid = tranvalid::var_number("XPLAFURN") + (cancel ? -sum : sum);
+    const double amount = sum.deref().is_number() ? sum.deref().n() : 0;
+    const double paid = tranvalid::var_number("XPLAFURN") + (cancel ? -amount : amount);
     tranvalid::set_var("XPLAFURN", Value::num(tranvalid::round_to(paid, 2), 2));
     return ok;
   }
-  H_MESERR("Plata: " + why + (cancel ? " ! Anulare nereusita" : " ! Validare nereusita"), 0);
+  H_MESERR("Plata: " + ref_text(err) + (cancel ? " ! Anulare nereusita" : " ! Validare nereusita"), 0);
   tranvalid::set_var("XR_STAREREC", Value(cancel ? "V  " : "   "));
   return ok;
 }
