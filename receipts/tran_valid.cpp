@@ -402,6 +402,8 @@ std::optional<std::string> Validation::vat_on_payment() {
   std::string err;
   const std::string company = GET_STVAISOC(Value(fdate(tran_, "DATAINT")), &err);
   if (!err.empty()) return err;
+  // Run from outside the receipts' entry, the rule table is not loaded yet.
+  if (!rt().var("ATVAI")) make_private("ATVAI", BLD_AVTVAI());
   const Value mark(text_of(tran_, "TVAIFURN"));
   set_var("XR_LOPTVA", GET_LOPTVA(Value("MR"), Value(company), mark,
                                   initial.is_array() ? initial : Value::array(), Value("V")));

@@ -165,7 +165,10 @@ void fill_block(dbf::Table* t, const Block& b, const std::string& kind, const st
   const bool all_empty = trimmed(code).empty() && trimmed(doc).empty() && date.empty() && total == 0;
   if (due.empty() && !(optional_due && all_empty)) due = default_due(date, fdate(t, "DATAINT"));
   set_var(b.due, Value(due));
-  set_var(b.account, Value(g_validating && found ? padr(p.acc_cr, 11) : text_of(t, acc_f)));
+  // A partner without a credit account keeps the document's own: a
+  // validation must not blank an account the user entered.
+  const bool partner_account = g_validating && found && !trimmed(p.acc_cr).empty();
+  set_var(b.account, Value(partner_account ? padr(p.acc_cr, 11) : text_of(t, acc_f)));
   set_var(b.expl, Value(explanation(doc, found ? p.name : std::string())));
 }
 
