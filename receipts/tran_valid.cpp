@@ -27,6 +27,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/tran_valid.h"
 #include "receipts/tran_valid_internal.h"
+#include "reference/d394t.h"
 #include "reference/refpattern_internal.h"
 #include "ui/messages.h"
 
@@ -45,6 +46,7 @@ namespace {
 constexpr const char* kJournal = "JURMARFA";
 constexpr double kWarnSeconds = 3;
 constexpr double kDiffSeconds = 5;
+constexpr size_t kPfArticles = 6;  // remembered; five are shown, then " ..."
 
 struct Params {
   double dif_cmp = 1.00;
@@ -123,6 +125,7 @@ class Validation {
   std::optional<std::string> vat_on_payment();
   std::optional<std::string> write_back();
   void roll_back(const std::string& message);
+  void after_final();
 
   bool final() const { return state_ == "V  "; }
   bool cancel() const { return trimmed(state_).empty(); }
@@ -141,6 +144,7 @@ class Validation {
   bool queried_ = false;
   double lines_cmp_ = 0, lines_vat_ = 0;
   int lots_ = 0;
+  std::vector<std::string> pf_articles_;  // articles without a product code for persons
 };
 
 bool lock_alias(const char* alias, bool* locked) {
@@ -337,6 +341,8 @@ std::optional<std::string> Validation::run_lot() {
   (void)nomm->seek(Value(padr(code, 15)), false);
   const int rate = taxes::GET_TVAC(fdate(tran_, "DATADOC"), text_of(nomm, "TVAPOZ"));
   lines_vat_ += round_to(cmp * rate / 100, 2);
+  if (trimmed(text_of(nomm, "PROD_TX0")).empty() && pf_articles_.size() < kPfArticles)
+    pf_articles_.push_back(trimmed(code));
   for (const LotField& f : kLotFields)
     if (!put_var(lots, f.field, f.var)) return "Valoare eronata in " + std::string(f.field) + " !";
   if (!lots->put("NB_UPD", Value::num(next_nb_upd(nb_upd_of(lots)), 0)).ok()) return std::string();
@@ -474,6 +480,30 @@ void Validation::roll_back(const std::string& message) {
   }
 }
 
+// A final validation classifies the supplier for the VAT declaration; a
+// person's receipt with articles lacking their product code is pointed out.
+void Validation::after_final() {
+  (void)tran_->go_to(recno_);
+  if (text_of(tran_, "STARE").find('V') == std::string::npos) return;
+  Part394 p;
+  const std::string partner = text_of(tran_, "TIPFURN") + "-" + text_of(tran_, "FURNIZOR");
+  if (!TIP_PART394(partner, std::nullopt, fdate(tran_, "DATAINT"), p)) {
+    if (!p.err.empty()) H_MESWAR(p.err, kWarnSeconds);
+    return;
+  }
+  if (p.type != "2" || p.kind == "J" || pf_articles_.empty()) return;
+  std::vector<std::string> lines = {"", "Partener persoana fizica (PF)", ""};
+  if (pf_articles_.size() == 1) {
+    lines.push_back("Articol cu Cod produs PF necompletat:");
+    lines.push_back(pf_articles_[0]);
+  } else {
+    lines.push_back("Articole cu Cod prod.neplat.TVA necompletate:");
+    for (size_t i = 0; i < pf_articles_.size() && i < kPfArticles - 1; ++i) lines.push_back(" " + pf_articles_[i]);
+    if (pf_articles_.size() >= kPfArticles) lines.push_back(" ...");
+  }
+  (void)H_OPTIONBOX("", lines, {" Continuare "}, 1, "WARNING");
+}
+
 void Validation::run() {
   const Value month = get_var("DATAMARFA");
   params_ = read_params();
@@ -522,6 +552,7 @@ void Validation::run() {
   }
   if (began_) H_ENDTRANSACTION();
   release();
+  if (final()) after_final();
 }
 
 }  // namespace

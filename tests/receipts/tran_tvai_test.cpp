@@ -51,3 +51,38 @@ TEST_F(TranValidTest, VatOnCollectionCodesFollowTheCompanysStatus) {
 
 }  // namespace
 }  // namespace vd::tranvalidtest
+
+namespace vd::tranvalidtest {
+namespace {
+
+bool any_line_has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A person's receipt whose articles lack their product code for persons
+// is pointed out once validated; a firm's is not.
+TEST_F(TranValidTest, APersonsReceiptPointsOutArticlesWithoutTheirProductCode) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* partner;
+    bool pointed;
+  };
+  const Case cases[] = {{"a person", "P", "P0002", true}, {"a firm", "F", "1001", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    change_records_of("250001", {{"TIPFURN", Value(c.kind)}, {"FURNIZOR", Value(c.partner)}});
+    start();
+    const std::vector<std::string> lines = validate("250001", "V  ");
+    stop();
+    EXPECT_EQ(any_line_has(lines, "Partener persoana fizica (PF)"), c.pointed) << testing::PrintToString(lines);
+    EXPECT_EQ(any_line_has(lines, "Articole cu Cod prod.neplat.TVA necompletate:"), c.pointed);
+    EXPECT_EQ(any_line_has(lines, " TV19"), c.pointed);
+    change_records_of("250001", {{"STARE", Value("   ")}, {"NB_UPD", Value::num(4)}});
+  }
+}
+
+}  // namespace
+}  // namespace vd::tranvalidtest
