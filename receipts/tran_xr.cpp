@@ -172,6 +172,23 @@ void fill_block(dbf::Table* t, const Block& b, const std::string& kind, const st
   set_var(b.expl, Value(explanation(doc, found ? p.name : std::string())));
 }
 
+// A field of the record of a user file (order 1) with the key; blanks of
+// the width when the file is not open or has no such record.
+Value user_field(const char* alias, const std::string& key, const char* field, size_t width) {
+  dbf::Table* u = table_of(alias);
+  Value out(std::string(width, ' '));
+  if (!u || u->field_index(field) < 0) return out;
+  const uint32_t here = u->recno();
+  const int order = u->order();
+  if (u->set_order(1).ok() && u->seek(Value(key), false).ok() && u->found()) {
+    Value v = field_of(u, field);
+    if (v.is_string()) out = v;
+  }
+  (void)u->set_order(order);
+  (void)u->go_to(here);
+  return out;
+}
+
 std::string applidnt() {
   Value v = get_var("H_APPLIDNT");
   auto el = [&](size_t i) {
@@ -266,10 +283,11 @@ void TRAN_INCEPUT() {
   set_var("XR_TOTCHELT", fnum(t, "VALCHEL"));
   set_var("XR_TOTTVACHELT", fnum(t, "TVACHEL"));
   free_text_lines(t);
-  // The road-transport declaration's own file is not kept by receipts.
+  // The transport declaration's code has no field of its own in f5 yet.
   set_var("XR_UIT", Value(std::string(16, ' ')));
-  set_var("XR_ETFAZA", Value(std::string(1, ' ')));
-  set_var("XR_ETSTARE", Value(std::string(1, ' ')));
+  const std::string key = text_of(t, "TIPDCM") + text_of(t, "NRTRAN");
+  set_var("XR_ETFAZA", user_field("f5", key, "SF5B22", 4));
+  set_var("XR_ETSTARE", user_field("f5", key, "SF5B23", 4));
   set_var("XR_ETTIP", Value(text_of(t, "ET_TIP")));
   set_var("XR_ETMASA", fnum(t, "ETMASA", 6));
   set_var("XR_ETVLIV", fnum(t, "ETVLIV"));
@@ -315,8 +333,8 @@ bool article_vars(const std::string& code, xb::Date receipt_date, const std::str
   set_var("XR_MASAN", fnum(nomm, "MASAN", 6));
   set_var("XR_MASAB", fnum(nomm, "MASAB", 6));
   set_var("XR_NC", Value(padr(text_of(nomm, "NC"), 12)));
-  // The tariff codes' risk marks live in a user file receipts do not keep.
-  set_var("XR_RISCET", Value(false));
+  const Value risk = user_field("u3", padr(text_of(nomm, "NC"), 12), "SU3A12", 1);
+  set_var("XR_RISCET", Value(risk.is_string() && risk.str() == "D"));
   return true;
 }
 

@@ -58,3 +58,47 @@ TEST_F(TranValidTest, StockAccountsComeBackByReference) {
 
 }  // namespace
 }  // namespace vd::tranvalidtest
+
+namespace vd::tranvalidtest {
+namespace {
+
+// Risk goods (the tariff code marked "D" in user file u3) add their gross
+// mass and recording value to the road-transport totals, which every
+// validation computes from zero.
+TEST_F(TranValidTest, RiskGoodsAddUpTheRoadTransportTotalsFromZeroEachTime) {
+  const schema::TableLayout u3{"u3", "U3", "Coduri vamale cu risc fiscal",
+                               {{"NC", 'C', 12, 0}, {"SU3A12", 'C', 1, 0}}, {{"U3", "NC"}}, "NC"};
+  ASSERT_TRUE(schema::create_table(u3, dir_).ok());
+  catalogue(u3);
+  ASSERT_TRUE(vdinit::add_records(dir_, u3, {{{"NC", Value("22021000")}, {"SU3A12", Value("D")}},
+                                              {{"NC", Value("11010015")}, {"SU3A12", Value("N")}}})
+                  .ok());
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + schema::nomm().file, {true, false}, &t).ok());
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value code;
+    (void)t->get("COD", &code);
+    const std::string c = xb::text::trim(code.str());
+    const bool risky = c == "TV09";
+    if (risky || c == "TV19") {
+      ASSERT_TRUE(t->put("NC", Value(risky ? "22021000" : "11010015")).ok());
+      ASSERT_TRUE(t->put("MASAB", Value::num(risky ? 1.5 : 2, 6)).ok());
+    }
+  }
+  ASSERT_TRUE(t->close().ok());
+  // The recording value is the lot's as the run finds it: none before the
+  // first validation, 2.60 a unit after it.
+  const double expected_value[] = {0, 260.00};
+  for (double value : expected_value) {
+    start();
+    ASSERT_TRUE(H_USEALIAS(AliasList{"u3"}));
+    (void)validate("250001", "V  ");
+    stop();
+    EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "ETMASA").n(), 150.00, 1e-9);
+    EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "ETVLIV").n(), value, 1e-9);
+    change_records_of("250001", {{"STARE", Value("   ")}});
+  }
+}
+
+}  // namespace
+}  // namespace vd::tranvalidtest
