@@ -113,6 +113,7 @@ class Validation {
 
  private:
   bool open_and_lock();
+  void update();
   void release();
   std::optional<std::string> check_before();
   std::optional<std::string> check_payments();
@@ -134,6 +135,7 @@ class Validation {
   Params params_;
   bool nested_ = false;
   bool began_ = false;
+  bool released_ = false;
   Value save_ = Value::array();
   bool locked_tran_ = false, locked_lotm_ = false, locked_inc_ = false;
   dbf::Table* tran_ = nullptr;
@@ -176,6 +178,8 @@ bool Validation::open_and_lock() {
 }
 
 void Validation::release() {
+  if (released_) return;
+  released_ = true;
   unlock_alias("inc", locked_inc_);
   unlock_alias("lotm", locked_lotm_);
   unlock_alias("tran", locked_tran_);
@@ -470,6 +474,7 @@ void Validation::roll_back(const std::string& message) {
     throw ScriptAbandon{"A"};
   }
   if (began_) {
+    began_ = false;
     std::optional<bool> back = H_ROLLBACKTRANSACTION();
     if (!back || !*back) {
       auto& wa = dbf::WorkAreas::of(rt());
@@ -516,6 +521,20 @@ void Validation::run() {
     H_MESERR("Luna curenta nu este definita !", 0);
     return;
   }
+  // A script's run-time error, or an abandon, leaves by an exception: the
+  // update is rolled back and the tables given back on the way out.
+  try {
+    update();
+  } catch (...) {
+    if (began_) (void)H_ROLLBACKTRANSACTION();
+    began_ = false;
+    release();
+    throw;
+  }
+  release();
+}
+
+void Validation::update() {
   std::optional<std::string> failure;
   if (!open_and_lock()) failure = std::string();
   if (!failure) failure = check_before();
@@ -540,17 +559,13 @@ void Validation::run() {
   if (!failure && cancel() && !result.empty()) failure = std::string();
   if (!failure) failure = write_back();
   if (failure) {
-    try {
-      roll_back(*failure);
-    } catch (...) {
-      release();
-      throw;
-    }
+    roll_back(*failure);
     release();
     if (!failure->empty()) H_MESERR(*failure, 0);
     return;
   }
   if (began_) H_ENDTRANSACTION();
+  began_ = false;
   release();
   if (final()) after_final();
 }

@@ -318,5 +318,28 @@ TEST_F(TranValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
 }
 
+// A run-time error of a script leaves the validation by an exception; the
+// update is rolled back and the tables unlocked on the way out.
+TEST_F(TranValidTest, AScriptErrorRollsTheUpdateBack) {
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
+                                  {type_record("ERR  ", type_descr("C", std::string(kDomestic) +
+                                                                            "    # NO_SUCH_FUNCTION()\r\n"))})
+                  .ok());
+  change_records_of("250001", {{"TIPDCM", Value("ERR  ")}});
+  const std::vector<std::string> tran_before = dump(dir_, schema::tran());
+  const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+  start();
+  ASSERT_TRUE(go_receipt("250001"));
+  EXPECT_ANY_THROW(TRAN_VALID("V  "));
+  EXPECT_EQ(current_transaction(), "");
+  dbf::Table* lots = areas().table(areas().area_of("lotm"));
+  ASSERT_NE(lots, nullptr);
+  EXPECT_FALSE(lots->table_locked());
+  stop();
+  EXPECT_EQ(dump(dir_, schema::tran()), tran_before);
+  EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+}
+
 }  // namespace
 }  // namespace vd::tranvalidtest
