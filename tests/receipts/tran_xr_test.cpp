@@ -1,5 +1,6 @@
 // The packaging texts of a lot and the lot variables they read.
 #include "documents/account.h"
+#include "framework/submemo.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
 namespace vd::tranvalidtest {
@@ -97,6 +98,46 @@ TEST_F(TranValidTest, RiskGoodsAddUpTheRoadTransportTotalsFromZeroEachTime) {
     EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "ETMASA").n(), 150.00, 1e-9);
     EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "ETVLIV").n(), value, 1e-9);
     change_records_of("250001", {{"STARE", Value("   ")}});
+  }
+}
+
+}  // namespace
+}  // namespace vd::tranvalidtest
+
+namespace vd::tranvalidtest {
+namespace {
+
+// The type's initialisation: its script fills the allowed VAT codes; a
+// receipt whose type is gone is refused.
+TEST_F(TranValidTest, TheTypesInitialisationFillsTheAllowedCodes) {
+  std::string descr = type_descr("C", kDomestic);
+  ASSERT_TRUE(H_PUTSUBMEMO(descr, "INITIALIZARE", "# XR_LOPTVA := {'1Aa', '1Iz'}\r\n"));
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("INIT ", descr)}).ok());
+  change_records_of("250001", {{"TIPDCM", Value("INIT ")}});
+  struct Case {
+    const char* nrtran;
+    bool result;
+    const char* codes;  // XR_LOPTVA joined by "," after the call
+  };
+  const Case cases[] = {{"250001", true, "1Aa,1Iz"}, {"250005", false, "<none>"}};
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nrtran);
+    H_SETBAT(false);
+    H_SETBAT(true);
+    ASSERT_TRUE(go_receipt(c.nrtran));
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("XR_LOPTVA", Value("<none>"));
+    EXPECT_EQ(rt().eval("TRAN_INITIALIZARE()").logical(), c.result);
+    const Value codes = rt().eval("XR_LOPTVA");
+    std::string joined;
+    if (codes.is_array())
+      for (const Value& v : codes.arr()) joined += (joined.empty() ? "" : ",") + v.str();
+    else joined = codes.str();
+    EXPECT_EQ(joined, c.codes);
+    if (!c.result) {
+      EXPECT_TRUE(shown(batch_lines(), "Tip document inexistent ! Validare/anulare interzisa"));
+    }
   }
 }
 
