@@ -28,13 +28,11 @@ struct PayCase {
 };
 
 TEST_F(TranValidTest, TheGeneratedPaymentIsKeptOrRefusesTheValidation) {
-  ASSERT_TRUE(vdinit::add_records(
-                  dir_, schema::tdoc(),
-                  {type_record("PAY  ", type_descr("C", std::string(kDomestic) +
-                                                            "    # S := '', D := CTOD(''), N := 'CH 1', DD := CTOD('')\r\n"
-                                                            "    # SUMA := XR_TOT\r\n"
-                                                            "    # XR_PLATAFURN('MIC', @S, @D, 'CHIT ', @N, @DD, @SUMA)\r\n"))})
-                  .ok());
+  const std::string pays = std::string(kDomestic) +
+                           "    # S := '', D := CTOD(''), N := 'CH 1', DD := CTOD('')\r\n"
+                           "    # SUMA := XR_TOT\r\n"
+                           "    # XR_PLATAFURN('MIC', @S, @D, 'CHIT ', @N, @DD, @SUMA)\r\n";
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("PAY  ", type_descr("C", pays))}).ok());
   change_records_of("250001", {{"TIPDCM", Value("PAY  ")}});
   // The cash table, so that the payment routine is asked.
   const schema::TableLayout inc{"inc", "INC", "Incasari/plati",

@@ -121,6 +121,12 @@ void change_records(const std::string& dir, const schema::TableLayout& l, const 
 // they were.
 TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWere) {
   auto set = [](const char* name, Value v) { return [name, v] { rt().assign(name, v); }; };
+  // Receipt 250001 with VAT on payment and one more field changed.
+  auto iz_with = [](std::pair<const char*, Value> more) {
+    return [more](const std::string& d) {
+      change_records(d, schema::tran(), "250001", 0, {{"OPTVA", Value("1Iz")}, more});
+    };
+  };
   const RefusalCase cases[] = {
       {"the type does not exist", "250005", "V  ", "Tip document inexistent ! Validare/anulare interzisa"},
       {"another station changed the receipt", "250001", "V  ",
@@ -140,12 +146,12 @@ TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWer
       {"a validation whose script clears the state", "250007", "V  ", ""},
       {"VAT on payment on a document that cannot be paid", "250001", "V  ",
        "Operatia TVA la plata, documentul trebuie sa fie platibil  !",
-       [](const std::string& d) { change_records(d, schema::tran(), "250001", 0, {{"OPTVA", Value("1Iz")}, {"CODL", Value(" ")}}); }},
+       iz_with({"CODL", Value(" ")})},
       {"VAT on payment with a customs firm", "250001", "V  ", "Operatie TVA la plata, vama nu este permis  !",
-       [](const std::string& d) { change_records(d, schema::tran(), "250001", 0, {{"OPTVA", Value("1Iz")}, {"FURVAMA", Value("1002")}}); }},
+       iz_with({"FURVAMA", Value("1002")})},
       {"VAT on payment with an expenses firm", "250001", "V  ",
        "Operatie Tva la plata, cheltuieli nu este permis !",
-       [](const std::string& d) { change_records(d, schema::tran(), "250001", 0, {{"OPTVA", Value("1Iz")}, {"FURCHEL", Value("1002")}}); }},
+       iz_with({"FURCHEL", Value("1002")})},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
