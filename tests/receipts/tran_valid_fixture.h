@@ -300,6 +300,7 @@ class TranValidTest : public ::testing::Test {
     rt().assign("DATAMARFA", Value(day(2025, 3, 1)));
     rt().assign("DATAARHIVA", Value(day(2025, 2, 28)));
     H_SETBAT(true);
+    H_LOGSTATE(true);
     started_ = true;
     ASSERT_TRUE(H_USEALIAS(AliasList{"tran", "lotm", "tdoc", "tjur", "nomm"}));
   }
@@ -325,6 +326,7 @@ class TranValidTest : public ::testing::Test {
     buffer("TRAN_STARE", stare);
     buffer("TRAN_NB_UPD", nb);
     buffer("TRAN_NRTRAN", Value(number));
+    buffer("X_OPER", Value("E"));  // the receipt dialog's operation
     std::string descr;
     if (dbf::Table* d = areas().table(areas().area_of("tdoc"))) {
       Value tip;

@@ -27,19 +27,36 @@ struct ValidCase {
   const char* et_tip;  // road-transport kind after
   bool upd_id;         // UPD_ID written
   int nb_upd;
+  const char* log;  // the event log's text
   std::vector<LotExpect> lots;
 };
 
+// The event log's last entry: table, phase and text.
+std::string last_log_entry(const std::string& dir) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + schema::hlog().file, {false, true}, &t).ok()) return "(no log)";
+  std::string last = "(empty)";
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value alias, phase, what;
+    (void)t->get("SC01", &alias);
+    (void)t->get("SD02", &phase);
+    (void)t->get("SD03", &what);
+    last = xb::text::trim(alias.str()) + " " + phase.str() + " " + xb::text::trim(what.str());
+  }
+  (void)t->close();
+  return last;
+}
+
 TEST_F(TranValidTest, TheScriptsPricesAndTotalsAreWrittenWithTheNewState) {
   const ValidCase cases[] = {
-      {"final validation of a domestic receipt", "250001", "V  ", "V  ", 329.62, "T1", true, 5,
+      {"final validation of a domestic receipt", "250001", "V  ", "V  ", 329.62, "T1", true, 5, "Validare finala",
        {{"TV09", 2.50, 2.60, 3.49, 2.60, 1}, {"TV19", 4.80, 4.80, 7.38, 4.80, 1}}},
       {"a calculation: no state, no update id, the transport kind kept", "250001", "C  ", "   ", 329.62, "T1",
-       false, 5, {{"TV09", 2.50, 2.60, 3.49, 2.60, 1}, {"TV19", 4.80, 4.80, 7.38, 4.80, 1}}},
-      {"an import: lei prices from the currency and the rate", "250002", "V  ", "V  ", 2000.00, "", true, 1,
+       false, 5, "Calcul", {{"TV09", 2.50, 2.60, 3.49, 2.60, 1}, {"TV19", 4.80, 4.80, 7.38, 4.80, 1}}},
+      {"an import: lei prices from the currency and the rate", "250002", "V  ", "V  ", 2000.00, "", true, 1, "Validare finala",
        {{"TV09", 10.00, 10.00, 0, 10.00, 1}}},
       {"a cancellation clears state and transport kind; counters of 999 wrap", "250003", "   ", "   ", 5.95, "",
-       false, 0, {{"TV19", 1.00, 1.00, 2.38, 1.00, 0}}},
+       false, 0, "Anulare", {{"TV19", 1.00, 1.00, 2.38, 1.00, 0}}},
   };
   for (const ValidCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,6 +69,7 @@ TEST_F(TranValidTest, TheScriptsPricesAndTotalsAreWrittenWithTheNewState) {
     EXPECT_NEAR(num(field(dir_, schema::tran(), key, "VAL")), c.val, 1e-9);
     EXPECT_EQ(xb::text::trim(text(field(dir_, schema::tran(), key, "ET_TIP"))), c.et_tip);
     EXPECT_EQ(num(field(dir_, schema::tran(), key, "NB_UPD")), c.nb_upd);
+    EXPECT_EQ(last_log_entry(dir_), std::string("tran > ") + c.log);
     const std::string id = text(field(dir_, schema::tran(), key, "UPD_ID"));
     if (c.upd_id) EXPECT_EQ(id.rfind("R     -", 0), 0u) << id;
     else EXPECT_EQ(xb::text::trim(id), "");
