@@ -3,6 +3,7 @@
 // and nothing changed, the roll-back of a run that fails inside the
 // scripts, and a run nested in an outer journaled update.
 #include "framework/prgexec.h"
+#include "framework/submemo.h"
 #include "platform/dbf/env.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
@@ -240,6 +241,19 @@ void add_payments(const std::string& dir, std::vector<Record> rows) {
   ASSERT_TRUE(vdinit::add_records(dir, inc(), rows).ok());
 }
 
+// Appends lines to the parameters (sub-memo S_PARAM of the state record).
+void set_param(const std::string& dir, const std::string& lines) {
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir + schema::stat().file, {true, false}, &t).ok());
+  ASSERT_TRUE(t->go_top().ok());
+  Value memo;
+  (void)t->get("DESCR", &memo);
+  std::string descr = memo.is_string() ? memo.str() : std::string();
+  ASSERT_TRUE(H_PUTSUBMEMO(descr, "S_PARAM", H_GETSUBMEMO(descr, "S_PARAM") + "\r\n" + lines));
+  ASSERT_TRUE(t->put("DESCR", Value(descr)).ok());
+  ASSERT_TRUE(t->close().ok());
+}
+
 Record payment(const char* nrfac, const char* kind, const char* state, double tvaip) {
   return {{"NRJUR", Value("MIC")}, {"NRFILA", Value("1")}, {"NRFAC", Value(nrfac)}, {"TIPFACT", Value(kind)},
           {"STARE", Value(state)}, {"TVAIP", Value::num(tvaip, 2)}};
@@ -272,6 +286,12 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
        type_of("250001", "DIF1 ")},
       {"a difference of 1.10 is reported", "250001", "Diferenta valoare cumparare document-rinduri =       1.10",
        "", "V  ", type_of("250001", "DIF2 ")},
+      {"a difference of 0.90 with the smallest one reported set to 0.90", "250001",
+       "Diferenta valoare cumparare document-rinduri =       0.90", "", "V  ",
+       [type_of](const std::string& d) {
+         type_of("250001", "DIF1 ")(d);
+         set_param(d, "[INTRARI]\r\nDIF_NESEMN_CMP = 0.90\r\n");
+       }},
       {"validated payments warn", "250001", "Exista plati validate", "", "V  ",
        [](const std::string& d) { add_payments(d, {payment("250001", "F", "V  ", 0)}); }},
       {"a currency receipt with a validated supplier payment", "250002",
