@@ -53,5 +53,19 @@ TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
   EXPECT_TRUE(shown(listed, "*   Documente de intrare nevalidate/anulate:  4"));
 }
 
+// Esc typed during the run stops it before the next receipt.
+TEST_F(TranValidTest, EscStopsThePosting) {
+  start();
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  H_SETBAT(false);
+  H_SETBAT(true);
+  keys("Esc");
+  EXPECT_FALSE(TRAN_CONTARE(day(2025, 3, 1)));
+  EXPECT_TRUE(shown(batch_lines(), "ESC apasat => Abandon")) << testing::PrintToString(batch_lines());
+  EXPECT_TRUE(lines_of(work).empty());
+}
+
 }  // namespace
 }  // namespace vd::tranvalidtest
