@@ -18,6 +18,7 @@ DemoPart packages_demo();   // package commands of the goods catalogue
 DemoPart stock_demo();      // the stock library's parameter sections
 DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart receipts_demo();   // receipt journals and types, receipts and their lots
+DemoPart receipt_scripts_demo();  // receipt types' validation scripts and printed form
 DemoPart commands_demo();   // general commands (opening files, exports)
 
 }  // namespace vdinit

@@ -1,0 +1,65 @@
+// A station that dies in the middle of a validation: started on a data
+// directory with a receipt number, it validates the receipt; the type's
+// script calls STATION_PAUSE() at its end, which puts what the run wrote
+// so far on disk, answers "PAUSED <pid>" and waits to be killed.
+#include <signal.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "documents/functions.h"
+#include "goods/catalog/functions.h"
+#include "receipts/functions.h"
+#include "receipts/tran_valid.h"
+#include "tests/reference/refpattern_fixture.h"
+
+namespace {
+
+using xb::Value;
+using vd::reftest::areas;
+using vd::reftest::rt;
+
+Value pause_here(xb::Args&) {
+  for (const char* alias : {"tran", "lotm"})
+    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
+  std::cout << "PAUSED " << ::getpid() << std::endl;
+  for (;;) ::pause();
+}
+
+void buffer(const char* name, Value v) {
+  rt().make_public(name);
+  rt().assign(name, std::move(v));
+}
+
+int validate(const std::string& dir, const std::string& number) {
+  vd::reftest::start_program(dir);
+  vd::register_documents_functions(rt().registry());
+  vd::register_catalog_functions(rt().registry());
+  vd::register_receipts_functions(rt().registry());
+  rt().registry().add("STATION_PAUSE", pause_here);
+  buffer("DATAMARFA", Value(xb::Date::from_ymd(2025, 3, 1)));
+  buffer("DATAARHIVA", Value(xb::Date::from_ymd(2025, 2, 28)));
+  vd::H_SETBAT(true);
+  if (!vd::H_USEALIAS(vd::AliasList{"tran", "lotm", "tdoc", "tjur", "nomm"})) return 2;
+  dbf::Table* t = areas().table(areas().area_of("tran"));
+  if (!t->set_order(1).ok() || !t->seek(Value(number), false).ok() || !t->found()) return 3;
+  (void)areas().select(areas().area_of("tran"));
+  Value stare, nb;
+  (void)t->get("STARE", &stare);
+  (void)t->get("NB_UPD", &nb);
+  buffer("TRAN_STARE", stare);
+  buffer("TRAN_NB_UPD", nb);
+  buffer("TRAN_NRTRAN", Value(number));
+  buffer("TRAN_FL", Value("C"));
+  (void)vd::TRAN_VALID("V  ");
+  std::cout << "DONE" << std::endl;  // the pause never came
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 1;
+  return validate(std::string(argv[1]), argv[2]);
+}
