@@ -233,7 +233,9 @@ class TranValidTest : public ::testing::Test {
     o.force = true;
     o.working_month = day(2025, 3, 1);
     if (!vdinit::build(dir, o).ok() || !catalogue_in(dir, schema::tran())) return false;
-    if (!schema::create_table(schema::tran(), dir).ok()) return false;
+    // The demo's own receipts and lots make way for the fixture's.
+    if (!schema::create_table(schema::tran(), dir).ok() || !schema::create_table(schema::lotm(), dir).ok())
+      return false;
     if (!vdinit::add_records(dir, schema::nomm(),
                              {{{"COD", Value("TV09")}, {"DENUM", Value("Articol cota 9")}, {"UM", Value("KG")},
                                {"GRUPA", Value("ALIM")}, {"TVA", Value::num(9)}, {"TVAPOZ", Value("AR")}},
