@@ -147,6 +147,28 @@ Value menu_key(const std::string& letters) {
   }, "{|| X_F10()}");
 }
 
+// After a header add the save leaves X_LOTREFRESH .T.: the receipt's
+// number may have changed since the window was made (typed, or the next
+// free one taken), so the window takes TRAN_NRTRAN again as its filter and
+// starts from that receipt's first lot.
+void follow_receipt(const Window& w) {
+  const Value* refresh = rt().var("X_LOTREFRESH");
+  if (!refresh || !refresh->deref().is_logical() || !refresh->deref().logical()) return;
+  rt().assign("X_LOTREFRESH", Value(false));
+  xb::Value& items = w.slot(W_ITEMS);
+  if (!items.deref().is_array() || items.deref().arr().empty()) return;
+  xb::Array& first = items.deref().arr().front().deref().arr();
+  if (first.size() >= FC_FTEXT) first[FC_FTEXT - 1] = Value(receipt_number());
+  HF_HOME(w, false);
+}
+
+Value following_run(const Value& browse_run) {
+  return native_block([browse_run](xb::Runtime&, std::span<Value> a) {
+    if (!a.empty()) follow_receipt(Window::from(a[0]));
+    return eval_action(browse_run, {a.empty() ? Value() : a[0]});
+  });
+}
+
 void set_keys(const Window& w, Lines state) {
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
@@ -183,6 +205,7 @@ Window LOTM_WFILE(int top) {
   Window w = H_NEWFILEWINDOW("", top, 0, s.rows() - 2, s.cols() - 1, Value(), Value(), columns(number),
                              Value::array({Value("lotm"), Value::num(2), Value::num(1), Value::num(1)}));
   set_keys(w, lines_state());
+  w.set(W_RUN, following_run(w.slot(W_RUN)));
   (void)wa.select(area);
   return w;
 }
