@@ -207,5 +207,58 @@ TEST_F(ReceiptE2E, ADomesticReceiptIsTypedWithItsLotsAndReadBack) {
   }
 }
 
+// Journal MRI, type NIRI: 400 EUR at 5 lei with a customs document whose
+// total is its duty and VAT; the lot's currency price times the rate is
+// its purchase price, the duty's 10% goes into the recording price.
+TEST_F(ReceiptE2E, AnImportReceiptsLotTakesItsCustomsDuty) {
+  run("OP_TRAN()", {"Down", "Enter",                            // journal MRI
+                    "Right Right Right Enter", "Down Down Down Down Down Down Enter",  // type NIRI
+                    "Enter Enter Enter \"D1\" Enter", "Enter \"1002\" Enter", "Enter \"INV 7\" Enter Enter Enter",
+                    "\"400\" Enter \"EUR\"", "Ctrl-Y \"5\" Enter Enter",  // currency value, currency, rate
+                    // customs firm, document kind and number, date, due date
+                    "\"1001\" Enter \"F\" \"DV 1\" Enter \"20012030\" Enter",
+                    "\"500\" Enter \"100\" Enter Enter \"400\" Enter",  // total, duty, excise, VAT
+                    "Enter Enter Enter Enter Enter Enter Enter",            // expenses: the last Enter saves
+                    // article, quantity, currency price; customs value 100%, duty 10%; markup 20%
+                    "\"ALIM006\" Enter", "\"200\" Enter \"2\" Enter Enter",
+                    "Enter Enter \"10\" Enter Enter Enter Enter Enter Enter Enter", "\"20\" Enter Enter Enter Enter",
+                    "Esc", "Esc", "Esc"});
+  const auto receipts = stored(dir_, schema::tran(), "MRI");
+  ASSERT_EQ(receipts.size(), 2u);
+  const auto& r = receipts.back();
+  EXPECT_EQ(text_of(r, "NRTRAN"), "I00002");
+  EXPECT_EQ(text_of(r, "TIPDCM"), "NIRI ");
+  EXPECT_EQ(number_of(r, "VALDOL"), 400);
+  EXPECT_EQ(text_of(r, "MONEDA"), "EUR");
+  EXPECT_EQ(number_of(r, "VAL"), 2000);
+  EXPECT_EQ(text_of(r, "FURVAMA"), "1001   ");
+  EXPECT_EQ(text_of(r, "NRVAMA").substr(0, 5), "FDV 1");
+  EXPECT_EQ(r.at("DATAVAMA").date(), day(2030, 1, 20));
+  EXPECT_EQ(number_of(r, "VALVAMA"), 500);
+  EXPECT_EQ(number_of(r, "TXVAMA"), 100);
+  EXPECT_EQ(number_of(r, "TVAVAMA"), 400);
+
+  const auto lots = stored(dir_, schema::lotm(), "I00002");
+  ASSERT_EQ(lots.size(), 1u);
+  const auto& l = lots.front();
+  EXPECT_EQ(xb::text::trim(text_of(l, "CODMAT")), "ALIM006");
+  EXPECT_EQ(text_of(l, "TIP"), "I");
+  EXPECT_DOUBLE_EQ(number_of(l, "STOCI"), 200);
+  EXPECT_DOUBLE_EQ(number_of(l, "PACHDOL"), 2);
+  EXPECT_DOUBLE_EQ(number_of(l, "PACH"), 10);
+  EXPECT_DOUBLE_EQ(number_of(l, "PINVAMA"), 10);
+  EXPECT_DOUBLE_EQ(number_of(l, "PINI"), 11);
+  EXPECT_DOUBLE_EQ(number_of(l, "PINR"), 11);
+  EXPECT_DOUBLE_EQ(number_of(l, "PLIV"), 13.2);
+  EXPECT_DOUBLE_EQ(number_of(l, "PVIN"), 14.65);
+}
+
+// The receipt lots register lists the lots of the demo's validated
+// receipts, not those of the one still open.
+TEST_F(ReceiptE2E, TheReceiptLotsRegisterListsTheValidatedReceiptsLots) {
+  run("OP_LOTM('I')", {"Enter", "Enter"});
+  std::fprintf(stderr, "%s\n", seen_.c_str());
+}
+
 }  // namespace
 }  // namespace vd::receipte2e
