@@ -256,8 +256,17 @@ TEST_F(ReceiptE2E, AnImportReceiptsLotTakesItsCustomsDuty) {
 // The receipt lots register lists the lots of the demo's validated
 // receipts, not those of the one still open.
 TEST_F(ReceiptE2E, TheReceiptLotsRegisterListsTheValidatedReceiptsLots) {
-  run("OP_LOTM('I')", {"Enter", "Enter"});
-  std::fprintf(stderr, "%s\n", seen_.c_str());
+  run("OP_LOTM('I')", {});
+  struct Row {
+    const char* lot;  // journal, location, article, type, receipt
+    bool listed;
+  };
+  const Row rows[] = {{"MRF   D1   ALIM001         NIRC  300001", true},
+                      {"MRF   M1   BIRO002         NIRC  300002", true},
+                      {"MRI   D1   ALIM006         NIRI  I00001", true},
+                      {"MRP   M1   SERV001         SERV  P00002", true},
+                      {"CURAT01", false}};
+  for (const Row& r : rows) EXPECT_EQ(saw(r.lot), r.listed) << r.lot << "\n" << seen_;
 }
 
 }  // namespace
