@@ -168,7 +168,7 @@ TEST_F(ReceiptE2E, ADomesticReceiptIsTypedWithItsLotsAndReadBack) {
                     "Shift-Tab", "\"Verificat. \"", "Ctrl-W",    // the free text
                     "Esc"});                                    // no validation now
   // The location's name follows the code typed.
-  EXPECT_TRUE(saw("Gestiunea: D1   Depozit centr")) << seen_;
+  EXPECT_TRUE(saw("din 20/01/2030 Gestiunea: D1   Depozit centr")) << seen_;
   EXPECT_TRUE(saw("ADAUGARE LOT DE INTRARE/STOC")) << seen_;
   EXPECT_TRUE(saw("VALIDARE / ANULARE")) << seen_;
 
