@@ -170,6 +170,8 @@ TEST_F(ReceiptE2E, ADomesticReceiptIsTypedWithItsLotsAndReadBack) {
   // The location's name follows the code typed.
   EXPECT_TRUE(saw("din 20/01/2030 Gestiunea: D1   Depozit centr")) << seen_;
   EXPECT_TRUE(saw("ADAUGARE LOT DE INTRARE/STOC")) << seen_;
+  // Back in the lines window both lots show, the one just added last.
+  EXPECT_TRUE(saw("D1   ALIM001               10.000         2.50")) << seen_;
   EXPECT_TRUE(saw("VALIDARE / ANULARE")) << seen_;
 
   const auto receipts = stored(dir_, schema::tran(), "MRF");
