@@ -1,5 +1,7 @@
 // LOTM_WFILE: the lines window of the receipt dialog, a browse of the
 // receipt's lots whose keys follow what the dialog may do with them.
+#include <optional>
+
 #include "framework/netlib.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -73,6 +75,39 @@ void show_again(const Window& w, const std::string& number) {
   else HF_REFRCURRENT(w, false);
 }
 
+// How many of the receipt's lots come before the current one in the
+// window's order (nullopt: more than limit); the table stays on it.
+std::optional<int> lots_before(const std::string& number, int limit) {
+  dbf::Table* t = lots();
+  if (!t || t->eof()) return std::nullopt;
+  const uint32_t at = t->recno();
+  const int order = t->order();
+  int n = 0;
+  bool found = false;
+  (void)t->set_order(1);
+  for (dbf::Status s = t->seek(Value(number), true); s.ok() && !t->eof() && n <= limit; s = t->skip(1)) {
+    if (text_of(t, "NRTRAN") != number) break;
+    if (t->recno() == at) {
+      found = true;
+      break;
+    }
+    if (!t->deleted()) ++n;
+  }
+  (void)t->set_order(order);
+  (void)t->go_to(at);
+  return found ? std::optional<int>(n) : std::nullopt;
+}
+
+// A lot just added is shown with the receipt's lots before it when they
+// fit above it, not alone on the first line.
+void show_added(const Window& w, const std::string& number) {
+  const int rows = static_cast<int>(w.num(W_BOTTOM) - w.num(W_TOP)) - 3;
+  const std::optional<int> before = lots_before(number, rows);
+  if (!before || *before >= rows) return show_again(w, number);
+  HF_HOME(w, false);
+  for (int i = 0; i < *before; ++i) HF_DOWN(w, false);
+}
+
 // One operation of OP_LOTM on the window's current lot.
 void run_operation(const Window& w, const std::string& letter) {
   const uint32_t current = browse_recno(w);
@@ -88,7 +123,8 @@ void run_operation(const Window& w, const std::string& letter) {
     if (dbf::Table* t = lots(); t && current) (void)t->go_to(current);
     OP_LOTM(letter, "");
   }
-  show_again(w, receipt_number());
+  if (letter == "A") show_added(w, receipt_number());
+  else show_again(w, receipt_number());
   (void)wa.select(area);
 }
 
@@ -147,6 +183,28 @@ Value menu_key(const std::string& letters) {
   }, "{|| X_F10()}");
 }
 
+// After a header add the save leaves X_LOTREFRESH .T.: the receipt's
+// number may have changed since the window was made (typed, or the next
+// free one taken), so the window takes TRAN_NRTRAN again as its filter and
+// starts from that receipt's first lot.
+void follow_receipt(const Window& w) {
+  const Value* refresh = rt().var("X_LOTREFRESH");
+  if (!refresh || !refresh->deref().is_logical() || !refresh->deref().logical()) return;
+  rt().assign("X_LOTREFRESH", Value(false));
+  xb::Value& items = w.slot(W_ITEMS);
+  if (!items.deref().is_array() || items.deref().arr().empty()) return;
+  xb::Array& first = items.deref().arr().front().deref().arr();
+  if (first.size() >= FC_FTEXT) first[FC_FTEXT - 1] = Value(receipt_number());
+  HF_HOME(w, false);
+}
+
+Value following_run(const Value& browse_run) {
+  return native_block([browse_run](xb::Runtime&, std::span<Value> a) {
+    if (!a.empty()) follow_receipt(Window::from(a[0]));
+    return eval_action(browse_run, {a.empty() ? Value() : a[0]});
+  });
+}
+
 void set_keys(const Window& w, Lines state) {
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
@@ -183,6 +241,7 @@ Window LOTM_WFILE(int top) {
   Window w = H_NEWFILEWINDOW("", top, 0, s.rows() - 2, s.cols() - 1, Value(), Value(), columns(number),
                              Value::array({Value("lotm"), Value::num(2), Value::num(1), Value::num(1)}));
   set_keys(w, lines_state());
+  w.set(W_RUN, following_run(w.slot(W_RUN)));
   (void)wa.select(area);
   return w;
 }

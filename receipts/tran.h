@@ -39,13 +39,18 @@
 //        counter refuse it; else log "<", delete, commit, log ">".
 // No lock is held outside TRAN_RECOP; all are released before it returns.
 //
-// Variables the lines window reads after an add (it filters the lots of
-// the receipt whose number is X_LOTNRTRAN; X_LOTREFRESH .T. asks it to
-// rebuild its filter, go to the first lot and set it back to .F.).  The
-// lot table is left in order 4 on the receipt's first lot (eof: none).
+// The lines window after an add.  TRAN_NRTRAN is the receipt whose lots
+// the lines window (LOTM_WFILE) shows and adds to; the save leaves there
+// the number actually stored (the typed one, or the next free one taken)
+// and sets X_LOTREFRESH .T. (a private of the receipt dialog).  The lines
+// window, the next time it runs, takes TRAN_NRTRAN again as its first
+// column's filter, goes to that receipt's first lot and sets X_LOTREFRESH
+// back to .F.  The lot table is left in order 4 on the receipt's first lot
+// (eof: none).
 // The dialog, when TRAN_RECOP returns .T. with TRAN_ADDRIND .T., locks the
-// number field, goes to the lines window and starts an add there, and sets
-// TRAN_ADDRIND back to .F.
+// number field, moves to the lines window and types "A" there (the window
+// of an add accepts "A" as Alt A: a line add), and sets TRAN_ADDRIND back
+// to .F.
 #pragma once
 
 #include <string>

@@ -30,7 +30,8 @@ const char* const kExtraBuffer[] = {"TRAN_FDOC",     "TRAN_FVAMA",     "TRAN_FCH
                                     "TRAN_FL",       "TRAN_LATXT",     "TRAN_CS",        "TRAN_ADDRIND",
                                     "PART_INITIALE", "FIRM_2INITIALE", "FIRM_3INITIALE", "GEST_DENUM",
                                     "CENTD_DENUM",   "PART_NB_UPD",    "FIRM_2NB_UPD",   "FIRM_3NB_UPD",
-                                    "GEST_NB_UPD",   "TRAN_NRPROP",    "XR_LOPTVA",      "XR_LOPTVA0"};
+                                    "GEST_NB_UPD",   "TRAN_NRPROP",    "XR_LOPTVA",      "XR_LOPTVA0",
+                                    "X_LOTREFRESH"};
 
 // What a change of a validated receipt must leave alone for "Anulare".
 const char* const kKeptForCancel[] = {"TRAN_MODEL",  "TRAN_FDOC",  "TRAN_FDSCAD", "TRAN_VDSCAD",

@@ -349,6 +349,7 @@ xb::Value check(std::string field, Rule rule) {
   return native_block([field, rule](xb::Runtime&, std::span<xb::Value> a) {
     const bool changed = a.size() > 1 && a[1].is_logical() && a[1].logical();
     const std::string refusal = rule(field, changed);
+    refresh_shown();
     if (refusal.empty()) return xb::Value(true);
     // A refusal that left its own message keeps it as the field's error.
     if (refusal == kRefusedShown) return xb::Value(false);

@@ -74,6 +74,9 @@ xb::Value form_field(const std::string& field);
 int status_of(const std::string& field);  // 0 when no such field
 void set_status(const std::string& field, int status);
 void refresh(const std::vector<std::string>& fields);
+// The names shown beside the fields (location, partners, cost centre)
+// again, after a rule that may have changed them.
+void refresh_shown();
 
 // The cross-field checks (tran_form_checks.cpp): the refusal, "" when
 // accepted (postponed while another field of the check is to be entered).

@@ -7,6 +7,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/tran_form_internal.h"
 #include "ui/form.h"
+#include "ui/window.h"
 
 namespace vd::tranform {
 
@@ -145,6 +146,15 @@ int status_of(const std::string& field) {
 void set_status(const std::string& field, int status) {
   xb::Value f = form_field(field);
   if (!f.is_nil()) H_SETGETSTATUS(f, status);
+}
+
+void refresh_shown() {
+  const Window w = H_ACTWINDOW();
+  if (!w || !w.slot(W_ITEMS).deref().is_array()) return;
+  std::vector<xb::Value> shown;
+  for (const xb::Value& item : w.slot(W_ITEMS).deref().arr())
+    if (!is_field(item)) shown.push_back(item);
+  if (!shown.empty()) X_REFRESH(shown);
 }
 
 void refresh(const std::vector<std::string>& fields) {

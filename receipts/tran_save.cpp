@@ -122,7 +122,7 @@ bool logged_add(dbf::Table* tb) {
 
 // The lines window shows the new receipt's lots from now on.
 void point_lines(const std::string& number) {
-  set("X_LOTNRTRAN", xb::Value(number));
+  set("TRAN_NRTRAN", xb::Value(number));
   set("X_LOTREFRESH", xb::Value(true));
   if (dbf::Table* lots = table_of("lotm"); lots && lots->set_order(4).ok())
     (void)lots->seek(xb::Value(number), true);

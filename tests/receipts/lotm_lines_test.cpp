@@ -49,6 +49,28 @@ TEST_F(LinesWindowTest, ShowsOnlyTheReceiptsLotsStartingOnItsFirst) {
   EXPECT_EQ(seen_.find("A1"), std::string::npos) << seen_;
 }
 
+// A header add may store another number than the one the window was made
+// with; told so by X_LOTREFRESH, the window shows the stored receipt's lots.
+TEST_F(LinesWindowTest, AfterAnAddTheWindowFollowsTheStoredNumber) {
+  struct Row {
+    bool refresh;
+    bool shows_lots;
+  };
+  for (const Row r : {Row{true, true}, Row{false, false}}) {
+    ASSERT_TRUE(hold_receipt("000003", "A"));
+    Window w = LOTM_WFILE(10);
+    rt().make_public("X_LOTREFRESH");
+    rt().assign("TRAN_NRTRAN", Value("000001"));
+    rt().assign("X_LOTREFRESH", Value(r.refresh));
+    seen_.clear();
+    idles_ = 0;
+    then({});
+    (void)H_MULTIWINDOW({w});
+    EXPECT_EQ(seen_.find("B1") != std::string::npos, r.shows_lots) << r.refresh << seen_;
+    EXPECT_FALSE(rt().eval("X_LOTREFRESH").logical());
+  }
+}
+
 TEST_F(LinesWindowTest, TheKeysFollowWhatTheDialogMayDo) {
   const std::string v = "Alt V      - Vizualizare rind", m = "Alt M      - Modificare rind",
                     a = "Alt A      - Adaugare rind", s = "Alt S      - Stergere rind",

@@ -63,7 +63,7 @@ inline const std::vector<Article>& articles() {
   return a;
 }
 
-inline const std::vector<Lot>& lots() {
+inline const std::vector<Lot>& register_lots() {
   static const std::vector<Lot> l = {
       {"000001", "A001", "D1", "DE", 10, 4, 2.00, 2.38},  {"000001", "A002", "D1", "DE", 5, 5, 1.50, 1.79},
       {"000002", "A001", "D1", "DE", 7, 0, 2.10, 2.50},   {"000003", "A001", "D2", "DE", 3, 0, 2.20, 2.62},
@@ -111,7 +111,7 @@ class LotmRegsTest : public ::testing::Test {
       rows.push_back({{"COD", Value(a.cod)}, {"DENUM", Value(a.denum)}, {"UM", Value("BUC")},
                       {"COD_ECH", Value(a.cod_ech)}});
     ASSERT_TRUE(vdinit::add_records(dir_, schema::nomm(), rows).ok());
-    ASSERT_TRUE(add_lots(lots()).ok());
+    ASSERT_TRUE(add_lots(register_lots()).ok());
   }
 
   dbf::Status add_lots(const std::vector<Lot>& list) {

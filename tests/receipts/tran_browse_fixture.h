@@ -55,7 +55,7 @@ inline const std::vector<Receipt>& receipts() {
 }
 
 // A table of the user files that keeps the transport state of a receipt.
-inline const schema::TableLayout& f5() {
+inline const schema::TableLayout& transport_layout() {
   static const schema::TableLayout t{"f5", "F5", "Documente de transport",
                                      {{"TIPDCM", 'C', 5, 0}, {"NRTRAN", 'C', 6, 0}, {"SF5B22", 'C', 4, 0},
                                       {"SF5B23", 'C', 4, 0}},
@@ -126,9 +126,9 @@ class TranBrowseTest : public ::testing::Test {
   }
 
   void add_f5(const std::vector<vdinit::Record>& rows) {
-    ASSERT_TRUE(schema::create_table(f5(), dir_).ok());
-    catalogue(f5());
-    ASSERT_TRUE(vdinit::add_records(dir_, f5(), rows).ok());
+    ASSERT_TRUE(schema::create_table(transport_layout(), dir_).ok());
+    catalogue(transport_layout());
+    ASSERT_TRUE(vdinit::add_records(dir_, transport_layout(), rows).ok());
   }
 
   // A general command whose script is text.

@@ -263,7 +263,7 @@ TEST_F(TranBrowse, TheAmountsToPayComeFromTheReceiptsRule) {
   };
   for (const Case& c : cases) {
     start();
-    if (c.rule) rt().registry().add("TRAN_REST", fake_rest);
+    rt().registry().add("TRAN_REST", c.rule ? fake_rest : nullptr);
     const std::string s = in_view(kPickMRF, c.view);
     for (size_t i = 0; i < c.cells.size(); ++i)
       EXPECT_EQ(cell(s, "250002", "  De plata  ", int(i) + 1), c.cells[i]) << "view " << c.view << " #" << i << "\n" << s;

@@ -10,7 +10,7 @@ namespace {
 TEST_F(TranTest, ReadSplitsTheDocumentsAndNamesWhatTheHeaderNames) {
   ASSERT_TRUE(stand_on("260001"));
   TRAN_READ();
-  EXPECT_EQ(text("TRAN_FDOC"), "1");
+  EXPECT_EQ(text("TRAN_FDOC"), "F");
   EXPECT_EQ(text("TRAN_NRDOC"), padr_text("FB 10231", 19));
   EXPECT_EQ(text("TRAN_FVAMA"), " ");
   EXPECT_EQ(text("TRAN_NRVAMA"), std::string(19, ' '));

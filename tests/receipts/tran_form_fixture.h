@@ -119,7 +119,7 @@ inline dbf::Status build(const std::string& dir, bool short_text, int supplement
     rows.push_back({{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value(x.nrtran)}, {"TIPDCM", Value("NIR  ")},
                     {"MODEL", Value("A")}, {"DATAINT", Value(day(2030, 1, 15))}, {"GEST", Value("D1")},
                     {"TIPFURN", Value(x.tipfurn)}, {"FURNIZOR", Value(x.furnizor)},
-                    {"NRDOC", Value(" FA100")}, {"DATADOC", Value(day(2030, 1, 15))},
+                    {"NRDOC", Value("FFA100")}, {"DATADOC", Value(day(2030, 1, 15))},
                     {"FDSCAD", Value(day(2030, 2, 14))}, {"VAL", Value::num(x.val, 2)}, {"TVA", Value::num(x.tva, 2)},
                     {"STARE", Value(x.stare)}, {"NB_UPD", Value::num(0)}});
   if (s.ok()) s = vdinit::add_records(dir, t, rows);

@@ -10,7 +10,7 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   run("C", "", "TRAN_ADD()", "Enter Enter Enter",  // number, model, date
       {"\"ZZ\" Enter", "Ctrl-Y \"D1\" Enter",      // an unknown stock location is refused
        "Enter \"9999\" Enter", "Ctrl-Y \"1001\" Enter",  // so is an unknown supplier
-       "\"X\" \"FA77\" Enter Enter",               // document kind, number, date
+       "\"F\" \"FA77\" Enter Enter",               // document kind, number, date
        "Ctrl-Y \"100\" Enter", "Ctrl-Y \"150\" Enter",  // a total below its VAT is only a warning
        "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Gestiune INEXISTENTA !")) << seen_;
@@ -18,7 +18,7 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   EXPECT_TRUE(saw("Total < T.V.A. !")) << messages_;
   EXPECT_EQ(stored_text("300010", "GEST"), "D1  ");
   EXPECT_EQ(stored_text("300010", "FURNIZOR"), "1001   ");
-  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), "XFA77 ");
+  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), "FFA77 ");
   EXPECT_EQ(stored_number("300010", "VAL"), 100);
   EXPECT_EQ(stored_number("300010", "TVA"), 150);
 }
@@ -51,7 +51,7 @@ TEST_F(TranFormTest, AnImportHeaderKeepsTheCustomsTotalEqualToItsParts) {
     std::vector<std::string> steps = {"Ctrl-Y \"" + nr + "\" Enter Enter \"D1\" Enter",
                                       "Enter \"1001\" Enter Enter \"INV1\" Enter Enter",  // supplier, its document
                                       "Ctrl-Y \"20\" Enter \"EUR\" Enter Enter",    // 20 EUR at 5 lei
-                                      "\"9999\" Enter", "Ctrl-Y \"1002\" Enter Enter \"DV1\" Enter Enter"};
+                                      "\"9999\" Enter", "Ctrl-Y \"1002\" Enter \"F\" \"DV1\" Enter Enter"};
     steps.insert(steps.end(), r.customs.begin(), r.customs.end());
     steps.push_back("Ctrl-W");
     run("I", "", "TRAN_ADD()", "", steps);
@@ -300,7 +300,7 @@ TEST_F(TranFormTest, DueDatesFollowTheDocumentDate) {
 TEST_F(TranFormTest, TheCustomsFirmMustBeTheOnePaid) {
   run("I", "300004", "TRAN_EDIT()", "",
       {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter \"1001\" Enter",
-       "Ctrl-Y \"1002\" Enter", "Ctrl-W"});
+       "Ctrl-Y \"1002\" Enter \"F\"", "Ctrl-W"});
   EXPECT_TRUE(saw("Exista incasari inscrise pentru partenerul: F-1002 !")) << seen_;
   EXPECT_EQ(stored_text("300004", "FURVAMA"), "1002   ");
 }

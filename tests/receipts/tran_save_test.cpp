@@ -74,7 +74,7 @@ TEST_F(TranTest, AddStoresTheHeaderAndPointsTheLinesWindowAtIt) {
     EXPECT_EQ(at.str(), number);  // the browse stands on the new receipt
     EXPECT_EQ(text("X_OPER"), "E");
     EXPECT_EQ(eval("TRAN_ADDRIND").logical(), c.start_line) << c.gest;
-    EXPECT_EQ(text("X_LOTNRTRAN"), number);
+    EXPECT_EQ(text("TRAN_NRTRAN"), number);
     EXPECT_TRUE(eval("X_LOTREFRESH").logical());
     StoredReceipt r = stored_receipt(dir_, number);
     ASSERT_TRUE(r.found);

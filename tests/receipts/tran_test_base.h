@@ -141,7 +141,7 @@ class TranTest : public ::testing::Test {
     }
     if (s.ok()) s = t->unlock();
     if (t) (void)t->close();
-    ASSERT_TRUE(s.ok()) << l.file;
+    ASSERT_TRUE(s.ok()) << l.file << ": " << s.to_string();
   }
 
   // Another station's change of a stored receipt's field.
