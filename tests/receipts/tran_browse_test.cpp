@@ -321,7 +321,7 @@ TEST_F(TranBrowse, RecordItemsAndKeysRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse
 // document date, and empties the three after; anything else only beeps.
 TEST_F(TranBrowse, F3AsksTheCompanyStatusOfAnExistingFirmSupplier) {
   const std::tuple<Keys, Keys, const char*> cases[] = {
-      {kPickMRF, {"Up", "F3"}, "1001/RO1234567/20250302"},
+      {kPickMRF, {"Up", "F3"}, "1001/RO12345674/20250302"},
       {kPickMRF, {"F3"}, "(none)"},  // a person
       {kPickMRI, {"F3"}, "(none)"},  // no such firm
   };

@@ -183,7 +183,7 @@ TEST_F(TranFormTest, F3RunsTheCompanyStatusCommandForAFirmSupplier) {
   struct Row {
     const char *nr, *seen;
   };
-  for (Row r : {Row{"300005", ""}, Row{"300004", "1001   |RO1234567|20300115"}}) {
+  for (Row r : {Row{"300005", ""}, Row{"300004", "1001   |RO12345674|20300115"}}) {
     rt().assign("HCIF_SEEN", Value(std::string()));
     run("C", r.nr, "TRAN_VIEW()", "", {"Shift-Tab", "F3", "Esc"});
     EXPECT_EQ(str_of("HCIF_SEEN"), r.seen) << r.nr;

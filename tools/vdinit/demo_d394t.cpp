@@ -70,6 +70,9 @@ std::vector<Record> correspondences() {
       allowed("2", "F", "B", "Bon fiscal", "BF", "02"),
       allowed("2", "F", "C", "Chitanta", "CH", "03"),
       allowed("2", "F", "C", "Chitanta", "CHS", "03"),
+      allowed("3", "J", "F", "Factura", "", "01"),
+      allowed("4", "J", "F", "Factura", "", "01"),
+      allowed("4", "J", "D", "Declaratie vamala", "", "05"),
   };
 }
 

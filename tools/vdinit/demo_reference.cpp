@@ -39,10 +39,10 @@ dbf::Status fill(const std::string& dir, const Options&) {
   });
   if (st.ok()) st = add_records(dir, s::firm(), {
       {{"COD", Value("1001")}, {"INITIALE", Value("ALFA COM SRL")}, {"TIP", Value("C")},
-       {"DENUM", Value("Alfa Com Societate cu Raspundere Limitata")}, {"COD1", Value("RO1234567")},
+       {"DENUM", Value("Alfa Com Societate cu Raspundere Limitata")}, {"COD1", Value("RO12345674")},
        {"LOCALITATE", Value("Bucuresti")}, {"ADRS1", Value("Str. Lunga nr. 1")}, {"TEL1", Value("0211234567")}},
       {{"COD", Value("1002")}, {"INITIALE", Value("BETA IMPEX SA")}, {"TIP", Value("F")},
-       {"LOCALITATE", Value("Cluj-Napoca")}, {"ADRS1", Value("Bd. Eroilor nr. 5")}},
+       {"COD1", Value("23456783")}, {"LOCALITATE", Value("Cluj-Napoca")}, {"ADRS1", Value("Bd. Eroilor nr. 5")}},
   });
   if (st.ok()) st = add_records(dir, s::per(), {
       {{"MARCA", Value("P0001")}, {"NUME", Value("Popescu Ion")}, {"LOCALITATE", Value("Bucuresti")},
