@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "documents/tdoc.h"
+#include "framework/netlib_util.h"
 #include "framework/recbuf.h"
 #include "framework/submemo.h"
 #include "goods/stock/stock.h"
@@ -27,17 +28,11 @@ const ref::RefTable& lotm_ref() {
   return t;
 }
 
-std::string var_text(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
+std::string var_text(const std::string& name) { return nl::var_text(name); }
 
 std::string text(const std::string& name) { return var_text("LOTM_" + name); }
 
-double number(const std::string& name) {
-  const xb::Value* v = rt().var("LOTM_" + name);
-  return v && v->deref().is_number() ? v->deref().n() : 0;
-}
+double number(const std::string& name) { return nl::var_number("LOTM_" + name); }
 
 void set(const std::string& name, xb::Value v) { rt().assign("LOTM_" + name, std::move(v)); }
 void set_amount(const std::string& name, double v, int dec) { set(name, xb::Value::num(v, dec)); }
@@ -76,16 +71,7 @@ xb::Date var_date(const std::string& name) {
   return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
 }
 
-// Runs fn on an open table with its record and order put back afterwards.
-template <class Fn>
-auto keeping(dbf::Table* tb, Fn fn) {
-  const uint32_t at = tb->recno();
-  const int order = tb->order();
-  auto r = fn();
-  (void)tb->set_order(order);
-  (void)tb->go_to(at);
-  return r;
-}
+using nl::keeping;
 
 bool seek_live(dbf::Table* tb, const std::string& key) {
   return tb->set_order(1).ok() && tb->seek(xb::Value(key), false).ok() && tb->found() && !tb->deleted();

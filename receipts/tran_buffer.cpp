@@ -5,6 +5,7 @@
 
 #include "documents/tdoc.h"
 #include "documents/tdoc_ui.h"
+#include "framework/netlib_util.h"
 #include "framework/catalog.h"
 #include "framework/netlib.h"
 #include "framework/recbuf.h"
@@ -22,15 +23,9 @@ namespace vd::tran {
 
 using namespace ref::detail;
 
-std::string text(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
+std::string text(const std::string& name) { return nl::var_text(name); }
 
-double number(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_number() ? v->deref().n() : 0;
-}
+double number(const std::string& name) { return nl::var_number(name); }
 
 xb::Date date(const std::string& name) {
   const xb::Value* v = rt().var(name);

@@ -2,6 +2,7 @@
 // and each journal continues its own last number (order 5, NRJUR+NRTRAN).
 #include <cstdio>
 
+#include "framework/netlib_util.h"
 #include "framework/docnum.h"
 #include "receipts/tran.h"
 #include "receipts/tran_internal.h"
@@ -15,16 +16,7 @@ namespace {
 
 constexpr size_t kWidth = 6;
 
-// Runs fn with the table's order and record put back afterwards.
-template <class Fn>
-auto keeping(dbf::Table* tb, Fn fn) {
-  const uint32_t at = tb->recno();
-  const int order = tb->order();
-  auto r = fn();
-  (void)tb->set_order(order);
-  (void)tb->go_to(at);
-  return r;
-}
+using nl::keeping;
 
 // The journal's last live number ("" when the journal has none).
 std::string last_of_journal(dbf::Table* tb, const std::string& journal) {
