@@ -125,21 +125,7 @@ class LotmRegsTest : public ::testing::Test {
     return vdinit::add_records(dir_, schema::lotm(), rows);
   }
 
-  // The receipts' own catalogue entry, whether or not the demo has one.
-  dbf::Status catalogue_receipts() {
-    std::unique_ptr<dbf::Table> files;
-    dbf::Status s = dbf::Table::open(dir_ + "FILES.DBF", {true, false}, &files);
-    const schema::CatalogRecord r = schema::catalog_record(schema::tran());
-    if (s.ok()) s = files->append_blank();
-    if (s.ok()) s = files->put("ALIAS", Value(r.alias));
-    if (s.ok()) s = files->put("NAME", Value(r.name));
-    if (s.ok()) s = files->put("USER", Value(r.user));
-    if (s.ok()) s = files->put("INDK1", Value(r.key));
-    for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
-      s = files->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
-    if (files) (void)files->close();
-    return s;
-  }
+  dbf::Status catalogue_receipts() { return vdinit::add_catalogue_entry(dir_, schema::tran()); }
 
   void start() {
     auto backend = std::make_unique<con::VirtualBackend>(25, 80);

@@ -107,23 +107,7 @@ class TranBrowseTest : public ::testing::Test {
     ASSERT_TRUE(vdinit::add_records(dir_, layout, rows).ok());
   }
 
-  // A catalogue entry for the layout unless the demo already has one.
-  void catalogue(const schema::TableLayout& l) {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "FILES.DBF", {true, false}, &t).ok());
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a;
-      if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return (void)t->close();
-    }
-    const schema::CatalogRecord r = schema::catalog_record(l);
-    ASSERT_TRUE(t->append_blank().ok());
-    ASSERT_TRUE(t->put("ALIAS", Value(r.alias)).ok());
-    ASSERT_TRUE(t->put("NAME", Value(r.name)).ok());
-    ASSERT_TRUE(t->put("USER", Value(r.user)).ok());
-    for (size_t i = 0; i < r.index_files.size(); ++i)
-      ASSERT_TRUE(t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i])).ok());
-    ASSERT_TRUE(t->close().ok());
-  }
+  void catalogue(const schema::TableLayout& l) { ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, l).ok()); }
 
   void add_f5(const std::vector<vdinit::Record>& rows) {
     ASSERT_TRUE(schema::create_table(transport_layout(), dir_).ok());

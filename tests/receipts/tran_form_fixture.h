@@ -86,17 +86,7 @@ inline const schema::TableLayout& inc_layout() {
 }
 
 inline dbf::Status catalogue(const std::string& dir, const schema::TableLayout& t) {
-  std::unique_ptr<dbf::Table> files;
-  dbf::Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &files);
-  const schema::CatalogRecord r = schema::catalog_record(t);
-  if (s.ok()) s = files->append_blank();
-  if (s.ok()) s = files->put("ALIAS", Value(r.alias));
-  if (s.ok()) s = files->put("NAME", Value(r.name));
-  if (s.ok()) s = files->put("USER", Value(r.user));
-  for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
-    s = files->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
-  if (files) (void)files->close();
-  return s;
+  return vdinit::add_catalogue_entry(dir, t);
 }
 
 inline dbf::Status build(const std::string& dir, bool short_text, int supplementary) {

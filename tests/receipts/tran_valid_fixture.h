@@ -272,20 +272,8 @@ class TranValidTest : public ::testing::Test {
 
   void catalogue(const schema::TableLayout& l) { ASSERT_TRUE(catalogue_in(dir_, l)); }
 
-  // A catalogue entry for the layout unless there is one.
   static bool catalogue_in(const std::string& dir, const schema::TableLayout& l) {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir + "FILES.DBF", {true, false}, &t).ok()) return false;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a;
-      if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return t->close().ok();
-    }
-    const schema::CatalogRecord r = schema::catalog_record(l);
-    bool ok = t->append_blank().ok() && t->put("ALIAS", Value(r.alias)).ok() && t->put("NAME", Value(r.name)).ok() &&
-              t->put("USER", Value(r.user)).ok();
-    for (size_t i = 0; ok && i < r.index_files.size(); ++i)
-      ok = t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i])).ok();
-    return t->close().ok() && ok;
+    return vdinit::add_catalogue_entry(dir, l).ok();
   }
 
   // The program on the database with the receipt dialog's tables open.

@@ -12,6 +12,7 @@
 #include "framework/schema.h"
 #include "framework/submemo.h"
 #include "framework/xparam.h"
+#include "platform/xbase/text.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 
@@ -235,6 +236,28 @@ Status add_records(const std::string& dir, const schema::TableLayout& l, const s
     s = t->append_blank();
     for (size_t f = 0; s.ok() && f < records[r].size(); ++f) s = t->put(records[r][f].first, records[r][f].second);
   }
+  if (t) {
+    Status c = t->close();
+    if (s.ok()) s = c;
+  }
+  return s;
+}
+
+Status add_catalogue_entry(const std::string& dir, const schema::TableLayout& l) {
+  std::unique_ptr<dbf::Table> t;
+  Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &t);
+  for (s = s.ok() ? t->go_top() : s; s.ok() && !t->eof(); s = t->skip(1)) {
+    Value a;
+    if (t->get("ALIAS", &a).ok() && a.is_string() && xb::text::trim(a.str()) == l.alias) return t->close();
+  }
+  const schema::CatalogRecord r = schema::catalog_record(l);
+  if (s.ok()) s = t->append_blank();
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"ALIAS", &r.alias}, {"NAME", &r.name}, {"USER", &r.user}, {"INDK1", &r.key}};
+  for (const auto& [f, v] : fields)
+    if (s.ok()) s = t->put(f, Value(*v));
+  for (size_t i = 0; s.ok() && i < r.index_files.size(); ++i)
+    s = t->put(("INDF" + std::to_string(i + 1)).c_str(), Value(r.index_files[i]));
   if (t) {
     Status c = t->close();
     if (s.ok()) s = c;

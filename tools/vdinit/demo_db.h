@@ -80,6 +80,10 @@ using Record = std::vector<std::pair<const char*, xb::Value>>;
 dbf::Status add_records(const std::string& folder, const vd::schema::TableLayout& layout,
                         const std::vector<Record>& records);
 
+// Adds the layout's entry to the catalogue FILES.DBF in dir unless the
+// alias is there already (fixtures that bring tables of their own).
+dbf::Status add_catalogue_entry(const std::string& dir, const vd::schema::TableLayout& layout);
+
 // The parts of the subsystems beyond the framework, in building order.
 std::vector<DemoPart> demo_parts();
 
