@@ -167,6 +167,9 @@ void unlock_alias(const char* alias, bool locked) {
 bool Validation::open_and_lock() {
   if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
   if (!table_of("tdoc") && catalogued("tdoc") && !H_USEALIAS(AliasList{"tdoc"}, save_)) return false;
+  // Every lot's VAT rate is read from icm: open for the whole run, it is
+  // not opened and closed again for each lot.
+  if (!table_of("icm") && catalogued("icm") && !H_USEALIAS(AliasList{"icm"}, save_)) return false;
   // Inside an outer update the tables are normally locked already; those
   // that are not are locked here all the same, since writing needs it.
   if (!lock_alias("tran", &locked_tran_) || !lock_alias("lotm", &locked_lotm_)) return false;
