@@ -42,7 +42,7 @@ dbf::Status fill(const std::string& dir, const Options&) {
        {"DENUM", Value("Alfa Com Societate cu Raspundere Limitata")}, {"COD1", Value("RO12345674")},
        {"LOCALITATE", Value("Bucuresti")}, {"ADRS1", Value("Str. Lunga nr. 1")}, {"TEL1", Value("0211234567")}},
       {{"COD", Value("1002")}, {"INITIALE", Value("BETA IMPEX SA")}, {"TIP", Value("F")},
-       {"COD1", Value("23456783")}, {"LOCALITATE", Value("Cluj-Napoca")}, {"ADRS1", Value("Bd. Eroilor nr. 5")}},
+       {"COD1", Value("RO23456783")}, {"LOCALITATE", Value("Cluj-Napoca")}, {"ADRS1", Value("Bd. Eroilor nr. 5")}},
   });
   if (st.ok()) st = add_records(dir, s::per(), {
       {{"MARCA", Value("P0001")}, {"NUME", Value("Popescu Ion")}, {"LOCALITATE", Value("Bucuresti")},
