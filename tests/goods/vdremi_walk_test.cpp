@@ -411,6 +411,20 @@ const std::vector<Walk> kTypes = {
          std::vector<Step>{{"Right Left Enter Down Enter", "Dictionar / Denumire 2"}}},
 };
 
+// The receipts of the first journal, their views, and the lot registers.
+const std::vector<Walk> kReceipts = {
+    {"Receptii", menu(1, 0) + " Wait 0.5 Enter", {},
+     kDown + filter_helps({"", "*", "*", "*", "*", "*", "*", "*", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "[ 2. Furnizori (in lei   )]"},
+                           {"Right Left Enter End Enter", "[12. e-Transport]"}}},
+    {"LoturiIntrare", menu(1, 1), {},
+     kDown + filter_helps({"*", "*", "*", "*", "*", "*", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
+    {"LoturiStoc", menu(2, 0), {},
+     kDown + filter_helps({"*", "*", "*", "*", "*", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
+};
+
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
@@ -422,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(GoodsCatalogues, Walks, ::testing::ValuesIn(kGoodsCatal
 INSTANTIATE_TEST_SUITE_P(Accounting, Walks, ::testing::ValuesIn(kAccounting), name_of);
 INSTANTIATE_TEST_SUITE_P(Types, Walks, ::testing::ValuesIn(kTypes), name_of);
 INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
+INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
 
 }  // namespace
 }  // namespace vd::test
