@@ -43,7 +43,9 @@ Value field_block(const char* field) {
   return native_block([field](xb::Runtime&, std::span<Value>) { return field_of(lots(), field); });
 }
 
-// The receipt's own lots: the hidden first column's filter.
+// The receipt's own lots: the hidden first column's filter.  It runs in
+// the window's order 1, whose key begins with the receipt number, so the
+// browse reads only the receipt's lots instead of the whole table.
 Value receipt_filter() {
   return native_block([](xb::Runtime&, std::span<Value> a) {
     dbf::Table* t = lots();
@@ -56,7 +58,7 @@ Value receipt_filter() {
 Value columns(const std::string& number) {
   xb::Array c;
   c.push_back(H_NEWFCOLUMN(Value("Nr.rec"), field_block("NRTRAN"), {}, Value("N"), receipt_filter(), Value(number),
-                           Value::num(4)));
+                           Value::num(1)));
   c.push_back(H_NEWFCOLUMN(Value("Gest"), field_block("GEST")));
   c.push_back(H_NEWFCOLUMN(Value("  Cod articol  "), field_block("CODMAT")));
   c.push_back(H_NEWFCOLUMN(Value("   Intrat   "), field_block("STOCI"), Value("99999999.999")));
