@@ -14,17 +14,13 @@
 #include <string>
 
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/station_loop.h"
 
 namespace {
 
 using namespace vd::reftest;
 
 con::VirtualBackend* screen = nullptr;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Runs OP_<alias>(op) with the keys; the updated record's counter.
 std::string run_op(const std::string& alias, const std::string& op, const std::string& key,
@@ -35,11 +31,7 @@ std::string run_op(const std::string& alias, const std::string& op, const std::s
     return "ERR no record " + key;
   std::string error;
   if (!screen->push_script(keys, &error)) return "ERR script " + error;
-  try {
-    rt().eval("OP_" + upper(alias) + "(\"" + op + "\")");
-  } catch (const std::exception& e) {
-    return std::string("ERR ") + e.what();
-  }
+  rt().eval(vdtest::entry_of(alias) + "(\"" + op + "\")");
   xb::Value n;
   (void)t->get("NB_UPD", &n);
   return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
@@ -63,15 +55,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  // A silent terminal: nothing but the answers may reach stdout.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  screen = backend.get();
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line == "quit") break;
-    std::cout << run(line) << std::endl;
-  }
+  screen = vdtest::silent_screen();
+  const int rc = vdtest::serve_commands(run);
   stop_program();
-  return 0;
+  return rc;
 }

@@ -6,10 +6,13 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "framework/hend.h"
 #include "framework/vsolbeg.h"
+#include "platform/console/console.h"
+#include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"
 
 namespace vdtest {
@@ -25,6 +28,21 @@ inline std::string start_station(const std::string& dir) {
   vd::set_load_colors_hook([](const std::string&, const std::string&) {});
   vd::H_BEGIN(dir);
   return "OK";
+}
+
+// The station's own 25 x 80 virtual terminal: nothing but the answers
+// reach stdout.  The backend stays owned by the console.
+inline con::VirtualBackend* silent_screen() {
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  con::VirtualBackend* screen = backend.get();
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  return screen;
+}
+
+// "OP_" and the alias in capitals: the entry a record operation runs.
+inline std::string entry_of(std::string alias) {
+  for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "OP_" + alias;
 }
 
 template <typename Run>

@@ -16,17 +16,13 @@
 #include <string>
 
 #include "tests/goods/catalog/umgrm_fixture.h"
+#include "tests/support/station_loop.h"
 
 namespace {
 
 using namespace vd::umgrmtest;
 
 con::VirtualBackend* screen = nullptr;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string run_op(const std::string& alias, const std::string& op, const std::string& key,
                    const std::string& keys) {
@@ -35,13 +31,7 @@ std::string run_op(const std::string& alias, const std::string& op, const std::s
   if (!(t->set_order(1).ok() && t->seek(xb::Value(key), false).ok() && t->found())) return "ERR no record " + key;
   std::string error;
   if (!screen->push_script(keys, &error)) return "ERR script " + error;
-  try {
-    rt().eval("OP_" + upper(alias) + "(\"" + op + "\")");
-  } catch (const vd::ProgramEnd& e) {
-    return "ERR end " + e.message;
-  } catch (const std::exception& e) {
-    return std::string("ERR ") + e.what();
-  }
+  rt().eval(vdtest::entry_of(alias) + "(\"" + op + "\")");
   // The record as the operation left it on disk.
   const bool there = t->set_order(1).ok() && t->seek(xb::Value(key), false).ok() && t->found() && !t->deleted();
   if (!there) return "OK deleted";
@@ -76,15 +66,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  // A silent terminal: nothing but the answers may reach stdout.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  screen = backend.get();
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line == "quit") break;
-    std::cout << run(line) << std::endl;
-  }
+  screen = vdtest::silent_screen();
+  const int rc = vdtest::serve_commands(run);
   stop_program();
-  return 0;
+  return rc;
 }
