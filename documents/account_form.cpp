@@ -162,12 +162,6 @@ std::string dest_rule(const std::string& v) {
 
 // --- The form ----------------------------------------------------------------------
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  return "VIZUALIZARE ";
-}
-
 // A label and its field after it.
 void labelled(xb::Array& items, const State& s, int row, int col, const std::string& label, const std::string& name,
               const std::string& picture, Value post, bool editable = true) {
@@ -202,7 +196,7 @@ Window build_form(const State& s) {
   // Borders, title and its rule around the rows.
   const int h = std::min(row + 4, rows - 1), w = std::min(68, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
-  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, Value(operation_word(s->op) + "CONT"), {},
+  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, Value(form_operation_word(s->op) + "CONT"), {},
                         Value::array(std::move(items)));
 }
 

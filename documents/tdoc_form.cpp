@@ -22,13 +22,6 @@ namespace {
 using namespace tdocx;
 using Rule = std::function<std::string(const xb::Value&)>;
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 xb::Value say(int row, int col, std::function<std::string()> text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col),
                            native_block([text](xb::Runtime&, std::span<xb::Value>) { return xb::Value(text()); }),
@@ -215,7 +208,7 @@ Window tdoc_form(const std::string& op, const std::string& kind) {
   // Borders and title take four rows; one blank row under the last field.
   const int h = std::min((format ? 15 : 8) + 6, rows - 1), w = std::min(64, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
-  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op) + "TIP DOCUMENT"), {},
+  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op) + "TIP DOCUMENT"), {},
                         xb::Value::array(std::move(b.items)));
 }
 

@@ -451,13 +451,6 @@ void Form::closing_rows() {
   ++row;
 }
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 Window build(Form& f) {
   f.heading();
   f.article_row();
@@ -482,7 +475,7 @@ Window build(Form& f) {
   const int h = std::min(f.row + 4 + supl, rows - 1), w = std::min(80, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1,
-                        xb::Value(operation_word(f.op) + "LOT DE INTRARE/STOC"), {}, xb::Value::array(*f.items));
+                        xb::Value(form_operation_word(f.op) + "LOT DE INTRARE/STOC"), {}, xb::Value::array(*f.items));
 }
 
 bool run(Form& f, const Window& form) {

@@ -291,13 +291,6 @@ namespace tranform {
 
 namespace {
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 // A header just added goes on to its first line: the number is kept, the
 // dialog moves to the lines window (the last one, before the header) and
 // an add starts there.
@@ -376,7 +369,7 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   const int cols = con::console().screen().cols();
   const int bottom = top + b.row + kFrameRows - 1;
   Window form = H_NEWGETWINDOW("", top, 0, bottom, std::min(cols, 80) - 1,
-                               xb::Value(operation_word(b.facts.op) + "RECEPTIE"), {},
+                               xb::Value(form_operation_word(b.facts.op) + "RECEPTIE"), {},
                                xb::Value::array(std::move(b.items)));
   add_keys(form, b.facts.op, with_text);
   return form;

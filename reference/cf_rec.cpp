@@ -135,7 +135,7 @@ Window cf_gets(const std::string& op, bool) {
   for (const Value& f : fields) set_status(f, editing ? kValidated : kLocked);
   set_status(code, op == "A" ? kNotValidated : kLocked);
   if (op == "A") set_status(name, kNotValidated);
-  std::string title = operation_word(op);
+  std::string title = form_operation_word(op);
   for (char c : CF_NUME(kind)) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   Window w;
   if (fn) {

@@ -23,13 +23,6 @@ std::string var_text(const std::string& name) {
   return v && v->deref().is_string() ? v->deref().str() : "";
 }
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 Value say(int row, int col, const std::string& text) {
   return Value::array({Value::num(row), Value::num(col), constant_block(Value(text)), Value()});
 }
@@ -209,7 +202,7 @@ Window DICT_GETS(const std::string& mode, const std::string& op) {
   const int left = mode.find('C') != std::string::npos ? std::max(0, (cols - width) / 2) : 3;
   std::string title = l.rubric ? "RUBRICA" : part::trim(var_text("DICT_RUB"));
   return H_NEWGETWINDOW("", top, left, top + h - 1, std::min(left + width - 1, cols - 1),
-                        Value(operation_word(op) + title), {}, Value::array(std::move(items)));
+                        Value(form_operation_word(op) + title), {}, Value::array(std::move(items)));
 }
 
 }  // namespace vd

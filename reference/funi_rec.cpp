@@ -128,7 +128,7 @@ Window funi_gets(const std::string& op, const std::string& code, const std::stri
   }
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int top = std::max(0, (rows - 12) / 2), left = std::max(0, (cols - 66) / 2);
-  return H_NEWGETWINDOW("", top, left, top + 11, left + 65, Value(operation_word(op) + "FUNCTIE PE INTERVAL"), {},
+  return H_NEWGETWINDOW("", top, left, top + 11, left + 65, Value(form_operation_word(op) + "FUNCTIE PE INTERVAL"), {},
                         Value::array(std::move(items)));
 }
 

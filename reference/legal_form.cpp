@@ -59,13 +59,6 @@ Value say_fn(int row, int col, std::function<std::string()> text) {
 
 void set_status(const Value& f, int status) { f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = Value::num(status); }
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 bool ask(const std::string& question, const std::string& proposed) {
   std::string answer = proposed;
   return H_MESQRY(question, "DN", answer) && answer == "D";

@@ -35,7 +35,6 @@ xb::Value field(int row, int col, const std::string& var, const std::string& pic
 xb::Value say(int row, int col, const std::string& text);
 xb::Value say_fn(int row, int col, std::function<std::string()> text);
 void set_status(const xb::Value& field, int status);
-std::string operation_word(const std::string& op);
 
 bool ask(const std::string& question, const std::string& proposed);
 void refuse(const std::string& text);

@@ -15,13 +15,6 @@ using namespace detail;
 
 namespace {
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 // The field's width in the open table (0 when unknown).
 int field_width(const RefTable& t, const std::string& field) {
   dbf::Table* tb = table_of(t.alias);
@@ -141,7 +134,7 @@ Window ref_gets(Operation& op) {
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int h = std::min(t.form_rows + supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
-  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op.op) + t.entity), {},
+  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op.op) + t.entity), {},
                         xb::Value::array(std::move(items)));
 }
 

@@ -333,4 +333,11 @@ Window H_NEWGETWINDOW(const std::string& type, Coord top, Coord left, Coord bott
   return w;
 }
 
+std::string form_operation_word(const std::string& op) {
+  if (op == "E") return "MODIFICARE ";
+  if (op == "A") return "ADAUGARE ";
+  if (op == "D") return "STERGERE ";
+  return "VIZUALIZARE ";
+}
+
 }  // namespace vd

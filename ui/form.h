@@ -86,6 +86,10 @@ bool H_GETPARAM(xb::Value& value, const xb::Value& title = {}, const xb::Value& 
                 const xb::Value& picture = {}, Coord top = {}, Coord left = {});
 
 void reset_forms();  // tests
+// The first word of a record form's title for the operation letter:
+// "MODIFICARE ", "ADAUGARE ", "STERGERE ", else "VIZUALIZARE ".
+std::string form_operation_word(const std::string& op);
+
 void register_form_functions(xb::Registry& r);
 
 }  // namespace vd

@@ -349,13 +349,6 @@ struct Builder {
   }
 };
 
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
 }  // namespace
 
 Window gets(ref::Operation& op) {
@@ -368,7 +361,7 @@ Window gets(ref::Operation& op) {
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int h = std::min(kFormRows + ref::supl_rows(t), rows - 1), w = std::min(kFormCols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
-  Window form = H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op.op) + "ARTICOL"),
+  Window form = H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op.op) + "ARTICOL"),
                                {}, xb::Value::array(std::move(b.items)));
   in_equivalent_field = false;
   kind::set_func_key_action(form, kF3, "F3         - Coduri echivalente", equivalents_key());

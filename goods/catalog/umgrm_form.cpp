@@ -92,22 +92,11 @@ xb::Value FormBuilder::field(int row, int col, const std::string& name, const st
   return f;
 }
 
-namespace {
-
-std::string operation_word(const std::string& op) {
-  if (op == "E") return "MODIFICARE ";
-  if (op == "A") return "ADAUGARE ";
-  if (op == "D") return "STERGERE ";
-  return "VIZUALIZARE ";
-}
-
-}  // namespace
-
 Window FormBuilder::window() const {
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int h = std::min(t.form_rows + ref::supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
-  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(operation_word(op) + t.entity), {},
+  return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op) + t.entity), {},
                         xb::Value::array(items));
 }
 
