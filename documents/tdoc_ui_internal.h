@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "framework/netlib_util.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
 #include "framework/vsolbeg.h"
@@ -29,7 +30,7 @@ bool journal_used();
 std::string journal_aplic();
 
 // A function called by its script name; NIL when nobody registered it.
-bool registered(std::string_view name);
+using nl::registered;
 xb::Value call(std::string_view name, std::vector<xb::Value> args = {});
 
 // The type's key as order 1 keeps it.

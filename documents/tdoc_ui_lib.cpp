@@ -37,7 +37,6 @@ std::string journal_aplic() {
 bool journal_used() { return journal_aplic().find(application_code()) != std::string::npos; }
 
 
-bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
 
 xb::Value call(std::string_view name, std::vector<xb::Value> args) {
   if (!registered(name)) return xb::Value();

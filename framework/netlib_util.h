@@ -52,6 +52,9 @@ inline std::string var_text(std::string_view name) {
   return v && v->is_string() ? v->str() : std::string();
 }
 
+// Whether a script function of that name is in the program.
+inline bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
+
 inline double var_number(std::string_view name) {
   const xb::Value* v = var(name);
   return v && v->is_number() ? v->n() : 0;

@@ -221,10 +221,7 @@ Value related_view(const char* alias, const char* key_field, const char* missing
     if (!w || browse_recno(w) == 0) return Value(H_BEEPKEY());
     const std::string key = text_of(table_of("lotm"), key_field);
     dbf::Table* t = table_of(alias);
-    if (!registered(function)) {
-      H_MESWAR(not_available_text(function), 0);
-      return Value(true);
-    }
+    if (!function_available(function)) return Value(true);
     if (!t || !t->set_order(1).ok() || !t->seek(Value(key), false).ok() || !t->found()) {
       H_MESERR(missing, 0);
       return Value(true);

@@ -72,7 +72,4 @@ std::string work_file_station();
 
 bool X_HLOTDISP(std::optional<int> top, std::optional<int> left);
 
-// The warning shown when a menu item's function is not registered.
-std::string not_available_text(const std::string& name);
-
 }  // namespace vd::lotm_regs

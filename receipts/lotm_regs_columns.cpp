@@ -121,13 +121,8 @@ Value validated_column() {
   return lot_column("St", state, Filter::kCode, "", 0, "N", "V");
 }
 
-std::string not_available_text(const std::string& name) { return "Functia " + name + " nu este disponibila !"; }
-
 bool call_other(const std::string& name, std::vector<Value> args) {
-  if (!registered(name)) {
-    H_MESWAR(not_available_text(name), 0);
-    return false;
-  }
+  if (!function_available(name)) return false;
   (void)select_alias("lotm");
   call_named(name, std::move(args));
   (void)select_alias("lotm");

@@ -62,11 +62,7 @@ Window current_browse() {
   return Window::from(v ? v->deref() : Value());
 }
 
-bool available(const std::string& function) {
-  if (registered(function)) return true;
-  H_MESERR("Optiune indisponibila in aceasta versiune (" + function + ")");
-  return false;
-}
+bool available(const std::string& function) { return function_available(function); }
 
 bool OP_TRAN(const std::string& mode) {
   xb::Runtime& r = xb::Runtime::current();

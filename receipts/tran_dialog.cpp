@@ -66,10 +66,7 @@ bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
 // add was abandoned or the functions are not in the program.
 bool fill_buffer(const std::string& letter) {
   const char* fn = letter == "A" ? "TRAN_INIT" : "TRAN_READ";
-  if (!registered(fn)) {
-    H_MESERR(std::string("Functia ") + fn + " nu este disponibila !", 0);
-    return false;
-  }
+  if (!function_available(fn)) return false;
   if (!tranform::select_tran()) return false;
   return succeeded(call(fn));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/xbase/runtime.h"
+#include "framework/netlib_util.h"
 #include "platform/xbase/value.h"
 #include "ui/window.h"
 
@@ -25,7 +26,7 @@ double round2(double v);
 
 // Functions of other modules: whether one is in the program, and a call
 // (NIL when it is not).
-bool registered(const std::string& name);
+using nl::registered;
 xb::Value call(const std::string& name, std::vector<xb::Value> args = {});
 
 // The width of a field of the open tran (fallback when absent).

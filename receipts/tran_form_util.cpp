@@ -68,7 +68,6 @@ std::string pad(const std::string& s, size_t n) {
 
 double round2(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0; }
 
-bool registered(const std::string& name) { return rt().registry().find(name) != nullptr; }
 
 xb::Value call(const std::string& name, std::vector<xb::Value> args) {
   if (!registered(name)) return {};

@@ -111,7 +111,6 @@ xb::Value buffer_key(const RefTable& t) {
   return buffer(t, t.key_field);
 }
 
-bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
 
 xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
   if (!registered(name)) return xb::Value();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "framework/netlib_util.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
@@ -41,7 +42,7 @@ int nb_upd_of(dbf::Table* tb);
 xb::Value buffer_key(const RefTable& t);
 
 // Whether a function is registered, and a call by name (NIL when it is not).
-bool registered(std::string_view name);
+using nl::registered;
 xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
 
 // Whether the catalogue defines an alias (its FIL_ variable is set).

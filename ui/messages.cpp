@@ -6,6 +6,7 @@
 
 #include "framework/batch.h"
 #include "framework/hend.h"
+#include "framework/netlib_util.h"
 #include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "ui/block.h"
@@ -148,5 +149,11 @@ namespace {
 [[maybe_unused]] const bool prompts_installed = (install_ui_prompts(), true);
 
 }  // namespace
+
+bool function_available(const std::string& name) {
+  if (nl::registered(name)) return true;
+  H_MESERR("Functia " + name + " nu este disponibila !", 0);
+  return false;
+}
 
 }  // namespace vd

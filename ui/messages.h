@@ -81,6 +81,10 @@ bool H_UTVERMORVENT();
 void show_key_help(const Window& w, const Window& navigation, int& position);
 
 // Forgets the batch state and the kept help positions (tests).
+// False, with the error "Functia <name> nu este disponibila !", when no
+// script function of that name is in the program.
+bool function_available(const std::string& name);
+
 void reset_messages();
 
 void register_message_functions(xb::Registry& r);

@@ -134,7 +134,7 @@ TEST_F(LotmPickTest, AltVViewsTheLotByName) {
   rt().registry().add("OP_LOTM", nullptr);  // as where the lot operations are missing
   then({"Down", "Alt-V", "Esc"});
   EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
-  EXPECT_NE(seen_.find(lotm_regs::not_available_text("OP_LOTM")), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Functia OP_LOTM nu este disponibila !"), std::string::npos) << seen_;
   rt().registry().add("OP_LOTM", fake_op_lotm);
   then({"Down", "Alt-V", "Esc"});
   EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());

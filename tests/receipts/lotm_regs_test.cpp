@@ -174,7 +174,7 @@ TEST_F(LotmRegisterTest, ItemsOfOtherModulesRunByNameOrSayTheyAreNotAvailable) {
   calls().clear();
   rt().registry().add("LOTM_VIEW", nullptr);  // as where the lot operations are missing
   run_register("I", 1, {"Right Enter Enter"});
-  EXPECT_NE(seen_.find(lotm_regs::not_available_text("LOTM_VIEW")), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Functia LOTM_VIEW nu este disponibila !"), std::string::npos) << seen_;
   rt().registry().add("LOTM_VIEW", fake_lotm_view);
   rt().registry().add("TRAN_VIEW", fake_tran_view);
   run_register("I", 1, {"Right Enter Enter"});

@@ -365,7 +365,7 @@ TEST_F(TranBrowse, AListingNotInTheProgramSaysSo) {
   const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Enter"};  // the rule is passed over
   start();
   run(kPickMRF + to_list);
-  EXPECT_NE(seen_.find("Optiune indisponibila in aceasta versiune (TRAN_PRINT)"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Functia TRAN_PRINT nu este disponibila !"), std::string::npos) << seen_;
   rt().registry().add("TRAN_PRINT", fake_print);
   run(kPickMRF + to_list);
   EXPECT_EQ(calls(), std::vector<std::string>{"PRINT 250003"});
