@@ -7,6 +7,7 @@
 #include "framework/hend.h"
 #include "framework/netlib.h"
 #include "goods/catalog/functions.h"
+#include "issues/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -63,6 +64,7 @@ void FUNCTIIEXTERNE(xb::Registry& r) {
   register_packages_functions(r);
   register_catalog_functions(r);
   register_receipts_functions(r);
+  register_issues_functions(r);
   register_goods_functions(r);
 }
 

@@ -6,6 +6,7 @@
 #include "documents/functions.h"
 #include "framework/functions.h"
 #include "goods/catalog/functions.h"
+#include "issues/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -32,6 +33,7 @@ void register_all(Registry& r) {
   vd::register_packages_functions(r);
   vd::register_catalog_functions(r);
   vd::register_receipts_functions(r);
+  vd::register_issues_functions(r);
   vd::register_goods_functions(r);
 }
 

@@ -19,6 +19,7 @@ DemoPart stock_demo();      // the stock library's parameter sections
 DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart receipts_demo();   // receipt journals and types, receipts and their lots
 DemoPart receipt_scripts_demo();  // receipt types' validation scripts and printed form
+DemoPart issues_demo();     // issue journals and types, clients, invoices and their lines
 DemoPart commands_demo();   // general commands (opening files, exports)
 
 }  // namespace vdinit

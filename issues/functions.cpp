@@ -1,0 +1,22 @@
+#include "issues/functions.h"
+
+namespace vd {
+
+// Each module registers its own table of functions.
+void register_fac_functions(xb::Registry& r);
+void register_fac_form_functions(xb::Registry& r);
+void register_fac_browse_functions(xb::Registry& r);
+void register_facr_functions(xb::Registry& r);
+void register_facr_ops_functions(xb::Registry& r);
+void register_facr_regs_functions(xb::Registry& r);
+
+void register_issues_functions(xb::Registry& r) {
+  register_fac_functions(r);
+  register_fac_form_functions(r);
+  register_fac_browse_functions(r);
+  register_facr_functions(r);
+  register_facr_ops_functions(r);
+  register_facr_regs_functions(r);
+}
+
+}  // namespace vd
