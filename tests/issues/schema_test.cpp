@@ -3,7 +3,7 @@
 // generically.
 #include <gtest/gtest.h>
 
-#include "issues/fac_schema.h"
+#include "issues/fac/fac_schema.h"
 
 namespace vd {
 namespace {

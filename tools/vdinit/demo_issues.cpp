@@ -1,6 +1,6 @@
 // The demo database's issue documents: invoices, returns and notices with
 // their lines drawn from the receipts' stock lots.
-#include "issues/fac_schema.h"
+#include "issues/fac/fac_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

@@ -1,4 +1,4 @@
-#include "issues/fac_schema.h"
+#include "issues/fac/fac_schema.h"
 
 namespace vd::schema {
 
