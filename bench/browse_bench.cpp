@@ -12,11 +12,11 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 #include "ui/functions.h"
-#include "ui/palette.h"
-#include "ui/window.h"
+#include "ui/window/palette.h"
+#include "ui/window/window.h"
 
 namespace {
 

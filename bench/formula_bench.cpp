@@ -7,7 +7,7 @@
 //   build/bench/formula_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
-#include "documents/formula.h"
+#include "documents/accounts/formula.h"
 #include "documents/functions.h"
 #include "framework/functions.h"
 #include "platform/xbase/runtime.h"

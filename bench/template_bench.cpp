@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "documents/template.h"
+#include "documents/journals/template.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "goods/vdremi.h"
 #include "platform/console/console.h"
 

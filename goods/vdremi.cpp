@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/gcmd_hooks.h"
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/htools_dates.h"
-#include "framework/journal_recovery.h"
-#include "framework/netlib.h"
-#include "framework/vsolbeg.h"
-#include "framework/xsales.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/journal_recovery.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "framework/commands/xsales.h"
 #include "goods/vdremi_internal.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
-#include "ui/messages.h"
-#include "ui/mouse.h"
-#include "ui/window.h"
+#include "ui/window/messages.h"
+#include "ui/input/mouse.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

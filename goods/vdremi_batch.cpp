@@ -3,15 +3,15 @@
 
 #include <cctype>
 
-#include "framework/catalog.h"
-#include "framework/gcmd.h"
-#include "framework/gcmd_hooks.h"
-#include "framework/hlog.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/gcmd.h"
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/data/hlog.h"
 #include "goods/packages/pac_dispatch.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

@@ -10,7 +10,7 @@
 
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd::vdremi {
 

@@ -3,22 +3,22 @@
 // the notes.
 #include <cstdlib>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/htools_dates.h"
-#include "framework/htools_texts.h"
-#include "framework/netlib.h"
-#include "framework/vsolbeg.h"
-#include "framework/xsales.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/commands/htools_texts.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "framework/commands/xsales.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
-#include "ui/palette.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+#include "ui/window/palette.h"
 
 namespace vd {
 

@@ -2,8 +2,8 @@
 // the access modes of their tables and of the definition tables.
 #include <algorithm>
 
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "goods/vdremi_internal.h"
 #include "platform/xbase/text.h"
 

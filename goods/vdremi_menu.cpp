@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "framework/xparam.h"
+#include "framework/session/xparam.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/menu.h"
-#include "ui/window.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/window/menu.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/xbase/value.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

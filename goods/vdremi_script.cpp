@@ -4,8 +4,8 @@
 
 #include "documents/functions.h"
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/netlib.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
 #include "goods/catalog/functions.h"
 #include "issues/functions.h"
 #include "receipts/functions.h"

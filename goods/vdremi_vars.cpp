@@ -6,7 +6,7 @@
 #include "goods/vdremi_internal.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
-#include "ui/block.h"
+#include "ui/form/block.h"
 
 namespace vd::vdremi {
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/runtime.h"
 #include "tools/xbeval_registry.h"

@@ -3,13 +3,13 @@
 // save) and its income account in the accounting product's chart.  The
 // wholesale and retail mark-ups exist only in databases whose table has
 // the field ADCG: the form, the browse and the listing test for it.
-#include "documents/account.h"
+#include "documents/accounts/account.h"
 #include "goods/catalog/umgrm_internal.h"
 #include "platform/xbase/format.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::umgrm {
 

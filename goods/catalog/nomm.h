@@ -17,8 +17,8 @@
 #include <string>
 
 #include "platform/xbase/runtime.h"
-#include "reference/refpattern.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

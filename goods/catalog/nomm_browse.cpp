@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/access.h"
-#include "framework/netlib.h"
-#include "framework/xparam.h"
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
 #include "goods/catalog/nomm_browse.h"
 #include "goods/catalog/nomm_print.h"
 #include "goods/catalog/nomm_recalc.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/form_supl.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form_supl.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
 
 namespace vd::nomm {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/xbase/runtime.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd::nomm {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "goods/catalog/nomm_browse.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
 
 namespace vd::nomm {
 

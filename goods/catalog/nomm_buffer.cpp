@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/catalog.h"
-#include "framework/hend.h"
-#include "framework/htools_dates.h"
-#include "framework/netlib_util.h"
-#include "framework/recbuf.h"
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/csch.h"
-#include "reference/refpattern_internal.h"
+#include "reference/rates/csch.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd::nomm {
 

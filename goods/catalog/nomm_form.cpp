@@ -5,18 +5,18 @@
 // editing, on the browse view in use.
 #include <algorithm>
 
-#include "framework/recbuf.h"
-#include "ui/xtools.h"
+#include "framework/data/recbuf.h"
+#include "ui/input/xtools.h"
 #include "goods/catalog/nomm_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/csch.h"
-#include "reference/dict.h"
-#include "reference/ref_checks.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/kind_support.h"
+#include "reference/rates/csch.h"
+#include "reference/dict/dict.h"
+#include "reference/pattern/ref_checks.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::nomm {
 

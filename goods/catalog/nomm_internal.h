@@ -10,8 +10,8 @@
 #include "goods/catalog/nomm.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
-#include "reference/refpattern.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern.h"
+#include "ui/window/window.h"
 
 namespace vd::nomm {
 

@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/catalog.h"
-#include "framework/netlib.h"
-#include "framework/xparam.h"
-#include "ui/xtools.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
+#include "ui/input/xtools.h"
 #include "goods/catalog/nomm_browse.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/form.h"
-#include "ui/form_supl.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/list.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/form/form_supl.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/browse/list.h"
+#include "ui/window/messages.h"
 
 namespace vd::nomm {
 

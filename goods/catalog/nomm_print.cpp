@@ -6,14 +6,14 @@
 #include <map>
 #include <memory>
 
-#include "framework/access.h"
+#include "framework/session/access.h"
 #include "goods/catalog/nomm_browse.h"
-#include "output/lst.h"
-#include "output/print.h"
+#include "output/print/lst.h"
+#include "output/print/print.h"
 #include "platform/xbase/format.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 
 namespace vd::nomm {
 

@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "framework/hlog.h"
-#include "framework/journal.h"
-#include "framework/netlib.h"
+#include "framework/data/hlog.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
 #include "platform/xbase/format.h"
-#include "reference/csch.h"
-#include "reference/refpattern_internal.h"
-#include "ui/messages.h"
+#include "reference/rates/csch.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::nomm {
 

@@ -2,17 +2,17 @@
 // the rates, the question, then the journaled run.
 #include <memory>
 
-#include "documents/month.h"
-#include "framework/access.h"
-#include "framework/netlib.h"
+#include "documents/journals/month.h"
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
 #include "goods/catalog/nomm_browse.h"
 #include "goods/catalog/nomm_recalc.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/form.h"
-#include "ui/messages.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/window/messages.h"
+#include "ui/window/window.h"
 
 namespace vd::nomm {
 

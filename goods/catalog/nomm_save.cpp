@@ -4,13 +4,13 @@
 // since the save may rewrite other articles of its group.
 #include <string>
 
-#include "framework/catalog.h"
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "goods/catalog/nomm_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::nomm {
 

@@ -2,7 +2,7 @@
 // nowhere else; code reads them from the open table.
 #pragma once
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 
 namespace vd::schema {
 

@@ -1,11 +1,11 @@
 // The catalogue on the reference-table component: its configuration, the
 // values the buffer holds beyond the fields, the form read with the
 // VNOMM hook and the record operations' entry points.
-#include "framework/gcmd.h"
+#include "framework/commands/gcmd.h"
 #include "goods/catalog/nomm_internal.h"
-#include "reference/csch.h"
-#include "reference/refpattern_internal.h"
-#include "ui/form.h"
+#include "reference/rates/csch.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/form.h"
 
 namespace vd::nomm {
 

@@ -6,11 +6,11 @@
 
 #include "goods/catalog/umgrm_internal.h"
 #include "platform/console/console.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/menu.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/window/menu.h"
 
 namespace vd::umgrm {
 

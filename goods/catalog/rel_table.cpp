@@ -4,12 +4,12 @@
 // them blank; an article given brings its own group.
 #include <memory>
 
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "goods/catalog/umgrm_internal.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::umgrm {
 

@@ -2,9 +2,9 @@
 // component.  A unit names its UN/ECE code, a key of the user file U5 when
 // that file is installed.
 #include "goods/catalog/umgrm_internal.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
 
 namespace vd::umgrm {
 

@@ -1,12 +1,12 @@
 // The form builder and lookups the units, groups and relations share.
 #include <algorithm>
 
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "goods/catalog/umgrm_internal.h"
 #include "platform/console/console.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::umgrm {
 

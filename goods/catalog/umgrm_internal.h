@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/xbase/text.h"
-#include "reference/refpattern.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern.h"
+#include "ui/window/window.h"
 
 namespace vd::umgrm {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 
 namespace vd::schema {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "framework/catalog.h"
-#include "framework/journal.h"
-#include "framework/netlib.h"
-#include "framework/recbuf.h"
+#include "framework/data/catalog.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "framework/data/recbuf.h"
 #include "goods/packages/pac.h"
 #include "platform/dbf/workareas.h"
 

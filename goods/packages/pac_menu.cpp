@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "framework/gcmd.h"
+#include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "goods/packages/pac_dispatch.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/menu.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/window/menu.h"
 
 namespace vd::pac {
 

@@ -1,8 +1,8 @@
 // The package record and the running of sections.
 #include <cctype>
 
-#include "framework/gcmd.h"
-#include "framework/gcmd_hooks.h"
+#include "framework/commands/gcmd.h"
+#include "framework/commands/gcmd_hooks.h"
 #include "goods/packages/pac.h"
 
 namespace vd::pac {

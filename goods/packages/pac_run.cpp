@@ -1,13 +1,13 @@
 // The export run and the import frame.
 #include <optional>
 
-#include "framework/gcmd.h"
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/journal.h"
+#include "framework/commands/gcmd.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "goods/packages/pac.h"
 #include "platform/dbf/workareas.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::pac {
 

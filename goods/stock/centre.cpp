@@ -2,9 +2,9 @@
 // in a form, and the station's cash-register document type.
 #include <map>
 
-#include "framework/htools_texts.h"
-#include "framework/netlib.h"
-#include "framework/xparam.h"
+#include "framework/commands/htools_texts.h"
+#include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/window.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/window/window.h"
 
 namespace vd::stock {
 

@@ -3,12 +3,12 @@
 // that called it.
 #include <algorithm>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "goods/stock/dialog.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "reference/legal.h"
-#include "ui/keys.h"
+#include "reference/rates/legal.h"
+#include "ui/input/keys.h"
 
 namespace vd {
 

@@ -3,7 +3,7 @@
 // first 21 digits modulo 100) in characters 22 and 23.
 #include <cctype>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
 

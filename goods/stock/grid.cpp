@@ -4,7 +4,7 @@
 
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "ui/block.h"
+#include "ui/form/block.h"
 
 namespace vd {
 

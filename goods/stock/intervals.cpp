@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "reference/legal.h"
-#include "ui/block.h"
+#include "reference/rates/legal.h"
+#include "ui/form/block.h"
 
 namespace vd {
 

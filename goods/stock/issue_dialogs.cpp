@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/htools_texts.h"
+#include "framework/commands/htools_texts.h"
 #include "goods/stock/dialog.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/console/screen.h"
-#include "ui/keys.h"
-#include "ui/list.h"
-#include "ui/messages.h"
+#include "ui/input/keys.h"
+#include "ui/browse/list.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

@@ -3,9 +3,9 @@
 // location and article.
 #include <map>
 
-#include "framework/catalog.h"
-#include "framework/htools_dates.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
 

@@ -2,11 +2,11 @@
 // the stock locations and document types a station may use.
 #include <optional>
 
-#include "framework/netlib.h"
-#include "framework/xparam.h"
+#include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

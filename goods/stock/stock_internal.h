@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/hend.h"
-#include "framework/netlib_util.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd::stock {

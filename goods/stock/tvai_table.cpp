@@ -2,10 +2,10 @@
 // checks that keep a wrong row from deciding anything.
 #include <set>
 
-#include "framework/xparam.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock_internal.h"
 #include "goods/stock/tvai.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

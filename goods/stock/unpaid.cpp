@@ -2,13 +2,13 @@
 // listings: up to which date, and whether the quick list (from the amounts
 // the documents carry) may be used, which needs a date on or after the
 // last payment or document.
-#include "framework/catalog.h"
-#include "framework/htools_dates.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "goods/stock/dialog.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

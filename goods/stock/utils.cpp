@@ -4,13 +4,13 @@
 #include <cmath>
 #include <optional>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
-#include "ui/block.h"
-#include "ui/keys.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
 
 namespace vd {
 

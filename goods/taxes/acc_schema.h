@@ -1,7 +1,7 @@
 // The layout of the excise positions acc.
 #pragma once
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 
 namespace vd::schema {
 

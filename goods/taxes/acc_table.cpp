@@ -1,7 +1,7 @@
 // The excise positions: a four-character position and its rate, kept as
 // a three-character text that callers read as a number.
 #include "goods/taxes/taxes_tables.h"
-#include "reference/refconfig.h"
+#include "reference/pattern/refconfig.h"
 
 namespace vd::taxes {
 

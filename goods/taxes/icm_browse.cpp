@@ -8,13 +8,13 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
 
 namespace vd::taxes {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "framework/netlib.h"
+#include "framework/data/netlib.h"
 #include "goods/taxes/icm_schema.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/error.h"

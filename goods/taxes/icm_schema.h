@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "platform/xbase/value.h"
 
 namespace vd::schema {

@@ -2,7 +2,7 @@
 // the type used before it and the one recommended after it.  The record
 // buffer shows the current flag as "DA"/"NU" (ICM_CRTC); the form never
 // changes it.
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "goods/taxes/icm_schema.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
@@ -10,12 +10,12 @@
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "reference/refconfig.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::taxes {
 

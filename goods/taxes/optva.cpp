@@ -5,12 +5,12 @@
 #include <cctype>
 
 #include "platform/console/keys.h"
-#include "reference/dict.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/window.h"
+#include "reference/dict/dict.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/window.h"
 
 namespace vd::taxes {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/xbase/value.h"
-#include "reference/refpattern.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern.h"
+#include "ui/window/window.h"
 
 namespace vd::taxes::detail {
 

@@ -2,17 +2,17 @@
 // form helpers they share.
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
 #include "platform/console/keys.h"
-#include "ui/browse.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
 
 namespace vd::taxes {
 

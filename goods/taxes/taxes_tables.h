@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "reference/refpattern.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern.h"
+#include "ui/window/window.h"
 
 namespace vd::taxes {
 

@@ -3,19 +3,19 @@
 #include <memory>
 #include <tuple>
 
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
-#include "reference/refconfig.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
+#include "reference/pattern/refconfig.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
 
 namespace vd::taxes {
 

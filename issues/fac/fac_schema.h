@@ -3,7 +3,7 @@
 // else; code reads them from the open table.
 #pragma once
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 
 namespace vd::schema {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "documents/account.h"
+#include "documents/accounts/account.h"
 #include "documents/functions.h"
-#include "documents/month.h"
-#include "framework/htools_dates.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "documents/journals/month.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tests/framework/datadir_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 

@@ -1,7 +1,7 @@
 // The chart form on the virtual console: an account edited and read back,
 // units kept, emptied or refused, a new account copied beside its sibling,
 // viewing page by account, and a save refused after another change.
-#include "documents/account_edit.h"
+#include "documents/accounts/account_edit.h"
 #include "tests/documents/account_fixture.h"
 #include "tests/documents/account_ui_fixture.h"
 #include "tests/support/process.h"

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "documents/account.h"
-#include "documents/account_edit.h"
-#include "framework/netlib.h"
+#include "documents/accounts/account.h"
+#include "documents/accounts/account_edit.h"
+#include "framework/data/netlib.h"
 #include "tests/documents/doc_station.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The chart of accounts' link check, existence test and units, and the
 // stock account functions' lookup by warehouse and goods group.
-#include "framework/hend.h"
-#include "framework/netlib.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "tests/documents/account_fixture.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "documents/account.h"
-#include "documents/account_hlp.h"
+#include "documents/accounts/account.h"
+#include "documents/accounts/account_hlp.h"
 #include "documents/functions.h"
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::test {
 

@@ -4,8 +4,8 @@
 // the error state and the period setters.
 #include <deque>
 
-#include "framework/hend.h"
-#include "framework/netlib.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
 #include "tests/documents/account_fixture.h"
 
 namespace vd::test {

@@ -1,11 +1,11 @@
 // The listing of the stock account functions printed to a listing file:
 // every column, the two accountings under their spanning headings, and
 // the count after " TOTAL:".
-#include "documents/account.h"
-#include "documents/cnts.h"
+#include "documents/accounts/account.h"
+#include "documents/accounts/cnts.h"
 #include "documents/functions.h"
-#include "framework/access.h"
-#include "reference/ref_schema.h"
+#include "framework/session/access.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

@@ -3,8 +3,8 @@
 // meanwhile, the browse's two layouts and the pick list's group rule.
 #include <gtest/gtest.h>
 
-#include "documents/account.h"
-#include "documents/cnts.h"
+#include "documents/accounts/account.h"
+#include "documents/accounts/cnts.h"
 #include "documents/functions.h"
 #include "platform/console/keys.h"
 #include "tests/reference/console_db_fixture.h"

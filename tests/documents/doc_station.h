@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "framework/catalog.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "platform/dbf/workareas.h"
 #include "tests/support/station_loop.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vdtest {
 

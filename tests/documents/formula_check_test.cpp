@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "documents/formula.h"
-#include "documents/formula_reader.h"
+#include "documents/accounts/formula.h"
+#include "documents/accounts/formula_reader.h"
 #include "tests/documents/formula_fixture.h"
 
 namespace vd {

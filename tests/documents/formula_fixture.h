@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "documents/formula.h"
+#include "documents/accounts/formula.h"
 #include "documents/functions.h"
 #include "framework/functions.h"
-#include "framework/submemo.h"
+#include "framework/data/submemo.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/framework/test_support.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "documents/formula.h"
+#include "documents/accounts/formula.h"
 #include "tests/documents/formula_fixture.h"
 
 namespace vd {

@@ -1,9 +1,9 @@
 // The working month: the current date of work, the month and archive
 // checks, the month typed in the dialog, the warning after a change and
 // the permanent month stored in the state record.
-#include "framework/hlog.h"
-#include "framework/htools_dates.h"
-#include "framework/netlib.h"
+#include "framework/data/hlog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "tests/documents/account_fixture.h"
 
 namespace vd::test {

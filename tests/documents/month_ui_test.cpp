@@ -1,13 +1,13 @@
 // The month dialogs on the virtual console: F6's temporary month and day,
 // a day outside the month refused, and the permanent month stored.
 #include "documents/functions.h"
-#include "documents/month.h"
-#include "framework/catalog.h"
-#include "framework/htools_dates.h"
-#include "framework/netlib.h"
+#include "documents/journals/month.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::test {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tdoc_edit.h"
-#include "documents/tjur.h"
-#include "framework/gcmd.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/tdoc/tdoc_edit.h"
+#include "documents/journals/tjur.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/submemo.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {

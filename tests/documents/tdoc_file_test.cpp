@@ -1,7 +1,7 @@
 // Document types: the checks a section's new text gets before it is
 // stored, its export file in the temporary folder and the import back.
 #include "tests/documents/tdoc_edit_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::reftest {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "documents/tdoc_rec.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc_rec.h"
+#include "framework/data/submemo.h"
 #include "tests/documents/tdoc_ui_fixture.h"
 
 namespace vd::reftest {

@@ -1,7 +1,7 @@
 // Document types: the add and delete protocols and their refusals.
 #include <functional>
 
-#include "documents/tdoc_rec.h"
+#include "documents/tdoc/tdoc_rec.h"
 #include "tests/documents/tjur_fixture.h"
 
 namespace vd::test {

@@ -1,8 +1,8 @@
 // Document types: the record buffer and the edit protocol's save.
 #include <functional>
 
-#include "documents/tdoc_rec.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc_rec.h"
+#include "framework/data/submemo.h"
 #include "tests/documents/tjur_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"

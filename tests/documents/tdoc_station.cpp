@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "documents/tdoc.h"
-#include "documents/tdoc_rec.h"
-#include "documents/tjur.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/tdoc/tdoc_rec.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "tests/documents/doc_station.h"
 
 namespace {

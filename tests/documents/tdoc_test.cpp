@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/submemo.h"
+#include "framework/data/submemo.h"
 #include "tests/documents/tjur_fixture.h"
 
 namespace vd::test {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tdoc_ui.h"
-#include "documents/tjur.h"
-#include "framework/gcmd.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/tdoc/tdoc_ui.h"
+#include "documents/journals/tjur.h"
+#include "framework/commands/gcmd.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {

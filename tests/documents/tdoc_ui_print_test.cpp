@@ -2,11 +2,11 @@
 // dialog: one type's full description, the contents and the posting
 // formulas of the types shown.
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tdoc_ui.h"
-#include "documents/tjur.h"
-#include "framework/access.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/tdoc/tdoc_ui.h"
+#include "documents/journals/tjur.h"
+#include "framework/session/access.h"
+#include "framework/data/submemo.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/template.h"
+#include "documents/journals/template.h"
 #include "platform/xbase/runtime.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "framework/hend.h"
-#include "framework/submemo.h"
+#include "framework/session/hend.h"
+#include "framework/data/submemo.h"
 #include "tests/documents/template_fixture.h"
 
 namespace vd::test {

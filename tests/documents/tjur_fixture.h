@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "tests/framework/datadir_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "tests/documents/doc_station.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {

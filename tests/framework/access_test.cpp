@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalog.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/schema.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/schema.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
 #include "tests/framework/test_support.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalog.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/schema.h"
-#include "framework/xsales.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/schema.h"
+#include "framework/commands/xsales.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "framework/extuse.h"
+#include "framework/commands/extuse.h"
 #include "tests/framework/catalog_fixture.h"
 
 namespace vd::test {

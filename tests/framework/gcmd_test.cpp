@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "framework/gcmd.h"
-#include "framework/gcmd_hooks.h"
-#include "framework/herror.h"
-#include "framework/prgexec.h"
+#include "framework/commands/gcmd.h"
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/session/herror.h"
+#include "framework/commands/prgexec.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/errorobj.h"
 #include "tests/framework/program_fixture.h"

@@ -1,7 +1,7 @@
 // The orderly end: what it shows, logs and prints, and its exit codes.
 #include <gtest/gtest.h>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "tests/framework/catalog_fixture.h"
 
 namespace vd::test {

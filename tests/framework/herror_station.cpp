@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/batch.h"
+#include "framework/session/batch.h"
 #include "framework/functions.h"
-#include "framework/gcmd_hooks.h"
-#include "framework/hend.h"
-#include "framework/netlib.h"
-#include "framework/prgexec.h"
-#include "framework/vsolbeg.h"
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
+#include "framework/commands/prgexec.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/dbf/functions.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/runtime.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/herror.h"
+#include "framework/session/herror.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
 #include "tests/framework/program_fixture.h"

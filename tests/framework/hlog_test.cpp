@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/hend.h"
-#include "framework/hlog.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/framework/test_support.h"
 

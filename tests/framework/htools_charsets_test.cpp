@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/charsets.h"
-#include "framework/htools_texts.h"
+#include "framework/data/charsets.h"
+#include "framework/commands/htools_texts.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/docnum.h"
-#include "framework/htools_numbers.h"
+#include "framework/data/docnum.h"
+#include "framework/commands/htools_numbers.h"
 #include "platform/xbase/stdlib.h"
 #include "tests/framework/test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/htools_texts.h"
+#include "framework/commands/htools_texts.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalog.h"
-#include "framework/hlog.h"
-#include "framework/journal.h"
-#include "framework/netlib.h"
-#include "framework/schema.h"
+#include "framework/data/catalog.h"
+#include "framework/data/hlog.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "framework/data/schema.h"
 #include "platform/dbf/workareas.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"

@@ -21,12 +21,12 @@
 #include <string>
 
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/journal_recovery.h"
+#include "framework/session/hend.h"
+#include "framework/data/journal_recovery.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "tests/framework/journal_fixture.h"
-#include "ui/prompts.h"
+#include "ui/window/prompts.h"
 
 namespace {
 

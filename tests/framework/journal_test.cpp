@@ -1,14 +1,14 @@
 // The roll-back journal: its file layout, what an interrupted write leaves
 // behind, record images, and the transaction calls on a small database.
-#include "framework/journal.h"
+#include "framework/data/journal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include "framework/functions.h"
-#include "framework/hlog.h"
-#include "framework/schema.h"
-#include "framework/journal_recovery.h"
+#include "framework/data/hlog.h"
+#include "framework/data/schema.h"
+#include "framework/data/journal_recovery.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/fault_env.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/prgexec.h"
+#include "framework/commands/prgexec.h"
 #include "tests/framework/script_fixture.h"
 #include "tests/framework/test_support.h"
 

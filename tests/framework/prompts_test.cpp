@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/batch.h"
-#include "framework/prompts.h"
+#include "framework/session/batch.h"
+#include "framework/session/prompts.h"
 #include "platform/console/keys.h"
 #include "tests/framework/script_fixture.h"
-#include "ui/prompts.h"
+#include "ui/window/prompts.h"
 
 namespace vd {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 
 #include <gtest/gtest.h>
 

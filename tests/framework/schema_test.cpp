@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "tests/framework/datadir_fixture.h"
 
 namespace vd {

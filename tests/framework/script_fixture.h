@@ -11,8 +11,8 @@
 #include <string>
 
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/prgexec.h"
+#include "framework/session/hend.h"
+#include "framework/commands/prgexec.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"

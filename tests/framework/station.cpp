@@ -17,11 +17,11 @@
 #include <sstream>
 #include <string>
 
-#include "framework/catalog.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/netlib.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "framework/submemo.h"
+#include "framework/data/submemo.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {

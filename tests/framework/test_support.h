@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/functions.h"
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd::test {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/textfile.h"
+#include "framework/data/textfile.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {

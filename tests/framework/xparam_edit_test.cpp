@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/netlib.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/netlib.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
-#include "ui/block.h"
-#include "ui/window.h"
+#include "ui/form/block.h"
+#include "ui/window/window.h"
 
 namespace vd {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "framework/hend.h"
-#include "framework/htools_dates.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/session/hend.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/framework/test_support.h"
 

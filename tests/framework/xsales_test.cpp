@@ -2,11 +2,11 @@
 // address and signature block, the applications lookup.
 #include <gtest/gtest.h>
 
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
-#include "framework/xsales.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
+#include "framework/commands/xsales.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/framework/test_support.h"
 

@@ -2,8 +2,8 @@
 // and restoring catalogue entries around temporary changes.
 #include <gtest/gtest.h>
 
-#include "framework/mapw.h"
-#include "framework/xsales.h"
+#include "framework/session/mapw.h"
+#include "framework/commands/xsales.h"
 #include "tests/framework/catalog_fixture.h"
 
 namespace vd::test {

@@ -1,8 +1,8 @@
 // VDREMI's main menu and hot keys, walked by keys and by the mouse in the
 // real program: every bar's pull-down, items that do nothing yet, the
 // status line, the information window and the developer tools' question.
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tests/goods/vdremi_fixture.h"
 
 namespace vd::test {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/functions.h"
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_batch.h"
 #include "goods/vdremi_internal.h"
@@ -13,8 +13,8 @@
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
-#include "ui/block.h"
-#include "ui/keys.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
 
 namespace vd::test {
 namespace {

@@ -5,7 +5,7 @@
 // the troubleshooting argument.
 #include <regex>
 
-#include "framework/access.h"
+#include "framework/session/access.h"
 
 #include "tests/goods/vdremi_fixture.h"
 

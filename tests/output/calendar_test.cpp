@@ -1,13 +1,13 @@
 // The pattern calendar of date filters on the virtual terminal: the month
 // it shows, the moves by day, week, month and year (a month move keeps the
 // day of the month the last day move reached), and the keys it types.
-#include "output/calendar.h"
+#include "output/view/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/console/keys.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/keys.h"
+#include "ui/input/keys.h"
 
 namespace vd::test {
 namespace {

@@ -1,7 +1,7 @@
 // Text editors through the virtual terminal: typing, line breaks, saving
 // and abandoning, word wrap, printer attributes, NUL bytes, box drawing,
 // viewing, the status line, MEMOEDIT's argument checks and H_EDITFILE.
-#include "output/editor.h"
+#include "output/view/editor.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 // Listings: the list catalogue after a print and a reprint, page ranges
 // reprinted from a stored listing, the print set-up's densities, margins
 // and page-end rules, filtered listings and the print dialog.
-#include "framework/access.h"
-#include "output/lst_reprint.h"
-#include "output/print_internal.h"
-#include "output/prtdlg.h"
+#include "framework/session/access.h"
+#include "output/print/lst_reprint.h"
+#include "output/print/print_internal.h"
+#include "output/print/prtdlg.h"
 #include "tests/output/print_fixture.h"
-#include "ui/browse.h"
-#include "ui/messages.h"
+#include "ui/browse/browse.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 namespace {

@@ -3,10 +3,10 @@
 // printer list, and printer control sequences.
 #include <chrono>
 
-#include "output/print_internal.h"
-#include "output/print_sink.h"
-#include "output/prtseq.h"
-#include "ui/messages.h"
+#include "output/print/print_internal.h"
+#include "output/print/print_sink.h"
+#include "output/print/prtseq.h"
+#include "ui/window/messages.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

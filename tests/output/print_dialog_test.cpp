@@ -2,10 +2,10 @@
 // dialog does not open, and the user is told which type is missing.
 #include <memory>
 
-#include "framework/catalog.h"
-#include "output/prtdlg.h"
+#include "framework/data/catalog.h"
+#include "output/print/prtdlg.h"
 #include "tests/output/print_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 namespace {

@@ -1,7 +1,7 @@
 // Grouped reports written to listing files and compared with golden
 // listings: groups with titles and totals, page breaks, a new page per
 // group, wrapped columns and summary reports.
-#include "output/print_internal.h"
+#include "output/print/print_internal.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "output/print.h"
-#include "output/viewer.h"
+#include "output/print/print.h"
+#include "output/view/viewer.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

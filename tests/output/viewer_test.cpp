@@ -1,7 +1,7 @@
 // The text viewer through the virtual terminal: line ends, long lines read
 // both ways, scrolling, the freeze, the search and a file rewritten while
 // it is shown.
-#include "output/viewer.h"
+#include "output/view/viewer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "tests/ui/kinds_fixture.h"
-#include "ui/kind_support.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::test {
 namespace {

@@ -1,7 +1,7 @@
 // Spreadsheet XML export: files are parsed back with an XML parser and
 // compared cell by cell; the call sequence, the argument checks and the
 // whole-table exports.
-#include "output/xmlexp.h"
+#include "output/view/xmlexp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

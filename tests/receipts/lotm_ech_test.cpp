@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "framework/catalog.h"
-#include "framework/netlib.h"
-#include "receipts/lotm_regs.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "receipts/lotm/lotm_regs.h"
 #include "tests/receipts/lotm_regs_fixture.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::lotmtest {
 namespace {

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "documents/account.h"
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/submemo.h"
+#include "documents/accounts/account.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/catalog/umgrm_schema.h"
 #include "goods/stock/stock.h"
 #include "goods/taxes/icm_schema.h"
-#include "receipts/lotm.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
-#include "reference/ref_schema.h"
+#include "receipts/lotm/lotm.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::lotmtest {

@@ -3,7 +3,7 @@
 // states by operation, and the article hook.
 #include <gtest/gtest.h>
 
-#include "ui/form.h"
+#include "ui/form/form.h"
 #include "tests/receipts/lotm_fixture.h"
 
 namespace vd::lotmtest {

@@ -2,11 +2,11 @@
 // lookup VF_LOTM and the entry OP_LOTM's care of the caller's tables.
 #include <algorithm>
 
-#include "framework/catalog.h"
+#include "framework/data/catalog.h"
 #include "platform/console/keys.h"
-#include "receipts/lotm_ops.h"
+#include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm_ops_test_base.h"
-#include "ui/keys.h"
+#include "ui/input/keys.h"
 
 namespace vd::lotmtest {
 namespace {

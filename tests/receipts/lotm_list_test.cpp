@@ -5,8 +5,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "framework/htools_dates.h"
-#include "receipts/lotm_transf.h"
+#include "framework/commands/htools_dates.h"
+#include "receipts/lotm/lotm_transf.h"
 #include "tests/receipts/lotm_transf_fixture.h"
 
 namespace vd::lotmtest {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/messages.h"
-#include "documents/account.h"
-#include "documents/tjur.h"
-#include "framework/recbuf.h"
+#include "ui/window/messages.h"
+#include "documents/accounts/account.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_schema.h"
 #include "receipts/functions.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 
 namespace vd::lotmtest {

@@ -4,7 +4,7 @@
 // the caller's lot, and the help on the mark.
 #include <gtest/gtest.h>
 
-#include "receipts/lotm_regs.h"
+#include "receipts/lotm/lotm_regs.h"
 #include "tests/receipts/lotm_regs_fixture.h"
 
 namespace vd::lotmtest {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "receipts/lotm_price.h"
+#include "receipts/lotm/lotm_price.h"
 
 namespace vd::lotm {
 namespace {

@@ -2,7 +2,7 @@
 // choice with the log file they leave, and the groups and stock accounts;
 // retail lots keep their prices, rewritten lots get their counters raised,
 // and both run under the journal.
-#include "receipts/lotm_transf.h"
+#include "receipts/lotm/lotm_transf.h"
 #include "tests/receipts/lotm_transf_fixture.h"
 
 namespace vd::lotmtest {

@@ -5,7 +5,7 @@
 // refused as not available).
 #include <gtest/gtest.h>
 
-#include "receipts/lotm_regs.h"
+#include "receipts/lotm/lotm_regs.h"
 #include "tests/receipts/lotm_regs_fixture.h"
 
 namespace vd::lotmtest {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "receipts/lotm_ops.h"
+#include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm_ops_fixture.h"
 #include "tests/support/station_loop.h"
 

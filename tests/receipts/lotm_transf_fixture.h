@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "documents/account.h"
+#include "documents/accounts/account.h"
 #include "tests/receipts/lotm_regs_fixture.h"
 #include "tests/support/source_dir.h"
 

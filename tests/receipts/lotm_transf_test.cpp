@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "framework/hlog.h"
-#include "receipts/lotm_transf.h"
-#include "receipts/lotm_transf_internal.h"
+#include "framework/data/hlog.h"
+#include "receipts/lotm/lotm_transf.h"
+#include "receipts/lotm/lotm_transf_internal.h"
 #include "tests/receipts/lotm_transf_fixture.h"
 
 namespace vd::lotmtest {

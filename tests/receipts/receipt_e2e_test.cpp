@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "framework/hend.h"
-#include "framework/journal.h"
+#include "framework/session/hend.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/functions.h"
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
 #include "receipts/functions.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"

@@ -2,8 +2,8 @@
 // fields: everything after NB_UPD is shown and saved generically.
 #include <gtest/gtest.h>
 
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
 
 namespace vd {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tjur.h"
-#include "framework/journal.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/functions.h"
 #include "receipts/functions.h"
-#include "receipts/tran_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"

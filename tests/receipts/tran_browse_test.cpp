@@ -4,8 +4,8 @@
 // and the listings offered.
 #include <gtest/gtest.h>
 
-#include "framework/xparam.h"
-#include "receipts/tran_browse.h"
+#include "framework/session/xparam.h"
+#include "receipts/tran/tran_browse.h"
 #include "tests/receipts/tran_browse_fixture.h"
 
 namespace vd::trantest {

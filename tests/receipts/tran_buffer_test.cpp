@@ -1,7 +1,7 @@
 // The receipt's record buffer: what TRAN_READ derives from the record and
 // the type, what TRAN_WRITE stores (the document fields joined again) and
 // what it must leave to the payments, the revaluation and the validation.
-#include "receipts/tran.h"
+#include "receipts/tran/tran.h"
 #include "tests/receipts/tran_test_base.h"
 
 namespace vd::trantest {

@@ -13,7 +13,7 @@
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
 #include "receipts/functions.h"
-#include "receipts/tran_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tools/vdinit/demo_db.h"
 

@@ -1,7 +1,7 @@
 // The number of a new receipt: each journal continues its own last
 // number, a new journal starts at the year's first, and a number another
 // receipt holds is left blank for the user to type.
-#include "receipts/tran.h"
+#include "receipts/tran/tran.h"
 #include "tests/receipts/tran_test_base.h"
 
 namespace vd::trantest {

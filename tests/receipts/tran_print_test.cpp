@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "tests/receipts/tran_valid_fixture.h"
 #include "tests/support/source_dir.h"
 

@@ -3,7 +3,7 @@
 // modules' functions faked or missing.
 #include "goods/stock/tvai.h"
 #include "platform/console/keys.h"
-#include "receipts/tran.h"
+#include "receipts/tran/tran.h"
 #include "tests/receipts/tran_test_base.h"
 
 namespace vd::trantest {

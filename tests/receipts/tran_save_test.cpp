@@ -1,7 +1,7 @@
 // The saves of the receipt header: an edit refused over another
 // station's change, an add that never stores a number twice and leaves
 // nothing behind when refused, and the delete's refusals.
-#include "receipts/tran.h"
+#include "receipts/tran/tran.h"
 #include "tests/receipts/tran_test_base.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "framework/hlog.h"
-#include "receipts/tran.h"
+#include "framework/data/hlog.h"
+#include "receipts/tran/tran.h"
 #include "tests/receipts/tran_fixture.h"
 #include "tests/support/station_loop.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace {
 

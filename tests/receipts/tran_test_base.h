@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "framework/journal.h"
+#include "framework/data/journal.h"
 #include "tests/receipts/tran_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::trantest {
 

@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/journal.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/journal.h"
+#include "framework/data/submemo.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
 #include "platform/xbase/text.h"
 #include "receipts/functions.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
-#include "receipts/tran_valid.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
+#include "receipts/tran/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tools/vdinit/demo_db.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::tranvalidtest {
 

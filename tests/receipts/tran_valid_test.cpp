@@ -2,8 +2,8 @@
 // written into the lots and the header, every refusal with its message
 // and nothing changed, the roll-back of a run that fails inside the
 // scripts, and a run nested in an outer journaled update.
-#include "framework/prgexec.h"
-#include "framework/submemo.h"
+#include "framework/commands/prgexec.h"
+#include "framework/data/submemo.h"
 #include "platform/dbf/env.h"
 #include "tests/receipts/tran_valid_fixture.h"
 

@@ -1,6 +1,6 @@
 // The packaging texts of a lot and the lot variables they read.
-#include "documents/account.h"
-#include "framework/submemo.h"
+#include "documents/accounts/account.h"
+#include "framework/data/submemo.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
 namespace vd::tranvalidtest {

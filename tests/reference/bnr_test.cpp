@@ -13,12 +13,12 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/catalog.h"
-#include "framework/htools_dates.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
-#include "reference/bnr.h"
-#include "reference/csch.h"
+#include "framework/data/catalog.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
+#include "reference/rates/bnr.h"
+#include "reference/rates/csch.h"
 #include "tests/reference/part_fixture.h"
 
 namespace vd::test {

@@ -2,9 +2,9 @@
 // column per currency between the rates in force before and after the
 // days listed; by currency a simple list (the revaluation list only of the
 // rows with such a rate).
-#include "framework/access.h"
+#include "framework/session/access.h"
 #include "platform/dbf/workareas.h"
-#include "reference/csch.h"
+#include "reference/rates/csch.h"
 #include "reference/functions.h"
 #include "tests/output/print_fixture.h"
 

@@ -3,14 +3,14 @@
 // selective delete, and the picker started from a cash document.
 #include <gtest/gtest.h>
 
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "platform/console/keys.h"
-#include "reference/csch.h"
+#include "reference/rates/csch.h"
 #include "tests/reference/console_db_fixture.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/kind_support.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::reftest {
 namespace {

@@ -3,14 +3,14 @@
 // scratch directory.  Messages are collected in batch mode.
 #include <map>
 
-#include "framework/gcmd.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
-#include "reference/d394t.h"
-#include "reference/d394t_schema.h"
-#include "reference/ref_schema.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
+#include "reference/partners/d394t.h"
+#include "reference/partners/d394t_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/reference/part_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::test {
 namespace {

@@ -1,7 +1,7 @@
 // The dictionary's lookups: a term by rubric and key, prefixes, soft seek,
 // a table left where the caller had it, rubric settings.
-#include "framework/catalog.h"
-#include "reference/dict.h"
+#include "framework/data/catalog.h"
+#include "reference/dict/dict.h"
 #include "tests/reference/part_fixture.h"
 
 namespace vd::test {

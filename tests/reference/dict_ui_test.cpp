@@ -1,15 +1,15 @@
 // The dictionary's pickers and record operations on the virtual console:
 // keys in, screen and table out.
-#include "framework/access.h"
-#include "framework/catalog.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
 #include "platform/console/keys.h"
-#include "reference/dict.h"
-#include "reference/dict_internal.h"
+#include "reference/dict/dict.h"
+#include "reference/dict/dict_internal.h"
 #include "reference/functions.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::test {
 namespace {

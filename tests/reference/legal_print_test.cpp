@@ -3,8 +3,8 @@
 // rule between blocks.
 #include <cstdlib>
 
-#include "framework/access.h"
-#include "reference/legal.h"
+#include "framework/session/access.h"
+#include "reference/rates/legal.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

@@ -3,9 +3,9 @@
 // messages of each failure.
 #include <cmath>
 
-#include "framework/hend.h"
-#include "reference/dict.h"
-#include "reference/legal.h"
+#include "framework/session/hend.h"
+#include "reference/dict/dict.h"
+#include "reference/rates/legal.h"
 #include "tests/reference/part_fixture.h"
 
 namespace vd::test {

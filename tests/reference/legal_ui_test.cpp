@@ -2,15 +2,15 @@
 // constant added, a progressive function added with its interval rows (the
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
-#include "framework/access.h"
-#include "framework/catalog.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
 #include "platform/console/keys.h"
 #include "reference/functions.h"
-#include "reference/legal.h"
-#include "reference/legal_internal.h"
+#include "reference/rates/legal.h"
+#include "reference/rates/legal_internal.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd {
 bool HLP_CF(Coord top, Coord left, Coord bottom, bool at_cursor);

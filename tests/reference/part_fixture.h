@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "reference/functions.h"
-#include "reference/legal.h"
+#include "reference/rates/legal.h"
 #include "tests/framework/datadir_fixture.h"
 
 namespace vd::test {

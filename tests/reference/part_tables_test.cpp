@@ -3,7 +3,7 @@
 // the fiscal code judged with the partner's locality.  The kinds' own
 // lookups (VF_FIRM, VF_LOC ...) belong to the reference-table component;
 // without them these tests are skipped.
-#include "reference/part.h"
+#include "reference/partners/part.h"
 #include "tests/reference/part_fixture.h"
 
 namespace vd::test {

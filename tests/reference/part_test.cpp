@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "reference/functions.h"
-#include "reference/part.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "reference/partners/part.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 
 namespace vd {
 namespace {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/schema.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/schema.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/functions.h"
 #include "platform/console/virtual_backend.h"
@@ -27,14 +27,14 @@
 #include "platform/dbf/workareas.h"
 #include "output/functions.h"
 #include "reference/functions.h"
-#include "reference/ref_schema.h"
-#include "reference/refpattern.h"
+#include "reference/pattern/ref_schema.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/functions.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
-#include "ui/mouse.h"
-#include "ui/palette.h"
-#include "ui/window.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+#include "ui/input/mouse.h"
+#include "ui/window/palette.h"
+#include "ui/window/window.h"
 
 namespace vd::reftest {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/console/keys.h"
-#include "ui/mouse.h"
+#include "ui/input/mouse.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {

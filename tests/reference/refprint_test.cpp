@@ -1,10 +1,10 @@
 // Listings of the reference tables printed to a listing file through the
 // print dialog: a member of the reference-table pattern (stock units) and
 // the term dictionary.
-#include "framework/access.h"
+#include "framework/session/access.h"
 #include "reference/functions.h"
-#include "reference/ref_schema.h"
-#include "reference/refconfig.h"
+#include "reference/pattern/ref_schema.h"
+#include "reference/pattern/refconfig.h"
 #include "tests/output/print_fixture.h"
 
 namespace vd::test {

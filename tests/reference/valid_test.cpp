@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "reference/functions.h"
-#include "reference/valid.h"
+#include "reference/pattern/valid.h"
 
 namespace vd {
 namespace {

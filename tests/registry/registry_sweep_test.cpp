@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/hend.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"

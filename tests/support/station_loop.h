@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/hend.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"

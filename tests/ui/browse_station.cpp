@@ -16,15 +16,15 @@
 #include <string>
 
 #include "framework/functions.h"
-#include "framework/hend.h"
-#include "framework/netlib.h"
-#include "framework/vsolbeg.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
 #include "tests/support/station_loop.h"
-#include "ui/browse.h"
+#include "ui/browse/browse.h"
 #include "ui/functions.h"
 
 namespace {

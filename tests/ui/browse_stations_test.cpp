@@ -4,14 +4,14 @@
 // one goes through the event log.
 #include <gtest/gtest.h>
 
-#include "framework/access.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "framework/session/access.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "tests/framework/catalog_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/browse.h"
+#include "ui/browse/browse.h"
 
 namespace vd::test {
 namespace {

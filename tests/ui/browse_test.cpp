@@ -7,9 +7,9 @@
 #include "platform/dbf/workareas.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/menu.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/window/menu.h"
 
 namespace vd::test {
 namespace {

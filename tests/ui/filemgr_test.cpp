@@ -1,5 +1,5 @@
 // The file manager over a temporary folder, and its name helpers.
-#include "ui/filemgr.h"
+#include "ui/browse/filemgr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "platform/dbf/workareas.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/kind_support.h"
-#include "ui/list.h"
+#include "ui/form/block.h"
+#include "ui/form/kind_support.h"
+#include "ui/browse/list.h"
 
 namespace vd::test {
 namespace {

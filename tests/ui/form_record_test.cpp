@@ -5,15 +5,15 @@
 // the record read back from disk.
 #include <gtest/gtest.h>
 
-#include "framework/netlib.h"
+#include "framework/data/netlib.h"
 #include "platform/console/functions.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 #include "tests/framework/test_support.h"
-#include "ui/form.h"
-#include "ui/form_supl.h"
+#include "ui/form/form.h"
+#include "ui/form/form_supl.h"
 #include "ui/functions.h"
-#include "ui/mouse.h"
+#include "ui/input/mouse.h"
 
 namespace vd {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "platform/console/keys.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/kind_support.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::test {
 namespace {

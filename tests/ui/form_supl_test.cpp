@@ -1,7 +1,7 @@
 // Supplementary fields: descriptors of the fields after NB_UPD, their
 // labels, groups and pictures, form items edited through a form, browse
 // columns, and the list helpers.
-#include "ui/form_supl.h"
+#include "ui/form/form_supl.h"
 
 #include <stdlib.h>
 
@@ -11,8 +11,8 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/browse.h"
-#include "ui/form.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
 
 namespace vd::test {
 namespace {

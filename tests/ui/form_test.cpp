@@ -1,4 +1,4 @@
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 #include <stdlib.h>
 
@@ -7,10 +7,10 @@
 
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "ui/kind_support.h"
+#include "ui/form/kind_support.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace vd::test {

@@ -1,4 +1,4 @@
-#include "ui/getedit.h"
+#include "ui/form/getedit.h"
 
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"

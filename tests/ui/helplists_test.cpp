@@ -4,14 +4,14 @@
 
 #include <tuple>
 
-#include "framework/gcmd.h"
-#include "framework/xsales.h"
+#include "framework/commands/gcmd.h"
+#include "framework/commands/xsales.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 #include "ui/functions.h"
-#include "ui/helplists.h"
-#include "ui/keys.h"
-#include "ui/window.h"
+#include "ui/browse/helplists.h"
+#include "ui/input/keys.h"
+#include "ui/window/window.h"
 
 namespace vd {
 namespace {

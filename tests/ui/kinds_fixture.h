@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"
 #include "tests/framework/test_support.h"
 #include "ui/functions.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
-#include "ui/mouse.h"
-#include "ui/palette.h"
-#include "ui/window.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+#include "ui/input/mouse.h"
+#include "ui/window/palette.h"
+#include "ui/window/window.h"
 
 namespace vd::test {
 

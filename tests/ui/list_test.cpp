@@ -1,13 +1,13 @@
 // List windows: layout, painting, the moves of the current row and the run
 // loop, through the virtual terminal.
-#include "ui/list.h"
+#include "ui/browse/list.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::test {
 namespace {

@@ -1,12 +1,12 @@
 // Menu bars, pull-downs and buttons walked by keys and by mouse through
 // the virtual terminal.
-#include "ui/menu.h"
+#include "ui/window/menu.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/keys.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
 
 namespace vd::test {
 namespace {

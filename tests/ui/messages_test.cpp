@@ -1,13 +1,13 @@
 // Bottom-row messages, questions, batch mode, option boxes, message
 // windows as pages and the help menu, through the virtual terminal.
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/menu.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/window/menu.h"
 
 namespace vd::test {
 namespace {

@@ -2,14 +2,14 @@
 // from them driven by clicks and keys through the virtual console.
 #include <gtest/gtest.h>
 
-#include "framework/catalog.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
 #include "tests/framework/catalog_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/block.h"
-#include "ui/touch.h"
+#include "ui/form/block.h"
+#include "ui/input/touch.h"
 
 namespace vd::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "framework/mapw.h"
+#include "framework/session/mapw.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/xtools.h"
+#include "ui/input/xtools.h"
 
 namespace vd::test {
 namespace {

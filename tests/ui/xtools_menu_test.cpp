@@ -3,20 +3,20 @@
 // keys in and screens out through the virtual console.
 #include <gtest/gtest.h>
 
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "platform/console/keys.h"
 #include "tests/framework/catalog_fixture.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 #include "ui/functions.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/mouse.h"
-#include "ui/palette.h"
-#include "ui/window.h"
-#include "ui/xtools.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/input/mouse.h"
+#include "ui/window/palette.h"
+#include "ui/window/window.h"
+#include "ui/input/xtools.h"
 
 namespace vd::test {
 namespace {

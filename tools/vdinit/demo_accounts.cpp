@@ -9,8 +9,8 @@
 // programs never read are catalogued there without files.
 #include <cctype>
 
-#include "documents/account.h"
-#include "reference/csch.h"
+#include "documents/accounts/account.h"
+#include "reference/rates/csch.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

@@ -2,7 +2,7 @@
 // the document types to a table (TDOCDE) and the firms' spreadsheet export
 // (XFIRM, also among the firms' F10 operations as OFIRMX).  What they do
 // is the installation's: these suit a text terminal.
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

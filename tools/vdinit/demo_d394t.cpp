@@ -6,7 +6,7 @@
 // columns hold the operation kind (A taxable purchase, N purchase without
 // VAT, I VAT on receipt, L taxable sale), the rate, goods or services (B,
 // S) and the document kind (1 invoice, 2 receipt or ticket).
-#include "reference/d394t_schema.h"
+#include "reference/partners/d394t_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

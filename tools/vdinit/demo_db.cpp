@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "framework/journal.h"
-#include "framework/schema.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/journal.h"
+#include "framework/data/schema.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "platform/xbase/text.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"

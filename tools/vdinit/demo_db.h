@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 

@@ -1,9 +1,9 @@
 // The demo database's journal and document types: receipts, sales and
 // cash, each a family with last-level journals, and the types the document
 // programs start from.
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/submemo.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

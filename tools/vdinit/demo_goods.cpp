@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "goods/catalog/nomm_schema.h"
-#include "receipts/lotm_schema.h"
+#include "receipts/lotm/lotm_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

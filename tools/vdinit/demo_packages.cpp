@@ -4,7 +4,7 @@
 // ";".  The demo leaves a small NOMMIMP.TXT there to import.
 #include <fstream>
 
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

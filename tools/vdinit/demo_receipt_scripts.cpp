@@ -6,8 +6,8 @@
 // updated, so the part stays right as types are added.
 #include <memory>
 
-#include "documents/tdoc.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/submemo.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_parts.h"
 

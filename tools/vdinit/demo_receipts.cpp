@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/submemo.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/submemo.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

@@ -1,7 +1,7 @@
 // The demo database's legal constants and interval functions, and the
 // dictionary rubrics the partner forms name.
-#include "framework/schema.h"
-#include "reference/legal.h"
+#include "framework/data/schema.h"
+#include "reference/rates/legal.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

@@ -1,6 +1,6 @@
 // The demo database's reference tables: stock units, departments,
 // countries, counties, localities, firms and persons of a small company.
-#include "reference/ref_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

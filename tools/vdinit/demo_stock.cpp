@@ -5,8 +5,8 @@
 // the parameters window shows them all on one page.
 #include <memory>
 
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {

@@ -1,7 +1,7 @@
 // The demo database's tax catalogues: the Romanian VAT rates with their
 // change of 2025-08-01, the VAT operation codes of receipts and issues, a
 // few customs positions and the excise on beer.
-#include "framework/schema.h"
+#include "framework/data/schema.h"
 #include "goods/taxes/acc_schema.h"
 #include "goods/taxes/icm_schema.h"
 #include "goods/taxes/vama_schema.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "framework/journal.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
-#include "receipts/lotm_schema.h"
-#include "reference/csch.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "reference/rates/csch.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tools/vdinit/demo_db.h"
 

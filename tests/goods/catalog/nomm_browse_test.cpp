@@ -4,7 +4,7 @@
 // nothing without them), and the caller brought back on an article added.
 #include <gtest/gtest.h>
 
-#include "framework/xparam.h"
+#include "framework/session/xparam.h"
 #include "goods/catalog/nomm_browse.h"
 #include "tests/goods/catalog/catalog_fixture.h"
 

@@ -12,8 +12,8 @@
 
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
-#include "receipts/lotm_schema.h"
-#include "reference/csch.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "reference/rates/csch.h"
 #include "tests/reference/refpattern_fixture.h"
 
 namespace vd::nommtest {

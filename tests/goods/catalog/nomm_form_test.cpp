@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "goods/catalog/nomm.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "tests/goods/catalog/nomm_test_base.h"
-#include "ui/browse.h"
-#include "ui/mouse.h"
+#include "ui/browse/browse.h"
+#include "ui/input/mouse.h"
 
 namespace vd::nommtest {
 namespace {

@@ -3,11 +3,11 @@
 // an article's equivalents.
 #include <gtest/gtest.h>
 
-#include "framework/xparam.h"
+#include "framework/session/xparam.h"
 #include "goods/catalog/nomm_pick.h"
 #include "platform/console/keys.h"
 #include "tests/goods/catalog/catalog_fixture.h"
-#include "ui/keys.h"
+#include "ui/input/keys.h"
 
 namespace vd::cattest {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "tests/goods/catalog/catalog_fixture.h"
 #include "tests/support/source_dir.h"
 

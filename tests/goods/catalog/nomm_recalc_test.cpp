@@ -5,7 +5,7 @@
 #include "goods/catalog/nomm_recalc.h"
 #include "platform/dbf/fault_env.h"
 #include "tests/goods/catalog/catalog_fixture.h"
-#include "ui/browse.h"
+#include "ui/browse/browse.h"
 
 namespace vd::cattest {
 namespace {

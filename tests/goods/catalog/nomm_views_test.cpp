@@ -3,7 +3,7 @@
 // user catalogue links read from the parameters and where they lead.
 #include <gtest/gtest.h>
 
-#include "framework/xparam.h"
+#include "framework/session/xparam.h"
 #include "goods/catalog/nomm_browse.h"
 #include "tests/goods/catalog/catalog_fixture.h"
 

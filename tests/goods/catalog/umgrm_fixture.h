@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/account.h"
+#include "documents/accounts/account.h"
 #include "documents/functions.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"

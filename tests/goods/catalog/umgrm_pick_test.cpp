@@ -4,7 +4,7 @@
 
 #include "platform/console/keys.h"
 #include "tests/goods/catalog/umgrm_console.h"
-#include "ui/keys.h"
+#include "ui/input/keys.h"
 
 namespace vd::umgrmtest {
 namespace {

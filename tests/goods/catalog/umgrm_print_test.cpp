@@ -2,11 +2,11 @@
 // to a listing file through the print dialog: their columns, the groups'
 // mark-ups only where the table has them, the relations' remarks on two
 // lines, and the closing count.
-#include "framework/access.h"
+#include "framework/session/access.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/umgrm_schema.h"
 #include "reference/functions.h"
-#include "reference/ref_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/goods/catalog/umgrm_fixture.h"
 #include "tests/output/print_fixture.h"
 

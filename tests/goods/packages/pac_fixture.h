@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/gcmd.h"
-#include "framework/journal.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/packages/functions.h"
 #include "goods/packages/pac.h"

@@ -5,8 +5,8 @@
 
 #include "goods/packages/pac_dispatch.h"
 #include "tests/goods/packages/pac_fixture.h"
-#include "ui/block.h"
-#include "ui/menu.h"
+#include "ui/form/block.h"
+#include "ui/window/menu.h"
 
 namespace vd::pactest {
 namespace {

@@ -1,10 +1,10 @@
 // The dialogs on the virtual console: the due-date calculator, the
 // unpaid/uncollected listings' dialog, the print destination and the
 // payment types of a sale.
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "platform/console/keys.h"
 #include "tests/goods/stock/stock_fixture.h"
-#include "ui/keys.h"
+#include "ui/input/keys.h"
 
 namespace vd::test {
 namespace {

@@ -5,9 +5,9 @@
 // password).
 #include <stdlib.h>
 
-#include "framework/htools_dates.h"
-#include "ui/block.h"
-#include "ui/keys.h"
+#include "framework/commands/htools_dates.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
 #include "tests/goods/stock/stock_fixture.h"
 
 namespace vd::test {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "framework/access.h"
-#include "framework/catalog.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/session/access.h"
+#include "framework/data/catalog.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/functions.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
-#include "receipts/lotm_schema.h"
+#include "receipts/lotm/lotm_schema.h"
 #include "reference/functions.h"
-#include "reference/legal.h"
+#include "reference/rates/legal.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 

@@ -3,8 +3,8 @@
 // lookups and the pick lists.
 #include "goods/taxes/taxes_tables.h"
 #include "platform/console/keys.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 #include "tests/goods/taxes/taxes_fixture.h"
 
 namespace vd::taxtest {

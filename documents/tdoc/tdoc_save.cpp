@@ -1,0 +1,106 @@
+// The edit protocol of a document type: the record and its journal's
+// record locked, both update counters compared with what TDOC_READ saw,
+// the write bracketed in the event log.
+#include "documents/accounts/account_internal.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/tdoc/tdoc_internal.h"
+#include "documents/tdoc/tdoc_rec.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "ui/window/messages.h"
+
+namespace vd {
+
+namespace {
+
+using namespace tdocx;
+
+constexpr const char* kChanged = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+
+// The record locks a save holds; released (and the tables committed) when
+// it ends, the type's area selected again.
+class SaveLocks {
+ public:
+  ~SaveLocks() {
+    if (journal_locked_ && select("tjur")) {
+      (void)journals()->commit();
+      H_UNLOCK();
+    }
+    if (type_locked_ && select("tdoc")) {
+      (void)types()->commit();
+      H_UNLOCK();
+    }
+    (void)select("tdoc");
+  }
+  bool lock_type() { return type_locked_ = select("tdoc") && H_RECLOCK(); }
+  // Locks the journal record (tjur then stands on it); false when the lock
+  // was not obtained.
+  bool lock_journal(uint32_t recno) {
+    dbf::Table* j = journals();
+    if (!select("tjur") || !j->go_to(recno).ok()) return false;
+    journal_locked_ = H_RECLOCK();
+    return journal_locked_;
+  }
+
+ private:
+  bool type_locked_ = false;
+  bool journal_locked_ = false;
+};
+
+// Whether the journal record is still the one TDOC_READ saw; `tjur` stands
+// on it (locked) when it exists.
+bool journal_unchanged(uint32_t recno) {
+  dbf::Table* j = journals();
+  if (recno == 0 || !j->go_to(recno).ok() || j->deleted()) return false;
+  return acct::text(j, "NRJUR") == acct::pad(acct::upper(buf("NRJUR")), 5) &&
+         static_cast<int>(acct::number(j, "NB_UPD")) == var_int("TJUR_NB_UPD");
+}
+
+bool write_logged(dbf::Table* t, uint32_t recno, std::string_view log_text) {
+  LogLock log;
+  if (!log.ok()) return false;
+  const bool logged = !reports_program();
+  (void)select("tdoc");
+  (void)t->go_to(recno);
+  if (logged && log_text.empty()) H_LOG("<");
+  if (logged && !log_text.empty()) H_LOG("<", LogKey::kDefault, std::string(log_text));
+  set_buf("NB_UPD", xb::Value::num(next_nb_upd(var_int("TDOC_NB_UPD"))));
+  (void)t->go_to(recno);
+  const bool written = TDOC_WRITE();
+  if (logged) H_LOG(">");
+  return written;
+}
+
+}  // namespace
+
+bool tdoc_save(std::string_view log_text) {
+  dbf::Table* t = types();
+  if (!t || t->eof()) return false;
+  // A descriptor over the limit is refused before anything is locked.
+  if (!tdoc_descriptor(buf("DESCR"), buf("MODEL").empty() ? ' ' : buf("MODEL")[0], PageFormat{})) {
+    H_MESERR("Depasire lungime sir descriptor", 0);
+    return false;
+  }
+  const uint32_t recno = t->recno();
+  const bool with_journal = journals() && !acct::trim(buf("NRJUR")).empty();
+  const uint32_t journal = with_journal ? journal_record(buf("NRJUR")) : 0;
+  acct::KeepPosition keep_journal(journals());
+  bool saved = false;
+  {
+    SaveLocks locks;
+    if (!locks.lock_type()) return false;
+    if (with_journal && journal != 0 && !locks.lock_journal(journal)) return false;
+    (void)t->go_to(recno);
+    const bool changed = t->deleted() || static_cast<int>(acct::number(t, "NB_UPD")) != var_int("TDOC_NB_UPD") ||
+                         (with_journal && !journal_unchanged(journal));
+    if (changed) {
+      H_MESERR(kChanged, 0);
+    } else {
+      saved = write_logged(t, recno, log_text);
+    }
+  }
+  (void)t->go_to(recno);
+  return saved;
+}
+
+}  // namespace vd

@@ -1,0 +1,726 @@
+// The roll-back journal: its file, record images and the transaction calls
+// (see journal.h for the layout).
+//
+// A transaction's states, and the call behind each arrow:
+//
+//             H_BEGTRANSACTION               H_WRITETRANSACTION
+//   IDLE ------------------------> BEGUN ------------------------> WRITING
+//    ^    semaphore opened, N.JUR    |                              |  ^  |
+//    |    created and on disk        |                              |  +--+
+//    |                               +--------------+---------------+
+//    |                                              |
+//    |    H_ENDTRANSACTION: tables committed,       |
+//    +----- COMMITTED <-----------------------------+
+//    |      then N.JUR erased, semaphore closed     |
+//    |                                              |
+//    |    H_ROLLBACKTRANSACTION: images back,       |
+//    +----- ROLLED_BACK <---------------------------+
+//    |      newest first, tables committed,         |
+//    |      then N.JUR erased, semaphore closed     | H_ROLLBACKTRANSACTION
+//    |                                              | cannot open or lock a table
+//    |    H_ROLLBACKTRANSACTION succeeds            v
+//    +------------------------------------------ FAILED (sticky: semaphore
+//           held, N.JUR kept; writing or ending there ends the program)
+//
+// A crash in any state but IDLE leaves N.JUR behind: H_BEGTRANSACTION(N)
+// answers false until H_ROLLBACKTRANSACTION(N), run from IDLE at the next
+// start, has put the images back.
+#include "framework/data/journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <cstring>
+
+#include "framework/session/batch.h"
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_retry.h"
+#include "framework/data/netlib_util.h"
+#include "framework/session/prompts.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
+
+namespace vd::jrn {
+
+namespace {
+
+using dbf::Status;
+
+using xb::text::padr;
+
+std::string pad_left(const std::string& s, size_t n) {
+  return s.size() >= n ? s.substr(s.size() - n) : std::string(n - s.size(), ' ') + s;
+}
+
+using xb::text::trim_view;
+
+// Right-aligned digits with leading blanks only; false otherwise.
+bool parse_count(std::string_view s, uint64_t* out) {
+  s = trim_view(s);
+  if (s.empty() || s.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + uint64_t(c - '0');
+  }
+  *out = v;
+  return true;
+}
+
+Status open_file(dbf::Env* env, const std::string& path, bool write, bool create,
+                 std::unique_ptr<dbf::File>* f) {
+  dbf::OpenMode mode;
+  mode.write = write;
+  mode.create = create;
+  return env->open(path, mode, f);
+}
+
+Status write_synced(dbf::File& f, uint64_t offset, std::string_view bytes) {
+  Status s = f.write_at(offset, bytes.data(), bytes.size());
+  return s.ok() ? f.sync() : s;
+}
+
+Status read_exact(dbf::File& f, uint64_t offset, size_t n, std::string* out) {
+  out->assign(n, '\0');
+  size_t got = 0;
+  Status s = f.read_at(offset, out->data(), n, &got);
+  if (s.ok() && got < n)
+    return Status::Corrupt("journal " + f.path() + " ends at " + std::to_string(offset + got));
+  return s;
+}
+
+}  // namespace
+
+// A new name in a folder lasts only once the folder itself is on disk.
+Status sync_folder(dbf::Env* env, const std::string& path) {
+  if (env != dbf::Env::posix()) return Status::Ok();
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::IoError("cannot open folder " + dir, errno);
+  int rc = ::fsync(fd), err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) return Status::IoError("cannot sync folder " + dir, err);
+  return Status::Ok();
+}
+
+// --- Layout ---------------------------------------------------------------
+
+std::string creation_bytes(const Head& head) {
+  std::string out = padr(head.station, 15) + padr(head.appl, 1) + padr(head.date, 8) +
+                    padr(head.time, 8) + std::string(kEndMark);
+  out.resize(kFirstEntry + kEndMark.size(), '#');
+  return out;
+}
+
+std::string entry_head(const Entry& e) {
+  return pad_left(std::to_string(e.image.size()), 6) + padr(e.alias, kMaxAlias) +
+         pad_left(std::to_string(e.recno), 7) + std::string(1, e.op);
+}
+
+bool parse_entry_head(std::string_view b, Entry* e, size_t* image_len) {
+  uint64_t len = 0, recno = 0;
+  if (b.size() != kEntryHead || !parse_count(b.substr(0, 6), &len) ||
+      !parse_count(b.substr(10, 7), &recno) || recno == 0 || recno >= kMaxRecno)
+    return false;
+  char op = b[17];
+  if (op != 'E' && op != 'A' && op != 'D') return false;
+  if ((op == 'E') != (len > 0)) return false;
+  e->alias = std::string(trim_view(b.substr(6, 4)));
+  if (e->alias.empty()) return false;
+  e->recno = uint32_t(recno);
+  e->op = op;
+  *image_len = size_t(len);
+  return true;
+}
+
+// --- File -----------------------------------------------------------------
+
+// Written under a neighbouring name and renamed into place, so a crash
+// while it is being created never leaves a journal without its header.
+Status create_file(dbf::Env* env, const std::string& path, const Head& head) {
+  std::string temp = path.substr(0, path.size() - 1) + "$";
+  std::unique_ptr<dbf::File> f;
+  Status s = open_file(env, temp, true, true, &f);
+  if (s.ok()) s = write_synced(*f, 0, creation_bytes(head));
+  f.reset();
+  if (s.ok()) s = env->rename(temp, path);
+  return s.ok() ? sync_folder(env, path) : s;
+}
+
+Status append_entry(dbf::Env* env, const std::string& path, const Entry& e, uint64_t* offset) {
+  std::unique_ptr<dbf::File> f;
+  Status s = open_file(env, path, true, false, &f);
+  if (!s.ok()) return s;
+  std::string body = std::string(kEndMark) + e.image + std::string(kEndMark);
+  s = write_synced(*f, *offset, body);
+  if (s.ok()) s = write_synced(*f, *offset, entry_head(e));
+  if (s.ok()) *offset += kEntryHead + e.image.size();
+  return s;
+}
+
+Status read_head(dbf::Env* env, const std::string& path, Head* head) {
+  std::unique_ptr<dbf::File> f;
+  Status s = open_file(env, path, false, false, &f);
+  std::string b;
+  if (s.ok()) s = read_exact(*f, 0, kFirstEntry, &b);
+  if (!s.ok()) return s;
+  *head = Head{b.substr(0, 15), b.substr(15, 1), b.substr(16, 8), b.substr(24, 5)};
+  return Status::Ok();
+}
+
+Status read_entries(dbf::Env* env, const std::string& path, std::vector<Entry>* out) {
+  std::unique_ptr<dbf::File> f;
+  Status s = open_file(env, path, false, false, &f);
+  for (uint64_t at = kFirstEntry; s.ok();) {
+    std::string head;
+    if (!(s = read_exact(*f, at, kEntryHead, &head)).ok() || head.find('#') != std::string::npos) break;
+    Entry e;
+    size_t len = 0;
+    if (!parse_entry_head(head, &e, &len))
+      return Status::Corrupt("journal " + path + ": bad entry at " + std::to_string(at));
+    if ((s = read_exact(*f, at + kEntryHead, len, &e.image)).ok()) out->push_back(std::move(e));
+    at += kEntryHead + len;
+  }
+  return s;
+}
+
+// --- Images ---------------------------------------------------------------
+
+size_t image_size(const std::vector<dbf::Field>& fields) {
+  size_t n = 1;
+  for (const auto& f : fields) n += f.type == 'M' ? kMemoImage : f.len;
+  return n;
+}
+
+namespace {
+
+std::string field_image(const dbf::Field& f, const xb::Value& v) {
+  switch (f.type) {
+    case 'C': return padr(v.is_string() ? v.str() : "", f.len);
+    case 'N':
+    case 'F': return xb::str_number(v.is_number() ? v.n() : 0, f.len, f.dec);
+    case 'D': return v.is_date() ? v.date().dtos() : std::string(8, ' ');
+    case 'L': return v.is_logical() && v.logical() ? "T" : "F";
+  }
+  return std::string(kMemoImage, ' ');
+}
+
+size_t image_width(const dbf::Field& f) { return f.type == 'M' ? kMemoImage : f.len; }
+
+// A number as the image writes it: blanks, an optional minus, digits with
+// at most one point.
+bool parse_number(std::string_view s, double* out) {
+  s = trim_view(s);
+  std::string text(s);
+  bool digit = false, point = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '-' && i == 0) continue;
+    if (c == '.' && !point) point = true;
+    else if (c >= '0' && c <= '9') digit = true;
+    else return false;
+  }
+  *out = digit ? std::strtod(text.c_str(), nullptr) : 0;
+  return digit || s.empty();
+}
+
+// The value a field's image holds; false when it cannot be one.
+bool field_value(const dbf::Field& f, std::string_view s, xb::Value* out) {
+  double n = 0;
+  xb::Date d;
+  switch (f.type) {
+    case 'C': *out = xb::Value(std::string(s)); return true;
+    case 'N':
+    case 'F':
+      if (!parse_number(s, &n)) return false;
+      *out = xb::Value::num(n, f.len, f.dec);
+      return true;
+    case 'D':
+      d = xb::Date::from_dtos(s);
+      *out = xb::Value(d);
+      return !d.empty() || trim_view(s).empty();
+    case 'L': *out = xb::Value(s == "T"); return s == "T" || s == "F";
+  }
+  return true;
+}
+
+}  // namespace
+
+Status build_image(dbf::Table& t, std::string* out) {
+  const auto& fields = t.fields();
+  out->assign(1, t.deleted() ? '*' : ' ');
+  out->reserve(image_size(fields));
+  xb::Value v;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].type != 'M') {
+      Status s = t.get(int(i), &v);
+      if (!s.ok()) return s;
+    }
+    *out += field_image(fields[i], v.deref());
+  }
+  return Status::Ok();
+}
+
+Status check_image(const std::vector<dbf::Field>& fields, std::string_view image) {
+  if (image.size() != image_size(fields))
+    return Status::Invalid("image of " + std::to_string(image.size()) + " bytes, the table's records take " +
+                           std::to_string(image_size(fields)));
+  if (image[0] != '*' && image[0] != ' ') return Status::Invalid("bad deleted flag in image");
+  size_t at = 1;
+  xb::Value v;
+  for (const auto& f : fields) {
+    if (!field_value(f, image.substr(at, image_width(f)), &v)) return Status::Invalid("bad value for field " + f.name);
+    at += image_width(f);
+  }
+  return Status::Ok();
+}
+
+Status restore_image(dbf::Table& t, std::string_view image) {
+  const auto& fields = t.fields();
+  Status s = check_image(fields, image);
+  if (s.ok()) s = image[0] == '*' ? t.mark_deleted() : t.recall();
+  size_t at = 1;
+  xb::Value v;
+  for (size_t i = 0; i < fields.size() && s.ok(); ++i) {
+    field_value(fields[i], image.substr(at, image_width(fields[i])), &v);
+    if (fields[i].type != 'M') s = t.put(int(i), v);
+    at += image_width(fields[i]);
+  }
+  return s;
+}
+
+}  // namespace vd::jrn
+
+// --- Transactions -------------------------------------------------------------
+
+namespace vd {
+
+namespace {
+
+using dbf::Status;
+
+enum class TxState { kIdle, kBegun, kWriting, kFailed };
+
+struct Transaction {
+  TxState state = TxState::kIdle;
+  std::string name;                   // upper case
+  std::string journal;                // the N.JUR path
+  uint64_t offset = jrn::kFirstEntry;  // where the next entry goes
+  std::vector<std::string> critical;  // aliases past the critical record number
+};
+
+Transaction& tx() {
+  static Transaction t;
+  return t;
+}
+
+bool inside() { return tx().state != TxState::kIdle; }
+
+dbf::WorkAreas& areas() { return dbf::WorkAreas::of(xb::Runtime::current()); }
+
+dbf::Env* journal_env() {
+  dbf::Env* e = areas().env();
+  return e ? e : dbf::Env::posix();
+}
+
+using xb::text::upper_ascii;
+
+std::string lower_trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+// The file part in upper case, as the tables and journals are named on disk.
+[[noreturn]] void dos_error(const Status& s, const std::string& file) {
+  H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + " ptr. fisierul " + dbf::table_file_name(file, ""));
+}
+
+void check_file(const Status& s, const std::string& file) {
+  if (s.code() == Status::kCorrupt) H_END(kEndSequence, "Fisier jurnal distrus");
+  if (!s.ok()) dos_error(s, file);
+}
+
+void check_table(const Status& s, dbf::Table& t) {
+  if (!s.ok()) dos_error(s, t.path());
+}
+
+int journal_entry() {
+  int n = catalog_entry("jrn");
+  if (n == 0) H_END(kEndSequence, "Fisierul jurnal nu este definit in catalogul fisierelor");
+  return n;
+}
+
+// The name becomes a file name in the journal folder: nothing that could
+// lead elsewhere.
+std::string checked_name(const std::string& name) {
+  std::string n = upper_ascii(name);
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  bool ok = !n.empty() && n.size() <= 32;
+  for (char c : n) ok = ok && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+  if (!ok) H_END(kEndSequence, "Nume de tranzactie eronat: \"" + name + "\"");
+  return n;
+}
+
+std::string journal_path(const std::string& name) {
+  return dbf::table_file_name(catalog_path(journal_entry()) + name, ".JUR");
+}
+
+// In the journal's work area under the alias jrn; area and alias given:
+// a second semaphore looked at while a transaction holds that area.
+bool open_semaphore(const std::string& name, int wait, int area = 0, const std::string& alias = "jrn") {
+  int n = journal_entry();
+  nl::AreaRestore keep;
+  areas().select(area ? area : n);
+  return H_NETUSE(catalog_path(n) + name, "E", wait, catalog_user_name(n), alias);
+}
+
+void close_semaphore() { areas().close(journal_entry()); }
+
+void leave_transaction() {
+  close_semaphore();
+  tx() = Transaction{};
+}
+
+// --- Beginning, writing, ending ------------------------------------------------
+
+jrn::Head new_head() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char date[16], clock[16];
+  std::strftime(date, sizeof date, "%d/%m/%y", &t);
+  std::strftime(clock, sizeof clock, "%H:%M:%S", &t);
+  const xb::Value* appl = xb::Runtime::current().var("H_APPLCODE");
+  std::string code = appl && appl->deref().is_string() ? appl->deref().str() : "";
+  return jrn::Head{H_STATID(), code.empty() ? " " : code.substr(0, 1), date, clock};
+}
+
+[[noreturn]] void bad_write() { H_END(kEndSequence, "Operatie eronata la jurnalizare articole"); }
+
+// The before-image of a record of an open table; the table keeps its place.
+std::string image_of(const std::string& alias, uint32_t recno) {
+  int area = areas().area_of(alias);
+  dbf::Table* t = area ? areas().table(area) : nullptr;
+  if (!t) bad_write();
+  uint32_t back = t->recno();
+  check_table(t->go_to(recno), *t);
+  if (t->eof()) bad_write();
+  std::string image;
+  check_table(jrn::build_image(*t, &image), *t);
+  check_table(t->go_to(back), *t);
+  return image;
+}
+
+void note_critical(const std::string& alias, int64_t recno) {
+  if (recno >= jrn::kMaxRecno) H_END(kEndConfig, "depasire numar maxim de articole admise in " + alias);
+  auto& list = tx().critical;
+  if (recno >= jrn::kCriticalRecno && std::find(list.begin(), list.end(), alias) == list.end())
+    list.push_back(alias);
+}
+
+void warn_critical(const std::vector<std::string>& aliases) {
+  std::vector<std::string> lines{"", "Fisiere implicate in jurnalizare,", "care au depasit numarul critic de articole:"};
+  for (const auto& a : aliases) {
+    int n = catalog_entry(a);
+    lines.push_back("-" + a + (n ? " -" + catalog_user_name(n) : ""));
+  }
+  lines.push_back("");
+  lines.push_back("Luati legatura cu administratorul de sistem !");
+  prompt::option_box("Atentie !", lines, {" Continuare "}, 1, "WARNING");
+}
+
+std::string not_restored(const std::string& name) { return "Tranzactia " + name + " nu au fost restaurata !"; }
+
+// Through the tables' Env, where the journal was written.  A file another
+// program holds open is waited for; any other failure is final.
+void erase_journal(const std::string& path) {
+  dbf::Env* env = journal_env();
+  bool gone = nl::with_retries(kDefaultWait, nl::Pace::kHalfSeconds, "Incerc sa sterg fisierul " + path, [&] {
+    Status s = env->remove(path);
+    if (s.ok() || !env->exists(path)) return nl::Try::kDone;
+    int e = s.os_error();
+    return e == EBUSY || e == EACCES || e == EPERM || e == ETXTBSY ? nl::Try::kRefused : nl::Try::kFailed;
+  });
+  if (!gone) H_END(kEndSequence, "Fisierul jurnal " + path + " nu poate fi sters !");
+  check_file(jrn::sync_folder(env, path), path);
+}
+
+// --- Rolling back ----------------------------------------------------------------
+
+// The tables a roll-back works on: opened (or found open) through one save
+// list and locked whole.  Tables found open that were not locked whole are
+// unlocked again once committed.
+class RollbackTables {
+ public:
+  ~RollbackTables();
+  // false when a table cannot be opened read-write or locked.
+  bool open(const std::vector<jrn::Entry>& entries);
+  void rebuild_indexes();
+  void undo(const jrn::Entry& e);
+  void commit();
+  void close();
+
+ private:
+  bool open_one(const std::string& alias);
+  xb::Value save_ = xb::Value::array();
+  std::vector<std::string> aliases_;
+  std::vector<int> unlock_;
+  bool closed_ = false;
+};
+
+RollbackTables::~RollbackTables() {
+  try {
+    close();
+  } catch (...) {  // already unwinding to the program's end
+  }
+}
+
+bool RollbackTables::open_one(const std::string& alias) {
+  int area = catalog_entry(alias);
+  bool was_open = area > 0 && areas().used(area);
+  if (!H_USEALIAS(alias, save_, "W", kDefaultWait)) return false;
+  dbf::Table* t = areas().table(area = catalog_entry(alias));
+  if (!t || t->read_only()) return false;
+  bool was_locked = t->table_locked();
+  nl::AreaRestore keep;
+  areas().select(area);
+  if (!H_FILLOCK(kDefaultWait)) return false;
+  if (was_open && !was_locked) unlock_.push_back(area);
+  aliases_.push_back(alias);
+  return true;
+}
+
+// Every image is checked against its table before anything is written.
+bool RollbackTables::open(const std::vector<jrn::Entry>& entries) {
+  for (const auto& e : entries) {
+    if (std::find(aliases_.begin(), aliases_.end(), e.alias) == aliases_.end() && !open_one(e.alias)) return false;
+    dbf::Table& t = *areas().table(catalog_entry(e.alias));
+    if (e.op == 'E' && !jrn::check_image(t.fields(), e.image).ok()) H_END(kEndSequence, "Fisier jurnal distrus");
+  }
+  return true;
+}
+
+// A run that died may have stopped between a table's records and its
+// indexes (keys missing, or left from before an edit): rebuilt from the
+// records, they agree with the table again before any image goes back.
+void RollbackTables::rebuild_indexes() {
+  for (const auto& a : aliases_) {
+    dbf::Table& t = *areas().table(catalog_entry(a));
+    check_table(t.reindex(), t);
+  }
+}
+
+// A record beyond the table's end (packed or cut since) is left alone.
+void RollbackTables::undo(const jrn::Entry& e) {
+  dbf::Table& t = *areas().table(catalog_entry(e.alias));
+  uint32_t last = 0;
+  check_table(t.lastrec(&last), t);
+  if (e.recno > last) return;
+  check_table(t.go_to(e.recno), t);
+  if (e.op == 'A') check_table(t.mark_deleted(), t);
+  else if (e.op == 'D') check_table(t.recall(), t);
+  else check_table(jrn::restore_image(t, e.image), t);
+}
+
+void RollbackTables::commit() {
+  for (const auto& a : aliases_) {
+    dbf::Table& t = *areas().table(catalog_entry(a));
+    check_table(t.commit(), t);
+  }
+  for (int area : unlock_) check_table(areas().table(area)->unlock(), *areas().table(area));
+}
+
+void RollbackTables::close() {
+  if (closed_) return;
+  closed_ = true;
+  H_CLOSEALIAS({}, save_);
+}
+
+// after_crash: the journal was left by a run that ended without finishing
+// the update; inside the update the engine has kept the indexes right.
+bool roll_back(const std::string& path, bool after_crash) {
+  std::vector<jrn::Entry> entries;
+  check_file(jrn::read_entries(journal_env(), path, &entries), path);
+  RollbackTables tables;
+  if (!tables.open(entries)) return false;
+  if (after_crash) tables.rebuild_indexes();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) tables.undo(*it);
+  tables.commit();
+  tables.close();
+  return true;
+}
+
+// "Asteptati !" on the last row while the roll-back runs.
+class WaitNotice {
+ public:
+  WaitNotice() : on_(!batch_mode()) {
+    if (!on_) return;
+    auto& scr = con::console().screen();
+    saved_ = scr.save(row());
+    prompt::help("Asteptati !");
+  }
+  ~WaitNotice() {
+    if (on_) con::console().screen().restore(row(), saved_);
+  }
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+
+ private:
+  static con::Rect row() {
+    auto& scr = con::console().screen();
+    return {scr.max_row(), 0, scr.max_row(), scr.max_col()};
+  }
+  bool on_;
+  std::string saved_;
+};
+
+// --- Looking ------------------------------------------------------------------
+
+xb::Date head_date(const std::string& text) {
+  xb::Settings s = xb::Runtime::current().settings();
+  s.date_format = "dd/mm/yy";
+  return xb::ctod(text, s);
+}
+
+void read_journal_head(const std::string& path, TransactionHead* head) {
+  jrn::Head h;
+  check_file(jrn::read_head(journal_env(), path, &h), path);
+  *head = TransactionHead{h.station, h.appl, head_date(h.date), h.time};
+}
+
+}  // namespace
+
+std::string current_transaction() { return tx().name; }
+
+void reset_journal_state() {
+  if (inside() && catalog_entry("jrn") > 0) close_semaphore();
+  tx() = Transaction{};
+}
+
+}  // namespace vd
+
+namespace vd {
+
+std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
+  if (inside()) H_END(kEndSequence, "Tranzactie inceputa in interiorul tranzactiei " + tx().name);
+  std::string n = checked_name(name);
+  if (!open_semaphore(n, kDefaultWait)) return std::nullopt;
+  std::string path = journal_path(n);
+  if (journal_env()->exists(path)) {
+    close_semaphore();
+    return false;
+  }
+  check_file(jrn::create_file(journal_env(), path, new_head()), path);
+  tx() = Transaction{TxState::kBegun, n, path, jrn::kFirstEntry, {}};
+  return true;
+}
+
+void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op) {
+  if (tx().state != TxState::kBegun && tx().state != TxState::kWriting)
+    H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+  if (op != "E" && op != "D" && op != "A") bad_write();
+  std::string a = lower_trim(alias);
+  if (a.empty() || a.size() > jrn::kMaxAlias || recno < 1) bad_write();
+  note_critical(a, recno);
+  jrn::Entry e{a, uint32_t(recno), op[0], {}};
+  if (e.op == 'E') e.image = image_of(a, e.recno);
+  check_file(jrn::append_entry(journal_env(), tx().journal, e, &tx().offset), tx().journal);
+  tx().state = TxState::kWriting;
+}
+
+void H_ENDTRANSACTION() {
+  if (tx().state == TxState::kIdle) H_END(kEndSequence, "Incercare de a termina o tranzactie neinceputa");
+  if (tx().state == TxState::kFailed) H_END(kEndSequence, not_restored(tx().name));
+  Status s = areas().commit_all();
+  if (!s.ok()) H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
+  erase_journal(tx().journal);
+  std::vector<std::string> critical = tx().critical;
+  leave_transaction();
+  if (!critical.empty()) warn_critical(critical);
+}
+
+std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
+  bool own = inside();
+  std::string n = own ? tx().name : checked_name(name);
+  if (!own && !open_semaphore(n, kDefaultWait)) return std::nullopt;
+  std::string path = own ? tx().journal : journal_path(n);
+  bool done = true;
+  if (journal_env()->exists(path)) {
+    WaitNotice notice;
+    if ((done = roll_back(path, !own))) erase_journal(path);
+  }
+  if (done || !own) close_semaphore();
+  if (done) tx() = Transaction{};
+  else tx().state = TxState::kFailed;  // only inside: tx() is idle otherwise
+  return done;
+}
+
+std::optional<bool> H_EXISTTRANSACTION(const std::string& name, TransactionHead* head) {
+  if (head) *head = TransactionHead{};
+  std::string n = checked_name(name);
+  bool own = inside() && tx().name == n;
+  nl::AreaRestore keep;
+  int area = inside() && !own ? H_NEWSELECT() : 0;  // the journal's area is taken
+  if (!own && !open_semaphore(n, 0, area, area ? n : "jrn")) return std::nullopt;
+  std::string path = journal_path(n);
+  bool exists = journal_env()->exists(path);
+  if (exists && head) read_journal_head(path, head);
+  if (!own) areas().close(area ? area : journal_entry());
+  return exists;
+}
+
+// --- Script bindings ----------------------------------------------------------
+
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+Value logical_or_nil(std::optional<bool> r) { return r ? Value(*r) : Value(); }
+
+Value fn_begtransaction(Args& a) { return logical_or_nil(H_BEGTRANSACTION(a.str(1))); }
+
+Value fn_writetransaction(Args& a) {
+  H_WRITETRANSACTION(a.str(1), a.integer(2), a.str(3));
+  return Value();
+}
+
+Value fn_endtransaction(Args&) {
+  H_ENDTRANSACTION();
+  return Value();
+}
+
+Value fn_rollbacktransaction(Args& a) { return logical_or_nil(H_ROLLBACKTRANSACTION(a.str(1, ""))); }
+
+Value fn_existtransaction(Args& a) {
+  TransactionHead h;
+  std::optional<bool> r = H_EXISTTRANSACTION(a.str(1), &h);
+  a.set_ref(2, Value::array({Value(h.station), Value(h.appl), Value(h.date), Value(h.time)}));
+  return logical_or_nil(r);
+}
+
+const xb::FunctionEntry kJournalFunctions[] = {
+    {"H_BEGTRANSACTION", fn_begtransaction},
+    {"H_WRITETRANSACTION", fn_writetransaction},
+    {"H_ENDTRANSACTION", fn_endtransaction},
+    {"H_ROLLBACKTRANSACTION", fn_rollbacktransaction},
+    {"H_EXISTTRANSACTION", fn_existtransaction},
+};
+
+}  // namespace
+
+void register_journal_functions(xb::Registry& r) { r.add(kJournalFunctions); }
+
+}  // namespace vd

@@ -1,0 +1,239 @@
+// View, edit, add and delete of one lot (see lotm_ops.h for the locks and
+// the checks against the receipt).
+#include "framework/session/access.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/recbuf.h"
+#include "receipts/lotm/lotm_ops.h"
+#include "receipts/lotm/lotm_ops_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+
+namespace vd::lotmops {
+
+using namespace ref::detail;
+using xb::Value;
+
+namespace {
+
+constexpr const char* kAddRefused = "Modificari de alt Utilizator. ADAUGARE NEPERMISA !";
+constexpr const char* kAddAbandoned = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+constexpr const char* kEditRefused = "Modificari de alt Utilizator. MODIFICARE NEPERMISA !";
+constexpr const char* kEditAbandoned = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+constexpr const char* kDeleteAbandoned = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+
+// The scope of one lot operation: X_OPER and the buffer's variables end
+// with it, so a receipt's or register's own LOTM_* are left alone.
+class LotScope {
+ public:
+  explicit LotScope(const char* letter) : scope_(rt()) {
+    make_private("X_OPER", Value(letter));
+    if (dbf::Table* t = lots())
+      for (const dbf::Field& f : t->fields()) make_private(buffer_name("lotm", f.name), Value());
+    make_private("LOTM_CS", Value());
+  }
+
+ private:
+  xb::Runtime::PrivateScope scope_;
+};
+
+bool access(const char* letter) { return select_lots() && X_ACCESTEST(letter); }
+
+bool confirmed(const Value& r) { return r.is_logical() && r.logical(); }
+
+// The lot form as a window to keep on the screen while asking (view and
+// delete), or its own run's answer.
+bool show_and_ask(const Value& form_result, const std::string& question) {
+  const Window form = Window::from(form_result);
+  // A form that ended itself has already waited or asked.
+  if (!form) return confirmed(form_result);
+  H_BEGWINDOW(form);
+  bool yes = true;
+  if (!question.empty()) {
+    std::string answer = "N";
+    yes = H_MESQRY(question, "DN", answer) && answer == "D";
+  } else {
+    (void)H_INKEY(0);
+  }
+  H_ENDWINDOW(form);
+  return yes;
+}
+
+// The buffer into recno between the log's marks; false when the log could
+// not be locked or the write failed.
+bool logged_write(uint32_t recno) {
+  LogLock log;
+  if (!log.ok()) return false;
+  dbf::Table* t = lots();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  H_LOG("<");
+  const bool written = lot_write();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  H_LOG(">");
+  return written;
+}
+
+void save_edit(uint32_t recno, bool from_register) {
+  dbf::Table* t = lots();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!H_RECLOCK()) return;
+  if (!from_register && !lock_receipt()) {
+    release_all();
+    return;
+  }
+  const bool receipt_same = from_register || receipt_unchanged();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  const bool same = receipt_same && !t->deleted() && record_counter(t) == buffer_counter();
+  if (same) {
+    rt().assign("LOTM_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
+    (void)logged_write(recno);
+  }
+  release_all();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!same) refuse(kEditAbandoned);
+}
+
+enum class Added { kWritten, kNotWritten, kReceiptChanged };
+
+// An appended record that is not written is deleted again: no blank lot
+// stays behind, also when the log lock was refused.
+Added save_add() {
+  if (!lock_receipt()) return Added::kNotWritten;
+  if (!receipt_unchanged()) {
+    release_all();
+    refuse(kAddRefused);
+    return Added::kReceiptChanged;
+  }
+  dbf::Table* t = lots();
+  (void)select_lots();
+  if (!H_ADDREC()) {
+    release_all();
+    return Added::kNotWritten;
+  }
+  const uint32_t recno = t->recno();
+  const bool clash = VF_LOTM(Value(buffer_key()));
+  const bool written = !clash && logged_write(recno);
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!written) (void)t->mark_deleted();
+  release_all();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (clash) refuse(kAddAbandoned);
+  return written ? Added::kWritten : Added::kNotWritten;
+}
+
+// The lot is deleted when nothing refuses; the message of a refusal.
+std::string delete_locked(dbf::Table* t, uint32_t recno) {
+  if (!receipt_unchanged()) return kDeleteRefused;
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!H_RECLOCK()) return "";
+  Value save = Value::array();
+  std::string refusal;
+  if (catalogued("facr")) {
+    H_MESHLP(kIssueCheck);
+    if (!H_USEALIAS("facr", save, "S")) refusal = kIssuesClosed;
+    else if (issue_line_uses(t)) refusal = kInIssues;
+  }
+  H_CLOSEALIAS({"facr"}, save);
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!refusal.empty()) return refusal;
+  if (t->deleted() || record_counter(t) != buffer_counter()) return kDeleteAbandoned;
+  LogLock log;
+  if (log.ok()) {
+    (void)select_lots();
+    (void)t->go_to(recno);
+    H_LOG("<");
+    (void)t->mark_deleted();
+    (void)t->commit();
+    H_LOG(">");
+  }
+  return "";
+}
+
+}  // namespace
+
+}  // namespace vd::lotmops
+
+namespace vd {
+
+using namespace lotmops;
+
+bool LOTM_VIEW() {
+  if (nothing_to_handle()) return true;
+  LotScope scope("V");
+  if (!access("V")) return true;
+  lot_read();
+  (void)show_and_ask(lot_form(), "");
+  return true;
+}
+
+bool LOTM_EDIT(bool from_register) {
+  if (nothing_to_handle()) return true;
+  LotScope scope("E");
+  if (!access("E")) return true;
+  dbf::Table* t = lots();
+  const uint32_t recno = t->recno();
+  lot_read();
+  const bool receipt_same = from_register || receipt_unchanged();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (t->deleted() || !receipt_same) {
+    refuse(kEditRefused);
+    return true;
+  }
+  const bool ok = confirmed(lot_form());
+  if (ok) save_edit(recno, from_register);
+  (void)select_lots();
+  (void)t->go_to(recno);
+  return true;
+}
+
+bool LOTM_ADD() {
+  LotScope scope("A");
+  dbf::Table* t = lots();
+  if (!t || !access("A")) return true;
+  if (!receipt_unchanged()) {
+    refuse(kAddRefused);
+    return true;
+  }
+  (void)select_lots();
+  const std::string filter = t->filter_text();
+  (void)t->set_filter(std::string());
+  for (;;) {
+    (void)select_lots();
+    lot_init();
+    if (!confirmed(lot_form())) break;
+    if (save_add() == Added::kReceiptChanged) break;
+  }
+  if (!filter.empty()) (void)t->set_filter(filter);
+  (void)select_lots();
+  return true;
+}
+
+bool LOTM_DELETE() {
+  if (nothing_to_handle()) return true;
+  LotScope scope("D");
+  if (!access("D")) return true;
+  dbf::Table* t = lots();
+  const uint32_t recno = t->recno();
+  lot_read();
+  if (!show_and_ask(lot_form(), "Stergeti ? [D/N] : ")) return true;
+  std::string refusal;
+  if (lock_receipt()) refusal = delete_locked(t, recno);
+  release_all();
+  (void)select_lots();
+  (void)t->go_to(recno);
+  if (!refusal.empty()) refuse(refusal);
+  return true;
+}
+
+}  // namespace vd

@@ -1,0 +1,33 @@
+// Script adaptors of the lot's buffer and form.
+#include "receipts/lotm/lotm.h"
+
+namespace vd {
+
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
+bool opt_flag(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
+
+Value fn_init(Args&) {
+  LOTM_INIT();
+  return Value(true);
+}
+Value fn_read(Args&) {
+  LOTM_READ();
+  return Value(true);
+}
+Value fn_write(Args&) { return Value(LOTM_WRITE()); }
+// LOTM_GETS([cOper], [lRegister]) -> confirmed
+Value fn_gets(Args& a) { return Value(LOTM_GETS(opt_text(a, 1), opt_flag(a, 2))); }
+
+const xb::FunctionEntry kFunctions[] = {
+    {"LOTM_INIT", fn_init}, {"LOTM_READ", fn_read}, {"LOTM_WRITE", fn_write}, {"LOTM_GETS", fn_gets}};
+
+}  // namespace
+
+void register_lotm_functions(xb::Registry& r) { r.add(kFunctions); }
+
+}  // namespace vd

@@ -1,0 +1,228 @@
+// OP_TRAN, the receipts' entry, and TRAN_ALL, their browse: the journal
+// pick, the start position, the views and the run of the browse with its
+// menu bar.
+#include <algorithm>
+#include <memory>
+
+#include "documents/journals/tjur.h"
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "goods/stock/stock.h"
+#include "goods/stock/tvai.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "receipts/tran/tran_browse.h"
+#include "receipts/tran/tran_browse_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form_supl.h"
+#include "ui/input/keys.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
+
+namespace vd::tran {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+// Opened with tran when the catalogue names them: a table that is not
+// installed leaves its lookups off.
+const char* const kAround[] = {"nomm", "lotm", "tjur", "inc", "tdoc", "csch", "cf", "funi", "dict", "stat", "icm", "p1", "f5"};
+const char* const kShared[] = {"firm", "loc", "tari", "jud", "per", "gest", "um", "u3"};
+
+bool open_tables(const Value& save) {
+  if (!H_USEALIAS("tran", save)) return false;
+  (void)CENT_HLPKEY(Value(""), Value(""), Value("s"));
+  for (const char* a : kAround)
+    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+  for (const char* a : kShared)
+    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  return true;
+}
+
+// The journals of this application that are not deleted.
+void filter_journals() {
+  dbf::Table* t = table_of("tjur");
+  if (!t) return;
+  std::string app = application_code();
+  app.erase(std::remove(app.begin(), app.end(), '"'), app.end());
+  (void)t->set_filter("\"" + app + "\" $ APLIC .AND. .NOT. DELETED()");
+  (void)t->go_top();
+}
+
+bool empty_table(const Value& v) { return !v.deref().is_array() || v.deref().arr().empty(); }
+
+}  // namespace
+
+Window current_browse() {
+  const Value* v = xb::Runtime::current().var("X_WFILE");
+  return Window::from(v ? v->deref() : Value());
+}
+
+bool available(const std::string& function) { return function_available(function); }
+
+bool OP_TRAN(const std::string& mode) {
+  xb::Runtime& r = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(r);
+  auto& wa = dbf::WorkAreas::of(r);
+  const int area = wa.current();
+  // Reading the parameters may select the state table: the caller's area
+  // comes back however the entry ends.
+  Value atvai = BLD_AVTVAI();
+  if (empty_table(atvai)) return (void)wa.select(area), true;
+  make_private("ATVAI", atvai);
+  make_private("H_DOCUTIL", Value("tran"));
+  Value save = Value::array();
+  if (open_tables(save)) {
+    filter_journals();
+    if (select_alias("tran") && X_ACCESTEST()) {
+      if (mode == "V") call_named("TRAN_VIEW", {});
+      else TRAN_ALL(mode);
+    }
+  }
+  if (registered("VAL_TDOCFURN")) call_named("VAL_TDOCFURN", {Value(">")});
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return true;
+}
+
+namespace {
+
+// --- Start ---------------------------------------------------------------------------------
+
+bool pick_journal(Journal* j) {
+  if (!HLP_TJURSEL({}, {}, {}, "MR", "")) return false;
+  dbf::Table* t = table_of("tjur");
+  if (!t || t->eof()) return false;
+  j->code = xb::text::trim(text_of(t, "NRJUR"));
+  j->name = xb::text::trim(text_of(t, "DENUM"));
+  j->last_level = TJUR_UNIVEL(j->code);
+  return true;
+}
+
+// The last receipt of a journal (order 5), or the latest date of a
+// family's receipts (order 2); the browse then shows order 1 from there.
+void start_position(dbf::Table* t, const Journal& j) {
+  if (j.last_level) {
+    const std::string key = tjur_key(j.code);
+    (void)t->set_order(5);
+    bool& soft = xb::Runtime::current().settings().softseek;
+    const bool before = soft;
+    soft = true;
+    (void)t->seek(Value(H_NEXTSTR(key)), true);
+    soft = before;
+    (void)(t->eof() ? t->go_bottom() : t->skip(-1));
+    if (t->eof() || t->bof() || text_of(t, "NRJUR") != key) (void)t->go_top();
+  } else {
+    (void)t->set_order(2);
+    (void)t->go_bottom();
+    while (!t->bof() && !t->eof() && text_of(t, "NRJUR").rfind(j.code, 0) != 0)
+      if (!t->skip(-1).ok()) break;
+    if (t->bof() || t->eof()) (void)t->go_top();
+  }
+  const uint32_t here = t->recno();
+  (void)t->set_order(1);
+  (void)t->go_to(here);
+}
+
+// --- Views ---------------------------------------------------------------------------------
+
+int screen_cols() { return con::console().screen().cols(); }
+int screen_rows() { return con::console().screen().rows(); }
+
+Value supplementary_columns() {
+  if (!has_supplementary_fields() || !select_alias("tran")) return Value::array();
+  return H_CSFCOL(H_CSUPL(), 1);
+}
+
+std::vector<int> widths_of(const Value& columns) {
+  std::vector<int> out;
+  for (const Value& c : columns.deref().arr()) {
+    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
+    out.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
+  }
+  return out;
+}
+
+int nrcmd_width() {
+  dbf::Table* t = table_of("tran");
+  if (t)
+    for (const dbf::Field& f : t->fields())
+      if (upper(f.name) == "NRCMD") return f.len;
+  return 12;
+}
+
+// Filters typed survive a change of view on the columns both views show.
+void keep_filters(BrowseState& s, const Value& columns) {
+  if (!columns.deref().is_array()) return;
+  for (size_t i = 0; i < s.layout.size() && i < columns.deref().arr().size(); ++i) {
+    if (s.layout[i].col == Col::kSupl || s.layout[i].col == Col::kJur) continue;
+    const Value& text = columns.deref().arr()[i].deref().arr()[FC_FTEXT - 1].deref();
+    s.filters[s.layout[i].col] = text.is_string() ? text.str() : "";
+  }
+}
+
+Value columns_of(BrowseState& s) {
+  Value supl = s.view == 13 ? supplementary_columns() : Value::array();
+  s.layout = view_layout(s.view, screen_cols(), nrcmd_width(), widths_of(supl));
+  Value cols = browse_columns(s.layout, supl, s.journal);
+  for (size_t i = 0; i < s.layout.size(); ++i) {
+    auto it = s.filters.find(s.layout[i].col);
+    if (it != s.filters.end() && s.layout[i].col != Col::kSupl) cols.arr()[i].deref().arr()[FC_FTEXT - 1] = Value(it->second);
+  }
+  return cols;
+}
+
+std::string title_of(const BrowseState& s) {
+  std::string title = "Receptii si intrari";
+  if (s.journal.last_level) title += " / " + s.journal.name;
+  return title + " [" + rtrim(view_text(s.view)) + "]";
+}
+
+// One run of the browse and its bar in the view chosen; true when another
+// view was chosen.
+bool run_view(std::shared_ptr<BrowseState> s) {
+  const int rows = screen_rows(), cols = screen_cols();
+  Value columns = columns_of(*s);
+  const int column = start_column(s->view, s->journal.last_level, s->layout);
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
+                                  Value::array({Value("tran"), Value::num(column), Value::num(rows), Value::num(1)}));
+  xb::Runtime::current().assign("X_WFILE", browse.value());
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(title_of(*s)), {}, bar_commands(s));
+  set_keys(browse);
+  set_keys(bar);
+  s->rebuild = false;
+  call_named("H_FILEMENU", {browse.value(), bar.value(), Value()});
+  keep_filters(*s, browse.slot(W_ITEMS).deref());
+  s->recno = browse_recno(browse);
+  return s->rebuild;
+}
+
+}  // namespace
+
+bool TRAN_ALL(const std::string&) {
+  dbf::Table* t = table_of("tran");
+  if (!t || !select_alias("tran")) return false;
+  xb::Runtime& r = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(r);
+  make_private("X_JUR", Value(""));
+  make_private("X_JURDENUM", Value(""));
+  make_private("X_WFILE", Value());
+  make_private("X_FLGECRAN", Value::num(1));
+  auto s = std::make_shared<BrowseState>();
+  if (!pick_journal(&s->journal)) return true;
+  r.assign("X_JUR", Value(tjur_key(s->journal.code)));
+  r.assign("X_JURDENUM", Value(s->journal.name));
+  (void)select_alias("tran");
+  start_position(t, s->journal);
+  while (run_view(s)) {
+    (void)select_alias("tran");
+    if (s->recno) (void)t->go_to(s->recno);
+  }
+  return true;
+}
+
+}  // namespace vd::tran

@@ -1,0 +1,254 @@
+// The receipts browse's FColumns over the open tran: what each column
+// shows, its filter, its sort order and its filter help.
+#include <algorithm>
+#include <functional>
+
+#include "framework/commands/htools_dates.h"
+#include "goods/stock/stock.h"
+#include "receipts/tran/tran_browse.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+
+namespace vd::tran {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+constexpr const char* kAmount = "999999999.99";
+
+dbf::Table* receipts() { return table_of("tran"); }
+
+double num(std::string_view field) {
+  Value v = field_of(receipts(), field);
+  return v.is_number() ? v.n() : 0;
+}
+
+std::string text(std::string_view field) { return text_of(receipts(), field); }
+
+std::string cut(const std::string& s, size_t from, size_t width) {
+  std::string out = from < s.size() ? s.substr(from, width) : std::string();
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string date_text(std::string_view field, const char* pattern) {
+  Value v = field_of(receipts(), field);
+  return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
+}
+
+// The amount still to pay, from the receipts' own rule; blanks when that
+// rule is not in the program.
+Value rest(double value, double paid, const char* kind) {
+  if (!registered("TRAN_REST")) return Value(std::string(12, ' '));
+  std::vector<Value> args{Value::num(value, 2), Value::num(paid, 2)};
+  if (*kind) args.emplace_back(kind);
+  return call_named("TRAN_REST", std::move(args));
+}
+
+// Faza and EtSt: the transport fields of the user file f5 record of this
+// receipt (type + number), blanks without one.
+Value transport_field(const char* field) {
+  dbf::Table* f5 = table_of("f5");
+  if (!f5) return Value(std::string(4, ' '));
+  const uint32_t here = f5->recno();
+  const int order = f5->order();
+  (void)f5->set_order(1);
+  std::string out;
+  if (f5->seek(Value(text("TIPDCM") + text("NRTRAN")), false).ok() && f5->found()) {
+    Value v = field_of(f5, field);
+    out = v.is_string() ? v.str() : "";
+  }
+  (void)f5->set_order(order);
+  (void)f5->go_to(here);
+  return Value(cut(out, 0, 4));
+}
+
+Value neexigible_vat() {
+  if (text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
+  return Value::num(num("TVA") - num("TVANED") - num("TVAP"), 2);
+}
+
+Value value_of(Col c, size_t width) {
+  switch (c) {
+    case Col::kDataInt: return Value(date_text("DATAINT", "aaaa.ll.zz"));
+    case Col::kDataDoc: return Value(date_text("DATADOC", "zz.ll.aa"));
+    case Col::kDataVama: return Value(date_text("DATAVAMA", "zz.ll.aa"));
+    case Col::kDataChel: return Value(date_text("DATACHEL", "zz.ll.aa"));
+    case Col::kFurn: return Value(cut(text("TIPFURN") + "-" + text("FURNIZOR"), 0, width));
+    case Col::kFDoc: return Value(cut(text("NRDOC"), 0, 1));
+    case Col::kNrDoc: case Col::kDocShort: return Value(cut(text("NRDOC"), 1, width));
+    case Col::kFChelKind: return Value(cut(text("NRCHEL"), 0, 1));
+    case Col::kNrChel: return Value(cut(text("NRCHEL"), 1, width));
+    case Col::kVal: return Value::num(num("VAL") + num("VALREV"), 2);
+    case Col::kRest: return rest(num("VAL") + num("VALREV"), num("PLA"), "");
+    case Col::kRestDol: return rest(num("VALDOL"), num("PLADOL"), "");
+    case Col::kRestVama: return rest(num("VALVAMA"), num("PLAVAMA"), "V");
+    case Col::kRestChel: return rest(num("VALCHEL"), num("PLACHEL"), "C");
+    case Col::kTvaDed: return Value::num(num("TVA") - num("TVANED"), 2);
+    case Col::kTvaNeex: return neexigible_vat();
+    case Col::kFaza: return transport_field("SF5B22");
+    case Col::kEtSt: return transport_field("SF5B23");
+    default: break;
+  }
+  return Value();
+}
+
+struct Def {
+  Col col;
+  const char* field;    // shown as it is stored (nullptr: value_of)
+  const char* picture;
+  int order;
+};
+
+const Def kDefs[] = {
+    {Col::kJur, "NRJUR", "", 5},       {Col::kNrCmd, "NRCMD", "", 0},     {Col::kDeleg, "DELEG", "", 0},
+    {Col::kCentru, "CENTDOC", "", 0},  {Col::kOpTva, "OPTVA", "", 0},     {Col::kGest, "GEST", "", 4},
+    {Col::kNrTran, "NRTRAN", "", 1},   {Col::kTipDcm, "TIPDCM", "", 0},   {Col::kModel, "MODEL", "", 0},
+    {Col::kDataInt, nullptr, "", 2},   {Col::kFurn, nullptr, "", 3},      {Col::kFDoc, nullptr, "", 0},
+    {Col::kNrDoc, nullptr, "", 0},     {Col::kDocShort, nullptr, "", 0},  {Col::kDataDoc, nullptr, "", 0},
+    {Col::kVal, nullptr, kAmount, 0},  {Col::kRest, nullptr, kAmount, 0}, {Col::kTvaDed, nullptr, kAmount, 0},
+    {Col::kTvaNeex, nullptr, kAmount, 0}, {Col::kMoneda, "MONEDA", "", 0}, {Col::kValDol, "VALDOL", kAmount, 0},
+    {Col::kRestDol, nullptr, kAmount, 0}, {Col::kFVama, "FURVAMA", "", 0}, {Col::kNrVama, "NRVAMA", "", 0},
+    {Col::kDataVama, nullptr, "", 0},  {Col::kValVama, "VALVAMA", kAmount, 0}, {Col::kRestVama, nullptr, kAmount, 0},
+    {Col::kFChel, "FURCHEL", "", 0},   {Col::kFChelKind, nullptr, "", 0}, {Col::kNrChel, nullptr, "", 0},
+    {Col::kDataChel, nullptr, "", 0},  {Col::kValChel, "VALCHEL", kAmount, 0}, {Col::kRestChel, nullptr, kAmount, 0},
+    {Col::kEtMasa, "ETMASA", "9999999.99", 0}, {Col::kEtVliv, "ETVLIV", kAmount, 0}, {Col::kEtTip, "ET_TIP", "", 0},
+    {Col::kFaza, nullptr, "", 0},      {Col::kEtSt, nullptr, "", 0},      {Col::kStare, "STARE", "", 0},
+};
+
+const Def& def(Col c) {
+  for (const Def& d : kDefs)
+    if (d.col == c) return d;
+  return kDefs[0];
+}
+
+bool is_rest(Col c) { return c == Col::kRest || c == Col::kRestDol || c == Col::kRestVama || c == Col::kRestChel; }
+
+bool is_date(Col c) { return c == Col::kDataInt || c == Col::kDataDoc || c == Col::kDataVama || c == Col::kDataChel; }
+
+Value value_block(const ViewColumn& vc) {
+  const Def& d = def(vc.col);
+  const Col col = vc.col;
+  const size_t width = static_cast<size_t>(vc.width);
+  const std::string field = d.field ? d.field : "";
+  return native_block([col, width, field](xb::Runtime&, std::span<Value>) {
+    if (field.empty()) return value_of(col, width);
+    Value v = field_of(receipts(), field);
+    if (v.is_string()) v = Value(padr(v.str(), width));
+    return v;
+  }, "{|| " + (field.empty() ? std::string("TRAN_COL()") : field) + "}");
+}
+
+Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
+  return native_block([fn](xb::Runtime&, std::span<Value> a) {
+    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
+  }, std::string("{|x, f| ") + name + "(x, f)}");
+}
+
+// A pick list reached by name, typing the code chosen into the filter.
+Value named_help(const std::string& function, std::vector<Value> args) {
+  return native_block([function, args](xb::Runtime&, std::span<Value>) {
+    if (!registered(function)) return Value(H_BEEPKEY());
+    return call_named(function, args);
+  }, "{|| " + function + "()}");
+}
+
+Value table_help(const char* function) { return named_help(function, {Value(), Value(), Value(), Value()}); }
+
+Value dictionary_help(std::function<std::string()> rubric) {
+  return native_block([rubric](xb::Runtime&, std::span<Value>) {
+    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
+    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
+                                                   Value(), Value(true)})});
+  }, "{|| HELP_DICT(...)}");
+}
+
+Value calendar(const char* pattern) {
+  const std::string p = pattern;
+  return native_block([p](xb::Runtime&, std::span<Value> a) {
+    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
+    return call_named("H_HCALENDAR", {Value(), Value(), text, Value(p)});
+  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], '" + p + "')}");
+}
+
+// The states the St. column can be filtered on.
+Value state_help() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    auto item = [](const char* text, const char* value) {
+      return Value::array({Value(text), Value(value), Value(), Value()});
+    };
+    const Value items =
+        Value::array({item("V - validat", "V"), item("  - anulat", " "), item("X - incomplet", "X")});
+    int chosen = 0;
+    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("St."), items, chosen));
+  }, "{|c| H_HLIST(NIL, NIL, c, 'St.', aItems)}");
+}
+
+Value help_of(Col c) {
+  switch (c) {
+    case Col::kJur: return table_help("HLP_TJUR");
+    case Col::kDeleg: return table_help("HLP_PER");
+    case Col::kGest: return table_help("HLP_GEST");
+    case Col::kTipDcm: return table_help("HLP_TDOC");
+    case Col::kFVama: case Col::kFChel: return table_help("HLP_FIRM");
+    case Col::kOpTva: return named_help("HLP_OPTVA", {Value("I"), Value("")});
+    case Col::kFDoc: case Col::kFChelKind: return named_help("HLP_TDOCFURN", {Value(true)});
+    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_R")); });
+    case Col::kMoneda: return dictionary_help([] { return std::string("Moneda      "); });
+    case Col::kEtTip: return dictionary_help([] { return std::string("e-TipT      "); });
+    case Col::kStare: return state_help();
+    case Col::kDataInt: return calendar("aaaa.ll.zz");
+    case Col::kDataDoc: case Col::kDataVama: case Col::kDataChel: return calendar("zz.ll.aa");
+    default: break;
+  }
+  return *def(c).picture ? filter_help_block(H_HNUM, "H_HNUM") : filter_help_block(H_HCODE, "H_HCODE");
+}
+
+Value filter_for(Col c) {
+  if (*def(c).picture) return filter_of(H_FNUM, "H_FNUM");
+  if (is_date(c)) return filter_of(H_FDATE, "H_FDATE");
+  if (c == Col::kOpTva) return filter_of(H_FNAME, "H_FNAME");
+  return filter_of(H_FEQNE, "H_FEQNE");
+}
+
+Value column(const ViewColumn& vc, const Journal& j) {
+  const Def& d = def(vc.col);
+  // Without the rule the amounts to pay are blanks, which no picture takes.
+  const bool blank = is_rest(vc.col) && !registered("TRAN_REST");
+  Value picture = *d.picture && !blank ? Value(d.picture) : Value();
+  Value options, text;
+  if (vc.col == Col::kJur && j.last_level) options = Value("L");
+  if (vc.col == Col::kJur && (j.last_level || j.code != "MR")) text = Value(j.code);
+  return H_NEWFCOLUMN(Value(heading(vc.col, vc.width)), value_block(vc), picture, options, filter_for(vc.col), text,
+                      d.order ? Value::num(d.order) : Value(), help_of(vc.col));
+}
+
+}  // namespace
+
+Value browse_columns(const std::vector<ViewColumn>& layout, const Value& supl_columns, const Journal& j) {
+  xb::Array out;
+  const Value& supl = supl_columns.deref();
+  for (const ViewColumn& c : layout) {
+    if (c.col != Col::kSupl) {
+      out.push_back(column(c, j));
+      continue;
+    }
+    const size_t i = static_cast<size_t>(c.supl - 1);
+    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
+  }
+  // A view that leaves the journal out to fit still shows only its
+  // receipts: the column stays, hidden, at the end.
+  const bool shown = std::any_of(layout.begin(), layout.end(), [](const ViewColumn& c) { return c.col == Col::kJur; });
+  if (!shown) {
+    Value hidden = column({Col::kJur, 5}, j);
+    hidden.arr()[FC_OPTIONS - 1] = Value("N");
+    out.push_back(hidden);
+  }
+  return Value::array(std::move(out));
+}
+
+}  // namespace vd::tran

@@ -1,0 +1,219 @@
+// The receipts browse's menu bar (views, record operations, listings, the
+// package bar) and its keys (Alt L, F2, F3, F10).
+#include <algorithm>
+
+#include "documents/journals/tjur.h"
+#include "framework/commands/gcmd.h"
+#include "goods/packages/pac.h"
+#include "platform/console/keys.h"
+#include "receipts/tran/tran_browse_internal.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/input/xtools.h"
+
+namespace vd::tran {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+constexpr size_t kListingWidth = 25;
+
+dbf::Table* receipts() { return table_of("tran"); }
+
+uint32_t last_record(dbf::Table* t) {
+  uint32_t n = 0;
+  return t && t->lastrec(&n).ok() ? n : 0;
+}
+
+// tran selected and on the browse's current receipt; false on an empty
+// browse.
+bool on_current() {
+  dbf::Table* t = receipts();
+  Window w = current_browse();
+  if (!t || !select_alias("tran")) return false;
+  const uint32_t r = w ? browse_recno(w) : 0;
+  if (r) (void)t->go_to(r);
+  return r != 0;
+}
+
+// After an operation the browse shows the receipt it added, else the
+// current one again.
+void refresh(uint32_t before) {
+  (void)select_alias("tran");
+  dbf::Table* t = receipts();
+  Window w = current_browse();
+  if (!w || !t) return;
+  if (t->recno() > before && !t->eof() && !t->deleted()) HF_REFRPOS(w, t->recno(), false);
+  else HF_REFRCURRENT(w, false);
+}
+
+// Runs a function of another module by name on the current receipt.
+void run_named(const std::string& function, const std::vector<Value>& args, bool needs_row) {
+  const bool row = on_current();
+  if (needs_row && !row) return;
+  if (!available(function)) return;
+  const uint32_t before = last_record(receipts());
+  call_named(function, args);
+  refresh(before);
+}
+
+Value named_item(const char* function, std::vector<Value> args, bool needs_row) {
+  const std::string name = function;
+  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
+    run_named(name, args, needs_row);
+    return Value(true);
+  }, "{|| " + name + "()}");
+}
+
+Value command_item(const char* code) {
+  const std::string c = code;
+  return native_block([c](xb::Runtime&, std::span<Value>) {
+    (void)on_current();
+    std::string result;
+    (void)GCMD_EXEC(c, "", result);
+    refresh(last_record(receipts()));
+    return Value(true);
+  }, "{|| GCMD_EXEC('" + c + "')}");
+}
+
+Value beep_item(const std::string& text) {
+  return H_NEWPCMD(text, native_block([](xb::Runtime&, std::span<Value>) { return Value(H_BEEPKEY()); }));
+}
+
+std::string rule(const std::string& middle) {
+  const size_t left = (kListingWidth - middle.size()) / 2;
+  return std::string(left, '\xC4') + middle + std::string(kListingWidth - middle.size() - left, '\xC4');
+}
+
+Value view_item(std::shared_ptr<BrowseState> s, int view) {
+  return native_block([s, view](xb::Runtime& r, std::span<Value>) {
+    if (s->view == view) return Value(true);
+    s->view = view;
+    s->rebuild = true;
+    r.assign("X_FLGECRAN", Value::num(view));
+    leave_file_menu();
+    return Value(false);
+  });
+}
+
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  xb::Array items;
+  const std::vector<std::string> views = view_items(has_supplementary_fields());
+  for (size_t i = 0; i < views.size(); ++i) items.push_back(H_NEWPCMD(views[i], view_item(s, int(i) + 1)));
+  return Value::array(std::move(items));
+}
+
+// The payables' listings belong to the whole family (or to "MR" itself).
+Value listing_pulldown(const Journal& j) {
+  xb::Array items{H_NEWPCMD("Receptie / doc.intrare   ", named_item("TRAN_MODEL", {}, true)),
+                  H_NEWPCMD("e-Transport              ", command_item("TRA_ET"))};
+  if (!j.last_level || j.code == "MR") {
+    items.push_back(beep_item(rule("")));
+    items.push_back(H_NEWPCMD("Facturi de platit-lei    ", named_item("TRAN_PRPLA", {Value(true)}, false)));
+    items.push_back(H_NEWPCMD("Facturi de platit-valuta ", named_item("TRAN_PRPLA", {Value(false)}, false)));
+    items.push_back(H_NEWPCMD("Facturi scadente -lei    ", named_item("TRAN_PRSCAD", {Value(true)}, false)));
+    items.push_back(H_NEWPCMD("Facturi scadente -valuta ", named_item("TRAN_PRSCAD", {Value(false)}, false)));
+  }
+  items.push_back(beep_item(rule(" Selectiv ")));
+  items.push_back(H_NEWPCMD("Lista receptiilor        ", named_item("TRAN_PRINT", {}, false)));
+  items.push_back(H_NEWPCMD("Liste utilizator         ", named_item("TRAN_REPO", {}, false)));
+  items.push_back(H_NEWPCMD("Export in Excel          ", named_item("X_XLS", {}, false)));
+  return Value::array(std::move(items));
+}
+
+Value packages_item(const Journal& j) {
+  Value packages = pac::BLDIEMENU("TRAN", tjur_key(j.code));
+  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+Value key_action(void (*fn)(), const char* text) {
+  return native_block([fn](xb::Runtime&, std::span<Value>) {
+    fn();
+    return Value(true);
+  }, text);
+}
+
+void print_current() { run_named("TRAN_MODEL", {Value("P")}, true); }
+void unpaid() { run_named("HLP_TRANNEIN", {}, false); }
+void operations() {
+  (void)on_current();
+  (void)X_EXECIEF10("O", "tran");
+  refresh(last_record(receipts()));
+}
+
+void set_variable(const char* name, Value v) {
+  xb::Runtime& r = xb::Runtime::current();
+  if (!r.var(name)) r.make_public(name);
+  r.assign(name, std::move(v));
+}
+
+}  // namespace
+
+bool has_supplementary_fields() {
+  dbf::Table* t = receipts();
+  if (!t) return false;
+  const auto& f = t->fields();
+  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
+  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
+}
+
+void company_status() {
+  dbf::Table* t = receipts();
+  Partner firm;
+  if (!on_current() || text_of(t, "TIPFURN") != "F" || !VF_PART("F" + text_of(t, "FURNIZOR"), &firm)) {
+    H_BEEPKEY();
+    return;
+  }
+  Value date = field_of(t, "DATADOC");
+  if (!date.is_date() || date.date().empty()) date = field_of(t, "DATAINT");
+  set_variable("HCIF_COD", Value(text_of(t, "FURNIZOR")));
+  set_variable("HCIF_CIF", Value(firm.fiscal));
+  set_variable("HCIF_DATA", date);
+  std::string result;
+  (void)GCMD_EXEC("HCIF", "", result);
+  for (const char* name : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) set_variable(name, Value(""));
+  (void)select_alias("tran");
+}
+
+Value bar_commands(std::shared_ptr<BrowseState> s) {
+  const Journal& j = s->journal;
+  xb::Array bar;
+  if (j.last_level) {
+    bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
+    bar.push_back(H_NEWBCMD("Vizualizare", named_item("TRAN_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD("Modificare", named_item("TRAN_EDIT", {}, true)));
+    bar.push_back(H_NEWBCMD("Adaugare", named_item("TRAN_ADD", {}, false)));
+    bar.push_back(H_NEWBCMD("Stergere", named_item("TRAN_DELETE", {}, true)));
+    bar.push_back(H_NEWBCMD("Listare", listing_pulldown(j)));
+  } else {
+    bar.push_back(H_NEWBCMD(" Fereastra ", window_pulldown(s)));
+    bar.push_back(H_NEWBCMD(" Vizualizare ", named_item("TRAN_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD(" Listare ", listing_pulldown(j)));
+  }
+  Value packages = packages_item(j);
+  if (!packages.is_nil()) bar.push_back(packages);
+  bar.push_back(H_NEWBCMD(j.last_level ? "Esc-revenire" : " Esc-revenire ", constant_block(Value(false))));
+  return Value::array(std::move(bar));
+}
+
+void set_keys(const Window& w) {
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
+  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare receptie/doc.intrare",
+                            key_action(print_current, "{|| TRAN_MODEL('P')}"));
+  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neplatite", key_action(unpaid, "{|| HLP_TRANNEIN()}"));
+  kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
+                            key_action(company_status, "{|| TRAN_HCIF()}"));
+  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
+                            key_action(operations, "{|| X_EXECIEF10('O', 'tran')}"));
+}
+
+}  // namespace vd::tran

@@ -1,0 +1,129 @@
+// The posting of receipts into the posting run's work table: the type's
+// CONTARE sections over every validated receipt of the run's period, the
+// receipts that are not validated and the missing articles listed.
+#include <cstdio>
+
+#include "documents/accounts/formula.h"
+#include "platform/xbase/text.h"
+#include "receipts/tran/tran_valid.h"
+#include "receipts/tran/tran_valid_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+
+namespace vd {
+
+using namespace ref::detail;
+using namespace tranvalid;
+using xb::Value;
+
+namespace {
+
+constexpr int kEsc = 27;
+
+// A line of the posting list: collected with its mark in an unattended
+// run, else shown.
+void list_line(const std::string& line) {
+  if (batch_mode()) {
+    (void)H_MESBAT(line);
+    return;
+  }
+  if (line.rfind("***", 0) == 0) H_MESERR(line.substr(4), 0);
+  else H_MESWAR(line.substr(4), 3);
+}
+
+// The run's criteria by name; every receipt passes when the run does not
+// provide them.
+bool filter(const char* mode) {
+  if (!registered("TRAN_FILTER")) return true;
+  const Value v = call_named("TRAN_FILTER", {Value(mode)}).deref();
+  return !v.is_logical() || v.logical();
+}
+
+bool article_exists(const std::string& code) {
+  dbf::Table* nomm = table_of("nomm");
+  if (!nomm) return false;
+  const uint32_t here = nomm->recno();
+  bool found = nomm->set_order(1).ok() && nomm->seek(Value(code), false).ok() && nomm->found();
+  if (!found) (void)nomm->go_to(here);
+  return found;
+}
+
+void post_receipt(dbf::Table* t, const Value& cache) {
+  const std::string key = type_key(t);
+  const bool rind = TDOC_CNTEXISTS(key, "#RIND", cache);
+  if (!rind && !TDOC_CNTEXISTS(key, "#INCEPUT", cache) && !TDOC_CNTEXISTS(key, "#SFIRSIT", cache)) return;
+  const uint32_t here = t->recno();
+  TRAN_INCEPUT();
+  const std::string centre = text_of(t, "CENTDOC");
+  set_var("CEXP_CENTRU", Value(centre));
+  set_var("CEXP_NRCMD", Value(text_of(t, "NRCMD")));
+  set_var("X_SUBOP", Value("MR-I"));
+  (void)TDOC_CNTPROCESS(key, "#INCEPUT", cache);
+  if (rind) {
+    dbf::Table* lots = table_of("lotm");
+    (void)for_each_lot(text_of(t, "NRTRAN"), [&] {
+      const std::string code = text_of(lots, "CODMAT");
+      if (!article_exists(code)) {
+        list_line("*** Articolul: " + code + " NU EXISTA in Nomenclator !");
+        return true;
+      }
+      TRAN_RIND();
+      const std::string lot_centre = text_of(lots, "CENTLOT");
+      set_var("CEXP_CENTRU", Value(xb::text::trim(lot_centre).empty() ? centre : lot_centre));
+      set_var("X_SUBOP", Value("MR-R"));
+      (void)TDOC_CNTPROCESS(key, "#RIND", cache);
+      return true;
+    });
+  }
+  (void)t->go_to(here);
+  set_var("XR_GEST", Value(text_of(t, "GEST")));
+  set_var("CEXP_CENTRU", Value(centre));
+  set_var("X_SUBOP", Value("MR-S"));
+  (void)TDOC_CNTPROCESS(key, "#SFIRSIT", cache);
+  (void)t->go_to(here);
+}
+
+}  // namespace
+
+bool TRAN_CONTARE(xb::Date from) {
+  dbf::Table* t = table_of("tran");
+  if (!t) return true;
+  xb::Runtime::PrivateScope scope(rt());
+  H_MESHLP("Contare intrari");
+  const Value cache = Value::array();
+  int not_validated = 0;
+  bool stopped = false;
+  const int order = t->order();
+  (void)t->set_order(2);
+  (void)t->seek(Value(from), true);
+  while (!t->eof() && filter("D")) {
+    const uint32_t here = t->recno();
+    declare_all();
+    if (H_INKEY() == kEsc) {
+      list_line("*** ESC apasat => Abandon");
+      stopped = true;
+      break;
+    }
+    if (!t->deleted() && filter("C")) {
+      if (text_of(t, "STARE").find('V') == std::string::npos) {
+        ++not_validated;
+        list_line("*   Receptie/intrare:" + text_of(t, "NRJUR") + "/" + text_of(t, "NRTRAN") + " nu este validata");
+      } else {
+        post_receipt(t, cache);
+      }
+    }
+    (void)t->set_order(2);
+    (void)t->go_to(here);
+    if (!t->skip(1).ok()) break;
+  }
+  if (not_validated > 0) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%3d", not_validated);
+    list_line(std::string("*   Documente de intrare nevalidate/anulate:") + count);
+  }
+  (void)t->set_order(order);
+  return !stopped;
+}
+
+}  // namespace vd

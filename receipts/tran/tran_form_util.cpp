@@ -1,0 +1,166 @@
+// The receipt form's small helpers: buffer values, calls by name, the
+// type's letters and which fields an operation lets the user type into.
+#include <cmath>
+
+#include "framework/data/recbuf.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
+#include "receipts/tran/tran_form_internal.h"
+#include "ui/form/form.h"
+#include "ui/window/window.h"
+
+namespace vd::tranform {
+
+xb::Runtime& rt() { return xb::Runtime::current(); }
+
+namespace {
+
+const xb::Value* value_of(const std::string& name) {
+  const xb::Value* v = rt().var(name);
+  return v ? &v->deref() : nullptr;
+}
+
+dbf::Table* table_of(std::string_view alias) {
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.area_of(alias);
+  return area > 0 ? wa.table(area) : nullptr;
+}
+
+const dbf::Field* tran_field(const std::string& name) {
+  dbf::Table* tb = table_of("tran");
+  if (!tb) return nullptr;
+  for (const dbf::Field& f : tb->fields())
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string text(const std::string& name) {
+  const xb::Value* v = value_of(name);
+  return v && v->is_string() ? v->str() : std::string();
+}
+
+double number(const std::string& name) {
+  const xb::Value* v = value_of(name);
+  return v && v->is_number() ? v->n() : 0;
+}
+
+xb::Date date(const std::string& name) {
+  const xb::Value* v = value_of(name);
+  return v && v->is_date() ? v->date() : xb::Date{};
+}
+
+void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
+void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
+
+std::string trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string pad(const std::string& s, size_t n) {
+  std::string out = s.substr(0, std::min(s.size(), n));
+  out.resize(n, ' ');
+  return out;
+}
+
+double round2(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0; }
+
+
+xb::Value call(const std::string& name, std::vector<xb::Value> args) {
+  if (!registered(name)) return {};
+  return rt().call(std::string_view(name), std::span<xb::Value>(args));
+}
+
+int field_len(const std::string& field, int fallback) {
+  const dbf::Field* f = tran_field(field);
+  return f ? f->len : fallback;
+}
+bool has_field(const std::string& field) { return tran_field(field) != nullptr; }
+char field_type(const std::string& field) {
+  const dbf::Field* f = tran_field(field);
+  return f ? f->type : 0;
+}
+
+Letters letters() { return Letters{text("TRAN_FL")}; }
+
+bool receipt_has_lines(const std::string& number) {
+  dbf::Table* tb = table_of("lotm");
+  if (!tb || trim(number).empty()) return false;
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  bool found = false;
+  if (tb->set_order(1).ok() && tb->seek(xb::Value(number), true).ok() && !tb->eof()) {
+    xb::Value v;
+    found = tb->get("NRTRAN", &v).ok() && v.is_string() && v.str() == number;
+  }
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return found;
+}
+
+Facts facts() {
+  Facts f;
+  f.op = text("X_OPER");
+  f.validated = text("TRAN_STARE").find('V') != std::string::npos;
+  f.lines = f.op == "E" && receipt_has_lines(text("TRAN_NRTRAN"));
+  return f;
+}
+
+int field_status(Kind k, const Facts& f, const Letters& l) {
+  if (f.op == "A") {
+    if (k == Kind::kOptva) return l.vat_rules() ? kNotValidated : kLocked;
+    if (k == Kind::kDue && l.due_locked()) return kLocked;
+    return kNotValidated;
+  }
+  if (f.op != "E") return kLocked;
+  const bool open = !f.validated;
+  switch (k) {
+    case Kind::kNumber:
+    case Kind::kCurrency: return kLocked;
+    case Kind::kModel: return kValidated;
+    case Kind::kDue: return l.due_locked() ? kLocked : kValidated;
+    case Kind::kMain: return open ? kValidated : kLocked;
+    case Kind::kNoLines: return open && !f.lines ? kValidated : kLocked;
+    case Kind::kDate: return open && !(l.import() && f.lines) ? kValidated : kLocked;
+    case Kind::kOptva: return open && l.vat_rules() ? kValidated : kLocked;
+  }
+  return kLocked;
+}
+
+xb::Value form_field(const std::string& field) {
+  const xb::Value* v = value_of(get_field_name(field));
+  return v && is_field(*v) ? *v : xb::Value();
+}
+
+int status_of(const std::string& field) {
+  xb::Value f = form_field(field);
+  if (f.is_nil()) return 0;
+  const xb::Value& s = f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1];
+  return s.is_number() ? static_cast<int>(s.n()) : 0;
+}
+
+void set_status(const std::string& field, int status) {
+  xb::Value f = form_field(field);
+  if (!f.is_nil()) H_SETGETSTATUS(f, status);
+}
+
+void refresh_shown() {
+  const Window w = H_ACTWINDOW();
+  if (!w || !w.slot(W_ITEMS).deref().is_array()) return;
+  std::vector<xb::Value> shown;
+  for (const xb::Value& item : w.slot(W_ITEMS).deref().arr())
+    if (!is_field(item)) shown.push_back(item);
+  if (!shown.empty()) X_REFRESH(shown);
+}
+
+void refresh(const std::vector<std::string>& fields) {
+  std::vector<xb::Value> items;
+  for (const std::string& name : fields)
+    if (xb::Value f = form_field(name); !f.is_nil()) items.push_back(f);
+  if (!items.empty()) X_REFRESH(items);
+}
+
+}  // namespace vd::tranform

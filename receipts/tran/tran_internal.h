@@ -1,0 +1,48 @@
+// What the receipts' record files share: buffer values, texts and the
+// lookups of the type a receipt names.
+#pragma once
+
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/xbase/value.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd::tran {
+
+using ref::detail::rt;
+
+std::string text(const std::string& name);  // "" when not a text
+double number(const std::string& name);     // 0 when not a number
+xb::Date date(const std::string& name);     // empty when not a date
+void set(const std::string& name, xb::Value v);
+std::string trim(const std::string& s);
+std::string pad(std::string s, size_t n);
+double round_to(double v, int decimals);
+bool contains(const std::string& s, const std::string& part);
+
+// The open tran (nullptr when not open).
+dbf::Table* table();
+// Width of a field of the open tran (fallback when absent).
+int field_len(const std::string& field, int fallback);
+
+// The type of journal + code + model with the family fallback: its
+// descriptor memo and sender kind; ok false when there is none.
+struct TypeInfo {
+  bool ok = false;
+  std::string descr;
+  std::string exp;
+};
+TypeInfo find_type(const std::string& journal, const std::string& code, const std::string& model);
+std::string submemo(const TypeInfo& t, const std::string& name);
+
+// Display names of the partners, the location and the cost centre.
+void note_names();
+
+// The allowed VAT codes (XR_LOPTVA / XR_LOPTVA0) as texts.
+bool list_has_tvai(const xb::Value& list);
+
+// Forgets the partners' VAT-on-collection flags kept by TRAN_LOPTVA.
+void forget_classifications();
+
+}  // namespace vd::tran

@@ -1,0 +1,275 @@
+// The saves of the receipt header (TRAN_RECOP): edit under the record
+// lock, add under the table lock, and the delete of a confirmed question.
+// Every write sits inside the event log's bracket; what a refused add
+// appended is deleted again, and a write that fails half-way puts the
+// record's image back, so no blank or half-written receipt stays behind.
+#include "framework/data/catalog.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "receipts/tran/tran.h"
+#include "receipts/tran/tran_internal.h"
+#include "ui/window/messages.h"
+
+namespace vd {
+
+using namespace tran;
+using ref::detail::catalogued;
+using ref::detail::nb_upd_of;
+using ref::detail::refuse;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+using ref::detail::text_of;
+
+namespace {
+
+constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+
+std::string buffer_number() { return pad(text("TRAN_NRTRAN"), 6); }
+
+// The live record of a receipt number (0 when there is none).
+uint32_t record_of(dbf::Table* tb, const std::string& number) {
+  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(number), false).ok()) return 0;
+  for (; !tb->eof() && text_of(tb, "NRTRAN") == number; (void)tb->skip(1))
+    if (!tb->deleted()) return tb->recno();
+  return 0;
+}
+
+// TRAN_WRITE, or on failure the record as it was before.
+bool write_or_restore(dbf::Table* tb) {
+  std::string image;
+  const bool imaged = tb->get_image(&image).ok();
+  if (TRAN_WRITE()) return true;
+  if (imaged) (void)tb->put_image(image);
+  return false;
+}
+
+// Commits before the locks go, so no station reads a half-done save.
+void release(dbf::Table* tb) {
+  (void)select_alias("tran");
+  (void)tb->commit();
+  H_UNLOCK();
+}
+
+// The browse's order comes back after a save; the record is the receipt
+// saved (or the one the save started on).
+class KeepOrder {
+ public:
+  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
+  ~KeepOrder() {
+    (void)tb_->set_order(order_);
+    (void)tb_->go_to(recno_);
+  }
+  KeepOrder(const KeepOrder&) = delete;
+  KeepOrder& operator=(const KeepOrder&) = delete;
+  void stay_on(uint32_t recno) { recno_ = recno; }
+
+ private:
+  dbf::Table* tb_;
+  int order_;
+  uint32_t recno_;
+};
+
+bool logged_edit(dbf::Table* tb, uint32_t recno) {
+  LogLock log;
+  if (!log.ok()) return false;
+  const double before = number("TRAN_NB_UPD");
+  set("TRAN_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(before))));
+  (void)select_alias("tran");
+  (void)tb->go_to(recno);
+  H_LOG("<");
+  const bool written = write_or_restore(tb);
+  if (!written) set("TRAN_NB_UPD", xb::Value::num(before));
+  H_LOG(">");
+  return written;
+}
+
+// What the add stores under the table lock: the buffer's number when
+// free; for the number the buffer was given, the journal's next free one
+// (with a warning); a typed number that is taken is refused.  Messages
+// wait until the lock is gone.
+struct Choice {
+  std::string number;  // "" refused
+  std::string error, warning;
+};
+
+Choice number_to_store() {
+  const std::string typed = buffer_number();
+  if (trim(typed).empty()) return {"", "Nr.receptie vid !", ""};
+  if (!tran_number_taken(typed)) return {typed, "", ""};
+  if (typed != pad(text("TRAN_NRPROP"), 6)) return {"", "Receptie " + trim(typed) + " EXISTENTA ! ADAUGARE ABANDONATA !", ""};
+  const std::string next = tran_next_free_number(text("TRAN_NRJUR"), date("TRAN_DATAINT"));
+  if (trim(next).empty()) return {"", kAddRefused, ""};
+  return {next, "",
+          "Nr.receptie " + trim(typed) + " a fost ocupat de alt utilizator. Receptia primeste nr. " + trim(next)};
+}
+
+bool logged_add(dbf::Table* tb) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)select_alias("tran");
+  H_LOG("<");
+  bool written = false;
+  if (H_ADDREC()) {
+    written = TRAN_WRITE();
+    if (!written) (void)tb->mark_deleted();
+  }
+  (void)select_alias("tran");
+  H_LOG(">");
+  return written;
+}
+
+// The lines window shows the new receipt's lots from now on.
+void point_lines(const std::string& number) {
+  set("TRAN_NRTRAN", xb::Value(number));
+  set("X_LOTREFRESH", xb::Value(true));
+  if (dbf::Table* lots = table_of("lotm"); lots && lots->set_order(4).ok())
+    (void)lots->seek(xb::Value(number), true);
+}
+
+void after_add(const std::string& number) {
+  set("X_OPER", xb::Value("E"));
+  const std::string gest = trim(text("TRAN_GEST"));
+  set("TRAN_ADDRIND", xb::Value(!(gest.size() == 4 && gest[0] == 'X')));
+  point_lines(number);
+}
+
+// A live record of `alias` under key in order `order` (the table opened
+// and put back); refused is set when the table cannot be opened.  With a
+// key field the records of the same key are walked past deleted ones.
+bool has_record(const std::string& alias, int order, const std::string& key, const char* key_field,
+                bool* refused) {
+  AliasGuard open(alias, "S");
+  dbf::Table* t = open.ok() ? table_of(alias) : nullptr;
+  if (!t) {
+    *refused = true;
+    return false;
+  }
+  if (!t->set_order(order).ok() || !t->seek(xb::Value(key), false).ok() || !t->found()) return false;
+  if (!key_field) return !t->deleted();
+  for (; !t->eof() && text_of(t, key_field) == key; (void)t->skip(1))
+    if (!t->deleted()) return true;
+  return false;
+}
+
+// A payment on the receipt's supplier, customs or expenses document.
+bool paid(const std::string& number, bool* refused) {
+  if (!catalogued("inc")) return false;
+  H_MESHLP("Se verifica daca exista in Incasari");
+  AliasGuard open("inc", "S");
+  dbf::Table* t = open.ok() ? table_of("inc") : nullptr;
+  if (!t) {
+    *refused = true;
+    return false;
+  }
+  const int i = t->field_index("NRFAC");
+  const size_t width = i < 0 ? number.size() : t->fields()[static_cast<size_t>(i)].len;
+  for (const char* kind : {"F", "V", "C"}) {
+    const std::string key = pad(number, width) + kind;
+    if (!t->set_order(3).ok() || !t->seek(xb::Value(key), false).ok()) continue;
+    for (; !t->eof() && text_of(t, "NRFAC") + text_of(t, "TIPFACT") == key; (void)t->skip(1))
+      if (!t->deleted()) return true;
+  }
+  return false;
+}
+
+// The refusal of a delete because the receipt is validated, has a
+// transport record or lines ("" none).
+std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
+  if (contains(text_of(tb, "STARE"), "V")) return "Receptie validata ! STERGERE INTERZISA !";
+  bool refused = false;
+  const std::string type = pad(text_of(tb, "TIPDCM"), 5);
+  if (catalogued("f5") && has_record("f5", 1, type + number, nullptr, &refused))
+    return "Documentul are document de transport atasat! Stergere interzisa";
+  if (catalogued("lotm") && has_record("lotm", 4, number, "NRTRAN", &refused))
+    return "Documentul are rinduri. STERGERE ABANDONATA !";
+  return refused ? kDeleteRefused : "";
+}
+
+}  // namespace
+
+bool tran_save_edit() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
+  const uint32_t recno = record_of(tb, buffer_number());
+  if (recno == 0) {
+    refuse(kEditRefused);
+    return false;
+  }
+  keep.stay_on(recno);
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  const bool same = tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("TRAN_NB_UPD"));
+  const bool written = same && logged_edit(tb, recno);
+  release(tb);
+  if (!same) refuse(kEditRefused);
+  return written;
+}
+
+bool tran_save_add() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
+  if (!H_FILLOCK()) return false;
+  const Choice choice = number_to_store();
+  bool written = false;
+  if (!choice.number.empty()) {
+    set("TRAN_NRTRAN", xb::Value(choice.number));
+    set("TRAN_NRPROP", xb::Value(choice.number));
+    written = logged_add(tb);
+    if (written) keep.stay_on(tb->recno());
+  }
+  release(tb);
+  if (!choice.error.empty()) refuse(choice.error);
+  if (written && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
+  if (written) after_add(choice.number);
+  return written;
+}
+
+bool tran_delete_save() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("tran")) return false;
+  KeepOrder keep(tb);
+  const std::string nr = buffer_number();
+  const uint32_t recno = record_of(tb, nr);
+  if (recno == 0) {
+    refuse(kDeleteRefused);
+    return false;
+  }
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  bool deleted = false, refused = false;
+  std::string refusal = delete_forbidden(tb, nr);
+  if (refusal.empty()) {
+    const bool in_payments = paid(nr, &refused);
+    (void)select_alias("tran");
+    if (in_payments) {
+      refusal = "Receptie existenta in Incasari. STERGERE ABANDONATA !";
+    } else if (refused || !tb->go_to(recno).ok() || tb->deleted() ||
+               nb_upd_of(tb) != static_cast<int>(number("TRAN_NB_UPD"))) {
+      refusal = kDeleteRefused;
+    } else if (LogLock log; log.ok()) {
+      (void)select_alias("tran");
+      (void)tb->go_to(recno);
+      H_LOG("<");
+      deleted = tb->mark_deleted().ok();
+      (void)tb->commit();
+      H_LOG(">");
+    }
+  }
+  release(tb);
+  if (!refusal.empty()) refuse(refusal);
+  return deleted;
+}
+
+bool TRAN_RECOP() {
+  const std::string op = text("X_OPER");
+  if (op == "E") return tran_save_edit();
+  if (op == "A") return tran_save_add();
+  if (op == "D") return tran_delete_save();
+  return false;
+}
+
+}  // namespace vd

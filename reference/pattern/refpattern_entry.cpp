@@ -1,0 +1,287 @@
+// OP_<X>, the entry of a reference table; <X>_ALL, its browse with the
+// menu bar; <X>_PRINT, its selective listing.
+#include <memory>
+
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
+#include "output/print/print.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+bool open_tables(const RefTable& t, const xb::Value& save) {
+  if (!H_USEALIAS(t.alias, save, "S")) return false;
+  for (const std::string& a : t.also_open)
+    if (!H_USEALIAS(a, save, "S")) return false;
+  for (const std::string& a : t.also_open_catalogued)
+    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  return true;
+}
+
+// A table that was open already is left on the record just added.
+void keep_added(const RefTable& t, const xb::Value& save, uint32_t recno) {
+  for (xb::Value& e : save.arr()) {
+    const xb::Value& item = e.deref();
+    if (!item.is_array() || item.arr().size() < 4) continue;
+    const xb::Value& alias = item.arr()[0].deref();
+    if (alias.is_string() && upper(alias.str()) == upper(t.alias)) item.arr()[3] = xb::Value::num(recno);
+  }
+}
+
+void dispatch(const RefTable& t, const std::string& op, const std::string& sub) {
+  if (t.dispatch && t.dispatch(t, op, sub)) return;
+  const bool own = op.size() == 1 && t.operations.find(op[0]) != std::string::npos;
+  if (own && op == "V") ref_view(t, sub);
+  else if (own && op == "A") ref_add(t, sub);
+  else if (own && op == "E") ref_edit(t, sub);
+  else if (own && op == "D") ref_delete(t, sub);
+  else ref_all(t, op);
+}
+
+// --- Browse -----------------------------------------------------------------------
+
+xb::Value text_cut(xb::Value v, size_t width) {
+  if (v.is_string()) v = xb::Value(padr(v.str(), width));
+  return v;
+}
+
+xb::Value value_block(const RefTable& t, const Column& c) {
+  std::string alias = t.alias, field = c.field;
+  auto computed = c.value;
+  size_t width = c.heading.size();
+  return native_block([alias, field, computed, width](xb::Runtime&, std::span<xb::Value>) {
+    return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
+  }, "{|| " + field + "}");
+}
+
+xb::Value filter_block(Filter f) {
+  switch (f) {
+    case Filter::kCode:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FEQNE(a[0], a[1].str()));
+      }, "{|x, f| H_FEQNE(x, f)}");
+    case Filter::kName:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        xb::Value v = a.empty() || !a[0].is_string() ? xb::Value(std::string()) : xb::Value(upper(a[0].str()));
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FNAME(v, a[1].str()));
+      }, "{|x, f| H_FNAME(UPPER(x), f)}");
+    case Filter::kNumber:
+      return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+        return xb::Value(a.size() < 2 || !a[1].is_string() || H_FNUM(a[0], a[1].str()));
+      }, "{|x, f| H_FNUM(x, f)}");
+    case Filter::kNone:
+      break;
+  }
+  return xb::Value();
+}
+
+// The standard help of the column's filter.
+xb::Value help_block(const Column& c) {
+  if (c.filter_help.is_block()) return c.filter_help;
+  switch (c.filter) {
+    case Filter::kCode: return filter_help_block(H_HCODE, "H_HCODE");
+    case Filter::kName: return filter_help_block(H_HNAME, "H_HNAME");
+    case Filter::kNumber: return filter_help_block(H_HNUM, "H_HNUM");
+    case Filter::kNone: break;
+  }
+  return xb::Value();
+}
+
+}  // namespace
+
+xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) {
+  xb::Array out;
+  for (const Column& c : columns)
+    out.push_back(H_NEWFCOLUMN(xb::Value(c.heading), value_block(t, c),
+                               c.picture.empty() ? xb::Value() : xb::Value(c.picture),
+                               c.options.empty() ? xb::Value() : xb::Value(c.options), filter_block(c.filter),
+                               c.filter_text.empty() ? xb::Value() : xb::Value(c.filter_text),
+                               c.order > 0 ? xb::Value::num(c.order) : xb::Value(), help_block(c)));
+  return xb::Value::array(std::move(out));
+}
+
+// A bar item's action on the browse's current record.
+xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row,
+                      const std::string& sub) {
+  const RefTable* tp = &t;
+  return native_block([tp, run, needs_row, sub](xb::Runtime&, std::span<xb::Value>) {
+    Window w = Window::from(xb::Runtime::current().var("X_WFILE") ? xb::Runtime::current().var("X_WFILE")->deref()
+                                                                   : xb::Value());
+    if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
+    set_last_added(*tp, 0);
+    set_calling_browse(tp, w);
+    (void)select_alias(tp->alias);
+    run(*tp, sub);
+    set_calling_browse(tp, {});
+    if (!w) return xb::Value(true);
+    (void)select_alias(tp->alias);
+    if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+    else HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
+namespace {
+
+xb::Value print_item(const RefTable& t, int kind) {
+  const RefTable* tp = &t;
+  return native_block([tp, kind](xb::Runtime&, std::span<xb::Value>) {
+    ref_print(*tp, kind);
+    return xb::Value(true);
+  });
+}
+
+// The spreadsheet exports run on the table's own work area.
+xb::Value excel_item(const RefTable& t) {
+  const RefTable* tp = &t;
+  return native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+    (void)select_alias(tp->alias);
+    if (registered("X_XLS")) call_named("X_XLS", {});
+    return xb::Value(true);
+  });
+}
+
+// The listing item: the simple listing at once, or a pull-down of the
+// listing kinds and the spreadsheet exports.
+xb::Value listing_action(const RefTable& t) {
+  if (t.listing_kinds.empty() && t.excel_item.empty()) return print_item(t, 1);
+  xb::Array items;
+  for (const auto& [text, kind] : t.listing_kinds) items.push_back(H_NEWPCMD(text, print_item(t, kind)));
+  if (!t.excel_item.empty()) items.push_back(H_NEWPCMD(t.excel_item, excel_item(t)));
+  return xb::Value::array(std::move(items));
+}
+
+// F10: the general-command operations of the table.
+void operations_key(const RefTable& t, const Window& browse) {
+  if (t.operations_prefix.empty()) return;
+  const RefTable* tp = &t;
+  kind::set_func_key_action(browse, con::K_F10, "F10        - Operatii",
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              (void)select_alias(tp->alias);
+                              return call_named("X_EXECIEF10", {xb::Value(tp->operations_prefix),
+                                                                xb::Value(tp->operations_alias)});
+                            }));
+}
+
+xb::Value bar_commands(const RefTable& t, const Window& browse) {
+  const std::vector<std::string>& m = t.menu_items;
+  auto text = [&](size_t i) { return i < m.size() ? m[i] : std::string(); };
+  xb::Array cmds;
+  cmds.push_back(H_NEWBCMD(text(0), record_item(t, ref_view, true)));
+  cmds.push_back(H_NEWBCMD(text(1), record_item(t, ref_edit, true)));
+  cmds.push_back(H_NEWBCMD(text(2), record_item(t, ref_add, false)));
+  cmds.push_back(H_NEWBCMD(text(3), record_item(t, ref_delete, true)));
+  if (t.extra_items)
+    for (xb::Value& extra : t.extra_items(t, browse)) cmds.push_back(extra);
+  cmds.push_back(H_NEWBCMD(text(4), listing_action(t)));
+  cmds.push_back(H_NEWBCMD(text(5), constant_block(xb::Value(false))));
+  return xb::Value::array(std::move(cmds));
+}
+
+}  // namespace
+
+bool ref_op(const RefTable& t, const std::string& op, const std::string& sub) {
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("H_DOCUTIL", xb::Value(t.alias));
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  xb::Value save = xb::Value::array();
+  if (open_tables(t, save) && select_alias(t.alias) && X_ACCESTEST()) {
+    set_last_added(t, 0);
+    dispatch(t, op, sub);
+    if (uint32_t added = last_added(t)) keep_added(t, save, added);
+  }
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return true;
+}
+
+bool ref_all(const RefTable& t, const std::string& op) {
+  if (t.browse) return t.browse(t, op);
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb || !select_alias(t.alias)) return false;
+  (void)tb->set_order(1);
+  xb::Runtime::PrivateScope scope(rt());
+  const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, browse_columns(t, t.columns),
+                                  xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                                    xb::Value::num(1)}));
+  make_private("X_WFILE", browse.value());
+  operations_key(t, browse);
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, browse));
+  // The bar and the browse run together through the browse module's
+  // H_FILEMENU; without it there is no browse to show.
+  call_named("H_FILEMENU", {browse.value(), bar.value(), xb::Value()});
+  return true;
+}
+
+// --- Listing -------------------------------------------------------------------------
+
+namespace {
+
+// A heading between two box lines, as wide as the column.
+xb::Value boxed_heading(const std::string& heading, size_t width) {
+  std::string line(width, '\xC4');
+  return xb::Value::array({xb::Value(line), xb::Value(padr(heading, width)), xb::Value(line)});
+}
+
+}  // namespace
+
+bool ref_print(const RefTable& t, int kind) {
+  if (t.print) return t.print(t, kind);
+  if (!table_of(t.alias) || !select_alias(t.alias)) return false;
+  if (kind != 1) {
+    H_MESWAR("Lista completa nu este disponibila !", 0);
+    return true;
+  }
+  return ref_print_simple(t);
+}
+
+bool ref_print_simple(const RefTable& t) {
+  if (!table_of(t.alias) || !select_alias(t.alias)) return false;
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("X_OPER", xb::Value("P"));
+  if (!X_ACCESTEST("P")) return true;
+  if (!registered("H_NEWPCOLUMN") || !registered("H_NEWGROUP") || !registered("X_SELLIST")) return true;
+  xb::Array columns;
+  for (const PrintColumn& c : t.print_columns) {
+    size_t width = c.width > 0 ? static_cast<size_t>(c.width) : c.heading.size();
+    std::string alias = t.alias, field = c.field;
+    auto computed = c.value;
+    xb::Value value = native_block([=](xb::Runtime&, std::span<xb::Value>) {
+      return text_cut(computed ? computed() : field_of(table_of(alias), field), width);
+    });
+    if (auto second = c.second)
+      value = xb::Value::array({value, native_block([=](xb::Runtime&, std::span<xb::Value>) {
+                                  return text_cut(second(), width);
+                                })});
+    columns.push_back(call_named("H_NEWPCOLUMN", {boxed_heading(c.heading, width), value, xb::Value("")}));
+  }
+  // The count is the report's own: a column's value may be read any number
+  // of times per row.
+  const int digits = t.total_digits;
+  const std::string total = t.total_label;
+  xb::Value label = native_block([digits, total](xb::Runtime&, std::span<xb::Value>) {
+    std::string n = std::to_string(report_records());
+    if (n.size() < static_cast<size_t>(digits)) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
+    return xb::Value(total + n);
+  });
+  xb::Value group = call_named("H_NEWGROUP", {xb::Value(), label, constant_block(xb::Value(true))});
+  call_named("X_SELLIST", {xb::Value::array(std::move(columns)),
+                           t.print_total ? xb::Value::array({group}) : xb::Value()});
+  return true;
+}
+
+}  // namespace vd::ref

@@ -1,0 +1,101 @@
+// Shared helpers of the reference-table component's files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "framework/data/netlib_util.h"
+#include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
+#include "platform/xbase/value.h"
+#include "reference/pattern/refpattern.h"
+
+namespace vd::ref {
+
+// Keeps the table without registering its names.
+void keep_reference_table(RefTable table);
+
+}  // namespace vd::ref
+
+namespace vd::ref::detail {
+
+inline xb::Runtime& rt() { return xb::Runtime::current(); }
+
+// The table open under an alias (nullptr when none) and selecting it.
+dbf::Table* table_of(std::string_view alias);
+bool select_alias(std::string_view alias);
+
+// A buffer variable's value (NIL when it does not exist) and assignment.
+xb::Value buffer(const RefTable& t, std::string_view field);
+void set_buffer(const RefTable& t, std::string_view field, xb::Value v);
+std::string buffer_text(const RefTable& t, std::string_view field);
+int buffer_int(const RefTable& t, std::string_view field);
+
+// A field of the current record of a table (NIL when it cannot be read).
+xb::Value field_of(dbf::Table* tb, std::string_view field);
+std::string text_of(dbf::Table* tb, std::string_view field);
+int nb_upd_of(dbf::Table* tb);
+
+// The key the buffer holds, as order 1 seeks it.
+xb::Value buffer_key(const RefTable& t);
+
+// Whether a function is registered, and a call by name (NIL when it is not).
+using nl::registered;
+xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+
+// Whether the catalogue defines an alias (its FIL_ variable is set).
+bool catalogued(std::string_view alias);
+
+// An operation-scoped variable (a PRIVATE of the scope running now).
+void make_private(const std::string& name, xb::Value v);
+
+// Texts.
+inline std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
+using xb::text::padr;
+using xb::text::rtrim;
+
+// Pushes the running operation for current_operation().
+class OperationGuard {
+ public:
+  explicit OperationGuard(Operation& op);
+  ~OperationGuard();
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+};
+
+// The browse a record operation was called from (none: another module).
+void set_calling_browse(const RefTable* t, const Window& browse);
+Window calling_browse(const RefTable& t);
+
+// The record number the last successful add of a table left (0 none).
+uint32_t last_added(const RefTable& t);
+void set_last_added(const RefTable& t, uint32_t recno);
+
+// Shows a refusal on the bottom row and waits for a key.
+void refuse(const std::string& text);
+
+}  // namespace vd::ref::detail
+
+namespace vd::ref {
+
+// Supplementary fields: whether the table has any, their descriptors
+// (<ALIAS>_CS) from and back into the buffer, the form rows they take and
+// their form items.
+bool has_supplementary(const RefTable& t);
+void supl_load(const RefTable& t);
+void supl_store(const RefTable& t);
+int supl_rows(const RefTable& t);
+void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
+
+// FColumns of a browse or picker over the table's current area.
+xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
+
+// A bar item running a record operation (ref_view, ref_edit, ref_add,
+// ref_delete with sub) on the browse's current row, which it refreshes
+// after; needs_row: nothing happens on an empty browse.
+xb::Value record_item(const RefTable& t, bool (*run)(const RefTable&, const std::string&), bool needs_row,
+                      const std::string& sub = "");
+
+}  // namespace vd::ref

@@ -1,0 +1,161 @@
+// HLP_<X>: the pick list of a reference table, started near the value
+// being typed and typing the chosen code back into the caller's field.
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kAltV = 303;
+constexpr int kAltM = 306;
+
+// The value the caller is typing, without the kind prefix ("G-").
+std::string typed_value(const std::string& kind) {
+  xb::Value v = typed_by_caller();
+  std::string s = v.is_string() ? v.str() : std::string();
+  if (!kind.empty() && s.rfind(kind + "-", 0) == 0) s = s.substr(kind.size() + 1);
+  return s;
+}
+
+void seek_near(dbf::Table* tb, const std::string& value) {
+  bool& soft = rt().settings().softseek;
+  const bool before = soft;
+  soft = true;
+  (void)tb->seek(xb::Value(rtrim(value)), true);
+  soft = before;
+  if (tb->eof()) (void)tb->go_bottom();
+}
+
+// What Enter types for the caller's field.
+xb::Value typed_back(const RefTable& t, const xb::Value& ret, const std::string& kind, bool clear) {
+  xb::Array keys;
+  if (clear) keys.push_back(xb::Value::num(con::K_CTRL_Y));
+  std::string code = rtrim(text_of(table_of(t.alias), t.key_field));
+  if (ret.is_block()) {
+    xb::Value r = eval_action(ret).deref();
+    keys.push_back(r.is_string() ? r : xb::Value(code));
+  } else if (ret.is_logical() && ret.logical()) {
+    keys.push_back(xb::Value(code));
+    keys.push_back(xb::Value::num(con::K_ENTER));
+  } else {
+    keys.push_back(xb::Value(kind.empty() ? code : kind + "-" + code));
+  }
+  return xb::Value::array(std::move(keys));
+}
+
+Window picker_window(const RefTable& t, std::optional<int> top, std::optional<int> left,
+                     std::optional<int> bottom) {
+  const std::vector<Column>& cols = !t.picker_columns.empty() ? t.picker_columns
+                                    : std::vector<Column>(t.columns.begin(), t.columns.begin() +
+                                                          static_cast<long>(std::min<size_t>(2, t.columns.size())));
+  int width = 1;
+  for (const Column& c : cols)
+    if (c.options.find('N') == std::string::npos) width += static_cast<int>(c.heading.size()) + 1;
+  std::optional<int> right;
+  if (left) right = *left + width;
+  xb::Value pos = xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
+                                    xb::Value::num(t.picker_order)});
+  return H_NEWFILEWINDOW("", top, left, bottom, right, xb::Value(catalog_user_name(catalog_entry(t.alias))),
+                         xb::Value("HELP"), browse_columns(t, cols), pos);
+}
+
+// Alt M and Alt A run the operation and leave the list on its record.
+// The pick list running (X_WFILE): its keys find it there rather than
+// holding it, which would keep the window alive through its own keys.
+Window running_picker() {
+  const xb::Value* v = rt().var("X_WFILE");
+  return Window::from(v ? v->deref() : xb::Value());
+}
+
+void edit_keys(const RefTable& t, const Window& w) {
+  const RefTable* tp = &t;
+  kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word,
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              Window w = running_picker();
+                              if (!w || browse_recno(w) == 0) return xb::Value(true);
+                              ref_op(*tp, "E");
+                              HF_REFRCURRENT(w, false);
+                              return xb::Value(true);
+                            }));
+  kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word,
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              Window w = running_picker();
+                              ref_op(*tp, "A");
+                              if (!w) return xb::Value(true);
+                              if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+                              else HF_REFRCURRENT(w, false);
+                              return xb::Value(true);
+                            }));
+}
+
+void picker_keys(const RefTable& t, const Window& w, bool from_field) {
+  const RefTable* tp = &t;
+  kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
+  if (!t.picker_operations) return;
+  kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare " + t.view_key_word,
+                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+                              ref_op(*tp, "V");
+                              return xb::Value(true);
+                            }));
+  const std::string letters = t.picker_edits && from_field ? "VEA" : "V";
+  kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
+                            native_block([letters](xb::Runtime&, std::span<xb::Value>) {
+                              return call_named("X_F10", {xb::Value(letters)});
+                            }));
+  if (t.picker_edits && from_field) edit_keys(t, w);
+}
+
+}  // namespace
+
+bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
+             const xb::Value& ret, const std::string& kind, bool clear) {
+  xb::Runtime::PrivateScope scope(rt());
+  const RefTable* tp = &t;
+  make_private("X_OPBLOCK", native_block([tp](xb::Runtime&, std::span<xb::Value> a) {
+                 std::string op = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
+                 return xb::Value(ref_op(*tp, op));
+               }, "{|c| OP_" + t.code + "(c)}"));
+  const std::string start = typed_value(kind);
+  const bool from_field = H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g';
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  xb::Value save = xb::Value::array();
+  if (!table_of(t.alias) && !H_USEALIAS(t.alias, save, "S")) {
+    H_CLOSEALIAS({}, save);
+    return false;
+  }
+  dbf::Table* tb = table_of(t.alias);
+  (void)select_alias(t.alias);
+  const uint32_t before = tb->recno();
+  const int order = tb->order();
+  (void)tb->set_order(t.picker_order);
+  if (t.picker_start) t.picker_start(tb, start);
+  else seek_near(tb, start);
+  Window w = picker_window(t, top, left, bottom);
+  make_private("X_WFILE", w.value());
+  picker_keys(t, w, from_field);
+  if (t.picker_keys) t.picker_keys(w);
+  xb::Value r = H_POPUPWINDOW(w).deref();
+  const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
+  (void)select_alias(t.alias);
+  if (chosen) H_KEYBOARD(typed_back(t, ret, kind, clear));
+  else (void)tb->go_to(before);
+  (void)tb->set_order(order);
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return chosen;
+}
+
+}  // namespace vd::ref

@@ -1,0 +1,79 @@
+// Supplementary fields of a reference table (user-defined fields after
+// NB_UPD): their descriptors <ALIAS>_CS follow the record buffer, and the
+// form shows them below the table's own fields, as many as fit.
+#include <algorithm>
+
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/form.h"
+#include "ui/form/form_supl.h"
+
+namespace vd::ref {
+
+using namespace detail;
+
+namespace {
+
+std::string cs_var(const RefTable& t) { return upper(t.alias) + "_CS"; }
+
+xb::Value descriptors(const RefTable& t) {
+  const xb::Value* v = rt().var(cs_var(t));
+  return v && v->deref().is_array() ? v->deref() : xb::Value();
+}
+
+std::string slot_text(const xb::Value& d, CsSlot s) {
+  const xb::Value& v = d.arr()[s - 1].deref();
+  return v.is_string() ? v.str() : std::string();
+}
+
+}  // namespace
+
+bool has_supplementary(const RefTable& t) {
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb) return false;
+  int at = tb->field_index("NB_UPD");
+  if (at < 0) return false;
+  const auto& fields = tb->fields();
+  return std::any_of(fields.begin() + at + 1, fields.end(), [](const dbf::Field& f) { return f.type != 'M'; });
+}
+
+void supl_load(const RefTable& t) {
+  if (!has_supplementary(t)) return;
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  (void)select_alias(t.alias);
+  xb::Value cs = H_CSUPL(t.form_cols);
+  (void)wa.select(area);
+  for (xb::Value& d : cs.arr()) d.deref().arr()[CS_VALUE - 1] = buffer(t, slot_text(d.deref(), CS_NAME));
+  rt().assign(cs_var(t), cs);
+}
+
+void supl_store(const RefTable& t) {
+  xb::Value cs = descriptors(t);
+  if (cs.is_nil()) return;
+  for (const xb::Value& d : cs.arr()) set_buffer(t, slot_text(d.deref(), CS_NAME), d.deref().arr()[CS_VALUE - 1]);
+}
+
+int supl_rows(const RefTable& t) {
+  xb::Value cs = descriptors(t);
+  if (cs.is_nil() || cs.arr().empty()) return 0;
+  const int room = con::console().screen().rows() - 1 - t.form_rows;
+  return std::max(0, std::min(static_cast<int>(cs.arr().size()), room));
+}
+
+void supl_items(const RefTable& t, const std::string& op, xb::Array& items) {
+  xb::Value cs = descriptors(t);
+  const int rows = supl_rows(t);
+  if (rows <= 0) return;
+  const int count = static_cast<int>(cs.arr().size());
+  const int shown = rows < count ? rows - 1 : count;
+  const int first = t.form_rows - 2;
+  const int status = op == "A" || op == "E" ? kValidated : kLocked;
+  xb::Value list = xb::Value::array(std::move(items));
+  for (int i = 1; i <= shown; ++i) H_CSGETA(i, first + i - 1, xb::Value::num(status), list, cs);
+  if (shown < count) H_CSSAYA(count - shown, first + shown, list);
+  items = std::move(list.arr());
+}
+
+}  // namespace vd::ref

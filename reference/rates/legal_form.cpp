@@ -1,0 +1,150 @@
+// Shared pieces of the constants' and interval rows' maintenance: the
+// buffers, form items and the save brackets.
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/recbuf.h"
+#include "platform/dbf/workareas.h"
+#include "reference/rates/legal_internal.h"
+#include "reference/partners/part_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/window/messages.h"
+
+namespace vd::legal {
+
+namespace {
+
+using xb::Value;
+
+xb::Runtime& rt() { return xb::Runtime::current(); }
+
+}  // namespace
+
+dbf::Table* select(const char* alias) {
+  dbf::WorkAreas& w = dbf::WorkAreas::of(rt());
+  int area = w.area_of(alias);
+  dbf::Table* t = area ? w.table(area) : nullptr;
+  if (t) (void)w.select(area);
+  return t;
+}
+
+Value var(const std::string& name) {
+  const Value* v = rt().var(name);
+  return v ? v->deref() : Value();
+}
+std::string var_text(const std::string& name) {
+  Value v = var(name);
+  return v.is_string() ? v.str() : "";
+}
+double var_number(const std::string& name) {
+  Value v = var(name);
+  return v.is_number() ? v.n() : 0;
+}
+
+Value field(int row, int col, const std::string& name, const std::string& picture, Value post, Value f1) {
+  std::string getn = get_field_name(name.substr(name.find('_') + 1));
+  Value f = GETNEW(row, col, variable_block(name), getn, picture, {}, post, "", f1);
+  rt().make_private(getn, f);
+  return f;
+}
+
+Value say(int row, int col, const std::string& text) {
+  return Value::array({Value::num(row), Value::num(col), constant_block(Value(text)), Value()});
+}
+
+Value say_fn(int row, int col, std::function<std::string()> text) {
+  return Value::array({Value::num(row), Value::num(col),
+                       native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }), Value()});
+}
+
+void set_status(const Value& f, int status) { f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = Value::num(status); }
+
+bool ask(const std::string& question, const std::string& proposed) {
+  std::string answer = proposed;
+  return H_MESQRY(question, "DN", answer) && answer == "D";
+}
+
+void refuse(const std::string& text) { H_MESERR(text, 0); }
+
+bool save_edit(const char* alias, const std::string& counter_var, const std::function<void()>& write) {
+  dbf::Table* t = select(alias);
+  if (!t) return false;
+  uint32_t recno = t->recno();
+  if (!H_RECLOCK()) return false;
+  bool same = false;
+  {
+    LogLock log;
+    (void)select(alias);
+    (void)t->go_to(recno);
+    same = log.ok() && !t->deleted() &&
+           static_cast<int>(part::field_number(alias, "NB_UPD")) == static_cast<int>(var_number(counter_var));
+    if (same) {
+      H_LOG("<");
+      rt().assign(counter_var, Value::num(next_nb_upd(static_cast<int>(var_number(counter_var)))));
+      write();
+      H_LOG(">");
+    }
+    (void)t->commit();
+    H_UNLOCK();
+    if (!log.ok()) return false;
+  }
+  if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
+  return same;
+}
+
+bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<void()>& write) {
+  dbf::Table* t = select(alias);
+  if (!t) return false;
+  LogLock log;
+  if (!log.ok() || !H_ADDREC()) return false;
+  uint32_t recno = t->recno();
+  bool clash = exists();
+  (void)select(alias);
+  (void)t->go_to(recno);
+  if (clash) {
+    (void)t->mark_deleted();
+  } else {
+    H_LOG("<");
+    write();
+    H_LOG(">");
+  }
+  (void)t->commit();
+  H_UNLOCK();
+  if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
+  return !clash;
+}
+
+void cf_read() {
+  (void)select("cf");
+  do {
+    (void)recbuf_read(rt(), "cf");
+  } while (static_cast<int>(var_number("CF_NB_UPD")) != static_cast<int>(part::field_number("cf", "NB_UPD")));
+}
+
+void cf_init(const std::string& kind) {
+  (void)select("cf");
+  (void)recbuf_init(rt(), "cf");
+  rt().assign("CF_TIP", Value(kind));
+}
+
+void cf_write() {
+  (void)select("cf");
+  std::string code = var_text("CF_COD");
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (var_text("CF_TIP") != "D") rt().assign("CF_COD", Value(code));
+  (void)recbuf_write(rt(), "cf");
+}
+
+void funi_read() {
+  (void)select("funi");
+  do {
+    (void)recbuf_read(rt(), "funi");
+  } while (static_cast<int>(var_number("FUNI_NB_UPD")) != static_cast<int>(part::field_number("funi", "NB_UPD")));
+}
+
+void funi_write() {
+  (void)select("funi");
+  (void)recbuf_write(rt(), "funi");
+}
+
+}  // namespace vd::legal

@@ -1,0 +1,93 @@
+// The deletion of a browse's selection, the column lists of parameters
+// and the question that keeps the bottom row.
+#include "framework/session/access.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "framework/session/xparam.h"
+#include "platform/console/console.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
+#include "ui/input/xtools.h"
+#include "ui/input/xtools_internal.h"
+
+namespace vd {
+
+namespace {
+
+using xb::Value;
+
+// Deletes the first record the browse shows, again and again, until it
+// shows none or Esc is pressed.  Each deletion is one logged update.
+void delete_shown(const Window& browse, int area) {
+  dbf::Table* t = nl::areas().table(area);
+  uint32_t last = 0;
+  for (;;) {
+    HF_HOME(browse, false);
+    const uint32_t recno = browse_recno(browse);
+    // A record that stays shown once deleted would be deleted for ever.
+    if (recno == 0 || recno == last || HB_INKEY() == 27) return;
+    (void)nl::areas().select(area);
+    if (!t->go_to(recno).ok()) return;
+    LogLock log;
+    if (!log.ok()) return;
+    (void)nl::areas().select(area);
+    H_LOG("<");
+    const bool deleted = t->mark_deleted().ok() && t->commit().ok();
+    H_LOG(">");
+    if (!deleted) return;
+    last = recno;
+  }
+}
+
+}  // namespace
+
+bool X_SELDELETE() {
+  const Window browse = xtools::current_browse();
+  const int area = xtools::browse_area(browse);
+  if (!area) {
+    H_BEEPKEY();
+    return true;
+  }
+  nl::AreaRestore back;
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::rt().make_private("X_OPER", Value("D"));
+  (void)nl::areas().select(area);
+  if (!X_ACCESTEST("D")) return true;
+  std::string answer = "N";
+  if (!H_MESQRY("Stergeti toate inregistrarile selectate ? [D/N] : ", "DN", answer) || nl::upper(answer) != "D")
+    return true;
+  (void)nl::areas().select(area);
+  if (!H_FILLOCK()) return true;
+  {
+    UnlockGuard unlock(area);
+    delete_shown(browse, area);
+  }
+  HF_REFRCURRENT(browse, false);
+  return true;
+}
+
+Value X_READ_HLPCOL(const std::string& section, const std::string& key) {
+  const Value v = XPARAM_V(section, key, Value()).deref();
+  xb::Array names;
+  if (!v.is_array()) return Value::array();
+  for (const Value& item : v.arr()) {
+    if (!item.deref().is_string()) continue;
+    std::string name = nl::lower(item.deref().str());
+    std::erase(name, ' ');
+    names.emplace_back(name);
+  }
+  return Value::array(std::move(names));
+}
+
+bool X_MESQRY(const std::string& question, const std::string& allowed, std::string& answer) {
+  con::Screen& s = con::console().screen();
+  const con::Rect last{s.max_row(), 0, s.max_row(), s.max_col()};
+  const std::string saved = s.save(last);
+  const bool ok = H_MESQRY(question, allowed, answer);
+  con::console().screen().restore(last, saved);
+  return ok;
+}
+
+}  // namespace vd
