@@ -193,7 +193,7 @@ bool build(const std::string& client, const std::string& article) {
   if (!files) cannot_open();
   if (!table_of(kAlias) && open_work(*files) == Opened::kBusy) {
     close_work();
-    H_MESERR(std::string("Fisierul de manevra ") + kTitle + " este folosit de alt program cu aceeasi statie !");
+    H_MESERR(std::string("Fisier manevra ") + kTitle + " folosit de alt program !");
     return false;
   }
   dbf::Table* w = table_of(kAlias);
