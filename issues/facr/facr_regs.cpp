@@ -68,8 +68,9 @@ Value columns_of(const State& s) {
     const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
     shape.supl_widths.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
   }
-  const ColumnContext ctx{shape.with_deleg, shape.simplified};
+  const ColumnContext ctx{shape.with_deleg};
   xb::Array out;
+  if (shape.simplified) out.push_back(station_limits_column());
   for (const ViewColumn& v : view_layout(s.view, shape)) {
     if (v.col != Col::kSupl) out.push_back(line_column(v, ctx));
     else if (static_cast<size_t>(v.supl) <= supl.arr().size()) out.push_back(supl.arr()[static_cast<size_t>(v.supl - 1)]);

@@ -31,10 +31,8 @@ bool typed_match(Filter f, const Value& v, const Value& typed) {
   }
 }
 
-Value filter_block(Filter f, bool (*allowed)(const Value&)) {
-  return native_block([f, allowed](xb::Runtime&, std::span<Value> a) {
-    if (a.empty()) return Value(true);
-    if (allowed && !allowed(a[0])) return Value(false);
+Value filter_block(Filter f) {
+  return native_block([f](xb::Runtime&, std::span<Value> a) {
     return Value(a.size() < 2 || typed_match(f, a[0], a[1]));
   }, "{|x, f| ...}");
 }
@@ -53,13 +51,12 @@ struct Spec {
   int order = 0;
   bool hidden = false;
   const char* preset = nullptr;
-  bool (*allowed)(const Value&) = nullptr;
 };
 
 Value make(const std::string& heading, ValueFn fn, const Spec& s) {
   Value value = native_block([fn](xb::Runtime&, std::span<Value>) { return fn(); }, "{|| ...}");
   return H_NEWFCOLUMN(Value(heading), value, s.picture ? Value(s.picture) : Value(), s.hidden ? Value("N") : Value(),
-                      filter_block(s.filter, s.allowed), s.preset ? Value(s.preset) : Value(),
+                      filter_block(s.filter), s.preset ? Value(s.preset) : Value(),
                       s.order ? Value::num(s.order) : Value(), default_help(s.filter));
 }
 
@@ -99,8 +96,7 @@ Value lot_account() {
   return Value(padr(v && v->is_string() ? v->str() : std::string(), 11));
 }
 
-bool gest_allowed(const Value& v) { return H_GESTALLOWED(Value(rtrim(v.is_string() ? v.str() : ""))); }
-bool tdoc_allowed(const Value& v) { return H_TDOCALLOWED(v); }
+std::string journal_and_type() { return document_text(kAlias, "NRJUR", 5) + line_text("TIP"); }
 
 Value state_column(bool hidden) {
   Spec s;
@@ -123,11 +119,7 @@ Value line_column(const ViewColumn& v, const ColumnContext& ctx) {
     case Col::kData: return make(h, document_date_value, Spec{Filter::kDate});
     case Col::kCod: return make(h, line_field("CODMAT", w), Spec{Filter::kCode, nullptr, 2});
     case Col::kGrupa: return make(h, line_field("GRUPA", w), code);
-    case Col::kGest: {
-      Spec s;
-      if (ctx.simplified) s.allowed = gest_allowed;
-      return make(h, line_field("GEST", w), s);
-    }
+    case Col::kGest: return make(h, line_field("GEST", w), code);
     case Col::kNrrec: return make(h, line_field("NRTRAN", w), Spec{Filter::kCode, nullptr, 3});
     case Col::kCant: return make(h, line_number("CANT"), number_q);
     case Col::kCantInt: return make(h, line_number("CANT"), Spec{Filter::kNumber, "9999999"});
@@ -143,14 +135,20 @@ Value line_column(const ViewColumn& v, const ColumnContext& ctx) {
     case Col::kCent: return make(h, line_field("CENT", w), code);
     case Col::kDeleg: return make(h, document("DELEG", w), code);
     case Col::kObs1: return make(padr(h, w), line_field("OBS1", w), code);
-    case Col::kTipdoc: {
-      Spec s;
-      s.allowed = tdoc_allowed;
-      return make(h, [w] { return Value(padr(document_text(kAlias, "NRJUR", 5) + line_text("TIP"), w)); }, s);
-    }
+    case Col::kTipdoc: return make(h, [w] { return Value(padr(journal_and_type(), w)); }, code);
     case Col::kSupl: break;
   }
   return Value();
+}
+
+// Hidden, with a filter the user cannot clear: the station's document
+// types and stock locations.
+Value station_limits_column() {
+  Value value = native_block([](xb::Runtime&, std::span<Value>) { return Value(journal_and_type()); }, "{|| ...}");
+  Value keep = native_block([](xb::Runtime&, std::span<Value>) {
+    return Value(H_TDOCALLOWED(Value(journal_and_type())) && H_GESTALLOWED(Value(rtrim(line_text("GEST")))));
+  }, "{|| H_TDOCALLOWED(...) .AND. H_GESTALLOWED(GEST)}");
+  return H_NEWFCOLUMN(Value("Statie"), value, {}, Value("N"), keep, Value("*"));
 }
 
 }  // namespace vd::facr_regs

@@ -7,10 +7,11 @@ namespace vd::facr_regs {
 
 struct ColumnContext {
   bool with_deleg = true;
-  bool simplified = false;
 };
 
 // The FColumn of a screen column (NIL for kSupl: its descriptor gives it).
 xb::Value line_column(const ViewColumn& v, const ColumnContext& ctx);
+// The simplified mode's hidden column keeping to the station's limits.
+xb::Value station_limits_column();
 
 }  // namespace vd::facr_regs

@@ -2,6 +2,7 @@
 // table FACRR gathers under the two limits, its reuse and its removal, the
 // two pick lists on the virtual console with the copy into the line
 // buffer, and two programs of the same station sharing the data directory.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,11 @@
 
 namespace vd::facrtest {
 namespace {
+
+ino_t inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 class FacrrTest : public FacrRegsTest {
  protected:
@@ -99,9 +105,9 @@ struct PickCase {
 TEST_F(FacrrTest, TheEarlierLinesPickListCopiesTheChosenLine) {
   set_constants(10, 3);
   const PickCase cases[] = {
-      {"no start key: on the last date", "", {"Enter"}, true, "000001", "000003", -1},
-      {"one line up", "", {"Up", "Enter"}, true, "000001", "000001", -2},
-      {"start on a location and receipt", "M1  000001", {"Enter"}, true, "000002", "000001", -4},
+      {"no start key: on the last date", "", {"Enter"}, true, "000001", "R00003", -1},
+      {"one line up", "", {"Up", "Enter"}, true, "000001", "R00001", -2},
+      {"start on a location and receipt", "M1  R00001", {"Enter"}, true, "000002", "R00001", -4},
       {"Esc chooses nothing", "", {"Esc"}, false, "", "", 0},
   };
   for (const PickCase& c : cases) {
@@ -193,10 +199,12 @@ TEST_F(FacrrTest, TwoProgramsOfOneStationDoNotDestroyEachOthersWorkTable) {
     try {
       if (extract()) {
         const size_t rows = work_rows().size();
+        const ino_t file = inode(work_path(".DBF"));
         char c = 'R';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);
-        code = rows == 3 && work_rows().size() == rows && std::filesystem::exists(work_path(".DBF")) ? 0 : 2;
+        // Still its rows, in the very file on disk.
+        code = rows == 3 && work_rows().size() == rows && inode(work_path(".DBF")) == file ? 0 : 2;
         (void)extract(">");
       }
     } catch (...) {
