@@ -129,7 +129,7 @@ Value line_column(const ViewColumn& v, const ColumnContext& ctx) {
     case Col::kClient: return make(h, [] { return Value(document_client(kAlias)); }, code);
     case Col::kLocal: return make(h, partner(false, w), code);
     case Col::kJd: return make(h, partner(true, w), code);
-    case Col::kCont: return make(h, lot_account, Spec{Filter::kCode, nullptr, 0});
+    case Col::kCont: return make(h, lot_account, code);
     case Col::kNrcmd: return make(h, document("NRCMD", w), code);
     case Col::kCentlot: return make(h, line_field("CENTLOT", w), code);
     case Col::kCent: return make(h, line_field("CENT", w), code);

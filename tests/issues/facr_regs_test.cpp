@@ -51,6 +51,7 @@ Value fake_op_nomm(xb::Args& a) { return remember("OP_NOMM", a, "nomm", {"COD"})
 
 bool g_simplified = false;
 Value fake_simplified(xb::Args&) { return Value(g_simplified); }
+Value fake_second_program(xb::Args&) { return Value(true); }
 
 class FacrRegisterTest : public FacrRegsTest {
  protected:
@@ -213,6 +214,11 @@ TEST_F(FacrRegisterTest, TheSimplifiedModeKeepsToTheStationsLimits) {
   for (const char* hidden : {"000002", "000004"}) EXPECT_EQ(s.find(hidden), std::string::npos) << hidden << "\n" << s;
   EXPECT_EQ(seen_.find("Liste utilizator"), std::string::npos);
   EXPECT_EQ(seen_.find("Export in Excel"), std::string::npos);
+  // The second program views neither the article nor the stock lot.
+  rt().registry().add("X_VDREMO", fake_second_program);
+  run_register(1, {"Right Enter"});
+  expect_in_order(seen_, {"Lot de iesire", "Factura/doc.iesire", "Receptie/doc.intrare"}, "second program");
+  for (const char* item : {"Articol ", "Lot de intrare/stoc"}) EXPECT_EQ(seen_.find(item), std::string::npos) << item;
 }
 
 // --- Listings ---------------------------------------------------------------------------

@@ -90,6 +90,20 @@ TEST_F(FacrrTest, ReusedForTheSameClientAndArticleAndErasedAtTheEnd) {
   for (const char* digit : {"1", "2", "3"}) EXPECT_FALSE(std::filesystem::exists(work_path(".NTX", digit))) << digit;
 }
 
+// Without the documents to read the extraction fails, says so and leaves
+// the table empty.
+TEST_F(FacrrTest, AFailedExtractionEmptiesTheTableAndSaysSo) {
+  ASSERT_TRUE(extract());
+  ASSERT_FALSE(work_rows().empty());
+  H_CLOSEALIAS("facr");
+  rt().assign("FACR_CODMAT", Value("B001"));
+  then({});
+  EXPECT_FALSE(extract());
+  EXPECT_NE(screen().find("Extragere nereusita Loturi de iesire Client !"), std::string::npos) << screen();
+  vb_->set_idle_hook(nullptr);
+  EXPECT_TRUE(work_rows().empty());
+}
+
 struct PickCase {
   const char* name;
   const char* start_key;
