@@ -41,10 +41,6 @@ void set_if_present(const std::string& name, Value v) {
 
 }  // namespace
 
-std::optional<Value> lookup(const char* alias, int order, const std::string& key, const char* key_fields) {
-  return lookup_field(alias, order, key, key_fields, nullptr);
-}
-
 std::optional<Value> lookup_field(const char* alias, int order, const std::string& key, const char* key_fields,
                                   const char* field) {
   dbf::Table* t = table_of(alias);
@@ -54,7 +50,7 @@ std::optional<Value> lookup_field(const char* alias, int order, const std::strin
   std::optional<Value> out;
   if (t->set_order(order).ok() && t->seek(Value(key), false).ok() && t->found() && !t->deleted() &&
       key_text(t, key_fields) == key)
-    out = field ? field_of(t, field) : Value(true);
+    out = field_of(t, field);
   (void)t->set_order(was);
   (void)t->go_to(here);
   return out;

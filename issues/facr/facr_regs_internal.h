@@ -26,11 +26,10 @@ using ref::detail::text_of;
 using xb::text::padr;
 using xb::text::rtrim;
 
-// A field of the record with `key` in order `order` of the table open
-// under alias, whose `key_field` text equals the key; nullopt when the
-// table is not open or has no such record.  The table's place is kept.
-std::optional<xb::Value> lookup(const char* alias, int order, const std::string& key, const char* key_fields);
-// The same, reading `field` of the record found.
+// `field` of the record with `key` in order `order` of the table open
+// under alias, whose `key_fields` ("A+B") give exactly the key; nullopt
+// when the table is not open or has no such record.  The table's place
+// is kept.
 std::optional<xb::Value> lookup_field(const char* alias, int order, const std::string& key, const char* key_fields,
                                       const char* field);
 
