@@ -1,8 +1,45 @@
-// Script adaptors of the module facr_regs.
+// Script adaptors of the issue-lines register, its listing, the return
+// lines' work table and their pick lists.
+#include <algorithm>
+
+#include "issues/facr/facr_regs.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
 
-void register_facr_regs_functions(xb::Registry& r) { (void)r; }
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
+
+std::optional<int> coord_arg(const Args& a, size_t i) {
+  if (!a[i].is_number()) return std::nullopt;
+  return std::clamp(xb::to_int(a[i].n()), 0, 999);
+}
+
+facr_regs::PickArgs pick_args(const Args& a) {
+  facr_regs::PickArgs p;
+  p.top = coord_arg(a, 1);
+  p.left = coord_arg(a, 2);
+  p.bottom = coord_arg(a, 3);
+  return p;
+}
+
+Value fn_facr_all(Args& a) { return Value(facr_regs::FACR_ALL(text_arg(a, 1))); }
+Value fn_facr_print(Args&) { return Value(facr_regs::FACR_PRINT()); }
+Value fn_facrr_extclient(Args& a) { return Value(facr_regs::FACRR_EXTCLIENT(text_arg(a, 1))); }
+Value fn_hlp_facrr(Args& a) { return Value(facr_regs::HLP_FACRR(pick_args(a), text_arg(a, 4))); }
+Value fn_hlp_facrret(Args& a) { return Value(facr_regs::HLP_FACRRET(pick_args(a))); }
+
+const xb::FunctionEntry kFunctions[] = {
+    {"FACR_ALL", fn_facr_all},       {"FACR_PRINT", fn_facr_print}, {"FACRR_EXTCLIENT", fn_facrr_extclient},
+    {"HLP_FACRR", fn_hlp_facrr},     {"HLP_FACRRET", fn_hlp_facrret},
+};
+
+}  // namespace
+
+void register_facr_regs_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd
