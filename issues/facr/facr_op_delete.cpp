@@ -33,7 +33,7 @@ double sale_price(dbf::Table* t) {
   return v.is_number() ? v.n() : 0;
 }
 
-std::string mark_of(dbf::Table* t) { return t->field_index("SPLIT") >= 0 ? text_of(t, "SPLIT") : std::string(); }
+std::string mark_of(dbf::Table* t) { return t->field_index("SPLIT") >= 0 ? rtrim(text_of(t, "SPLIT")) : std::string(); }
 
 // The location type of the line's lot ("" when lotm is not open or the
 // lot is gone).
