@@ -43,7 +43,7 @@ inline Row lot(const char* nr, const char* code, const char* gest, const char* t
 inline Row line(const char* nrfac, const char* code, const char* nr, double qty, const char* mark, int counter = 0) {
   return {{"TIP", Value("FACT ")},       {"NRFAC", Value(nrfac)},        {"GRUPA", Value("G1")},
           {"CODMAT", Value(code)},       {"GEST", Value("D1")},          {"NRTRAN", Value(nr)},
-          {"CANT", Value::num(qty, 3)},  {"PULIV", Value::num(3, 5)},    {"PUVIN", Value::num(3.57, 4)},
+          {"CANT", Value::num(qty, 3)},  {"PULIV", Value::num(3, 5)},    {"PUINI", Value::num(2.5, 4)},    {"PUVIN", Value::num(3.57, 4)},
           {"SPLIT", Value(mark)},        {"NB_UPD", Value::num(counter)}};
 }
 
@@ -82,7 +82,7 @@ inline dbf::Status build_issues_db(const std::string& dir) {
     s = append(dir, schema::facr(),
                {line("F00002", "A1", "000001", 4, "01000001"), line("F00002", "A1", "000004", 6, "01000001"),
                 line("F00002", "A1", "000004", 1, "02000002"), line("F00002", "A1", "000001", 2, ""),
-                line("F00002", "A1", "000004", 3, ""), line("F00002", "C1", "000005", 1, ""), line("F00003", "C1", "000005", 2, "")});
+                line("F00002", "A1", "000004", 3, ""), line("F00002", "C1", "000005", 1, ""), line("F00003", "C1", "000005", 7, "")});
   return s;
 }
 

@@ -202,7 +202,7 @@ TEST_F(FacrOpsTest, DeletingAllRemovesOnlyThisDocumentsLines) {
   run("FACR_DELETEA()", "", {"Home", "Enter"});
   EXPECT_TRUE(saw("Stergeti toate randurile documentului de iesire ?")) << seen_;
   EXPECT_EQ(live_lines("F00002"), "");
-  EXPECT_EQ(live_lines("F00003"), "C1/000005=2");
+  EXPECT_EQ(live_lines("F00003"), "C1/000005=7");
   EXPECT_EQ(logged("S"), 6);
   EXPECT_EQ(logged("", "<"), 0);
 }
@@ -239,7 +239,7 @@ TEST_P(FacrDeleteTest, DeletesTheLinesOfTheSplit) {
   run("FACR_DELETE()", "", c.keys);
   EXPECT_EQ(saw("Stergeti si celelalte 1 randuri ale lotului ?"), c.asked) << seen_;
   EXPECT_EQ(live_lines("F00002"), c.lines_after);
-  EXPECT_EQ(live_lines("F00003"), "C1/000005=2");
+  EXPECT_EQ(live_lines("F00003"), "C1/000005=7");
   EXPECT_EQ(logged("", "<"), 0);
 }
 
@@ -254,7 +254,7 @@ const DeleteCase kDeleteCases[] = {
     {"outside split mode", "v", 0, {"\"D\""}, false, "A1/000004=6 A1/000004=1 A1/000001=2 A1/000004=3 C1/000005=1"},
     {"not confirmed", "vS", 0, {"\"N\""}, false, kF2},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, FacrDeleteTest, ::testing::ValuesIn(kDeleteCases));
+INSTANTIATE_TEST_SUITE_P(SplitDeletes, FacrDeleteTest, ::testing::ValuesIn(kDeleteCases));
 
 // VF_FACR: the document's key or a prefix, the position kept unless soft
 // seek asks otherwise.
