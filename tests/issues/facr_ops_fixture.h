@@ -20,6 +20,7 @@
 #include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "issues/functions.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm_schema.h"
 #include "receipts/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
@@ -122,7 +123,8 @@ inline void type_lot(const LineAnswer& a) {
 
 inline Value fake_gets(const std::string& mode) {
   FakeLines& f = fakes();
-  f.shown.push_back(mode + ":" + xb::text::rtrim(var_text("FACR_CODMAT")) + "/" + xb::text::rtrim(var_text("FACR_NRTRAN")));
+  f.shown.push_back(mode + ":" + xb::text::rtrim(var_text("FACR_CODMAT")) + "/" +
+                    xb::text::rtrim(var_text("FACR_NRTRAN")));
   if (f.while_open) {
     auto run = std::move(f.while_open);
     f.while_open = nullptr;
