@@ -137,22 +137,6 @@ bool logged_write(uint32_t recno, const std::string* split_mark) {
   return written;
 }
 
-bool logged_delete(const std::vector<uint32_t>& records) {
-  LogLock log;
-  if (!log.ok()) return false;
-  dbf::Table* t = lines();
-  for (uint32_t r : records) {
-    go_line(r);
-    if (!H_RECLOCK()) return false;
-    H_LOG("<");
-    (void)t->mark_deleted();
-    (void)t->commit();
-    H_LOG(">");
-    H_UNLOCK();
-  }
-  return true;
-}
-
 LineScope::LineScope(const char* letter) : scope_(nl::rt()) {
   make_private("X_OPER", Value(letter));
   if (dbf::Table* t = lines())

@@ -48,6 +48,24 @@ std::string lot_location_type(dbf::Table* line) {
   return type;
 }
 
+// Deletes the records, each under its record lock, inside one log
+// bracket; false when a lock failed (the lines before it are gone).
+bool logged_delete(const std::vector<uint32_t>& records) {
+  LogLock log;
+  if (!log.ok()) return false;
+  dbf::Table* t = lines();
+  for (uint32_t r : records) {
+    go_line(r);
+    if (!H_RECLOCK()) return false;
+    H_LOG("<");
+    (void)t->mark_deleted();
+    (void)t->commit();
+    H_LOG(">");
+    H_UNLOCK();
+  }
+  return true;
+}
+
 // The document's lines bearing the mark.
 std::vector<uint32_t> marked_lines(const std::string& mark) {
   dbf::Table* t = lines();
@@ -86,16 +104,29 @@ std::vector<uint32_t> unmarked_group(uint32_t recno) {
   return out;
 }
 
-// The one line, when neither it nor its counter moved since it was read.
+// The one line, when neither it nor its counter moved since it was read;
+// the lock taken for the check is kept for the delete.
 std::string delete_one(uint32_t recno) {
   dbf::Table* t = lines();
   go_line(recno);
   if (!H_RECLOCK()) return "";
   go_line(recno);
-  const bool same = !t->deleted() && record_counter(t) == buffer_counter();
+  std::string refusal;
+  if (t->deleted() || record_counter(t) != buffer_counter()) {
+    refusal = kDeleteAbandoned;
+  } else {
+    LogLock log;
+    if (log.ok()) {
+      go_line(recno);
+      H_LOG("<");
+      (void)t->mark_deleted();
+      (void)t->commit();
+      H_LOG(">");
+    }
+  }
+  go_line(recno);
   H_UNLOCK();
-  if (!same) return kDeleteAbandoned;
-  return logged_delete({recno}) ? "" : kDeleteStopped;
+  return refusal;
 }
 
 // Split mode: the lines of the current line's split.  A line without a

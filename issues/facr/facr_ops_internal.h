@@ -57,9 +57,6 @@ bool from_lines_window();
 // Writes the buffer into recno between the log's marks, with the mark in
 // SPLIT when the table has it; false when the log lock or the write failed.
 bool logged_write(uint32_t recno, const std::string* split_mark);
-// Deletes the records, each under its record lock, inside one log
-// bracket; false when a lock failed (the lines before it are gone).
-bool logged_delete(const std::vector<uint32_t>& records);
 
 // The operation's private variables: X_OPER and the line buffer.
 class LineScope {

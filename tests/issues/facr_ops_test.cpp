@@ -218,6 +218,61 @@ TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
   EXPECT_TRUE(fakes().shown.empty());
 }
 
+// The browse's entry opens and closes its own tables; a letter it does not
+// know goes to the browse.
+TEST_F(FacrOpsTest, TheEntryRunsTheBrowseOrAnOperationOnItsOwnTables) {
+  static std::vector<std::string> browsed;
+  browsed.clear();
+  rt().registry().add("FACR_ALL", [](xb::Args& a) {
+    const bool open = open_table("facr") != nullptr && open_table("lotm") != nullptr;
+    browsed.push_back((a[1].deref().is_string() ? a[1].deref().str() : "<nil>") + (open ? "" : " without tables"));
+    return Value(true);
+  });
+  (void)areas().close_all();
+  run("OP_FACR('', '')");
+  run("OP_FACR('X', '')");
+  EXPECT_EQ(browsed, (std::vector<std::string>{"", "X"}));
+  for (const char* alias : {"facr", "fac", "lotm", "tran", "cont"}) EXPECT_EQ(open_table(alias), nullptr) << alias;
+}
+
+// From the browse the line's own document is read first; only types whose
+// validated lines keep editable centres may be edited there, and not
+// under an archive date.
+TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
+  static std::string layout;
+  rt().registry().add("FAC_READ", [](xb::Args&) {
+    (void)recbuf_read(rt(), "fac");
+    rt().assign("FAC_FL", Value(layout));
+    return Value(true);
+  });
+  rt().make_public("DATAARHIVA");
+  struct Case {
+    const char* layout;
+    bool archived;
+    bool form_shown;
+  };
+  const Case cases[] = {{"vc", false, true}, {"v2", false, true}, {"v", false, false}, {"vc", true, false}};
+  for (const Case& c : cases) {
+    layout = c.layout;
+    rt().assign("DATAARHIVA", c.archived ? Value(xb::Date::from_ymd(2026, 1, 31)) : Value(xb::Date()));
+    ASSERT_TRUE(on_line("F00003", 0));
+    fakes() = FakeLines{};
+    fakes().answers = {{"C1", "D1", "000005", 4}};
+    run("FACR_EDIT(.T.)");
+    EXPECT_EQ(fakes().shown.size(), c.form_shown ? 1u : 0u) << c.layout << c.archived;
+    EXPECT_EQ(live_lines("F00003"), c.form_shown ? "C1/000005=4" : "C1/000005=7") << c.layout << c.archived;
+    // Another document's buffer is not left behind.
+    const Value* held = rt().var("FAC_NRFAC");
+    EXPECT_TRUE(!held || held->deref().is_nil());
+    if (c.form_shown) {
+      ASSERT_TRUE(on_line("F00003", 0));
+      fakes().answers = {{"C1", "D1", "000005", 7}};
+      run("FACR_EDIT(.T.)");
+    }
+  }
+  rt().assign("DATAARHIVA", Value());
+}
+
 // Split mode: a line's mark names the lines of its split.  Without a mark
 // the lines alike (same print key) may be taken too, when the user says so.
 struct DeleteCase {
