@@ -199,6 +199,29 @@ Value menu_key(const std::string& letters) {
   }, "{|| X_F10()}");
 }
 
+// A header save may store another number than the one the window was made
+// with (typed, or the next free one taken): each run takes the buffer's
+// document again as the window's filter, and starts from its first line
+// when it changed.
+void follow_document(const Window& w) {
+  xb::Value& items = w.slot(W_ITEMS);
+  if (!items.deref().is_array() || items.deref().arr().empty()) return;
+  xb::Array& first = items.deref().arr().front().deref().arr();
+  if (first.size() < FC_FTEXT) return;
+  const std::string key = document_key();
+  const Value& shown = first[FC_FTEXT - 1].deref();
+  if (shown.is_string() && shown.str() == key) return;
+  first[FC_FTEXT - 1] = Value(key);
+  HF_HOME(w, false);
+}
+
+Value following_run(const Value& browse_run) {
+  return native_block([browse_run](xb::Runtime&, std::span<Value> a) {
+    if (!a.empty()) follow_document(Window::from(a[0]));
+    return eval_action(browse_run, {a.empty() ? Value() : a[0]});
+  });
+}
+
 void set_keys(const Window& w, Lines state) {
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
@@ -245,6 +268,7 @@ Window FACR_WFILE(int top) {
   Window w = H_NEWFILEWINDOW("", top, 0, s.rows() - 2, s.cols() - 1, Value(), Value(), columns(key),
                              Value::array({Value("facr"), Value::num(2), Value::num(1), Value::num(1)}));
   set_keys(w, lines_state());
+  w.set(W_RUN, following_run(w.slot(W_RUN)));
   (void)wa.select(area);
   return w;
 }

@@ -61,6 +61,19 @@ TEST_F(FacrLinesTest, ShowsOnlyTheDocumentsLinesWithThePriceTheTypeShows) {
   }
 }
 
+// A header add may store another number than the one the window was made
+// with: the window shows the stored document's lines.
+TEST_F(FacrLinesTest, TheWindowFollowsTheDocumentTheHeaderHolds) {
+  ASSERT_TRUE(hold_document("F00001", "A", "v"));
+  Window w = FACR_WFILE(10);
+  rt().assign("FAC_NRFAC", Value("F00003"));
+  seen_.clear();
+  idles_ = 0;
+  then({});
+  (void)H_MULTIWINDOW({w});
+  EXPECT_TRUE(saw("7.000")) << seen_;
+}
+
 TEST_F(FacrLinesTest, TheKeysFollowWhatTheDialogMayDo) {
   const std::string v = "Alt V      - Vizualizare lot", m = "Alt M      - Modificare lot",
                     a = "Alt A      - Adaugare lot", r = "Alt R      - Adaugare lot retur",
