@@ -1,8 +1,47 @@
 // Script adaptors of the module facr_ops.
+#include <algorithm>
+
+#include "issues/facr/facr_ops.h"
 #include "platform/xbase/runtime.h"
+#include "ui/window.h"
 
 namespace vd {
 
-void register_facr_ops_functions(xb::Registry& r) { (void)r; }
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
+bool opt_logical(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
+
+// OP_FACR(cOper, cSub) -> .T.
+Value fn_op(Args& a) { return Value(OP_FACR(opt_text(a, 1), opt_text(a, 2))); }
+
+// FACR_WFILE(nRow) -> the lines window
+Value fn_wfile(Args& a) {
+  const Value& top = a[1].deref();
+  const double limit = kCoordLimit;
+  const double row = top.is_number() && top.n() == top.n() ? std::clamp(top.n(), -limit, limit) : 1;
+  return FACR_WFILE(static_cast<int>(row)).value();
+}
+
+Value fn_view(Args& a) { return Value(FACR_VIEW(opt_logical(a, 1))); }
+Value fn_edit(Args& a) { return Value(FACR_EDIT(opt_logical(a, 1), opt_text(a, 2))); }
+Value fn_add(Args& a) { return Value(FACR_ADD(opt_text(a, 1))); }
+Value fn_delete(Args&) { return Value(FACR_DELETE()); }
+Value fn_deletea(Args&) { return Value(FACR_DELETEA()); }
+Value fn_append(Args& a) { return Value(FACR_APPEND(opt_text(a, 1))); }
+Value fn_vf(Args& a) { return Value(VF_FACR(a[1].deref().is_string() ? a[1].deref() : Value(std::string()))); }
+
+const xb::FunctionEntry kFunctions[] = {
+    {"OP_FACR", fn_op},           {"FACR_WFILE", fn_wfile},   {"FACR_VIEW", fn_view},
+    {"FACR_EDIT", fn_edit},       {"FACR_ADD", fn_add},       {"FACR_DELETE", fn_delete},
+    {"FACR_DELETEA", fn_deletea}, {"FACR_APPEND", fn_append}, {"VF_FACR", fn_vf},
+};
+
+}  // namespace
+
+void register_facr_ops_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

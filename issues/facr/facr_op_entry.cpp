@@ -1,0 +1,82 @@
+// OP_FACR: the issue lines' entry, for the browse and for the lines window
+// of a document's dialog.
+#include "documents/account.h"
+#include "framework/access.h"
+#include "framework/netlib.h"
+#include "framework/netlib_util.h"
+#include "issues/facr/facr_ops.h"
+#include "issues/facr/facr_ops_internal.h"
+#include "platform/dbf/workareas.h"
+#include "reference/refpattern_internal.h"
+
+namespace vd {
+
+namespace {
+
+using namespace ref::detail;
+using xb::Value;
+
+// Opened by the default sharing when catalogued; then in shared mode.
+const char* const kAround[] = {"grm", "fac", "nomm", "gest", "tran", "loc", "lotm",
+                               "tdoc", "tjur", "cf", "funi", "dict"};
+const char* const kShared[] = {"csch", "firm", "loc", "jud", "tari", "per", "um", "u3", "c5"};
+
+bool open_tables(const Value& save) {
+  if (!H_USEALIAS("facr", save)) return false;
+  for (const char* a : kAround)
+    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+  for (const char* a : kShared)
+    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  return H_USEALIAS("cont", save, "S") && VPLAXVER();
+}
+
+// Journals of this application only, deleted ones left out.
+void filter_journals() {
+  dbf::Table* t = table_of("tjur");
+  const std::string code = nl::var_text("H_APPLCODE");
+  if (!t || code.empty()) return;
+  (void)t->set_filter("'" + code + "' $ APLIC .AND. !DELETED()");
+}
+
+void dispatch(const std::string& oper, const std::string& sub) {
+  const bool from_browse = !facrops::from_lines_window();
+  if (oper == "V") FACR_VIEW(from_browse);
+  else if (oper == "A") FACR_ADD(sub);
+  else if (oper == "E") FACR_EDIT(from_browse);
+  else if (oper == "t") FACR_EDIT(from_browse, "t");
+  else if (oper == "D") FACR_DELETE();
+  else if (oper == "d") FACR_DELETEA();
+  else (void)call_named("FACR_ALL", {Value(oper)});
+}
+
+// The caller that kept facr open comes back on the line handled.
+void keep_line(const Value& save) {
+  dbf::Table* t = table_of("facr");
+  if (!t) return;
+  for (Value& e : save.deref().arr()) {
+    const Value& item = e.deref();
+    if (!item.is_array() || item.arr().size() < 4) continue;
+    const Value& alias = item.arr()[0].deref();
+    if (alias.is_string() && upper(alias.str()) == "FACR") item.arr()[3] = Value::num(t->recno());
+  }
+}
+
+}  // namespace
+
+bool OP_FACR(const std::string& oper, const std::string& sub) {
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  Value save = Value::array();
+  if (open_tables(save)) {
+    filter_journals();
+    if (select_alias("facr") && X_ACCESTEST()) {
+      dispatch(oper, sub);
+      if (oper.size() == 1 && std::string("VAEtDd").find(oper) != std::string::npos) keep_line(save);
+    }
+  }
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return true;
+}
+
+}  // namespace vd

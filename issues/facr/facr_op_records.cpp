@@ -1,0 +1,210 @@
+// View, edit (also of the VAT type) and add of the document's lines (see
+// facr_ops.h for the locks and the checks against the header).
+#include <algorithm>
+
+#include "framework/access.h"
+#include "framework/hlog.h"
+#include "framework/netlib.h"
+#include "framework/netlib_util.h"
+#include "issues/facr/facr_ops.h"
+#include "issues/facr/facr_ops_internal.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "reference/refpattern_internal.h"
+#include "ui/keys.h"
+#include "ui/messages.h"
+
+namespace vd::facrops {
+
+using namespace ref::detail;
+using xb::Value;
+
+namespace {
+
+constexpr const char* kViewRefused = "Modificari de alt Utilizator. VIZUALIZARE NEPERMISA !";
+constexpr const char* kEditRefused = "Modificari de alt Utilizator. MODIFICARE NEPERMISA !";
+constexpr const char* kEditAbandoned = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+constexpr const char* kPaging = "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire";
+
+bool access(const char* letter) { return select_lines() && X_ACCESTEST(letter); }
+
+// The document's line next to recno (step +1 or -1), 0 when none.
+uint32_t neighbour(uint32_t recno, int step) {
+  const std::vector<uint32_t> all = document_lines(lines());
+  const auto at = std::find(all.begin(), all.end(), recno);
+  if (at == all.end()) return 0;
+  if (step > 0) return at + 1 == all.end() ? 0 : *(at + 1);
+  return at == all.begin() ? 0 : *(at - 1);
+}
+
+// Only a type whose validated lines keep editable centres may be edited
+// from the browse, and not once an archive date closes the past.
+bool editable_from_browse() {
+  const Value* archive = nl::var("DATAARHIVA");
+  const bool archived = archive && archive->is_date() && !archive->date().empty();
+  return (layout_has('c') || layout_has('2')) && !archived;
+}
+
+bool vat_mode_allowed() {
+  if (layout_has('t')) return true;
+  (void)H_OPTIONBOX("Modificare TVA",
+                    {"Poate fi executata doar pentru tipurile de documente ",
+                     "pentru care este activata linia de TVA (\"t\" in Parametri)"},
+                    {" Continuare "}, 1, "WARNING");
+  return false;
+}
+
+bool save_confirmed() {
+  std::string answer = "N";
+  return H_MESQRY("Salvati ? [D/N] : ", "DN", answer) && answer == "D";
+}
+
+void save_edit(uint32_t recno) {
+  dbf::Table* t = lines();
+  go_line(recno);
+  if (!H_RECLOCK()) return;
+  const bool header_same = lock_header() && header_unchanged();
+  go_line(recno);
+  const bool same = header_same && !t->deleted() && record_counter(t) == buffer_counter();
+  if (same) {
+    nl::rt().assign("FACR_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
+    (void)logged_write(recno, nullptr);
+  }
+  release_all();
+  go_line(recno);
+  if (!same) refuse(kEditAbandoned);
+}
+
+// The return's invoice line chosen in its pick list, made a line of this
+// document with the quantity given back; false on Esc.
+bool pick_returned_line() {
+  line_init();
+  const Value r = call_named("HLP_FACRRET", {Value::num(5), Value::num(0), Value::num(20)}).deref();
+  if (!r.is_logical() || !r.logical()) return false;
+  nl::rt().assign("FACR_CANT", Value::num(-nl::var_number("FACR_CANT"), 3));
+  nl::rt().assign("FACR_TIP", Value(nl::var_text("FAC_TIP")));
+  nl::rt().assign("FACR_NRFAC", Value(nl::var_text("FAC_NRFAC")));
+  return true;
+}
+
+enum class Saved { kDone, kHeaderChanged };
+
+// The accepted form under the header's lock: the split or one line.
+Saved save_add(bool return_of_invoice) {
+  if (!lock_header()) {
+    release_all();
+    refuse(kAddStopped);
+    return Saved::kDone;
+  }
+  if (!header_unchanged()) {
+    release_all();
+    refuse(kAddRefused);
+    return Saved::kHeaderChanged;
+  }
+  if (!return_of_invoice && split_applies()) split_line();
+  else (void)FACR_APPEND("");
+  release_all();
+  return Saved::kDone;
+}
+
+}  // namespace
+
+}  // namespace vd::facrops
+
+namespace vd {
+
+using namespace facrops;
+
+bool FACR_VIEW(bool from_browse) {
+  if (nothing_to_handle()) return true;
+  LineScope scope("V");
+  if (!access("V")) return true;
+  if (from_browse) (void)header_of_current_line();
+  const bool paging = from_lines_window();
+  dbf::Table* t = lines();
+  for (uint32_t recno = t->recno(); recno != 0;) {
+    go_line(recno);
+    if (t->deleted()) {
+      refuse(kViewRefused);
+      break;
+    }
+    line_read();
+    if (paging) H_MESHLP(kPaging);
+    (void)line_form("V");
+    go_line(recno);
+    const int key = paging ? con::console().lastkey() : 0;
+    const uint32_t next = key == con::K_PGDN ? neighbour(recno, 1) : key == con::K_PGUP ? neighbour(recno, -1) : 0;
+    if ((key == con::K_PGDN || key == con::K_PGUP) && next == 0) H_BEEPKEY();
+    recno = next;
+  }
+  return true;
+}
+
+bool FACR_EDIT(bool from_browse, const std::string& mode) {
+  if (nothing_to_handle()) return true;
+  const bool vat = mode == "t";
+  LineScope scope("E");
+  if (!access("E")) return true;
+  dbf::Table* t = lines();
+  const uint32_t recno = t->recno();
+  if (from_browse && (!header_of_current_line() || !editable_from_browse())) {
+    H_BEEPKEY();
+    return true;
+  }
+  if (vat && !vat_mode_allowed()) return true;
+  go_line(recno);
+  line_read();
+  const bool header_same = header_unchanged();
+  go_line(recno);
+  if (t->deleted() || !header_same) {
+    refuse(kEditRefused);
+    return true;
+  }
+  if (line_form(vat ? "t" : "E") && (!vat || save_confirmed())) save_edit(recno);
+  go_line(recno);
+  return true;
+}
+
+bool FACR_ADD(const std::string& mode) {
+  LineScope scope("A");
+  dbf::Table* t = lines();
+  if (!t || !access("A")) return true;
+  if (!header_unchanged()) {
+    refuse(kAddRefused);
+    return true;
+  }
+  (void)select_lines();
+  const std::string filter = t->filter_text();
+  (void)t->set_filter(std::string());
+  const bool return_of_invoice = nl::var("FAC_REF") && nl::var("FAC_REF")->is_logical() && nl::var("FAC_REF")->logical();
+  for (;;) {
+    (void)select_lines();
+    if (return_of_invoice) {
+      if (!pick_returned_line()) break;
+    } else {
+      line_init();
+    }
+    if (!line_form(mode == "R" ? "R" : "A")) break;
+    if (save_add(return_of_invoice) == Saved::kHeaderChanged) break;
+  }
+  if (!filter.empty()) (void)t->set_filter(filter);
+  if (nl::registered("FACRR_EXTCLIENT")) (void)call_named("FACRR_EXTCLIENT", {Value(">")});
+  (void)select_lines();
+  return true;
+}
+
+bool FACR_APPEND(const std::string& split_mark) {
+  dbf::Table* t = lines();
+  if (!t || !select_lines() || !H_ADDREC()) return false;
+  const uint32_t recno = t->recno();
+  const bool written = logged_write(recno, &split_mark);
+  go_line(recno);
+  if (!written) (void)t->mark_deleted();
+  (void)t->commit();
+  H_UNLOCK();
+  go_line(recno);
+  if (!written) refuse(kAddAbandoned);
+  return written;
+}
+
+}  // namespace vd

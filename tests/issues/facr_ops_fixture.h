@@ -1,0 +1,226 @@
+// A small issues database for the line operations' tests and their second
+// station: receipts 000001, 000002, 000004, 000005 validated and 000003
+// not; article A1 in location D1 with lots of 4, 0, 3 and 5 (receipts 1 to
+// 4) and article B1 in location M1 of type "MA" with lots of 2 (sale price
+// 10), 4 (sale price 12) and 3 (sale price 10); invoice FACT/F00001 without
+// lines and FACT/F00002 with lines of two splits, an unmarked old split and
+// a line of C1, FACT/F00003 with one line.  The line module's buffer and form are stood in for:
+// FACR_INIT/READ/WRITE are the framework's record buffer, FACR_GETS takes
+// its answers from lines().
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "documents/account.h"
+#include "documents/tjur.h"
+#include "framework/recbuf.h"
+#include "goods/catalog/nomm_schema.h"
+#include "issues/fac/fac_schema.h"
+#include "issues/functions.h"
+#include "platform/xbase/text.h"
+#include "receipts/lotm_schema.h"
+#include "receipts/tran_schema.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "ui/messages.h"
+
+namespace vd::facrtest {
+
+using namespace vd::reftest;
+using xb::Value;
+
+using Row = std::vector<std::pair<const char*, Value>>;
+
+inline Row lot(const char* nr, const char* code, const char* gest, const char* type, double in, double out,
+               double pvin) {
+  return {{"NRTRAN", Value(nr)},         {"CODMAT", Value(code)},          {"GEST", Value(gest)},
+          {"TIPGEST", Value(type)},      {"STOCI", Value::num(in, 3)},     {"IESIRI", Value::num(out, 3)},
+          {"PCONT", Value::num(2, 4)},   {"PINI", Value::num(2.5, 4)},     {"PLIV", Value::num(3, 4)},
+          {"PVIN", Value::num(pvin, 4)}};
+}
+
+inline Row line(const char* nrfac, const char* code, const char* nr, double qty, const char* mark, int counter = 0) {
+  return {{"TIP", Value("FACT ")},       {"NRFAC", Value(nrfac)},        {"GRUPA", Value("G1")},
+          {"CODMAT", Value(code)},       {"GEST", Value("D1")},          {"NRTRAN", Value(nr)},
+          {"CANT", Value::num(qty, 3)},  {"PULIV", Value::num(3, 5)},    {"PUINI", Value::num(2.5, 4)},    {"PUVIN", Value::num(3.57, 4)},
+          {"SPLIT", Value(mark)},        {"NB_UPD", Value::num(counter)}};
+}
+
+inline dbf::Status build_issues_db(const std::string& dir) {
+  dbf::Status s = build_layouts(dir, {&schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(),
+                                      &schema::stat(), &schema::gcmd(), &schema::nomm(), &schema::lotm(),
+                                      &schema::tran(), &schema::tjur(), &schema::cont(), &schema::fac(),
+                                      &schema::facr()});
+  if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
+  if (s.ok())
+    s = append(dir, schema::tjur(), {{{"NRJUR", Value("MVF  ")}, {"DENUM", Value("Facturi")}, {"APLIC", Value("M")}}});
+  if (s.ok())
+    s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
+                                     {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},
+                                     {{"COD", Value("C1")}, {"DENUM", Value("Cafea")}}});
+  if (s.ok())
+    s = append(dir, schema::tran(), {{{"NRTRAN", Value("000001")}, {"STARE", Value("V  ")}},
+                                     {{"NRTRAN", Value("000002")}, {"STARE", Value("V  ")}},
+                                     {{"NRTRAN", Value("000003")}, {"STARE", Value("   ")}},
+                                     {{"NRTRAN", Value("000004")}, {"STARE", Value("V  ")}},
+                                     {{"NRTRAN", Value("000005")}, {"STARE", Value("V  ")}}});
+  // File order is not receipt order: the split must still go by receipt.
+  if (s.ok())
+    s = append(dir, schema::lotm(),
+               {lot("000004", "A1", "D1", "CA", 5, 0, 3.57), lot("000001", "A1", "D1", "CA", 6, 2, 3.57),
+                lot("000002", "A1", "D1", "CA", 5, 5, 3.57), lot("000003", "A1", "D1", "CA", 3, 0, 3.57),
+                lot("000001", "B1", "M1", "MA", 2, 0, 10), lot("000002", "B1", "M1", "MA", 4, 0, 12),
+                lot("000004", "B1", "M1", "MA", 3, 0, 10), lot("000005", "C1", "D1", "CA", 9, 0, 5)});
+  if (s.ok())
+    s = append(dir, schema::fac(), {{{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value("F00001")},
+                                     {"NB_UPD", Value::num(5)}},
+                                    {{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value("F00002")},
+                                     {"NB_UPD", Value::num(7)}},
+                                    {{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value("F00003")}}});
+  if (s.ok())
+    s = append(dir, schema::facr(),
+               {line("F00002", "A1", "000001", 4, "01000001"), line("F00002", "A1", "000004", 6, "01000001"),
+                line("F00002", "A1", "000004", 1, "02000002"), line("F00002", "A1", "000001", 2, ""),
+                line("F00002", "A1", "000004", 3, ""), line("F00002", "C1", "000005", 1, ""), line("F00003", "C1", "000005", 7, "")});
+  return s;
+}
+
+// What the stand-in line form does, one entry per call: the lot and
+// quantity it types (add and edit) and whether it is accepted; no entry
+// left is Esc.  while_open runs once, the next time the form is open.
+struct LineAnswer {
+  std::string codmat, gest, nrtran;
+  double cant = 0;
+  bool accept = true;
+};
+struct FakeLines {
+  std::deque<LineAnswer> answers;
+  std::function<void()> while_open;
+  std::vector<std::string> shown;       // X_OPER/form mode + article of each form
+  std::vector<std::string> extclient;   // FACRR_EXTCLIENT's phases
+  std::deque<LineAnswer> returned;      // the lines HLP_FACRRET picks
+};
+inline FakeLines& fakes() {
+  static FakeLines f;
+  return f;
+}
+
+inline std::string var_text(const char* name) {
+  const Value* v = rt().var(name);
+  return v && v->deref().is_string() ? v->deref().str() : std::string();
+}
+
+// An answer without an article leaves the line as the form got it.
+inline void type_lot(const LineAnswer& a) {
+  if (a.codmat.empty()) return;
+  if (!a.codmat.empty()) rt().assign("FACR_CODMAT", Value(padr_text(a.codmat, 15)));
+  if (!a.gest.empty()) rt().assign("FACR_GEST", Value(padr_text(a.gest, 4)));
+  if (!a.nrtran.empty()) rt().assign("FACR_NRTRAN", Value(padr_text(a.nrtran, 6)));
+  rt().assign("FACR_CANT", Value::num(a.cant, 3));
+}
+
+inline Value fake_gets(const std::string& mode) {
+  FakeLines& f = fakes();
+  f.shown.push_back(mode + ":" + xb::text::rtrim(var_text("FACR_CODMAT")) + "/" +
+                    xb::text::rtrim(var_text("FACR_NRTRAN")));
+  if (f.while_open) {
+    auto run = std::move(f.while_open);
+    f.while_open = nullptr;
+    run();
+  }
+  if (mode == "V") {  // as the real form: shown until a key
+    (void)H_INKEY(0);
+    return Value(true);
+  }
+  if (f.answers.empty()) return Value(false);
+  LineAnswer a = f.answers.front();
+  f.answers.pop_front();
+  if (mode == "A" || mode == "R" || mode == "E") type_lot(a);
+  if (mode == "A" || mode == "R") {  // the lot's prices, as the form fills them
+    rt().assign("FACR_PULIV", Value::num(99, 5));
+    rt().assign("FACR_PUVIN", Value::num(99, 4));
+    rt().assign("FACR_GRUPA", Value("G1    "));
+  }
+  if (mode == "t") rt().assign("FACR_TVAPOZ", Value("T9 "));
+  return Value(a.accept);
+}
+
+inline void register_fakes() {
+  xb::Registry& r = rt().registry();
+  r.add("FACR_INIT", [](xb::Args&) {
+    (void)recbuf_init(rt(), "facr");
+    rt().assign("FACR_TIP", Value(var_text("FAC_TIP")));
+    rt().assign("FACR_NRFAC", Value(var_text("FAC_NRFAC")));
+    return Value();
+  });
+  r.add("FACR_READ", [](xb::Args&) { return Value(recbuf_read(rt(), "facr").ok()); });
+  r.add("FACR_WRITE", [](xb::Args&) { return Value(recbuf_write(rt(), "facr").ok()); });
+  r.add("FACR_GETS", [](xb::Args& a) { return fake_gets(a[1].deref().is_string() ? a[1].deref().str() : ""); });
+  r.add("FACRR_EXTCLIENT", [](xb::Args& a) {
+    fakes().extclient.push_back(a[1].deref().is_string() ? a[1].deref().str() : "");
+    return Value(true);
+  });
+  r.add("HLP_FACRRET", [](xb::Args&) {
+    if (fakes().returned.empty()) return Value(false);
+    LineAnswer a = fakes().returned.front();
+    fakes().returned.pop_front();
+    rt().assign("FACR_TIP", Value("FACT "));
+    rt().assign("FACR_NRFAC", Value("F00009"));
+    type_lot(a);
+    return Value(true);
+  });
+}
+
+// The program on dir with the issues' functions and the stand-ins.
+inline void start_issues(const std::string& dir) {
+  start_program(dir);
+  register_issues_functions(rt().registry());
+  register_fakes();
+  fakes() = FakeLines{};
+}
+
+inline dbf::Table* open_table(const char* alias) {
+  const int area = areas().area_of(alias);
+  return area > 0 ? areas().table(area) : nullptr;
+}
+
+// The header dialog's buffer as it reads a document: its key, counter and
+// state, the type's MACHETA letters and the dialog's operation.
+inline bool hold_document(const std::string& nrfac, const std::string& oper, const std::string& layout,
+                          bool return_of_invoice = false) {
+  dbf::Table* t = open_table("fac");
+  if (!t || !t->set_order(1).ok() || !t->seek(Value("FACT " + nrfac), false).ok() || !t->found()) return false;
+  Value counter, state;
+  (void)t->get("NB_UPD", &counter);
+  (void)t->get("STARE", &state);
+  const std::pair<const char*, Value> vars[] = {
+      {"FAC_TIP", Value("FACT ")},       {"FAC_NRFAC", Value(nrfac)},  {"FAC_NRJUR", Value("MVF  ")},
+      {"FAC_NB_UPD", counter},           {"FAC_STARE", state},         {"FAC_FL", Value(layout)},
+      {"FAC_FACTVA", Value(true)},       {"FAC_REF", Value(return_of_invoice)}, {"X_OPER", Value(oper)}};
+  for (const auto& [name, v] : vars) {
+    rt().make_public(name);
+    rt().assign(name, v);
+  }
+  return true;
+}
+
+inline const char* const kHeldVars[] = {"FAC_TIP", "FAC_NRFAC", "FAC_NRJUR", "FAC_NB_UPD", "FAC_STARE",
+                                        "FAC_FL",  "FAC_FACTVA", "FAC_REF",  "X_OPER"};
+
+// Puts facr on the n-th (0-based) live line of the document, in entry order.
+inline bool on_line(const std::string& nrfac, int n) {
+  dbf::Table* t = open_table("facr");
+  if (!t || !areas().select(areas().area_of("facr")).ok() || !t->set_order(1).ok()) return false;
+  const std::string key = "FACT " + nrfac;
+  for (dbf::Status s = t->seek(Value(key), true); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value tip, nr;
+    (void)t->get("TIP", &tip), (void)t->get("NRFAC", &nr);
+    if (tip.str() + nr.str() != key) return false;
+    if (!t->deleted() && n-- == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace vd::facrtest
