@@ -1,19 +1,19 @@
 // FACR_WFILE: the lines window under an issue document's header, a browse
 // of the document's lines whose keys follow what the dialog may do.
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/xtools.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/input/xtools.h"
 
 namespace vd {
 

@@ -1,14 +1,14 @@
 // The document the line operations check against, the line buffer's
 // functions by name and the pieces the operations share.
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
-#include "framework/recbuf.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "issues/facr/facr_ops_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/window/window.h"
 
 namespace vd::facrops {
 

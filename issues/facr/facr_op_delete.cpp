@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/access.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
+#include "framework/session/access.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::facrops {
 

@@ -1,13 +1,13 @@
 // OP_FACR: the issue lines' entry, for the browse and for the lines window
 // of a document's dialog.
-#include "documents/account.h"
-#include "framework/access.h"
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
+#include "documents/accounts/account.h"
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd {
 

@@ -2,17 +2,17 @@
 // facr_ops.h for the locks and the checks against the header).
 #include <algorithm>
 
-#include "framework/access.h"
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
+#include "framework/session/access.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/refpattern_internal.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
 
 namespace vd::facrops {
 

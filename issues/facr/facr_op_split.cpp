@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "framework/hlog.h"
-#include "framework/netlib.h"
-#include "framework/netlib_util.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::facrops {
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/xbase/value.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

@@ -3,7 +3,7 @@
 
 #include "issues/facr/facr_ops.h"
 #include "platform/xbase/runtime.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

@@ -6,14 +6,14 @@
 #include "issues/facr/facr_regs_columns.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "receipts/lotm_regs.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/form_supl.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
+#include "receipts/lotm/lotm_regs.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form_supl.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
 
 namespace vd::facr_regs {
 

@@ -4,9 +4,9 @@
 #include "issues/facr/facr_regs_columns.h"
 
 #include "goods/stock/stock.h"
-#include "reference/part.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "reference/partners/part.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 
 namespace vd::facr_regs {
 

@@ -4,7 +4,7 @@
 
 #include "issues/facr/facr_regs_internal.h"
 #include "platform/xbase/text.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::facr_regs {
 

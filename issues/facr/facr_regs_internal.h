@@ -11,8 +11,8 @@
 #include "issues/facr/facr_regs.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
-#include "reference/refpattern_internal.h"
-#include "ui/window.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/window.h"
 
 namespace vd::facr_regs {
 

@@ -1,14 +1,14 @@
 // FACR_PRINT: the rows the register shows, in a boxed table with totals,
 // grouped by the browse's order: by article, by article group, by stock
 // location and article, or a plain list.  Values are rounded to 2.
-#include "framework/access.h"
+#include "framework/session/access.h"
 #include "issues/facr/facr_regs_internal.h"
-#include "output/lst.h"
-#include "output/print.h"
+#include "output/print/lst.h"
+#include "output/print/print.h"
 #include "platform/xbase/format.h"
-#include "reference/ref_tables.h"
-#include "ui/block.h"
-#include "ui/browse.h"
+#include "reference/pattern/ref_tables.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
 
 namespace vd::facr_regs {
 

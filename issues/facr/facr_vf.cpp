@@ -1,10 +1,10 @@
 // VF_FACR: has the document any line.
-#include "framework/catalog.h"
-#include "framework/hend.h"
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd {
 

@@ -5,9 +5,9 @@
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "issues/facr/facr_regs_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/kind_support.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/form/kind_support.h"
 
 namespace vd::facr_regs {
 

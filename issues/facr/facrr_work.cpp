@@ -8,14 +8,14 @@
 // one is told the table is busy.
 #include <filesystem>
 
-#include "framework/catalog.h"
-#include "framework/hend.h"
-#include "framework/netlib.h"
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
+#include "framework/data/netlib.h"
 #include "issues/facr/facr_regs_internal.h"
 #include "platform/dbf/workareas.h"
-#include "receipts/lotm_regs.h"
-#include "reference/legal.h"
-#include "ui/messages.h"
+#include "receipts/lotm/lotm_regs.h"
+#include "reference/rates/legal.h"
+#include "ui/window/messages.h"
 
 namespace vd::facr_regs {
 

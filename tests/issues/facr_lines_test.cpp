@@ -6,8 +6,8 @@
 #include "issues/facr/facr_ops.h"
 #include "platform/console/keys.h"
 #include "tests/issues/facr_ops_test_base.h"
-#include "ui/keys.h"
-#include "ui/window.h"
+#include "ui/input/keys.h"
+#include "ui/window/window.h"
 
 namespace vd::facrtest {
 namespace {

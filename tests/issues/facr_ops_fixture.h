@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "documents/account.h"
-#include "documents/tjur.h"
-#include "framework/recbuf.h"
+#include "documents/accounts/account.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "issues/functions.h"
 #include "platform/xbase/text.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
-#include "ui/messages.h"
+#include "ui/window/messages.h"
 
 namespace vd::facrtest {
 

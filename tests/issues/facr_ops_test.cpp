@@ -4,7 +4,7 @@
 // they were.
 #include <set>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr_ops_test_base.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/hlog.h"
-#include "framework/netlib.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "tests/issues/facr_ops_fixture.h"
 #include "tests/reference/console_db_fixture.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "framework/journal.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
@@ -25,9 +25,9 @@
 #include "issues/functions.h"
 #include "platform/console/keys.h"
 #include "receipts/functions.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
-#include "reference/legal.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
+#include "reference/rates/legal.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tools/vdinit/demo_db.h"
 

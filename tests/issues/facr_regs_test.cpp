@@ -7,9 +7,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "framework/htools_dates.h"
-#include "framework/submemo.h"
-#include "framework/xparam.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "tests/issues/facr_regs_fixture.h"
 #include "tests/support/source_dir.h"
