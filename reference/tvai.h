@@ -37,6 +37,9 @@
 //   TIMP       seconds one try may take                   30
 //   INCERCARI  tries when the service cannot be reached   2
 //
+// A parameter line's comment starts at its last "//", so the address line
+// ends with one of its own:  ADRESA = "https://host/path" // the service
+//
 // The request and answer travel through exchange files in the temporary
 // folder named after the station and the time, so stations sharing the
 // folder do not collide.

@@ -352,7 +352,8 @@ bool GET_ANAFWS(const Value& pairs_value, bool erase_answer, std::string* answer
   if (answer_file) *answer_file = files.answer;
   if (erase_answer) erase(files.answer);
   bool counts = true;
-  const xb::Array* found = text ? found_list(decode_json(plain_letters(*text)), &counts) : nullptr;
+  const Value decoded = text ? decode_json(plain_letters(*text)) : Value();
+  const xb::Array* found = found_list(decoded, &counts);
   if (!found) {
     const std::string bad = "Structura raspuns WS ANAF incorecta !";
     return counts ? failed_query(err, bad) : fail(err, bad);
