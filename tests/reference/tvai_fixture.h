@@ -124,6 +124,14 @@ class TvaiTest : public RefDataTest {
     add_rows("gcmd", {{{"COD", Value("Q_ANAF")}, {"NUME", Value("Stare ANAF")}, {"DESCH", Value(true)},
                        {"CMD", Value(script)}}});
   }
+  // Empties a table.
+  void clear(const char* alias) {
+    ASSERT_TRUE(H_USEALIAS(alias, Value(), "E", 0));
+    dbf::Table* t = work_areas().table(catalog_entry(alias));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->zap().ok());
+    H_CLOSEALIAS(alias);
+  }
   std::string tmp_files() {
     std::string names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "tmp"))
