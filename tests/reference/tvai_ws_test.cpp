@@ -53,6 +53,19 @@ TEST_F(TvaiWsTest, EachAnswerGoesToThePairOfItsCodeAndDate) {
   EXPECT_EQ(tmp_files(), "");  // the exchange files are gone
 }
 
+TEST_F(TvaiWsTest, TheScriptFormFillsThePairsInPlace) {
+  service_at(server_.address());
+  server_.answer(answer_of({{"12345674", "2026-03-10", true, true, false}}));
+  for (const char* v : {"A", "F", "E"}) program().make_private(v, Value());
+  const Value r = program().eval(
+      "A := {{\"RO12345674\", STOD(\"20260310\")}, {\"23456783\", STOD(\"20260310\")}}, "
+      "GET_ANAFWS(@A, , @F, @E)");
+  ASSERT_TRUE(r.is_logical() && r.logical()) << program().var("E")->str();
+  EXPECT_EQ(program().eval("VALTYPE(A[1][3]) + VALTYPE(A[2][3]) + IIF(A[1][3][\"statusTvaIncasare\"], \"D\", \"N\")").str(),
+            "HUD");
+  EXPECT_EQ(program().eval("FILE(F)").logical(), false);  // erased unless asked to keep it
+}
+
 TEST_F(TvaiWsTest, AnswerFileKeptOnAskNamedAfterStationAndTime) {
   setenv("STATION", "07", 1);
   service_at(server_.address());
