@@ -301,7 +301,6 @@ bool run_exchange(const Exchange& files, const std::string& request, std::string
   for (const std::string& f : {files.request, files.answer})
     if (!erase(f)) return failed_query(err, "Nu se poate sterge " + f + " !");
   if (!write_all(files.request, request)) return failed_query(err, "Nu se poate crea " + files.request + " !");
-  keep_pace();
   tvai::HttpReply reply = ask(request);
   st().last_end = now();
   erase(files.request);
@@ -346,6 +345,9 @@ bool GET_ANAFWS(const Value& pairs_value, bool erase_answer, std::string* answer
     p.arr().resize(std::max<size_t>(p.arr().size(), 3));
     p.arr()[2] = Value();
   }
+  // Paced before the files are named, so a kept answer of the second
+  // before is not overwritten.
+  keep_pace();
   const Exchange files = exchange_files();
   if (!run_exchange(files, request_text(pairs, digits), err)) return false;
   const std::optional<std::string> text = read_all(files.answer);
