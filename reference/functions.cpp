@@ -9,6 +9,7 @@ void register_dict_functions(xb::Registry& r);
 void register_legal_functions(xb::Registry& r);
 void register_csch_functions(xb::Registry& r);
 void register_d394t_functions(xb::Registry& r);
+void register_tvaiws_functions(xb::Registry& r);
 
 void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
@@ -17,6 +18,7 @@ void register_reference_functions(xb::Registry& r) {
   register_legal_functions(r);
   register_csch_functions(r);
   register_d394t_functions(r);
+  register_tvaiws_functions(r);
 }
 
 }  // namespace vd

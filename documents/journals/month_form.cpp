@@ -7,6 +7,7 @@
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
+#include "reference/partners/tvai.h"
 #include "platform/console/keys.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -62,24 +63,21 @@ std::string two(int n) {
   return buf;
 }
 
-// The reports program's VAT-on-receipt status of a month ("D", "N" or
-// blank), from its period file when that is open.
-std::string vat_on_receipt(xb::Date month) {
-  dbf::Table* t = acct::table("l_");
-  if (!t || month.empty()) return "";
-  acct::KeepPosition keep(t);
-  const std::string period = H_DTOC(month, "aaaa.ll");
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
-    if (acct::text(t, "SL_00").substr(0, 7) == period) return acct::trim(acct::text(t, "SL_000I"));
-  return "";
-}
-
+// The company's VAT-on-receipt status beside the month.
 std::string status_label(xb::Date month) {
   int y, m, d;
   month.to_ymd(y, m, d);
-  std::string s = vat_on_receipt(month);
-  if (!s.empty()) return "- TVAI Societate:" + s;
+  std::string unused;
+  const std::string s = month.empty() ? "" : GET_TVAISOC(xb::Value(month), &unused);
+  if (s == "D" || s == "N") return "- TVAI Societate:" + s;
   return !month.empty() && y >= 2013 ? "- TVAI Societate:" : "";
+}
+
+// Documents of a month need the company's status known; a database
+// without the reports program's periods has none to know.
+bool status_known(xb::Date month, std::string* message) {
+  if (!catalog_entry("l_")) return true;
+  return !GET_TVAISOC(xb::Value(month), message).empty();
 }
 
 // F1 on the month: the reports program's periods, starting on the one that
@@ -149,6 +147,7 @@ bool GETPERIOADA(const std::string& title, xb::Date& month, xb::Date& day) {
     std::optional<xb::Date> m = parse_month(month_text.str(), &message);
     if (!m) return H_VALID(false, message);
     parsed = m;
+    if (!status_known(*m, &message)) return H_VALID(false, message);
     day_value = Value(day_in_month(*m, day_value.is_date() ? day_value.date() : *m));
     return true;
   }), "", period_list(month_text));

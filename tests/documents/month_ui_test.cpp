@@ -5,6 +5,7 @@
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
+#include "reference/partners/tvai.h"
 #include "tests/framework/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/form.h"
@@ -104,6 +105,34 @@ TEST_F(MonthUi, PermanentMonthIsStored) {
   EXPECT_EQ(stored_month(), ymd(2024, 4, 1));
   EXPECT_EQ(var("DATAMARFA"), ymd(2024, 4, 1));
   EXPECT_EQ(var("DATACURENTA"), ymd(2024, 4, 30));
+}
+
+// With the reports program's periods in the database, a month whose
+// company VAT-on-receipt status is not known is refused with the reason.
+TEST_F(MonthUi, AMonthNeedsTheCompanysStatusKnown) {
+  const schema::TableLayout periods{"l_", "L_", "Perioade",
+                                    {{"SL_00", 'C', 7, 0}, {"SL_000", 'C', 1, 0}, {"SL_000I", 'C', 3, 0},
+                                     {"SL_08", 'D', 8, 0}, {"SL_081", 'D', 8, 0}},
+                                    {}, ""};
+  ASSERT_TRUE(schema::create_table(periods, dir_.path()).ok());
+  catalog_append({"l_", dir_.path(), dir_.path() + "L_", "Perioade", std::vector<std::string>(kIndexSlots), "", "W", {}});
+  ASSERT_TRUE(H_USEALIAS("l_", Value(), "", 0));
+  dbf::Table* t = work_areas().table(catalog_entry("l_"));
+  ASSERT_TRUE(t->append_blank().ok() && t->put("SL_00", Value("2024.04")).ok() && t->put("SL_000", Value("L")).ok() &&
+              t->put("SL_000I", Value("D")).ok() && t->put("SL_08", Value(ymd(2024, 4, 1))).ok() &&
+              t->put("SL_081", Value(ymd(2024, 4, 30))).ok() && t->commit().ok());
+  H_CLOSEALIAS("l_");
+  reset_tvai_state();
+  keys("\"2024.03\" Enter");
+  then([&] {
+    const Value* f = rt.var("GETN_LUNA");
+    ASSERT_TRUE(f && f->is_array());
+    EXPECT_EQ(f->arr()[G_CARGO - 1].arr()[GC_ERROR - 1].deref().str(), "Perioada absenta");
+    keys("Home \"2024.04\" Enter");
+  });
+  EXPECT_TRUE(STAT_EDIT(false));
+  EXPECT_EQ(stored_month(), ymd(2024, 4, 1));
+  reset_tvai_state();
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
   };
   const OutcomeCase cases[] = {
       {"no partner query available", "250001", "Interogarea starii TVA a partenerului nu este disponibila !", "",
-       "V  "},
+       "V  ", nullptr, [] { rt().registry().add("GET_ANAFWSSTATUS", nullptr); }},
       {"an inactive partner", "250001", "Partener inactiv !", "Interogarea", "V  ", nullptr,
        with_anaf(anaf(true, "N", "D", "N"))},
       {"the document's mark differs from the partner's", "250001", "RTVAI document ( ) # RTVAI ANAF (D) !", "",
