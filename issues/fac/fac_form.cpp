@@ -128,17 +128,17 @@ struct Builder {
     label(1, 1, "Data:");
     field(1, 7, "DATAFAC", "DATAFAC", "@D", state(l.currency() ? Kind::kMoney : Kind::kMain), calendar_picker());
     if (due_shown()) {
-      label(1, 17, "Scadent:");
-      field(1, 26, "DSCAD", "DSCAD", "@D", l.due_locked() ? kLocked : state(Kind::kModel), due_calculator(),
+      label(1, 18, "Scadent:");
+      field(1, 27, "DSCAD", "DSCAD", "@D", l.due_locked() ? kLocked : state(Kind::kModel), due_calculator(),
             "Shift F1-ajutor, F1-calculator scadenta, Esc-abandon");
     }
-    label(1, 36, "Tip:");
-    items.push_back(shown(1, 41, "FAC_TIP", 5));
-    label(1, 46, "/");
-    field(1, 47, "MODEL", "MODEL", "@!", state(Kind::kModel), model_picker());
+    label(1, 38, "Tip:");
+    items.push_back(shown(1, 43, "FAC_TIP", 5));
+    label(1, 48, "/");
+    field(1, 49, "MODEL", "MODEL", "@!", state(Kind::kModel), model_picker());
     if (l.has("d") && has_field("DELEG")) {
-      label(1, 50, "Delegat:");
-      field(1, 59, "DELEG", "DELEG", "@!", state(Kind::kDelegate), person_picker());
+      label(1, 52, "Delegat:");
+      field(1, 61, "DELEG", "DELEG", "@!", state(Kind::kDelegate), person_picker());
     }
   }
 
@@ -158,7 +158,7 @@ struct Builder {
     field(3, 18, "OPTVA", "OPTVA", "@!", state(Kind::kOptva), vat_code_picker());
     label(3, 25, "Exigibil:");
     items.push_back(shown_value(3, 35, "FAC_DSCADTVA", "@D"));
-    items.push_back(shown(3, 45, "FIRM_CONT", 34, "Cont: "));
+    items.push_back(shown(3, 45, "FIRM_CONT", 33, "Cont: "));
   }
 
   void totals_row() {

@@ -75,6 +75,8 @@ std::string series_rule(bool changed) {
   if (registered(fn) && !call_ok(fn)) return kRefusedShown;
   set_status("NRRS", flag("FAC_MODRS") ? kNotValidated : kLocked);
   refresh({"NRFAC", "NRRS"});
+  // A number to type is the next field, though the key moved past it.
+  if (flag("FAC_MODRS") && !form_field("NRRS").is_nil()) (void)H_SETNEXTGET(form_field("NRRS"));
   return "";
 }
 
@@ -129,7 +131,8 @@ bool lines_keep_vat(xb::Date when) {
 
 std::string date_rule(bool changed) {
   reread_rate();
-  if (!VALIDLUNA(date("FAC_DATAFAC"))) return kRefusedShown;
+  // The month check shows its message; the field keeps it as its error.
+  if (!VALIDLUNA(date("FAC_DATAFAC"))) return "Data nu este in luna curenta, F6 - modificare luna curenta";
   if (!changed) return "";
   if (text("X_OPER") == "E" && !lines_keep_vat(date("FAC_DATAFAC")))
     return "Modificare data factura implica cote TVA diferite !";

@@ -48,7 +48,7 @@ Shape shape(int width, int window_width) {
       if (!list.empty()) list += ",";
       list += std::string(static_cast<size_t>(len), 'X');
     }
-    if (static_cast<int>(list.size()) < width) list += std::string(static_cast<size_t>(width) - list.size(), 'X');
+    if (static_cast<int>(list.size()) < width) list += std::string(static_cast<size_t>(width) - list.size(), ',');
     const std::string scroll = window_width > 0 && width > window_width ? "@S" + std::to_string(window_width) + " " : "";
     return {scroll + list, true};
   }
