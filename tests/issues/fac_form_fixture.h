@@ -92,7 +92,7 @@ inline vdinit::Record type_row(const char* journal, const char* code, const char
           {"NB_UPD", Value::num(0)}};
 }
 
-inline dbf::Status build(const std::string& dir, bool short_text) {
+inline dbf::Status build(const std::string& dir, bool short_text, bool order_rubric) {
   vdinit::Options o;
   o.force = true;
   o.working_month = day(2030, 1, 1);
@@ -126,6 +126,11 @@ inline dbf::Status build(const std::string& dir, bool short_text) {
     s = vdinit::add_records(dir, schema::tdoc(),
                             {type_row("MVF", "FACT ", "TE"), type_row("MVF", "FACX ", ""),
                              type_row("MVR", "RETF ", "")});
+  // Order numbers of five characters, any case.
+  if (s.ok() && order_rubric)
+    s = vdinit::add_records(dir, schema::dict(),
+                            {{{"RUB", Value("Nr.comanda  ")}, {"TERM", Value("C0001")}, {"LUNG", Value::num(5)},
+                              {"UPPER", Value(false)}, {"DEN", Value("Comanda 1")}}});
   // Article A1's VAT type goes from 19 to 21 on 20 January 2030.
   if (s.ok()) s = vdinit::add_records(dir, schema::nomm(), {{{"COD", Value("A1")}, {"TVAPOZ", Value("T9")}}});
   if (s.ok())
@@ -264,9 +269,10 @@ class FacFormTest : public reftest::ConsoleDbTest {
   void SetUp() override { open(false); }
   void TearDown() override { close_program(); }
 
-  void open(bool short_text) {
-    ASSERT_NO_FATAL_FAILURE(
-        open_program("/tmp/vdfacform-XXXXXX", [=](const std::string& d) { return build(d, short_text); }));
+  void open(bool short_text, bool order_rubric = false) {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfacform-XXXXXX", [=](const std::string& d) {
+      return build(d, short_text, order_rubric);
+    }));
     register_documents_functions(rt().registry());
     register_taxes_functions(rt().registry());
     register_stocklib_functions(rt().registry());
@@ -293,9 +299,9 @@ class FacFormTest : public reftest::ConsoleDbTest {
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 
-  void reopen(bool short_text) {
+  void reopen(bool short_text, bool order_rubric = false) {
     close_program();
-    open(short_text);
+    open(short_text, order_rubric);
   }
 
   bool stand_on(const std::string& tip, const std::string& nr) {

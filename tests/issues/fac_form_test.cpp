@@ -170,7 +170,7 @@ TEST_F(FacFormTest, AReturnTakesWhatItsInvoiceSays) {
 // allowed VAT operations.
 TEST_F(FacFormTest, ANewDateMustKeepTheVatOfTheLines) {
   run("", "FACT 100005", "FAC_EDIT()",
-      {"Shift-Tab", "Ctrl-Y \"25012030\"", "Ctrl-Y \"16012030\"", "Ctrl-W", "Esc"});
+      {"Shift-Tab", "Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Modificare data factura implica cote TVA diferite !")) << seen_;
   EXPECT_EQ(stored("FACT 100005", "DATAFAC").date(), day(2030, 1, 16));
   EXPECT_EQ(str_of("LOPTVAS"), "[L]");
@@ -328,10 +328,7 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
                                         !f.arr()[G_CARGO - 1].arr()[GC_F1HELP - 1].is_nil()};
   };
   EXPECT_EQ(shape(12), (std::pair<std::string, bool>{"", true})) << "no rubric";
-  ASSERT_TRUE(reftest::append(dir_, schema::dict(),
-                              {{{"RUB", Value("Nr.comanda  ")}, {"TERM", Value("C0001")}, {"LUNG", Value::num(5)},
-                                {"UPPER", Value(false)}, {"DEN", Value("Comanda 1")}}})
-                  .ok());
+  reopen(false, true);
   const std::vector<Row> rows = {
       {"one code", 5, "XXXXX", true},
       {"two codes", 11, "XXXXX,XXXXX", true},
