@@ -340,3 +340,72 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
 
 }  // namespace
 }  // namespace vd::facformtest
+
+namespace vd::facformtest {
+namespace {
+
+// The type's initialisation leaves the VAT operations allowed; a new
+// invoice takes the first of them, or has them recomputed when one is on
+// collection ("Iz"/"Ix").  Initialisation, lot filter and its end run
+// only when the program has them.
+Value fake_initialisation(xb::Args&) {
+  note("HOOKS", "I");
+  rt().assign("XF_LOPTVA", rt().eval(str_of("T_LIST")));
+  return Value(true);
+}
+Value fake_lot_filter(xb::Args&) {
+  note("HOOKS", "F");
+  return Value(true);
+}
+Value fake_end(xb::Args&) {
+  note("HOOKS", "T");
+  return Value(true);
+}
+
+TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisationWhenThereIsOne) {
+  for (const char* v : {"HOOKS", "T_LIST"}) rt().make_public(v);
+  struct Row {
+    const char* name;
+    bool hooks;
+    const char *list, *optva, *loptvas, *calls;
+  };
+  const std::vector<Row> rows = {
+      {"no initialisation", false, "{}", "     ", "", ""},
+      {"first allowed code", true, "{'M', 'L'}", "M    ", "", "[I][F][T]"},
+      {"a code on collection", true, "{'L', 'Iz'}", "     ", "[L]", "[I][F][T]"},
+  };
+  for (const Row& r : rows) {
+    xb::Registry& reg = rt().registry();
+    reg.add("FAC_INITIALIZARE", r.hooks ? fake_initialisation : nullptr);
+    reg.add("FAC_LOTMFILT", r.hooks ? fake_lot_filter : nullptr);
+    reg.add("FAC_TERMINARE", r.hooks ? fake_end : nullptr);
+    rt().assign("T_LIST", Value(r.list));
+    for (const char* v : {"HOOKS", "LOPTVAS"}) rt().assign(v, Value(std::string()));
+    (void)fac_table()->go_top();
+    add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc"});
+    EXPECT_EQ(stored_text("FACT 100010", "OPTVA"), r.optva) << r.name;
+    EXPECT_EQ(str_of("LOPTVAS").substr(0, std::string(r.loptvas).size()), r.loptvas) << r.name;
+    EXPECT_EQ(str_of("HOOKS"), r.calls) << r.name;
+    ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
+    (void)fac_table()->lock_record();
+    (void)fac_table()->mark_deleted();
+    (void)fac_table()->unlock();
+  }
+}
+
+// The partner classification of the declaration that fails warns when
+// the header is saved, which is saved all the same.
+Value fake_tip_part394(xb::Args& a) {
+  a.set_ref(18, Value("Firma 1001 negasita in Firme"));
+  return Value(false);
+}
+
+TEST_F(FacFormTest, AFailedClientClassificationWarnsOnSave) {
+  rt().registry().add("TIP_PART394", fake_tip_part394);
+  run("", "FACT 100004", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W", "Esc"});
+  EXPECT_TRUE(saw("Firma 1001 negasita in Firme")) << seen_ << messages_;
+  EXPECT_EQ(str_of("RECOPS"), "[E]");
+}
+
+}  // namespace
+}  // namespace vd::facformtest
