@@ -1,6 +1,8 @@
 // The checks of the header's fields, each on the buffer the field has just
 // written, with the values they keep in step (rate, due date, allowed VAT
 // operations, the client's description, a return's copy of its invoice).
+#include <optional>
+
 #include "documents/month.h"
 #include "documents/tdoc.h"
 #include "framework/xparam.h"
@@ -161,12 +163,12 @@ std::string delegate_rule(bool) {
 
 // "=" on add: the free text of the client's last document of the same
 // journal and type, among its last five.
-void copy_client_text() {
+std::optional<std::string> client_last_text() {
   dbf::Table* tb = table_of("fac");
-  if (!tb) return;
+  if (!tb) return std::nullopt;
   const std::string client = text("FAC_TIPBENEF") + "-" + pad(text("FAC_CODBENEF"), 7);
-  const std::string found = nl::keeping(tb, [&] {
-    if (!tb->set_order(3).ok() || !tb->seek(xb::Value(client + "\xFF"), true).ok()) return std::string("\x01");
+  return nl::keeping(tb, [&]() -> std::optional<std::string> {
+    if (!tb->set_order(3).ok() || !tb->seek(xb::Value(client + "\xFF"), true).ok()) return std::nullopt;
     if (tb->eof()) (void)tb->go_bottom();
     else (void)tb->skip(-1);
     for (int n = 0; n < 5 && !tb->bof() && !tb->eof(); ++n, (void)tb->skip(-1)) {
@@ -174,9 +176,15 @@ void copy_client_text() {
       if (text_field(tb, "NRJUR") == pad(text("FAC_NRJUR"), 5) && text_field(tb, "TIP") == pad(text("FAC_TIP"), 5))
         return text_field(tb, "TXTLIB");
     }
-    return std::string("\x01");
+    return std::nullopt;
   });
-  if (found != "\x01") set("FAC_TXTLIB", xb::Value(found));
+}
+
+void copy_client_text() {
+  const std::optional<std::string> found = client_last_text();
+  if (!found) return;
+  set("FAC_TXTLIB", xb::Value(*found));
+  show_text(*found);
 }
 
 std::string client_rule(bool changed) {

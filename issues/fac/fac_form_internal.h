@@ -100,6 +100,9 @@ void refresh_due();
 // The return takes what its invoice says.
 void copy_referenced_invoice();
 
+// The free text copied into the text window being shown (fac_form_text.cpp).
+void show_text(const std::string& t);
+
 // Helps (fac_form_helps.cpp).
 xb::Value picker(const std::string& name, std::vector<xb::Value> args);
 xb::Value invoice_picker();

@@ -94,9 +94,24 @@ xb::Value client_view() {
   });
 }
 
+// The text window of the header being typed, for a text copied meanwhile.
+Window& current_text_window() {
+  static Window w;
+  return w;
+}
+
 }  // namespace
 
+namespace facform {
+
+void show_text(const std::string& t) {
+  if (const Window& w = current_text_window()) kind::set_at(w.slot(W_ITEMS), 1, xb::Value(t));
+}
+
+}  // namespace facform
+
 Window FAC_WTXT(int& row) {
+  current_text_window() = {};
   if (!facform::text_wanted(text("X_OPER"))) return {};
   if (!facform::has_field("TXTLIB")) H_END(kEndConfig, "Eroare de structura in fisierul fac");
   const int rows = con::console().screen().rows();
@@ -113,6 +128,7 @@ Window FAC_WTXT(int& row) {
   kind::set_exit_key(w, con::K_SH_TAB, "Shift Tab  - Salt la antet factura", xb::Value(true));
   kind::set_func_key_action(w, con::K_F10, "F10        - Vizualizare client", client_view());
   w.set(W_RUN, text_run(w.slot(W_RUN)));
+  current_text_window() = w;
   row = bottom + 1;
   return w;
 }

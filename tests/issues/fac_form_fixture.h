@@ -217,13 +217,18 @@ inline Value fake_recop(xb::Args&) {
   return Value(ok);
 }
 
-// The lines window: any key but Esc ends it well.
+// The lines window: "A" (a line added) keeps it running; any other key
+// but Esc ends it well, Tab and Shift Tab moving on in the group.
 inline Value fake_lines(xb::Args& a) {
   const int top = a[1].is_number() ? static_cast<int>(a[1].n()) : 17;
   Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Rinduri"), {}, {}, {},
-                         native_block([](xb::Runtime&, std::span<Value>) {
-                           const int key = H_INKEY(0);
-                           note("LINES_KEYS", std::to_string(key));
+                         native_block([](xb::Runtime&, std::span<Value> args) {
+                           int key = 0;
+                           do {
+                             key = H_INKEY(0);
+                             note("LINES_KEYS", std::to_string(key));
+                           } while (key == 'A');
+                           if (!args.empty()) Window::from(args[0]).set(W_LASTKEY, Value::num(key));
                            return Value(key != con::K_ESC);
                          }));
   return w.value();

@@ -306,7 +306,10 @@ TEST_F(FacFormTest, ANewClientsTextIsCopiedFromItsLastDocumentOfTheType) {
   ASSERT_TRUE(tb->lock_record().ok());
   ASSERT_TRUE(tb->put("TXTLIB", Value("Marfa livrata")).ok());
   (void)tb->unlock();
-  add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
+  // The client's Enter saves the header and goes on to the lines; back in
+  // the text window the copy is kept.
+  add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Shift-Tab", "Ctrl-W", "Esc"});
+  EXPECT_EQ(str_of("RECOPS"), "[A][E]");
   EXPECT_EQ(stored_text("FACT 100010", "TXTLIB"), xb::text::padr("Marfa livrata", 20)) << seen_;
 }
 
