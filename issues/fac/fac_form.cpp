@@ -39,10 +39,13 @@ xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
 }
 
-// A display variable shown at its width.
-xb::Value shown(int row, int col, const std::string& var, size_t width, const std::string& lead = "") {
-  xb::Value value = native_block([var, width, lead](xb::Runtime&, std::span<xb::Value>) {
-    return xb::Value(pad(lead + text(var), width));
+// A display variable shown at its width, after its lead when it has a
+// value (always when the lead is a label).
+xb::Value shown(int row, int col, const std::string& var, size_t width, const std::string& lead = "",
+                bool label = false) {
+  xb::Value value = native_block([var, width, lead, label](xb::Runtime&, std::span<xb::Value>) {
+    const std::string t = text(var);
+    return xb::Value(pad(label || !trim(t).empty() ? lead + t : "", width));
   });
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
 }
@@ -158,7 +161,7 @@ struct Builder {
     field(3, 18, "OPTVA", "OPTVA", "@!", state(Kind::kOptva), vat_code_picker());
     label(3, 25, "Exigibil:");
     items.push_back(shown_value(3, 35, "FAC_DSCADTVA", "@D"));
-    items.push_back(shown(3, 45, "FIRM_CONT", 33, "Cont: "));
+    items.push_back(shown(3, 45, "FIRM_CONT", 33, "Cont: ", true));
   }
 
   void totals_row() {
@@ -199,7 +202,7 @@ struct Builder {
       // A document of the archived period keeps the centre it was booked on.
       const bool archived = facts.op != "A" && LPERARHIVA(date("FAC_DATAFAC"));
       field(r, c + 8, "CENTDOC", "CENTD", "@!", archived ? kLocked : state(Kind::kModel), centre_picker());
-      items.push_back(shown(r, c + 8 + field_len("CENTDOC", 11), "CENTD_DENUM", 19, " --> "));
+      items.push_back(shown(r, c + 9 + field_len("CENTDOC", 11), "CENTD_DENUM", 16, "--> "));
     }
     row += (slot + 1) / 2;
   }
