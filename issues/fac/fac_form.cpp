@@ -94,7 +94,7 @@ struct Builder {
 
   void order_number(int r, int c) {
     label(r, c, "Nr.cmd:");
-    (void)XREAD_NRCMD(xb::Value("FAC_NRCMD"), state(Kind::kOrder), r, c + 8, {}, items);
+    (void)XREAD_NRCMD(variable_block("FAC_NRCMD"), state(Kind::kOrder), r, c + 8, {}, items);
   }
 
   void regime(int r, int c, const std::string& picture) {

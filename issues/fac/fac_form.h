@@ -35,10 +35,11 @@ bool FAC_DELETE();
 // first row after it.  None when the type and the text ask for none.
 Window FAC_WTXT(int& row);
 
-// Appends to a form's items the order-number field over the variable
-// `var`, shaped by the dictionary rubric "Nr.comanda  ".
-xb::Value XREAD_NRCMD(const xb::Value& target, int status, int row, int col, const Window& window,
-                      xb::Array& items);
+// Appends to a form's items the order-number field over `block` (the
+// field's get/set block; its value's width is the field's), shaped by the
+// dictionary rubric "Nr.comanda  "; status is the field's first status,
+// window the form it goes into (its width bounds a list; none: 80 columns).
+xb::Value XREAD_NRCMD(const xb::Value& block, int status, int row, int col, const Window& window, xb::Array& items);
 
 void register_fac_form_functions(xb::Registry& r);
 

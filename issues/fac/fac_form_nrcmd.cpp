@@ -16,22 +16,6 @@ namespace {
 
 const char* const kRubric = "Nr.comanda  ";
 
-// The field's block over a variable named by text or passed by reference.
-xb::Value target_block(const xb::Value& target) {
-  if (target.is_string()) return variable_block(target.str());
-  xb::Value ref = target;
-  return native_block([ref](xb::Runtime&, std::span<xb::Value> a) {
-    if (ref.is_ref() && !a.empty() && !a[0].is_nil()) *ref.ref() = a[0].deref();
-    return ref.deref();
-  });
-}
-
-std::string target_text(const xb::Value& target) {
-  if (target.is_string()) return facform::text(target.str());
-  const xb::Value& v = target.deref();
-  return v.is_string() ? v.str() : std::string();
-}
-
 struct Shape {
   std::string picture;
   bool help = false;
@@ -57,13 +41,14 @@ Shape shape(int width, int window_width) {
 
 }  // namespace
 
-xb::Value XREAD_NRCMD(const xb::Value& target, int status, int row, int col, const Window& window, xb::Array& items) {
-  const int width = static_cast<int>(target_text(target).size());
+xb::Value XREAD_NRCMD(const xb::Value& block, int status, int row, int col, const Window& window, xb::Array& items) {
+  const xb::Value current = eval_action(block);
+  const int width = current.is_string() ? static_cast<int>(current.str().size()) : 0;
   int room = 0;
   if (window) room = static_cast<int>(window.num(W_RIGHT) - window.num(W_LEFT)) - 1 - col;
   else room = 79 - col;
   const Shape s = shape(width, room);
-  xb::Value f = GETNEW(row, col, target_block(target), get_field_name("NRCMD"), s.picture, {}, {}, "",
+  xb::Value f = GETNEW(row, col, block, get_field_name("NRCMD"), s.picture, {}, {}, "",
                        s.help ? ref::checks::dictionary(kRubric) : xb::Value());
   f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(status);
   xb::Runtime::current().make_private(get_field_name("NRCMD"), f);

@@ -1,6 +1,9 @@
 // Script adaptors of the issue header form and its record operations.
+#include <memory>
+
 #include "issues/fac/fac_form.h"
 #include "platform/xbase/runtime.h"
+#include "ui/block.h"
 #include "ui/window.h"
 
 namespace vd {
@@ -25,14 +28,18 @@ Value fn_wtxt(Args& a) {
 }
 
 // XREAD_NRCMD(@cNrCmd, nStatus, nRow, nCol, oWindow, aItems): the field is
-// appended to aItems.
+// appended to aItems.  A number passed by value is edited in a copy.
 Value fn_xread_nrcmd(Args& a) {
   const Value& items = a[6];
   if (!items.is_array()) return Value();
   xb::Ref cell = a.ref(1);
-  const Value target = cell ? Value(cell) : a[1];
+  if (!cell) cell = std::make_shared<Value>(a[1].is_string() ? a[1] : Value(std::string()));
+  Value block = native_block([cell](xb::Runtime&, std::span<Value> v) {
+    if (!v.empty() && v[0].is_string()) *cell = v[0];
+    return *cell;
+  });
   xb::Array list;
-  Value f = XREAD_NRCMD(target, static_cast<int>(a.num(2, 1)), static_cast<int>(a.num(3, 0)),
+  Value f = XREAD_NRCMD(block, static_cast<int>(a.num(2, 1)), static_cast<int>(a.num(3, 0)),
                         static_cast<int>(a.num(4, 0)), Window::from(a[5]), list);
   items.arr().push_back(f);
   return f;

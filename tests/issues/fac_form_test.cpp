@@ -325,7 +325,7 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
     xb::Runtime::PrivateScope scope(rt());
     rt().make_private("T_CMD", Value(std::string(static_cast<size_t>(width), ' ')));
     xb::Array items;
-    const Value f = XREAD_NRCMD(Value("T_CMD"), kNotValidated, 0, 10, {}, items);
+    const Value f = XREAD_NRCMD(variable_block("T_CMD"), kNotValidated, 0, 10, {}, items);
     EXPECT_EQ(items.size(), 1u);
     return std::pair<std::string, bool>{f.arr()[G_PICTURE - 1].is_string() ? f.arr()[G_PICTURE - 1].str() : "",
                                         !f.arr()[G_CARGO - 1].arr()[GC_F1HELP - 1].is_nil()};
@@ -339,6 +339,16 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
       {"other width", 7, "", false},
   };
   for (const Row& r : rows) EXPECT_EQ(shape(r.width), (std::pair<std::string, bool>{r.picture, r.help})) << r.name;
+  // From a script the field edits the variable passed by reference.
+  for (const char* v : {"T_CMD", "T_ITEMS"}) rt().make_public(v);
+  rt().assign("T_CMD", Value("C0001"));
+  rt().assign("T_ITEMS", Value::array({}));
+  rt().eval("XREAD_NRCMD(@T_CMD, 1, 0, 10, NIL, T_ITEMS)");
+  const Value items = rt().eval("T_ITEMS");
+  ASSERT_EQ(items.arr().size(), 1u);
+  set_field_value(items.arr()[0], Value("C0002"));
+  EXPECT_EQ(str_of("T_CMD"), "C0002");
+  EXPECT_EQ(items.arr()[0].arr()[G_PICTURE - 1].str(), "XXXXX");
 }
 
 }  // namespace
