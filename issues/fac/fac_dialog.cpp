@@ -7,6 +7,7 @@
 #include "documents/tdoc_ui.h"
 #include "framework/access.h"
 #include "framework/recbuf.h"
+#include "goods/taxes/optva.h"
 #include "issues/fac/fac_form.h"
 #include "issues/fac/fac_form_internal.h"
 #include "platform/console/console.h"
@@ -151,8 +152,8 @@ void prepare(const std::string& letter) {
         on_collection = true;
     if (on_collection) {
       (void)call("FAC_LOPTVA", {xb::Value(true), xb::Value(rt().var_ref("FAC_OPTVA"))});
-    } else if (!list->arr().empty() && list->arr()[0].deref().is_string()) {
-      facform::set("FAC_OPTVA", xb::Value(pad(list->arr()[0].deref().str(), 5)));
+    } else {
+      facform::set("FAC_OPTVA", xb::Value(taxes::READ_1OPTVA("E")));
     }
   }
   run_if_registered("FAC_LOTMFILT");

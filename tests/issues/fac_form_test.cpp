@@ -351,14 +351,9 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
   EXPECT_EQ(items.arr()[0].arr()[G_PICTURE - 1].str(), "XXXXX");
 }
 
-}  // namespace
-}  // namespace vd::facformtest
-
-namespace vd::facformtest {
-namespace {
 
 // The type's initialisation leaves the VAT operations allowed; a new
-// invoice takes the first of them, or has them recomputed when one is on
+// invoice takes the first valid one, or has them recomputed when one is on
 // collection ("Iz"/"Ix").  Initialisation, lot filter and its end run
 // only when the program has them.
 Value fake_initialisation(xb::Args&) {
@@ -384,8 +379,8 @@ TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisationWhenThereIsOne) {
   };
   const std::vector<Row> rows = {
       {"no initialisation", false, "{}", "     ", "", ""},
-      {"first allowed code", true, "{'M', 'L'}", "M    ", "", "[I][F][T]"},
-      {"a code on collection", true, "{'L', 'Iz'}", "     ", "[L]", "[I][F][T]"},
+      {"first valid allowed code", true, "{'Q9', '1Aa'}", "1Aa  ", "", "[I][F][T]"},
+      {"a code on collection", true, "{'1Aa', '1AIz'}", "     ", "[L]", "[I][F][T]"},
   };
   for (const Row& r : rows) {
     xb::Registry& reg = rt().registry();
