@@ -4,18 +4,18 @@
 // once an edit or an add ends well.
 #include <algorithm>
 
-#include "documents/tdoc_ui.h"
-#include "framework/access.h"
-#include "framework/recbuf.h"
+#include "documents/tdoc/tdoc_ui.h"
+#include "framework/session/access.h"
+#include "framework/data/recbuf.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form.h"
 #include "issues/fac/fac_form_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "ui/block.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
+#include "ui/form/block.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

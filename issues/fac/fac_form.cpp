@@ -7,21 +7,21 @@
 // may be typed into.
 #include <algorithm>
 
-#include "documents/month.h"
-#include "framework/recbuf.h"
+#include "documents/journals/month.h"
+#include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"
 #include "issues/fac/fac_form_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/part.h"
-#include "reference/ref_checks.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/form_supl.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/messages.h"
-#include "ui/xtools.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/ref_checks.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/form/form_supl.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/messages.h"
+#include "ui/input/xtools.h"
 
 namespace vd {
 

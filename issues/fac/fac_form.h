@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/xbase/runtime.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

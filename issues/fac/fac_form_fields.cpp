@@ -3,21 +3,21 @@
 // operations, the client's description, a return's copy of its invoice).
 #include <optional>
 
-#include "documents/month.h"
-#include "documents/tdoc.h"
-#include "framework/xparam.h"
+#include "documents/journals/month.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/icm_rates.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form_internal.h"
-#include "reference/csch.h"
-#include "reference/dict.h"
-#include "reference/legal.h"
-#include "reference/part.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/messages.h"
+#include "reference/rates/csch.h"
+#include "reference/dict/dict.h"
+#include "reference/rates/legal.h"
+#include "reference/partners/part.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/window/messages.h"
 
 namespace vd::facform {
 

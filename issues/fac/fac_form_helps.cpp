@@ -7,14 +7,14 @@
 #include "goods/stock/stock.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form_internal.h"
-#include "output/calendar.h"
-#include "documents/tdoc_ui.h"
-#include "reference/part.h"
-#include "reference/ref_checks.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/messages.h"
+#include "output/view/calendar.h"
+#include "documents/tdoc/tdoc_ui.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/ref_checks.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/window/messages.h"
 
 namespace vd::facform {
 

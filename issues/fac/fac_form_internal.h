@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/netlib_util.h"
+#include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd::facform {
 

@@ -2,13 +2,13 @@
 // rubric "Nr.comanda  ": one code as wide as the rubric's terms, a list of
 // codes separated by commas when the field holds a whole number of them,
 // else free text.
-#include "framework/recbuf.h"
+#include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"
 #include "issues/fac/fac_form_internal.h"
-#include "reference/dict.h"
-#include "reference/ref_checks.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "reference/dict/dict.h"
+#include "reference/pattern/ref_checks.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd {
 

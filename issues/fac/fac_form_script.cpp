@@ -3,8 +3,8 @@
 
 #include "issues/fac/fac_form.h"
 #include "platform/xbase/runtime.h"
-#include "ui/block.h"
-#include "ui/window.h"
+#include "ui/form/block.h"
+#include "ui/window/window.h"
 
 namespace vd {
 

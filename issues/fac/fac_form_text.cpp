@@ -4,19 +4,19 @@
 // text kept by its window saves the header too.
 #include <algorithm>
 
-#include "framework/hend.h"
+#include "framework/session/hend.h"
 #include "issues/fac/fac_form.h"
 #include "issues/fac/fac_form_internal.h"
-#include "output/editor.h"
+#include "output/view/editor.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/part.h"
-#include "reference/ref_tables.h"
-#include "ui/block.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/ref_tables.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 

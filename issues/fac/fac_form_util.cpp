@@ -1,12 +1,12 @@
 // The issue form's small helpers: buffer values, calls by name, the
 // type's letters and which fields an operation lets the user type into.
-#include "documents/tdoc.h"
-#include "framework/recbuf.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/recbuf.h"
+#include "framework/data/submemo.h"
 #include "issues/fac/fac_form_internal.h"
 #include "platform/dbf/workareas.h"
-#include "ui/form.h"
-#include "ui/window.h"
+#include "ui/form/form.h"
+#include "ui/window/window.h"
 
 namespace vd::facform {
 

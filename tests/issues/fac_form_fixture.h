@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "documents/tdoc.h"
-#include "documents/tjur.h"
-#include "framework/recbuf.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/recbuf.h"
+#include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
@@ -24,13 +24,13 @@
 #include "issues/functions.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
-#include "reference/ref_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tools/vdinit/demo_db.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/window.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/window/window.h"
 
 namespace vd::facformtest {
 
