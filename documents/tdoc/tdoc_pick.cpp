@@ -157,7 +157,21 @@ bool HLP_TDOC(Coord top, Coord left, Coord bottom, bool ret, std::optional<bool>
   return true;
 }
 
-bool HLP_TDOCADD(Coord top, Coord left, Coord bottom, const std::string& family, std::optional<bool> nearest) {
+namespace {
+
+// The first shown definition of a type code + model, else the top.
+template <class Shown>
+void start_on(dbf::Table* t, const std::string& start, const Shown& shown) {
+  if (!start.empty())
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+      if (shown() && acct::pad(field("COD"), 5) + acct::pad(field("MODEL"), 1) == start) return;
+  (void)t->go_top();
+}
+
+}  // namespace
+
+bool HLP_TDOCADD(Coord top, Coord left, Coord bottom, const std::string& family, std::optional<bool> nearest,
+                 const std::string& start) {
   xb::Runtime::PrivateScope scope(rt());
   PickerTables tables;
   dbf::Table* t = tables.table();
@@ -167,7 +181,7 @@ bool HLP_TDOCADD(Coord top, Coord left, Coord bottom, const std::string& family,
     return live(tb) && acct::logical(tb, "DESCH") && acct::pad(field("COD"), 5) != "FILA " &&
            tdoc_visible(family, nearest);
   };
-  (void)t->go_top();
+  start_on(t, start, shown);
   if (!pick(top, left, bottom, "Adaugare document", type_columns(false, shown))) return false;
   tables.keep();
   return true;

@@ -54,8 +54,11 @@ std::vector<TdocEntry> tdoc_transfer_entries(char model, const std::string& ok, 
 bool HLP_TDOC(Coord top, Coord left, Coord bottom, bool ret, std::optional<bool> nearest,
               const std::string& journal, bool put_journal, bool put_model);
 // "Adaugare document": open types, not "FILA ", visible from the family;
-// true with `tdoc` on the type chosen.
-bool HLP_TDOCADD(Coord top, Coord left, Coord bottom, const std::string& family, std::optional<bool> nearest);
+// true with `tdoc` on the type chosen.  The list starts on the first
+// shown definition of type code + model `start` (the document the browse
+// stands on), else at the top.
+bool HLP_TDOCADD(Coord top, Coord left, Coord bottom, const std::string& family, std::optional<bool> nearest,
+                 const std::string& start = "");
 // The models of the journal's type (the journal found by SR_TDOC) and
 // code; Enter types the letter.
 bool HLP_TDOCMODEL(Coord top, Coord left, Coord bottom, bool ret, const std::string& journal,

@@ -176,7 +176,11 @@ bool edit() {
 
 // The journal, type and model of a new document: the types of family "MV".
 bool choose_type() {
-  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, "MV", true)) return false;
+  dbf::Table* current = facform::table_of("fac");
+  const std::string start = current && !current->eof()
+                                ? pad(facform::text_field(current, "TIP"), 5) + pad(facform::text_field(current, "MODEL"), 1)
+                                : "";
+  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, "MV", true, start)) return false;
   dbf::Table* t = facform::table_of("tdoc");
   if (!t) return false;
   facform::set("FAC_NRJUR", xb::Value(pad(facform::text_field(t, "NRJUR"), 5)));

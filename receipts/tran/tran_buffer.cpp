@@ -252,7 +252,9 @@ bool tran_init_for(const std::string& journal, const std::string& type, const st
 bool TRAN_INIT() {
   const std::string journal = text("X_JUR");
   // The journal's own types and its family's, the nearest definition first.
-  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, journal, true)) return false;
+  dbf::Table* current = table_of("tran");
+  const std::string start = current && !current->eof() ? pad(text_of(current, "TIPDCM"), 5) + pad(text_of(current, "MODEL"), 1) : "";
+  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, journal, true, start)) return false;
   dbf::Table* t = table_of("tdoc");
   if (!t) return false;
   const std::string type = text_of(t, "COD"), model = text_of(t, "MODEL");

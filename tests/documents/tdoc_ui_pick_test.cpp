@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "tests/documents/tdoc_ui_fixture.h"
 
@@ -98,6 +99,25 @@ TEST_F(TdocPickTest, EnterTypesTheChoiceBack) {
   keys("Esc");
   EXPECT_FALSE(rt().eval("HLP_TDOCMODEL(2, 0, 22, .F., \"MVF\", \"AVIZ\", \"A\")").logical());
   EXPECT_TRUE(typed().empty());
+}
+
+TEST_F(TdocPickTest, TheAddPickerStartsOnTheDocumentsType) {
+  struct Case {
+    const char* start;
+    const char* chosen;  // COD + MODEL after Enter
+  } cases[] = {
+      {"AVIZ B", "AVIZ B"},
+      {"FACT A", "FACT A"},
+      {"", "AVIZ A"},        // nothing to start on: the top
+      {"NIR  A", "AVIZ A"},  // not offered from the family: the top
+  };
+  // Kept open, as the document's dialog keeps it, to read the choice.
+  ASSERT_TRUE(H_USEALIAS("tdoc", xb::Value(), "S", 0));
+  for (const Case& c : cases) {
+    keys("Enter");
+    ASSERT_TRUE(HLP_TDOCADD(2, 0, 22, "MVF", true, c.start)) << c.start;
+    EXPECT_EQ(rt().eval("tdoc->COD + tdoc->MODEL").str(), c.chosen) << c.start;
+  }
 }
 
 TEST_F(TdocPickTest, AModelPickerWithoutTheTypeBeeps) {
