@@ -1,0 +1,280 @@
+// Range numbering of invoices and returns: the ranges of journal family
+// "MV" in the numbering file x2 give the series, the special-regime
+// numbers and the invoice numbers a document may take, and the add checks
+// that its numbers lie inside them.
+#include <algorithm>
+#include <optional>
+
+#include "framework/docnum.h"
+#include "framework/gcmd.h"
+#include "issues/fac/fac.h"
+#include "issues/fac/fac_internal.h"
+#include "issues/fac/fac_number_internal.h"
+#include "reference/d394t_internal.h"
+#include "reference/refpattern_internal.h"
+#include "ui/messages.h"
+
+namespace vd {
+
+using namespace fac;
+using ref::detail::text_of;
+
+namespace {
+
+constexpr const char* kFamily = "MV";
+
+struct Range {
+  std::string kind, series, rs_first, rs_last, nr_first, nr_last;
+};
+
+bool all_digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Numbers compare as numbers when both are digits only, else as texts.
+int compare_numbers(std::string a, std::string b) {
+  a = trim(a);
+  b = trim(b);
+  if (all_digits(a) && all_digits(b)) {
+    a.erase(0, std::min(a.find_first_not_of('0'), a.size() - 1));
+    b.erase(0, std::min(b.find_first_not_of('0'), b.size() - 1));
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  }
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+bool within(const std::string& n, const std::string& first, const std::string& last) {
+  return compare_numbers(n, first) >= 0 && compare_numbers(n, last) <= 0;
+}
+
+int year_of(const xb::Date& d) {
+  int y = 0, m = 0, day = 0;
+  d.to_ymd(y, m, day);
+  return y;
+}
+
+// A range's highest number: its last one, or the highest of its first's form.
+std::string highest(const std::string& last, const std::string& first) {
+  return trim(last).empty() ? H_MAXNRDOC(trim(first)) : trim(last);
+}
+
+Range range_of(dbf::Table* t) {
+  return {pad(text_of(t, "SX2C0"), 2), pad(text_of(t, "SX2D0"), kSeriesWidth), trim(text_of(t, "SX2D1")),
+          highest(text_of(t, "SX2D2"), text_of(t, "SX2D1")), trim(text_of(t, "SX2E1")),
+          highest(text_of(t, "SX2E2"), text_of(t, "SX2E1"))};
+}
+
+// Flags collected over the ranges looked at: "s" a range of the series,
+// "d" one valid on the date, "r" one also admitting the special-regime
+// number.
+struct Search {
+  std::string flags;
+  std::optional<Range> found;
+};
+
+void add_flag(std::string& flags, char f) {
+  if (flags.find(f) == std::string::npos) flags += f;
+}
+
+// The ranges of the family valid in the date's year whose series begins
+// with the series given, in file order; each is judged by accept.
+template <class Accept>
+Search search(const xb::Date& when, const std::string& wanted_series, Accept accept) {
+  Search out;
+  d394t::UserFile x2("x2");
+  dbf::Table* t = x2.table();
+  if (!t || when.empty() || !t->set_order(1).ok() || !t->seek(xb::Value(std::string(kFamily)), true).ok())
+    return out;
+  const std::string prefix = trim(wanted_series);
+  for (; !t->eof() && text_of(t, "SX2B1").compare(0, 2, kFamily) == 0; (void)t->skip(1)) {
+    const xb::Date first = d394t::date(t, "SX2A1"), last = d394t::date(t, "SX2A2");
+    if (t->deleted() || year_of(first) != year_of(when)) continue;
+    if (text_of(t, "SX2D0").compare(0, prefix.size(), prefix) != 0) continue;
+    add_flag(out.flags, 's');
+    if (when < first || (!last.empty() && when > last)) continue;
+    add_flag(out.flags, 'd');
+    const Range r = range_of(t);
+    if (accept(r, out.flags)) {
+      out.found = r;
+      break;
+    }
+  }
+  return out;
+}
+
+std::optional<Range> range_for(const xb::Date& when, const std::string& s) {
+  return search(when, s, [](const Range&, std::string&) { return true; }).found;
+}
+
+std::string range_message(const std::string& flags, const xb::Date& when, const std::string& s) {
+  const bool sd = contains(flags, "s") && contains(flags, "d");
+  if (sd && contains(flags, "r")) return "Nr.fac.in afara intervalului!";
+  if (sd) return "Nr.regim sp.in afara intervalului!";
+  int y = 0, m = 0, d = 0;
+  when.to_ymd(y, m, d);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, m, y);
+  return "Nu exista interval declarat pt.nr.serie regim sp. " + s + "/" + (when.empty() ? "" : buf) + "!";
+}
+
+// The highest live number of a journal (order 5) inside the range's
+// invoice numbers; "" none.
+std::string last_number_in(const std::string& j, const Range& r) {
+  dbf::Table* tb = table();
+  if (!tb) return "";
+  return nl::keeping(tb, [&] {
+    std::string best;
+    if (!tb->set_order(5).ok() || !tb->seek(xb::Value(j), true).ok()) return best;
+    for (; !tb->eof() && text_of(tb, "NRJUR") == j; (void)tb->skip(1)) {
+      const std::string n = trim(text_of(tb, "NRFAC"));
+      if (tb->deleted() || !within(n, r.nr_first, r.nr_last)) continue;
+      if (best.empty() || compare_numbers(n, best) > 0) best = n;
+    }
+    return best;
+  });
+}
+
+// The highest live special-regime number of the range's series inside
+// the range (order 6); "" none.
+std::string last_nrrs_in(const Range& r) {
+  dbf::Table* tb = table();
+  if (!tb) return "";
+  return nl::keeping(tb, [&] {
+    std::string best;
+    if (!tb->set_order(6).ok() || !tb->seek(xb::Value(r.series), true).ok()) return best;
+    for (; !tb->eof(); (void)tb->skip(1)) {
+      const std::string whole = pad(text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
+      if (whole.compare(0, kSeriesWidth, r.series) != 0) break;
+      const std::string n = trim(whole.substr(kSeriesWidth));
+      if (tb->deleted() || n.empty() || !within(n, r.rs_first, r.rs_last)) continue;
+      if (best.empty() || compare_numbers(n, best) > 0) best = n;
+    }
+    return best;
+  });
+}
+
+bool nr_used(const std::string& n) {
+  return key_used(5, std::string(kInvoices) + pad(n, kNumberWidth)) ||
+         key_used(5, std::string(kReturns) + pad(n, kNumberWidth));
+}
+
+bool nrrs_used(const Range& r, const std::string& n) { return key_used(6, r.series + pad(n, kNrrsWidth)); }
+
+bool without_nrrs(const Range& r) { return r.kind == "FA" || r.rs_first.empty(); }
+
+std::string next_nrrs(const Range& r) {
+  if (without_nrrs(r) || nrrs_used(r, r.rs_last)) return "";
+  const std::string last = last_nrrs_in(r);
+  return last.empty() ? r.rs_first : H_INCNRDOC(last);
+}
+
+std::string next_number(const Range& r) {
+  if (nr_used(r.nr_last)) return "";
+  std::string best;
+  for (const char* j : {kInvoices, kReturns}) {
+    const std::string last = last_number_in(j, r);
+    if (!last.empty() && (best.empty() || compare_numbers(last, best) > 0)) best = last;
+  }
+  return best.empty() ? r.nr_first : H_INCNRDOC(best);
+}
+
+// The series of the browse's record when it is of the same type and its
+// range still serves the date, else the type's last document's.
+std::string chosen_series(const xb::Date& when) {
+  dbf::Table* tb = table();
+  if (!tb) return "";
+  if (!tb->eof() && !tb->deleted() && pad(text_of(tb, "TIP"), 5) == type()) {
+    const std::string s = pad(text_of(tb, "NRRS"), kSeriesWidth).substr(0, kSeriesWidth);
+    const std::optional<Range> r = range_for(when, s);
+    if (r && r->series == s) return s;
+  }
+  return nl::keeping(tb, [&] {
+    if (!tb->set_order(1).ok() || !tb->seek(xb::Value(type()), false, true).ok()) return std::string(kSeriesWidth, ' ');
+    for (; !tb->bof() && !tb->eof() && pad(text_of(tb, "TIP"), 5) == type(); (void)tb->skip(-1))
+      if (!tb->deleted()) return pad(text_of(tb, "NRRS"), kSeriesWidth).substr(0, kSeriesWidth);
+    return std::string(kSeriesWidth, ' ');
+  });
+}
+
+// The installation's own adjustment of the proposed numbers.
+void run_adjustment(const Range& r) {
+  static std::optional<bool> has_af, has_afa;
+  if (!has_af) has_af = VF_GCMD("X2_AF");
+  if (!has_afa) has_afa = VF_GCMD("X2_AFA");
+  const bool fa = r.kind == "FA";
+  const bool plain = r.kind == "  " || r.kind == "F " || r.kind == "FB";
+  if (!(fa ? *has_afa : plain && *has_af)) return;
+  set("X2_INTRS", xb::Value(series()));
+  set("X2_NRRS", xb::Value(nrrs()));
+  set("X2_NRFAC", xb::Value(doc_number()));
+  set("X2_TDOC", xb::Value(type()));
+  set("X2_MODEL", xb::Value(pad(text("FAC_MODEL"), 1)));
+  set("X2_NRJUR", xb::Value(journal()));
+  std::string result;
+  (void)GCMD_EXEC(fa ? "X2_AFA" : "X2_AF ", "", result);
+  set("FAC_INTRS", xb::Value(pad(text("X2_INTRS"), kSeriesWidth)));
+  set("FAC_NRRS", xb::Value(pad(text("X2_NRRS"), kNrrsWidth)));
+  set("FAC_NRFAC", xb::Value(pad(text("X2_NRFAC"), kNumberWidth)));
+}
+
+void put_numbers(const std::string& rs, const std::string& nr) {
+  set("FAC_NRRS", xb::Value(pad(rs, kNrrsWidth)));
+  set("FAC_NRFAC", xb::Value(pad(nr, kNumberWidth)));
+  set("FAC_MODRS", xb::Value(contains(text("FAC_FL"), "#")));
+}
+
+}  // namespace
+
+namespace fac {
+
+bool range_numbers(bool choose_series) {
+  const xb::Date when = date("FAC_DATAFAC");
+  if (choose_series) set("FAC_INTRS", xb::Value(chosen_series(when)));
+  const Search found = search(when, series(), [](const Range&, std::string&) { return true; });
+  if (!found.found) {
+    put_numbers("", "");
+    if (!choose_series) H_MESERR(range_message(found.flags, when, trim(series())), 0);
+    return false;
+  }
+  const Range& r = *found.found;
+  set("FAC_INTRS", xb::Value(r.series));
+  const bool first_rs_free = without_nrrs(r) || !nrrs_used(r, r.rs_first);
+  if (first_rs_free && !nr_used(r.nr_first)) put_numbers(without_nrrs(r) ? "" : r.rs_first, r.nr_first);
+  else put_numbers(next_nrrs(r), next_number(r));
+  run_adjustment(r);
+  set("FAC_MODRS", xb::Value(contains(text("FAC_FL"), "#")));
+  return true;
+}
+
+}  // namespace fac
+
+std::string fac_range_refusal() {
+  if (!fac_range_mode() || !series_journal(journal())) return "";
+  const xb::Date when = date("FAC_DATAFAC");
+  if (fac_fiscal_receipt_type()) {
+    const std::optional<Range> r = range_for(when, series());
+    if (!r || r->kind != "FA") return "Bon fiscal, Tip plaja trebuie sa fie FA!";
+  }
+  const std::string rs = trim(nrrs()), nr = trim(doc_number());
+  const Search checked = search(when, series(), [&](const Range& r, std::string& flags) {
+    const bool rs_ok = r.kind == "FA" || r.kind == "FB" || within(rs, r.rs_first, r.rs_last);
+    if (!rs_ok) return false;
+    add_flag(flags, 'r');
+    return within(nr, r.nr_first, r.nr_last);
+  });
+  if (checked.found) return "";
+  const std::string message = range_message(checked.flags, when, trim(series()));
+  const xb::Value& strict = numbering_parameter();
+  if (strict.is_logical() && strict.logical()) return message;
+  H_MESWAR(message, 0);
+  return "";
+}
+
+bool fac_blank_nrrs_exempt() {
+  if (!trim(nrrs()).empty() || !series_journal(journal())) return false;
+  if (!fac_range_mode()) return fac_fiscal_receipt_type();
+  const std::optional<Range> r = range_for(date("FAC_DATAFAC"), series());
+  return !r || without_nrrs(*r);
+}
+
+}  // namespace vd
