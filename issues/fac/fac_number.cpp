@@ -118,6 +118,7 @@ void FAC_GCMD_BEGIN(const std::string& phase) {
   NumberingState& s = state();
   if (phase != "<") {
     end_begun();
+    forget_adjustments();
     s.cached = false;
     s.val_nrdoc = xb::Value();
     return;

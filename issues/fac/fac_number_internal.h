@@ -16,5 +16,7 @@ void blank_used_number();
 // the date (the numbers are blanked; with !choose_series its message is
 // shown).
 bool range_numbers(bool choose_series);
+// Forgets whether the adjustment commands X2_AF / X2_AFA exist.
+void forget_adjustments();
 
 }  // namespace vd::fac

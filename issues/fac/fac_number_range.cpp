@@ -196,9 +196,20 @@ std::string chosen_series(const xb::Date& when) {
   });
 }
 
+// Whether the adjustment commands exist, looked up once while the
+// numbering command stays begun.
+struct Adjustments {
+  std::optional<bool> af, afa;
+};
+Adjustments& adjustments() {
+  static Adjustments a;
+  return a;
+}
+
 // The installation's own adjustment of the proposed numbers.
 void run_adjustment(const Range& r) {
-  static std::optional<bool> has_af, has_afa;
+  std::optional<bool>& has_af = adjustments().af;
+  std::optional<bool>& has_afa = adjustments().afa;
   if (!has_af) has_af = VF_GCMD("X2_AF");
   if (!has_afa) has_afa = VF_GCMD("X2_AFA");
   const bool fa = r.kind == "FA";
@@ -226,6 +237,8 @@ void put_numbers(const std::string& rs, const std::string& nr) {
 }  // namespace
 
 namespace fac {
+
+void forget_adjustments() { adjustments() = {}; }
 
 bool range_numbers(bool choose_series) {
   const xb::Date when = date("FAC_DATAFAC");
