@@ -1,0 +1,86 @@
+// The amount still to collect and the client's VAT-on-collection flag.
+#include "goods/stock/tvai.h"
+#include "tests/issues/fac_test_base.h"
+
+namespace vd::factest {
+namespace {
+
+// The declaration's classification, faked: how often it was asked and
+// what it answers ("" a failure).
+int asked = 0;
+std::string answer;
+
+xb::Value fake_classify(xb::Args& a) {
+  ++asked;
+  if (answer.empty()) {
+    a.set_ref(18, Value("Partener neclasificat"));
+    return Value(false);
+  }
+  a.set_ref(6, Value(answer));
+  return Value(true);
+}
+
+TEST_F(FacTest, OnlyAValidatedDocumentToCollectOwesItsRest) {
+  struct Case {
+    const char* list;
+    const char* state;
+    double value, collected, rest;
+  } cases[] = {
+      {"F", "V  ", 100, 30.004, 70},  {"F", "P  ", 100, 30, 70},  {"  F  ", "V  ", 50, 0, 50},
+      {"F", "   ", 100, 30, -30},     {"F", "X  ", 100, 30, -30}, {"", "V  ", 100, 30.006, -30.01},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string number = "R0000" + std::to_string(++i);
+    vdinit::Record row = doc_row("MVF", "FACT", number.c_str());
+    row.push_back({"CODL", Value(c.list)});
+    for (auto& [f, v] : row)
+      if (std::string(f) == "STARE") v = Value(c.state);
+    append_docs({row});
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(stand_on("FACT", number));
+    set("V1", Value::num(c.value, 2));
+    set("V2", Value::num(c.collected, 3));
+    EXPECT_DOUBLE_EQ(eval("FAC_REST(V1, V2)").n(), c.rest);
+  }
+}
+
+// The declaration's classification is asked only for firms the rules
+// know nothing else about, once per client, date and company status.
+TEST_F(FacTest, TheClientsFlagFollowsItsKindTheDateAndTheDeclarationsClassification) {
+  set("ATVAI", BLD_AVTVAI());
+  asked = 0;
+  answer = "D";
+  fake("TIP_PART394", fake_classify);
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* code;
+    int year;
+    const char* status;
+    const char* flag;
+    int asked;
+  } cases[] = {
+      {"a person before 2013", "P", "P0002", 2012, "D", " ", 0},
+      {"a person from 2013", "P", "P0002", 2026, "D", "N", 0},
+      {"no client", "F", "", 2026, "D", " ", 0},
+      {"a firm marked & before 2013", "F", "1003", 2012, "D", " ", 0},
+      {"a firm marked & from 2013", "F", "1003", 2026, "D", "&", 0},
+      {"a company status without rules", "F", "1001", 2026, "X", " ", 0},
+      {"a firm classified by the declaration", "F", "1001", 2026, "D", "D", 1},
+      {"the same again, kept", "F", "1001", 2026, "D", "D", 1},
+      {"another date, asked again", "F", "1001", 2025, "D", "D", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fac_client_tvai(c.kind, c.code, day(c.year, 3, 15), c.status), c.flag);
+    EXPECT_EQ(asked, c.asked);
+  }
+  answer.clear();
+  forget_messages();
+  EXPECT_EQ(fac_client_tvai("F", "1005", day(2026, 3, 15), "D"), " ");
+  EXPECT_EQ(messages(), "*   Partener neclasificat\n");
+}
+
+}  // namespace
+}  // namespace vd::factest
