@@ -7,6 +7,8 @@
 
 #include "framework/docnum.h"
 #include "framework/gcmd.h"
+#include "framework/hend.h"
+#include "framework/netlib_util.h"
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_internal.h"
 #include "issues/fac/fac_number_internal.h"
@@ -53,15 +55,52 @@ int year_of(const xb::Date& d) {
   return y;
 }
 
-// A range's highest number: its last one, or the highest of its first's form.
-std::string highest(const std::string& last, const std::string& first) {
-  return trim(last).empty() ? H_MAXNRDOC(trim(first)) : trim(last);
+// The number less one: its last group of digits decremented, width kept.
+std::string decremented(std::string n) {
+  const size_t last = n.find_last_of("0123456789");
+  if (last == std::string::npos) return n;
+  for (size_t i = last + 1; i-- > 0 && n[i] >= '0' && n[i] <= '9';) {
+    if (n[i] != '0') {
+      --n[i];
+      break;
+    }
+    n[i] = '9';
+  }
+  return n;
+}
+
+// The highest number of an open-ended range: one less than the first of
+// the range that follows it in order (same journal, and for special-regime
+// numbers the same series), when that is below the highest of its first's
+// form.  Ranges sharing a first invoice number and its distinguishing mark
+// are one range here.
+std::string open_end(dbf::Table* t, int order, const char* first_field, bool by_series) {
+  const std::string first = trim(text_of(t, first_field));
+  const std::string own_max = H_MAXNRDOC(first);
+  const std::string journal = text_of(t, "SX2B1"), series = text_of(t, "SX2D0"), mark = text_of(t, "SX2EPI");
+  const std::string next = nl::keeping(t, [&] {
+    const uint32_t at = t->recno();
+    if (!t->set_order(order).ok() || !t->go_to(at).ok()) return std::string();
+    for ((void)t->skip(1); !t->eof(); (void)t->skip(1)) {
+      if (text_of(t, "SX2B1") != journal || (by_series && text_of(t, "SX2D0") != series)) return std::string();
+      if (t->deleted()) continue;
+      const std::string candidate = trim(text_of(t, first_field));
+      if (!by_series && candidate == first && text_of(t, "SX2EPI") == mark) continue;
+      return candidate;
+    }
+    return std::string();
+  });
+  if (next.empty()) return own_max;
+  if (compare_numbers(next, first) < 0) H_END(1, "incoerenta in fisierul Numerotare dcumente");
+  const std::string below = decremented(next);
+  return compare_numbers(below, own_max) < 0 ? below : own_max;
 }
 
 Range range_of(dbf::Table* t) {
+  const std::string rs_last = trim(text_of(t, "SX2D2")), nr_last = trim(text_of(t, "SX2E2"));
   return {pad(text_of(t, "SX2C0"), 2), pad(text_of(t, "SX2D0"), kSeriesWidth), trim(text_of(t, "SX2D1")),
-          highest(text_of(t, "SX2D2"), text_of(t, "SX2D1")), trim(text_of(t, "SX2E1")),
-          highest(text_of(t, "SX2E2"), text_of(t, "SX2E1"))};
+          rs_last.empty() ? open_end(t, 3, "SX2D1", true) : rs_last, trim(text_of(t, "SX2E1")),
+          nr_last.empty() ? open_end(t, 4, "SX2E1", false) : nr_last};
 }
 
 // Flags collected over the ranges looked at: "s" a range of the series,

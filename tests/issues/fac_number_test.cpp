@@ -65,11 +65,15 @@ TEST_F(FacNumberTest, RangeModeOffersTheRangesFirstOrNextNumbersAsTheSeriesChang
       {"numbers beyond the range are not its own", "F ", "BB6", "000000000001", "", "H00001", "H00009",
        {doc_row("MVF", "FACT", "H00001", "BB6000000000001"), doc_row("MVF", "FACT", "H00003"),
         doc_row("MVF", "FACT", "H00010")}, true, "H00004", "000000000002"},
+      {"an open range ends where the next one begins", "F ", "BB7", "000000000001", "", "J00001", "",
+       {doc_row("MVF", "FACT", "J00001", "BB7000000000001"), doc_row("MVF", "FACT", "J00050")}, true, "      ",
+       "000000000002"},
   };
   for (const Case& c : cases) {
     add_range(c.kind, c.series, c.rs_first, c.rs_last, c.nr_first, c.nr_last);
     if (!c.docs.empty()) append_docs(c.docs);
   }
+  add_range("F ", "BB7", "000000000003", "", "J00051", "J00099");
   ASSERT_TRUE(begin_document("MVF", "FACT"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
