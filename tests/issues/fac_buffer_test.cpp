@@ -50,9 +50,9 @@ TEST_F(FacTest, TheBufferComesBackAsStoredAndLeavesOtherModulesFieldsAlone) {
   FAC_READ();
   EXPECT_EQ(text("FAC_INTRS"), "ALF");
   EXPECT_EQ(text("FAC_NRRS"), "000000000002");
-  EXPECT_EQ(xb::text::trim(text("PART_INITIALE")), "DELTA MARKET SRL");
-  EXPECT_EQ(xb::text::trim(text("PART_LOC")), "Bucuresti");
-  EXPECT_EQ(xb::text::trim(text("PART_CODFIS")), "RO34567892");
+  EXPECT_EQ(xb::text::trim(text("PART_INITIALE")), "BETA IMPEX SA");
+  EXPECT_EQ(xb::text::trim(text("PART_LOC")), "Cluj-Napoca");
+  EXPECT_EQ(xb::text::trim(text("PART_CODFIS")), "RO23456783");
   EXPECT_EQ(text("FAC_FL"), "lTsJxSm");
   EXPECT_EQ(num("FAC_VALRAB"), 0);
   const double total = num("FAC_VALINC");

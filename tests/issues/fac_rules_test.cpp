@@ -78,7 +78,7 @@ TEST_F(FacTest, TheClientsFlagFollowsItsKindTheDateAndTheDeclarationsClassificat
   }
   answer.clear();
   forget_messages();
-  EXPECT_EQ(fac_client_tvai("F", "1005", day(2026, 3, 15), "D"), " ");
+  EXPECT_EQ(fac_client_tvai("F", "1002", day(2026, 3, 15), "D"), " ");
   EXPECT_EQ(messages(), "*   Partener neclasificat\n");
 }
 

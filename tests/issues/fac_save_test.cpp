@@ -33,7 +33,7 @@ TEST_F(FacTest, AnAddStoresOnlyNumbersNoDocumentHasAndAppendsNothingWhenRefused)
     ASSERT_TRUE(begin_document("MVF", "FACT"));
     set("FAC_NRFAC", Value(c.number));
     set("FAC_NRRS", Value(c.nrrs));
-    set("FAC_CODBENEF", Value("1005   "));
+    set("FAC_CODBENEF", Value("1002   "));
     set("X_OPER", Value("A"));
     forget_messages();
     EXPECT_EQ(eval("FAC_RECOP()").logical(), c.stored);
@@ -42,7 +42,7 @@ TEST_F(FacTest, AnAddStoresOnlyNumbersNoDocumentHasAndAppendsNothingWhenRefused)
     EXPECT_EQ(eval("FAC_ADDRIND").logical(), c.stored);
     EXPECT_EQ(messages(), c.stored ? "" : std::string(kAddRefused) + "\n");
   }
-  EXPECT_EQ(stored("FACT", "000021", "CODBENEF").str(), "1005   ");
+  EXPECT_EQ(stored("FACT", "000021", "CODBENEF").str(), "1002   ");
   EXPECT_EQ(stored("FACT", "000021", "NRRS").str(), "ALF000000000021");
   // The add became an edit: the next save writes the same record.
   set("FAC_NRCMD", Value("C1"));

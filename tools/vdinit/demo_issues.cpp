@@ -1,9 +1,9 @@
 // The demo database's issue documents: the returns' journal and type, the
-// layouts of the invoice, notice and return types, a few clients, the
-// numbering command of new documents, and invoices, a return and a
+// layouts of the invoice, notice and return types, the numbering command of new documents, and invoices, a return and a
 // notice of the working month with their lines drawn from the receipts'
-// stock lots.  The documents are not validated yet; their headers' totals
-// are their lines'.
+// stock lots.  The clients are the reference data's firms and persons.
+// The documents are not validated yet; their headers' totals are their
+// lines'.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -15,7 +15,6 @@
 #include "framework/submemo.h"
 #include "framework/xparam.h"
 #include "issues/fac/fac_schema.h"
-#include "reference/ref_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -93,14 +92,14 @@ const Document kDocuments[] = {
      {{"*", 1, "ALIM001", "ALIM", "D1", 11, "AR ", 20, 2.50, 3.20},
       {"*", 2, "BAUT003", "BAUT", "M1", 21, "AS ", 10, 5.00, 6.20}},
      "Marfa circula pe raspunderea cumparatorului."},
-    {"MVF", "FACT ", "000002", "ALF000000000002", "", 12, "F", "1005", true,
+    {"MVF", "FACT ", "000002", "ALF000000000002", "", 12, "F", "1002", true,
      {{"*", 2, "BIRO002", "BIRO", "M1", 21, "AS ", 50, 0.75, 1.20},
       {"I00001", 0, "ALIM006", "ALIM", "D1", 11, "AR ", 30, 9.95, 14.67}}},
     {"MVF", "FACT ", "000003", "ALF000000000003", "", 14, "P", "P0002", true,
      {{"P00001", 0, "ALIM008", "ALIM", "D1", 11, "AR ", 5, 3.20, 4.90}}},
     {"MVR", "RETUR", "000001", "", "000001", 15, "F", "1001", true,
      {{"*", 1, "ALIM001", "ALIM", "D1", 11, "AR ", -2, 2.50, 3.20}}},
-    {"MVI", "AVIZ ", "000001", "", "", 11, "F", "1006", false,
+    {"MVI", "AVIZ ", "000001", "", "", 11, "P", "P0001", false,
      {{"*", 1, "ALIM002", "ALIM", "D1", 11, "AR ", 10, 3.60, 4.50}}},
 };
 // clang-format on
@@ -226,12 +225,6 @@ dbf::Status fill(const std::string& dir, const Options& o) {
        {"OK", Value(std::string(10, ' '))}, {"DESCR", Value(descriptor(kReturnLayout))}, {"NB_UPD", Value::num(0)}},
   });
   if (st.ok()) st = give_layouts(folder);
-  if (st.ok()) st = add_records(folder, vd::schema::firm(), {
-      {{"COD", Value("1005")}, {"INITIALE", Value("DELTA MARKET SRL")}, {"TIP", Value("C")},
-       {"COD1", Value("RO34567892")}, {"LOCALITATE", Value("Bucuresti")}, {"ADRS1", Value("Str. Scurta nr. 7")}},
-      {{"COD", Value("1006")}, {"INITIALE", Value("EPSILON SHOP SRL")}, {"TIP", Value("C")},
-       {"COD1", Value("RO45678900")}, {"LOCALITATE", Value("Cluj-Napoca")}, {"ADRS1", Value("Str. Noua nr. 2")}},
-  });
   if (st.ok()) st = add_records(folder, vd::schema::gcmd(), {command("NRD_MV", "Numerotare facturi/iesiri", kNumbering)});
   if (st.ok()) st = add_parameters(folder);
   if (st.ok()) st = add_documents(folder, month);
