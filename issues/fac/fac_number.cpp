@@ -45,9 +45,15 @@ const xb::Value& val_nrdoc() {
   return s.val_nrdoc;
 }
 
-// A section of the numbering command in the operation's context.
+// A section of the numbering command in the operation's context.  A
+// command another module began and left current since, or an end that
+// took ours away, must not run someone else's section: ours is begun
+// again first.
 bool run_section(const std::string& section) {
-  if (state().begun.empty() || !GCMD_EXSECT(section)) return true;
+  const std::string& begun = state().begun;
+  if (begun.empty()) return true;
+  if (trim(GCMD_DESCR().code) != begun && !GCMD_BEGIN(begun)) return false;
+  if (!GCMD_EXSECT(section)) return true;
   std::string result;
   return GCMD_RUN(section, result);
 }

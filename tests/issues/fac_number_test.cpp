@@ -138,6 +138,20 @@ TEST_F(FacNumberTest, ScriptModeFollowsTheSeriesAndBlanksANumberInUse) {
   EXPECT_EQ(text("FAC_NRFAC"), "      ");
 }
 
+// The numbering command stays begun between documents; another command
+// begun meanwhile and left current does not number the next one.
+TEST_F(FacNumberTest, TheNextDocumentIsNumberedByTheNumberingCommandWhateverIsCurrent) {
+  ASSERT_TRUE(begin_document("MVF", "FACT"));
+  EXPECT_EQ(xb::text::trim(GCMD_DESCR().code), "NRD_MV");
+  ASSERT_TRUE(GCMD_BEGIN("RUND"));
+  ASSERT_TRUE(begin_document("MVI", "AVIZ"));
+  EXPECT_EQ(text("FAC_NRFAC"), "000002");
+  GCMD_END();
+  GCMD_END();
+  ASSERT_TRUE(begin_document("MVR", "RETUR"));
+  EXPECT_EQ(text("FAC_NRFAC"), "000002");
+}
+
 // The station's fiscal receipts are numbered by their own command, which
 // must exist, and take no special-regime number.
 TEST_F(FacNumberTest, FiscalReceiptsNeedTheirOwnCommand) {
