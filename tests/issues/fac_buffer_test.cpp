@@ -72,5 +72,25 @@ TEST_F(FacTest, TheBufferComesBackAsStoredAndLeavesOtherModulesFieldsAlone) {
   EXPECT_EQ(num("FAC_NB_UPD"), 1);
 }
 
+// A return notes whether its invoice has lines; a changed free text is
+// stored.
+TEST_F(FacTest, AReturnKnowsItsInvoicesLinesAndAChangedTextIsStored) {
+  ASSERT_TRUE(stand_on("RETUR", "000001"));
+  FAC_READ();
+  EXPECT_TRUE(eval("FAC_REF").logical());
+  ASSERT_TRUE(stand_on("AVIZ", "000001"));
+  FAC_READ();
+  EXPECT_FALSE(eval("FAC_REF").logical());
+
+  ASSERT_TRUE(stand_on("FACT", "000001"));
+  FAC_READ();
+  set("X_OPER", Value("E"));
+  set("FAC_TXTLIB", Value("Alt text liber, ceva mai lung decit cel dinainte, pe doua rinduri.\r\nAl doilea rind."));
+  ASSERT_TRUE(FAC_RECOP()) << messages();
+  ASSERT_TRUE(stand_on("FACT", "000001"));
+  FAC_READ();
+  EXPECT_EQ(text("FAC_TXTLIB"), "Alt text liber, ceva mai lung decit cel dinainte, pe doua rinduri.\r\nAl doilea rind.");
+}
+
 }  // namespace
 }  // namespace vd::factest
