@@ -11,6 +11,7 @@
 #include "issues/fac/fac_internal.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "reference/dict.h"
 #include "reference/legal.h"
 #include "reference/part.h"
@@ -224,9 +225,7 @@ bool FAC_WRITE() {
     if (f.name == "NRRS") v = xb::Value(series() + nrrs());
     if (f.name == "TXTLIB") {
       const xb::Value stored = field_of(tb, f.name);
-      if (stored.is_string() && v.is_string() && trim(stored.str()) == trim(v.str()) &&
-          stored.str().size() >= v.str().size())
-        continue;
+      if (stored.is_string() && v.is_string() && xb::text::rtrim(stored.str()) == xb::text::rtrim(v.str())) continue;
     }
     dbf::Status s = tb->put(f.name, v);
     if (!s.ok()) {

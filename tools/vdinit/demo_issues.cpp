@@ -68,8 +68,9 @@ struct Line {
   double vat;
   const char* vat_type;
   double quantity;
-  double book;      // the lot's recording price
-  double delivery;  // the sale's delivery price
+  double book;         // the lot's recording price
+  double delivery;     // the sale's delivery price
+  double initial = 0;  // the lot's initial price when not its recording price
 };
 
 struct Document {
@@ -96,7 +97,7 @@ const Document kDocuments[] = {
      {{"*", 2, "BIRO002", "BIRO", "M1", 21, "AS ", 50, 0.75, 1.20},
       {"I00001", 0, "ALIM006", "ALIM", "D1", 11, "AR ", 30, 9.95, 14.67}}},
     {"MVF", "FACT ", "000003", "ALF000000000003", "", 14, "P", "P0002", true,
-     {{"P00001", 0, "ALIM008", "ALIM", "D1", 11, "AR ", 5, 3.20, 4.90}}},
+     {{"P00001", 0, "ALIM008", "ALIM", "D1", 11, "AR ", 5, 3.20, 4.90, 4.90}}},
     {"MVR", "RETUR", "000001", "", "000001", 15, "F", "1001", true,
      {{"*", 1, "ALIM001", "ALIM", "D1", 11, "AR ", -2, 2.50, 3.20}}},
     {"MVI", "AVIZ ", "000001", "", "", 11, "P", "P0001", false,
@@ -126,7 +127,7 @@ Record line_record(const Document& doc, const Line& l, const xb::Date& month, To
   t->book += round2(l.quantity * l.book);
   return {{"TIP", Value(doc.type)},          {"NRFAC", Value(doc.number)},     {"GRUPA", Value(l.group)},
           {"CODMAT", Value(l.article)},      {"GEST", Value(l.gest)},          {"NRTRAN", Value(lot_of(l, month))},
-          {"CANT", Value::num(l.quantity, 3)}, {"PUCONT", Value::num(l.book, 4)}, {"PUINI", Value::num(l.book, 4)},
+          {"CANT", Value::num(l.quantity, 3)}, {"PUCONT", Value::num(l.book, 4)}, {"PUINI", Value::num(l.initial != 0 ? l.initial : l.book, 4)},
           {"PULIV", Value::num(l.delivery, 5)},
           {"PUVIN", Value::num(round2(l.delivery * (100 + vat) / 100), 4)},
           {"TVAN", Value::num(l.vat, 2)},    {"TVAPOZ", Value(l.vat_type)},    {"VBAZA", Value::num(base, 2)},
