@@ -1,0 +1,165 @@
+// The numbering of new issue documents: the numbering command begun for
+// the document, the parameter that picks script or range numbering, and
+// the script mode's sections with the special-regime number after them.
+#include "framework/data/docnum.h"
+#include "framework/commands/gcmd.h"
+#include "framework/session/hend.h"
+#include "framework/session/xparam.h"
+#include "goods/stock/stock.h"
+#include "issues/fac/fac.h"
+#include "issues/fac/fac_internal.h"
+#include "issues/fac/fac_number_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd {
+
+using namespace fac;
+
+namespace {
+
+// Shared by every issue-document module of the program run.
+struct NumberingState {
+  std::string begun;  // "NRD_MV", "NRD_MB" or "" when none is begun
+  bool cached = false;
+  xb::Value val_nrdoc;
+};
+
+NumberingState& state() {
+  static NumberingState s;
+  return s;
+}
+
+void end_begun() {
+  NumberingState& s = state();
+  if (s.begun.empty()) return;
+  if (trim(GCMD_DESCR().code) == s.begun) GCMD_END();
+  s.begun.clear();
+}
+
+const xb::Value& val_nrdoc() {
+  NumberingState& s = state();
+  if (!s.cached) {
+    s.val_nrdoc = XPARAM_V("IESIRI", "VAL_NRDOC", xb::Value(true));
+    s.cached = true;
+  }
+  return s.val_nrdoc;
+}
+
+// A section of the numbering command in the operation's context.  A
+// command another module began and left current since, or an end that
+// took ours away, must not run someone else's section: ours is begun
+// again first.
+bool run_section(const std::string& section) {
+  const std::string& begun = state().begun;
+  if (begun.empty()) return true;
+  if (trim(GCMD_DESCR().code) != begun && !GCMD_BEGIN(begun)) return false;
+  if (!GCMD_EXSECT(section)) return true;
+  std::string result;
+  return GCMD_RUN(section, result);
+}
+
+// The last live special-regime number of the series (order 6); "" none.
+std::string last_of_series(const std::string& s) {
+  dbf::Table* tb = table();
+  if (!tb) return "";
+  return nl::keeping(tb, [&] {
+    if (!tb->set_order(6).ok() || !tb->seek(xb::Value(s), false, true).ok() || tb->eof()) return std::string();
+    for (; !tb->bof(); (void)tb->skip(-1)) {
+      const std::string whole = pad(ref::detail::text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
+      if (whole.compare(0, kSeriesWidth, s) != 0) break;
+      if (!tb->deleted() && !trim(whole.substr(kSeriesWidth)).empty()) return whole.substr(kSeriesWidth);
+    }
+    return std::string();
+  });
+}
+
+void script_nrrs() {
+  std::string number;
+  bool open = false;
+  if (contains(text("FAC_FL"), "#")) {
+    open = true;
+  } else if (!trim(series()).empty() && !fac_fiscal_receipt_type()) {
+    const std::string last = last_of_series(series());
+    if (last.empty()) open = true;
+    else number = H_INCNRDOC(trim(last));
+  }
+  set("FAC_NRRS", xb::Value(pad(number, kNrrsWidth)));
+  set("FAC_MODRS", xb::Value(open));
+}
+
+void script_numbers(bool from_first) {
+  set("FAC_NRFAC", xb::Value(doc_number()));
+  set("FAC_INTRS", xb::Value(series()));
+  if (from_first) (void)run_section("NRD_MVFR1");
+  (void)run_section("NRD_MVFR2");
+  set("FAC_NRFAC", xb::Value(pad(text("FAC_NRFAC"), kNumberWidth)));
+  set("FAC_INTRS", xb::Value(series()));
+  script_nrrs();
+  blank_used_number();
+}
+
+}  // namespace
+
+namespace fac {
+
+void blank_used_number() {
+  const std::string n = doc_number();
+  if (trim(n).empty()) return;
+  if (key_used(1, type() + n) || (series_journal(journal()) && key_used(5, journal() + n)))
+    set("FAC_NRFAC", xb::Value(std::string(kNumberWidth, ' ')));
+}
+
+const xb::Value& numbering_parameter() { return val_nrdoc(); }
+
+}  // namespace fac
+
+bool fac_fiscal_receipt_type() {
+  const std::string bonf = trim(GET_BONF());
+  return !bonf.empty() && bonf == trim(type());
+}
+
+bool fac_range_mode() { return !val_nrdoc().is_nil(); }
+
+void FAC_GCMD_BEGIN(const std::string& phase) {
+  NumberingState& s = state();
+  if (phase != "<") {
+    end_begun();
+    forget_adjustments();
+    s.cached = false;
+    s.val_nrdoc = xb::Value();
+    return;
+  }
+  s.cached = false;
+  (void)val_nrdoc();
+  const std::string code = series_journal(journal()) && fac_fiscal_receipt_type() ? "NRD_MB" : "NRD_MV";
+  if (s.begun == code && trim(GCMD_DESCR().code) == code) return;
+  end_begun();
+  if (!GCMD_BEGIN(code)) H_END(1, code + " -comanda generala inexistenta!");
+  s.begun = code;
+}
+
+void fac_propose_numbers() {
+  if (!series_journal(journal())) {
+    set("FAC_NRFAC", xb::Value(doc_number()));
+    (void)run_section("NRD_MVI");
+    set("FAC_NRFAC", xb::Value(doc_number()));
+    set("FAC_MODRS", xb::Value(false));
+    blank_used_number();
+    return;
+  }
+  if (fac_range_mode()) range_numbers(true);
+  else script_numbers(true);
+}
+
+bool VAL_INTRS() {
+  if (!series_journal(journal())) return true;
+  script_numbers(false);
+  return true;
+}
+
+bool VAL_INTRSG() {
+  if (!series_journal(journal())) return true;
+  return range_numbers(false);
+}
+
+}  // namespace vd

@@ -1,0 +1,245 @@
+// The saves of the issue header (FAC_RECOP): edit under the record lock,
+// add under the table lock, and the delete of a confirmed question.
+// Every write sits inside the event log's bracket; numbers are judged
+// free only under the table lock, so two stations never store one number
+// twice, and a refused add leaves nothing behind.
+#include "framework/data/catalog.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "issues/fac/fac.h"
+#include "issues/fac/fac_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
+
+namespace vd {
+
+using namespace fac;
+using ref::detail::catalogued;
+using ref::detail::nb_upd_of;
+using ref::detail::refuse;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+using ref::detail::text_of;
+
+namespace {
+
+constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+
+// The live record of the buffer's document (0 when there is none).
+uint32_t record_of(dbf::Table* tb) {
+  const std::string key = type() + doc_number();
+  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
+  for (; !tb->eof() && text_of(tb, "TIP") + text_of(tb, "NRFAC") == key; (void)tb->skip(1))
+    if (!tb->deleted()) return tb->recno();
+  return 0;
+}
+
+bool write_or_restore(dbf::Table* tb) {
+  std::string image;
+  const bool imaged = tb->get_image(&image).ok();
+  if (FAC_WRITE()) return true;
+  if (imaged) (void)tb->put_image(image);
+  return false;
+}
+
+// Commits before the locks go, so no station reads a half-done save.
+void release(dbf::Table* tb) {
+  (void)select_alias("fac");
+  (void)tb->commit();
+  H_UNLOCK();
+}
+
+// The browse's order comes back after a save, on the document saved (or
+// the record the save started on).
+class KeepOrder {
+ public:
+  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
+  ~KeepOrder() {
+    (void)tb_->set_order(order_);
+    (void)tb_->go_to(recno_);
+  }
+  KeepOrder(const KeepOrder&) = delete;
+  KeepOrder& operator=(const KeepOrder&) = delete;
+  void stay_on(uint32_t recno) { recno_ = recno; }
+
+ private:
+  dbf::Table* tb_;
+  int order_;
+  uint32_t recno_;
+};
+
+bool save_edit() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("fac")) return false;
+  KeepOrder keep(tb);
+  const uint32_t recno = record_of(tb);
+  if (recno == 0) {
+    refuse(kEditRefused);
+    return false;
+  }
+  keep.stay_on(recno);
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  bool same = tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("FAC_NB_UPD"));
+  bool written = false;
+  if (same) {
+    LogLock log;
+    if (log.ok()) {
+      const double before = number("FAC_NB_UPD");
+      set("FAC_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(before))));
+      (void)select_alias("fac");
+      (void)tb->go_to(recno);
+      H_LOG("<");
+      written = write_or_restore(tb);
+      if (!written) set("FAC_NB_UPD", xb::Value::num(before));
+      H_LOG(">");
+    }
+  }
+  release(tb);
+  if (!same) refuse(kEditRefused);
+  return written;
+}
+
+// Whether the numbers of the buffer are free (under the table lock).
+bool numbers_free() {
+  if (trim(doc_number()).empty()) return false;
+  if (key_used(1, type() + doc_number())) return false;
+  const bool by_series = series_journal(journal());
+  if (by_series && key_used(5, journal() + doc_number())) return false;
+  if (trim(series()).empty() || fac_blank_nrrs_exempt()) return true;
+  return !key_used(6, series() + nrrs());
+}
+
+bool logged_add(dbf::Table* tb) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)select_alias("fac");
+  H_LOG("<");
+  bool written = false;
+  if (H_ADDREC()) {
+    written = FAC_WRITE();
+    if (!written) (void)tb->mark_deleted();
+  }
+  (void)select_alias("fac");
+  H_LOG(">");
+  return written;
+}
+
+// The lines window stands on the new document's first line (none yet).
+void point_lines() {
+  if (dbf::Table* lines = table_of("facr"); lines && lines->set_order(1).ok())
+    (void)lines->seek(xb::Value(type() + doc_number()), true);
+}
+
+bool save_add() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("fac")) return false;
+  if (const std::string refusal = fac_range_refusal(); !refusal.empty()) {
+    refuse(refusal);
+    return false;
+  }
+  KeepOrder keep(tb);
+  point_lines();
+  (void)select_alias("fac");
+  if (!H_FILLOCK()) return false;
+  const bool free = numbers_free();
+  const bool written = free && logged_add(tb);
+  if (written) keep.stay_on(tb->recno());
+  release(tb);
+  if (!written) {
+    if (!free) refuse(kAddRefused);
+    return false;
+  }
+  set("X_OPER", xb::Value("E"));
+  set("FAC_ADDRIND", xb::Value(true));
+  return true;
+}
+
+// A live record of alias whose key in order starts with key; refused is
+// set when the table cannot be opened.
+bool has_record(const std::string& alias, int order, const std::string& key, bool* refused) {
+  AliasGuard open(alias, "S");
+  dbf::Table* t = open.ok() ? table_of(alias) : nullptr;
+  if (!t) {
+    *refused = true;
+    return false;
+  }
+  if (!t->set_order(order).ok() || !t->seek(xb::Value(key), false).ok()) return false;
+  for (; !t->eof(); (void)t->skip(1)) {
+    std::string k;
+    if (!t->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) return false;
+    if (!t->deleted()) return true;
+  }
+  return false;
+}
+
+// A collection on the invoice (payments of kind " ").
+bool collected(const std::string& nr, bool* refused) {
+  H_MESHLP("Se verifica daca exista in Incasari");
+  if (!catalogued("inc")) return false;
+  const int width = [] {
+    AliasGuard open("inc", "S");
+    dbf::Table* t = open.ok() ? table_of("inc") : nullptr;
+    const int i = t ? t->field_index("NRFAC") : -1;
+    return i < 0 ? static_cast<int>(kNumberWidth) : t->fields()[static_cast<size_t>(i)].len;
+  }();
+  return has_record("inc", 3, pad(nr, static_cast<size_t>(width)) + " ", refused);
+}
+
+// Under the header's record lock: lines, collections, the counter.
+std::string delete_refusal(dbf::Table* tb, uint32_t recno) {
+  bool refused = false;
+  const std::string nr = doc_number();
+  if (catalogued("facr") && has_record("facr", 1, type() + nr, &refused))
+    return "Factura/doc.iesire are rinduri. STERGERE ABANDONATA !";
+  if (journal() == kInvoices && collected(nr, &refused)) return "Factura existenta in Incasari. STERGERE ABANDONATA !";
+  (void)select_alias("fac");
+  if (refused || !tb->go_to(recno).ok() || tb->deleted() ||
+      nb_upd_of(tb) != static_cast<int>(number("FAC_NB_UPD")))
+    return kDeleteRefused;
+  return "";
+}
+
+bool save_delete() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("fac")) return false;
+  KeepOrder keep(tb);
+  const uint32_t recno = record_of(tb);
+  if (recno == 0) {
+    refuse(kDeleteRefused);
+    return false;
+  }
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  bool deleted = false;
+  std::string refusal = delete_refusal(tb, recno);
+  if (refusal.empty()) {
+    LogLock log;
+    if (log.ok()) {
+      (void)select_alias("fac");
+      (void)tb->go_to(recno);
+      H_LOG("<");
+      deleted = tb->mark_deleted().ok();
+      (void)tb->commit();
+      H_LOG(">");
+    }
+  }
+  release(tb);
+  if (!refusal.empty()) refuse(refusal);
+  return deleted;
+}
+
+}  // namespace
+
+bool FAC_RECOP() {
+  const std::string op = text("X_OPER");
+  if (op == "E") return save_edit();
+  if (op == "A") return save_add();
+  if (op == "D") return save_delete();
+  return false;
+}
+
+}  // namespace vd
