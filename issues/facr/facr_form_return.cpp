@@ -122,7 +122,8 @@ void check_return_rate() {
   }
   char buf[8];
   std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(rate));
-  H_MESWAR(text("TVAPOZ") + buf + "% inexistent, corectati TipTVA !");
+  // The user must correct the type before saving: the warning waits.
+  (void)H_MESWAR(text("TVAPOZ") + buf + "% inexistent, corectati TipTVA !", 0.0);
 }
 
 }  // namespace vd::facr::form
