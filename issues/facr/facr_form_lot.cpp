@@ -42,10 +42,12 @@ void lot_picked(const std::string& gest, const std::string& nrtran) {
   show_again();
 }
 
-bool pick_lot() {
+// The picker types back what the field it opens from holds: the location
+// for the article's full code, else the article.
+bool pick_lot(bool from_location) {
   lotm_regs::PickArgs a;
   a.top = 5, a.left = 10, a.bottom = 20;
-  a.article = text("CODMAT");
+  a.article = from_location ? pad(text("CODMAT"), 15) : trim(text("CODMAT"));
   std::string gest, nrtran;
   if (!lotm_regs::HLP_LOTMF(a, &gest, &nrtran, current().has('m') ? "v" : "")) return false;
   lot_picked(gest, nrtran);
@@ -120,7 +122,7 @@ xb::Value article_f1() {
       return nl::registered("HLP_NOMM")
                  ? call_named("HLP_NOMM", {xb::Value::num(5), xb::Value::num(10), xb::Value::num(20), xb::Value(false)})
                  : xb::Value(false);
-    return xb::Value(pick_lot());
+    return xb::Value(pick_lot(false));
   });
 }
 
@@ -131,14 +133,14 @@ xb::Value location_entry() {
       run_hook("CAUTA_LOT");
       if (!trim(text("GEST")).empty() && !trim(text("NRTRAN")).empty()) lot_picked(text("GEST"), text("NRTRAN"));
     } else {
-      (void)pick_lot();
+      (void)pick_lot(true);
     }
     return xb::Value(true);
   });
 }
 
 xb::Value location_f1() {
-  return native_block([](xb::Runtime&, std::span<xb::Value>) { return xb::Value(pick_lot()); });
+  return native_block([](xb::Runtime&, std::span<xb::Value>) { return xb::Value(pick_lot(true)); });
 }
 
 xb::Value equivalents_key() {

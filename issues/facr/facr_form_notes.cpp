@@ -82,6 +82,8 @@ std::string dictionary_rule(int n, const std::string& value) {
   }
   std::string code = trim(value);
   if (info->codes) code = xb::text::upper_ascii(code);
+  // A shorter key would match the first term that begins with it.
+  if (len > 0 && code.size() < size_t(len)) code = pad(code, size_t(len));
   return is_term(rubric, code) ? "" : "Termen INEXISTENT in DICTIONAR !";
 }
 

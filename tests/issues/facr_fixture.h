@@ -87,6 +87,15 @@ inline dbf::Status build_lines_db(const std::string& dir) {
                  {"DATAINT", Value(day(2026, 1, 10))}, {"GEST", Value("D1")}, {"STARE", Value("V  ")}},
                 {{"NRJUR", Value("MR")}, {"NRTRAN", Value("000002")}, {"TIPDCM", Value("NIR")},
                  {"DATAINT", Value(day(2026, 1, 12))}, {"GEST", Value("D1")}, {"STARE", Value("V  ")}}});
+  // OBS1 takes one upper-case code 3 wide; OBS2 (20 wide) a list of codes
+  // 6 wide; cost centres are terms of "Centru".
+  auto term = [](const char* rub, const char* t, int len, bool upper) {
+    return Row{{"RUB", Value(rub)}, {"TERM", Value(t)}, {"LUNG", Value::num(len)}, {"UPPER", Value(upper)},
+               {"DEN", Value(std::string("Termen ") + t)}};
+  };
+  if (s.ok())
+    s = append(dir, schema::dict(), {term("OBS1", "ABC", 3, true), term("OBS2", "BLUE", 6, false),
+                                     term("OBS2", "RED", 6, false), term("Centru", "C1", 11, true)});
   if (s.ok())
     s = append(dir, schema::lotm(), {lot("000001", "D1", 10, 4, 8, 10, 11.9), lot("000002", "D1", 3, 0, 9, 12, 14.28)});
   return s;
@@ -120,6 +129,16 @@ class LineTest : public reftest::ConsoleDbTest {
   }
 
   dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
+
+  // A general command of this application.
+  void command(const char* code, const std::string& script) {
+    dbf::Table* g = table("gcmd");
+    ASSERT_TRUE(g->append_blank().ok());
+    ASSERT_TRUE(g->put("COD", Value(code)).ok() && g->put("NUME", Value("Comanda")).ok() &&
+                g->put("DESCH", Value(true)).ok() && g->put("CMD", Value(script)).ok() && g->commit().ok() &&
+                g->unlock().ok());
+    (void)RUN_FACRD(">");
+  }
 
   double num(const std::string& name) {
     const Value* v = rt().var("FACR_" + name);
