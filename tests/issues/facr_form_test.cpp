@@ -3,6 +3,7 @@
 // from the client's earlier lines, and the VAT-type mode.
 #include <gtest/gtest.h>
 
+#include "issues/facr/facr_form_internal.h"
 #include "tests/issues/facr_fixture.h"
 #include "ui/form.h"
 
@@ -160,6 +161,61 @@ TEST_F(LineTest, TheVatTypeModeNeedsTheTypesVatLine) {
   for (const char* text : {"Modificare TVA", "Poate fi executata doar pentru tipurile de documente",
                            "pentru care este activata linia de TVA (\"t\" in Parametri)", "Continuare"})
     EXPECT_NE(seen_.find(text), std::string::npos) << text << "\n" << seen_;
+}
+
+}  // namespace
+}  // namespace vd::facrtest
+
+namespace vd::facrtest {
+namespace {
+
+TEST_F(LineTest, TheVatTypeChosenFromItsListSetsTheRates) {
+  struct Case {
+    const char* type;  // the list starts on it and takes it
+    double icm, sale;
+  };
+  const Case cases[] = {{"AS ", 21, 12.1}, {"ASV", 19, 11.9}};
+  for (const Case& c : cases) {
+    header("lvt", day(2026, 9, 10));
+    FACR_INIT();
+    put("TVAPOZ", Value(c.type));
+    put("PULIV", Value::num(10, 5));
+    put("PUVIN", Value::num(10, 4));
+    put("CANT", Value::num(1, 3));
+    (void)form("t", "F1", {"Enter", "Ctrl-W"});
+    const Value* f = rt().var("GETN_TVAPOZ");
+    ASSERT_TRUE(f && f->deref().is_array());
+    const Value& e = f->deref().arr()[G_CARGO - 1].arr()[GC_ERROR - 1];
+    EXPECT_EQ(e.is_string() ? e.str() : "", "") << seen_;
+    EXPECT_EQ(str("TVAPOZ"), c.type) << seen_;
+    EXPECT_EQ(num("ICM"), c.icm) << seen_;
+    EXPECT_NEAR(num("PUVIN"), c.sale, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace vd::facrtest
+
+namespace vd::facrtest {
+namespace {
+
+// What the list may hand back that is no type to take.
+TEST_F(LineTest, AChosenVatTypeMustBeATypeOfTheList) {
+  const std::tuple<const char*, bool, const char*, double> cases[] = {
+      {"A", true, "Ati ales un capitol !", 0},
+      {"ZZ", true, "TipTVA inexistent !", 0},
+      {"ASV", true, "", 19},
+      {"ASV", false, "TipTVA este modificabil doar prin fereastra de ajutor !", 0},
+  };
+  for (const auto& [type, picked, refusal, icm] : cases) {
+    header("lvt", day(2026, 9, 10));
+    FACR_INIT();
+    put("PULIV", Value::num(10, 5));
+    facr::form::current().h = facr::header();
+    facr::form::current().vat_by_pick = picked;
+    EXPECT_EQ(facr::form::vat_type_rule(type, true), refusal) << type;
+    EXPECT_EQ(num("ICM"), icm) << type;
+  }
 }
 
 }  // namespace
