@@ -30,7 +30,8 @@ namespace {
 constexpr const char* kAmount = "9999999.99";
 constexpr const char* kPrice = "99999999.9999";
 constexpr int kF3 = -2;  // the key reader's code for F3
-constexpr int kPuCol = 30, kValueCol = 50;
+// Columns of the price rows: their labels are up to 31 wide.
+constexpr int kPuCol = 34, kValueCol = 54;
 
 State* running = nullptr;
 
@@ -255,7 +256,7 @@ void Form::vat_rows() {
   const Pricing& p = s_.p;
   if (p.has('a')) {
     label(row, 2, "ADAOS:       Cota:        %");
-    field(row, 20, "ADLIV", "9999.99", Kind::kOther, price(Typed::kMarkupPct));
+    field(row, 21, "ADLIV", "9999.99", Kind::kOther, price(Typed::kMarkupPct));
     label(row, kPuCol, "PU:");
     shown(row, kPuCol + 4, "PUADLIV", kPrice);
     ++row;
@@ -263,8 +264,8 @@ void Form::vat_rows() {
   if (p.has('l')) pu_row("LIVRARE:", "PULIV", Typed::kDelivery, true, "VLIV");
   if (p.has('t') && s_.h.vat) {
     label(row, 2, "TVA: tip:    Cota:        %");
-    field(row, 11, "TVAPOZ", "@!", Kind::kVatType, check(vat_type_rule), vat_type_f1());
-    shown(row, 20, "ICM", "999.99");
+    field(row, 12, "TVAPOZ", "@!", Kind::kVatType, check(vat_type_rule), vat_type_f1());
+    shown(row, 21, "ICM", "999.99");
     label(row, kPuCol, "PU:");
     shown(row, kPuCol + 4, "PUICM", kPrice);
     ++row;
@@ -283,7 +284,7 @@ void Form::export_rows() {
   shown(row, kValueCol + 9, "VDOL", "999999999.99");
   ++row;
   label(row, 2, "LIVRARE/LEI:   AdC:       %");
-  shown(row, 20, "ADLIV", "9999.99");
+  shown(row, 21, "ADLIV", "9999.99");
   pu_row("", "PULIV", Typed::kDelivery, false, "VLIV");
 }
 
@@ -292,19 +293,19 @@ void Form::discount_rows() {
   const char first = p.first();
   auto delivery = [&] {
     label(row, 2, "LIVRARE:        AdC:         %");
-    shown(row, 21, "ADLIV", "9999.99");
+    shown(row, 23, "ADLIV", "9999.99");
     pu_row("", "PULIV", Typed::kDelivery, true, "VLIV");
   };
   auto sale = [&] {
     label(row, 2, "VINZARE:        AdC:         %");
-    shown(row, 21, "ADVIN", "9999.99");
+    shown(row, 23, "ADVIN", "9999.99");
     pu_row("", "PUVIN", Typed::kSale, true, "VVIN");
   };
   if (first == 'L') delivery();
   if (first == 'V') sale();
   if (p.has('R') || first == 'A') {
     label(row, 2, p.has('A') ? "ADAOS:                       %" : "RABAT:                       %");
-    field(row, 22, "RABAT", "9999.99", Kind::kOther, price(Typed::kDiscountPct));
+    field(row, 23, "RABAT", "9999.99", Kind::kOther, price(Typed::kDiscountPct));
     label(row, kValueCol, "Valoare:");
     shown(row, kValueCol + 9, "VRABAT", "999999999.99");
     ++row;
@@ -365,7 +366,7 @@ Window build(State& s) {
   }
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   const int supl = s.has('p') ? ref::supl_rows(t) : 0;
-  const int h = std::min(f.row + 2 + supl, rows - 1), w = std::min(80, cols);
+  const int h = std::min(f.row + 4 + supl, rows - 1), w = std::min(80, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   Window form = H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(title_of(s.op)), {},
                                xb::Value::array(*s.items));
