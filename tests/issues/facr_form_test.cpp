@@ -220,3 +220,50 @@ TEST_F(LineTest, AChosenVatTypeMustBeATypeOfTheList) {
 
 }  // namespace
 }  // namespace vd::facrtest
+
+namespace vd::facrtest {
+namespace {
+
+TEST_F(LineTest, APriceTypedOnTheFormMovesTheOthers) {
+  struct Case {
+    const char* layout;
+    int enters;  // from the description to the field
+    const char* typed;
+    double delivery, sale, value;
+  };
+  const Case cases[] = {
+      {"lv", 2, "20", 20, 23.8, 40},     // delivery: VAT and sale follow
+      {"lv", 3, "23.80", 20, 23.8, 40},  // sale: delivery comes back
+      {"lv", 3, "", 10, 11.9, 0},        // passed over: nothing moves
+      {"LRV", 3, "20", 10, 12.5, 20},    // discount % on a delivery-led type
+  };
+  for (const Case& c : cases) {
+    header(c.layout);
+    FACR_INIT();
+    const std::pair<const char*, Value> line[] = {
+        {"CODMAT", Value("A1")},         {"GEST", Value("D1  ")},         {"NRTRAN", Value("000001")},
+        {"CANT", Value::num(2, 3)},      {"PUINI", Value::num(8, 4)},     {"PULIV", Value::num(10, 5)},
+        {"PUVIN", Value::num(11.9, 4)},  {"TVAN", Value::num(19, 2)},     {"ICM", Value::num(19, 2)}};
+    for (const auto& [name, v] : line) put(name, v);
+    std::string keys;
+    for (int i = 0; i < c.enters; ++i) keys += "Enter ";
+    if (*c.typed) keys += std::string("Ctrl-Y \"") + c.typed + "\" ";
+    // Enter on the last field ends the form by itself.
+    EXPECT_TRUE(form("E", keys + "Enter", {"Ctrl-W"})) << c.layout << " " << c.typed << "\n" << seen_;
+    EXPECT_NEAR(num("PULIV"), c.delivery, 1e-9) << c.layout << " " << c.typed;
+    EXPECT_NEAR(num("PUVIN"), c.sale, 1e-9) << c.layout << " " << c.typed;
+    EXPECT_NEAR(num("VLIV"), c.value, 1e-9) << c.layout << " " << c.typed;
+  }
+}
+
+TEST_F(LineTest, DeleteAsksAndViewWaits) {
+  header("lv");
+  FACR_INIT();
+  EXPECT_TRUE(form("D", "", {"D"}));
+  EXPECT_NE(seen_.find("Stergeti ?"), std::string::npos) << seen_;
+  EXPECT_FALSE(form("D", "N"));
+  EXPECT_FALSE(form("V", "", {"Enter"}));
+}
+
+}  // namespace
+}  // namespace vd::facrtest
