@@ -2,6 +2,7 @@
 // now and the rules its fields call.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,48 @@ void show_again();
 // Argument helpers of the field blocks.
 std::string arg_text(std::span<xb::Value> a);
 bool arg_changed(std::span<xb::Value> a);
+
+// What decides whether a field may be typed.
+enum class Kind { kArticle, kLot, kQuantity, kOther, kNotes, kCentre, kGroup, kVatType };
+
+inline constexpr const char* kAmount = "9999999.99";
+inline constexpr const char* kPrice = "99999999.9999";
+
+// The form's items, built row by row for the running form's state.
+class Form {
+ public:
+  explicit Form(State& s) : s_(s) {}
+
+  int status(Kind k) const;
+  void label(int r, int c, const std::string& t);
+  // A value of the buffer shown, not typed.
+  void shown(int r, int c, const std::string& name, const std::string& picture = kAmount);
+  void computed(int r, int c, std::function<xb::Value()> fn, const std::string& picture = "");
+  // A field of the buffer (block: another place for its value).
+  void field(int r, int c, const std::string& name, const std::string& picture, Kind kind, xb::Value post = {},
+             xb::Value f1 = {}, xb::Value pre = {}, xb::Value block = {});
+  // A refusal rule as a post-validation.
+  static xb::Value check(std::function<std::string(const std::string&, bool)> rule);
+  // A price field: a change moves the others.
+  static xb::Value price(Typed typed);
+
+  void heading();
+  void article_rows();
+  void observation_rows();
+  void lot_rows();
+  void quantity_row();
+  void price_rows();  // facr_form_prices.cpp
+  void centre_rows();
+  int row = 0;
+
+ private:
+  void pu_row(const std::string& prompt, const char* name, Typed typed, bool open, const char* value);
+  void reference_row();
+  void vat_rows();
+  void export_rows();
+  void discount_rows();
+  State& s_;
+};
 
 // --- article and lot (facr_form_lot.cpp) ---------------------------------
 // The refusal, "" when accepted.

@@ -90,15 +90,12 @@ std::string dictionary_rule(int n, const std::string& value) {
 }  // namespace
 
 std::string observation_rule(int n, const std::string& v) {
-  if (loaded().valid[size_t(n - 1)]) {
-    rt().make_private("XX_MESERR", xb::Value(std::string()));
-    std::string result;
-    (void)GCMD_EXEC(obs_code(n), "VALID", result);
-    const std::string refusal = nl::var_text("XX_MESERR");
-    if (!trim(refusal).empty()) return refusal;
-    return "";
-  }
-  return dictionary_rule(n, v);
+  if (std::string refusal = dictionary_rule(n, v); !refusal.empty()) return refusal;
+  if (!loaded().valid[size_t(n - 1)]) return "";
+  rt().make_private("XX_MESERR", xb::Value(std::string()));
+  std::string result;
+  (void)GCMD_EXEC(obs_code(n), "VALID", result);
+  return trim(nl::var_text("XX_MESERR"));
 }
 
 xb::Value observation_f1(int n) {
