@@ -1,9 +1,9 @@
 // The line's record buffer (FACR_INIT, FACR_READ, FACR_WRITE).
-#include "framework/netlib_util.h"
-#include "framework/recbuf.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "goods/stock/stock.h"
 #include "issues/facr/facr_form.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd::facr {
 

@@ -1,11 +1,11 @@
 // What the line's prices start from: the header buffer, the type's
 // MACHETA, the catalogue, the lot and the article group.
-#include "documents/tdoc.h"
-#include "framework/netlib_util.h"
-#include "framework/submemo.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/submemo.h"
 #include "goods/taxes/icm_rates.h"
 #include "issues/facr/facr_form.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd::facr {
 

@@ -5,21 +5,21 @@
 // whether the line returns goods of an earlier invoice.
 #include <algorithm>
 
-#include "documents/month.h"
-#include "framework/netlib_util.h"
-#include "framework/recbuf.h"
+#include "documents/journals/month.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "goods/stock/stock.h"
 #include "issues/facr/facr_form_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/ref_checks.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/messages.h"
-#include "ui/xtools.h"
+#include "reference/pattern/ref_checks.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/messages.h"
+#include "ui/input/xtools.h"
 
 namespace vd::facr::form {
 

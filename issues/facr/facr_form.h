@@ -8,7 +8,7 @@
 #include "issues/facr/facr.h"
 #include "issues/facr/facr_price.h"
 #include "platform/xbase/value.h"
-#include "reference/refpattern.h"
+#include "reference/pattern/refpattern.h"
 
 namespace vd::facr {
 

@@ -3,13 +3,13 @@
 // state is for the operation and the document.
 #include <algorithm>
 
-#include "framework/netlib_util.h"
-#include "framework/recbuf.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "issues/facr/facr_form_internal.h"
-#include "reference/ref_checks.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "reference/pattern/ref_checks.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::facr::form {
 

@@ -1,12 +1,12 @@
 // The article and lot fields of a normal line: checks, pickers and the
 // lot hooks of the general commands "FACRL_".
-#include "framework/gcmd.h"
-#include "framework/netlib_util.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_form_internal.h"
-#include "receipts/lotm_regs.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/form.h"
+#include "receipts/lotm/lotm_regs.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
 
 namespace vd::facr::form {
 

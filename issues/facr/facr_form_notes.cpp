@@ -3,16 +3,16 @@
 // "FACRD " and "FACRO1".."FACRO3".
 #include <array>
 
-#include "framework/gcmd.h"
-#include "framework/netlib_util.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/netlib_util.h"
 #include "goods/stock/stock.h"
 #include "goods/taxes/icm_rates.h"
 #include "goods/taxes/taxes_tables.h"
 #include "issues/facr/facr_form_internal.h"
 #include "platform/xbase/text.h"
-#include "reference/dict.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
+#include "reference/dict/dict.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
 
 namespace vd::facr::form {
 

@@ -1,9 +1,9 @@
 // The price rows of the line form, by the type's pricing variant.
-#include "framework/netlib_util.h"
+#include "framework/data/netlib_util.h"
 #include "goods/stock/stock.h"
 #include "issues/facr/facr_form_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/form.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/form.h"
 
 namespace vd::facr::form {
 

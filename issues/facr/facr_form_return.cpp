@@ -1,12 +1,12 @@
 // The fields of a return line inside an invoice: the lot comes from the
 // client's earlier lines of the article (work table facrR, built and
 // listed by the issue registers' functions, called by name).
-#include "framework/netlib_util.h"
+#include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_rates.h"
 #include "issues/facr/facr_form_internal.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/window/messages.h"
 
 namespace vd::facr::form {
 

@@ -1,8 +1,8 @@
 // The price rules run on the line's buffer, and the pricing-variant tests
 // scripts and validation call.
-#include "framework/netlib_util.h"
+#include "framework/data/netlib_util.h"
 #include "issues/facr/facr_form.h"
-#include "reference/refpattern_internal.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vd::facr {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/issues/facr_fixture.h"
-#include "ui/form_supl.h"
+#include "ui/form/form_supl.h"
 
 namespace vd::facrtest {
 namespace {

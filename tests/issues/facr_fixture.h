@@ -18,9 +18,9 @@
 #include "goods/taxes/icm_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "issues/facr/facr.h"
-#include "receipts/lotm_schema.h"
-#include "receipts/tran_schema.h"
-#include "reference/ref_schema.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "receipts/tran/tran_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::facrtest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/issues/facr_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::facrtest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "issues/facr/facr_form_internal.h"
 #include "tests/issues/facr_fixture.h"
-#include "ui/form.h"
+#include "ui/form/form.h"
 
 namespace vd::facrtest {
 namespace {
