@@ -1,6 +1,7 @@
 // The issue header on the screen for each journal, which fields each
 // operation lets the user change, the checks that refuse bad input, the
 // return's copy of its invoice, the dialog's end and the delete refusals.
+#include "framework/session/xparam.h"
 #include "tests/issues/fac_form_fixture.h"
 
 namespace vd::facformtest {
@@ -126,13 +127,26 @@ TEST_F(FacFormTest, TheHeadersChecksRefuseBadValues) {
   EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
 }
 
-// A series typed on a new invoice recomputes the numbers by ranges (the
-// default numbering), opening the special-regime number when the range
-// gives one to type.
+// A series typed on a new invoice recomputes the numbers the way the
+// parameter says: by ranges (opening the special-regime number when the
+// range gives one to type) or by the numbering command's sections.
 TEST_F(FacFormTest, AChangedSeriesRecomputesTheNumbers) {
-  add("", "MVF  ", "FACT ", {"\"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
-  EXPECT_EQ(str_of("NUMBERINGS"), "[GB  ]");
-  EXPECT_EQ(stored_text("FACT 9B    ", "NRRS"), "B  7           ");
+  struct Case {
+    const char* params;
+    const char* numbering;
+    const char* stored_nrrs;
+  } cases[] = {
+      {"[IESIRI]\r\nVAL_NRDOC = NIL\r\n", "[S]", "<none>"},
+      {"[IESIRI]\r\nVAL_NRDOC = .T.\r\n", "[GB  ]", "B  7           "},
+  };
+  int counter = 0;  // the state record's, raised by each save
+  for (const Case& c : cases) {
+    ASSERT_EQ(xparam_save(kParamSubmemo, c.params, counter++), "");
+    rt().assign("NUMBERINGS", Value(std::string()));
+    add("", "MVF  ", "FACT ", {"\"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
+    EXPECT_EQ(str_of("NUMBERINGS"), c.numbering) << c.params;
+    EXPECT_EQ(stored_text("FACT 9B    ", "NRRS"), c.stored_nrrs) << c.params;
+  }
 }
 
 // A return takes from the invoice it refers to, valid or not, the VAT
