@@ -27,16 +27,26 @@ namespace {
 using xb::Value;
 using namespace ref::detail;
 
-// In this order; a table that cannot be opened abandons the entry.
+// In this order; a table that cannot be opened abandons the entry.  The
+// user files (c5 the transport state, u3 the customs codes at risk) are
+// an installation's choice: one the catalogue does not name is not there
+// to open, as everywhere else in the program.
 const char* const kTables[] = {"fac", "grm", "facr", "tjur", "tdoc", "nomm", "tran", "lotm",
                                "x2",  "dict", "csch", "cf",  "funi", "icm",  "stat", "c5"};
 const char* const kShared[] = {"firm", "loc", "jud", "tari", "per", "um", "u3"};
 
+bool user_file(std::string_view alias) { return alias == "c5" || alias == "u3"; }
+
+bool open_one(const char* alias, const Value& save, std::string_view mode) {
+  if (user_file(alias) && !catalogued(alias)) return true;
+  return H_USEALIAS(alias, save, mode);
+}
+
 bool open_tables(const Value& save) {
   for (const char* a : kTables)
-    if (!H_USEALIAS(a, save)) return false;
+    if (!open_one(a, save, "")) return false;
   for (const char* a : kShared)
-    if (!H_USEALIAS(a, save, "S")) return false;
+    if (!open_one(a, save, "S")) return false;
   return true;
 }
 

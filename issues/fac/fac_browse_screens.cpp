@@ -136,9 +136,8 @@ void fit_supplementary(std::vector<ScreenColumn>& cols, int screen_cols) {
   while (!fits(cols, screen_cols) && !cols.empty() && cols.back().col == Col::kSupl) cols.pop_back();
 }
 
-// The VAT screen's Cod takes what is left, up to ten; a state column with room to spare
-// reads "Stare" on the special-regime screen, as it always does on the
-// first two.
+// The VAT screen's Cod takes what is left, up to ten; the special-regime
+// screen names its state in full when there is room.
 void settle_widths(Screen s, std::vector<ScreenColumn>& cols, int screen_cols) {
   auto cod = std::find_if(cols.begin(), cols.end(), [](const ScreenColumn& c) { return c.col == Col::kCod; });
   if (s == Screen::kTva && cod != cols.end()) {
@@ -147,9 +146,7 @@ void settle_widths(Screen s, std::vector<ScreenColumn>& cols, int screen_cols) {
   }
   auto st = std::find_if(cols.begin(), cols.end(), [](const ScreenColumn& c) { return c.col == Col::kStare; });
   if (st == cols.end()) return;
-  const bool wide = s == Screen::kLei || s == Screen::kValuta ||
-                    (s == Screen::kRegimSpec && room(cols, screen_cols) >= kStareWide - st->width);
-  if (wide) st->width = kStareWide;
+  if (s == Screen::kRegimSpec && room(cols, screen_cols) >= kStareWide - st->width) st->width = kStareWide;
 }
 
 }  // namespace
@@ -189,6 +186,8 @@ std::vector<ScreenColumn> screen_layout(Screen s, const LayoutInputs& in) {
   for (Col c : sh.fixed) cols.push_back({c, width_of(c, in.nrcmd_width)});
   const size_t fixed = cols.size();
   for (Col c : sh.scrolling) cols.push_back({c, width_of(c, in.nrcmd_width)});
+  // The first two screens always name the state in full.
+  if (s == Screen::kLei || s == Screen::kValuta) cols.back().width = kStareWide;
   if (s == Screen::kSupl) {
     for (size_t i = 0; i < in.supl_widths.size(); ++i) cols.push_back({Col::kSupl, in.supl_widths[i], int(i) + 1});
     fit_supplementary(cols, in.screen_cols);
