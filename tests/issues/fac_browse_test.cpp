@@ -3,6 +3,7 @@
 // items reaching the other modules by name, F3, and the entry's ways out.
 #include <gtest/gtest.h>
 
+#include "documents/tjur.h"
 #include "framework/xparam.h"
 #include "issues/fac/fac_browse.h"
 #include "reference/ref_schema.h"
@@ -23,6 +24,8 @@ std::string named(const Keys& k) {
   for (const std::string& s : k) out += (out.empty() ? "" : " / ") + s;
   return out;
 }
+
+std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
 std::vector<std::string>& calls() {
   static std::vector<std::string> c;
@@ -45,6 +48,17 @@ Value fake_named(const char* name, xb::Args& a) {
   return Value(true);
 }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
+// The journals the entry leaves visible, as a view would offer them.
+Value fake_view_journals(xb::Args& a) {
+  std::string seen;
+  dbf::Table* t = areas().table(areas().area_of("tjur"));
+  for (bool ok = t && t->go_top().ok(); ok && !t->eof(); ok = t->skip(1).ok()) {
+    Value v;
+    if (t->get("NRJUR", &v).ok() && v.is_string()) seen += " " + rtrim(v.str());
+  }
+  calls().push_back("JOURNALS" + seen);
+  return fake_named("VIEW", a);
+}
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
 Value fake_add(xb::Args&) {
   calls().push_back("ADD");
@@ -69,7 +83,6 @@ std::vector<std::string> rows_of(const std::string& screen) {
   return out;
 }
 
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
 // The browse's headings (row 7), each without its trailing blanks.
 std::vector<std::string> headings(const std::string& screen) {
@@ -174,6 +187,18 @@ TEST_F(FacBrowse, EachScreenShowsItsColumnsAndDocuments) {
   }
   // Without supplementary fields the last screen is not offered.
   EXPECT_EQ(seen_.find("Campuri suplimentare"), std::string::npos);
+}
+
+// The state column's filter help offers the four states; choosing one
+// filters the documents.  The cursor starts on the fifth column (Data).
+TEST_F(FacBrowse, TheStateColumnOffersItsStates) {
+  start();
+  run({"Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right", "F1", "Down Down Down Enter"});
+  for (const char* item : {"V - validat final  ", "P - validat proform", "  - anulat         ", "X - incomplet      "})
+    EXPECT_NE(seen_.find(item), std::string::npos) << item << "\n" << seen_;
+  const std::string s = last();
+  EXPECT_NE(s.find("000105"), std::string::npos) << s;
+  for (const char* d : {"000102", "000103", "000104"}) EXPECT_EQ(s.find(d), std::string::npos) << d << "\n" << s;
 }
 
 // Without the documents' own rule the amounts left and the days late are
@@ -283,9 +308,15 @@ TEST_F(FacBrowse, RecordItemsAndKeysRunOnTheCurrentDocument) {
 }
 
 // With "DFAC_" commands "Adaugare" is a pull-down: the document itself,
-// then one import per command.
+// then one import per command.  The package commands of "FAC_" add their
+// bar item before "Esc-revenire".
 TEST_F(FacBrowse, TheImportCommandsTurnAddIntoAPullDown) {
+  start();
+  run({});
+  EXPECT_NE(rows_of(last()).at(4).find("Listare\xB3" "Esc-revenire"), std::string::npos) << last();
+  stop();
   ASSERT_NO_FATAL_FAILURE(add_command("DFAC_1", "Import comanda web", "x := 1"));
+  ASSERT_NO_FATAL_FAILURE(add_command("IFAC_1", "Import facturi", "x := 1"));
   start();
   rt().registry().add("FAC_ADD", fake_add);
   rt().registry().add("FAC_IMPORT", fake_import);
@@ -298,6 +329,7 @@ TEST_F(FacBrowse, TheImportCommandsTurnAddIntoAPullDown) {
     run(keys);
     EXPECT_EQ(calls(), expected) << named(keys);
     EXPECT_NE(seen_.find("Import comanda web"), std::string::npos) << seen_;
+    EXPECT_NE(rows_of(last()).at(4).find("Listare\xB3Import\xB3" "Esc-revenire"), std::string::npos) << last();
   }
 }
 
@@ -366,24 +398,31 @@ TEST_F(FacBrowse, F3AsksTheCompanyStatusOfAnExistingFirmClient) {
   EXPECT_EQ(rt().eval("HCIF_SEEN").str(), std::string("1003/") + odd + "/20250309");
 }
 
-// The entry: "V" views the current document without a browse; an empty
-// VAT-on-collection table leaves at once; the lines' close hook runs on
-// the way out, the numbering command ends with the browse, and the
-// caller's area comes back.
+// The entry: "V" views the current document without a browse, with only
+// this application's journals in tjur; an empty VAT-on-collection table
+// leaves at once; a refused access test opens nothing; the lines' close
+// hook runs on the way out, the numbering command ends with the browse,
+// and the caller's area and record come back.
 TEST_F(FacBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
   struct Case {
     const char* name;
     const char* parameters;  // written before the run ("" none)
+    const char* access;      // the ACCTST command's script ("" none)
     const char* call;
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"view", "", "OP_FAC('V')", {"VIEW 000103", "FACRD 000103 >"}},
-      {"browse", "", "OP_FAC()", {"GCMD_BEGIN 000105 >", "FACRD 000105 >"}},
-      {"empty VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "OP_FAC()", {}},
+      {"view", "", "", "OP_FAC('V')", {"JOURNALS MV MVF MVI MVR", "VIEW 000103", "FACRD 000103 >"}},
+      {"browse", "", "", "OP_FAC()", {"GCMD_BEGIN 000105 >", "FACRD 000105 >"}},
+      {"access refused", "", "X_ACCESTESTSUPL := .F.", "OP_FAC('V')", {"FACRD 000103 >"}},
+      {"empty VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "", "OP_FAC()", {}},
   };
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::tjur(),
+                                  {{{"NRJUR", Value("MVR")}, {"DENUM", Value("Retururi")}, {"APLIC", Value("MC")}},
+                                   {{"NRJUR", Value("MVZ")}, {"DENUM", Value("Iesiri contabile")}, {"APLIC", Value("C")}}})
+                  .ok());
   start();
-  rt().registry().add("FAC_VIEW", fake_view);
+  rt().registry().add("FAC_VIEW", fake_view_journals);
   rt().registry().add("RUN_FACRD", fake_facrd);
   rt().registry().add("FAC_GCMD_BEGIN", fake_gcmd_begin);
   ASSERT_TRUE(H_USEALIAS("fac", Value(), "S"));
@@ -392,13 +431,25 @@ TEST_F(FacBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     if (*c.parameters) {
       ASSERT_EQ(xparam_save(kParamSubmemo, c.parameters, 0), "") << c.name;
     }
+    if (*c.access) {
+      ASSERT_NO_FATAL_FAILURE(add_command("ACCTST", "ACCTST", c.access));
+    }
     ASSERT_TRUE(t->set_order(2).ok());
     ASSERT_TRUE(t->go_to(2).ok());
     const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
     ASSERT_TRUE(areas().select(caller).ok());
     calls().clear();
     run({}, c.call);
-    EXPECT_EQ(calls(), c.calls) << c.name;
+    std::vector<std::string> got = calls();
+    // Only the journals of the family matter here.
+    for (std::string& g : got)
+      if (g.rfind("JOURNALS", 0) == 0) {
+        std::string kept = "JOURNALS";
+        for (const char* j : {" MV", " MVF", " MVI", " MVR", " MVZ"})
+          if ((g + " ").find(std::string(j) + " ") != std::string::npos) kept += j;
+        g = kept;
+      }
+    EXPECT_EQ(got, c.calls) << c.name;
     EXPECT_EQ(t->order(), 2) << c.name;
     EXPECT_EQ(t->recno(), 2u) << c.name;
     EXPECT_EQ(areas().current(), caller) << c.name;
