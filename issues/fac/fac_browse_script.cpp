@@ -1,8 +1,28 @@
-// Script adaptors of the module fac_browse.
+// Script adaptors of the issue documents' entry, browse and F3.
+#include "issues/fac/fac_browse.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
 
-void register_fac_browse_functions(xb::Registry& r) { (void)r; }
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
+
+Value fn_op_fac(Args& a) { return Value(fac::OP_FAC(text_arg(a, 1))); }
+Value fn_fac_all(Args& a) { return Value(fac::FAC_ALL(text_arg(a, 1))); }
+Value fn_fac_hcif(Args&) { return Value(fac::FAC_HCIF()); }
+
+const xb::FunctionEntry kFunctions[] = {
+    {"OP_FAC", fn_op_fac},
+    {"FAC_ALL", fn_fac_all},
+    {"FAC_HCIF", fn_fac_hcif},
+};
+
+}  // namespace
+
+void register_fac_browse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

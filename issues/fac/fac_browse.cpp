@@ -1,0 +1,213 @@
+// OP_FAC, the issue documents' entry, and FAC_ALL, their browse: the
+// tables, the start position, the screens and the run of the browse with
+// its menu bar.
+#include <algorithm>
+#include <memory>
+
+#include "framework/access.h"
+#include "framework/netlib.h"
+#include "framework/vsolbeg.h"
+#include "framework/xparam.h"
+#include "goods/stock/stock.h"
+#include "goods/stock/tvai.h"
+#include "issues/fac/fac_browse.h"
+#include "issues/fac/fac_browse_internal.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "reference/refpattern_internal.h"
+#include "ui/browse.h"
+#include "ui/form_supl.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+
+namespace vd::fac {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+// In this order; a table that cannot be opened abandons the entry.  The
+// user files (c5 the transport state, u3 the customs codes at risk) are
+// an installation's choice: one the catalogue does not name is not there
+// to open, as everywhere else in the program.
+const char* const kTables[] = {"fac", "grm", "facr", "tjur", "tdoc", "nomm", "tran", "lotm",
+                               "x2",  "dict", "csch", "cf",  "funi", "icm",  "stat", "c5"};
+const char* const kShared[] = {"firm", "loc", "jud", "tari", "per", "um", "u3"};
+
+bool user_file(std::string_view alias) { return alias == "c5" || alias == "u3"; }
+
+bool open_one(const char* alias, const Value& save, std::string_view mode) {
+  if (user_file(alias) && !catalogued(alias)) return true;
+  return H_USEALIAS(alias, save, mode);
+}
+
+bool open_tables(const Value& save) {
+  for (const char* a : kTables)
+    if (!open_one(a, save, "")) return false;
+  for (const char* a : kShared)
+    if (!open_one(a, save, "S")) return false;
+  return true;
+}
+
+// The journals of this application that are not deleted.
+void filter_journals() {
+  dbf::Table* t = table_of("tjur");
+  if (!t) return;
+  std::string app = application_code();
+  app.erase(std::remove(app.begin(), app.end(), '"'), app.end());
+  (void)t->set_filter("\"" + app + "\" $ APLIC .AND. .NOT. DELETED()");
+  (void)t->go_top();
+}
+
+bool empty_table(const Value& v) { return !v.deref().is_array() || v.deref().arr().empty(); }
+
+void run_if_registered(const char* function, std::vector<Value> args) {
+  if (registered(function)) call_named(function, std::move(args));
+}
+
+}  // namespace
+
+Window current_browse() {
+  const Value* v = xb::Runtime::current().var("X_WFILE");
+  return Window::from(v ? v->deref() : Value());
+}
+
+bool simplified_mode() {
+  if (!registered("X_FSIMPL")) return false;
+  const Value on = call_named("X_FSIMPL", {});
+  return on.is_logical() && on.logical();
+}
+
+bool OP_FAC(const std::string& mode) {
+  xb::Runtime& r = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(r);
+  auto& wa = dbf::WorkAreas::of(r);
+  const int area = wa.current();
+  // Reading the parameters may select the state table: the caller's area
+  // comes back however the entry ends.
+  Value atvai = BLD_AVTVAI();
+  if (empty_table(atvai)) return (void)wa.select(area), true;
+  make_private("ATVAI", atvai);
+  make_private("H_DOCUTIL", Value("fac"));
+  Value save = Value::array();
+  if (open_tables(save) && X_INIZISARB()) {
+    filter_journals();
+    if (select_alias("fac") && X_ACCESTEST()) {
+      if (mode == "V") {
+        if (function_available("FAC_VIEW")) call_named("FAC_VIEW", {});
+      } else {
+        FAC_ALL(mode);
+      }
+    }
+  }
+  run_if_registered("RUN_FACRD", {Value(">")});
+  H_CLOSEALIAS({}, save);
+  (void)wa.select(area);
+  return true;
+}
+
+namespace {
+
+// The last document by date, then order 1 from there.
+void start_position(dbf::Table* t) {
+  (void)t->set_order(2);
+  (void)t->go_bottom();
+  const uint32_t here = t->recno();
+  (void)t->set_order(1);
+  (void)t->go_to(here);
+}
+
+int screen_cols() { return con::console().screen().cols(); }
+int screen_rows() { return con::console().screen().rows(); }
+
+Value supplementary_columns() {
+  if (!has_supplementary_fields() || !select_alias("fac")) return Value::array();
+  return H_CSFCOL(H_CSUPL(), 1);
+}
+
+std::vector<int> widths_of(const Value& columns) {
+  std::vector<int> out;
+  for (const Value& c : columns.deref().arr()) {
+    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
+    out.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
+  }
+  return out;
+}
+
+int nrcmd_width() {
+  dbf::Table* t = table_of("fac");
+  if (t)
+    for (const dbf::Field& f : t->fields())
+      if (upper(f.name) == "NRCMD") return f.len;
+  return 12;
+}
+
+// Filters typed survive a change of screen on the columns both show; the
+// state starts afresh on each screen.
+void keep_filters(BrowseState& s, const Value& columns) {
+  if (!columns.deref().is_array()) return;
+  for (size_t i = 0; i < s.layout.size() && i < columns.deref().arr().size(); ++i) {
+    const Col c = s.layout[i].col;
+    if (c == Col::kSupl || c == Col::kStare || c == Col::kFacSt) continue;
+    const Value& text = columns.deref().arr()[i].deref().arr()[FC_FTEXT - 1].deref();
+    s.filters[c] = text.is_string() ? text.str() : "";
+  }
+}
+
+Value columns_of(BrowseState& s) {
+  Value supl = s.screen == Screen::kSupl ? supplementary_columns() : Value::array();
+  LayoutInputs in;
+  in.screen_cols = screen_cols();
+  in.nrcmd_width = nrcmd_width();
+  in.supl_widths = widths_of(supl);
+  in.simplified = simplified_mode();
+  s.layout = screen_layout(s.screen, in);
+  Value cols = browse_columns(s.screen, s.layout, supl);
+  for (size_t i = 0; i < s.layout.size(); ++i) {
+    auto it = s.filters.find(s.layout[i].col);
+    if (it != s.filters.end()) cols.arr()[i].deref().arr()[FC_FTEXT - 1] = Value(it->second);
+  }
+  return cols;
+}
+
+std::string title_of(const BrowseState& s) { return "Facturi/iesiri [" + screen_text(s.screen) + "]"; }
+
+// One run of the browse and its bar on the screen chosen; true when
+// another screen was chosen.
+bool run_screen(std::shared_ptr<BrowseState> s) {
+  const int rows = screen_rows(), cols = screen_cols();
+  Value columns = columns_of(*s);
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
+                                  Value::array({Value("fac"), Value::num(5), Value::num(rows - 13), Value::num(1)}));
+  xb::Runtime::current().assign("X_WFILE", browse.value());
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(title_of(*s)), {}, bar_commands(s));
+  set_keys(browse);
+  set_keys(bar);
+  s->rebuild = false;
+  call_named("H_FILEMENU", {browse.value(), bar.value(), Value()});
+  keep_filters(*s, browse.slot(W_ITEMS).deref());
+  s->recno = browse_recno(browse);
+  return s->rebuild;
+}
+
+}  // namespace
+
+bool FAC_ALL(const std::string&) {
+  dbf::Table* t = table_of("fac");
+  if (!t || !select_alias("fac")) return false;
+  xb::Runtime& r = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(r);
+  make_private("X_WFILE", Value());
+  make_private("X_FLGECRAN", Value::num(1));
+  auto s = std::make_shared<BrowseState>();
+  start_position(t);
+  while (run_screen(s)) {
+    (void)select_alias("fac");
+    if (s->recno) (void)t->go_to(s->recno);
+  }
+  run_if_registered("FAC_GCMD_BEGIN", {Value(">")});
+  return true;
+}
+
+}  // namespace vd::fac

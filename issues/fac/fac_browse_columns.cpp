@@ -1,0 +1,318 @@
+// The issue documents browse's FColumns over the open fac: what each
+// column shows, its filter, its index order and its filter help.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "framework/htools_dates.h"
+#include "goods/stock/stock.h"
+#include "issues/fac/fac_browse.h"
+#include "reference/part.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+#include "ui/keys.h"
+
+namespace vd::fac {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+constexpr const char* kAmount = "999999999.99";
+
+dbf::Table* documents() { return table_of("fac"); }
+
+double num(std::string_view field) {
+  Value v = field_of(documents(), field);
+  return v.is_number() ? v.n() : 0;
+}
+
+std::string text(std::string_view field) { return text_of(documents(), field); }
+
+std::string cut(const std::string& s, size_t width) {
+  std::string out = s.substr(0, std::min(s.size(), width));
+  out.resize(width, ' ');
+  return out;
+}
+
+double round2(double v) { return std::round(v * 100) / 100; }
+
+// What is left to collect, by the documents' own rule; NIL when that rule
+// is not in the program.
+Value rest(double value, double collected) {
+  if (!registered("FAC_REST")) return Value();
+  return call_named("FAC_REST", {Value::num(value, 2), Value::num(collected, 2)});
+}
+
+double total() { return round2(num("VALINC") + num("VALREV")); }
+
+// Days the collection is late: from the due date to today, none without a
+// due date or with nothing left to collect.
+Value days_late() {
+  const Value due = field_of(documents(), "DSCAD");
+  const Value left = rest(total(), num("VALPLA"));
+  if (left.is_nil()) return Value();
+  if (!due.is_date() || due.date().empty() || !left.is_number() || round2(left.n()) == 0) return Value::num(0);
+  const Value today = call_named("DATE", {});
+  if (!today.is_date()) return Value::num(0);
+  return Value::num(today.date().jd - due.date().jd);
+}
+
+Value neexigible_vat() {
+  if (text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
+  return Value::num(round2(num("VALICM") - num("TVAI")), 2);
+}
+
+// Locality and county of the client, blanks when it is not found.
+Value client_place(bool county, size_t width) {
+  Partner p;
+  PartnerWidths w;
+  w.county = 2;
+  if (!VF_PART(text("TIPBENEF") + text("CODBENEF"), &p, w)) return Value(std::string(width, ' '));
+  return Value(cut(county ? p.county : p.locality, width));
+}
+
+// Faza and EtSt: the transport fields of the user file c5 record of this
+// document (type + number), blanks without one.
+Value transport_field(const char* field, size_t width) {
+  dbf::Table* c5 = table_of("c5");
+  if (!c5) return Value(std::string(width, ' '));
+  const uint32_t here = c5->recno();
+  const int order = c5->order();
+  (void)c5->set_order(1);
+  std::string out;
+  if (c5->seek(Value(text("TIP") + text("NRFAC")), false).ok() && c5->found()) out = text_of(c5, field);
+  (void)c5->set_order(order);
+  (void)c5->go_to(here);
+  return Value(cut(out, width));
+}
+
+std::string date_text() {
+  const Value v = field_of(documents(), "DATAFAC");
+  return H_DTOC(v.is_date() ? v.date() : xb::Date(), "aaaa.ll.zz", ' ');
+}
+
+Value value_of(Col c, size_t width) {
+  switch (c) {
+    case Col::kTipJrn: return Value(padr(text("NRJUR"), 5) + text("TIP"));
+    case Col::kData: return Value(date_text());
+    case Col::kClient: return Value(cut(text("TIPBENEF") + "-" + text("CODBENEF"), width));
+    case Col::kLocalitate: return client_place(false, width);
+    case Col::kJd: return client_place(true, width);
+    case Col::kTotal: return Value::num(total(), 2);
+    case Col::kRest: return rest(total(), num("VALPLA"));
+    case Col::kZInt: return days_late();
+    case Col::kTotalDol: return Value::num(round2(num("DOLINC")), 2);
+    case Col::kRestDol: return rest(num("DOLINC"), num("DOLPLA"));
+    case Col::kTvaNeex: return neexigible_vat();
+    case Col::kFaza: return transport_field("SC5B22", width);
+    case Col::kEtSt: return transport_field("SC5B23", width);
+    default: break;
+  }
+  return Value();
+}
+
+struct Def {
+  Col col;
+  const char* field;  // shown as it is stored (nullptr: value_of)
+  const char* picture;
+  int order;
+};
+
+const Def kDefs[] = {
+    {Col::kTipJrn, nullptr, "", 0},    {Col::kJur, "NRJUR", "", 5},        {Col::kTip, "TIP", "", 1},
+    {Col::kModel, "MODEL", "", 0},     {Col::kNrFac, "NRFAC", "", 0},      {Col::kData, nullptr, "", 2},
+    {Col::kNrRef, "NRSEC", "", 4},     {Col::kRegimSpec, "NRRS", "", 6},   {Col::kNrCmd, "NRCMD", "", 0},
+    {Col::kOpTva, "OPTVA", "", 0},     {Col::kCentru, "CENTDOC", "", 0},   {Col::kClient, nullptr, "!-!!!!!!!", 3},
+    {Col::kLocalitate, nullptr, "", 0}, {Col::kJd, nullptr, "", 0},        {Col::kTotal, nullptr, kAmount, 0},
+    {Col::kRest, nullptr, kAmount, 0}, {Col::kZInt, nullptr, "9999", 0},   {Col::kMoneda, "MONEDA", "", 0},
+    {Col::kTotalDol, nullptr, kAmount, 0}, {Col::kRestDol, nullptr, kAmount, 0},
+    {Col::kTotalTva, "VALICM", kAmount, 0}, {Col::kTvaNeex, nullptr, kAmount, 0}, {Col::kCod, "CODL", "", 0},
+    {Col::kDeleg, "DELEG", "", 0},     {Col::kIdInc, "ID_INC", "", 0},     {Col::kIdDes, "ID_DES", "", 0},
+    {Col::kEfTip, "EF_TIP", "", 0},    {Col::kEfSta, "EF_STA", "", 0},     {Col::kEtMasa, "ETMASA", "9999999.99", 0},
+    {Col::kEtVliv, "ETVLIV", kAmount, 0}, {Col::kEtTip, "ET_TIP", "", 0},  {Col::kFaza, nullptr, "", 0},
+    {Col::kEtSt, nullptr, "", 0},      {Col::kFacSt, "STARE", "", 0},      {Col::kStare, "STARE", "", 0},
+};
+
+const Def& def(Col c) {
+  for (const Def& d : kDefs)
+    if (d.col == c) return d;
+  return kDefs[0];
+}
+
+// The amounts left and the days late have no value without the rule.
+bool needs_rest(Col c) { return c == Col::kRest || c == Col::kRestDol || c == Col::kZInt; }
+bool is_numeric(Col c) { return *def(c).picture && c != Col::kClient; }
+
+Value value_block(const ScreenColumn& sc) {
+  const Def& d = def(sc.col);
+  const Col col = sc.col;
+  const size_t width = static_cast<size_t>(sc.width);
+  const std::string field = d.field ? d.field : "";
+  return native_block([col, width, field](xb::Runtime&, std::span<Value>) {
+    Value v = field.empty() ? value_of(col, width) : field_of(documents(), field);
+    if (v.is_nil()) return Value(std::string(width, ' '));
+    if (v.is_string()) v = Value(padr(v.str(), width).substr(0, width));
+    return v;
+  }, "{|| " + (field.empty() ? std::string("FAC_COL()") : field) + "}");
+}
+
+Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
+  return native_block([fn](xb::Runtime&, std::span<Value> a) {
+    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
+  }, std::string("{|x, f| ") + name + "(x, f)}");
+}
+
+// A pick list reached by name; its arguments are read when it is asked for.
+Value named_help(const std::string& function, std::function<std::vector<Value>()> args) {
+  return native_block([function, args](xb::Runtime&, std::span<Value>) {
+    if (!registered(function)) return Value(H_BEEPKEY());
+    return call_named(function, args());
+  }, "{|| " + function + "()}");
+}
+
+Value table_help(const char* function) {
+  return named_help(function, [] { return std::vector<Value>{Value(), Value(), Value(), Value()}; });
+}
+
+Value dictionary_help(std::function<std::string()> rubric) {
+  return native_block([rubric](xb::Runtime&, std::span<Value>) {
+    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
+    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
+                                                   Value(), Value(true)})});
+  }, "{|| HELP_DICT(...)}");
+}
+
+Value rubric_help(const char* rubric) {
+  const std::string r = rubric;
+  return dictionary_help([r] { return r; });
+}
+
+Value calendar() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
+    return call_named("H_HCALENDAR", {Value(), Value(), text, Value("aaaa.ll.zz")});
+  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], 'aaaa.ll.zz')}");
+}
+
+// The states a state column can be filtered on.
+Value state_help() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    auto item = [](const char* text, const char* value) {
+      return Value::array({Value(text), Value(value), Value(), Value()});
+    };
+    const Value items = Value::array({item("V - validat final  ", "V"), item("P - validat proform", "P"),
+                                      item("  - anulat         ", " "), item("X - incomplet      ", "X")});
+    int chosen = 0;
+    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("St."), items, chosen));
+  }, "{|c| H_HLIST(NIL, NIL, c, 'St.', aItems)}");
+}
+
+// The numbering ranges of the current document's series.
+std::vector<Value> range_args() {
+  const std::string nrrs = text("NRRS");
+  return {Value(), Value(), Value(), Value("MV"), field_of(documents(), "DATAFAC"), Value(text("TIP")),
+          Value(nrrs.substr(0, std::min<size_t>(3, nrrs.size()))), Value(nrrs.size() > 3 ? nrrs.substr(3) : ""),
+          Value(text("NRFAC"))};
+}
+
+Value help_of(Col c) {
+  switch (c) {
+    case Col::kJur: return table_help("HLP_TJUR");
+    case Col::kTip: case Col::kTipJrn:
+      return named_help("HLP_TDOC", [] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(rtrim(text("NRJUR")))};
+      });
+    case Col::kModel:
+      return named_help("HLP_TDOCMODEL", [] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIP")),
+                                  Value(text("MODEL"))};
+      });
+    case Col::kRegimSpec: return named_help("HLP_NRRS", range_args);
+    case Col::kNrCmd: return rubric_help("Nr.comanda  ");
+    case Col::kOpTva: return rubric_help("Oper.TVA  /E");
+    case Col::kCod: return rubric_help("CODL-F      ");
+    case Col::kEfTip: return rubric_help("e-TipF      ");
+    case Col::kEfSta: return rubric_help("e-Stare     ");
+    case Col::kEtTip: return rubric_help("e-TipT      ");
+    case Col::kFaza: return rubric_help("e-FazaT     ");
+    case Col::kEtSt: return rubric_help("e-StareT    ");
+    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_V")); });
+    case Col::kClient:
+      return named_help("HLP_PART", [] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPBENEF"))};
+      });
+    case Col::kDeleg: return table_help("HLP_PER");
+    case Col::kLocalitate: return table_help("HLP_LOC");
+    case Col::kJd: return table_help("HLP_JUD");
+    case Col::kStare: case Col::kFacSt: return state_help();
+    case Col::kData: return calendar();
+    default: break;
+  }
+  return is_numeric(c) ? filter_help_block(H_HNUM, "H_HNUM") : filter_help_block(H_HCODE, "H_HCODE");
+}
+
+Value filter_for(Col c) {
+  if (c == Col::kClient) {
+    return native_block([](xb::Runtime&, std::span<Value> a) {
+      return Value(a.size() < 2 || !a[1].is_string() || FLT_PART(a[0], a[1].str(), a.size() > 2 ? a[2] : Value()));
+    }, "{|x, f, c| FLT_PART(x, f, c)}");
+  }
+  if (is_numeric(c)) return filter_of(H_FNUM, "H_FNUM");
+  if (c == Col::kData) return filter_of(H_FDATE, "H_FDATE");
+  if (c == Col::kOpTva) return filter_of(H_FNAME, "H_FNAME");
+  return filter_of(H_FEQNE, "H_FEQNE");
+}
+
+// The state column starts on the validated documents where the screen is
+// about what they bring in.
+bool starts_validated(Screen s) {
+  return s == Screen::kClienti || s == Screen::kComenzi || s == Screen::kOpTva || s == Screen::kCentre;
+}
+
+Value column(Screen s, const ScreenColumn& sc) {
+  const Def& d = def(sc.col);
+  const bool blank = needs_rest(sc.col) && !registered("FAC_REST");
+  Value picture = *d.picture && !blank ? Value(d.picture) : Value();
+  Value text = sc.col == Col::kStare && starts_validated(s) ? Value("V") : Value();
+  return H_NEWFCOLUMN(Value(heading(sc.col, sc.width)), value_block(sc), picture, Value(), filter_for(sc.col), text,
+                      d.order ? Value::num(d.order) : Value(), help_of(sc.col));
+}
+
+// A column never painted that keeps a limit of the screen in force
+// whatever the user types into the columns shown.
+Value hidden_limit(std::function<bool()> pass, const char* text) {
+  Value value = native_block([](xb::Runtime&, std::span<Value>) { return Value("*"); });
+  Value test = native_block([pass](xb::Runtime&, std::span<Value>) { return Value(pass()); }, text);
+  return H_NEWFCOLUMN(Value(""), value, Value(), Value("N"), test, Value("*"));
+}
+
+bool station_type() { return H_TDOCALLOWED(Value(padr(text("NRJUR"), 5) + padr(text("TIP"), 5))); }
+
+bool invoice_or_return() {
+  const std::string j = padr(text("NRJUR"), 5);
+  return j == "MVF  " || j == "MVR  ";
+}
+
+}  // namespace
+
+Value browse_columns(Screen s, const std::vector<ScreenColumn>& layout, const Value& supl_columns) {
+  xb::Array out;
+  const Value& supl = supl_columns.deref();
+  for (const ScreenColumn& c : layout) {
+    if (c.col != Col::kSupl) {
+      out.push_back(column(s, c));
+      continue;
+    }
+    const size_t i = static_cast<size_t>(c.supl - 1);
+    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
+  }
+  const bool limited = std::any_of(layout.begin(), layout.end(), [](const ScreenColumn& c) { return c.col == Col::kTipJrn; });
+  if (limited) out.push_back(hidden_limit(station_type, "{|| H_TDOCALLOWED(NRJUR+TIP)}"));
+  if (s == Screen::kRegimSpec) out.push_back(hidden_limit(invoice_or_return, "{|| NRJUR $ 'MVF  MVR  '}"));
+  return Value::array(std::move(out));
+}
+
+}  // namespace vd::fac

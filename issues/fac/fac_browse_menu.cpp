@@ -1,0 +1,204 @@
+// The issue documents browse's menu bar (screens, record operations,
+// listings, the package bar) and its keys (Alt L, F2, F3, F10).
+#include <algorithm>
+
+#include "framework/gcmd.h"
+#include "goods/packages/pac.h"
+#include "issues/fac/fac_browse_internal.h"
+#include "platform/console/keys.h"
+#include "reference/refpattern_internal.h"
+#include "ui/block.h"
+#include "ui/browse.h"
+#include "ui/keys.h"
+#include "ui/kind_support.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/xtools.h"
+
+namespace vd::fac {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+constexpr size_t kListingWidth = 19;
+
+dbf::Table* documents() { return table_of("fac"); }
+
+uint32_t last_record(dbf::Table* t) {
+  uint32_t n = 0;
+  return t && t->lastrec(&n).ok() ? n : 0;
+}
+
+// fac selected and on the browse's current document; false on an empty
+// browse.
+bool on_current() {
+  dbf::Table* t = documents();
+  Window w = current_browse();
+  if (!t || !select_alias("fac")) return false;
+  const uint32_t r = w ? browse_recno(w) : 0;
+  if (r) (void)t->go_to(r);
+  return r != 0;
+}
+
+// After an operation the browse shows the document it added, else the
+// current one again.
+void refresh(uint32_t before) {
+  (void)select_alias("fac");
+  dbf::Table* t = documents();
+  Window w = current_browse();
+  if (!w || !t) return;
+  if (t->recno() > before && !t->eof() && !t->deleted()) HF_REFRPOS(w, t->recno(), false);
+  else HF_REFRCURRENT(w, false);
+}
+
+// Runs a function of another module by name on the current document.
+void run_named(const std::string& function, const std::vector<Value>& args, bool needs_row) {
+  const bool row = on_current();
+  if (needs_row && !row) return;
+  if (!function_available(function)) return;
+  const uint32_t before = last_record(documents());
+  call_named(function, args);
+  refresh(before);
+}
+
+Value named_item(const char* function, std::vector<Value> args, bool needs_row) {
+  const std::string name = function;
+  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
+    run_named(name, args, needs_row);
+    return Value(true);
+  }, "{|| " + name + "()}");
+}
+
+Value command_item(const char* code) {
+  const std::string c = code;
+  return native_block([c](xb::Runtime&, std::span<Value>) {
+    (void)on_current();
+    std::string result;
+    (void)GCMD_EXEC(c, "", result);
+    refresh(last_record(documents()));
+    return Value(true);
+  }, "{|| GCMD_EXEC('" + c + "')}");
+}
+
+Value beep_item(const std::string& text) {
+  return H_NEWPCMD(text, native_block([](xb::Runtime&, std::span<Value>) { return Value(H_BEEPKEY()); }));
+}
+
+std::string rule(const std::string& middle) {
+  const size_t left = (kListingWidth - middle.size()) / 2;
+  return std::string(left, '\xC4') + middle + std::string(kListingWidth - middle.size() - left, '\xC4');
+}
+
+Value screen_item(std::shared_ptr<BrowseState> s, Screen screen) {
+  return native_block([s, screen](xb::Runtime& r, std::span<Value>) {
+    if (s->screen == screen) return Value(true);
+    s->screen = screen;
+    s->rebuild = true;
+    r.assign("X_FLGECRAN", Value::num(static_cast<int>(screen)));
+    leave_file_menu();
+    return Value(false);
+  });
+}
+
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  xb::Array items;
+  for (Screen sc : screens(has_supplementary_fields())) items.push_back(H_NEWPCMD(screen_text(sc), screen_item(s, sc)));
+  return Value::array(std::move(items));
+}
+
+// "Adaugare" is a pull-down when documents can also be imported one at a
+// time through the "DFAC_" commands.
+Value add_item() {
+  const std::vector<GcmdListItem> imports = GCMD_LIST("DFAC_");
+  if (imports.empty()) return H_NEWBCMD("Adaugare", named_item("FAC_ADD", {}, false));
+  xb::Array items{H_NEWPCMD("Document", named_item("FAC_ADD", {}, false))};
+  for (const GcmdListItem& c : imports)
+    items.push_back(H_NEWPCMD(rtrim(c.name), named_item("FAC_IMPORT", {Value(c.code)}, false)));
+  return H_NEWBCMD("Adaugare", Value::array(std::move(items)));
+}
+
+Value listing_pulldown() {
+  xb::Array items{H_NEWPCMD("Factura/doc.iesire ", named_item("FAC_MODEL", {}, true)),
+                  H_NEWPCMD("Trimitere email    ", command_item("FAC_EE")),
+                  H_NEWPCMD("e-Factura          ", command_item("FAC_EF")),
+                  H_NEWPCMD("e-Transport        ", command_item("FAC_ET")),
+                  beep_item(rule("")),
+                  H_NEWPCMD("F.neincasate-lei   ", named_item("FAC_PRNEINC", {Value(true)}, false)),
+                  H_NEWPCMD("F.neincasate-valuta", named_item("FAC_PRNEINC", {Value(false)}, false)),
+                  H_NEWPCMD("F.scadente-lei     ", named_item("FAC_PRSCAD", {Value(true)}, false)),
+                  H_NEWPCMD("F.scadente-valuta  ", named_item("FAC_PRSCAD", {Value(false)}, false))};
+  if (!simplified_mode()) {
+    items.push_back(beep_item(rule(" Selectiv  ")));
+    items.push_back(H_NEWPCMD("Lista facturilor   ", named_item("FAC_PRINT", {}, false)));
+    items.push_back(H_NEWPCMD("Liste utilizator   ", named_item("FAC_REPO", {}, false)));
+    items.push_back(H_NEWPCMD("Export in Excel    ", named_item("X_XLS", {}, false)));
+  }
+  return Value::array(std::move(items));
+}
+
+Value packages_item() {
+  Value packages = pac::BLDIEMENU("FAC_");
+  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+Value key_action(void (*fn)(), const char* text) {
+  return native_block([fn](xb::Runtime&, std::span<Value>) {
+    fn();
+    return Value(true);
+  }, text);
+}
+
+void print_current() { run_named("FAC_MODEL", {Value("P")}, true); }
+void uncollected() { run_named("HLP_FACNEIN", {}, false); }
+void company_status() {
+  (void)on_current();
+  (void)FAC_HCIF();
+  (void)select_alias("fac");
+}
+void operations() {
+  (void)on_current();
+  (void)X_EXECIEF10("O", "fac_");
+  refresh(last_record(documents()));
+}
+
+}  // namespace
+
+bool has_supplementary_fields() {
+  dbf::Table* t = documents();
+  if (!t) return false;
+  const auto& f = t->fields();
+  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
+  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
+}
+
+Value bar_commands(std::shared_ptr<BrowseState> s) {
+  xb::Array bar;
+  bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
+  bar.push_back(H_NEWBCMD("Vizualizare", named_item("FAC_VIEW", {}, true)));
+  bar.push_back(H_NEWBCMD("Modificare", named_item("FAC_EDIT", {}, true)));
+  bar.push_back(add_item());
+  bar.push_back(H_NEWBCMD("Stergere", named_item("FAC_DELETE", {}, true)));
+  bar.push_back(H_NEWBCMD("Listare", listing_pulldown()));
+  Value packages = packages_item();
+  if (!packages.is_nil()) bar.push_back(packages);
+  bar.push_back(H_NEWBCMD("Esc-revenire", constant_block(Value(false))));
+  return Value::array(std::move(bar));
+}
+
+void set_keys(const Window& w) {
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
+  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare factura/doc.iesire",
+                            key_action(print_current, "{|| FAC_MODEL('P')}"));
+  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neincasate",
+                            key_action(uncollected, "{|| HLP_FACNEIN()}"));
+  kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
+                            key_action(company_status, "{|| FAC_HCIF()}"));
+  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
+                            key_action(operations, "{|| X_EXECIEF10('O', 'fac_')}"));
+}
+
+}  // namespace vd::fac

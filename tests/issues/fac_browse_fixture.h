@@ -1,0 +1,185 @@
+// The issue documents browse's tests: the demo database in a throw-away
+// folder with a handful of documents of its own (journals MVF, MVR and
+// MVI), the program started on it in this process and seen through a
+// 25 x 80 virtual console that takes scripted keys.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/functions.h"
+#include "framework/journal.h"
+#include "goods/catalog/functions.h"
+#include "issues/fac/fac_schema.h"
+#include "issues/functions.h"
+#include "receipts/functions.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "tools/vdinit/demo_db.h"
+
+namespace vd::facbrowsetest {
+
+using xb::Value;
+using reftest::areas;
+using reftest::rt;
+
+inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
+
+// A document as the cases name it.
+struct Doc {
+  const char *nrjur, *tip, *nrfac;
+  xb::Date datafac, dscad;
+  const char *tipbenef, *codbenef;
+  double valinc, valrev, valpla, dolinc, dolpla, valicm, tvai;
+  const char *optva, *codl, *stare, *nrcmd, *centdoc, *nrsec, *nrrs;
+};
+
+// 000101 is the latest by date.  Client 1001 is a firm with a fiscal code
+// (Bucuresti), 1002 a firm of Cluj-Napoca, 9999 no firm at all, P0001 a
+// person.
+inline const std::vector<Doc>& docs() {
+  static const std::vector<Doc> d = {
+      {"MVF", "FACT", "000102", day(2025, 3, 2), day(2025, 3, 10), "F", "1001", 119, 1, 20, 24, 4, 19, 4, "Iz", "F",
+       "V", "CMD-7", "C01", "", "ABC000000000012"},
+      {"MVF", "FACT", "000103", day(2025, 3, 3), xb::Date(), "P", "P0001", 50, 0, 0, 0, 0, 8, 0, "I", "F", "", "",
+       "", "", ""},
+      {"MVR", "RET", "000104", day(2025, 3, 4), day(2025, 3, 4), "F", "9999", -10, 0, -10, 0, 0, -2, 0, "I", "F", "V",
+       "CMD-8", "C02", "000102", ""},
+      {"MVI", "AVIZ", "000105", day(2025, 3, 5), xb::Date(), "F", "1002", 200, 0, 0, 0, 0, 0, 0, "", "", "X", "",
+       "", "", ""},
+  };
+  return d;
+}
+
+// The user file that keeps the transport state of a document.
+inline const schema::TableLayout& transport_layout() {
+  static const schema::TableLayout t{"c5", "C5", "Documente de transport",
+                                     {{"TIP", 'C', 5, 0}, {"NRFAC", 'C', 6, 0}, {"SC5B22", 'C', 4, 0},
+                                      {"SC5B23", 'C', 4, 0}},
+                                     {{"C5", "TIP+NRFAC"}}, "TIP"};
+  return t;
+}
+
+class FacBrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { build_database(); }
+  void TearDown() override {
+    stop();
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  void build_database() {
+    char tmpl[] = "/tmp/facbrowse-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    dir_ = root_ + "/data/";
+    (void)dbf::WorkAreas::of(rt());
+    vdinit::Options o;
+    o.force = true;
+    o.working_month = day(2025, 3, 1);
+    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_NO_FATAL_FAILURE(write_documents(schema::fac()));
+    ASSERT_TRUE(schema::create_table(transport_layout(), dir_).ok());
+    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, transport_layout()).ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, transport_layout(),
+                                    {{{"TIP", Value("FACT")}, {"NRFAC", Value("000102")}, {"SC5B22", Value("F1")},
+                                      {"SC5B23", Value("OK")}}})
+                    .ok());
+  }
+
+  // The documents table (any layout with fac's fields) and its records.
+  void write_documents(const schema::TableLayout& layout) {
+    ASSERT_TRUE(schema::create_table(layout, dir_).ok());
+    std::vector<vdinit::Record> rows;
+    for (const Doc& d : docs())
+      rows.push_back({{"NRJUR", Value(d.nrjur)}, {"TIP", Value(d.tip)}, {"NRFAC", Value(d.nrfac)}, {"MODEL", Value("A")},
+                      {"DATAFAC", Value(d.datafac)}, {"DSCAD", Value(d.dscad)}, {"TIPBENEF", Value(d.tipbenef)},
+                      {"CODBENEF", Value(d.codbenef)}, {"VALINC", Value::num(d.valinc, 2)},
+                      {"VALREV", Value::num(d.valrev, 2)}, {"VALPLA", Value::num(d.valpla, 2)},
+                      {"DOLINC", Value::num(d.dolinc, 2)}, {"DOLPLA", Value::num(d.dolpla, 2)},
+                      {"VALICM", Value::num(d.valicm, 2)}, {"TVAI", Value::num(d.tvai, 2)}, {"OPTVA", Value(d.optva)},
+                      {"CODL", Value(d.codl)}, {"STARE", Value(d.stare)}, {"NRCMD", Value(d.nrcmd)},
+                      {"CENTDOC", Value(d.centdoc)}, {"NRSEC", Value(d.nrsec)}, {"NRRS", Value(d.nrrs)},
+                      {"MONEDA", Value(d.dolinc != 0 ? "EUR" : "")}});
+    ASSERT_TRUE(vdinit::add_records(dir_, layout, rows).ok());
+  }
+
+  // A general command whose script is text.
+  void add_command(const char* code, const char* name, const char* script) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
+    ASSERT_TRUE(t->attach_index(dir_ + "GCMD.NTX").ok());
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("COD", Value(code)).ok());
+    ASSERT_TRUE(t->put("NUME", Value(name)).ok());
+    ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
+    ASSERT_TRUE(t->put("CMD", Value(script)).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  void start() {
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    vb_ = backend.get();
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    reftest::start_program(dir_);
+    register_documents_functions(rt().registry());
+    register_catalog_functions(rt().registry());
+    register_receipts_functions(rt().registry());
+    register_issues_functions(rt().registry());
+    started_ = true;
+  }
+
+  void stop() {
+    if (!started_) return;
+    reftest::stop_program();
+    reset_journal_state();
+    if (vb_) vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    vb_ = nullptr;
+    started_ = false;
+  }
+
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  // Each time the program waits with the keys used up, the screen is kept
+  // and the next keys are given (Esc once they run out).
+  void then(std::vector<std::string> more, int limit = 30) {
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
+    vb_->set_idle_hook([this, pending, limit](con::VirtualBackend& vb) {
+      seen_ += screen();
+      screens_.push_back(screen());
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < limit) vb.push_script(next);
+    });
+  }
+
+  // Runs OP_FAC with the keys of each wait.
+  void run(std::vector<std::string> steps, const char* call = "OP_FAC()") {
+    seen_.clear();
+    screens_.clear();
+    idles_ = 0;
+    then(std::move(steps));
+    EXPECT_TRUE(rt().eval(call).logical());
+  }
+
+  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
+
+  std::string root_, dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  bool started_ = false;
+  std::string seen_;
+  std::vector<std::string> screens_;
+  int idles_ = 0;
+};
+
+}  // namespace vd::facbrowsetest
