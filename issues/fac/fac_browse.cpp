@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/access.h"
-#include "framework/netlib.h"
-#include "framework/vsolbeg.h"
-#include "framework/xparam.h"
+#include "framework/session/access.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
 #include "issues/fac/fac_browse.h"
 #include "issues/fac/fac_browse_internal.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
-#include "reference/refpattern_internal.h"
-#include "ui/browse.h"
-#include "ui/form_supl.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form_supl.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
 
 namespace vd::fac {
 

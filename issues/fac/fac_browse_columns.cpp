@@ -4,14 +4,14 @@
 #include <cmath>
 #include <functional>
 
-#include "framework/htools_dates.h"
+#include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
 #include "issues/fac/fac_browse.h"
-#include "reference/part.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
 
 namespace vd::fac {
 

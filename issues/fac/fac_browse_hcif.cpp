@@ -4,11 +4,11 @@
 // The fiscal code is handed over only as the value of HCIF_CIF: nothing
 // here builds script or command text out of it, so whatever the firm
 // record holds cannot change what the command runs.
-#include "framework/gcmd.h"
+#include "framework/commands/gcmd.h"
 #include "issues/fac/fac_browse.h"
-#include "reference/part.h"
-#include "reference/refpattern_internal.h"
-#include "ui/keys.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/input/keys.h"
 
 namespace vd::fac {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "issues/fac/fac_browse.h"
-#include "ui/window.h"
+#include "ui/window/window.h"
 
 namespace vd::fac {
 

@@ -2,18 +2,18 @@
 // listings, the package bar) and its keys (Alt L, F2, F3, F10).
 #include <algorithm>
 
-#include "framework/gcmd.h"
+#include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "issues/fac/fac_browse_internal.h"
 #include "platform/console/keys.h"
-#include "reference/refpattern_internal.h"
-#include "ui/block.h"
-#include "ui/browse.h"
-#include "ui/keys.h"
-#include "ui/kind_support.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
-#include "ui/xtools.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
+#include "ui/browse/browse.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
+#include "ui/input/xtools.h"
 
 namespace vd::fac {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "documents/functions.h"
-#include "framework/journal.h"
+#include "framework/data/journal.h"
 #include "goods/catalog/functions.h"
 #include "issues/fac/fac_schema.h"
 #include "issues/functions.h"

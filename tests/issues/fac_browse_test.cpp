@@ -3,10 +3,10 @@
 // items reaching the other modules by name, F3, and the entry's ways out.
 #include <gtest/gtest.h>
 
-#include "documents/tjur.h"
-#include "framework/xparam.h"
+#include "documents/journals/tjur.h"
+#include "framework/session/xparam.h"
 #include "issues/fac/fac_browse.h"
-#include "reference/ref_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "tests/issues/fac_browse_fixture.h"
 
 namespace vd::facbrowsetest {
