@@ -300,6 +300,8 @@ TEST_F(FacFormTest, F2AndF3CallTheirFunctionsWhenThereAreAny) {
       {"F3 without the status", false, "F3", "", ""},
       {"F3 with the status", true, "F3", "", "[1001   ]"},
   };
+  // Another suite of the program may have left its own list registered.
+  rt().registry().add("HLP_FACNEIN", nullptr);
   for (const Row& r : rows) {
     rt().registry().add("FAC_HCIF", r.hcif ? fake_hcif : nullptr);
     rt().assign("HCIFS", Value(std::string()));
