@@ -42,8 +42,9 @@ TableLayout make_facr() {
               {"SPLIT", 'C', 8, 0},    {"NB_UPD", 'N', 3, 0}};
   t.indexes = {{"FACR", "TIP+NRFAC"},
                {"FACRC", "CODMAT+GEST+NRTRAN"},
-               {"FACRT", "NRTRAN+CODMAT+GEST"},
-               {"FACRP", "TIP+NRFAC+GRUPA+CODMAT"}};
+               {"FACRG", "GEST+CODMAT+NRTRAN"},
+               {"FACRP", "TIP+NRFAC+GRUPA+CODMAT"},
+               {"FACRA", "GRUPA+CODMAT"}};
   return t;
 }
 

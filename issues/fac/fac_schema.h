@@ -12,8 +12,9 @@ namespace vd::schema {
 // NB_UPD are supplementary fields.
 const TableLayout& fac();
 
-// Issue lines: orders 1 TIP+NRFAC, 2 CODMAT+GEST+NRTRAN, 3 NRTRAN+CODMAT+GEST,
-// 4 TIP+NRFAC followed by the print order.
+// Issue lines: orders 1 TIP+NRFAC, 2 CODMAT+GEST+NRTRAN, 3 GEST+CODMAT+NRTRAN,
+// 4 TIP+NRFAC followed by the print order, 5 GRUPA+CODMAT (the listings by
+// location and by article group follow orders 3 and 5).
 const TableLayout& facr();
 
 }  // namespace vd::schema

@@ -296,8 +296,6 @@ class FacrListTest : public FacrRegsTest {
 };
 
 TEST_F(FacrListTest, ListingsByOrderMatchTheirGoldenText) {
-  // The article group order, as a catalogue may give it.
-  ASSERT_TRUE(table("facr")->create_index({dir_ + "FACRGRP.NTX", "GRUPA+CODMAT"}).ok());
   const struct {
     const char* name;
     int order;
