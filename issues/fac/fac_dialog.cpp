@@ -4,6 +4,7 @@
 // once an edit or an add ends well.
 #include <algorithm>
 
+#include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/session/access.h"
 #include "framework/data/recbuf.h"
@@ -174,15 +175,21 @@ bool edit() {
   return true;
 }
 
-// The journal, type and model of a new document: the types of family "MV".
+// The journal, type and model of a new document: the types of every
+// journal of family "MV".  A type kept on the family itself names no
+// journal a document could go to.
 bool choose_type() {
   dbf::Table* current = facform::table_of("fac");
   const std::string start = current && !current->eof()
                                 ? pad(facform::text_field(current, "TIP"), 5) + pad(facform::text_field(current, "MODEL"), 1)
                                 : "";
-  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, "MV", true, start)) return false;
+  if (!HLP_TDOCADD(std::nullopt, std::nullopt, std::nullopt, "MV", false, start)) return false;
   dbf::Table* t = facform::table_of("tdoc");
   if (!t) return false;
+  if (!TJUR_UNIVEL(facform::text_field(t, "NRJUR"))) {
+    H_MESERR("Tipul ales nu este al unui jurnal de ultim nivel !");
+    return false;
+  }
   facform::set("FAC_NRJUR", xb::Value(pad(facform::text_field(t, "NRJUR"), 5)));
   facform::set("FAC_TIP", xb::Value(pad(facform::text_field(t, "COD"), 5)));
   facform::set("FAC_MODEL", xb::Value(pad(facform::text_field(t, "MODEL"), 1)));

@@ -50,9 +50,9 @@ dbf::Status fill(const std::string& dir, const Options&) {
   if (st.ok()) st = add_records(folder, vd::schema::tdoc(), {
       type("MR", "NIR  ", 'A', "Nota de receptie"),
       type("MR", "NIR  ", ' ', "Nota de receptie - contare"),
-      type("MV", "FACT ", 'A', "Factura fiscala",
+      type("MVF", "FACT ", 'A', "Factura fiscala",
            "Marfa circula pe raspunderea cumparatorului."),
-      type("MV", "FACT ", 'B', "Factura fiscala - duplicat"),
+      type("MVF", "FACT ", 'B', "Factura fiscala - duplicat"),
       type("MVI", "AVIZ ", 'A', "Aviz de insotire a marfii"),
       type("MI", "CHIT ", 'A', "Chitanta"),
       type("MI", "DISP ", 'A', "Dispozitie de plata"),

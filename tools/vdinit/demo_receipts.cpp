@@ -80,7 +80,9 @@ const Receipt kReceipts[] = {
     {"MRI", "NIRI ", "I00001", 4, "D1", "F", "1002", "FINV-2291", "2Aa", true, 'I',
      {{"ALIM006", "ALIM", 11, 200, 9.95, 0, 14.67, 2.00}}, "EUR", 400.00},
     {"MRP", "PROD ", "P00001", 6, "D1", "G", "D1", "", "", true, 'P',
-     {{"ALIM008", "ALIM", 11, 50, 3.00, 0.20, 4.90}}},
+     // The warehouse's second lot of flour: a sale larger than the first
+     // lot is split over both.
+     {{"ALIM008", "ALIM", 11, 50, 3.00, 0.20, 4.90}, {"ALIM001", "ALIM", 11, 80, 2.70, 0.10, 3.20}}},
     {"MRP", "SERV ", "P00002", 9, "M1", "F", "1002", "FFB 10302", "1As", true, 'S',
      {{"SERV001", "SERV", 21, 10, 80.00, 0, 120.00}}},
 };
