@@ -123,7 +123,9 @@ void run_operation(const Window& w, const std::string& letter, const std::string
     if (dbf::Table* t = lines(); t && current) (void)t->go_to(current);
     OP_FACR(letter, sub);
   }
-  show_again(w);
+  // Lines just added are shown with the document's lines before them.
+  if (letter == "A") HF_SHOWINGROUP(w, lines(), document_key());
+  else show_again(w);
   (void)wa.select(area);
 }
 

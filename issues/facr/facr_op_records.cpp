@@ -80,11 +80,8 @@ void save_edit(uint32_t recno) {
 bool pick_returned_line() {
   line_init();
   const Value r = call_named("HLP_FACRRET", {Value::num(5), Value::num(0), Value::num(20)}).deref();
-  if (!r.is_logical() || !r.logical()) return false;
-  nl::rt().assign("FACR_CANT", Value::num(-nl::var_number("FACR_CANT"), 3));
-  nl::rt().assign("FACR_TIP", Value(nl::var_text("FAC_TIP")));
-  nl::rt().assign("FACR_NRFAC", Value(nl::var_text("FAC_NRFAC")));
-  return true;
+  // The pick list copies the line onto this document, quantity negated.
+  return r.is_logical() && r.logical();
 }
 
 enum class Saved { kDone, kHeaderChanged };

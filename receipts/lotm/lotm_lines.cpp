@@ -77,39 +77,6 @@ void show_again(const Window& w, const std::string& number) {
   else HF_REFRCURRENT(w, false);
 }
 
-// How many of the receipt's lots come before the current one in the
-// window's order (nullopt: more than limit); the table stays on it.
-std::optional<int> lots_before(const std::string& number, int limit) {
-  dbf::Table* t = lots();
-  if (!t || t->eof()) return std::nullopt;
-  const uint32_t at = t->recno();
-  const int order = t->order();
-  int n = 0;
-  bool found = false;
-  (void)t->set_order(1);
-  for (dbf::Status s = t->seek(Value(number), true); s.ok() && !t->eof() && n <= limit; s = t->skip(1)) {
-    if (text_of(t, "NRTRAN") != number) break;
-    if (t->recno() == at) {
-      found = true;
-      break;
-    }
-    if (!t->deleted()) ++n;
-  }
-  (void)t->set_order(order);
-  (void)t->go_to(at);
-  return found ? std::optional<int>(n) : std::nullopt;
-}
-
-// A lot just added is shown with the receipt's lots before it when they
-// fit above it, not alone on the first line.
-void show_added(const Window& w, const std::string& number) {
-  const int rows = static_cast<int>(w.num(W_BOTTOM) - w.num(W_TOP)) - 3;
-  const std::optional<int> before = lots_before(number, rows);
-  if (!before || *before >= rows) return show_again(w, number);
-  HF_HOME(w, false);
-  for (int i = 0; i < *before; ++i) HF_DOWN(w, false);
-}
-
 // One operation of OP_LOTM on the window's current lot.
 void run_operation(const Window& w, const std::string& letter) {
   const uint32_t current = browse_recno(w);
@@ -125,7 +92,8 @@ void run_operation(const Window& w, const std::string& letter) {
     if (dbf::Table* t = lots(); t && current) (void)t->go_to(current);
     OP_LOTM(letter, "");
   }
-  if (letter == "A") show_added(w, receipt_number());
+  // A lot just added is shown with the receipt's lots before it.
+  if (letter == "A") HF_SHOWINGROUP(w, lots(), receipt_number());
   else show_again(w, receipt_number());
   (void)wa.select(area);
 }

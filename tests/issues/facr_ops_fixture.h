@@ -166,9 +166,12 @@ inline void register_fakes() {
     if (fakes().returned.empty()) return Value(false);
     LineAnswer a = fakes().returned.front();
     fakes().returned.pop_front();
-    rt().assign("FACR_TIP", Value("FACT "));
-    rt().assign("FACR_NRFAC", Value("F00009"));
+    // As the real list does: the invoice's line onto this document, its
+    // quantity given back.
     type_lot(a);
+    rt().assign("FACR_TIP", Value(var_text("FAC_TIP")));
+    rt().assign("FACR_NRFAC", Value(var_text("FAC_NRFAC")));
+    rt().assign("FACR_CANT", Value::num(-a.cant, 3));
     return Value(true);
   });
 }

@@ -104,10 +104,6 @@ TEST_F(FacrOpsTest, AddingWritesEachAcceptedLineUntilEscAndDropsTheClientsWorkTa
     EXPECT_EQ(live_lines("F00001"), c.lines) << c.what;
     EXPECT_EQ(fakes().shown, c.forms) << c.what;
     EXPECT_EQ(fakes().extclient, std::vector<std::string>{">"}) << c.what;
-    // The lines go to this document whatever the picked line was.
-    ASSERT_TRUE(areas().select(areas().area_of("facr")).ok());
-    ASSERT_TRUE(rt().eval("VF_FACR('FACT F00009')").is_logical());
-    EXPECT_FALSE(rt().eval("VF_FACR('FACT F00009')").logical()) << c.what;
     ASSERT_TRUE(hold_document("F00001", "E", "v"));
     run("FACR_DELETEA()", "", {"Home", "Enter"});
   }

@@ -23,6 +23,10 @@
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
 
+namespace dbf {
+class Table;
+}
+
 namespace vd {
 
 enum FColSlot : size_t {
@@ -73,6 +77,10 @@ void HF_DOWN(const Window& w, bool in_area);
 bool HF_GOTOP(const Window& w, bool in_area);
 bool HF_GOBOTTOM(const Window& w, bool in_area);
 int HF_SKIP(int records, const Window& w, bool in_area);
+// Shows table t's current record (one of the window's group, whose order-1
+// key begins with key) with the group's records before it when they fit
+// above it, not alone on the first line.
+void HF_SHOWINGROUP(const Window& w, dbf::Table* t, const std::string& key);
 bool HF_BOF(const Window& w, bool in_area);
 bool HF_EOF(const Window& w, bool in_area);
 bool HF_FILTER(const Window& w, bool poll = false);

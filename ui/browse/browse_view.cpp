@@ -320,3 +320,47 @@ uint32_t browse_recno(const Window& w) { return pos(w, FP_LINE) ? static_cast<ui
 int browse_line(const Window& w) { return pos(w, FP_LINE); }
 
 }  // namespace vd
+
+namespace vd {
+
+namespace {
+
+// How many live records of the group come before the current one in order
+// 1 (nullopt: more than limit, or not in the group); t stays on it.
+std::optional<int> records_before(dbf::Table* t, const std::string& key, int limit) {
+  if (!t || t->eof()) return std::nullopt;
+  const uint32_t at = t->recno();
+  const int order = t->order();
+  int n = 0;
+  bool found = false;
+  (void)t->set_order(1);
+  for (dbf::Status s = t->seek(xb::Value(key), true); s.ok() && !t->eof() && n <= limit; s = t->skip(1)) {
+    std::string k;
+    if (!t->order_key(1, &k).ok() || k.compare(0, key.size(), key) != 0) break;
+    if (t->recno() == at) {
+      found = true;
+      break;
+    }
+    if (!t->deleted()) ++n;
+  }
+  (void)t->set_order(order);
+  (void)t->go_to(at);
+  return found ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+void HF_SHOWINGROUP(const Window& w, dbf::Table* t, const std::string& key) {
+  if (!t) return;
+  const int rows = static_cast<int>(w.num(W_BOTTOM) - w.num(W_TOP)) - 3;
+  const std::optional<int> before = records_before(t, key, rows);
+  if (!before || *before >= rows) {
+    if (!t->eof() && !t->deleted()) HF_REFRPOS(w, t->recno(), false);
+    else HF_REFRCURRENT(w, false);
+    return;
+  }
+  HF_HOME(w, false);
+  for (int i = 0; i < *before; ++i) HF_DOWN(w, false);
+}
+
+}  // namespace vd
