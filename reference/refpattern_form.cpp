@@ -119,11 +119,15 @@ Window ref_gets(Operation& op) {
   xb::Array items;
   for (const FormItem& item : t.form) {
     if (!item.label.empty()) items.push_back(say(item.row, item.col, item.label));
+    if (item.shows.is_block()) {
+      const int at = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
+      items.push_back(xb::Value::array({xb::Value::num(item.row), xb::Value::num(at), item.shows, xb::Value()}));
+    }
     if (item.field.empty()) continue;
     int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
     bool check_key = op.op == "A" && item.field == t.key_field;
     std::string var = buffer_name(t.alias, item.field);
-    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), {},
+    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), item.when,
                          post_block(t, item, check_key), "", item.f1);
     set_status(f, status_for(item, op.op));
     make_private(get_field_name(item.field), f);

@@ -1,0 +1,67 @@
+// The shared helpers of the reference tables' extra screens.
+#include "reference/refscreens.h"
+
+#include <algorithm>
+
+#include "framework/recbuf.h"
+#include "reference/refpattern_internal.h"
+#include "ui/form.h"
+#include "ui/form_supl.h"
+#include "ui/window.h"
+#include "ui/xtools.h"
+
+namespace vd::ref::screens {
+
+using namespace detail;
+
+FormItem* item_of(RefTable& t, const std::string& field) {
+  auto it = std::find_if(t.form.begin(), t.form.end(), [&](const FormItem& f) { return f.field == field; });
+  return it == t.form.end() ? nullptr : &*it;
+}
+
+xb::Value buffered(const std::string& alias, const std::string& field) {
+  const xb::Value* v = rt().var(buffer_name(alias, field));
+  return v ? v->deref() : xb::Value();
+}
+
+std::string buffered_text(const std::string& alias, const std::string& field) {
+  xb::Value v = buffered(alias, field);
+  return v.is_string() ? v.str() : std::string();
+}
+
+void set_buffered(const std::string& alias, const std::string& field, const xb::Value& v) {
+  rt().assign(buffer_name(alias, field), v);
+}
+
+void refresh_form() {
+  Window w = H_ACTWINDOW();
+  if (!w || w.kind() != 'g') return;
+  const xb::Value& items = w.slot(W_ITEMS).deref();
+  if (!items.is_array()) return;
+  std::vector<xb::Value> all(items.arr().begin(), items.arr().end());
+  X_REFRESH(all);
+}
+
+RefTable kept(const std::string& code) {
+  const RefTable* t = find_reference_table(code);
+  return t ? *t : RefTable{};
+}
+
+std::function<void(const RefTable&, xb::Value&)> hlp_columns(std::string section, std::vector<NamedColumn> named) {
+  return [section, named](const RefTable& t, xb::Value& fcolumns) {
+    const xb::Value names = X_READ_HLPCOL(section, "HLP_COL");
+    const bool all = !names.is_array() || names.arr().empty();
+    auto listed = [&](const std::string& n) {
+      return all || std::any_of(names.arr().begin(), names.arr().end(),
+                                [&](const xb::Value& v) { return v.deref().is_string() && v.deref().str() == n; });
+    };
+    std::vector<Column> extra;
+    for (const NamedColumn& c : named)
+      if (listed(c.name)) extra.push_back(c.column);
+    const xb::Value more = browse_columns(t, extra);
+    for (const xb::Value& c : more.arr()) fcolumns.arr().push_back(c);
+    if (!all && has_supplementary(t)) H_CSHCOL(H_CSUPL(), names, fcolumns);
+  };
+}
+
+}  // namespace vd::ref::screens
