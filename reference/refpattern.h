@@ -101,6 +101,8 @@ struct FormItem {
   xb::Value f1;                       // F1 action (list of values)
   xb::Value when;                     // pre-validation block: entered only while it gives true
   xb::Value shows;                    // with no field: a block whose value is shown after the label
+  bool optional = false;              // left out, and the rows under it moved up one, when the
+                                      // table has no such field
 };
 
 // A table whose records may name a key of this one: the delete is refused

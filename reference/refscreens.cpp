@@ -60,7 +60,8 @@ std::function<void(const RefTable&, xb::Value&)> hlp_columns(std::string section
       if (listed(c.name)) extra.push_back(c.column);
     const xb::Value more = browse_columns(t, extra);
     for (const xb::Value& c : more.arr()) fcolumns.arr().push_back(c);
-    if (!all && has_supplementary(t)) H_CSHCOL(H_CSUPL(), names, fcolumns);
+    // Reading the parameter may have selected the state table.
+    if (!all && has_supplementary(t) && select_alias(t.alias)) H_CSHCOL(H_CSUPL(), names, fcolumns);
   };
 }
 
