@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/docnum.h"
 #include "framework/recbuf.h"
 #include "reference/refpattern_internal.h"
 #include "ui/form.h"
@@ -45,6 +46,41 @@ void refresh_form() {
 RefTable kept(const std::string& code) {
   const RefTable* t = find_reference_table(code);
   return t ? *t : RefTable{};
+}
+
+namespace {
+
+bool digit_first(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+
+bool in_nines(const std::string& code) {
+  return code.size() > 1 && code.rfind(std::string(code.size() - 1, '9'), 0) == 0;
+}
+
+// The last undeleted record's code at or before the current one ("" at the top).
+std::string code_back(dbf::Table* tb, const std::string& key_field) {
+  while (!tb->bof() && !tb->eof() && tb->deleted())
+    if (!tb->skip(-1).ok()) return "";
+  return tb->bof() || tb->eof() ? std::string() : xb::text::trim(text_of(tb, key_field));
+}
+
+}  // namespace
+
+std::string next_code(dbf::Table* tb, const std::string& key_field) {
+  if (!tb) return "";
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  std::string proposal;
+  if (tb->set_order(1).ok() && tb->go_bottom().ok()) {
+    std::string code = code_back(tb, key_field);
+    if (digit_first(code)) {
+      while (!code.empty() && in_nines(code) && tb->skip(-1).ok()) code = code_back(tb, key_field);
+      if (!code.empty() && !in_nines(code)) proposal = H_INCNRDOC(code);
+      if (!proposal.empty() && tb->seek(xb::Value(proposal), false).ok() && tb->found()) proposal.clear();
+    }
+  }
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return proposal;
 }
 
 std::function<void(const RefTable&, xb::Value&)> hlp_columns(std::string section, std::vector<NamedColumn> named) {

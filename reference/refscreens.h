@@ -21,6 +21,14 @@ void refresh_form();
 // The kept table of a code, copied to be changed and registered again.
 RefTable kept(const std::string& code);
 
+// The next code proposed for a new record of a table with a numeric code
+// (order 1): the highest code stepped back past the nines range (codes that
+// begin with as many nines as their length less one) and incremented at
+// its width; "" when the highest code does not begin with a digit, nothing
+// is below the nines or the incremented code exists already.  The table's
+// place and order are kept.
+std::string next_code(dbf::Table* tb, const std::string& key_field);
+
 // A picker column shown only when the parameter [section] HLP_COL is empty
 // or names it (in X_READ_HLPCOL's form: lower case, no blanks).
 struct NamedColumn {
