@@ -197,25 +197,29 @@ bool VF_FIRC(const std::string& fiscal, xb::Value* name, xb::Value* nb_upd) {
   const int order = f->order();
   const std::string want = rtrim(fiscal);
   bool found = false;
-  std::string key;
-  if (f->order_count() >= 4 && f->order_key(4, &key).ok()) key = upper(key);
-  else key.clear();
-  const bool by_order = key.rfind("COD1", 0) == 0 && (key.size() == 4 || !(std::isalnum(static_cast<unsigned char>(key[4])) || key[4] == '_'));
+  // Order 4 is the fiscal code's only when its key is COD1 alone.
+  const std::string key = f->order_count() >= 4 ? upper(xb::text::trim(f->order_info(4).key)) : std::string();
+  const bool by_order = key.rfind("COD1", 0) == 0 &&
+                        (key.size() == 4 || !(std::isalnum(static_cast<unsigned char>(key[4])) || key[4] == '_'));
   if (by_order && f->set_order(4).ok()) {
     found = f->seek(xb::Value(want), false).ok() && f->found() && !f->deleted() &&
             text_of(f, "COD1").rfind(want, 0) == 0;
   } else {
     (void)f->set_order(0);
-    for (dbf::Status s = f->go_top(); s.ok() && !f->eof() && !found; s = f->skip(1))
-      found = !f->deleted() && text_of(f, "COD1").rfind(want, 0) == 0;
+    for (dbf::Status s = f->go_top(); s.ok() && !f->eof(); s = f->skip(1))
+      if (!f->deleted() && text_of(f, "COD1").rfind(want, 0) == 0) {
+        found = true;
+        break;
+      }
   }
-  (void)f->set_order(order);
+  const uint32_t hit = f->recno();
   if (found) {
     if (name) *name = field_of(f, "INITIALE");
     if (nb_upd) *nb_upd = xb::Value::num(nb_upd_of(f));
-  } else {
-    (void)f->go_to(at);
   }
+  // The firm found stays current, in the order the caller had.
+  (void)f->set_order(order);
+  (void)f->go_to(found ? hit : at);
   return found;
 }
 

@@ -24,6 +24,9 @@ dbf::Status build_firms(const std::string& dir) {
   if (s.ok()) s = vdinit::add_catalogue_entry(dir, ref::plic::layout());
   std::unique_ptr<dbf::Table> t;
   if (s.ok()) s = dbf::Table::open(dir + schema::firm().file, {true, false}, &t);
+  for (const auto& ix : schema::firm().indexes)
+    if (s.ok()) s = t->attach_index(dir + ix.file);
+  if (s.ok()) s = t->set_order(0);
   if (s.ok()) s = t->go_top();
   for (auto [f, v] : {std::pair{"COD1", "RO12345674"}, {"ADRS1", "Bd. Sediului 2"}, {"ADRP1", "CP 15"},
                       {"CODPOSTAL", "020022"}, {"WEB", "www.alfa.ro"}})
@@ -115,14 +118,20 @@ TEST_F(Firms, TheBrowseOffersTheCheckOnlyWithTheStatusVariables) {
         rt().make_public(v);
         rt().assign(v, V(std::string()));
       }
-    seen_.clear();
-    idles_ = 0;
-    keys("F1");
-    then({"Esc", "Esc", "Esc"}, 6);
+    // The browse's keys, read while it waits.
+    std::string helps;
+    vb_->set_idle_hook([&helps](con::VirtualBackend& vb) {
+      if (const V* w = rt().var("X_WFILE"); w && helps.empty()) {
+        for (const V& k : Window::from(w->deref()).func_keys().deref().arr()) helps += key_help(k) + "\n";
+        helps += ".";
+      }
+      vb.push_script("Esc");
+    });
     EXPECT_TRUE(rt().eval("OP_FIRM(\"\")").logical());
     EXPECT_EQ(rt().eval("FIRM_LHCIF()").logical(), variables);
-    EXPECT_EQ(saw("F3         - Verificare firma"), variables) << seen_;
+    EXPECT_EQ(helps.find("F3         - Verificare firma") != std::string::npos, variables) << helps;
   }
+  vb_->set_idle_hook(nullptr);
 }
 
 TEST_F(Firms, TheEnvelopeTakesThePostalAddressOrTheOffice) {
