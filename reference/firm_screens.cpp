@@ -269,6 +269,33 @@ xb::Value s_FIRM_B123(xb::Args&) { return xb::Value(FIRM_B123()); }
 xb::Value s_FIRM_LHCIF(xb::Args&) { return xb::Value(lhcif()); }
 xb::Value s_FIRM_PLIC(xb::Args&) { return xb::Value(FIRM_PLIC()); }
 
+// HLP_FIRC: the firm picker by fiscal code, typing the fiscal code back.
+// Its table lives as long as the program, one per kept firm table.
+const RefTable& by_fiscal_code(const RefTable& t) {
+  static std::map<const RefTable*, std::unique_ptr<RefTable>> pickers;
+  std::unique_ptr<RefTable>& p = pickers[&t];
+  if (!p) {
+    p = std::make_unique<RefTable>(t);
+    p->key_field = "COD1";
+    p->picker_order = 4;
+    p->picker_columns = {column("   Cod fiscal  ", "COD1", Filter::kCode, 4),
+                         column("           Initiale           ", "INITIALE", Filter::kName, 2),
+                         column("     Localitate     ", "LOCALITATE")};
+    p->picker_more_columns = nullptr;
+    p->picker_edits = false;
+  }
+  return *p;
+}
+
+xb::Value s_HLP_FIRC(xb::Args& a) {
+  const RefTable* t = find_reference_table("FIRM");
+  if (!t) return xb::Value(false);
+  auto at = [&](size_t i) -> std::optional<int> {
+    return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
+  };
+  return xb::Value(ref_hlp(by_fiscal_code(*t), at(1), at(2), at(3), a[4].deref()));
+}
+
 // FIRM_VIEW("W") opens the firm's web page; the other pages are the
 // common view's.
 xb::Value s_FIRM_VIEW(xb::Args& a) {
@@ -297,6 +324,7 @@ void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_LHCIF", ref::firm::s_FIRM_LHCIF);
   r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
   r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
+  r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
 }
 
 }  // namespace vd

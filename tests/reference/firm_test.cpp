@@ -109,6 +109,25 @@ TEST_F(Firms, TheLookupByFiscalCodeFindsByPrefix) {
   }
 }
 
+// The picker by fiscal code lists in fiscal-code order and types the
+// chosen firm's fiscal code back.
+TEST_F(Firms, ThePickerByFiscalCodeTypesTheFiscalCode) {
+  struct Case {
+    const char* script;
+    bool chosen;
+    std::string typed;
+  };
+  const Case cases[] = {{"Enter", true, "7654320"}, {"Esc", false, ""}};
+  for (const Case& c : cases) {
+    keys(c.script);
+    EXPECT_EQ(rt().eval("HLP_FIRC(5, 10, 20, .F.)").logical(), c.chosen) << c.script;
+    std::string typed;
+    for (int k; (k = H_INKEY(std::nullopt)) != 0;)
+      if (k >= 32 && k < 256) typed += static_cast<char>(k);
+    EXPECT_EQ(typed, c.typed) << c.script;
+  }
+}
+
 // F3 is offered only while the company-status variables exist.
 TEST_F(Firms, TheBrowseOffersTheCheckOnlyWithTheStatusVariables) {
   H_MPRESENT(false);
