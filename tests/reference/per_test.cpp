@@ -2,6 +2,8 @@
 // person, the persons of one firm, and the envelopes of a person.
 #include <gtest/gtest.h>
 
+#include "framework/submemo.h"
+#include "framework/xparam.h"
 #include "platform/xbase/text.h"
 #include "reference/plic.h"
 #include "reference/refscreens.h"
@@ -20,6 +22,9 @@ dbf::Status build_persons(const std::string& dir) {
   if (s.ok()) s = append(dir, schema::per(), {{{"MARCA", V("00007")}, {"NUME", V("Marin Dan")},
                                                {"LOCALITATE", V("Bucuresti")}, {"CODPOSTAL", V("010011")},
                                                {"ADR1", V("Str. Lunga 1")}, {"CODFIRMA", V("9999")}}});
+  std::string memo;
+  H_PUTSUBMEMO(memo, kParamSubmemo, "[PERSOANE]\n");
+  if (s.ok()) s = append(dir, schema::stat(), {{{"DESCR", V(memo)}}});
   if (s.ok()) s = schema::create_table(ref::plic::layout(), dir);
   if (s.ok()) s = vdinit::add_catalogue_entry(dir, ref::plic::layout());
   std::unique_ptr<dbf::Table> t;
@@ -107,6 +112,32 @@ TEST_F(Persons, TheFirmsPersonsShowOnlyItsPersonsAndAddToIt) {
   EXPECT_TRUE(saw("Popescu Ion")) << seen_;
   EXPECT_FALSE(saw("Ionescu Ana")) << seen_;
   EXPECT_EQ(stored(dir_, schema::per(), "00020", "CODFIRMA").str(), padr_text("1001", 7)) << seen_;
+}
+
+// [PERSOANE] HLP_COL, read at each call, chooses the picker's firm and
+// locality columns.
+TEST_F(Persons, ThePickersColumnsFollowTheParameter) {
+  struct Case {
+    const char* parameters;
+    bool firm, locality;
+  };
+  const Case cases[] = {{"[PERSOANE]\n", true, true},
+                        {"[PERSOANE]\nHLP_COL = {\"Firma\"}\n", true, false},
+                        {"[PERSOANE]\nHLP_COL = {\"Localitatea\"}\n", false, true}};
+  for (const Case& c : cases) {
+    std::string memo;
+    H_PUTSUBMEMO(memo, kParamSubmemo, c.parameters);
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    seen_.clear();
+    idles_ = 0;
+    then({"Esc"}, 5);
+    EXPECT_FALSE(rt().eval("HLP_PER(5, 10, 20, .F.)").logical());
+    EXPECT_TRUE(saw("Nume si prenume")) << seen_;
+    EXPECT_EQ(saw(" Firma "), c.firm) << c.parameters << seen_;
+    EXPECT_EQ(saw("Localitatea"), c.locality) << c.parameters << seen_;
+  }
 }
 
 TEST_F(Persons, AnEnvelopeGoesToTheFirmOrHomeOrIsRefused) {
