@@ -127,10 +127,25 @@ const RefTable& page_table(const std::string& page, const RefTable& t) {
   return *p;
 }
 
+bool lhcif();
+void check_firm(const xb::Value& code, const xb::Value& fiscal);
+
+// The firm's forms: F3 checks the firm of the buffer (a new one by its
+// fiscal code only).
 Window gets(Operation& op) {
   Operation here = op;
   here.table = &page_table(op.sub == "B" || op.sub == "O" ? op.sub : "F", *op.table);
-  return ref_gets(here);
+  Window form = ref_gets(here);
+  if (lhcif()) {
+    const bool adding = op.op == "A";
+    kind::set_func_key_action(form, kF3, "F3         - Verificare firma",
+                              native_block([adding](xb::Runtime&, std::span<xb::Value>) {
+                                check_firm(adding ? xb::Value(std::string()) : screens::buffered("firm", "COD"),
+                                           screens::buffered("firm", "COD1"));
+                                return xb::Value(true);
+                              }));
+  }
+  return form;
 }
 
 // --- F3, persons, envelope -------------------------------------------------------------------

@@ -128,27 +128,34 @@ TEST_F(Firms, ThePickerByFiscalCodeTypesTheFiscalCode) {
   }
 }
 
-// F3 is offered only while the company-status variables exist.
-TEST_F(Firms, TheBrowseOffersTheCheckOnlyWithTheStatusVariables) {
+// F3 is offered in the browse and the forms only while the
+// company-status variables exist.
+TEST_F(Firms, TheCheckIsOfferedOnlyWithTheStatusVariables) {
   H_MPRESENT(false);
+  ASSERT_NO_FATAL_FAILURE(on_firm("1001"));
   for (bool variables : {false, true}) {
     if (variables)
       for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) {
         rt().make_public(v);
         rt().assign(v, V(std::string()));
       }
-    // The browse's keys, read while it waits.
-    std::string helps;
-    vb_->set_idle_hook([&helps](con::VirtualBackend& vb) {
-      if (const V* w = rt().var("X_WFILE"); w && helps.empty()) {
-        for (const V& k : Window::from(w->deref()).func_keys().deref().arr()) helps += key_help(k) + "\n";
-        helps += ".";
-      }
-      vb.push_script("Esc");
-    });
-    EXPECT_TRUE(rt().eval("OP_FIRM(\"\")").logical());
+    for (const char* call : {"OP_FIRM(\"\")", "OP_FIRM(\"V\")", "OP_FIRM(\"E\")"}) {
+      // The keys of the window waiting (the browse, or the form), read then.
+      std::string helps;
+      vb_->set_idle_hook([&helps](con::VirtualBackend& vb) {
+        const V* browse = rt().var("X_WFILE");
+        Window w = H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g' ? H_ACTWINDOW()
+                                                                  : Window::from(browse ? browse->deref() : V());
+        if (w && helps.empty()) {
+          for (const V& k : w.func_keys().deref().arr()) helps += key_help(k) + "\n";
+          helps += ".";
+        }
+        vb.push_script("Esc");
+      });
+      EXPECT_TRUE(rt().eval(call).logical());
+      EXPECT_EQ(helps.find("F3         - Verificare firma") != std::string::npos, variables) << call << helps;
+    }
     EXPECT_EQ(rt().eval("FIRM_LHCIF()").logical(), variables);
-    EXPECT_EQ(helps.find("F3         - Verificare firma") != std::string::npos, variables) << helps;
   }
   vb_->set_idle_hook(nullptr);
 }
