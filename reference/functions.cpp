@@ -10,9 +10,18 @@ void register_legal_functions(xb::Registry& r);
 void register_csch_functions(xb::Registry& r);
 void register_d394t_functions(xb::Registry& r);
 void register_tvaiws_functions(xb::Registry& r);
+void register_geo_functions(xb::Registry& r);
+void register_gest_functions(xb::Registry& r);
+void register_per_functions(xb::Registry& r);
+void register_firm_functions(xb::Registry& r);
 
 void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
+  // The extra screens change the tables kept just above.
+  register_geo_functions(r);
+  register_gest_functions(r);
+  register_per_functions(r);
+  register_firm_functions(r);
   register_partner_functions(r);
   register_dict_functions(r);
   register_legal_functions(r);

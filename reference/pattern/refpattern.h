@@ -99,6 +99,10 @@ struct FormItem {
   bool visit = false;                 // adding: the form visits it before saving
   xb::Value valid;                    // extra post-validation block, gets the value
   xb::Value f1;                       // F1 action (list of values)
+  xb::Value when;                     // pre-validation block: entered only while it gives true
+  xb::Value shows;                    // with no field: a block whose value is shown after the label
+  bool optional = false;              // left out, and the rows under it moved up one, when the
+                                      // table has no such field
 };
 
 // A table whose records may name a key of this one: the delete is refused
@@ -206,6 +210,9 @@ struct RefTable {
   // Further keys of the picker window (after the standard ones).
   std::function<void(const Window& picker)> picker_keys;
   bool picker_edits = false;          // from a form field also Alt M (edit) and Alt A (add)
+  // Columns the picker adds per call (parameters, supplementary fields) to
+  // its FColumns; the table is selected.
+  std::function<void(const RefTable&, xb::Value& fcolumns)> picker_more_columns;
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

@@ -117,13 +117,26 @@ Window ref_gets(Operation& op) {
   const RefTable& t = *op.table;
   if (t.gets) return t.gets(op);
   xb::Array items;
-  for (const FormItem& item : t.form) {
+  // The rows optional fields the table lacks leave empty; each row under
+  // them moves up by as many.
+  std::vector<int> dropped;
+  for (const FormItem& item : t.form)
+    if (item.optional && field_width(t, item.field) == 0 &&
+        std::find(dropped.begin(), dropped.end(), item.row) == dropped.end())
+      dropped.push_back(item.row);
+  for (FormItem item : t.form) {
+    if (item.optional && field_width(t, item.field) == 0) continue;
+    item.row -= static_cast<int>(std::count_if(dropped.begin(), dropped.end(), [&](int r) { return r < item.row; }));
     if (!item.label.empty()) items.push_back(say(item.row, item.col, item.label));
+    if (item.shows.is_block()) {
+      const int at = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
+      items.push_back(xb::Value::array({xb::Value::num(item.row), xb::Value::num(at), item.shows, xb::Value()}));
+    }
     if (item.field.empty()) continue;
     int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
     bool check_key = op.op == "A" && item.field == t.key_field;
     std::string var = buffer_name(t.alias, item.field);
-    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), {},
+    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), item.when,
                          post_block(t, item, check_key), "", item.f1);
     set_status(f, status_for(item, op.op));
     make_private(get_field_name(item.field), f);
@@ -132,7 +145,7 @@ Window ref_gets(Operation& op) {
   add_memo_items(t, op.op, items);
   supl_items(t, op.op, items);
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  const int h = std::min(t.form_rows + supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
+  const int h = std::min(t.form_rows - static_cast<int>(dropped.size()) + supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op.op) + t.entity), {},
                         xb::Value::array(std::move(items)));

@@ -59,15 +59,22 @@ Window picker_window(const RefTable& t, std::optional<int> top, std::optional<in
   const std::vector<Column>& cols = !t.picker_columns.empty() ? t.picker_columns
                                     : std::vector<Column>(t.columns.begin(), t.columns.begin() +
                                                           static_cast<long>(std::min<size_t>(2, t.columns.size())));
+  xb::Value fcols = browse_columns(t, cols);
+  if (t.picker_more_columns) t.picker_more_columns(t, fcols);
   int width = 1;
-  for (const Column& c : cols)
-    if (c.options.find('N') == std::string::npos) width += static_cast<int>(c.heading.size()) + 1;
+  for (const xb::Value& c : fcols.arr()) {
+    const xb::Array& col = c.deref().arr();
+    const xb::Value& heading = col[FC_HEADING - 1].deref();
+    const xb::Value& options = col[FC_OPTIONS - 1].deref();
+    if (options.is_string() && options.str().find('N') != std::string::npos) continue;
+    width += (heading.is_string() ? static_cast<int>(heading.str().size()) : 0) + 1;
+  }
   std::optional<int> right;
   if (left) right = *left + width;
   xb::Value pos = xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
                                     xb::Value::num(t.picker_order)});
   return H_NEWFILEWINDOW("", top, left, bottom, right, xb::Value(catalog_user_name(catalog_entry(t.alias))),
-                         xb::Value("HELP"), browse_columns(t, cols), pos);
+                         xb::Value("HELP"), fcols, pos);
 }
 
 // Alt M and Alt A run the operation and leave the list on its record.

@@ -39,14 +39,14 @@ TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
 // firm's own persons under it.
 struct CompleteList {
   const char* name;
-  const char* keys;  // from the main menu to the listing item's pull-down
+  const char* keys;  // from the main menu to the listing item's pull-down (for the firms past "Persoane")
   const char* file;
   std::vector<std::string> shown, absent;
 };
 
 TEST_F(VdremiTest, TheCompleteListsGoToAListingFile) {
   const CompleteList lists[] = {
-      {"firms", "Right Right Right Right Right Right Enter Right Right Right Right Enter", "data/LISTE/FIRMC.LST",
+      {"firms", "Right Right Right Right Right Right Enter Right Right Right Right Right Enter", "data/LISTE/FIRMC.LST",
        {"ALFA COM SRL                   1001            Bucuresti            Telefon  : 0040-0211234567",
         "RO1234567", "Adr.sediu: Str. Lunga nr. 1", "  Popescu Ion", "Functia  : Director", " TOTAL: 2"},
        {"Ionescu Maria"}},

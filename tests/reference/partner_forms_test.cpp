@@ -122,7 +122,8 @@ TEST_F(PartnerForms, ADepartmentsPersonalCodeWithAWrongCheckDigitAsks) {
 // spreadsheet exports.
 TEST_F(PartnerForms, TheFirmsListingItemOffersTheListsAndTheSpreadsheetExport) {
   H_MPRESENT(false);
-  keys("Right Right Right Right Enter");
+  // Past Vizual., Modif., Adaugare, Stergere and Persoane.
+  keys("Right Right Right Right Right Enter");
   then({"Esc", "Esc"});
   EXPECT_TRUE(rt().eval("OP_FIRM(\"\")").logical());
   EXPECT_TRUE(saw("Simpla")) << seen_;

@@ -1,0 +1,345 @@
+// Firms beyond the common table shape: the next code proposed for a new
+// firm and the copy of the current one, the bank-account and observation
+// pages, the web page, the lookup by fiscal code (VF_FIRC), the F3 check
+// of the company's status through the general command HCIF, the persons
+// of the firm and its envelope (FIRM_PLIC).
+#include <map>
+#include <memory>
+
+#include "framework/session/access.h"
+#include "framework/commands/gcmd.h"
+#include "framework/data/netlib.h"
+#include "reference/dict/dict.h"
+#include "reference/partners/plic.h"
+#include "reference/pattern/ref_checks.h"
+#include "reference/pattern/ref_tables.h"
+#include "reference/pattern/refconfig.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "reference/pattern/refscreens.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
+
+namespace vd::ref::firm {
+
+namespace {
+
+using namespace detail;
+using screens::set_buffered;
+
+constexpr int kF3 = -2;  // the console's code of F3 (F2 is -1)
+
+std::string trimmed(dbf::Table* t, const char* field) { return xb::text::trim(text_of(t, field)); }
+
+dbf::Table* current_firm() {
+  dbf::Table* f = table_of("firm");
+  return f && !f->eof() && !f->bof() && !f->deleted() && f->recno() > 0 ? f : nullptr;
+}
+
+// --- New firm and copy ---------------------------------------------------------------------
+
+// A copy starts from the current firm without its registered office and
+// observations (and keeps its code, which must be changed to save);
+// otherwise the next code is proposed.
+void init_new(Operation& op) {
+  if (op.sub == "o" && current_firm()) {
+    ref_read(*op.table);
+    for (const char* f : {"ADRS1", "ADRS2"}) set_buffered("firm", f, xb::Value(std::string()));
+    set_buffered("firm", "OBS", xb::Value(std::string()));
+    set_buffered("firm", "NB_UPD", xb::Value::num(0));
+    return;
+  }
+  const std::string code = screens::next_code(table_of("firm"), "COD");
+  if (!code.empty()) set_buffered("firm", "COD", xb::Value(padr(code, 7)));
+}
+
+// --- Pages ------------------------------------------------------------------------------------
+
+// The rows every page shows first, shown only on the other pages.
+std::vector<FormItem> heading_rows(const RefTable& t) {
+  std::vector<FormItem> out;
+  for (FormItem f : t.form)
+    if (f.row <= 7) {
+      f.editable = Editable::kNever;
+      f.required = false;
+      out.push_back(f);
+    }
+  return out;
+}
+
+xb::Value currency_check() {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    const std::string v = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
+    if (rtrim(v).empty() || !catalogued("dict")) return xb::Value(true);
+    return xb::Value(H_VALID(VF_DICT(padr("Moneda", 12) + rtrim(v)), "Moneda inexistenta!"));
+  });
+}
+
+// Page B: one row per account the table has (n from 1 to 4), the VAT
+// account under it when the table has that field too.
+RefTable bank_page(const RefTable& t) {
+  RefTable p = t;
+  p.gets = nullptr;
+  p.form = heading_rows(t);
+  p.form.push_back(form_item(9, 1, "Banca                               Cont /Cont TVA                 Moneda", ""));
+  int row = 10;
+  for (int n = 1; n <= 4; ++n, row += 2) {
+    const std::string d = n == 1 ? "" : std::to_string(n);
+    FormItem bank = form_item(row, 1, std::to_string(n) + ".", "BANCA" + d);
+    FormItem account = checked(form_item(row, 40, "", "CONT" + d, "@!"), checks::iban());
+    FormItem currency = checked(form_item(row, 70, "", "MONEDA" + d, "@!"), currency_check(),
+                                checks::dictionary("Moneda      "));
+    FormItem vat = checked(form_item(row + 1, 40, "", "CTVA" + d, "@!"), checks::iban());
+    for (FormItem* f : {&bank, &account, &currency, &vat}) {
+      f->optional = true;
+      p.form.push_back(*f);
+    }
+  }
+  p.form_rows = 100;  // the screen's height, no supplementary fields
+  p.memo_field.clear();
+  return p;
+}
+
+// Page O: the observations under the heading rows.
+RefTable observations_page(const RefTable& t) {
+  RefTable p = t;
+  p.gets = nullptr;
+  p.form = heading_rows(t);
+  p.memo_field = "OBS";
+  p.memo_row = 9;
+  p.form_rows = 100;
+  return p;
+}
+
+// The pages' tables, one per page of each kept firm table, live as long
+// as the program: the checks of forms still open point at them.
+const RefTable& page_table(const std::string& page, const RefTable& t) {
+  static std::map<std::pair<const RefTable*, std::string>, std::unique_ptr<RefTable>> pages;
+  std::unique_ptr<RefTable>& p = pages[{&t, page}];
+  if (!p) {
+    RefTable main = t;
+    main.gets = nullptr;
+    p = std::make_unique<RefTable>(page == "B" ? bank_page(main) : page == "O" ? observations_page(main) : main);
+  }
+  return *p;
+}
+
+bool lhcif();
+void check_firm(const xb::Value& code, const xb::Value& fiscal);
+
+// The firm's forms: F3 checks the firm of the buffer (a new one by its
+// fiscal code only).
+Window gets(Operation& op) {
+  Operation here = op;
+  here.table = &page_table(op.sub == "B" || op.sub == "O" ? op.sub : "F", *op.table);
+  Window form = ref_gets(here);
+  if (lhcif()) {
+    const bool adding = op.op == "A";
+    kind::set_func_key_action(form, kF3, "F3         - Verificare firma",
+                              native_block([adding](xb::Runtime&, std::span<xb::Value>) {
+                                check_firm(adding ? xb::Value(std::string()) : screens::buffered("firm", "COD"),
+                                           screens::buffered("firm", "COD1"));
+                                return xb::Value(true);
+                              }));
+  }
+  return form;
+}
+
+// --- F3, persons, envelope -------------------------------------------------------------------
+
+bool lhcif() { return rt().var("HCIF_CIF") != nullptr && rt().var("HCIF_DATA") != nullptr; }
+
+// F3: the company-status command on the firm (its result is not used).
+void check_firm(const xb::Value& code, const xb::Value& fiscal) {
+  if (!lhcif()) return;
+  rt().assign("HCIF_COD", code);
+  rt().assign("HCIF_CIF", fiscal);
+  std::string result;
+  (void)GCMD_EXEC("HCIF", "", result);
+  rt().assign("HCIF_COD", xb::Value(std::string()));
+  rt().assign("HCIF_CIF", xb::Value(std::string()));
+}
+
+xb::Value f3_on_browse() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    dbf::Table* f = current_firm();
+    if (!f) return xb::Value(H_BEEPERR());
+    check_firm(field_of(f, "COD"), field_of(f, "COD1"));
+    return xb::Value(true);
+  });
+}
+
+// The browse's F3 key and the bar's items for the firm's persons.
+std::vector<xb::Value> browse_extras(const RefTable&, const Window& browse) {
+  if (lhcif()) kind::set_func_key_action(browse, kF3, "F3         - Verificare firma", f3_on_browse());
+  std::vector<xb::Value> items;
+  if (catalogued("per"))
+    items.push_back(H_NEWBCMD("Persoane", native_block([](xb::Runtime&, std::span<xb::Value>) {
+                                if (current_firm()) (void)call_named("OP_PER", {xb::Value("firm")});
+                                return xb::Value(true);
+                              })));
+  return items;
+}
+
+RefTable firms() {
+  RefTable t = screens::kept("FIRM");
+  auto init = t.after_init;
+  t.after_init = [init](Operation& op) {
+    if (init) init(op);
+    init_new(op);
+  };
+  t.gets = gets;
+  t.extra_items = browse_extras;
+  t.picker_more_columns = screens::hlp_columns(
+      "FIRME", {{"codfiscal", column("   Cod fiscal  ", "COD1")}, {"localitate", column("     Localitate     ", "LOCALITATE")}});
+  t.picker_columns.resize(2);  // code and short name; the rest by the parameter
+  return t;
+}
+
+}  // namespace
+
+// VF_FIRC: the firm whose fiscal code begins with the value, by order 4
+// when it is the fiscal code's, else by a scan.
+bool VF_FIRC(const std::string& fiscal, xb::Value* name, xb::Value* nb_upd) {
+  dbf::Table* f = table_of("firm");
+  if (name) *name = xb::Value(std::string(30, ' '));
+  if (nb_upd) *nb_upd = xb::Value::num(0);
+  if (!f || rtrim(fiscal).empty()) return false;
+  const uint32_t at = f->recno();
+  const int order = f->order();
+  const std::string want = rtrim(fiscal);
+  bool found = false;
+  // Order 4 is the fiscal code's only when its key is COD1 alone.
+  const std::string key = f->order_count() >= 4 ? upper(xb::text::trim(f->order_info(4).key)) : std::string();
+  const bool by_order = key.rfind("COD1", 0) == 0 &&
+                        (key.size() == 4 || !(std::isalnum(static_cast<unsigned char>(key[4])) || key[4] == '_'));
+  if (by_order && f->set_order(4).ok()) {
+    found = f->seek(xb::Value(want), false).ok() && f->found() && !f->deleted() &&
+            text_of(f, "COD1").rfind(want, 0) == 0;
+  } else {
+    (void)f->set_order(0);
+    for (dbf::Status s = f->go_top(); s.ok() && !f->eof(); s = f->skip(1))
+      if (!f->deleted() && text_of(f, "COD1").rfind(want, 0) == 0) {
+        found = true;
+        break;
+      }
+  }
+  const uint32_t hit = f->recno();
+  if (found) {
+    if (name) *name = field_of(f, "INITIALE");
+    if (nb_upd) *nb_upd = xb::Value::num(nb_upd_of(f));
+  }
+  // The firm found stays current, in the order the caller had.
+  (void)f->set_order(order);
+  (void)f->go_to(found ? hit : at);
+  return found;
+}
+
+// FIRM_B123: the table has a further account (BANCA, CONT and MONEDA with
+// one digit from 2 to 4).
+bool FIRM_B123() {
+  dbf::Table* f = table_of("firm");
+  if (!f) return false;
+  for (const char* d : {"2", "3", "4"})
+    if (f->field_index(std::string("BANCA") + d) >= 0 && f->field_index(std::string("CONT") + d) >= 0 &&
+        f->field_index(std::string("MONEDA") + d) >= 0)
+      return true;
+  return false;
+}
+
+// FIRM_PLIC: the envelope of the current firm, to its postal address or,
+// without one, to its registered office.
+bool FIRM_PLIC() {
+  dbf::Table* f = current_firm();
+  if (!f) return false;
+  xb::Runtime::PrivateScope scope(rt());
+  make_private("X_OPER", xb::Value("ADDPLIC"));
+  if (!select_alias("firm") || !X_ACCESTEST("ADDPLIC")) return false;
+  AliasGuard loc({"loc"}, "S");
+  AliasGuard plic({"plic"}, "E");
+  if (!plic.ok()) return false;
+  const bool postal = !trimmed(f, "ADRP1").empty();
+  plic::Envelope e;
+  e.initiale = trimmed(f, "INITIALE");
+  e.codpostal = trimmed(f, "CODPOSTAL");
+  e.localitate = trimmed(f, "LOCALITATE");
+  e.adr1 = trimmed(f, postal ? "ADRP1" : "ADRS1");
+  e.adr2 = trimmed(f, postal ? "ADRP2" : "ADRS2");
+  return plic::append(e);
+}
+
+namespace {
+
+xb::Value s_VF_FIRC(xb::Args& a) {
+  xb::Value name, nb_upd;
+  const bool found = VF_FIRC(a.str(1, ""), &name, &nb_upd);
+  a.set_ref(2, name);
+  a.set_ref(3, nb_upd);
+  return xb::Value(found);
+}
+xb::Value s_FIRM_B123(xb::Args&) { return xb::Value(FIRM_B123()); }
+xb::Value s_FIRM_LHCIF(xb::Args&) { return xb::Value(lhcif()); }
+xb::Value s_FIRM_PLIC(xb::Args&) { return xb::Value(FIRM_PLIC()); }
+
+// HLP_FIRC: the firm picker by fiscal code, typing the fiscal code back.
+// Its table lives as long as the program, one per kept firm table.
+const RefTable& by_fiscal_code(const RefTable& t) {
+  static std::map<const RefTable*, std::unique_ptr<RefTable>> pickers;
+  std::unique_ptr<RefTable>& p = pickers[&t];
+  if (!p) {
+    p = std::make_unique<RefTable>(t);
+    p->key_field = "COD1";
+    p->picker_order = 4;
+    p->picker_columns = {column("   Cod fiscal  ", "COD1", Filter::kCode, 4),
+                         column("           Initiale           ", "INITIALE", Filter::kName, 2),
+                         column("     Localitate     ", "LOCALITATE")};
+    p->picker_more_columns = nullptr;
+    p->picker_edits = false;
+  }
+  return *p;
+}
+
+xb::Value s_HLP_FIRC(xb::Args& a) {
+  const RefTable* t = find_reference_table("FIRM");
+  if (!t) return xb::Value(false);
+  auto at = [&](size_t i) -> std::optional<int> {
+    return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
+  };
+  return xb::Value(ref_hlp(by_fiscal_code(*t), at(1), at(2), at(3), a[4].deref()));
+}
+
+// FIRM_VIEW("W") opens the firm's web page; the other pages are the
+// common view's.
+xb::Value s_FIRM_VIEW(xb::Args& a) {
+  const std::string page = upper(a.str(1, ""));
+  const RefTable* t = find_reference_table("FIRM");
+  if (!t) return xb::Value(false);
+  if (page != "W") return xb::Value(ref_view(*t, page));
+  dbf::Table* f = current_firm();
+  const std::string web = f ? trimmed(f, "WEB") : std::string();
+  if (web.empty()) return xb::Value(H_BEEPERR());
+  if (!function_available("X_WWWRUND")) return xb::Value(false);
+  (void)call_named("X_WWWRUND", {xb::Value(web)});
+  return xb::Value(true);
+}
+
+}  // namespace
+
+}  // namespace vd::ref::firm
+
+namespace vd {
+
+void register_firm_functions(xb::Registry& r) {
+  ref::add_reference_table(r, ref::firm::firms());
+  r.add("VF_FIRC", ref::firm::s_VF_FIRC);
+  r.add("FIRM_B123", ref::firm::s_FIRM_B123);
+  r.add("FIRM_LHCIF", ref::firm::s_FIRM_LHCIF);
+  r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
+  r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
+  r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
+}
+
+}  // namespace vd

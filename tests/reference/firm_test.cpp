@@ -1,0 +1,207 @@
+// Firms beyond the common table shape: the next code and the copy, the
+// bank-account page, the lookup by fiscal code, the F3 key, the envelope
+// and the web page.
+#include <gtest/gtest.h>
+
+#include "platform/xbase/text.h"
+#include "reference/partners/plic.h"
+#include "tests/reference/console_db_fixture.h"
+#include "tools/vdinit/demo_db.h"
+
+namespace vd::reftest {
+namespace {
+
+using V = xb::Value;
+
+// Firm 1001 (ALFA, RO12345674, a postal address and a web page) and 1002
+// (BETA, only a registered office), the envelope list.
+dbf::Status build_firms(const std::string& dir) {
+  dbf::Status s = build_db(dir);
+  if (s.ok()) s = append(dir, schema::firm(), {{{"COD", V("1002")}, {"INITIALE", V("BETA")}, {"COD1", V("7654320")},
+                                                {"LOCALITATE", V("Bucuresti")}, {"ADRS1", V("Str. Sediu 3")},
+                                                {"CODPOSTAL", V("030033")}}});
+  if (s.ok()) s = schema::create_table(ref::plic::layout(), dir);
+  if (s.ok()) s = vdinit::add_catalogue_entry(dir, ref::plic::layout());
+  std::unique_ptr<dbf::Table> t;
+  if (s.ok()) s = dbf::Table::open(dir + schema::firm().file, {true, false}, &t);
+  for (const auto& ix : schema::firm().indexes)
+    if (s.ok()) s = t->attach_index(dir + ix.file);
+  if (s.ok()) s = t->set_order(0);
+  if (s.ok()) s = t->go_top();
+  for (auto [f, v] : {std::pair{"COD1", "RO12345674"}, {"ADRS1", "Bd. Sediului 2"}, {"ADRP1", "CP 15"},
+                      {"CODPOSTAL", "020022"}, {"WEB", "www.alfa.ro"}})
+    if (s.ok()) s = t->put(f, V(v));
+  if (t) (void)t->close();
+  return s;
+}
+
+std::string g_opened;
+V fake_www(xb::Args& a) {
+  g_opened = a.str(1, "");
+  return V(true);
+}
+
+class Firms : public ConsoleDbTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfirm-XXXXXX", build_firms)); }
+  void TearDown() override { close_program(); }
+  bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+  void on_firm(const char* code) {
+    ASSERT_TRUE(H_USEALIAS("firm"));
+    ASSERT_TRUE(areas().table()->seek(V(code), false).ok() && areas().table()->found());
+  }
+  std::string firm_field(const std::string& code, const char* field) {
+    V v = stored(dir_, schema::firm(), code, field);
+    return v.is_string() ? xb::text::trim(v.str()) : std::string("<none>");
+  }
+};
+
+TEST_F(Firms, ANewFirmIsOfferedTheNextCode) {
+  keys("Ctrl-W");
+  then({"Esc", "\"N\" Enter"}, 10);
+  EXPECT_TRUE(rt().eval("OP_FIRM(\"A\")").logical());
+  EXPECT_TRUE(saw("Cod: 1003")) << seen_;
+}
+
+// A copy keeps the source's code, which must be changed before saving; it
+// leaves out the registered office.
+TEST_F(Firms, ACopyMustGetACodeOfItsOwnAndLeavesTheOfficeOut) {
+  ASSERT_NO_FATAL_FAILURE(on_firm("1001"));
+  keys("Ctrl-W");
+  then({"Ctrl-Y \"2001\" Enter Enter Ctrl-W", "\"D\" Enter"}, 12);
+  EXPECT_TRUE(rt().eval("OP_FIRM(\"A\", \"o\")").logical());
+  EXPECT_TRUE(saw("Firma EXISTENTA !")) << seen_;
+  EXPECT_EQ(firm_field("2001", "INITIALE"), "ALFA") << seen_;
+  EXPECT_EQ(firm_field("2001", "ADRP1"), "CP 15");
+  EXPECT_EQ(firm_field("2001", "ADRS1"), "");
+  EXPECT_EQ(firm_field("1001", "ADRS1"), "Bd. Sediului 2") << "the source unchanged";
+}
+
+TEST_F(Firms, TheBankPageEditsTheFurtherAccounts) {
+  ASSERT_NO_FATAL_FAILURE(on_firm("1002"));
+  // BANCA, CONT, MONEDA, CTVA, then the second account.
+  keys("Enter Enter Enter Enter \"BRD\" Enter \"RO49AAAA1B31007593840000\" Enter \"EUR\" Ctrl-W");
+  then({"\"D\" Enter"}, 10);
+  EXPECT_TRUE(rt().eval("OP_FIRM(\"E\", \"B\")").logical());
+  EXPECT_TRUE(saw("Banca                               Cont /Cont TVA                 Moneda")) << seen_;
+  EXPECT_TRUE(saw("2.")) << seen_;
+  EXPECT_EQ(firm_field("1002", "BANCA2"), "BRD") << seen_;
+  EXPECT_EQ(firm_field("1002", "CONT2"), "RO49AAAA1B31007593840000");
+  EXPECT_EQ(firm_field("1002", "MONEDA2"), "EUR");
+  EXPECT_EQ(firm_field("1002", "INITIALE"), "BETA");
+  EXPECT_TRUE(rt().eval("FIRM_B123()").logical());
+}
+
+TEST_F(Firms, TheLookupByFiscalCodeFindsByPrefix) {
+  ASSERT_TRUE(H_USEALIAS("firm"));
+  struct Case {
+    const char* code;
+    bool found;
+    const char* name;
+  };
+  const Case cases[] = {{"RO12345674", true, "ALFA"}, {"RO123", true, "ALFA"}, {"7654320", true, "BETA"},
+                        {"12345674", false, ""},      {"", false, ""}};
+  for (const Case& c : cases) {
+    rt().make_public("XNAME");
+    rt().assign("XNAME", V());
+    EXPECT_EQ(rt().eval(std::string("VF_FIRC(\"") + c.code + "\", @XNAME)").logical(), c.found) << c.code;
+    EXPECT_EQ(xb::text::trim(rt().var("XNAME")->deref().str()), c.name) << c.code;
+  }
+}
+
+// The picker by fiscal code lists in fiscal-code order and types the
+// chosen firm's fiscal code back.
+TEST_F(Firms, ThePickerByFiscalCodeTypesTheFiscalCode) {
+  struct Case {
+    const char* script;
+    bool chosen;
+    std::string typed;
+  };
+  const Case cases[] = {{"Enter", true, "7654320"}, {"Esc", false, ""}};
+  for (const Case& c : cases) {
+    keys(c.script);
+    EXPECT_EQ(rt().eval("HLP_FIRC(5, 10, 20, .F.)").logical(), c.chosen) << c.script;
+    std::string typed;
+    for (int k; (k = H_INKEY(std::nullopt)) != 0;)
+      if (k >= 32 && k < 256) typed += static_cast<char>(k);
+    EXPECT_EQ(typed, c.typed) << c.script;
+  }
+}
+
+// F3 is offered in the browse and the forms only while the
+// company-status variables exist.
+TEST_F(Firms, TheCheckIsOfferedOnlyWithTheStatusVariables) {
+  H_MPRESENT(false);
+  ASSERT_NO_FATAL_FAILURE(on_firm("1001"));
+  for (bool variables : {false, true}) {
+    if (variables)
+      for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) {
+        rt().make_public(v);
+        rt().assign(v, V(std::string()));
+      }
+    for (const char* call : {"OP_FIRM(\"\")", "OP_FIRM(\"V\")", "OP_FIRM(\"E\")"}) {
+      // The keys of the window waiting (the browse, or the form), read then.
+      std::string helps;
+      vb_->set_idle_hook([&helps](con::VirtualBackend& vb) {
+        const V* browse = rt().var("X_WFILE");
+        Window w = H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g' ? H_ACTWINDOW()
+                                                                  : Window::from(browse ? browse->deref() : V());
+        if (w && helps.empty()) {
+          for (const V& k : w.func_keys().deref().arr()) helps += key_help(k) + "\n";
+          helps += ".";
+        }
+        vb.push_script("Esc");
+      });
+      EXPECT_TRUE(rt().eval(call).logical());
+      EXPECT_EQ(helps.find("F3         - Verificare firma") != std::string::npos, variables) << call << helps;
+    }
+    EXPECT_EQ(rt().eval("FIRM_LHCIF()").logical(), variables);
+  }
+  vb_->set_idle_hook(nullptr);
+}
+
+TEST_F(Firms, TheEnvelopeTakesThePostalAddressOrTheOffice) {
+  struct Case {
+    const char* firm;
+    const char* address;
+  };
+  const Case cases[] = {{"1001", "CP 15"}, {"1002", "Str. Sediu 3"}};
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(on_firm(c.firm));
+    EXPECT_TRUE(rt().eval("FIRM_PLIC()").logical()) << c.firm;
+  }
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + ref::plic::layout().file, {false, true}, &t).ok());
+  ASSERT_TRUE(t->go_top().ok());
+  for (const Case& c : cases) {
+    ASSERT_FALSE(t->eof()) << c.firm;
+    V adr, tip, county;
+    (void)t->get("ADR1", &adr);
+    (void)t->get("TIP", &tip);
+    (void)t->get("JUD", &county);
+    EXPECT_EQ(xb::text::trim(adr.str()), c.address);
+    EXPECT_EQ(tip.str(), "D");
+    EXPECT_EQ(county.str(), "B ");
+    (void)t->skip(1);
+  }
+  (void)t->close();
+}
+
+TEST_F(Firms, TheWebPageOpensTheFirmsAddress) {
+  rt().registry().add("X_WWWRUND", fake_www);
+  struct Case {
+    const char* firm;
+    bool opened;
+    const char* address;
+  };
+  const Case cases[] = {{"1001", true, "www.alfa.ro"}, {"1002", false, ""}};
+  for (const Case& c : cases) {
+    g_opened.clear();
+    ASSERT_NO_FATAL_FAILURE(on_firm(c.firm));
+    EXPECT_EQ(rt().eval("FIRM_VIEW(\"W\")").logical(), c.opened) << c.firm;
+    EXPECT_EQ(g_opened, c.address);
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest

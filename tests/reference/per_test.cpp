@@ -1,0 +1,177 @@
+// Persons beyond the common table shape: the next code proposed for a new
+// person, the persons of one firm, and the envelopes of a person.
+#include <gtest/gtest.h>
+
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
+#include "platform/xbase/text.h"
+#include "reference/partners/plic.h"
+#include "reference/pattern/refscreens.h"
+#include "tests/reference/console_db_fixture.h"
+#include "tools/vdinit/demo_db.h"
+
+namespace vd::reftest {
+namespace {
+
+using V = xb::Value;
+
+// The fixture's persons P1 (of firm 1001) and P2, a person with a numeric
+// code, the firm's postal address and the envelope list.
+dbf::Status build_persons(const std::string& dir) {
+  dbf::Status s = build_db(dir);
+  if (s.ok()) s = append(dir, schema::per(), {{{"MARCA", V("00007")}, {"NUME", V("Marin Dan")},
+                                               {"LOCALITATE", V("Bucuresti")}, {"CODPOSTAL", V("010011")},
+                                               {"ADR1", V("Str. Lunga 1")}, {"CODFIRMA", V("9999")}}});
+  std::string memo;
+  H_PUTSUBMEMO(memo, kParamSubmemo, "[PERSOANE]\n");
+  if (s.ok()) s = append(dir, schema::stat(), {{{"DESCR", V(memo)}}});
+  if (s.ok()) s = schema::create_table(ref::plic::layout(), dir);
+  if (s.ok()) s = vdinit::add_catalogue_entry(dir, ref::plic::layout());
+  std::unique_ptr<dbf::Table> t;
+  if (s.ok()) s = dbf::Table::open(dir + schema::firm().file, {true, false}, &t);
+  if (s.ok()) s = t->go_top();
+  for (auto [f, v] : {std::pair{"CODPOSTAL", "020022"}, {"ADRS1", "Bd. Sediului 2"}, {"ADRP1", "CP 15"}})
+    if (s.ok()) s = t->put(f, V(v));
+  if (t) (void)t->close();
+  return s;
+}
+
+class Persons : public ConsoleDbTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdper-XXXXXX", build_persons)); }
+  void TearDown() override { close_program(); }
+  bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+
+  // The codes the person table holds, replaced.
+  void persons(const std::vector<const char*>& codes) {
+    ASSERT_TRUE(H_USEALIAS("per", V(), "E"));
+    H_ZAP();
+    dbf::Table* t = areas().table();
+    for (const char* c : codes) ASSERT_TRUE(t->append_blank().ok() && t->put("MARCA", V(c)).ok());
+  }
+  void on_person(const char* marca) {
+    ASSERT_TRUE(H_USEALIAS("per"));
+    ASSERT_TRUE(areas().table()->seek(V(marca), false).ok() && areas().table()->found());
+  }
+  std::vector<std::string> envelopes() {
+    std::vector<std::string> out;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + ref::plic::layout().file, {false, true}, &t).ok()) return out;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      std::string row;
+      for (const char* f : {"TIP", "INITIALE", "NUME", "CODPOSTAL", "LOCALITATE", "ADR1", "JUD", "TARA"}) {
+        V v;
+        (void)t->get(f, &v);
+        row += xb::text::trim(v.str()) + "|";
+      }
+      out.push_back(row);
+    }
+    (void)t->close();
+    return out;
+  }
+};
+
+TEST_F(Persons, TheNextCodeFollowsTheHighestNumericCodeBelowTheNines) {
+  struct Case {
+    std::vector<const char*> codes;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {{"00001", "00002"}, "00003"},
+      {{"00041", "99999", "9999A"}, "00042"},  // the nines range is stepped over
+      {{"00041", "P1"}, ""},                   // the highest does not begin with a digit
+      {{"99999"}, ""},                         // nothing below the nines
+      {{}, ""},
+      {{"0009", "00010"}, "0010"},             // order 1 is by text
+  };
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(persons(c.codes));
+    EXPECT_EQ(ref::screens::next_code(areas().table(), "MARCA"), c.proposed) << c.codes.size();
+    H_CLOSEALIAS("per");
+  }
+}
+
+TEST_F(Persons, ANewPersonIsOfferedTheNextCode) {
+  ASSERT_NO_FATAL_FAILURE(persons({"00007", "00003"}));
+  H_CLOSEALIAS("per");
+  keys("Ctrl-W");
+  then({"Esc", "\"N\" Enter"}, 10);
+  EXPECT_TRUE(rt().eval("OP_PER(\"A\")").logical());
+  EXPECT_TRUE(saw("Marca: 00008")) << seen_;
+}
+
+// The persons of the current firm: only its persons, and a new one is its.
+TEST_F(Persons, TheFirmsPersonsShowOnlyItsPersonsAndAddToIt) {
+  ASSERT_TRUE(H_USEALIAS("firm"));
+  ASSERT_TRUE(areas().table()->seek(V("1001"), false).ok());
+  H_MPRESENT(false);
+  keys("Right Right Enter");  // Adaugare
+  then({"Ctrl-Y \"00020\" Enter \"Stan Vlad\" Ctrl-W", "\"D\" Enter", "Esc"}, 12);
+  EXPECT_TRUE(rt().eval("OP_PER(\"firm\")").logical());
+  EXPECT_TRUE(saw("Persoane / ALFA")) << seen_;
+  EXPECT_TRUE(saw("Popescu Ion")) << seen_;
+  EXPECT_FALSE(saw("Ionescu Ana")) << seen_;
+  EXPECT_EQ(stored(dir_, schema::per(), "00020", "CODFIRMA").str(), padr_text("1001", 7)) << seen_;
+}
+
+// [PERSOANE] HLP_COL, read at each call, chooses the picker's firm and
+// locality columns.
+TEST_F(Persons, ThePickersColumnsFollowTheParameter) {
+  struct Case {
+    const char* parameters;
+    bool firm, locality;
+  };
+  const Case cases[] = {{"[PERSOANE]\n", true, true},
+                        {"[PERSOANE]\nHLP_COL = {\"Firma\"}\n", true, false},
+                        {"[PERSOANE]\nHLP_COL = {\"Localitatea\"}\n", false, true}};
+  for (const Case& c : cases) {
+    std::string memo;
+    H_PUTSUBMEMO(memo, kParamSubmemo, c.parameters);
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    seen_.clear();
+    idles_ = 0;
+    then({"Esc"}, 5);
+    EXPECT_FALSE(rt().eval("HLP_PER(5, 10, 20, .F.)").logical());
+    EXPECT_TRUE(saw("Nume si prenume")) << seen_;
+    EXPECT_EQ(saw(" Firma "), c.firm) << c.parameters << seen_;
+    EXPECT_EQ(saw("Localitatea"), c.locality) << c.parameters << seen_;
+  }
+}
+
+TEST_F(Persons, AnEnvelopeGoesToTheFirmOrHomeOrIsRefused) {
+  struct Case {
+    const char* marca;
+    const char* which;
+    const char* message;   // "" none
+    const char* envelope;  // "" none added
+  };
+  const Case cases[] = {
+      {"P1", "firma", "", "D|ALFA|Popescu Ion|020022|Bucuresti|CP 15|B|RO|"},
+      {"00007", "domiciliu", "", "D||Marin Dan|010011|Bucuresti|Str. Lunga 1|B|RO|"},
+      {"P2", "firma", "P2 - Ionescu Ana nu are firma asociata !", ""},
+      {"00007", "firma", "9999 firma inexistenta !", ""},
+  };
+  for (const Case& c : cases) {
+    seen_.clear();
+    idles_ = 0;
+    then({"Esc"}, 3);
+    const size_t before = envelopes().size();
+    ASSERT_NO_FATAL_FAILURE(on_person(c.marca));
+    rt().eval(std::string("PER_PLIC(\"") + c.which + "\")");
+    const std::vector<std::string> after = envelopes();
+    if (*c.message) {
+      EXPECT_TRUE(saw(c.message)) << c.message << "\n" << seen_;
+    }
+    if (*c.envelope) {
+      ASSERT_EQ(after.size(), before + 1) << c.marca << " " << c.which;
+      EXPECT_EQ(after.back(), c.envelope);
+    } else {
+      EXPECT_EQ(after.size(), before) << c.marca << " " << c.which;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest
