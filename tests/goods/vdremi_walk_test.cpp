@@ -425,6 +425,16 @@ const std::vector<Walk> kReceipts = {
          std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
 };
 
+// The issue documents of every journal, their screens, and the issue lines.
+const std::vector<Walk> kIssues = {
+    {"Facturi", menu(3, 0), {},
+     kDown + filter_helps({"*", "*", "*", "*", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "[ 2. Facturi-valuta"},
+                           {"Right Left Enter End Enter", "[12. e-Transport"}}},
+    {"LoturiIesire", menu(3, 1), {},
+     kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
+};
+
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
@@ -437,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Accounting, Walks, ::testing::ValuesIn(kAccounting), na
 INSTANTIATE_TEST_SUITE_P(Types, Walks, ::testing::ValuesIn(kTypes), name_of);
 INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
 INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
+INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
 
 }  // namespace
 }  // namespace vd::test
