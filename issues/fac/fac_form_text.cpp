@@ -37,43 +37,15 @@ bool fits(const std::string& t) {
   return facform::field_type("TXTLIB") != 'C' || t.size() <= static_cast<size_t>(facform::field_len("TXTLIB", 0));
 }
 
-// The editor's text without the soft line breaks its word wrap made; a
-// character field keeps no empty lines at its end either.
-std::string edited_text(const Window& w) {
-  const xb::Value& items = w.slot(W_ITEMS).deref();
-  if (!items.is_array() || items.arr().empty() || !items.arr()[0].deref().is_string()) return "";
-  std::string t;
-  const std::string& raw = items.arr()[0].deref().str();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x8D' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    t += raw[i];
+// The editor's text is kept when it fits, and then saves the header.
+bool keep_text(const Window& w) {
+  const std::string t = memo_window_text(w, facform::field_type("TXTLIB") == 'C');
+  if (!fits(t)) {
+    H_MESERR("Text liber prea lung. Reluati !");
+    return false;
   }
-  if (facform::field_type("TXTLIB") == 'C')
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ' || t.back() == '\0')) t.pop_back();
-  return t;
-}
-
-// The editor's run, again while the text is too long; a kept text goes
-// into the buffer and the header is saved.
-xb::Value text_run(xb::Value editor_run) {
-  return native_block([editor_run](xb::Runtime&, std::span<xb::Value> a) {
-    const xb::Value w = a.empty() ? xb::Value() : a[0];
-    for (;;) {
-      xb::Value r = eval_action(editor_run, {w});
-      if (!editable() || !(r.is_logical() && r.logical())) return r;
-      const std::string t = edited_text(Window::from(w));
-      if (!fits(t)) {
-        H_MESERR("Text liber prea lung. Reluati !");
-        continue;
-      }
-      facform::set("FAC_TXTLIB", xb::Value(t));
-      if (facform::registered("FAC_RECOP") && !facform::call_ok("FAC_RECOP")) continue;
-      return r;
-    }
-  });
+  facform::set("FAC_TXTLIB", xb::Value(t));
+  return !facform::registered("FAC_RECOP") || facform::call_ok("FAC_RECOP");
 }
 
 // F10: the client's record; a firm offers its own form or its persons.
@@ -127,7 +99,7 @@ Window FAC_WTXT(int& row) {
   kind::set_exit_key(w, con::K_TAB, "Tab        - Salt la rinduri de factura", xb::Value(true));
   kind::set_exit_key(w, con::K_SH_TAB, "Shift Tab  - Salt la antet factura", xb::Value(true));
   kind::set_func_key_action(w, con::K_F10, "F10        - Vizualizare client", client_view());
-  w.set(W_RUN, text_run(w.slot(W_RUN)));
+  w.set(W_RUN, memo_run_until_kept(w.slot(W_RUN), editable, keep_text));
   current_text_window() = w;
   row = bottom + 1;
   return w;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,16 @@ std::string box_pattern(char c);
 Window H_NEWMEMO(const std::string& type, Coord top, Coord left, Coord bottom, Coord right,
                  const xb::Value& title, const xb::Value& palette, const xb::Value& items,
                  const xb::Value& params);
+// The text a memo window's editor ended with, without the soft line
+// breaks of its word wrap; for a character field (trim_end) without the
+// empty lines and blanks at its end.
+std::string memo_window_text(const Window& w, bool trim_end);
+// A memo window's run that runs the editor again while `keep`, given the
+// window it was confirmed in, refuses its text (keep shows why).  A
+// view-only window (editable false) or an editor left with Esc returns at
+// once.
+xb::Value memo_run_until_kept(xb::Value editor_run, std::function<bool()> editable,
+                              std::function<bool(const Window&)> keep);
 int H_MEMOF_V(int mode, int line, int col);
 int H_MEMOF_E(int mode, int line, int col);
 void DISP_MEMOSTAT(const Window& w, int line, int col);

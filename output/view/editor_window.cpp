@@ -260,4 +260,33 @@ void DISP_MEMOSTAT(const Window& w, int line, int col) {
   }
 }
 
+std::string memo_window_text(const Window& w, bool trim_end) {
+  const xb::Value& items = w.slot(W_ITEMS).deref();
+  if (!items.is_array() || items.arr().empty() || !items.arr()[0].deref().is_string()) return "";
+  std::string t;
+  const std::string& raw = items.arr()[0].deref().str();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x8D' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    t += raw[i];
+  }
+  if (trim_end)
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ' || t.back() == '\0')) t.pop_back();
+  return t;
+}
+
+xb::Value memo_run_until_kept(xb::Value editor_run, std::function<bool()> editable,
+                              std::function<bool(const Window&)> keep) {
+  return native_block([editor_run, editable, keep](xb::Runtime&, std::span<xb::Value> a) {
+    const xb::Value w = a.empty() ? xb::Value() : a[0];
+    for (;;) {
+      xb::Value r = eval_action(editor_run, {w});
+      if (!editable() || !(r.is_logical() && r.logical())) return r;
+      if (keep(Window::from(w))) return r;
+    }
+  });
+}
+
 }  // namespace vd

@@ -35,46 +35,17 @@ bool fits(const std::string& t) {
   return tranform::field_type("TXTLIBER") != 'C' || t.size() <= static_cast<size_t>(tranform::field_len("TXTLIBER", 0));
 }
 
-// The editor's text without the soft line breaks its word wrap made; a
-// character field keeps no empty lines at its end either.
-std::string edited_text(const Window& w) {
-  const xb::Value& items = w.slot(W_ITEMS).deref();
-  if (!items.is_array() || items.arr().empty() || !items.arr()[0].deref().is_string()) return "";
-  std::string t;
-  const std::string& raw = items.arr()[0].deref().str();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x8D' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    t += raw[i];
+// The editor's text is kept when it fits, and then saves the header.
+bool keep_text(const Window& w) {
+  const std::string t = memo_window_text(w, tranform::field_type("TXTLIBER") == 'C');
+  if (!fits(t)) {
+    H_MESERR("Text liber prea lung. Reluati !");
+    return false;
   }
-  if (tranform::field_type("TXTLIBER") == 'C')
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ' || t.back() == '\0')) t.pop_back();
-  return t;
-}
-
-// The editor's run, again while the text is too long; a kept text goes
-// into the buffer and the header is saved.
-xb::Value text_run(xb::Value editor_run) {
-  return native_block([editor_run](xb::Runtime&, std::span<xb::Value> a) {
-    const xb::Value w = a.empty() ? xb::Value() : a[0];
-    for (;;) {
-      xb::Value r = eval_action(editor_run, {w});
-      if (!editable() || !(r.is_logical() && r.logical())) return r;
-      const std::string t = edited_text(Window::from(w));
-      if (!fits(t)) {
-        H_MESERR("Text liber prea lung. Reluati !");
-        continue;
-      }
-      tranform::set("TRAN_TXTLIBER", xb::Value(t));
-      if (tranform::registered("TRAN_RECOP")) {
-        xb::Value saved = tranform::call("TRAN_RECOP");
-        if (saved.is_logical() && !saved.logical()) continue;
-      }
-      return r;
-    }
-  });
+  tranform::set("TRAN_TXTLIBER", xb::Value(t));
+  if (!tranform::registered("TRAN_RECOP")) return true;
+  const xb::Value saved = tranform::call("TRAN_RECOP");
+  return !saved.is_logical() || saved.logical();
 }
 
 // The record operations' prefix of a partner kind's table.
@@ -133,7 +104,7 @@ Window tran_text_window(int top, int bottom) {
   kind::set_exit_key(w, con::K_TAB, "Tab        - Salt la loturi", xb::Value(true));
   kind::set_exit_key(w, con::K_SH_TAB, "Shift Tab  - Salt la antet", xb::Value(true));
   kind::set_func_key_action(w, con::K_F10, "F10        - Vizualizare parteneri", partners_view());
-  w.set(W_RUN, text_run(w.slot(W_RUN)));
+  w.set(W_RUN, memo_run_until_kept(w.slot(W_RUN), editable, keep_text));
   return w;
 }
 
