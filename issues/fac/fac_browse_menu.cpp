@@ -9,6 +9,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
+#include "ui/browse/browse_actions.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
@@ -24,71 +25,10 @@ using namespace ref::detail;
 
 constexpr size_t kListingWidth = 19;
 
-dbf::Table* documents() { return table_of("fac"); }
-
-uint32_t last_record(dbf::Table* t) {
-  uint32_t n = 0;
-  return t && t->lastrec(&n).ok() ? n : 0;
-}
-
-// fac selected and on the browse's current document; false on an empty
-// browse.
-bool on_current() {
-  dbf::Table* t = documents();
-  Window w = current_browse();
-  if (!t || !select_alias("fac")) return false;
-  const uint32_t r = w ? browse_recno(w) : 0;
-  if (r) (void)t->go_to(r);
-  return r != 0;
-}
-
-// After an operation the browse shows the document it added, else the
-// current one again.
-void refresh(uint32_t before) {
-  (void)select_alias("fac");
-  dbf::Table* t = documents();
-  Window w = current_browse();
-  if (!w || !t) return;
-  if (t->recno() > before && !t->eof() && !t->deleted()) HF_REFRPOS(w, t->recno(), false);
-  else HF_REFRCURRENT(w, false);
-}
-
-// Runs a function of another module by name on the current document.
-void run_named(const std::string& function, const std::vector<Value>& args, bool needs_row) {
-  const bool row = on_current();
-  if (needs_row && !row) return;
-  if (!function_available(function)) return;
-  const uint32_t before = last_record(documents());
-  call_named(function, args);
-  refresh(before);
-}
-
-Value named_item(const char* function, std::vector<Value> args, bool needs_row) {
-  const std::string name = function;
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    run_named(name, args, needs_row);
-    return Value(true);
-  }, "{|| " + name + "()}");
-}
-
-Value command_item(const char* code) {
-  const std::string c = code;
-  return native_block([c](xb::Runtime&, std::span<Value>) {
-    (void)on_current();
-    std::string result;
-    (void)GCMD_EXEC(c, "", result);
-    refresh(last_record(documents()));
-    return Value(true);
-  }, "{|| GCMD_EXEC('" + c + "')}");
-}
-
-Value beep_item(const std::string& text) {
-  return H_NEWPCMD(text, native_block([](xb::Runtime&, std::span<Value>) { return Value(H_BEEPKEY()); }));
-}
-
-std::string rule(const std::string& middle) {
-  const size_t left = (kListingWidth - middle.size()) / 2;
-  return std::string(left, '\xC4') + middle + std::string(kListingWidth - middle.size() - left, '\xC4');
+// Every item and key works on the browse's current record.
+const BrowseActions& actions() {
+  static const BrowseActions a{"fac", current_browse};
+  return a;
 }
 
 Value screen_item(std::shared_ptr<BrowseState> s, Screen screen) {
@@ -112,28 +52,28 @@ Value window_pulldown(std::shared_ptr<BrowseState> s) {
 // time through the "DFAC_" commands.
 Value add_item() {
   const std::vector<GcmdListItem> imports = GCMD_LIST("DFAC_");
-  if (imports.empty()) return H_NEWBCMD("Adaugare", named_item("FAC_ADD", {}, false));
-  xb::Array items{H_NEWPCMD("Document", named_item("FAC_ADD", {}, false))};
+  if (imports.empty()) return H_NEWBCMD("Adaugare", actions().named_item("FAC_ADD", {}, false));
+  xb::Array items{H_NEWPCMD("Document", actions().named_item("FAC_ADD", {}, false))};
   for (const GcmdListItem& c : imports)
-    items.push_back(H_NEWPCMD(rtrim(c.name), named_item("FAC_IMPORT", {Value(c.code)}, false)));
+    items.push_back(H_NEWPCMD(rtrim(c.name), actions().named_item("FAC_IMPORT", {Value(c.code)}, false)));
   return H_NEWBCMD("Adaugare", Value::array(std::move(items)));
 }
 
 Value listing_pulldown() {
-  xb::Array items{H_NEWPCMD("Factura/doc.iesire ", named_item("FAC_MODEL", {}, true)),
-                  H_NEWPCMD("Trimitere email    ", command_item("FAC_EE")),
-                  H_NEWPCMD("e-Factura          ", command_item("FAC_EF")),
-                  H_NEWPCMD("e-Transport        ", command_item("FAC_ET")),
-                  beep_item(rule("")),
-                  H_NEWPCMD("F.neincasate-lei   ", named_item("FAC_PRNEINC", {Value(true)}, false)),
-                  H_NEWPCMD("F.neincasate-valuta", named_item("FAC_PRNEINC", {Value(false)}, false)),
-                  H_NEWPCMD("F.scadente-lei     ", named_item("FAC_PRSCAD", {Value(true)}, false)),
-                  H_NEWPCMD("F.scadente-valuta  ", named_item("FAC_PRSCAD", {Value(false)}, false))};
+  xb::Array items{H_NEWPCMD("Factura/doc.iesire ", actions().named_item("FAC_MODEL", {}, true)),
+                  H_NEWPCMD("Trimitere email    ", actions().command_item("FAC_EE")),
+                  H_NEWPCMD("e-Factura          ", actions().command_item("FAC_EF")),
+                  H_NEWPCMD("e-Transport        ", actions().command_item("FAC_ET")),
+                  beep_item(menu_rule(kListingWidth, "")),
+                  H_NEWPCMD("F.neincasate-lei   ", actions().named_item("FAC_PRNEINC", {Value(true)}, false)),
+                  H_NEWPCMD("F.neincasate-valuta", actions().named_item("FAC_PRNEINC", {Value(false)}, false)),
+                  H_NEWPCMD("F.scadente-lei     ", actions().named_item("FAC_PRSCAD", {Value(true)}, false)),
+                  H_NEWPCMD("F.scadente-valuta  ", actions().named_item("FAC_PRSCAD", {Value(false)}, false))};
   if (!simplified_mode()) {
-    items.push_back(beep_item(rule(" Selectiv  ")));
-    items.push_back(H_NEWPCMD("Lista facturilor   ", named_item("FAC_PRINT", {}, false)));
-    items.push_back(H_NEWPCMD("Liste utilizator   ", named_item("FAC_REPO", {}, false)));
-    items.push_back(H_NEWPCMD("Export in Excel    ", named_item("X_XLS", {}, false)));
+    items.push_back(beep_item(menu_rule(kListingWidth, " Selectiv  ")));
+    items.push_back(H_NEWPCMD("Lista facturilor   ", actions().named_item("FAC_PRINT", {}, false)));
+    items.push_back(H_NEWPCMD("Liste utilizator   ", actions().named_item("FAC_REPO", {}, false)));
+    items.push_back(H_NEWPCMD("Export in Excel    ", actions().named_item("X_XLS", {}, false)));
   }
   return Value::array(std::move(items));
 }
@@ -152,23 +92,23 @@ Value key_action(void (*fn)(), const char* text) {
   }, text);
 }
 
-void print_current() { run_named("FAC_MODEL", {Value("P")}, true); }
-void uncollected() { run_named("HLP_FACNEIN", {}, false); }
+void print_current() { actions().run_named("FAC_MODEL", {Value("P")}, true); }
+void uncollected() { actions().run_named("HLP_FACNEIN", {}, false); }
 void company_status() {
-  (void)on_current();
+  (void)actions().on_current();
   (void)FAC_HCIF();
   (void)select_alias("fac");
 }
 void operations() {
-  (void)on_current();
+  (void)actions().on_current();
   (void)X_EXECIEF10("O", "fac_");
-  refresh(last_record(documents()));
+  actions().refresh(actions().last_record());
 }
 
 }  // namespace
 
 bool has_supplementary_fields() {
-  dbf::Table* t = documents();
+  dbf::Table* t = actions().table();
   if (!t) return false;
   const auto& f = t->fields();
   auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
@@ -178,10 +118,10 @@ bool has_supplementary_fields() {
 Value bar_commands(std::shared_ptr<BrowseState> s) {
   xb::Array bar;
   bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
-  bar.push_back(H_NEWBCMD("Vizualizare", named_item("FAC_VIEW", {}, true)));
-  bar.push_back(H_NEWBCMD("Modificare", named_item("FAC_EDIT", {}, true)));
+  bar.push_back(H_NEWBCMD("Vizualizare", actions().named_item("FAC_VIEW", {}, true)));
+  bar.push_back(H_NEWBCMD("Modificare", actions().named_item("FAC_EDIT", {}, true)));
   bar.push_back(add_item());
-  bar.push_back(H_NEWBCMD("Stergere", named_item("FAC_DELETE", {}, true)));
+  bar.push_back(H_NEWBCMD("Stergere", actions().named_item("FAC_DELETE", {}, true)));
   bar.push_back(H_NEWBCMD("Listare", listing_pulldown()));
   Value packages = packages_item();
   if (!packages.is_nil()) bar.push_back(packages);

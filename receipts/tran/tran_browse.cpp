@@ -62,8 +62,6 @@ Window current_browse() {
   return Window::from(v ? v->deref() : Value());
 }
 
-bool available(const std::string& function) { return function_available(function); }
-
 bool OP_TRAN(const std::string& mode) {
   xb::Runtime& r = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(r);

@@ -76,8 +76,4 @@ bool TRAN_ALL(const std::string& mode);
 // The browse running now (X_WFILE), none outside it.
 Window current_browse();
 
-// Whether a function is in the program; when it is not the user is told
-// the option is not available.
-bool available(const std::string& function);
-
 }  // namespace vd::tran

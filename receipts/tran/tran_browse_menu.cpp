@@ -11,6 +11,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
+#include "ui/browse/browse_actions.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
@@ -25,71 +26,10 @@ using namespace ref::detail;
 
 constexpr size_t kListingWidth = 25;
 
-dbf::Table* receipts() { return table_of("tran"); }
-
-uint32_t last_record(dbf::Table* t) {
-  uint32_t n = 0;
-  return t && t->lastrec(&n).ok() ? n : 0;
-}
-
-// tran selected and on the browse's current receipt; false on an empty
-// browse.
-bool on_current() {
-  dbf::Table* t = receipts();
-  Window w = current_browse();
-  if (!t || !select_alias("tran")) return false;
-  const uint32_t r = w ? browse_recno(w) : 0;
-  if (r) (void)t->go_to(r);
-  return r != 0;
-}
-
-// After an operation the browse shows the receipt it added, else the
-// current one again.
-void refresh(uint32_t before) {
-  (void)select_alias("tran");
-  dbf::Table* t = receipts();
-  Window w = current_browse();
-  if (!w || !t) return;
-  if (t->recno() > before && !t->eof() && !t->deleted()) HF_REFRPOS(w, t->recno(), false);
-  else HF_REFRCURRENT(w, false);
-}
-
-// Runs a function of another module by name on the current receipt.
-void run_named(const std::string& function, const std::vector<Value>& args, bool needs_row) {
-  const bool row = on_current();
-  if (needs_row && !row) return;
-  if (!available(function)) return;
-  const uint32_t before = last_record(receipts());
-  call_named(function, args);
-  refresh(before);
-}
-
-Value named_item(const char* function, std::vector<Value> args, bool needs_row) {
-  const std::string name = function;
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    run_named(name, args, needs_row);
-    return Value(true);
-  }, "{|| " + name + "()}");
-}
-
-Value command_item(const char* code) {
-  const std::string c = code;
-  return native_block([c](xb::Runtime&, std::span<Value>) {
-    (void)on_current();
-    std::string result;
-    (void)GCMD_EXEC(c, "", result);
-    refresh(last_record(receipts()));
-    return Value(true);
-  }, "{|| GCMD_EXEC('" + c + "')}");
-}
-
-Value beep_item(const std::string& text) {
-  return H_NEWPCMD(text, native_block([](xb::Runtime&, std::span<Value>) { return Value(H_BEEPKEY()); }));
-}
-
-std::string rule(const std::string& middle) {
-  const size_t left = (kListingWidth - middle.size()) / 2;
-  return std::string(left, '\xC4') + middle + std::string(kListingWidth - middle.size() - left, '\xC4');
+// Every item and key works on the browse's current record.
+const BrowseActions& actions() {
+  static const BrowseActions a{"tran", current_browse};
+  return a;
 }
 
 Value view_item(std::shared_ptr<BrowseState> s, int view) {
@@ -112,19 +52,19 @@ Value window_pulldown(std::shared_ptr<BrowseState> s) {
 
 // The payables' listings belong to the whole family (or to "MR" itself).
 Value listing_pulldown(const Journal& j) {
-  xb::Array items{H_NEWPCMD("Receptie / doc.intrare   ", named_item("TRAN_MODEL", {}, true)),
-                  H_NEWPCMD("e-Transport              ", command_item("TRA_ET"))};
+  xb::Array items{H_NEWPCMD("Receptie / doc.intrare   ", actions().named_item("TRAN_MODEL", {}, true)),
+                  H_NEWPCMD("e-Transport              ", actions().command_item("TRA_ET"))};
   if (!j.last_level || j.code == "MR") {
-    items.push_back(beep_item(rule("")));
-    items.push_back(H_NEWPCMD("Facturi de platit-lei    ", named_item("TRAN_PRPLA", {Value(true)}, false)));
-    items.push_back(H_NEWPCMD("Facturi de platit-valuta ", named_item("TRAN_PRPLA", {Value(false)}, false)));
-    items.push_back(H_NEWPCMD("Facturi scadente -lei    ", named_item("TRAN_PRSCAD", {Value(true)}, false)));
-    items.push_back(H_NEWPCMD("Facturi scadente -valuta ", named_item("TRAN_PRSCAD", {Value(false)}, false)));
+    items.push_back(beep_item(menu_rule(kListingWidth, "")));
+    items.push_back(H_NEWPCMD("Facturi de platit-lei    ", actions().named_item("TRAN_PRPLA", {Value(true)}, false)));
+    items.push_back(H_NEWPCMD("Facturi de platit-valuta ", actions().named_item("TRAN_PRPLA", {Value(false)}, false)));
+    items.push_back(H_NEWPCMD("Facturi scadente -lei    ", actions().named_item("TRAN_PRSCAD", {Value(true)}, false)));
+    items.push_back(H_NEWPCMD("Facturi scadente -valuta ", actions().named_item("TRAN_PRSCAD", {Value(false)}, false)));
   }
-  items.push_back(beep_item(rule(" Selectiv ")));
-  items.push_back(H_NEWPCMD("Lista receptiilor        ", named_item("TRAN_PRINT", {}, false)));
-  items.push_back(H_NEWPCMD("Liste utilizator         ", named_item("TRAN_REPO", {}, false)));
-  items.push_back(H_NEWPCMD("Export in Excel          ", named_item("X_XLS", {}, false)));
+  items.push_back(beep_item(menu_rule(kListingWidth, " Selectiv ")));
+  items.push_back(H_NEWPCMD("Lista receptiilor        ", actions().named_item("TRAN_PRINT", {}, false)));
+  items.push_back(H_NEWPCMD("Liste utilizator         ", actions().named_item("TRAN_REPO", {}, false)));
+  items.push_back(H_NEWPCMD("Export in Excel          ", actions().named_item("X_XLS", {}, false)));
   return Value::array(std::move(items));
 }
 
@@ -142,12 +82,12 @@ Value key_action(void (*fn)(), const char* text) {
   }, text);
 }
 
-void print_current() { run_named("TRAN_MODEL", {Value("P")}, true); }
-void unpaid() { run_named("HLP_TRANNEIN", {}, false); }
+void print_current() { actions().run_named("TRAN_MODEL", {Value("P")}, true); }
+void unpaid() { actions().run_named("HLP_TRANNEIN", {}, false); }
 void operations() {
-  (void)on_current();
+  (void)actions().on_current();
   (void)X_EXECIEF10("O", "tran");
-  refresh(last_record(receipts()));
+  actions().refresh(actions().last_record());
 }
 
 void set_variable(const char* name, Value v) {
@@ -159,7 +99,7 @@ void set_variable(const char* name, Value v) {
 }  // namespace
 
 bool has_supplementary_fields() {
-  dbf::Table* t = receipts();
+  dbf::Table* t = actions().table();
   if (!t) return false;
   const auto& f = t->fields();
   auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
@@ -167,9 +107,9 @@ bool has_supplementary_fields() {
 }
 
 void company_status() {
-  dbf::Table* t = receipts();
+  dbf::Table* t = actions().table();
   Partner firm;
-  if (!on_current() || text_of(t, "TIPFURN") != "F" || !VF_PART("F" + text_of(t, "FURNIZOR"), &firm)) {
+  if (!actions().on_current() || text_of(t, "TIPFURN") != "F" || !VF_PART("F" + text_of(t, "FURNIZOR"), &firm)) {
     H_BEEPKEY();
     return;
   }
@@ -189,14 +129,14 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
   xb::Array bar;
   if (j.last_level) {
     bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
-    bar.push_back(H_NEWBCMD("Vizualizare", named_item("TRAN_VIEW", {}, true)));
-    bar.push_back(H_NEWBCMD("Modificare", named_item("TRAN_EDIT", {}, true)));
-    bar.push_back(H_NEWBCMD("Adaugare", named_item("TRAN_ADD", {}, false)));
-    bar.push_back(H_NEWBCMD("Stergere", named_item("TRAN_DELETE", {}, true)));
+    bar.push_back(H_NEWBCMD("Vizualizare", actions().named_item("TRAN_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD("Modificare", actions().named_item("TRAN_EDIT", {}, true)));
+    bar.push_back(H_NEWBCMD("Adaugare", actions().named_item("TRAN_ADD", {}, false)));
+    bar.push_back(H_NEWBCMD("Stergere", actions().named_item("TRAN_DELETE", {}, true)));
     bar.push_back(H_NEWBCMD("Listare", listing_pulldown(j)));
   } else {
     bar.push_back(H_NEWBCMD(" Fereastra ", window_pulldown(s)));
-    bar.push_back(H_NEWBCMD(" Vizualizare ", named_item("TRAN_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD(" Vizualizare ", actions().named_item("TRAN_VIEW", {}, true)));
     bar.push_back(H_NEWBCMD(" Listare ", listing_pulldown(j)));
   }
   Value packages = packages_item(j);
