@@ -3,26 +3,11 @@
 // through a 25 x 80 virtual console; and the lot registers over the demo's
 // receipts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "documents/functions.h"
-#include "framework/session/hend.h"
-#include "framework/data/journal.h"
-#include "goods/catalog/functions.h"
-#include "goods/stock/functions.h"
-#include "goods/taxes/functions.h"
-#include "receipts/functions.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
-#include "tests/reference/refpattern_fixture.h"
-#include "platform/xbase/text.h"
-#include "tools/vdinit/demo_db.h"
+#include "tests/support/demo_e2e.h"
 
 namespace vd::receipte2e {
 namespace {
@@ -30,122 +15,13 @@ namespace {
 using reftest::rt;
 using xb::Value;
 
-xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
+using vdtest::day;
+using vdtest::number_of;
+using vdtest::Row;
+using vdtest::stored;
+using vdtest::text_of;
 
-// The records of a table whose first field begins with key, read from
-// its files: field name to value.
-std::vector<std::map<std::string, Value>> stored(const std::string& dir, const schema::TableLayout& l,
-                                                 const std::string& key) {
-  std::vector<std::map<std::string, Value>> out;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    Value k;
-    (void)t->get(l.fields[0].name, &k);
-    if (t->deleted() || !k.is_string() || k.str().rfind(key, 0) != 0) continue;
-    std::map<std::string, Value> r;
-    for (const dbf::Field& f : t->fields()) (void)t->get(f.name, &r[f.name]);
-    out.push_back(std::move(r));
-  }
-  (void)t->close();
-  return out;
-}
-
-std::string text_of(const std::map<std::string, Value>& r, const char* f) {
-  auto it = r.find(f);
-  return it != r.end() && it->second.is_string() ? it->second.str() : "<none>";
-}
-double number_of(const std::map<std::string, Value>& r, const char* f) {
-  auto it = r.find(f);
-  return it != r.end() && it->second.is_number() ? it->second.n() : -1;
-}
-
-class ReceiptE2E : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/receipte2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 1, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
-    register_documents_functions(rt().registry());
-    register_taxes_functions(rt().registry());
-    register_stocklib_functions(rt().registry());
-    register_catalog_functions(rt().registry());
-    register_receipts_functions(rt().registry());
-    for (const char* v : {"DATACURENTA", "DATAMARFA"}) rt().make_public(v);
-    rt().assign("DATACURENTA", Value(day(2030, 1, 20)));
-    rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
-    // The chart of accounts, attached from the accounting product's
-    // database as the program attaches it at start.
-    // The test's start leaves the company unnamed: its warning is passed.
-    EXPECT_TRUE(run("X_MAPW('C', 'vPLAX', {'cont'}, 'd')", {}).logical());
-  }
-
-  void TearDown() override {
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
-  // Runs a call; each wait with the keys used up gets the next step (Esc
-  // once they run out).  A timed message on the bottom row passes alone.
-  Value run(const std::string& call, std::vector<std::string> steps) {
-    seen_.clear();
-    messages_.clear();
-    int idles = 0;
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) mutable {
-      const std::string s = screen();
-      seen_ += s + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
-               std::to_string(con::console().screen().cursor_col()) + "\n";
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles > 80) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
-    Value result;
-    try {
-      result = rt().eval(call);
-    } catch (const ProgramEnd& e) {
-      ADD_FAILURE() << "program ended: " << e.message << "\n" << seen_.substr(seen_.size() > 4000 ? seen_.size() - 4000 : 0);
-    }
-    vb_->set_exhausted_handler(nullptr);
-    vb_->set_idle_hook(nullptr);
-    return result;
-  }
-
-  bool saw(const std::string& t) const {
-    return seen_.find(t) != std::string::npos || messages_.find(t) != std::string::npos;
-  }
-
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  std::string seen_, messages_;
-};
+class ReceiptE2E : public vdtest::DemoE2E {};
 
 // Journal MRF, type NIRC: the header typed and saved, the lines window
 // starts a line by itself, two lots with purchase price and markup, the

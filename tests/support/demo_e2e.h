@@ -1,0 +1,148 @@
+// The fixture of the end-to-end tests: the demo database of January 2030
+// with every module of the program registered (no stand-ins), seen through
+// a 25 x 80 virtual console, and the records the files hold afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/functions.h"
+#include "framework/data/journal.h"
+#include "framework/session/hend.h"
+#include "goods/catalog/functions.h"
+#include "goods/stock/functions.h"
+#include "goods/taxes/functions.h"
+#include "issues/functions.h"
+#include "receipts/functions.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "tools/vdinit/demo_db.h"
+
+namespace vdtest {
+
+using Row = std::map<std::string, xb::Value>;
+
+inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
+
+// The live records of a table whose first field begins with key, read
+// from its files in file order: field name to value.
+inline std::vector<Row> stored(const std::string& dir, const vd::schema::TableLayout& l, const std::string& key = "") {
+  std::vector<Row> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    xb::Value k;
+    (void)t->get(l.fields[0].name, &k);
+    if (t->deleted() || !k.is_string() || k.str().rfind(key, 0) != 0) continue;
+    Row r;
+    for (const dbf::Field& f : t->fields()) (void)t->get(f.name, &r[f.name]);
+    out.push_back(std::move(r));
+  }
+  (void)t->close();
+  return out;
+}
+
+inline std::string text_of(const Row& r, const char* f) {
+  auto it = r.find(f);
+  return it != r.end() && it->second.is_string() ? it->second.str() : "<none>";
+}
+inline double number_of(const Row& r, const char* f) {
+  auto it = r.find(f);
+  return it != r.end() && it->second.is_number() ? it->second.n() : -1;
+}
+
+class DemoE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    using vd::reftest::rt;
+    char tmpl[] = "/tmp/demoe2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    dir_ = root_ + "/data/";
+    (void)dbf::WorkAreas::of(rt());
+    vdinit::Options o;
+    o.force = true;
+    o.working_month = day(2030, 1, 1);
+    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    vb_ = backend.get();
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vd::reftest::start_program(dir_);
+    vd::register_documents_functions(rt().registry());
+    vd::register_taxes_functions(rt().registry());
+    vd::register_stocklib_functions(rt().registry());
+    vd::register_catalog_functions(rt().registry());
+    vd::register_receipts_functions(rt().registry());
+    vd::register_issues_functions(rt().registry());
+    for (const char* v : {"DATACURENTA", "DATAMARFA"}) rt().make_public(v);
+    rt().assign("DATACURENTA", xb::Value(day(2030, 1, 20)));
+    rt().assign("DATAMARFA", xb::Value(day(2030, 1, 1)));
+    // The chart of accounts, attached from the accounting product's
+    // database as the program attaches it at start.  The test's start
+    // leaves the company unnamed: its warning is passed.
+    EXPECT_TRUE(run("X_MAPW('C', 'vPLAX', {'cont'}, 'd')", {}).logical());
+  }
+
+  void TearDown() override {
+    vd::reftest::stop_program();
+    vd::reset_journal_state();
+    if (vb_) vb_->set_idle_hook(nullptr);
+    con::set_console(nullptr);
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  // Runs a call; each wait with the keys used up gets the next step (Esc
+  // once they run out).  A timed message on the bottom row passes alone.
+  xb::Value run(const std::string& call, std::vector<std::string> steps) {
+    seen_.clear();
+    messages_.clear();
+    int idles = 0;
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) mutable {
+      seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
+               std::to_string(con::console().screen().cursor_col()) + "\n";
+      const std::string bottom = con::console().screen().row_text(24);
+      if (bottom.find(" ...") != std::string::npos) {
+        messages_ += bottom + "\n";
+        return;
+      }
+      if (++idles > 80) return;
+      std::string error;
+      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
+      if (!pending->empty()) pending->erase(pending->begin());
+    });
+    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    xb::Value result;
+    try {
+      result = vd::reftest::rt().eval(call);
+    } catch (const vd::ProgramEnd& e) {
+      ADD_FAILURE() << "program ended: " << e.message << "\n" << tail();
+    }
+    vb_->set_exhausted_handler(nullptr);
+    vb_->set_idle_hook(nullptr);
+    return result;
+  }
+
+  std::string tail() const { return seen_.substr(seen_.size() > 4000 ? seen_.size() - 4000 : 0); }
+  bool saw(const std::string& t) const {
+    return seen_.find(t) != std::string::npos || messages_.find(t) != std::string::npos;
+  }
+
+  std::string root_, dir_;
+  con::VirtualBackend* vb_ = nullptr;
+  std::string seen_, messages_;
+};
+
+}  // namespace vdtest
