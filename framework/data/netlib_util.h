@@ -79,6 +79,36 @@ auto keeping(dbf::Table* tb, Fn fn) {
   return r;
 }
 
+// The table's order and record come back when the scope ends; a save
+// moves them to find its record, and stay_on names the record it saved.
+class KeepOrder {
+ public:
+  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
+  ~KeepOrder() {
+    (void)tb_->set_order(order_);
+    (void)tb_->go_to(recno_);
+  }
+  KeepOrder(const KeepOrder&) = delete;
+  KeepOrder& operator=(const KeepOrder&) = delete;
+  void stay_on(uint32_t recno) { recno_ = recno; }
+
+ private:
+  dbf::Table* tb_;
+  int order_;
+  uint32_t recno_;
+};
+
+// Runs a record buffer's write on the current record; when it fails the
+// record is put back as it was, so no half-written record stays.
+template <class Write>
+bool write_or_restore(dbf::Table* tb, Write write) {
+  std::string image;
+  const bool imaged = tb->get_image(&image).ok();
+  if (write()) return true;
+  if (imaged) (void)tb->put_image(image);
+  return false;
+}
+
 // Selects the work area that was current again when the scope ends:
 // opening a table by alias selects the table's own area, and closing it
 // does not go back.

@@ -37,14 +37,6 @@ uint32_t record_of(dbf::Table* tb) {
   return 0;
 }
 
-bool write_or_restore(dbf::Table* tb) {
-  std::string image;
-  const bool imaged = tb->get_image(&image).ok();
-  if (FAC_WRITE()) return true;
-  if (imaged) (void)tb->put_image(image);
-  return false;
-}
-
 // Commits before the locks go, so no station reads a half-done save.
 void release(dbf::Table* tb) {
   (void)select_alias("fac");
@@ -52,29 +44,10 @@ void release(dbf::Table* tb) {
   H_UNLOCK();
 }
 
-// The browse's order comes back after a save, on the document saved (or
-// the record the save started on).
-class KeepOrder {
- public:
-  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
-  ~KeepOrder() {
-    (void)tb_->set_order(order_);
-    (void)tb_->go_to(recno_);
-  }
-  KeepOrder(const KeepOrder&) = delete;
-  KeepOrder& operator=(const KeepOrder&) = delete;
-  void stay_on(uint32_t recno) { recno_ = recno; }
-
- private:
-  dbf::Table* tb_;
-  int order_;
-  uint32_t recno_;
-};
-
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   const uint32_t recno = record_of(tb);
   if (recno == 0) {
     refuse(kEditRefused);
@@ -93,7 +66,7 @@ bool save_edit() {
       (void)select_alias("fac");
       (void)tb->go_to(recno);
       H_LOG("<");
-      written = write_or_restore(tb);
+      written = nl::write_or_restore(tb, FAC_WRITE);
       if (!written) set("FAC_NB_UPD", xb::Value::num(before));
       H_LOG(">");
     }
@@ -141,7 +114,7 @@ bool save_add() {
     refuse(refusal);
     return false;
   }
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   point_lines();
   (void)select_alias("fac");
   if (!H_FILLOCK()) return false;
@@ -206,7 +179,7 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno) {
 bool save_delete() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   const uint32_t recno = record_of(tb);
   if (recno == 0) {
     refuse(kDeleteRefused);

@@ -6,6 +6,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "receipts/tran/tran.h"
 #include "receipts/tran/tran_internal.h"
 #include "ui/window/messages.h"
@@ -36,40 +37,12 @@ uint32_t record_of(dbf::Table* tb, const std::string& number) {
   return 0;
 }
 
-// TRAN_WRITE, or on failure the record as it was before.
-bool write_or_restore(dbf::Table* tb) {
-  std::string image;
-  const bool imaged = tb->get_image(&image).ok();
-  if (TRAN_WRITE()) return true;
-  if (imaged) (void)tb->put_image(image);
-  return false;
-}
-
 // Commits before the locks go, so no station reads a half-done save.
 void release(dbf::Table* tb) {
   (void)select_alias("tran");
   (void)tb->commit();
   H_UNLOCK();
 }
-
-// The browse's order comes back after a save; the record is the receipt
-// saved (or the one the save started on).
-class KeepOrder {
- public:
-  explicit KeepOrder(dbf::Table* tb) : tb_(tb), order_(tb->order()), recno_(tb->recno()) {}
-  ~KeepOrder() {
-    (void)tb_->set_order(order_);
-    (void)tb_->go_to(recno_);
-  }
-  KeepOrder(const KeepOrder&) = delete;
-  KeepOrder& operator=(const KeepOrder&) = delete;
-  void stay_on(uint32_t recno) { recno_ = recno; }
-
- private:
-  dbf::Table* tb_;
-  int order_;
-  uint32_t recno_;
-};
 
 bool logged_edit(dbf::Table* tb, uint32_t recno) {
   LogLock log;
@@ -79,7 +52,7 @@ bool logged_edit(dbf::Table* tb, uint32_t recno) {
   (void)select_alias("tran");
   (void)tb->go_to(recno);
   H_LOG("<");
-  const bool written = write_or_restore(tb);
+  const bool written = nl::write_or_restore(tb, TRAN_WRITE);
   if (!written) set("TRAN_NB_UPD", xb::Value::num(before));
   H_LOG(">");
   return written;
@@ -192,7 +165,7 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
 bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   const uint32_t recno = record_of(tb, buffer_number());
   if (recno == 0) {
     refuse(kEditRefused);
@@ -211,7 +184,7 @@ bool tran_save_edit() {
 bool tran_save_add() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   if (!H_FILLOCK()) return false;
   const Choice choice = number_to_store();
   bool written = false;
@@ -231,7 +204,7 @@ bool tran_save_add() {
 bool tran_delete_save() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  KeepOrder keep(tb);
+  nl::KeepOrder keep(tb);
   const std::string nr = buffer_number();
   const uint32_t recno = record_of(tb, nr);
   if (recno == 0) {
