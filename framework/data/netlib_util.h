@@ -98,6 +98,24 @@ class KeepOrder {
   uint32_t recno_;
 };
 
+// A table's filter lifted for the scope (an operation that must see every
+// record under a browse's filter) and put back at its end.
+class FilterLifted {
+ public:
+  explicit FilterLifted(dbf::Table* t) : t_(t), filter_(t ? t->filter_text() : "") {
+    if (t_ && !filter_.empty()) (void)t_->set_filter(std::string());
+  }
+  ~FilterLifted() {
+    if (t_ && !filter_.empty()) (void)t_->set_filter(filter_);
+  }
+  FilterLifted(const FilterLifted&) = delete;
+  FilterLifted& operator=(const FilterLifted&) = delete;
+
+ private:
+  dbf::Table* t_;
+  std::string filter_;
+};
+
 // Runs a record buffer's write on the current record; when it fails the
 // record is put back as it was, so no half-written record stays.
 template <class Write>

@@ -7,6 +7,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/session/access.h"
+#include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form.h"
@@ -251,6 +252,8 @@ bool FAC_EDIT() {
 
 bool FAC_ADD() {
   if (!facform::select_fac()) return false;
+  // The numbering and the uniqueness checks see every document.
+  nl::FilterLifted lifted(facform::table_of("fac"));
   OperationScope scope("A");
   if (!X_ACCESTEST("A")) return true;
   if (!choose_type()) return true;

@@ -162,17 +162,10 @@ bool FACR_EDIT(bool from_browse, const std::string& mode) {
   return true;
 }
 
-bool FACR_ADD(const std::string& mode) {
-  LineScope scope("A");
-  dbf::Table* t = lines();
-  if (!t || !access("A")) return true;
-  if (!header_unchanged()) {
-    refuse(kAddRefused);
-    return true;
-  }
-  (void)select_lines();
-  const std::string filter = t->filter_text();
-  (void)t->set_filter(std::string());
+// Lines are added one after another until Esc, the window's filter lifted
+// meanwhile.
+void add_lines(dbf::Table* t, const std::string& mode) {
+  nl::FilterLifted lifted(t);
   const bool return_of_invoice = nl::var("FAC_REF") && nl::var("FAC_REF")->is_logical() && nl::var("FAC_REF")->logical();
   for (;;) {
     (void)select_lines();
@@ -184,7 +177,18 @@ bool FACR_ADD(const std::string& mode) {
     if (!line_form(mode == "R" ? "R" : "A")) break;
     if (save_add(return_of_invoice) == Saved::kHeaderChanged) break;
   }
-  if (!filter.empty()) (void)t->set_filter(filter);
+}
+
+bool FACR_ADD(const std::string& mode) {
+  LineScope scope("A");
+  dbf::Table* t = lines();
+  if (!t || !access("A")) return true;
+  if (!header_unchanged()) {
+    refuse(kAddRefused);
+    return true;
+  }
+  (void)select_lines();
+  add_lines(t, mode);
   if (nl::registered("FACRR_EXTCLIENT")) (void)call_named("FACRR_EXTCLIENT", {Value(">")});
   (void)select_lines();
   return true;
