@@ -158,7 +158,8 @@ struct Builder {
     label(3, 1, "RTVAI:");
     items.push_back(shown(3, 8, "FAC_TVAIBENEF", 1));
     label(3, 10, "Op.TVA:");
-    field(3, 18, "OPTVA", "OPTVA", "@!", state(Kind::kOptva), vat_code_picker());
+    // Lower-case letters of a VAT operation code mean something: no "@!".
+    field(3, 18, "OPTVA", "OPTVA", "", state(Kind::kOptva), vat_code_picker());
     label(3, 25, "Exigibil:");
     items.push_back(shown_value(3, 35, "FAC_DSCADTVA", "@D"));
     items.push_back(shown(3, 45, "FIRM_CONT", 33, "Cont: ", true));
