@@ -15,6 +15,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
+#include "ui/browse/browse_order_toggle.h"
 #include "ui/form/form_supl.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
@@ -79,11 +80,6 @@ struct State {
   std::shared_ptr<bool> by_name_order = std::make_shared<bool>(true);
   bool rebuild = false;
 };
-
-std::string trim_text(std::string s) {
-  s = rtrim(s);
-  return s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-}
 
 int screen_cols() { return con::console().screen().cols(); }
 int screen_rows() { return con::console().screen().rows(); }
@@ -235,13 +231,6 @@ Value bar_commands(std::shared_ptr<State> s) {
 
 // --- Keys ----------------------------------------------------------------------------------
 
-size_t current_column(const Window& w) {
-  const Value& params = w.slot(W_PARAMS).deref();
-  if (!params.is_array() || params.arr().size() < FP_COLUMN) return 0;
-  const Value& n = params.arr()[FP_COLUMN - 1].deref();
-  return n.is_number() ? static_cast<size_t>(n.n()) : 0;
-}
-
 void browse_keys(const Window& w, std::shared_ptr<State> s) {
   kind::set_func_key_action(w, con::K_F10, "F10        - Operatii", native_block([](xb::Runtime&, std::span<Value>) {
                               (void)select_alias("nomm");
@@ -278,23 +267,9 @@ Window current_browse() {
 // Ins: the name column filters by order 2 (prefix) or by "contains";
 // only on the name column with its filter empty.
 Value ins_key_action(std::shared_ptr<bool> by_name_order) {
-  return native_block([by_name_order](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    const Value& items = w ? w.slot(W_ITEMS).deref() : Value();
-    const size_t i = w ? current_column(w) : 0;
-    if (!items.is_array() || i < 1 || i > items.arr().size()) return Value(H_BEEPKEY());
-    xb::Array& col = items.arr()[i - 1].deref().arr();
-    const Value& h = col[FC_HEADING - 1].deref();
-    const Value& text = col[FC_FTEXT - 1].deref();
-    const bool is_name = h.is_string() && trim_text(h.str()) == "Denumire";
-    if (!is_name || (text.is_string() && !text.str().empty())) return Value(H_BEEPKEY());
-    *by_name_order = !*by_name_order;
-    Value fresh = browse_columns({{Col::kDenum, static_cast<int>(h.str().size())}}, Value::array(), *by_name_order);
-    const xb::Array& f = fresh.arr()[0].deref().arr();
-    for (size_t k : {FC_FILTER, FC_ORDER, FC_FHELP}) col[k - 1] = f[k - 1];
-    (void)select_alias("nomm");
-    HF_REFRCURRENT(w, false);
-    return Value(true);
+  return column_order_toggle(by_name_order, [](bool by_order) {
+    Value fresh = browse_columns({{Col::kDenum, 30}}, Value::array(), by_order);
+    return fresh.arr()[0];
   }, "{|| NOMM_INS()}");
 }
 

@@ -275,6 +275,7 @@ RefTable per_table() {
   t.picker_order = 2;
   t.picker_columns = {column("Marca", "MARCA"), column("       Nume si prenume        ", "NUME", Filter::kName, 2)};
   t.view_key_word = "persoana";
+  t.name_order_field = "NUME";
   return t;
 }
 
@@ -339,6 +340,8 @@ RefTable firm_table() {
   t.picker_columns = {column("  Cod  ", "COD"), column("           Initiale           ", "INITIALE", Filter::kName, 2),
                       column("   Cod fiscal  ", "COD1"), column("     Localitate     ", "LOCALITATE")};
   t.view_key_word = "firma";
+  t.name_order_field = "INITIALE";
+  t.name_order_section = "FIRME";
   return t;
 }
 

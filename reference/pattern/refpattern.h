@@ -213,6 +213,12 @@ struct RefTable {
   // Columns the picker adds per call (parameters, supplementary fields) to
   // its FColumns; the table is selected.
   std::function<void(const RefTable&, xb::Value& fcolumns)> picker_more_columns;
+  // Ins ("Ordonare DA/NU pt.filtru vid") in the browse and the picker: the
+  // column over this field switches between prefix search in order 2 and
+  // a containment filter.  It starts in prefix search unless the parameter
+  // [name_order_section] ORDINE_DENUM says otherwise.  Empty: no such key.
+  std::string name_order_field;
+  std::string name_order_section;
 
   // --- Hooks (each replaces or extends one generic step when set) -------------
   // The key of the current record as order 1 compares it (default: the

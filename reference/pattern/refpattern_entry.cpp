@@ -1,9 +1,11 @@
 // OP_<X>, the entry of a reference table; <X>_ALL, its browse with the
 // menu bar; <X>_PRINT, its selective listing.
+#include <algorithm>
 #include <memory>
 
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
 #include "output/print/print.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -11,6 +13,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
+#include "ui/browse/browse_order_toggle.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"
@@ -110,6 +113,42 @@ xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns) 
                                c.filter_text.empty() ? xb::Value() : xb::Value(c.filter_text),
                                c.order > 0 ? xb::Value::num(c.order) : xb::Value(), help_block(c)));
   return xb::Value::array(std::move(out));
+}
+
+std::shared_ptr<bool> name_order_start(const RefTable& t) {
+  return std::make_shared<bool>(t.name_order_section.empty() ||
+                                XPARAM_GDANU(t.name_order_section, "ORDINE_DENUM", "DA"));
+}
+
+namespace {
+
+Column name_column(Column c, bool by_order) {
+  c.filter = by_order ? Filter::kCode : Filter::kName;
+  c.order = by_order ? 2 : 0;
+  c.filter_help = xb::Value();
+  return c;
+}
+
+}  // namespace
+
+std::vector<Column> in_name_order(const RefTable& t, std::vector<Column> columns, bool by_order) {
+  if (t.name_order_field.empty()) return columns;
+  for (Column& c : columns)
+    if (c.field == t.name_order_field) c = name_column(c, by_order);
+  return columns;
+}
+
+void name_order_key(const RefTable& t, const Window& w, const std::vector<Column>& columns,
+                    std::shared_ptr<bool> by_order) {
+  if (t.name_order_field.empty()) return;
+  auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.field == t.name_order_field; });
+  if (it == columns.end()) return;
+  const RefTable* tp = &t;
+  const Column name = *it;
+  kind::set_func_key_action(w, con::K_INS, "Ins        - Ordonare DA/NU pt.filtru vid",
+                            column_order_toggle(by_order, [tp, name](bool b) {
+                              return browse_columns(*tp, {name_column(name, b)}).arr()[0];
+                            }, "{|| " + t.code + "_INS()}"));
 }
 
 // A bar item's action on the browse's current record.
@@ -215,11 +254,14 @@ bool ref_all(const RefTable& t, const std::string& op) {
   (void)tb->set_order(1);
   xb::Runtime::PrivateScope scope(rt());
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, browse_columns(t, t.columns),
+  std::shared_ptr<bool> by_order = name_order_start(t);
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {},
+                                  browse_columns(t, in_name_order(t, t.columns, *by_order)),
                                   xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
                                                     xb::Value::num(1)}));
   make_private("X_WFILE", browse.value());
   operations_key(t, browse);
+  name_order_key(t, browse, t.columns, by_order);
   Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, browse));
   // The bar and the browse run together through the browse module's
   // H_FILEMENU; without it there is no browse to show.

@@ -1,6 +1,8 @@
 // Shared helpers of the reference-table component's files.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,13 @@ void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
 
 // FColumns of a browse or picker over the table's current area.
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
+
+// The name column's mode (true: prefix search in order 2) a browse or
+// picker starts in, the columns in that mode, and the Ins key switching it.
+std::shared_ptr<bool> name_order_start(const RefTable& t);
+std::vector<Column> in_name_order(const RefTable& t, std::vector<Column> columns, bool by_order);
+void name_order_key(const RefTable& t, const Window& w, const std::vector<Column>& columns,
+                    std::shared_ptr<bool> by_order);
 
 // A bar item running a record operation (ref_view, ref_edit, ref_add,
 // ref_delete with sub) on the browse's current row, which it refreshes

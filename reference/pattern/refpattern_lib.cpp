@@ -54,12 +54,15 @@ xb::Value typed_back(const RefTable& t, const xb::Value& ret, const std::string&
   return xb::Value::array(std::move(keys));
 }
 
+std::vector<Column> picker_columns(const RefTable& t) {
+  return !t.picker_columns.empty() ? t.picker_columns
+                                   : std::vector<Column>(t.columns.begin(), t.columns.begin() +
+                                                         static_cast<long>(std::min<size_t>(2, t.columns.size())));
+}
+
 Window picker_window(const RefTable& t, std::optional<int> top, std::optional<int> left,
-                     std::optional<int> bottom) {
-  const std::vector<Column>& cols = !t.picker_columns.empty() ? t.picker_columns
-                                    : std::vector<Column>(t.columns.begin(), t.columns.begin() +
-                                                          static_cast<long>(std::min<size_t>(2, t.columns.size())));
-  xb::Value fcols = browse_columns(t, cols);
+                     std::optional<int> bottom, bool by_order) {
+  xb::Value fcols = browse_columns(t, in_name_order(t, picker_columns(t), by_order));
   if (t.picker_more_columns) t.picker_more_columns(t, fcols);
   int width = 1;
   for (const xb::Value& c : fcols.arr()) {
@@ -150,9 +153,11 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
   (void)tb->set_order(t.picker_order);
   if (t.picker_start) t.picker_start(tb, start);
   else seek_near(tb, start);
-  Window w = picker_window(t, top, left, bottom);
+  std::shared_ptr<bool> by_order = name_order_start(t);
+  Window w = picker_window(t, top, left, bottom, *by_order);
   make_private("X_WFILE", w.value());
   picker_keys(t, w, from_field);
+  name_order_key(t, w, picker_columns(t), by_order);
   if (t.picker_keys) t.picker_keys(w);
   xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;

@@ -309,12 +309,13 @@ const std::vector<Step> kDown = {{"Down", ""}};
 
 const std::vector<Walk> kPartners = {
     {"Firme", menu(6, 0), {"FIRM.DBF", "FIRM.NTX", {"COD", "INITIALE", "TIP", "LOCALITATE"}},
-     kDown + filter_helps({kCode, kName, kName, kCode}) +
+     // The short name starts in prefix search (Ins switches it).
+     kDown + filter_helps({kCode, kCode, kName, kCode}) +
          // F10: the operations listed for the firms; the demo's exports
          // them as a spreadsheet shown in the viewer.
          std::vector<Step>{{"F10", "Export firme in Excel"}, {"Enter", "Workbook"}, {"Esc", ""}}},
     {"Persoane", menu(6, 1), {"PER.DBF", "PER.NTX", {"MARCA", "NUME", "CODFIRMA", "LOCALITATE", "FUNCTIA"}},
-     kDown + filter_helps({kCode, kName, kCode, kCode, kCode})},
+     kDown + filter_helps({kCode, kCode, kCode, kCode, kCode})},
     {"Gestiuni", menu(6, 2), {"GEST.DBF", "GEST.NTX", {"COD", "DENUM", "DESCR"}},
      kDown + filter_helps({kCode, kName, kName})},
     {"Sectii", menu(6, 3), {"SECT.DBF", "SECT.NTX", {"COD", "DENUM", "DESCR"}},

@@ -3,6 +3,9 @@
 // and the web page.
 #include <gtest/gtest.h>
 
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
+#include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "reference/partners/plic.h"
 #include "tests/reference/console_db_fixture.h"
@@ -49,6 +52,23 @@ class Firms : public ConsoleDbTest {
   void on_firm(const char* code) {
     ASSERT_TRUE(H_USEALIAS("firm"));
     ASSERT_TRUE(areas().table()->seek(V(code), false).ok() && areas().table()->found());
+  }
+  // The parameter text of the state record.
+  void set_parameters(const std::string& text) {
+    ASSERT_TRUE(H_USEALIAS("stat"));
+    dbf::Table* t = areas().table();
+    ASSERT_NE(t, nullptr);
+    if (t->eof()) {
+      ASSERT_TRUE(t->append_blank().ok());
+    }
+    ASSERT_TRUE(t->lock_record().ok());
+    V memo;
+    (void)t->get("DESCR", &memo);
+    std::string m = memo.is_string() ? memo.str() : std::string();
+    ASSERT_TRUE(H_PUTSUBMEMO(m, kParamSubmemo, text));
+    ASSERT_TRUE(t->put("DESCR", V(m)).ok());
+    ASSERT_TRUE(t->commit().ok());
+    H_CLOSEALIAS("stat");
   }
   std::string firm_field(const std::string& code, const char* field) {
     V v = stored(dir_, schema::firm(), code, field);
@@ -200,6 +220,48 @@ TEST_F(Firms, TheWebPageOpensTheFirmsAddress) {
     ASSERT_NO_FATAL_FAILURE(on_firm(c.firm));
     EXPECT_EQ(rt().eval("FIRM_VIEW(\"W\")").logical(), c.opened) << c.firm;
     EXPECT_EQ(g_opened, c.address);
+  }
+}
+
+// Ins switches the short-name column between prefix search and
+// containment, only on that column with its filter empty: "ET" is inside
+// BETA's name but begins none.  [FIRME] ORDINE_DENUM "NU" starts in
+// containment.
+TEST_F(Firms, InsSwitchesTheNameColumnBetweenPrefixAndContainment) {
+  struct Case {
+    const char* parameter;
+    const char* call;
+    const char* script;
+    bool beta_shown;
+  };
+  const Case cases[] = {
+      {"", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right \"ET\"", false},
+      {"", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right Ins \"ET\"", true},
+      {"", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right Ins Ins \"ET\"", false},
+      {"", "HLP_FIRM(5, 10, 20, .F.)", "Ins Ctrl-Right \"ET\"", false},           // on the code column
+      {"", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right \"B\" Ins BS \"ET\"", false},  // with a filter typed
+      {"NU", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right \"ET\"", true},
+      {"NU", "HLP_FIRM(5, 10, 20, .F.)", "Ctrl-Right Ins \"ET\"", false},
+      {"DA", "HLP_FIRC(5, 10, 20, .F.)", "Ctrl-Right Ins \"ET\"", true},
+      {"", "OP_FIRM(\"\")", "Ctrl-Right Ins \"ET\"", true},
+      {"", "OP_FIRM(\"\")", "Ctrl-Right \"ET\"", false},
+  };
+  for (const Case& c : cases) {
+    const std::string param = *c.parameter ? std::string("[FIRME]\r\nORDINE_DENUM = \"") + c.parameter + "\"\r\n" : "";
+    ASSERT_NO_FATAL_FAILURE(set_parameters(param));
+    std::string first;
+    vb_->set_idle_hook([this, &first](con::VirtualBackend& vb) {
+      if (first.empty()) first = screen();
+      vb.push_script("Esc");
+    });
+    keys(c.script);
+    (void)rt().eval(c.call);
+    vb_->set_idle_hook(nullptr);
+    while (H_INKEY(std::nullopt) != 0) {
+    }
+    // The data lines only: the filter row shows "ET", never "BETA".
+    EXPECT_EQ(first.find("BETA") != std::string::npos, c.beta_shown) << c.call << " " << c.script << "\n" << first;
+    EXPECT_EQ(first.find("ALFA"), std::string::npos) << c.call << " " << c.script << "\n" << first;
   }
 }
 
