@@ -25,6 +25,8 @@
 
 namespace vd::ref::firm {
 
+bool FIRM_B123();
+
 namespace {
 
 using namespace detail;
@@ -184,6 +186,45 @@ std::vector<xb::Value> browse_extras(const RefTable&, const Window& browse) {
   return items;
 }
 
+// The firm's page, or its web page opened ("W"; a beep without one).
+bool view_page(const RefTable& t, const std::string& page) {
+  if (page != "W") return ref_view(t, page);
+  dbf::Table* f = current_firm();
+  const std::string web = f ? trimmed(f, "WEB") : std::string();
+  if (web.empty()) return H_BEEPERR();
+  if (!function_available("X_WWWRUND")) return false;
+  (void)call_named("X_WWWRUND", {xb::Value(web)});
+  return true;
+}
+
+// The bar's view, edit and add pull-downs: the firm's pages, and the new
+// firm created or copied from the current one.
+xb::Value pulldown(const RefTable& t, size_t item) {
+  struct Line {
+    const char* text;
+    const char* page;
+    bool banks_only;
+  };
+  static const std::vector<Line> views = {{"Vizualizare Firma     ", "F", false},
+                                          {"Vizualizare Observatii", "O", false},
+                                          {"Conturi la banci", "B", true},
+                                          {"Pagina web            ", "W", false}};
+  static const std::vector<Line> edits = {{"Modificare Firma     ", "F", false},
+                                          {"Modificare Observatii", "O", false},
+                                          {"Conturi la banci", "B", true}};
+  xb::Array items;
+  if (item == 2) {
+    items.push_back(H_NEWPCMD("Creare", record_item(t, ref_add, false, "r")));
+    items.push_back(H_NEWPCMD("Copiere", record_item(t, ref_add, true, "o")));
+    return xb::Value::array(std::move(items));
+  }
+  if (item > 1) return xb::Value();
+  for (const Line& l : item == 0 ? views : edits)
+    if (!l.banks_only || FIRM_B123())
+      items.push_back(H_NEWPCMD(l.text, record_item(t, item == 0 ? view_page : ref_edit, true, l.page)));
+  return xb::Value::array(std::move(items));
+}
+
 RefTable firms() {
   RefTable t = screens::kept("FIRM");
   auto init = t.after_init;
@@ -193,6 +234,7 @@ RefTable firms() {
   };
   t.gets = gets;
   t.extra_items = browse_extras;
+  t.item_pulldown = pulldown;
   t.picker_more_columns = screens::hlp_columns(
       "FIRME", {{"codfiscal", column("   Cod fiscal  ", "COD1")}, {"localitate", column("     Localitate     ", "LOCALITATE")}});
   t.picker_columns.resize(2);  // code and short name; the rest by the parameter
@@ -314,16 +356,8 @@ xb::Value s_HLP_FIRC(xb::Args& a) {
 // FIRM_VIEW("W") opens the firm's web page; the other pages are the
 // common view's.
 xb::Value s_FIRM_VIEW(xb::Args& a) {
-  const std::string page = upper(a.str(1, ""));
   const RefTable* t = find_reference_table("FIRM");
-  if (!t) return xb::Value(false);
-  if (page != "W") return xb::Value(ref_view(*t, page));
-  dbf::Table* f = current_firm();
-  const std::string web = f ? trimmed(f, "WEB") : std::string();
-  if (web.empty()) return xb::Value(H_BEEPERR());
-  if (!function_available("X_WWWRUND")) return xb::Value(false);
-  (void)call_named("X_WWWRUND", {xb::Value(web)});
-  return xb::Value(true);
+  return xb::Value(t && view_page(*t, upper(a.str(1, ""))));
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ struct RefTable {
   std::vector<Column> columns;
   // Extra bar commands (H_NEWBCMD arrays) inserted before the listing item.
   std::function<std::vector<xb::Value>(const RefTable&, const Window& browse)> extra_items;
+  // The pull-down (H_NEWPCMD array) of bar item i (0 view, 1 edit, 2 add)
+  // in place of its direct action; NIL keeps the action.
+  std::function<xb::Value(const RefTable&, size_t item)> item_pulldown;
 
   // --- Form ------------------------------------------------------------------
   int form_rows = 9;

@@ -218,9 +218,13 @@ xb::Value bar_commands(const RefTable& t, const Window& browse) {
   const std::vector<std::string>& m = t.menu_items;
   auto text = [&](size_t i) { return i < m.size() ? m[i] : std::string(); };
   xb::Array cmds;
-  cmds.push_back(H_NEWBCMD(text(0), record_item(t, ref_view, true)));
-  cmds.push_back(H_NEWBCMD(text(1), record_item(t, ref_edit, true)));
-  cmds.push_back(H_NEWBCMD(text(2), record_item(t, ref_add, false)));
+  auto action = [&t](size_t i, xb::Value direct) {
+    xb::Value pulldown = t.item_pulldown ? t.item_pulldown(t, i) : xb::Value();
+    return pulldown.is_array() ? pulldown : direct;
+  };
+  cmds.push_back(H_NEWBCMD(text(0), action(0, record_item(t, ref_view, true))));
+  cmds.push_back(H_NEWBCMD(text(1), action(1, record_item(t, ref_edit, true))));
+  cmds.push_back(H_NEWBCMD(text(2), action(2, record_item(t, ref_add, false))));
   cmds.push_back(H_NEWBCMD(text(3), record_item(t, ref_delete, true)));
   if (t.extra_items)
     for (xb::Value& extra : t.extra_items(t, browse)) cmds.push_back(extra);

@@ -265,5 +265,41 @@ TEST_F(Firms, InsSwitchesTheNameColumnBetweenPrefixAndContainment) {
   }
 }
 
+// The bar's view, edit and add items open pull-downs of the firm's pages
+// (the bank accounts only while the table has further accounts), the web
+// page, and the new firm created or copied.
+TEST_F(Firms, TheBarOffersThePagesTheWebPageAndTheCopy) {
+  rt().registry().add("X_WWWRUND", fake_www);
+  struct Case {
+    const char* script;
+    std::vector<const char*> shown;
+    const char* opened;  // the web page opened, "" none
+  };
+  const Case cases[] = {
+      {"Enter", {"Vizualizare Firma", "Vizualizare Observatii", "Conturi la banci", "Pagina web"}, ""},
+      {"Right Enter", {"Modificare Firma", "Modificare Observatii", "Conturi la banci"}, ""},
+      {"Right Right Enter", {"Creare", "Copiere"}, ""},
+      {"Enter Down Down Down Enter", {}, "www.alfa.ro"},
+      {"Right Right Enter Enter", {"Cod: 1003"}, ""},
+      {"Right Right Enter Down Enter", {"Cod: 1001", "ALFA", "CP 15"}, ""},
+      {"Enter Down Enter", {"Observatii:", "ALFA"}, ""},
+  };
+  for (const Case& c : cases) {
+    g_opened.clear();
+    std::string first;
+    vb_->set_idle_hook([this, &first](con::VirtualBackend& vb) {
+      if (first.empty()) first = screen();
+      vb.push_script("Esc");
+    });
+    keys(c.script);
+    EXPECT_TRUE(rt().eval("OP_FIRM(\"\")").logical());
+    vb_->set_idle_hook(nullptr);
+    while (H_INKEY(std::nullopt) != 0) {
+    }
+    for (const char* text : c.shown) EXPECT_NE(first.find(text), std::string::npos) << c.script << ": " << text << "\n" << first;
+    EXPECT_EQ(g_opened, c.opened) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace vd::reftest
