@@ -339,7 +339,9 @@ const RefTable& by_fiscal_code(const RefTable& t) {
                          column("           Initiale           ", "INITIALE", Filter::kName, 2),
                          column("     Localitate     ", "LOCALITATE")};
     p->picker_more_columns = nullptr;
-    p->picker_edits = false;
+    p->picker_edits = true;
+    p->picker_copy_text = "Alt C      - Creare firma";
+    p->operations_table = &t;
   }
   return *p;
 }

@@ -213,6 +213,8 @@ struct RefTable {
   // Further keys of the picker window (after the standard ones).
   std::function<void(const Window& picker)> picker_keys;
   bool picker_edits = false;          // from a form field also Alt M (edit) and Alt A (add)
+  std::string picker_copy_text;       // with picker_edits, Alt C (a copy of the current record) so named
+  const RefTable* operations_table = nullptr;  // where the picker's Alt keys operate (default: itself)
   // Columns the picker adds per call (parameters, supplementary fields) to
   // its FColumns; the table is selected.
   std::function<void(const RefTable&, xb::Value& fcolumns)> picker_more_columns;

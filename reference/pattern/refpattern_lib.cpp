@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kAltV = 303;
 constexpr int kAltM = 306;
+constexpr int kAltC = 302;
 
 // The value the caller is typing, without the kind prefix ("G-").
 std::string typed_value(const std::string& kind) {
@@ -88,8 +89,22 @@ Window running_picker() {
   return Window::from(v ? v->deref() : xb::Value());
 }
 
+// The add (sub "o": a copy of the current record) and the list on the
+// record added, else on its current one again.
+xb::Value add_key(const RefTable* tp, const std::string& sub) {
+  return native_block([tp, sub](xb::Runtime&, std::span<xb::Value>) {
+    Window w = running_picker();
+    if (sub == "o" && (!w || browse_recno(w) == 0)) return xb::Value(true);
+    ref_op(*tp, "A", sub);
+    if (!w) return xb::Value(true);
+    if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
+    else HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
 void edit_keys(const RefTable& t, const Window& w) {
-  const RefTable* tp = &t;
+  const RefTable* tp = t.operations_table ? t.operations_table : &t;
   kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word,
                             native_block([tp](xb::Runtime&, std::span<xb::Value>) {
                               Window w = running_picker();
@@ -98,15 +113,8 @@ void edit_keys(const RefTable& t, const Window& w) {
                               HF_REFRCURRENT(w, false);
                               return xb::Value(true);
                             }));
-  kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word,
-                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
-                              Window w = running_picker();
-                              ref_op(*tp, "A");
-                              if (!w) return xb::Value(true);
-                              if (uint32_t added = last_added(*tp)) HF_REFRPOS(w, added, false);
-                              else HF_REFRCURRENT(w, false);
-                              return xb::Value(true);
-                            }));
+  kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word, add_key(tp, ""));
+  if (!t.picker_copy_text.empty()) kind::set_func_key_action(w, kAltC, t.picker_copy_text, add_key(tp, "o"));
 }
 
 void picker_keys(const RefTable& t, const Window& w, bool from_field) {
