@@ -9,6 +9,7 @@
 #include "framework/session/access.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/netlib.h"
+#include "platform/console/keys.h"
 #include "reference/dict/dict.h"
 #include "reference/partners/plic.h"
 #include "reference/pattern/ref_checks.h"
@@ -368,7 +369,25 @@ xb::Value s_FIRM_VIEW(xb::Args& a) {
 
 namespace vd {
 
+namespace {
+
+// FIRM_INS() -> .T. (.F. after a beep): the Ins key of the firms' browse or picker running
+// now (the name column's switch between order and containment); a beep
+// where the window has none.
+xb::Value s_FIRM_INS(xb::Args&) {
+  const xb::Value* current = xb::Runtime::current().var("X_WFILE");
+  Window w = current ? Window::from(current->deref()) : Window();
+  if (!w) w = H_ACTWINDOW();
+  xb::Value key;
+  if (!w || !find_key_in(w.func_keys(), con::K_INS, &key)) return xb::Value(H_BEEPKEY());
+  (void)run_key_action(key);
+  return xb::Value(true);
+}
+
+}  // namespace
+
 void register_firm_functions(xb::Registry& r) {
+  r.add("FIRM_INS", s_FIRM_INS);
   ref::add_reference_table(r, ref::firm::firms());
   r.add("VF_FIRC", ref::firm::s_VF_FIRC);
   r.add("FIRM_B123", ref::firm::s_FIRM_B123);

@@ -265,6 +265,14 @@ TEST_F(Firms, InsSwitchesTheNameColumnBetweenPrefixAndContainment) {
   }
 }
 
+// FIRM_INS() from a script is the Ins key of the browse running; with no
+// such browse it only beeps.
+TEST_F(Firms, FirmInsOutsideAFirmsBrowseBeeps) {
+  const size_t before = vb_->tones().size();
+  EXPECT_FALSE(rt().eval("FIRM_INS()").logical());
+  EXPECT_EQ(vb_->tones().size(), before + 1);
+}
+
 // The bar's view, edit and add items open pull-downs of the firm's pages
 // (the bank accounts only while the table has further accounts), the web
 // page, and the new firm created or copied.
