@@ -10,6 +10,7 @@
 #include "goods/stock/tvai.h"
 #include "goods/taxes/icm_rates.h"
 #include "goods/taxes/optva.h"
+#include "issues/fac/fac.h"
 #include "issues/fac/fac_form_internal.h"
 #include "reference/rates/csch.h"
 #include "reference/dict/dict.h"
@@ -39,19 +40,6 @@ void reread_rate() {
   refresh({"CURS"});
 }
 
-// Script numbering: the parameter IESIRI/VAL_NRDOC evaluates to NIL.
-bool script_numbering() {
-  const xb::Value v = XPARAM_V("IESIRI", "VAL_NRDOC", xb::Value(true));
-  if (v.is_nil()) return true;
-  if (!v.is_string()) return false;
-  if (trim(v.str()).empty()) return true;
-  try {
-    return rt().eval(v.str()).is_nil();
-  } catch (...) {
-    return false;
-  }
-}
-
 std::string reference_rule(bool changed) {
   if (changed || trim(text("FAC_TIPBENEF")).empty()) copy_referenced_invoice();
   const std::string nr = text("FAC_NRSEC");
@@ -73,7 +61,7 @@ std::string reference_rule(bool changed) {
 
 std::string series_rule(bool changed) {
   if (!changed) return "";
-  const char* fn = script_numbering() ? "VAL_INTRS" : "VAL_INTRSG";
+  const char* fn = fac_range_mode() ? "VAL_INTRSG" : "VAL_INTRS";
   if (registered(fn) && !call_ok(fn)) return kRefusedShown;
   set_status("NRRS", flag("FAC_MODRS") ? kNotValidated : kLocked);
   refresh({"NRFAC", "NRRS"});

@@ -142,6 +142,8 @@ TEST_F(FacFormTest, AChangedSeriesRecomputesTheNumbers) {
   int counter = 0;  // the state record's, raised by each save
   for (const Case& c : cases) {
     ASSERT_EQ(xparam_save(kParamSubmemo, c.params, counter++), "");
+    // The numbering reads the parameter once a browse; leaving it forgets it.
+    (void)rt().eval("FAC_GCMD_BEGIN('>')");
     rt().assign("NUMBERINGS", Value(std::string()));
     add("", "MVF  ", "FACT ", {"\"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
     EXPECT_EQ(str_of("NUMBERINGS"), c.numbering) << c.params;
