@@ -9,6 +9,7 @@ void register_fac_browse_functions(xb::Registry& r);
 void register_facr_functions(xb::Registry& r);
 void register_facr_ops_functions(xb::Registry& r);
 void register_facr_regs_functions(xb::Registry& r);
+void register_fac_valid_functions(xb::Registry& r);
 
 void register_issues_functions(xb::Registry& r) {
   register_fac_functions(r);
@@ -17,6 +18,7 @@ void register_issues_functions(xb::Registry& r) {
   register_facr_functions(r);
   register_facr_ops_functions(r);
   register_facr_regs_functions(r);
+  register_fac_valid_functions(r);
 }
 
 }  // namespace vd
