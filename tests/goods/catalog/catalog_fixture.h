@@ -79,7 +79,10 @@ class CatalogTest : public ::testing::Test {
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
 
+  // A fresh database each call; a case that starts over leaves no old one behind.
   void build_database() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     char tmpl[] = "/tmp/nomm-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
