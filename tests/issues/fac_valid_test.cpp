@@ -5,6 +5,7 @@
 // and nothing changed, and the cash document the scripts ask for.
 #include <cmath>
 
+#include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
 #include "platform/dbf/env.h"
 #include "tests/issues/fac_valid_fixture.h"
@@ -274,6 +275,68 @@ TEST_F(FacValidTest, TheHeaderIsWrittenFromTheScriptsVariablesByOneTable) {
       else EXPECT_EQ(xb::text::trim(text(got)), want.str());
     }
   }
+}
+
+// The line rewritten from the variables: an exempt VAT operation sells at
+// the delivery price without VAT, a line whose article's rate changed takes
+// the new rate, a document without VAT keeps no VAT base.
+TEST_F(FacValidTest, TheLinesAreRewrittenWithTheRatesTheVatRulesGive) {
+  struct LineCase {
+    const char* name;
+    const char* type;
+    const char* number;
+    std::function<void(const std::string&)> change_db;
+    double icm, puvin, vbaza, vtva;
+    const char* tvapoz;
+  };
+  const LineCase cases[] = {
+      {"as entered", "FV", "000001", nullptr, 9, 10.9, 200, 18, "AR"},
+      {"an exempt operation", "FV", "000001",
+       [](const std::string& d) { change(d, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}}, {{"OPTVA", Value("1Ab")}}); },
+       0, 10, 200, 0, "AR"},
+      {"the article's rate changed", "FV", "000001",
+       [](const std::string& d) { change(d, schema::facr(), {{"TIP", "FV"}, {"NRFAC", "000001"}}, {{"TVAN", Value::num(19, 2)}}); },
+       19, 11.9, 200, 38, "AR"},
+      {"a document without VAT", "MAP", "000011", nullptr, 0, 10, 0, 0, ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.change_db) c.change_db(dir_);
+    start();
+    no_errors(validate(c.type, c.number, "V  "));
+    stop();
+    const std::map<std::string, std::string> key{{"TIP", c.type}, {"NRFAC", c.number}};
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "ICM")), c.icm, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "PUVIN")), c.puvin, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "VBAZA")), c.vbaza, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "VTVA")), c.vtva, 1e-9);
+    EXPECT_EQ(xb::text::trim(text(field(dir_, schema::facr(), key, "TVAPOZ"))), c.tvapoz);
+    EXPECT_EQ(num(field(dir_, schema::facr(), key, "NB_UPD")), 1);
+    rebuild();
+  }
+}
+
+// Inside an outer journaled update the failure is left to the outer run:
+// the running script is abandoned and its roll-back restores what the
+// validation wrote.
+TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
+  const std::vector<std::string> fac_before = dump(dir_, schema::fac());
+  const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+  start();
+  ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
+  (void)validate("FV", "000001", "V  ");  // written, the outer update still open
+  EXPECT_EQ(current_transaction(), "JURMARFA");
+  try {
+    (void)validate("FV", "000009", "V  ");
+    ADD_FAILURE() << "the caller was not abandoned";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
+  EXPECT_TRUE(shown(batch_lines(), "Lotul de stoc 269999 - A09 - D1 nu exista !"));
+  EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
+  stop();
+  EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
+  EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
 }
 
 struct RefusalCase {
