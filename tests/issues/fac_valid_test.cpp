@@ -339,6 +339,30 @@ TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
 }
 
+// The type's lot filter over the one in force, and the one in force given
+// back, stepping off a lot it hides.
+TEST_F(FacValidTest, TheTypesLotFilterIsPutOnAndTakenOff) {
+  start();
+  dbf::Table* lots = areas().table(areas().area_of("lotm"));
+  ASSERT_NE(lots, nullptr);
+  ASSERT_TRUE(lots->set_filter("CODMAT = 'A19'").ok());
+  buffer("XF_FILTLOT", Value("STOCI >"));  // not an expression: nothing changes
+  EXPECT_TRUE(FAC_LOTMFILT());
+  EXPECT_EQ(lots->filter_text(), "CODMAT = 'A19'");
+  buffer("XF_FILTLOT", Value("STOCI > 60"));
+  EXPECT_TRUE(FAC_LOTMFILT());
+  EXPECT_EQ(lots->filter_text(), "STOCI > 60");
+  EXPECT_EQ(rt().eval("XF_FILTLOT0").str(), "CODMAT = 'A19'");
+  ASSERT_TRUE(lots->set_order(1).ok() && lots->go_top().ok());
+  EXPECT_EQ(lots->recno(), 1u);  // 260001, hidden by the filter given back
+  EXPECT_TRUE(FAC_TERMINARE());
+  EXPECT_EQ(lots->filter_text(), "CODMAT = 'A19'");
+  Value nrtran;
+  (void)lots->get("NRTRAN", &nrtran);
+  EXPECT_EQ(text(nrtran), "260003");
+  stop();
+}
+
 struct RefusalCase {
   const char* name;
   const char* type;
@@ -441,32 +465,39 @@ Value fake_addext(xb::Args& a) {
 }
 
 // XF_INCASARE: without the cash module the validation is refused with its
-// reason; with it the amount collected is kept in the invoice.
+// reason; with it the amount collected is kept in the invoice, and a
+// cancellation cancels the cash document or is refused with its reason.
+// The cases run in turn on the same invoice.
 TEST_F(FacValidTest, TheCashDocumentOfTheScriptsIsKeptOrRefusesTheValidation) {
   struct CashCase {
     const char* name;
-    bool module;
+    const char* state;
+    const char* routine;  // the cash module's routine, "" none
     bool accepted;
     const char* stare;
     double valpla;
     const char* message;
   };
   const CashCase cases[] = {
-      {"no cash module", false, false, "   ", 0,
+      {"no cash module", "V  ", "", false, "   ", 0,
        "Incasare: modulul de incasari nu este disponibil ! Validare nereusita"},
-      {"the cash module refuses", true, false, "   ", 0, "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"},
-      {"the cash document is made", true, true, "V  ", 100, ""},
+      {"the cash module refuses", "V  ", "INC_ADDEXT", false, "   ", 0,
+       "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"},
+      {"the cash document is made", "V  ", "INC_ADDEXT", true, "V  ", 100, ""},
+      {"its cancellation is refused", "   ", "INC_ANUEXT", false, "V  ", 100,
+       "Incasare: fila MIC/260001 este inchisa ! Anulare nereusita"},
+      {"it is cancelled", "   ", "INC_ANUEXT", true, "   ", 0, ""},
   };
-  const std::vector<std::string> fac_before = dump(dir_, schema::fac());
   for (const CashCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<std::string> fac_before = dump(dir_, schema::fac());
     start();
-    if (c.module) {
-      rt().registry().add("INC_ADDEXT", fake_addext);
+    if (*c.routine) {
+      rt().registry().add(c.routine, fake_addext);
       buffer("CASH_ANSWER", Value::array({Value(c.accepted), Value(c.accepted ? "" : "fila MIC/260001 este inchisa")}));
     }
-    const std::vector<std::string> lines = validate("CASH", "000008", "V  ");
-    if (c.module) {
+    const std::vector<std::string> lines = validate("CASH", "000008", c.state);
+    if (*c.routine) {
       EXPECT_EQ(rt().eval("CASH_CALL").str(), "CH 1                /000008/ /1001   ");
     }
     stop();
