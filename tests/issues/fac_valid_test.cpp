@@ -326,6 +326,13 @@ TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
   (void)validate("FV", "000001", "V  ");  // written, the outer update still open
   EXPECT_EQ(current_transaction(), "JURMARFA");
+  // Refused before it writes, and after it wrote the first line.
+  try {
+    (void)validate("NONE", "000012", "V  ");
+    ADD_FAILURE() << "the caller was not abandoned";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
   try {
     (void)validate("FV", "000009", "V  ");
     ADD_FAILURE() << "the caller was not abandoned";
