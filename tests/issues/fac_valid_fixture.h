@@ -21,6 +21,7 @@
 #include "framework/data/journal.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
+#include "goods/stock/tvai.h"
 #include "issues/facv/fac_valid.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -323,6 +324,7 @@ class FacValidTest : public ::testing::Test {
     vb_ = backend.get();
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
     factest::start_issues(dir_);
+    reset_stvaisoc_cache();
     // The company is not under VAT on collection; the client is an active
     // VAT payer.
     rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });

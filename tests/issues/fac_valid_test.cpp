@@ -370,6 +370,59 @@ TEST_F(FacValidTest, TheTypesLotFilterIsPutOnAndTakenOff) {
   stop();
 }
 
+// GET_ANAFWSSTATUS stand-in: its answer comes from ANAF_ANSWER, an array
+// {result, active, payer, on collection, error, queried}.
+Value fake_anaf(xb::Args& a) {
+  const Value ans = rt().eval("ANAF_ANSWER");
+  for (size_t i = 1; i <= 5; ++i) a.set_ref(2 + i, ans.arr()[i]);
+  return ans.arr()[0];
+}
+
+Value anaf(bool ok, const char* active, const char* payer, const char* collect, const char* err = "") {
+  return Value::array({Value(ok), Value(active), Value(payer), Value(collect), Value(err), Value(true)});
+}
+
+// The client's status warns and never stops a validation; a calculation
+// does not ask for it.
+TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
+  struct StatusCase {
+    const char* name;
+    const char* state;
+    Value answer;  // NIL: the query is not in the program
+    std::vector<const char*> shown_texts;
+    const char* absent;
+    const char* log;
+  };
+  const char* unavailable = "Interogarea starii TVA a partenerului nu este disponibila !";
+  const StatusCase cases[] = {
+      {"an inactive client", "V  ", anaf(true, "N", "D", "N"), {"Partener inactiv !"}, "",
+       "Validare finala -cu consultare stare pe ANAF"},
+      {"on collection without being a payer, with RO", "V  ", anaf(true, "D", "N", "D"),
+       {"Partener cu TVA la incasare dar neplatitor TVA!", "Partenerul neplatitor TVA si CIF cu RO !"}, "",
+       "Validare finala -cu consultare stare pe ANAF"},
+      {"a failed query shows its text", "P  ", anaf(false, " ", " ", " ", "Serviciu indisponibil"),
+       {"Serviciu indisponibil"}, "", "Validare proforma -cu consultare stare pe ANAF"},
+      {"no query in the program", "V  ", Value(), {unavailable}, "", "Validare finala"},
+      {"a calculation asks nothing", "C  ", Value(), {}, unavailable, "Calcul"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    if (c.answer.is_nil()) {
+      rt().registry().add("GET_ANAFWSSTATUS", nullptr);
+    } else {
+      rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
+      buffer("ANAF_ANSWER", c.answer);
+    }
+    const std::vector<std::string> lines = validate("FV", "000001", c.state);
+    stop();
+    for (const char* t : c.shown_texts) EXPECT_TRUE(shown(lines, t)) << t << testing::PrintToString(lines);
+    for (const std::string& l : lines) EXPECT_TRUE(!*c.absent || l.find(c.absent) == std::string::npos) << l;
+    EXPECT_EQ(last_log_entry(dir_), std::string("fac > ") + c.log);
+    rebuild();
+  }
+}
+
 struct RefusalCase {
   const char* name;
   const char* type;
@@ -430,6 +483,13 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
       {"collections without VAT on collection, the invoice with it", "FV", "000004", "V  ",
        "Factura a fost fara TVA la incasare, anulati incasarile aferente !",
        [](const std::string& d) { add_collection(d, "000004", 0); }},
+      {"the company's status is not known", "FV", "000001", "V  ", "Starea firmei nu a putut fi aflata", nullptr,
+       [] {
+         rt().registry().add("GET_TVAISOC", [](xb::Args& a) {
+           a.set_ref(2, Value("Starea firmei nu a putut fi aflata"));
+           return Value("");
+         });
+       }},
       {"an unfinished update of another run", "FV", "000001", "V  ",
        "Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", [](const std::string& d) {
          ASSERT_TRUE(
