@@ -202,27 +202,38 @@ TEST_F(FacValidTest, NegativeStockIsRefusedAskedOrAllowedAsTheCallerSays) {
 }
 
 // The totals window shows what the scripts computed; leaving it or not
-// saving abandons the validation.
+// saving abandons the validation.  A currency document takes its currency
+// total there, and the sale total follows at its rate.
 TEST_F(FacValidTest, TheTotalsWindowMustBeSaved) {
   struct WindowCase {
     const char* name;
+    const char* type;
+    const char* number;
     std::vector<std::string> answers;
+    std::vector<const char*> rows;  // shown
     const char* stare;
+    double dolliv, valvin;
   };
+  const std::vector<const char*> lei = {"Total livrare:                    200.00", "Total TVA:                         18.00",
+                                        "Total vinzare:", "Total valoare contabila:          120.00"};
   const WindowCase cases[] = {
-      {"saved", {kThroughTotals, "\"D\""}, "V  "},
-      {"not saved", {kThroughTotals, "\"N\""}, "   "},
-      {"left", {"Esc"}, "   "},
+      {"saved", "FV", "000001", {kThroughTotals, "\"D\""}, lei, "V  ", 0, 200},
+      {"not saved", "FV", "000001", {kThroughTotals, "\"N\""}, lei, "   ", 0, 0},
+      {"left", "FV", "000001", {"Esc"}, lei, "   ", 0, 0},
+      {"in currency", "CUR", "000013", {"Ctrl-Y \"8\" Enter Enter", "\"D\""},
+       {"Total livrare in valuta:", "Total livrare in lei:              40.00", "Total accize:", "Total TVA:"}, "V  ",
+       8, 40.8},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
+    change(dir_, schema::fac(), {{"TIP", "CUR"}}, {{"MONEDA", Value("EUR")}, {"CURS", Value::num(5.1, 6)}});
     start(false);
-    const std::string screens = answered("FV", "000001", "V  ", c.answers);
+    const std::string screens = answered(c.type, c.number, "V  ", c.answers);
     stop();
-    EXPECT_NE(screens.find("Total livrare:"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("Total valoare contabila:"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("Total TVA:                         18.00"), std::string::npos) << screens;
-    EXPECT_EQ(text(doc(dir_, "FV", "000001", "STARE")), c.stare);
+    for (const char* row : c.rows) EXPECT_NE(screens.find(row), std::string::npos) << row << "\n" << screens;
+    EXPECT_EQ(text(doc(dir_, c.type, c.number, "STARE")), c.stare);
+    EXPECT_NEAR(num(doc(dir_, c.type, c.number, "DOLLIV")), c.dolliv, 1e-9);
+    EXPECT_NEAR(num(doc(dir_, c.type, c.number, "VALVIN")), c.valvin, 1e-9);
     rebuild();
   }
 }
