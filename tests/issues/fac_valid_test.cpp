@@ -434,6 +434,35 @@ TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
   }
 }
 
+// Before 2014 a final validation keeps the date the VAT falls due: the
+// document date, or with VAT on collection the term after it moved past
+// non-working days.
+TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
+  struct DueCase {
+    const char* optva;
+    const char* state;
+    xb::Date due;
+  };
+  const DueCase cases[] = {
+      {"1Aa", "V  ", day(2013, 12, 10)},
+      {"1Iz", "V  ", day(2014, 3, 11)}  // 90 days on, the day after,
+      {"1Aa", "P  ", xb::Date{}},
+  };
+  for (const DueCase& c : cases) {
+    SCOPED_TRACE(std::string(c.optva) + c.state);
+    change(dir_, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}},
+           {{"DATAFAC", Value(day(2013, 12, 10))}, {"OPTVA", Value(c.optva)}});
+    start();
+    rt().assign("DATAMARFA", Value(day(2013, 12, 1)));
+    rt().assign("DATAARHIVA", Value(day(2013, 11, 30)));
+    no_errors(validate("FV", "000001", c.state));
+    stop();
+    const Value due = doc(dir_, "FV", "000001", "DSCADTVA");
+    EXPECT_EQ(due.is_date() ? due.date().dtos() : "?", c.due.dtos());
+    rebuild();
+  }
+}
+
 struct RefusalCase {
   const char* name;
   const char* type;
