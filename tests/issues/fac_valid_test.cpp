@@ -445,7 +445,7 @@ TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
   };
   const DueCase cases[] = {
       {"1Aa", "V  ", day(2013, 12, 10)},
-      {"1Iz", "V  ", day(2014, 3, 11)}  // 90 days on, the day after,
+      {"1Iz", "V  ", day(2014, 3, 11)},  // the day after the term of 90 days
       {"1Aa", "P  ", xb::Date{}},
   };
   for (const DueCase& c : cases) {
