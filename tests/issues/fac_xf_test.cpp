@@ -29,9 +29,12 @@ void check_cases(FacXfTest& t, const std::vector<VarCase>& cases) {
 
 TEST_F(FacXfTest, HeaderVariablesComeFromTheDocumentAndItsClient) {
   start();
+  rt().make_public("H_APPLIDNT");
+  rt().assign("H_APPLIDNT", rt().eval("{'VD', 'VDREM', '2.1', '2025'}"));
   const std::string blank16(16, ' ');
   check_cases(*this, {
       // A currency invoice with VAT, validated, due date left empty.
+      {"FACT", "000010", "", "XF_APLICATIE", "VD - VDREM 2.1"},
       {"FACT", "000010", "", "XF_JRN + XF_TIPFAC + XF_NRFAC", "MVF  FACT 000010"},
       {"FACT", "000010", "", "XF_NRREGSP", "ALF000000000010"},
       {"FACT", "000010", "", "XF_FACTVA", ".T."},
