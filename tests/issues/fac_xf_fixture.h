@@ -159,14 +159,14 @@ inline std::vector<Record> line_records() {
   Record a = line_record({"FACT ", "000010", "ALIM", "XA01", "D1", "250001", 30, 10.2, 19});
   for (auto p : std::vector<std::pair<const char*, Value>>{
            {"CENT", Value("D1")}, {"CENTLOT", Value("C-LINIE")}, {"DESCR", Value("Descriere pe factura")},
-           {"PUINI", n(11, 4)},   {"PULIV", n(12.5, 5)},        {"PUVIN", n(14.875, 4)},
+           {"PUINI", n(11.5, 4)}, {"PULIV", n(12.5, 5)},        {"PUVIN", n(14.875, 4)},
            {"PUDOL", n(2.5, 4)},  {"TVAN", n(19)},              {"TVAPOZ", Value("AS ")},
            {"ACC", n(2)},         {"VBAZA", n(375)},            {"VTVA", n(71.25)},
            {"OBS1", Value("obs unu")}})
     a.push_back(p);
   Record lei = line_record({"AVIZ ", "000011", "BIRO", "XB02", "D1", "250001", 5, 1.5, 4});
   for (auto p : std::vector<std::pair<const char*, Value>>{
-           {"PULIV", n(3, 5)}, {"PUVIN", n(3, 4)}, {"TVAN", n(4)}, {"TVAPOZ", Value("AS ")}, {"ACC", n(3)}})
+           {"PUINI", n(2, 4)}, {"PULIV", n(3, 5)}, {"PUVIN", n(3, 4)}, {"TVAN", n(4)}, {"TVAPOZ", Value("AS ")}, {"ACC", n(3)}})
     lei.push_back(p);
   return {a,
           line_record({"FACT ", "000010", "ZZZZ", "X999", "D1", "250009", 1, 0, 0}),
