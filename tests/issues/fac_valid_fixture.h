@@ -74,10 +74,14 @@ inline const char* const kCollects =
     "    # XF_TOTFAC := 100; S := '', D := CTOD(''), N := 'CH 1', DD := CTOD(''), SUMA := 100\r\n"
     "    # XF_INCASARE('MIC', @S, @D, 'CHIT ', @N, @DD, @SUMA)\r\n";
 
-inline std::string type_descr(const std::string& layout, const std::string& validare) {
+// The invoices' initialisation: the VAT operations allowed and a lot filter.
+inline const char* const kInitialisation = "# XF_LOPTVA := {'1Aa', '1Iz'}; XF_FILTLOT := 'STOCI > 60'\r\n";
+
+inline std::string type_descr(const std::string& layout, const std::string& validare, const std::string& init = "") {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", layout);
   if (!validare.empty()) (void)H_PUTSUBMEMO(memo, "VALIDARE", validare);
+  if (!init.empty()) (void)H_PUTSUBMEMO(memo, "INITIALIZARE", init);
   return tdoc_descriptor(memo, 'A', PageFormat{}).value_or("");
 }
 
@@ -311,7 +315,7 @@ class FacValidTest : public ::testing::Test {
              .ok())
       return false;
     if (!vdinit::add_records(dir, schema::tdoc(),
-                             {type_record("MVF", "FV   ", type_descr("lT", kTotals)),
+                             {type_record("MVF", "FV   ", type_descr("lT", kTotals, kInitialisation)),
                               type_record("MVF", "VETO ", type_descr("lT", kVeto)),
                               type_record("MVF", "CASH ", type_descr("lT", kCollects)),
                               type_record("MVF", "MAP  ", type_descr("lT", kEveryTotal)),

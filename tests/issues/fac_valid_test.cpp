@@ -463,6 +463,46 @@ TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
   }
 }
 
+// The type's initialisation fills the allowed VAT operations and the lot
+// filter; a document whose type is gone is refused.
+TEST_F(FacValidTest, TheTypesInitialisationFillsTheAllowedCodesAndTheLotFilter) {
+  struct Case {
+    const char* type;
+    const char* number;
+    bool result;
+    const char* codes;  // XF_LOPTVA joined by "," after the call
+    const char* filter;
+  };
+  const Case cases[] = {{"FV", "000001", true, "1Aa,1Iz", "STOCI > 60"}, {"NONE", "000012", false, "<none>", ""}};
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    H_SETBAT(false);
+    H_SETBAT(true);
+    ASSERT_TRUE(go_doc(c.type, c.number));
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("XF_LOPTVA", Value("<none>"));
+    rt().make_private("XF_FILTLOT", Value(""));
+    EXPECT_EQ(rt().eval("FAC_INITIALIZARE()").logical(), c.result);
+    const Value codes = rt().eval("XF_LOPTVA");
+    std::string joined;
+    if (codes.is_array()) {
+      for (const Value& v : codes.arr()) joined += (joined.empty() ? "" : ",") + v.str();
+    } else {
+      joined = codes.str();
+    }
+    EXPECT_EQ(joined, c.codes);
+    EXPECT_TRUE(rt().eval("FAC_LOTMFILT()").logical());
+    EXPECT_EQ(areas().table(areas().area_of("lotm"))->filter_text(), c.filter);
+    EXPECT_TRUE(rt().eval("FAC_TERMINARE()").logical());
+    EXPECT_EQ(areas().table(areas().area_of("lotm"))->filter_text(), "");
+    if (!c.result) {
+      EXPECT_TRUE(shown(batch_lines(), "Tip document inexistent ! Validare/anulare interzisa"));
+    }
+  }
+  stop();
+}
+
 struct RefusalCase {
   const char* name;
   const char* type;
