@@ -1,7 +1,9 @@
 // The XF_ variables of the current document or line, as the user report
-// forms ask for them row by row.
+// forms ask for them row by row; the typed reads the variable files share.
+#include "framework/data/netlib.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_internal.h"
+#include "issues/facv/fac_xf_internal.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
 
@@ -9,6 +11,37 @@ namespace vd {
 
 using namespace ref::detail;
 using xb::Value;
+
+namespace facxf {
+
+Value fnum(dbf::Table* t, const char* field, int dec) { return Value::num(fval(t, field), dec); }
+
+double fval(dbf::Table* t, const char* field) {
+  Value v = field_of(t, field);
+  return v.is_number() ? v.n() : 0;
+}
+
+xb::Date fdate(dbf::Table* t, const char* field) {
+  Value v = field_of(t, field);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+
+std::string lookup_text(const char* alias, const std::string& key, const char* field, const std::string& missing) {
+  dbf::Table* t = table_of(alias);
+  if (!t) return missing;
+  return nl::keeping(t, [&] {
+    if (t->set_order(1).ok() && t->seek(Value(key), false).ok() && t->found() && !t->eof() && !t->deleted())
+      return text_of(t, field);
+    return missing;
+  });
+}
+
+bool with_vat(dbf::Table* fac) {
+  Value v = field_of(fac, "FACTVA");
+  return v.is_logical() && v.logical();
+}
+
+}  // namespace facxf
 
 bool XF_VARIABILE() {
   auto& wa = dbf::WorkAreas::of(rt());

@@ -1,6 +1,9 @@
 // The header variables of an issue document (FAC_INCEPUT): the document,
 // its client, its totals, its free text and its e-documents, from the
 // current fac record.
+#include <algorithm>
+#include <vector>
+
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
@@ -16,37 +19,6 @@ namespace vd {
 using namespace ref::detail;
 using namespace facvalid;
 using xb::Value;
-
-namespace facxf {
-
-Value fnum(dbf::Table* t, const char* field, int dec) { return Value::num(fval(t, field), dec); }
-
-double fval(dbf::Table* t, const char* field) {
-  Value v = field_of(t, field);
-  return v.is_number() ? v.n() : 0;
-}
-
-xb::Date fdate(dbf::Table* t, const char* field) {
-  Value v = field_of(t, field);
-  return v.is_date() ? v.date() : xb::Date{};
-}
-
-std::string lookup_text(const char* alias, const std::string& key, const char* field, const std::string& missing) {
-  dbf::Table* t = table_of(alias);
-  if (!t) return missing;
-  return nl::keeping(t, [&] {
-    if (t->set_order(1).ok() && t->seek(Value(key), false).ok() && t->found() && !t->eof() && !t->deleted())
-      return text_of(t, field);
-    return missing;
-  });
-}
-
-bool with_vat(dbf::Table* fac) {
-  Value v = field_of(fac, "FACTVA");
-  return v.is_logical() && v.logical();
-}
-
-}  // namespace facxf
 
 using namespace facxf;
 
