@@ -58,7 +58,7 @@ inline const char* const kGroupModel =
     "#SFIRSITPAGINA 1\r\n"
     "--- continuare ---\r\n"
     "#INCEPUTPAGINA 1\r\n"
-    "Document {NR  } (continuare)\r\n";
+    "Document {NR  } (continuare)";
 
 inline const char* const kGroupFields =
     "NR;Numar;fac->NRFAC;C6\r\n"

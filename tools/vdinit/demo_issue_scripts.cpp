@@ -77,7 +77,7 @@ constexpr const char* kNoticePosting =
 // The printed invoice: supplier and client, one row per line, the totals;
 // long documents carry their number to the next page.
 constexpr const char* kInvoiceModel =
-    "#INCEPUT\r\n"
+    "#INCEPUT 14\r\n"
     "Furnizor: {FNUME                         }               FACTURA FISCALA\r\n"
     "CIF: {FCIF        } Nr.Reg.Com.: {FREG          }     Seria si nr.: {NRRS           }\r\n"
     "Sediul: {FADR                                   }     Nr. intern:   {NR  }\r\n"
@@ -92,9 +92,9 @@ constexpr const char* kInvoiceModel =
     "Nr. Denumirea produselor      U.M.  Cantitate Pret unitar   Valoarea   Valoarea\r\n"
     "crt sau a serviciilor                         (fara TVA)       (lei)  TVA (lei)\r\n"
     "--- ------------------------ ---- ---------- ----------- ---------- ----------\r\n"
-    "#RIND\r\n"
+    "#RIND 1\r\n"
     "{N} {DEN                   } {UM} {CANT    } {PRET     } {VAL     } {TVA     }\r\n"
-    "#SFIRSIT\r\n"
+    "#SFIRSIT 8\r\n"
     "--- ------------------------ ---- ---------- ----------- ---------- ----------\r\n"
     "                                                    Total: {TOTLIV  } {TOTTVA  }\r\n"
     "                                         Total de plata (TVA inclus): {TOTFAC  }\r\n"
@@ -103,11 +103,11 @@ constexpr const char* kInvoiceModel =
     "\r\n"
     "Semnatura si stampila         Date privind expeditia        Semnatura de primire\r\n"
     "furnizorului                  Delegat: {DELEG         }\r\n"
-    "#SFIRSITPAGINA\r\n"
+    "#SFIRSITPAGINA 1\r\n"
     "                                              continuare pe pagina urmatoare\r\n"
-    "#INCEPUTPAGINA\r\n"
+    "#INCEPUTPAGINA 2\r\n"
     "Factura {NRRS           } din {DATA      }\r\n"
-    "--- ------------------------ ---- ---------- ----------- ---------- ----------\r\n";
+    "--- ------------------------ ---- ---------- ----------- ---------- ----------";
 
 constexpr const char* kInvoiceFields =
     "FNUME;Furnizor;X_SOCDATA('NAME');C30\r\n"
