@@ -226,7 +226,8 @@ class FacPrintTest : public ::testing::Test {
     rt().assign("DATAARHIVA", Value(day(2029, 12, 31)));
     H_SETBAT(true);
     started_ = true;
-    ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tdoc", "tjur", "nomm"}));
+    ASSERT_TRUE(H_USEALIAS(
+        AliasList{"tdoc", "tjur", "firm", "per", "gest", "dict", "lotm", "fac", "facr", "nomm"}, Value(), "S"));
   }
 
   void stop() {
@@ -239,10 +240,18 @@ class FacPrintTest : public ::testing::Test {
     started_ = false;
   }
 
-  // The document's record current (fac selected).
+  // The document's record current (fac selected) and the buffer's state
+  // and counter as the dialog reads them.
   bool go_document(const std::string& tip_nr) {
     dbf::Table* t = areas().table(areas().area_of("fac"));
     if (!t || !t->set_order(1).ok() || !t->seek(Value(tip_nr), false).ok() || !t->found()) return false;
+    Value stare, nb;
+    (void)t->get("STARE", &stare);
+    (void)t->get("NB_UPD", &nb);
+    for (auto& [name, v] : {std::pair{"FAC_STARE", stare}, std::pair{"FAC_NB_UPD", nb}}) {
+      if (!rt().var(name)) rt().make_public(name);
+      rt().assign(name, v);
+    }
     return areas().select(areas().area_of("fac")).ok();
   }
 

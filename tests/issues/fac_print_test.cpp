@@ -134,6 +134,62 @@ TEST_F(FacPrint, TheDocumentIsListedWithItsCopies) {
   }
 }
 
+// The demo's types value and total their documents when validated, and
+// the invoice prints its own form through the demo's print command.
+TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
+  start();
+  // The company is not under VAT on collection; the client is an active
+  // VAT payer.
+  rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
+  rt().registry().add("GET_ANAFWSSTATUS", [](xb::Args& a) {
+    a.set_ref(3, Value("D"));
+    a.set_ref(4, Value("D"));
+    a.set_ref(5, Value("N"));
+    a.set_ref(7, Value(false));
+    return Value(true);
+  });
+  struct Case {
+    const char* doc;
+    double delivery, vat, total, sale, book;
+  } cases[] = {
+      // 20 x 3.20 at 11% and 10 x 6.20 at 21%, sold at 3.55 and 7.50 with
+      // VAT; the book values 20 x 2.50 and 10 x 5.00.
+      {"FACT 000001", 126.00, 20.06, 146.06, 146.00, 100.00},
+      {"RETUR000001", -6.40, -0.70, -7.10, -7.10, -5.00},
+      // A notice carries no VAT.
+      {"AVIZ 000001", 45.00, 0, 45.00, 45.00, 36.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    H_SETBAT(false);
+    H_SETBAT(true);
+    ASSERT_TRUE(go_document(c.doc));
+    EXPECT_TRUE(FAC_VALID("V  "));
+    for (const std::string& l : batch_lines()) EXPECT_NE(l.rfind("***", 0), 0u) << l;
+    dbf::Table* fac = areas().table(areas().area_of("fac"));
+    ASSERT_TRUE(go_document(c.doc));
+    auto number = [&](const char* f) {
+      Value v;
+      (void)fac->get(f, &v);
+      return v.is_number() ? v.n() : -1;
+    };
+    Value state;
+    (void)fac->get("STARE", &state);
+    EXPECT_EQ(state.str(), "V  ");
+    EXPECT_NEAR(number("VALLIV"), c.delivery, 1e-9);
+    EXPECT_NEAR(number("VALICM"), c.vat, 1e-9);
+    EXPECT_NEAR(number("VALINC"), c.total, 1e-9);
+    EXPECT_NEAR(number("VALVIN"), c.sale, 1e-9);
+    EXPECT_NEAR(number("VALINR"), c.book, 1e-9);
+  }
+  clear_lists();
+  ASSERT_TRUE(go_document("FACT 000001"));
+  EXPECT_TRUE(FAC_MODEL("D"));
+  const std::map<std::string, std::string> got = listings();
+  ASSERT_EQ(got.size(), 1u) << testing::PrintToString(batch_lines());
+  EXPECT_EQ(got.begin()->second, golden("fac_demo_fact_000001.lst", got.begin()->second));
+}
+
 TEST_F(FacPrint, ADocumentThatCannotBePrintedSaysWhyAndWritesNothing) {
   change("GRP  000001", {{"STARE", Value("X  ")}});
   struct Case {
