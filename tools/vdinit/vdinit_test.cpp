@@ -134,8 +134,8 @@ TEST_F(Builder, TheDemoDatabaseStartsAndReadsItsContext) {
 
 // What a new user reaches first: the dictionary's article types (the
 // stock-account functions need them), the general commands the listings'
-// text destinations, the type export and the issues' print menu run, and a printer and paper that
-// hold a listing wider than A4.
+// text destinations, the type export and the issues' print menu run, and
+// a printer and paper that hold a listing wider than A4.
 TEST_F(Builder, TheDemoDatabaseHasWhatTheScreensCallFor) {
   ASSERT_TRUE(build(dir_, march()).ok());
   ASSERT_EQ(end_of([&] { vd::H_BEGIN(dir_); }), "(no end)");
