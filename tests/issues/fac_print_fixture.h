@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -271,6 +273,58 @@ class FacPrintTest : public ::testing::Test {
   std::string root_, dir_;
   bool started_ = false;
   con::VirtualBackend* vb_ = nullptr;
+};
+
+// The run's work table as the posting sections fill it, in area 20.
+inline dbf::Table* open_work_table(const std::string& dir) {
+  const std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0},   {"CODDCM", 'C', 5, 0}, {"NRDOC", 'C', 6, 0},
+                                  {"DATADOC", 'D', 8, 0}, {"REF", 'C', 40, 0},   {"CONTDB", 'C', 11, 0},
+                                  {"UMDB", 'C', 3, 0},    {"CONTCR", 'C', 11, 0}, {"UMCR", 'C', 3, 0},
+                                  {"VAL", 'N', 15, 3},    {"TITDB", 'C', 50, 0}, {"TITCR", 'C', 50, 0},
+                                  {"CENTDB", 'C', 11, 0}, {"CENTCR", 'C', 11, 0}, {"NRCMD", 'C', 10, 0}};
+  const std::string path = dir + "EXPMAN.DBF";
+  EXPECT_TRUE(dbf::Table::create(path, f).ok());
+  EXPECT_TRUE(areas().use(20, path, "cexp1", dbf::TableMode{true, false}).ok());
+  return areas().table(20);
+}
+
+// "type number explanation debit credit value" a line.
+inline std::vector<std::string> lines_of(dbf::Table* t) {
+  std::vector<std::string> out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value type, doc, ref, db, cr, val;
+    (void)t->get("CODDCM", &type);
+    (void)t->get("NRDOC", &doc);
+    (void)t->get("REF", &ref);
+    (void)t->get("CONTDB", &db);
+    (void)t->get("CONTCR", &cr);
+    (void)t->get("VAL", &val);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", val.is_number() ? val.n() : 0);
+    out.push_back(xb::text::trim(type.str()) + " " + xb::text::trim(doc.str()) + " " + xb::text::trim(ref.str()) +
+                  " " + xb::text::trim(db.str()) + " " + xb::text::trim(cr.str()) + " " + buf);
+  }
+  return out;
+}
+
+class FacContare : public FacPrintTest {
+ protected:
+  void SetUp() override {
+    FacPrintTest::SetUp();
+    // FACT 000001 final, FACT 000002 proforma, the return of FACT 000001
+    // final: posted.  FACT 000003, the notice and GRP 000001 stay
+    // unvalidated.
+    change("FACT 000001", {{"STARE", Value("V  ")}, {"CENTDOC", Value("C1")}});
+    change("FACT 000002", {{"STARE", Value("P  ")}});
+    change("RETUR000001", {{"STARE", Value("V  ")}});
+  }
+
+  std::vector<std::string> post(xb::Date from, bool* result) {
+    H_SETBAT(false);
+    H_SETBAT(true);
+    *result = FAC_CONTARE(from);
+    return batch_lines();
+  }
 };
 
 // Whether one of the lines ends with the text.

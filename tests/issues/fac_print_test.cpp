@@ -134,8 +134,9 @@ TEST_F(FacPrint, TheDocumentIsListedWithItsCopies) {
   }
 }
 
-// The demo's types value and total their documents when validated, and
-// the invoice prints its own form through the demo's print command.
+// The demo's types value and total their documents when validated, the
+// notice posts, and the invoice prints its own form through the demo's
+// print command.
 TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
   start();
   // The company is not under VAT on collection; the client is an active
@@ -182,6 +183,19 @@ TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
     EXPECT_NEAR(number("VALVIN"), c.sale, 1e-9);
     EXPECT_NEAR(number("VALINR"), c.book, 1e-9);
   }
+  // The notice posts through its own sections: the delivery not yet
+  // invoiced, the goods out of the stock at their book value.
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  rt().registry().add("FAC_FILTER", [](xb::Args& a) {
+    dbf::Table* fac = areas().table(areas().area_of("fac"));
+    Value v;
+    (void)fac->get("NRJUR", &v);
+    return Value(a[1].deref().str() == "D" || v.str() == "MVI  ");
+  });
+  dbf::Table* work = open_work_table(dir_);
+  EXPECT_TRUE(FAC_CONTARE(day(2030, 1, 1)));
+  EXPECT_EQ(lines_of(work), (std::vector<std::string>{"AVIZ 000001 ALIM002 418 707 45.00",
+                                                      "AVIZ 000001 ALIM002 607 371 36.00"}));
   clear_lists();
   ASSERT_TRUE(go_document("FACT 000001"));
   EXPECT_TRUE(FAC_MODEL("D"));
