@@ -43,12 +43,13 @@ using xb::Value;
 
 inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
 
-// A form that shows where each section falls: the copy, the group
+// A form that shows where each section falls: the copy and what the
+// module is doing (ACTIVITATE, the test's window on it), the group
 // heading and end, one row a line, the end of the document, and the page
 // sections (a line each), on pages of six lines.
 inline const char* const kGroupModel =
     "#INCEPUT 1\r\n"
-    "Document {NR  } copia {EX}\r\n"
+    "Document {NR  } copia {EX} activitate {A}\r\n"
     "#INCEPUTGRUPA 1\r\n"
     "Grupa {GRUPA} {ART      }\r\n"
     "#RIND 1\r\n"
@@ -65,6 +66,7 @@ inline const char* const kGroupModel =
 inline const char* const kGroupFields =
     "NR;Numar;fac->NRFAC;C6\r\n"
     "EX;Copia;XF_NREX;N2\r\n"
+    "A;Activitate;ACTIVITATE();C1\r\n"
     "GRUPA;Grupa;facr->GRUPA;C5\r\n"
     "ART;Articol;facr->CODMAT;C11\r\n"
     "LOT;Lot;facr->NRTRAN;C7\r\n"
@@ -221,6 +223,7 @@ class FacPrintTest : public ::testing::Test {
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
     register_issues_functions(rt().registry());
+    rt().registry().add("ACTIVITATE", [](xb::Args&) { return Value(std::string(1, fac_activity())); });
     for (const char* v : {"DATACURENTA", "DATAMARFA", "DATAARHIVA"})
       if (!rt().var(v)) rt().make_public(v);
     rt().assign("DATACURENTA", Value(day(2030, 1, 20)));

@@ -123,13 +123,13 @@ TEST_F(FacPrint, TheDocumentIsListedWithItsCopies) {
     });
     EXPECT_TRUE(FAC_MODEL(c.dest));
     vb_->set_exhausted_handler(nullptr);
-    EXPECT_EQ(waited_on.find("Document 000001 copia  1") != std::string::npos, c.viewed) << waited_on;
+    EXPECT_EQ(waited_on.find("Document 000001 copia  1   activitate M") != std::string::npos, c.viewed) << waited_on;
     const std::map<std::string, std::string> got = listings();
     ASSERT_EQ(got.size(), 1u) << testing::PrintToString(batch_lines());
     EXPECT_EQ(got.begin()->first, c.file);
     const std::string& t = got.begin()->second;
-    EXPECT_NE(t.find("Document 000001 copia  1"), std::string::npos) << t;
-    EXPECT_NE(t.find("Document 000001 copia  2"), std::string::npos) << t;
+    EXPECT_NE(t.find("Document 000001 copia  1   activitate M"), std::string::npos) << t;
+    EXPECT_NE(t.find("Document 000001 copia  2   activitate M"), std::string::npos) << t;
     EXPECT_EQ(fac_activity(), ' ');
   }
 }
