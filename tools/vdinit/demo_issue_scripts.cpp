@@ -1,8 +1,8 @@
 // The demo's issue types get their computed side: validation scripts that
 // value every line and total the document, the posting of invoices and
 // notices (returns post through their invoice's type), the invoice's
-// printed form, and the print command "DOC_PR" the issues' print menu
-// runs.  Whatever full models ("A") of the sales family "MV" the demo holds
+// printed form, and the print command "DOC_PR" that printing a document
+// (FAC_MODEL) runs.  Whatever full models ("A") of the sales family "MV" the demo holds
 // are updated, so the part stays right as types are added.
 #include <memory>
 #include <string>
