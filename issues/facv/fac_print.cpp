@@ -62,6 +62,39 @@ std::vector<Line> document_lines(dbf::Table* fac) {
   return out;
 }
 
+// A section of the type's form, placed with the page sections.
+struct Placer {
+  const std::string& key;
+  Value& cache;
+  std::string operator()(const char* section) const {
+    return TDOC_FRMPROCESS(rt(), key, {section, kPageEnd, kPageStart}, cache);
+  }
+};
+
+// Each line's row, framed by its group's heading and end; facr is given
+// back where it stood.
+std::string lines_text(const std::vector<Line>& lines, const Placer& place) {
+  dbf::Table* facr = table_of("facr");
+  const int order = facr->order();
+  const uint32_t start = facr->recno();
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    (void)facr->set_order(4);
+    (void)facr->go_to(lines[i].recno);
+    FAC_RIND();
+    if (i == 0 || lines[i - 1].group != lines[i].group) text += place("#INCEPUTGRUPA");
+    text += place("#RIND");
+    if (i + 1 == lines.size() || lines[i + 1].group != lines[i].group) {
+      set_var("XF_SFGRUPA", Value(true));
+      text += place("#SFIRSITGRUPA");
+      set_var("XF_SFGRUPA", Value(false));
+    }
+  }
+  (void)facr->set_order(order);
+  (void)facr->go_to(start);
+  return text;
+}
+
 // The type's page description, with the type current in tdoc; nullopt
 // (after the message) when the type does not exist.
 std::optional<PageFormat> type_page(const std::string& key) {
@@ -71,6 +104,24 @@ std::optional<PageFormat> type_page(const std::string& key) {
   }
   const Value d = field_of(table_of("tdoc"), "DESCR");
   return tdoc_page_format(H_GETSUBMEMO(d.is_string() ? d.str() : std::string(), "PgDescr:"));
+}
+
+// The job of the document with the type's page: "E" the screen listing of
+// the station, else the destination given under the document's number.
+Value print_job(dbf::Table* fac, const PageFormat& f, const std::string& dest) {
+  NewPrintArgs a;
+  a.page_len = Value::num(f.v[0]);
+  a.top_row = Value::num(f.v[4]);
+  a.bottom_lines = Value::num(f.v[5]);
+  a.left_odd = Value::num(f.v[6]);
+  a.left_even = Value::num(f.v[7]);
+  const std::string number = text_of(fac, "NRFAC");
+  const std::string title = "Factura/iesire: " + text_of(fac, "TIP") + " " + number;
+  Value job = dest == "E" ? H_NEWPRINT("D", "ECRAN" + H_STATID(), title, a) : H_NEWPRINT(dest, "F" + number, title, a);
+  job_slot(job, PJ_WIDTH) = Value::num(f.v[3]);
+  job_slot(job, PJ_RIGHTODD) = Value::num(f.v[8]);
+  job_slot(job, PJ_RIGHTEVEN) = Value::num(f.v[9]);
+  return job;
 }
 
 // The tables the variables read, opened for the print when they are not.
@@ -97,29 +148,12 @@ std::string FAC_2STR(bool* ok) {
   const std::string key = type_key(fac);
   Value cache = Value::array();
   if (!prepare_template(rt(), key, cache)) return "";
-  auto place = [&](const char* section) { return TDOC_FRMPROCESS(rt(), key, {section, kPageEnd, kPageStart}, cache); };
+  const Placer place{key, cache};
   set_var("XF_SF", Value(false));
   set_var("XF_SFGRUPA", Value(false));
   FAC_INCEPUT();
   std::string text = place("#INCEPUT");
-  const std::vector<Line> lines = document_lines(fac);
-  dbf::Table* facr = table_of("facr");
-  const int order = facr->order();
-  const uint32_t start = facr->recno();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    (void)facr->set_order(4);
-    (void)facr->go_to(lines[i].recno);
-    FAC_RIND();
-    if (i == 0 || lines[i - 1].group != lines[i].group) text += place("#INCEPUTGRUPA");
-    text += place("#RIND");
-    if (i + 1 == lines.size() || lines[i + 1].group != lines[i].group) {
-      set_var("XF_SFGRUPA", Value(true));
-      text += place("#SFIRSITGRUPA");
-      set_var("XF_SFGRUPA", Value(false));
-    }
-  }
-  (void)facr->set_order(order);
-  (void)facr->go_to(start);
+  text += lines_text(document_lines(fac), place);
   (void)fac->go_to(here);
   set_var("XF_SF", Value(true));
   text += place("#SFIRSIT");
@@ -153,20 +187,9 @@ bool FAC_PRINTD() {
   const std::optional<PageFormat> f = type_page(type_key(fac));
   if (!f) return false;
   make_private("TDOC_NREX", Value::num(std::max(1, f->v[10]), 0));
-  NewPrintArgs a;
-  a.page_len = Value::num(f->v[0]);
-  a.top_row = Value::num(f->v[4]);
-  a.bottom_lines = Value::num(f->v[5]);
-  a.left_odd = Value::num(f->v[6]);
-  a.left_even = Value::num(f->v[7]);
   const std::string dest = upper(xb::text::trim(var_text("PRT_DEST")));
-  const std::string number = text_of(fac, "NRFAC");
-  const std::string title = "Factura/iesire: " + text_of(fac, "TIP") + " " + number;
   const bool screen = dest == "E";
-  Value job = screen ? H_NEWPRINT("D", "ECRAN" + H_STATID(), title, a) : H_NEWPRINT(dest, "F" + number, title, a);
-  job_slot(job, PJ_WIDTH) = Value::num(f->v[3]);
-  job_slot(job, PJ_RIGHTODD) = Value::num(f->v[8]);
-  job_slot(job, PJ_RIGHTEVEN) = Value::num(f->v[9]);
+  const Value job = print_job(fac, *f, screen ? "E" : dest);
   Value body = native_block([here](xb::Runtime&, std::span<Value> args) {
     if (args.empty()) return Value(false);
     if (dbf::Table* t = table_of("fac")) (void)t->go_to(here);
