@@ -95,8 +95,9 @@ bool TRAN_CONTARE(xb::Date from) {
   int not_validated = 0;
   bool stopped = false;
   const int order = t->order();
+  // Order 2 is keyed by the date as text.
   (void)t->set_order(2);
-  (void)t->seek(Value(from), true);
+  (void)t->seek(Value(from.dtos()), true);
   while (!t->eof() && filter("D")) {
     const uint32_t here = t->recno();
     declare_all();

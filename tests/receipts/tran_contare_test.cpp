@@ -53,6 +53,21 @@ TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
   EXPECT_TRUE(shown(listed, "*   Documente de intrare nevalidate/anulate:  4"));
 }
 
+// The run starts at its first day: the receipts before it are neither
+// posted nor listed.
+TEST_F(TranValidTest, ReceiptsBeforeTheFirstDayAreLeftOut) {
+  start();
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  (void)validate("250001", "V  ");
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  H_SETBAT(false);
+  H_SETBAT(true);
+  EXPECT_TRUE(TRAN_CONTARE(day(2025, 3, 11)));
+  EXPECT_TRUE(lines_of(work).empty());
+  EXPECT_TRUE(batch_lines().empty()) << testing::PrintToString(batch_lines());
+}
+
 // Esc typed during the run stops it before the next receipt.
 TEST_F(TranValidTest, EscStopsThePosting) {
   start();

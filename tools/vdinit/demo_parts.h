@@ -20,6 +20,7 @@ DemoPart goods_demo();      // goods catalogue and stock lots
 DemoPart receipts_demo();   // receipt journals and types, receipts and their lots
 DemoPart receipt_scripts_demo();  // receipt types' validation scripts and printed form
 DemoPart issues_demo();     // issue journals and types, clients, invoices and their lines
+DemoPart issue_scripts_demo();  // issue types' validation and posting scripts, printed form, print command
 DemoPart commands_demo();   // general commands (opening files, exports)
 
 }  // namespace vdinit

@@ -134,8 +134,8 @@ TEST_F(Builder, TheDemoDatabaseStartsAndReadsItsContext) {
 
 // What a new user reaches first: the dictionary's article types (the
 // stock-account functions need them), the general commands the listings'
-// text destinations and the type export run, and a printer and paper that
-// hold a listing wider than A4.
+// text destinations, the type export and the issues' print menu run, and
+// a printer and paper that hold a listing wider than A4.
 TEST_F(Builder, TheDemoDatabaseHasWhatTheScreensCallFor) {
   ASSERT_TRUE(build(dir_, march()).ok());
   ASSERT_EQ(end_of([&] { vd::H_BEGIN(dir_); }), "(no end)");
@@ -144,7 +144,7 @@ TEST_F(Builder, TheDemoDatabaseHasWhatTheScreensCallFor) {
   EXPECT_TRUE(vd::VF_DICT("Tip articol MF"));
   std::vector<std::string> codes;
   for (const vd::GcmdListItem& c : vd::GCMD_LIST("")) codes.push_back(rtrim_copy(c.code));
-  for (const char* code : {"RUND", "TDOCDE", "XFIRM"})
+  for (const char* code : {"RUND", "TDOCDE", "XFIRM", "DOC_PR"})
     EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
   struct Case {
     int width;
