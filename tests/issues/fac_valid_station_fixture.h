@@ -62,8 +62,8 @@ inline vdinit::Record type_record(const std::string& code, const std::string& va
           {"NB_UPD", Value::num(0)}};
 }
 
-inline vdinit::Record lot_record(const std::string& article, double received) {
-  return {{"NRTRAN", Value(kLot)},        {"CODMAT", Value(article)},         {"GEST", Value("D1")},
+inline vdinit::Record lot_record(const std::string& article, double received, const std::string& lot = kLot) {
+  return {{"NRTRAN", Value(lot)},        {"CODMAT", Value(article)},         {"GEST", Value("D1")},
           {"GRUPA", Value("ALIM")},       {"CONT", Value("371")},             {"TIPGEST", Value("MF")},
           {"TIP", Value("C")},            {"STOCI", Value::num(received, 3)}, {"IESIRI", Value::num(0, 3)},
           {"PACH", Value::num(2.5, 4)},   {"PINI", Value::num(2.5, 4)},       {"PINR", Value::num(2.5, 4)},
@@ -83,13 +83,13 @@ inline vdinit::Record header_record(const std::string& type, const std::string& 
 }
 
 inline vdinit::Record line_record(const std::string& type, const std::string& number, const std::string& article,
-                                  double quantity) {
+                                  double quantity, const std::string& lot = kLot) {
   return {{"TIP", Value(trantest::padr_text(type, 5))},
           {"NRFAC", Value(number)},
           {"GRUPA", Value("ALIM")},
           {"CODMAT", Value(article)},
           {"GEST", Value("D1")},
-          {"NRTRAN", Value(kLot)},
+          {"NRTRAN", Value(lot)},
           {"CANT", Value::num(quantity, 3)},
           {"PUCONT", Value::num(2.5, 4)},
           {"PUINI", Value::num(2.5, 4)},
