@@ -1,5 +1,6 @@
 // Script adaptors of the validation; the module's registration.
 #include "issues/facv/fac_valid.h"
+#include "issues/facv/fac_valid_run.h"
 
 namespace vd {
 
@@ -8,7 +9,27 @@ void register_fac_print_functions(xb::Registry& r);
 
 namespace {
 
-void register_validation(xb::Registry&) {}
+using xb::Args;
+using xb::Value;
+
+std::string text_arg(Args& a, size_t i) {
+  if (a.count() < i) return "";
+  const Value& v = a[i].deref();
+  return v.is_string() ? v.str() : std::string();
+}
+
+// FAC_VALID(cState, xNegStock)
+Value fn_valid(Args& a) { return Value(FAC_VALID(text_arg(a, 1), a.count() >= 2 ? a[2].deref() : Value())); }
+Value fn_init(Args&) { return Value(FAC_INITIALIZARE()); }
+Value fn_lotmfilt(Args&) { return Value(FAC_LOTMFILT()); }
+Value fn_terminare(Args&) { return Value(FAC_TERMINARE()); }
+
+const xb::FunctionEntry kFunctions[] = {
+    {"FAC_VALID", fn_valid},        {"FAC_INITIALIZARE", fn_init},          {"FAC_LOTMFILT", fn_lotmfilt},
+    {"FAC_TERMINARE", fn_terminare}, {"XF_INCASARE", facvalid::fn_xf_incasare},
+};
+
+void register_validation(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace
 

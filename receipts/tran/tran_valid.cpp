@@ -5,7 +5,6 @@
 // before-image back.
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 #include "documents/accounts/account.h"
@@ -21,6 +20,7 @@
 #include "framework/data/netlib.h"
 #include "framework/commands/prgexec.h"
 #include "framework/session/xparam.h"
+#include "goods/stock/doc_valid.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/icm_rates.h"
 #include "platform/dbf/workareas.h"
@@ -39,6 +39,8 @@ void set_validating(bool on);
 
 using namespace ref::detail;
 using namespace tranvalid;
+using docvalid::lock_alias;
+using docvalid::unlock_alias;
 using xb::Value;
 
 namespace {
@@ -148,21 +150,6 @@ class Validation {
   int lots_ = 0;
   std::vector<std::string> pf_articles_;  // articles without a product code for persons
 };
-
-bool lock_alias(const char* alias, bool* locked) {
-  dbf::Table* t = table_of(alias);
-  if (!t || t->table_locked()) return true;
-  if (!select_alias(alias) || !H_FILLOCK()) return false;
-  *locked = true;
-  return true;
-}
-
-void unlock_alias(const char* alias, bool locked) {
-  dbf::Table* t = table_of(alias);
-  if (!locked || !t || !select_alias(alias)) return;
-  (void)t->commit();
-  H_UNLOCK();
-}
 
 bool Validation::open_and_lock() {
   if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
@@ -274,16 +261,6 @@ std::optional<std::string> Validation::begin() {
   return std::nullopt;
 }
 
-std::string update_id(dbf::Table* t) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y.%m.%d-%H:%M:%S", &tm);
-  return "R     -" + std::string(stamp) + "-" + padr(H_STATID().substr(0, 2), 2) + "-" + text_of(t, "NRJUR") + "-" +
-         text_of(t, "NRTRAN") + "-";
-}
-
 void Validation::initial_values() {
   StockAccounts acc;
   (void)CNTS_GETCONT(text_of(tran_, "GEST"), "", acc);
@@ -308,7 +285,7 @@ void Validation::initial_values() {
   for (const char* n : {"XR_CONTI", "XR_CONTID", "XR_CONTE", "XR_CONTED", "XR_GESTI", "XR_GESTID", "XR_GESTE",
                         "XR_GESTED"})
     set_var(n, Value());
-  set_var("XR_UPD_ID", Value(update_id(tran_)));
+  set_var("XR_UPD_ID", Value(docvalid::update_id('R', text_of(tran_, "NRJUR"), text_of(tran_, "NRTRAN"))));
   set_var("XPLAFURN", Value::num(fnum(tran_, "PLA"), 2));
 }
 
@@ -438,22 +415,13 @@ const HeaderField kHeaderFields[] = {
     {"CONTCHEL", "XR_CONTCHELT"}, {"FDSCAD", "XR_DATAFSCAD"}, {"VDSCAD", "XR_DATAVSCAD"},
     {"CDSCAD", "XR_DATACSCAD"},  {"ETMASA", "XR_ETMASA"},   {"ETVLIV", "XR_ETVLIV"}};
 
-std::string log_text(const std::string& state, bool queried) {
-  std::string text;
-  if (trimmed(state).empty()) text = "Anulare";
-  else if (has(state, "C")) text = "Calcul";
-  else text = std::string("Validare ") + (has(state, "V") ? "finala" : "proforma");
-  if (queried) text += " -cu consultare stare pe ANAF";
-  return text;
-}
-
 std::optional<std::string> Validation::write_back() {
   (void)tran_->go_to(recno_);
   if (!select_alias("tran") || !H_LOGLOCK()) return std::string();
   const std::string result = padr(var_text("XR_STAREREC"), 3);
   const bool clears = cancel() || has(state_, "C");
   std::optional<std::string> failure;
-  (void)H_LOG("<", LogKey::kDefault, log_text(clears ? state_ : result, queried_));
+  (void)H_LOG("<", LogKey::kDefault, docvalid::log_text(clears ? state_ : result, queried_));
   for (const HeaderField& f : kHeaderFields)
     if (!put_var(tran_, f.field, f.var)) failure = "Valoare eronata in " + std::string(f.field) + " !";
   Value state = Value(clears ? std::string(3, ' ') : result);
