@@ -29,6 +29,15 @@ std::vector<KillPoint> kill_points() {
           {"after every line, before the header is written back", "", "", kPause, true}};
 }
 
+// Where two files' bytes part: "" when they do not.
+std::string difference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
+         std::to_string(i) + ": \"" + a.substr(i, 16) + "\" / \"" + b.substr(i, 16) + "\"";
+}
+
 class FacValidKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,9 +88,8 @@ TEST_F(FacValidKillTest, AStationKilledDuringAValidationIsRolledBackAtTheNextSta
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
     const std::vector<std::string> after = files(dir);
-    EXPECT_TRUE(after[0] == before[0]) << "fac differs";
-    EXPECT_TRUE(after[1] == before[1]) << "facr differs";
-    EXPECT_TRUE(after[2] == before[2]) << "lotm differs";
+    const char* const names[] = {"fac", "facr", "lotm"};
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(difference(before[i], after[i]), "") << names[i];
   }
 }
 

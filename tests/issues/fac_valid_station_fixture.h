@@ -51,6 +51,18 @@ inline std::string script(const std::string& at_start, const std::string& in_lin
   return s;
 }
 
+// Every number the record does not give stored as 0, as the program
+// stores it: a roll-back writes a blank number back as 0, so only then
+// are the files byte for byte as before.
+inline vdinit::Record with_zeros(const schema::TableLayout& layout, vdinit::Record r) {
+  for (const dbf::Field& f : layout.fields) {
+    bool given = false;
+    for (const auto& [name, v] : r) given = given || f.name == name;
+    if (f.type == 'N' && !given) r.emplace_back(f.name.c_str(), Value::num(0, f.dec));
+  }
+  return r;
+}
+
 inline vdinit::Record type_record(const std::string& code, const std::string& validare) {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", "T");
@@ -63,28 +75,28 @@ inline vdinit::Record type_record(const std::string& code, const std::string& va
 }
 
 inline vdinit::Record lot_record(const std::string& article, double received, const std::string& lot = kLot) {
-  return {{"NRTRAN", Value(lot)},        {"CODMAT", Value(article)},         {"GEST", Value("D1")},
+  return with_zeros(schema::lotm(), {{"NRTRAN", Value(lot)},        {"CODMAT", Value(article)},         {"GEST", Value("D1")},
           {"GRUPA", Value("ALIM")},       {"CONT", Value("371")},             {"TIPGEST", Value("MF")},
           {"TIP", Value("C")},            {"STOCI", Value::num(received, 3)}, {"IESIRI", Value::num(0, 3)},
           {"PACH", Value::num(2.5, 4)},   {"PINI", Value::num(2.5, 4)},       {"PINR", Value::num(2.5, 4)},
           {"PCONT", Value::num(2.5, 4)},  {"PLIV", Value::num(3.2, 4)},       {"PVIN", Value::num(3.81, 4)},
-          {"NB_UPD", Value::num(0)}};
+          {"NB_UPD", Value::num(0)}});
 }
 
 inline vdinit::Record header_record(const std::string& type, const std::string& number) {
-  return {{"NRJUR", Value(tjur_key("MVF"))}, {"TIP", Value(trantest::padr_text(type, 5))},
+  return with_zeros(schema::fac(), {{"NRJUR", Value(tjur_key("MVF"))}, {"TIP", Value(trantest::padr_text(type, 5))},
           {"NRFAC", Value(number)},          {"NRRS", Value("STV" + number)},
           {"FACTVA", Value(true)},           {"DATAFAC", Value(day(2026, 3, 10))},
           {"DSCAD", Value(day(2026, 4, 9))}, {"TIPBENEF", Value("F")},
           {"CODBENEF", Value("1001")},       {"TVAIBENEF", Value(" ")},
           {"STARE", Value("   ")},           {"MODEL", Value("A")},
           {"CONT", Value("4111")},           {"CODL", Value("F")},
-          {"OPTVA", Value("1Aa")},           {"NB_UPD", Value::num(0)}};
+          {"OPTVA", Value("1Aa")},           {"NB_UPD", Value::num(0)}});
 }
 
 inline vdinit::Record line_record(const std::string& type, const std::string& number, const std::string& article,
                                   double quantity, const std::string& lot = kLot) {
-  return {{"TIP", Value(trantest::padr_text(type, 5))},
+  return with_zeros(schema::facr(), {{"TIP", Value(trantest::padr_text(type, 5))},
           {"NRFAC", Value(number)},
           {"GRUPA", Value("ALIM")},
           {"CODMAT", Value(article)},
@@ -97,7 +109,7 @@ inline vdinit::Record line_record(const std::string& type, const std::string& nu
           {"PUVIN", Value::num(3.81, 4)},
           {"TVAN", Value::num(19, 2)},
           {"TVAPOZ", Value("AS ")},
-          {"NB_UPD", Value::num(0)}};
+          {"NB_UPD", Value::num(0)}});
 }
 
 // An invoice: its number and the quantity each of its lines takes from
