@@ -52,6 +52,25 @@ xb::Value GET_TRANDOC(const xb::Value& kind, const xb::Value& doc_no, const xb::
                       const xb::Value& partner);
 double LOTM_PRET(const xb::Value& key, const xb::Value& cond, const xb::Value& mode, const xb::Value& value);
 
+// --- Texts of the documents' script variables (doc_texts.cpp) ---------------
+// Plain helpers the receipts' XR_ and the issues' XF_ variables share (not
+// script functions).  The unit text of a lot: packing unit, " = ", the
+// factor 10 wide with 3 decimals, " " and the unit; without a factor the
+// unit followed by 17 blanks.
+std::string packing_unit_text(const std::string& unit, const std::string& pack_unit, double factor);
+// A quantity in packs: with a whole factor the packs, " ", the packing unit
+// and " + " the rest when there is one ("" without a whole pack); with a
+// fractional factor the quotient with 3 decimals, " " and the packing unit;
+// "" without a factor.
+std::string packing_quantity_text(double qty, const std::string& pack_unit, double factor);
+// A field of the record keyed `key` (order 1) of an open user file; blanks
+// of the width when the file is not open, lacks the field or the record.
+// The file's order and position are given back.
+xb::Value user_file_field(const char* alias, const std::string& key, const char* field, size_t width);
+// The first `rows` lines of a free text, each cut and padded to `width`;
+// "" for a blank line.
+std::vector<std::string> free_text_rows(const std::string& text, int rows, size_t width);
+
 // --- Record grids (grid.cpp) ------------------------------------------------
 bool XGRID_SETPOS(const xb::Value& n, const xb::Value& alias, const xb::Value& cond);
 bool XGRID_EMPTY(const xb::Value& alias, const xb::Value& cond);

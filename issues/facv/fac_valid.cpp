@@ -169,8 +169,11 @@ void Validation::update() {
 using namespace facvalid;
 
 bool FAC_VALID(const std::string& state, const Value& neg_stock) {
-  if (!X_ACCESTEST("E")) return true;
   xb::Runtime::PrivateScope scope(rt());
+  // The run is an edit of the document, whoever calls it: the access test
+  // and the event log go by that.
+  make_private("X_OPER", Value("E"));
+  if (!X_ACCESTEST("E")) return true;
   declare_all();
   Activity activity('V');
   H_MESHLP("Asteptati !");

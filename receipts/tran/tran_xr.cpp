@@ -1,10 +1,10 @@
 // The XR_ variables: the receipt's header and the current lot as the
 // document type's scripts, templates and report forms read them.
 #include <cmath>
-#include <cstdio>
 
 #include "documents/journals/month.h"
 #include "framework/data/netlib.h"
+#include "goods/stock/stock.h"
 #include "goods/taxes/icm_rates.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -172,23 +172,6 @@ void fill_block(dbf::Table* t, const Block& b, const std::string& kind, const st
   set_var(b.expl, Value(explanation(doc, found ? p.name : std::string())));
 }
 
-// A field of the record of a user file (order 1) with the key; blanks of
-// the width when the file is not open or has no such record.
-Value user_field(const char* alias, const std::string& key, const char* field, size_t width) {
-  dbf::Table* u = table_of(alias);
-  Value out(std::string(width, ' '));
-  if (!u || u->field_index(field) < 0) return out;
-  const uint32_t here = u->recno();
-  const int order = u->order();
-  if (u->set_order(1).ok() && u->seek(Value(key), false).ok() && u->found()) {
-    Value v = field_of(u, field);
-    if (v.is_string()) out = v;
-  }
-  (void)u->set_order(order);
-  (void)u->go_to(here);
-  return out;
-}
-
 std::string applidnt() {
   Value v = get_var("H_APPLIDNT");
   auto el = [&](size_t i) {
@@ -200,20 +183,10 @@ std::string applidnt() {
 }
 
 void free_text_lines(dbf::Table* t) {
-  const std::string text = text_of(t, "TXTLIBER");
-  size_t pos = 0;
+  const std::vector<std::string> rows = free_text_rows(text_of(t, "TXTLIBER"), 9, 254);
   for (int i = 1; i <= 9; ++i) {
-    std::string line;
-    if (pos <= text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      line = text.substr(pos, end - pos);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      pos = end + 1;
-    }
-    const std::string name = "XR_LINIA" + std::to_string(i);
-    if (trimmed(line).empty()) set_var(name, Value());
-    else set_var(name, Value(padr(line.substr(0, 254), 254)));
+    const std::string& row = rows[i - 1];
+    set_var("XR_LINIA" + std::to_string(i), row.empty() ? Value() : Value(row));
   }
 }
 
@@ -286,8 +259,8 @@ void TRAN_INCEPUT() {
   // The transport declaration's code has no field of its own in f5 yet.
   set_var("XR_UIT", Value(std::string(16, ' ')));
   const std::string key = text_of(t, "TIPDCM") + text_of(t, "NRTRAN");
-  set_var("XR_ETFAZA", user_field("f5", key, "SF5B22", 4));
-  set_var("XR_ETSTARE", user_field("f5", key, "SF5B23", 4));
+  set_var("XR_ETFAZA", user_file_field("f5", key, "SF5B22", 4));
+  set_var("XR_ETSTARE", user_file_field("f5", key, "SF5B23", 4));
   set_var("XR_ETTIP", Value(text_of(t, "ET_TIP")));
   set_var("XR_ETMASA", fnum(t, "ETMASA", 6));
   set_var("XR_ETVLIV", fnum(t, "ETVLIV"));
@@ -333,7 +306,7 @@ bool article_vars(const std::string& code, xb::Date receipt_date, const std::str
   set_var("XR_MASAN", fnum(nomm, "MASAN", 6));
   set_var("XR_MASAB", fnum(nomm, "MASAB", 6));
   set_var("XR_NC", Value(padr(text_of(nomm, "NC"), 12)));
-  const Value risk = user_field("u3", padr(text_of(nomm, "NC"), 12), "SU3A12", 1);
+  const Value risk = user_file_field("u3", padr(text_of(nomm, "NC"), 12), "SU3A12", 1);
   set_var("XR_RISCET", Value(risk.is_string() && risk.str() == "D"));
   return true;
 }
@@ -413,36 +386,12 @@ std::string XR_UMAMB() {
   const Value um = get_var("XR_UM");
   if (!um.is_string()) return "";
   dbf::Table* l = table_of("lotm");
-  const double factor = fnum(l, "FCTCV", 3).n();
-  if (factor != 0) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%10.3f", factor);
-    return text_of(l, "UMAMB") + " = " + buf + " " + um.str();
-  }
-  return um.str() + std::string(17, ' ');
+  return packing_unit_text(um.str(), text_of(l, "UMAMB"), fnum(l, "FCTCV", 3).n());
 }
 
 std::string XR_CANTAMB() {
   dbf::Table* l = table_of("lotm");
-  const double factor = fnum(l, "FCTCV", 3).n();
-  if (factor == 0) return "";
-  const double qty = var_number("XR_CANTIT");
-  const std::string unit = text_of(l, "UMAMB");
-  char buf[48];
-  if (std::fabs(factor - std::floor(factor)) < 0.0001) {
-    const double whole = std::floor(factor);
-    const long long packs = static_cast<long long>(std::floor(qty / whole + 1e-9));
-    if (packs < 1) return "";
-    std::string s = std::to_string(packs) + " " + unit;
-    const double rest = round_to(qty - packs * whole, 3);
-    if (rest > 0) {
-      std::snprintf(buf, sizeof buf, "%g", rest);
-      s += " + " + std::string(buf);
-    }
-    return s;
-  }
-  std::snprintf(buf, sizeof buf, "%.3f", qty / factor);
-  return std::string(buf) + " " + unit;
+  return packing_quantity_text(var_number("XR_CANTIT"), text_of(l, "UMAMB"), fnum(l, "FCTCV", 3).n());
 }
 
 }  // namespace vd
