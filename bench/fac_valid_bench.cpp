@@ -112,9 +112,14 @@ bool read_invoice() {
   return true;
 }
 
+Value stored(const char* field) {
+  Value v;
+  if (dbf::Table* t = areas().table(areas().area_of("fac"))) (void)t->get(field, &v);
+  return v;
+}
+
 std::string stored_state() {
-  Value s;
-  if (dbf::Table* t = areas().table(areas().area_of("fac"))) (void)t->get("STARE", &s);
+  const Value s = stored("STARE");
   return s.is_string() ? s.str() : "?";
 }
 
@@ -153,6 +158,8 @@ void run(benchmark::State& state, const std::string& mode, bool through_evaluato
       state.ResumeTiming();
       if (!refused.empty()) break;
     }
+    const Value total = stored("VALLIV");
+    if (!total.is_number() || total.n() <= 0) refused += " [no delivery total written]";
     if (!refused.empty()) state.SkipWithError(("the validation refused the invoice:" + refused).c_str());
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["per_line"] =
