@@ -5,6 +5,7 @@
 // and nothing changed, and the cash document the scripts ask for.
 #include <cmath>
 
+#include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
 #include "platform/dbf/env.h"
 #include "tests/issues/fac_valid_fixture.h"
@@ -276,6 +277,92 @@ TEST_F(FacValidTest, TheHeaderIsWrittenFromTheScriptsVariablesByOneTable) {
   }
 }
 
+// The line rewritten from the variables: an exempt VAT operation sells at
+// the delivery price without VAT, a line whose article's rate changed takes
+// the new rate, a document without VAT keeps no VAT base.
+TEST_F(FacValidTest, TheLinesAreRewrittenWithTheRatesTheVatRulesGive) {
+  struct LineCase {
+    const char* name;
+    const char* type;
+    const char* number;
+    std::function<void(const std::string&)> change_db;
+    double icm, puvin, vbaza, vtva;
+    const char* tvapoz;
+  };
+  const LineCase cases[] = {
+      {"as entered", "FV", "000001", nullptr, 9, 10.9, 200, 18, "AR"},
+      {"an exempt operation", "FV", "000001",
+       [](const std::string& d) { change(d, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}}, {{"OPTVA", Value("1Ab")}}); },
+       0, 10, 200, 0, "AR"},
+      {"the article's rate changed", "FV", "000001",
+       [](const std::string& d) { change(d, schema::facr(), {{"TIP", "FV"}, {"NRFAC", "000001"}}, {{"TVAN", Value::num(19, 2)}}); },
+       19, 11.9, 200, 38, "AR"},
+      {"a document without VAT", "MAP", "000011", nullptr, 0, 10, 0, 0, ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.change_db) c.change_db(dir_);
+    start();
+    no_errors(validate(c.type, c.number, "V  "));
+    stop();
+    const std::map<std::string, std::string> key{{"TIP", c.type}, {"NRFAC", c.number}};
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "ICM")), c.icm, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "PUVIN")), c.puvin, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "VBAZA")), c.vbaza, 1e-9);
+    EXPECT_NEAR(num(field(dir_, schema::facr(), key, "VTVA")), c.vtva, 1e-9);
+    EXPECT_EQ(xb::text::trim(text(field(dir_, schema::facr(), key, "TVAPOZ"))), c.tvapoz);
+    EXPECT_EQ(num(field(dir_, schema::facr(), key, "NB_UPD")), 1);
+    rebuild();
+  }
+}
+
+// Inside an outer journaled update the failure is left to the outer run:
+// the running script is abandoned and its roll-back restores what the
+// validation wrote.
+TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
+  const std::vector<std::string> fac_before = dump(dir_, schema::fac());
+  const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+  start();
+  ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
+  (void)validate("FV", "000001", "V  ");  // written, the outer update still open
+  EXPECT_EQ(current_transaction(), "JURMARFA");
+  try {
+    (void)validate("FV", "000009", "V  ");
+    ADD_FAILURE() << "the caller was not abandoned";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
+  EXPECT_TRUE(shown(batch_lines(), "Lotul de stoc 269999 - A09 - D1 nu exista !"));
+  EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
+  stop();
+  EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
+  EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
+}
+
+// The type's lot filter over the one in force, and the one in force given
+// back, stepping off a lot it hides.
+TEST_F(FacValidTest, TheTypesLotFilterIsPutOnAndTakenOff) {
+  start();
+  dbf::Table* lots = areas().table(areas().area_of("lotm"));
+  ASSERT_NE(lots, nullptr);
+  ASSERT_TRUE(lots->set_filter("CODMAT = 'A19'").ok());
+  buffer("XF_FILTLOT", Value("STOCI >"));  // not an expression: nothing changes
+  EXPECT_TRUE(FAC_LOTMFILT());
+  EXPECT_EQ(lots->filter_text(), "CODMAT = 'A19'");
+  buffer("XF_FILTLOT", Value("STOCI > 60"));
+  EXPECT_TRUE(FAC_LOTMFILT());
+  EXPECT_EQ(lots->filter_text(), "STOCI > 60");
+  EXPECT_EQ(rt().eval("XF_FILTLOT0").str(), "CODMAT = 'A19'");
+  ASSERT_TRUE(lots->set_order(1).ok() && lots->go_top().ok());
+  EXPECT_EQ(lots->recno(), 1u);  // 260001, hidden by the filter given back
+  EXPECT_TRUE(FAC_TERMINARE());
+  EXPECT_EQ(lots->filter_text(), "CODMAT = 'A19'");
+  Value nrtran;
+  (void)lots->get("NRTRAN", &nrtran);
+  EXPECT_EQ(text(nrtran), "260003");
+  stop();
+}
+
 struct RefusalCase {
   const char* name;
   const char* type;
@@ -378,32 +465,39 @@ Value fake_addext(xb::Args& a) {
 }
 
 // XF_INCASARE: without the cash module the validation is refused with its
-// reason; with it the amount collected is kept in the invoice.
+// reason; with it the amount collected is kept in the invoice, and a
+// cancellation cancels the cash document or is refused with its reason.
+// The cases run in turn on the same invoice.
 TEST_F(FacValidTest, TheCashDocumentOfTheScriptsIsKeptOrRefusesTheValidation) {
   struct CashCase {
     const char* name;
-    bool module;
+    const char* state;
+    const char* routine;  // the cash module's routine, "" none
     bool accepted;
     const char* stare;
     double valpla;
     const char* message;
   };
   const CashCase cases[] = {
-      {"no cash module", false, false, "   ", 0,
+      {"no cash module", "V  ", "", false, "   ", 0,
        "Incasare: modulul de incasari nu este disponibil ! Validare nereusita"},
-      {"the cash module refuses", true, false, "   ", 0, "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"},
-      {"the cash document is made", true, true, "V  ", 100, ""},
+      {"the cash module refuses", "V  ", "INC_ADDEXT", false, "   ", 0,
+       "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"},
+      {"the cash document is made", "V  ", "INC_ADDEXT", true, "V  ", 100, ""},
+      {"its cancellation is refused", "   ", "INC_ANUEXT", false, "V  ", 100,
+       "Incasare: fila MIC/260001 este inchisa ! Anulare nereusita"},
+      {"it is cancelled", "   ", "INC_ANUEXT", true, "   ", 0, ""},
   };
-  const std::vector<std::string> fac_before = dump(dir_, schema::fac());
   for (const CashCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<std::string> fac_before = dump(dir_, schema::fac());
     start();
-    if (c.module) {
-      rt().registry().add("INC_ADDEXT", fake_addext);
+    if (*c.routine) {
+      rt().registry().add(c.routine, fake_addext);
       buffer("CASH_ANSWER", Value::array({Value(c.accepted), Value(c.accepted ? "" : "fila MIC/260001 este inchisa")}));
     }
-    const std::vector<std::string> lines = validate("CASH", "000008", "V  ");
-    if (c.module) {
+    const std::vector<std::string> lines = validate("CASH", "000008", c.state);
+    if (*c.routine) {
       EXPECT_EQ(rt().eval("CASH_CALL").str(), "CH 1                /000008/ /1001   ");
     }
     stop();
