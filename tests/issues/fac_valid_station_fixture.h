@@ -1,9 +1,10 @@
-// The validation's multi-station tests and their station program: the
-// receipts' demo database (working month March 2026) with lots of a
-// receipt of its own, invoices of a type whose validation script counts
-// the lines (XF_1) and may stop where a test wants the station to stop,
-// and the client's VAT status query turned off (no tax-authority call
-// from a test).  The files are read straight from the disk.
+// The validation's crash and multi-station tests, their station program
+// and the validation's benchmark: the receipts' demo database (working
+// month March 2026) with lots of a receipt of its own, invoices of a type
+// whose validation script counts the lines (XF_1) and may stop where a
+// test wants the station to stop, and the client's VAT status query
+// turned off (no tax-authority call from a test).  The files are read
+// straight from the disk.
 #pragma once
 
 #include <filesystem>

@@ -76,6 +76,8 @@ TEST_F(FacValidStationsTest, TwoStationsOnOneLotNeverTakeItBelowZeroNorLoseAQuan
       EXPECT_NE(second_answer.find("Marfa:ALIM001"), std::string::npos) << second_answer;
       EXPECT_NE(second_answer.find("stoc negativ:"), std::string::npos) << second_answer;
       EXPECT_EQ(state_of(dir, "000002"), "   ");
+      const Value line_counter = stored_field(dir + "FACR", {{"NRFAC", "000002"}}, "NB_UPD");
+      EXPECT_TRUE(line_counter.is_number() && line_counter.n() == 0) << "its line was rewritten";
     }
     EXPECT_DOUBLE_EQ(issued_from(dir, "ALIM001"), c.first + (c.second_validated ? c.second : 0));
     EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
