@@ -1,6 +1,6 @@
 // Texts the document modules' script variables share: a lot's packing
-// unit and quantity in packs, a keyed field of a user file, the rows of a
-// free text.
+// unit and quantity in packs, a keyed field of a user file, the
+// application's identity, the rows of a free text.
 #include <cmath>
 #include <cstdio>
 
@@ -47,6 +47,16 @@ xb::Value user_file_field(const char* alias, const std::string& key, const char*
       return v;
     return out;
   });
+}
+
+std::string application_identity() {
+  const xb::Value* v = nl::var("H_APPLIDNT");
+  auto el = [&](size_t i) {
+    if (!v || !v->is_array() || v->arr().size() < i) return std::string();
+    const xb::Value& e = v->arr()[i - 1].deref();
+    return e.is_string() ? e.str() : std::string();
+  };
+  return el(1) + " - " + el(2) + " " + el(3);
 }
 
 std::vector<std::string> free_text_rows(const std::string& text, int rows, size_t width) {

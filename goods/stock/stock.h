@@ -67,6 +67,9 @@ std::string packing_quantity_text(double qty, const std::string& pack_unit, doub
 // of the width when the file is not open, lacks the field or the record.
 // The file's order and position are given back.
 xb::Value user_file_field(const char* alias, const std::string& key, const char* field, size_t width);
+// The application's identity as the documents' scripts show it: the
+// first element of H_APPLIDNT, " - ", the product's name, " ", its version.
+std::string application_identity();
 // The first `rows` lines of a free text, each cut and padded to `width`;
 // "" for a blank line.
 std::vector<std::string> free_text_rows(const std::string& text, int rows, size_t width);

@@ -140,6 +140,8 @@ void Validation::update() {
   if (!failure) failure = begin();
   if (failure) {
     release();
+    // Inside an outer update the caller must not go on as if validated.
+    if (nested_) roll_back(*failure);
     if (!failure->empty()) H_MESERR(*failure, 0);
     return;
   }

@@ -54,16 +54,6 @@ namespace {
 
 std::string trimmed(const std::string& s) { return xb::text::trim(s); }
 
-std::string applidnt() {
-  Value v = get_var("H_APPLIDNT");
-  auto el = [&](size_t i) {
-    if (!v.is_array() || v.arr().size() < i) return std::string();
-    const Value& e = v.arr()[i - 1];
-    return e.is_string() ? e.str() : std::string();
-  };
-  return el(1) + " - " + el(2) + " " + el(3);
-}
-
 // The due date, else the date plus the customers' legal term.
 xb::Date due_date(dbf::Table* f) {
   const xb::Date due = fdate(f, "DSCAD");
@@ -75,7 +65,7 @@ xb::Date due_date(dbf::Table* f) {
 }
 
 void document_vars(dbf::Table* f) {
-  set_var("XF_APLICATIE", Value(applidnt()));
+  set_var("XF_APLICATIE", Value(application_identity()));
   set_var("XF_JRN", Value(text_of(f, "NRJUR")));
   set_var("XF_NRFAC", Value(text_of(f, "NRFAC")));
   set_var("XF_NRREGSP", Value(text_of(f, "NRRS")));
@@ -151,6 +141,9 @@ void client_vars(dbf::Table* f) {
   set_var("XF_CODRCOC", Value(p.tradereg));
 }
 
+// The invoice's total is the document's with its revaluation, as the
+// browse shows it; it is to be collected once validated (final or
+// proforma) with a list code that collects ("F").
 void total_vars(dbf::Table* f) {
   const double total = round_to(fval(f, "VALINC") + fval(f, "VALREV"), 2);
   const std::string state = trimmed(text_of(f, "STARE"));
@@ -196,7 +189,7 @@ void edoc_vars(dbf::Table* f) {
   set_var("XF_EFTIP", Value(text_of(f, "EF_TIP")));
   set_var("XF_EFSTARE", Value(text_of(f, "EF_STA")));
   const std::string key = text_of(f, "TIP") + text_of(f, "NRFAC");
-  set_var("XF_UIT", user_file_field("c5", key, "SC5C21", 16));
+  set_var("XF_UIT", user_file_field("c5", key, "SC5C21", 16));  // the transport code is 16 wide
   set_var("XF_ETTIP", Value(text_of(f, "ET_TIP")));
   set_var("XF_ETFAZA", user_file_field("c5", key, "SC5B22", 4));
   set_var("XF_ETSTARE", user_file_field("c5", key, "SC5B23", 4));

@@ -41,9 +41,8 @@ struct LotPrice {
   const char* var;
   const char* field;
 };
-const LotPrice kLotPrices[] = {{"XF_PUCMPVAL", "PACHDOL"}, {"XF_PUCMP", "PACH"},     {"XF_PUINIT", "PINI"},
-                               {"XF_PUINR", "PINR"},       {"XF_PULIVCAT", "PLIV"},  {"XF_PUVINZCAT", "PVIN"},
-                               {"XF_PUCONTL", "PCONT"}};
+const LotPrice kLotPrices[] = {{"XF_PUCMPVAL", "PACHDOL"}, {"XF_PUCMP", "PACH"},     {"XF_PUINR", "PINR"},
+                               {"XF_PULIVCAT", "PLIV"},    {"XF_PUVINZCAT", "PVIN"}, {"XF_PUCONTL", "PCONT"}};
 const char* const kLotTexts[] = {"XF_TIPM", "XF_PROV", "XF_CONTM", "XF_METSTOC", "XF_CENTSTOC", "XF_MONEDACMP"};
 
 // The lot of the line made current in lotm (its order kept); false when
@@ -145,8 +144,12 @@ void group_vars(const std::string& group) {
 }
 
 // The line's own prices and its rates: with VAT the applied rate is the
-// VAT and the excise ACZ, without VAT they are ICM and ACC.
+// VAT and the excise ACZ, without VAT they are ICM and ACC.  The reference
+// price is the line's, not the lot's: a validation writes it back, and the
+// line may hold one typed by the user or the delivery price of a
+// production or service location.
 void price_vars(dbf::Table* r, bool vat) {
+  set_var("XF_PUINIT", fnum(r, "PUINI", 4));
   set_var("XF_PUCONT", fnum(r, "PUCONT", 4));
   set_var("XF_PULIV", fnum(r, "PULIV", 5));
   set_var("XF_PULIVVAL", fnum(r, "PUDOL", 4));

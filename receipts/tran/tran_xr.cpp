@@ -172,16 +172,6 @@ void fill_block(dbf::Table* t, const Block& b, const std::string& kind, const st
   set_var(b.expl, Value(explanation(doc, found ? p.name : std::string())));
 }
 
-std::string applidnt() {
-  Value v = get_var("H_APPLIDNT");
-  auto el = [&](size_t i) {
-    if (!v.is_array() || v.arr().size() < i) return std::string();
-    const Value& e = v.arr()[i - 1];
-    return e.is_string() ? e.str() : std::string();
-  };
-  return el(1) + " - " + el(2) + " " + el(3);
-}
-
 void free_text_lines(dbf::Table* t) {
   const std::vector<std::string> rows = free_text_rows(text_of(t, "TXTLIBER"), 9, 254);
   for (int i = 1; i <= 9; ++i) {
@@ -208,7 +198,7 @@ void set_validating(bool on) { g_validating = on; }
 void TRAN_INCEPUT() {
   dbf::Table* t = table_of("tran");
   if (!t) return;
-  set_var("XR_APLICATIE", Value(applidnt()));
+  set_var("XR_APLICATIE", Value(application_identity()));
   set_var("XR_JRN", Value(text_of(t, "NRJUR")));
   set_var("XR_NRREC", Value(text_of(t, "NRTRAN")));
   set_var("XR_DATAREC", Value(fdate(t, "DATAINT")));

@@ -21,6 +21,7 @@
 #include "framework/data/journal.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
+#include "goods/stock/tvai.h"
 #include "issues/facv/fac_valid.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -48,6 +49,12 @@ inline const char* const kTotals =
     "#SFIRSIT\r\n"
     "    # XF_TOTVINZ := XF_TOTLIV; XF_TOTFAC := XF_TOTLIV + XF_TOTTVA\r\n";
 
+// Totals from the lines only, nothing at the end: the totals window's say
+// stays.
+inline const char* const kLinesOnly =
+    "#RIND\r\n"
+    "    # XF_TOTLIV := XF_TOTLIV + ROUND(facr->CANT * facr->PULIV, 2); XF_TOTFAC := XF_TOTLIV\r\n";
+
 // The scripts veto a validation by blanking the state in "#RIND".
 inline const char* const kVeto = "#RIND\r\n    # XF_STAREFAC := '   '\r\n";
 
@@ -67,10 +74,14 @@ inline const char* const kCollects =
     "    # XF_TOTFAC := 100; S := '', D := CTOD(''), N := 'CH 1', DD := CTOD(''), SUMA := 100\r\n"
     "    # XF_INCASARE('MIC', @S, @D, 'CHIT ', @N, @DD, @SUMA)\r\n";
 
-inline std::string type_descr(const std::string& layout, const std::string& validare) {
+// The invoices' initialisation: the VAT operations allowed and a lot filter.
+inline const char* const kInitialisation = "# XF_LOPTVA := {'1Aa', '1Iz'}; XF_FILTLOT := 'STOCI > 60'\r\n";
+
+inline std::string type_descr(const std::string& layout, const std::string& validare, const std::string& init = "") {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", layout);
   if (!validare.empty()) (void)H_PUTSUBMEMO(memo, "VALIDARE", validare);
+  if (!init.empty()) (void)H_PUTSUBMEMO(memo, "INITIALIZARE", init);
   return tdoc_descriptor(memo, 'A', PageFormat{}).value_or("");
 }
 
@@ -137,7 +148,8 @@ inline Record doc_record(const DocRow& d) {
 // than the lot holds, 000006 from a lot received with nothing, 000007 the
 // scripts veto, 000008 collected in cash, 000009 a line whose lot is gone,
 // 000010 and 000011 (without VAT) whose scripts set every header total,
-// 000012 of a type that does not exist; a return (FR, journal MVR) of
+// 000012 of a type that does not exist, 000013 whose totals the window
+// gives; a return (FR, journal MVR) of
 // 000001, and one of an invoice that is not there.
 inline std::vector<DocRow> doc_rows() {
   return {{"MVF", "FV   ", "000001", "   ", "1Aa", "F"}, {"MVF", "FV   ", "000002", "   ", "1Aa", "F"},
@@ -146,6 +158,7 @@ inline std::vector<DocRow> doc_rows() {
           {"MVF", "VETO ", "000007", "   ", "1Aa", "F"}, {"MVF", "CASH ", "000008", "   ", "1Aa", "F"},
           {"MVF", "FV   ", "000009", "   ", "1Aa", "F"}, {"MVF", "MAP  ", "000010", "   ", "1Aa", "F"},
           {"MVF", "MAP  ", "000011", "   ", "1Aa", "F", "", 0, false}, {"MVF", "NONE ", "000012", "   ", "1Aa", "F"},
+          {"MVF", "CUR  ", "000013", "   ", "1Aa", "F"},
           {"MVR", "FR   ", "000001", "   ", "1Aa", "F", "000001"},
           {"MVR", "FR   ", "000002", "   ", "1Aa", "F", "000099"}};
 }
@@ -174,6 +187,7 @@ inline std::vector<LineRow> line_rows() {
           {"VETO ", "000007", "A09", "260001", 1, 10, 9, 6},    {"CASH ", "000008", "A09", "260001", 1, 10, 9, 6},
           {"FV   ", "000009", "A09", "260001", 1, 10, 9, 6},    {"FV   ", "000009", "A09", "269999", 1, 10, 9, 6},
           {"MAP  ", "000010", "A09", "260001", 1, 10, 9, 6},    {"MAP  ", "000011", "A09", "260001", 1, 10, 0, 6},
+          {"CUR  ", "000013", "A09", "260001", 4, 10, 9, 6},
           {"FR   ", "000001", "A09", "260001", -2, 10, 9, 6},   {"FR   ", "000002", "A09", "260001", -1, 10, 9, 6}};
 }
 
@@ -301,10 +315,11 @@ class FacValidTest : public ::testing::Test {
              .ok())
       return false;
     if (!vdinit::add_records(dir, schema::tdoc(),
-                             {type_record("MVF", "FV   ", type_descr("lT", kTotals)),
+                             {type_record("MVF", "FV   ", type_descr("lT", kTotals, kInitialisation)),
                               type_record("MVF", "VETO ", type_descr("lT", kVeto)),
                               type_record("MVF", "CASH ", type_descr("lT", kCollects)),
                               type_record("MVF", "MAP  ", type_descr("lT", kEveryTotal)),
+                              type_record("MVF", "CUR  ", type_descr("ET", kLinesOnly)),
                               type_record("MVR", "FR   ", type_descr("vT", ""))})
              .ok())
       return false;
@@ -323,6 +338,7 @@ class FacValidTest : public ::testing::Test {
     vb_ = backend.get();
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
     factest::start_issues(dir_);
+    reset_stvaisoc_cache();
     // The company is not under VAT on collection; the client is an active
     // VAT payer.
     rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });

@@ -202,27 +202,38 @@ TEST_F(FacValidTest, NegativeStockIsRefusedAskedOrAllowedAsTheCallerSays) {
 }
 
 // The totals window shows what the scripts computed; leaving it or not
-// saving abandons the validation.
+// saving abandons the validation.  A currency document takes its currency
+// total there, and the sale total follows at its rate.
 TEST_F(FacValidTest, TheTotalsWindowMustBeSaved) {
   struct WindowCase {
     const char* name;
+    const char* type;
+    const char* number;
     std::vector<std::string> answers;
+    std::vector<const char*> rows;  // shown
     const char* stare;
+    double dolliv, valvin;
   };
+  const std::vector<const char*> lei = {"Total livrare:                    200.00", "Total TVA:                         18.00",
+                                        "Total vinzare:", "Total valoare contabila:          120.00"};
   const WindowCase cases[] = {
-      {"saved", {kThroughTotals, "\"D\""}, "V  "},
-      {"not saved", {kThroughTotals, "\"N\""}, "   "},
-      {"left", {"Esc"}, "   "},
+      {"saved", "FV", "000001", {kThroughTotals, "\"D\""}, lei, "V  ", 0, 200},
+      {"not saved", "FV", "000001", {kThroughTotals, "\"N\""}, lei, "   ", 0, 0},
+      {"left", "FV", "000001", {"Esc"}, lei, "   ", 0, 0},
+      {"in currency", "CUR", "000013", {"Ctrl-Y \"8\" Enter Enter", "\"D\""},
+       {"Total livrare in valuta:", "Total livrare in lei:              40.00", "Total accize:", "Total TVA:"}, "V  ",
+       8, 40.8},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
+    change(dir_, schema::fac(), {{"TIP", "CUR"}}, {{"MONEDA", Value("EUR")}, {"CURS", Value::num(5.1, 6)}});
     start(false);
-    const std::string screens = answered("FV", "000001", "V  ", c.answers);
+    const std::string screens = answered(c.type, c.number, "V  ", c.answers);
     stop();
-    EXPECT_NE(screens.find("Total livrare:"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("Total valoare contabila:"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("Total TVA:                         18.00"), std::string::npos) << screens;
-    EXPECT_EQ(text(doc(dir_, "FV", "000001", "STARE")), c.stare);
+    for (const char* row : c.rows) EXPECT_NE(screens.find(row), std::string::npos) << row << "\n" << screens;
+    EXPECT_EQ(text(doc(dir_, c.type, c.number, "STARE")), c.stare);
+    EXPECT_NEAR(num(doc(dir_, c.type, c.number, "DOLLIV")), c.dolliv, 1e-9);
+    EXPECT_NEAR(num(doc(dir_, c.type, c.number, "VALVIN")), c.valvin, 1e-9);
     rebuild();
   }
 }
@@ -326,6 +337,13 @@ TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
   (void)validate("FV", "000001", "V  ");  // written, the outer update still open
   EXPECT_EQ(current_transaction(), "JURMARFA");
+  // Refused before it writes, and after it wrote the first line.
+  try {
+    (void)validate("NONE", "000012", "V  ");
+    ADD_FAILURE() << "the caller was not abandoned";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
   try {
     (void)validate("FV", "000009", "V  ");
     ADD_FAILURE() << "the caller was not abandoned";
@@ -360,6 +378,128 @@ TEST_F(FacValidTest, TheTypesLotFilterIsPutOnAndTakenOff) {
   Value nrtran;
   (void)lots->get("NRTRAN", &nrtran);
   EXPECT_EQ(text(nrtran), "260003");
+  stop();
+}
+
+// GET_ANAFWSSTATUS stand-in: its answer comes from ANAF_ANSWER, an array
+// {result, active, payer, on collection, error, queried}.
+Value fake_anaf(xb::Args& a) {
+  const Value ans = rt().eval("ANAF_ANSWER");
+  for (size_t i = 1; i <= 5; ++i) a.set_ref(2 + i, ans.arr()[i]);
+  return ans.arr()[0];
+}
+
+Value anaf(bool ok, const char* active, const char* payer, const char* collect, const char* err = "") {
+  return Value::array({Value(ok), Value(active), Value(payer), Value(collect), Value(err), Value(true)});
+}
+
+// The client's status warns and never stops a validation; a calculation
+// does not ask for it.
+TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
+  struct StatusCase {
+    const char* name;
+    const char* state;
+    Value answer;  // NIL: the query is not in the program
+    std::vector<const char*> shown_texts;
+    const char* absent;
+    const char* log;
+  };
+  const char* unavailable = "Interogarea starii TVA a partenerului nu este disponibila !";
+  const StatusCase cases[] = {
+      {"an inactive client", "V  ", anaf(true, "N", "D", "N"), {"Partener inactiv !"}, "",
+       "Validare finala -cu consultare stare pe ANAF"},
+      {"on collection without being a payer, with RO", "V  ", anaf(true, "D", "N", "D"),
+       {"Partener cu TVA la incasare dar neplatitor TVA!", "Partenerul neplatitor TVA si CIF cu RO !"}, "",
+       "Validare finala -cu consultare stare pe ANAF"},
+      {"a failed query shows its text", "P  ", anaf(false, " ", " ", " ", "Serviciu indisponibil"),
+       {"Serviciu indisponibil"}, "", "Validare proforma -cu consultare stare pe ANAF"},
+      {"no query in the program", "V  ", Value(), {unavailable}, "", "Validare finala"},
+      {"a calculation asks nothing", "C  ", Value(), {}, unavailable, "Calcul"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    if (c.answer.is_nil()) {
+      rt().registry().add("GET_ANAFWSSTATUS", nullptr);
+    } else {
+      rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
+      buffer("ANAF_ANSWER", c.answer);
+    }
+    const std::vector<std::string> lines = validate("FV", "000001", c.state);
+    stop();
+    for (const char* t : c.shown_texts) EXPECT_TRUE(shown(lines, t)) << t << testing::PrintToString(lines);
+    for (const std::string& l : lines) EXPECT_TRUE(!*c.absent || l.find(c.absent) == std::string::npos) << l;
+    EXPECT_EQ(last_log_entry(dir_), std::string("fac > ") + c.log);
+    rebuild();
+  }
+}
+
+// Before 2014 a final validation keeps the date the VAT falls due: the
+// document date, or with VAT on collection the term after it moved past
+// non-working days.
+TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
+  struct DueCase {
+    const char* optva;
+    const char* state;
+    xb::Date due;
+  };
+  const DueCase cases[] = {
+      {"1Aa", "V  ", day(2013, 12, 10)},
+      {"1Iz", "V  ", day(2014, 3, 11)},  // the day after the term of 90 days
+      {"1Aa", "P  ", xb::Date{}},
+  };
+  for (const DueCase& c : cases) {
+    SCOPED_TRACE(std::string(c.optva) + c.state);
+    change(dir_, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}},
+           {{"DATAFAC", Value(day(2013, 12, 10))}, {"OPTVA", Value(c.optva)}});
+    start();
+    rt().assign("DATAMARFA", Value(day(2013, 12, 1)));
+    rt().assign("DATAARHIVA", Value(day(2013, 11, 30)));
+    no_errors(validate("FV", "000001", c.state));
+    stop();
+    const Value due = doc(dir_, "FV", "000001", "DSCADTVA");
+    EXPECT_EQ(due.is_date() ? due.date().dtos() : "?", c.due.dtos());
+    rebuild();
+  }
+}
+
+// The type's initialisation fills the allowed VAT operations and the lot
+// filter; a document whose type is gone is refused.
+TEST_F(FacValidTest, TheTypesInitialisationFillsTheAllowedCodesAndTheLotFilter) {
+  struct Case {
+    const char* type;
+    const char* number;
+    bool result;
+    const char* codes;  // XF_LOPTVA joined by "," after the call
+    const char* filter;
+  };
+  const Case cases[] = {{"FV", "000001", true, "1Aa,1Iz", "STOCI > 60"}, {"NONE", "000012", false, "<none>", ""}};
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    H_SETBAT(false);
+    H_SETBAT(true);
+    ASSERT_TRUE(go_doc(c.type, c.number));
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("XF_LOPTVA", Value("<none>"));
+    rt().make_private("XF_FILTLOT", Value(""));
+    EXPECT_EQ(rt().eval("FAC_INITIALIZARE()").logical(), c.result);
+    const Value codes = rt().eval("XF_LOPTVA");
+    std::string joined;
+    if (codes.is_array()) {
+      for (const Value& v : codes.arr()) joined += (joined.empty() ? "" : ",") + v.str();
+    } else {
+      joined = codes.str();
+    }
+    EXPECT_EQ(joined, c.codes);
+    EXPECT_TRUE(rt().eval("FAC_LOTMFILT()").logical());
+    EXPECT_EQ(areas().table(areas().area_of("lotm"))->filter_text(), c.filter);
+    EXPECT_TRUE(rt().eval("FAC_TERMINARE()").logical());
+    EXPECT_EQ(areas().table(areas().area_of("lotm"))->filter_text(), "");
+    if (!c.result) {
+      EXPECT_TRUE(shown(batch_lines(), "Tip document inexistent ! Validare/anulare interzisa"));
+    }
+  }
   stop();
 }
 
@@ -423,6 +563,13 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
       {"collections without VAT on collection, the invoice with it", "FV", "000004", "V  ",
        "Factura a fost fara TVA la incasare, anulati incasarile aferente !",
        [](const std::string& d) { add_collection(d, "000004", 0); }},
+      {"the company's status is not known", "FV", "000001", "V  ", "Starea firmei nu a putut fi aflata", nullptr,
+       [] {
+         rt().registry().add("GET_TVAISOC", [](xb::Args& a) {
+           a.set_ref(2, Value("Starea firmei nu a putut fi aflata"));
+           return Value("");
+         });
+       }},
       {"an unfinished update of another run", "FV", "000001", "V  ",
        "Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", [](const std::string& d) {
          ASSERT_TRUE(
