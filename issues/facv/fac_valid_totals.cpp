@@ -35,9 +35,13 @@ struct Items {
                                  native_block([name](xb::Runtime&, std::span<Value>) { return get_var(name); }),
                                  Value(kAmount)}));
   }
+  // The totals come computed: they count as checked, so Ctrl-W accepts
+  // the window without the user stepping through every field.
   void edited(int r, const std::string& text, const char* var, const Value& post = {}) {
     label(r, text);
-    all->push_back(GETNEW(r, kValueColumn, variable_block(var), std::string("GETN_") + var, kAmount, {}, post));
+    Value get = GETNEW(r, kValueColumn, variable_block(var), std::string("GETN_") + var, kAmount, {}, post);
+    (void)H_SETGETSTATUS(get, kValidated, true, true);
+    all->push_back(get);
   }
 };
 

@@ -201,8 +201,8 @@ TEST_F(FacValidTest, NegativeStockIsRefusedAskedOrAllowedAsTheCallerSays) {
   }
 }
 
-// The totals window shows what the scripts computed; leaving it or not
-// saving abandons the validation.  A currency document takes its currency
+// The totals window shows what the scripts computed and accepts them as
+// they stand; leaving it or not saving abandons the validation.  A currency document takes its currency
 // total there, and the sale total follows at its rate.
 TEST_F(FacValidTest, TheTotalsWindowMustBeSaved) {
   struct WindowCase {
@@ -218,6 +218,7 @@ TEST_F(FacValidTest, TheTotalsWindowMustBeSaved) {
                                         "Total vinzare:", "Total valoare contabila:          120.00"};
   const WindowCase cases[] = {
       {"saved", "FV", "000001", {kThroughTotals, "\"D\""}, lei, "V  ", 0, 200},
+      {"accepted at once with Ctrl-W", "FV", "000001", {"Ctrl-W", "\"D\""}, lei, "V  ", 0, 200},
       {"not saved", "FV", "000001", {kThroughTotals, "\"N\""}, lei, "   ", 0, 0},
       {"left", "FV", "000001", {"Esc"}, lei, "   ", 0, 0},
       {"in currency", "CUR", "000013", {"Ctrl-Y \"8\" Enter Enter", "\"D\""},

@@ -79,7 +79,7 @@ constexpr const char* kNoticePosting =
 constexpr const char* kInvoiceModel =
     "#INCEPUT 14\r\n"
     "Furnizor: {FNUME                         }               FACTURA FISCALA\r\n"
-    "CIF: {FCIF        } Nr.Reg.Com.: {FREG          }     Seria si nr.: {NRRS           }\r\n"
+    "CIF: {FCIF        } Reg.Com.: {FREG          } Seria si nr.: {NRRS           }\r\n"
     "Sediul: {FADR                                   }     Nr. intern:   {NR  }\r\n"
     "Banca: {FBANCA                  }                     Data:         {DATA      }\r\n"
     "Cont: {FCONT                   }                      Scadenta:     {SCAD      }\r\n"
