@@ -30,6 +30,10 @@ struct PageFormat {
 PageFormat tdoc_page_format(std::string_view text);
 // The eleven numbers, three characters each, right-aligned.
 std::string tdoc_page_text(const PageFormat& f);
+// A print job on the page format: destination and listing name as for
+// H_NEWPRINT, the job's title.
+xb::Value tdoc_print_job(const PageFormat& f, const std::string& dest, const std::string& name,
+                         const std::string& title);
 // The refusal of a page format typed in the form ("" none).
 std::string tdoc_page_refusal(const PageFormat& f);
 

@@ -1,13 +1,71 @@
 #include "goods/stock/doc_valid.h"
 
+#include <cmath>
 #include <ctime>
 
 #include "framework/data/netlib.h"
+#include "framework/session/batch.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::docvalid {
 
 using namespace ref::detail;
+using xb::Value;
+
+void set_var(const std::string& name, Value v) {
+  if (rt().var(name)) rt().assign(name, std::move(v));
+  else make_private(name, std::move(v));
+}
+
+Value get_var(const std::string& name) {
+  const Value* v = rt().var(name);
+  return v ? v->deref() : Value();
+}
+
+std::string var_text(const std::string& name) {
+  Value v = get_var(name);
+  return v.is_string() ? v.str() : std::string();
+}
+
+double var_number(const std::string& name) {
+  Value v = get_var(name);
+  return v.is_number() ? v.n() : 0;
+}
+
+double round_to(double v, int n) {
+  const double f = std::pow(10.0, n);
+  return std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
+}
+
+double fnum(dbf::Table* t, const char* field) {
+  Value v = field_of(t, field);
+  return v.is_number() ? v.n() : 0;
+}
+
+xb::Date fdate(dbf::Table* t, const char* field) {
+  Value v = field_of(t, field);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+
+Value by_ref(Value v) { return Value(std::make_shared<Value>(std::move(v))); }
+
+std::string ref_text(const Value& v) { return v.deref().is_string() ? v.deref().str() : std::string(); }
+
+void posting_line(const std::string& line) {
+  if (batch_mode()) {
+    (void)H_MESBAT(line);
+    return;
+  }
+  if (line.rfind("***", 0) == 0) H_MESERR(line.substr(4), 0);
+  else H_MESWAR(line.substr(4), 3);
+}
+
+bool posting_filter(const char* fn, const char* mode) {
+  if (!registered(fn)) return true;
+  const Value v = call_named(fn, {Value(mode)}).deref();
+  return !v.is_logical() || v.logical();
+}
 
 bool lock_alias(const char* alias, bool* locked) {
   dbf::Table* t = table_of(alias);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "documents/accounts/formula.h"
+#include "goods/stock/doc_valid.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_internal.h"
 #include "platform/xbase/text.h"
@@ -16,30 +17,13 @@ namespace vd {
 
 using namespace ref::detail;
 using namespace facvalid;
+using docvalid::posting_filter;
+using docvalid::posting_line;
 using xb::Value;
 
 namespace {
 
 constexpr int kEsc = 27;
-
-// A line of the posting list: collected with its mark in an unattended
-// run, else shown.
-void list_line(const std::string& line) {
-  if (batch_mode()) {
-    (void)H_MESBAT(line);
-    return;
-  }
-  if (line.rfind("***", 0) == 0) H_MESERR(line.substr(4), 0);
-  else H_MESWAR(line.substr(4), 3);
-}
-
-// The run's criteria by name; every document passes when the run does not
-// provide them.
-bool filter(const char* mode) {
-  if (!registered("FAC_FILTER")) return true;
-  const Value v = call_named("FAC_FILTER", {Value(mode)}).deref();
-  return !v.is_logical() || v.logical();
-}
 
 // Seeks a key in a table's order; the table's record stays where it was
 // when the key is not there.
@@ -80,11 +64,11 @@ bool line_can_post() {
   dbf::Table* line = table_of("facr");
   const std::string lot = text_of(line, "NRTRAN"), code = text_of(line, "CODMAT"), gest = text_of(line, "GEST");
   if (!exists("lotm", 1, lot + code + gest)) {
-    list_line("*** Lotul: " + lot + "/" + code + "/" + gest + " NU EXISTA !");
+    posting_line("*** Lotul: " + lot + "/" + code + "/" + gest + " NU EXISTA !");
     return false;
   }
   if (!exists("nomm", 1, code)) {
-    list_line("*** Articolul: " + code + " NU EXISTA in Nomenclator !");
+    posting_line("*** Articolul: " + code + " NU EXISTA in Nomenclator !");
     return false;
   }
   return true;
@@ -144,18 +128,18 @@ bool FAC_CONTARE(xb::Date from) {
   // Order 2 is keyed by the date as text.
   (void)fac->set_order(2);
   (void)fac->seek(Value(from.dtos()), true);
-  while (!fac->eof() && filter("D")) {
+  while (!fac->eof() && posting_filter("FAC_FILTER", "D")) {
     const uint32_t here = fac->recno();
     declare_all();
     if (H_INKEY() == kEsc) {
-      list_line("*   ESC apasat => Abandon");
+      posting_line("*   ESC apasat => Abandon");
       stopped = true;
       break;
     }
-    if (!fac->deleted() && filter("C")) {
+    if (!fac->deleted() && posting_filter("FAC_FILTER", "C")) {
       if (!validated(fac)) {
         ++not_validated;
-        list_line("*   Factura/iesirea : " + text_of(fac, "NRJUR") + "/" + text_of(fac, "NRFAC") + " nu este validata");
+        posting_line("*   Factura/iesirea : " + text_of(fac, "NRJUR") + "/" + text_of(fac, "NRFAC") + " nu este validata");
       } else {
         post_document(fac, cache);
       }
@@ -167,7 +151,7 @@ bool FAC_CONTARE(xb::Date from) {
   if (not_validated > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%3d", not_validated);
-    list_line(std::string("*   Documente de iesire nevalidate/anulate:") + count);
+    posting_line(std::string("*   Documente de iesire nevalidate/anulate:") + count);
   }
   (void)fac->set_order(order);
   return !stopped;

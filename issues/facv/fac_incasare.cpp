@@ -2,6 +2,7 @@
 // through the cash module, its cancellation, and its reading for the
 // printed document.  A refusal makes the running validation roll back by
 // the state it leaves for the scripts.
+#include "goods/stock/doc_valid.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_internal.h"
 #include "issues/facv/fac_valid_run.h"
@@ -13,6 +14,7 @@ namespace vd::facvalid {
 
 using namespace ref::detail;
 using xb::Args;
+using docvalid::ref_text;
 using xb::Value;
 
 namespace {
@@ -28,7 +30,6 @@ Value ref_arg(Args& a, size_t i) {
 
 Value fresh(Value v) { return Value(std::make_shared<Value>(std::move(v))); }
 
-std::string ref_text(const Value& v) { return v.deref().is_string() ? v.deref().str() : std::string(); }
 
 // The validation's side: creates (or cancels) the cash document and keeps
 // the collected amount in XTOTINC.

@@ -109,19 +109,9 @@ std::optional<PageFormat> type_page(const std::string& key) {
 // The job of the document with the type's page: "E" the screen listing of
 // the station, else the destination given under the document's number.
 Value print_job(dbf::Table* fac, const PageFormat& f, const std::string& dest) {
-  NewPrintArgs a;
-  a.page_len = Value::num(f.v[0]);
-  a.top_row = Value::num(f.v[4]);
-  a.bottom_lines = Value::num(f.v[5]);
-  a.left_odd = Value::num(f.v[6]);
-  a.left_even = Value::num(f.v[7]);
   const std::string number = text_of(fac, "NRFAC");
   const std::string title = "Factura/iesire: " + text_of(fac, "TIP") + " " + number;
-  Value job = dest == "E" ? H_NEWPRINT("D", "ECRAN" + H_STATID(), title, a) : H_NEWPRINT(dest, "F" + number, title, a);
-  job_slot(job, PJ_WIDTH) = Value::num(f.v[3]);
-  job_slot(job, PJ_RIGHTODD) = Value::num(f.v[8]);
-  job_slot(job, PJ_RIGHTEVEN) = Value::num(f.v[9]);
-  return job;
+  return dest == "E" ? tdoc_print_job(f, "D", "ECRAN" + H_STATID(), title) : tdoc_print_job(f, dest, "F" + number, title);
 }
 
 // The tables the variables read, opened for the print when they are not.

@@ -2,6 +2,7 @@
 // read, its date, the company's and the client's VAT status, the cash
 // documents of an invoice, the invoice of a return; and, at the end, the
 // rules of VAT on collection the scripts' result must keep.
+#include "goods/stock/doc_valid.h"
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
@@ -17,6 +18,10 @@
 namespace vd::facvalid {
 
 using namespace ref::detail;
+using docvalid::fnum;
+using docvalid::fdate;
+using docvalid::by_ref;
+using docvalid::ref_text;
 using xb::Value;
 using xb::text::trim;
 
@@ -27,21 +32,8 @@ constexpr const char* kKind = "MV";
 
 bool has(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 
-double fnum(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
-xb::Date fdate(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
-Value by_ref(Value v) { return Value(std::make_shared<Value>(std::move(v))); }
-std::string ref_text(const Value& v) {
-  const Value& d = v.deref();
-  return d.is_string() ? d.str() : std::string();
-}
 
 bool same_month(const xb::Date& a, const xb::Date& b) {
   if (a.empty() || b.empty()) return false;

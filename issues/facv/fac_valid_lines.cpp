@@ -19,6 +19,7 @@
 namespace vd::facvalid {
 
 using namespace ref::detail;
+using docvalid::fnum;
 using xb::Value;
 using xb::text::trim;
 
@@ -26,10 +27,6 @@ namespace {
 
 constexpr double kNegativeStock = -0.0009;
 
-double fnum(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
 std::string fixed(double v, int width, int dec) {
   char buf[48];

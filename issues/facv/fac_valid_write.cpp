@@ -16,6 +16,8 @@
 namespace vd::facvalid {
 
 using namespace ref::detail;
+using docvalid::fnum;
+using docvalid::fdate;
 using xb::Value;
 
 namespace {
@@ -43,15 +45,7 @@ bool put_var(dbf::Table* t, const char* field, const char* var) {
   return t->put(field, v).ok();
 }
 
-double fnum(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
-xb::Date fdate(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 bool has(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 

@@ -51,31 +51,6 @@ const char* const kOtherNames[] = {
 
 }  // namespace
 
-void set_var(const std::string& name, Value v) {
-  if (rt().var(name)) rt().assign(name, std::move(v));
-  else make_private(name, std::move(v));
-}
-
-Value get_var(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v ? v->deref() : Value();
-}
-
-std::string var_text(const std::string& name) {
-  Value v = get_var(name);
-  return v.is_string() ? v.str() : std::string();
-}
-
-double var_number(const std::string& name) {
-  Value v = get_var(name);
-  return v.is_number() ? v.n() : 0;
-}
-
-double round_to(double v, int n) {
-  const double f = std::pow(10.0, n);
-  return std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
-}
-
 std::string type_key(dbf::Table* fac) {
   return padr(text_of(fac, "NRJUR"), 5) + padr(text_of(fac, "TIP"), 5) + padr(text_of(fac, "MODEL"), 1);
 }

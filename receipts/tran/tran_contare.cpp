@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "documents/accounts/formula.h"
+#include "goods/stock/doc_valid.h"
 #include "platform/xbase/text.h"
 #include "receipts/tran/tran_valid.h"
 #include "receipts/tran/tran_valid_internal.h"
@@ -15,30 +16,13 @@ namespace vd {
 
 using namespace ref::detail;
 using namespace tranvalid;
+using docvalid::posting_filter;
+using docvalid::posting_line;
 using xb::Value;
 
 namespace {
 
 constexpr int kEsc = 27;
-
-// A line of the posting list: collected with its mark in an unattended
-// run, else shown.
-void list_line(const std::string& line) {
-  if (batch_mode()) {
-    (void)H_MESBAT(line);
-    return;
-  }
-  if (line.rfind("***", 0) == 0) H_MESERR(line.substr(4), 0);
-  else H_MESWAR(line.substr(4), 3);
-}
-
-// The run's criteria by name; every receipt passes when the run does not
-// provide them.
-bool filter(const char* mode) {
-  if (!registered("TRAN_FILTER")) return true;
-  const Value v = call_named("TRAN_FILTER", {Value(mode)}).deref();
-  return !v.is_logical() || v.logical();
-}
 
 bool article_exists(const std::string& code) {
   dbf::Table* nomm = table_of("nomm");
@@ -65,7 +49,7 @@ void post_receipt(dbf::Table* t, const Value& cache) {
     (void)for_each_lot(text_of(t, "NRTRAN"), [&] {
       const std::string code = text_of(lots, "CODMAT");
       if (!article_exists(code)) {
-        list_line("*** Articolul: " + code + " NU EXISTA in Nomenclator !");
+        posting_line("*** Articolul: " + code + " NU EXISTA in Nomenclator !");
         return true;
       }
       TRAN_RIND();
@@ -98,18 +82,18 @@ bool TRAN_CONTARE(xb::Date from) {
   // Order 2 is keyed by the date as text.
   (void)t->set_order(2);
   (void)t->seek(Value(from.dtos()), true);
-  while (!t->eof() && filter("D")) {
+  while (!t->eof() && posting_filter("TRAN_FILTER", "D")) {
     const uint32_t here = t->recno();
     declare_all();
     if (H_INKEY() == kEsc) {
-      list_line("*** ESC apasat => Abandon");
+      posting_line("*** ESC apasat => Abandon");
       stopped = true;
       break;
     }
-    if (!t->deleted() && filter("C")) {
+    if (!t->deleted() && posting_filter("TRAN_FILTER", "C")) {
       if (text_of(t, "STARE").find('V') == std::string::npos) {
         ++not_validated;
-        list_line("*   Receptie/intrare:" + text_of(t, "NRJUR") + "/" + text_of(t, "NRTRAN") + " nu este validata");
+        posting_line("*   Receptie/intrare:" + text_of(t, "NRJUR") + "/" + text_of(t, "NRTRAN") + " nu este validata");
       } else {
         post_receipt(t, cache);
       }
@@ -121,7 +105,7 @@ bool TRAN_CONTARE(xb::Date from) {
   if (not_validated > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%3d", not_validated);
-    list_line(std::string("*   Documente de intrare nevalidate/anulate:") + count);
+    posting_line(std::string("*   Documente de intrare nevalidate/anulate:") + count);
   }
   (void)t->set_order(order);
   return !stopped;

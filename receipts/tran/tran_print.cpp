@@ -70,17 +70,8 @@ bool TRAN_MODEL(const std::string& dest) {
     return true;
   }
   const PageFormat f = tdoc_page_format(H_GETSUBMEMO(tdoc_descr(), "PgDescr:"));
-  NewPrintArgs a;
-  a.page_len = Value::num(f.v[0]);
-  a.top_row = Value::num(f.v[4]);
-  a.bottom_lines = Value::num(f.v[5]);
-  a.left_odd = Value::num(f.v[6]);
-  a.left_even = Value::num(f.v[7]);
   const std::string number = text_of(t, "NRTRAN");
-  Value job = H_NEWPRINT(dest, "R" + number, "Receptie: " + text_of(t, "TIPDCM") + " " + number, a);
-  job_slot(job, PJ_WIDTH) = Value::num(f.v[3]);
-  job_slot(job, PJ_RIGHTODD) = Value::num(f.v[8]);
-  job_slot(job, PJ_RIGHTEVEN) = Value::num(f.v[9]);
+  Value job = tdoc_print_job(f, dest, "R" + number, "Receptie: " + text_of(t, "TIPDCM") + " " + number);
   const int copies = std::max(1, f.v[10]);
   Value body = native_block([key, copies, here](xb::Runtime&, std::span<Value> args) {
     if (args.empty()) return Value(false);

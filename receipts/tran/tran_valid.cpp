@@ -41,6 +41,10 @@ using namespace ref::detail;
 using namespace tranvalid;
 using docvalid::lock_alias;
 using docvalid::unlock_alias;
+using docvalid::fnum;
+using docvalid::fdate;
+using docvalid::by_ref;
+using docvalid::ref_text;
 using xb::Value;
 
 namespace {
@@ -73,15 +77,7 @@ Params read_params() {
 bool has(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 std::string trimmed(const std::string& s) { return xb::text::trim(s); }
 
-double fnum(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
-xb::Date fdate(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 std::string fixed(double v, int width, int dec) {
   char buf[48];
@@ -89,11 +85,6 @@ std::string fixed(double v, int width, int dec) {
   return buf;
 }
 
-Value by_ref(Value v) { return Value(std::make_shared<Value>(std::move(v))); }
-std::string ref_text(const Value& v) {
-  const Value& d = v.deref();
-  return d.is_string() ? d.str() : std::string();
-}
 
 // The running mark: partner accounts and the generated payment follow it.
 struct RunningMark {

@@ -5,20 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "goods/stock/doc_valid.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
 namespace vd::tranvalid {
 
-// Sets an XR_ variable: assigned when it exists, else made private to
-// the running operation.
-void set_var(const std::string& name, xb::Value v);
-xb::Value get_var(const std::string& name);
-std::string var_text(const std::string& name);
-double var_number(const std::string& name);
-
-// Rounding to n decimals, half away from zero.
-double round_to(double v, int n);
+// The run's variables and rounding, shared with the other document
+// validations.
+using docvalid::get_var;
+using docvalid::round_to;
+using docvalid::set_var;
+using docvalid::var_number;
+using docvalid::var_text;
 
 // The type's key: journal (5) + type (5) + model, from the tran record.
 std::string type_key(dbf::Table* tran);

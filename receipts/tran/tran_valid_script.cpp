@@ -1,4 +1,5 @@
 // Script adaptors of the module tran_valid.
+#include "goods/stock/doc_valid.h"
 #include "documents/accounts/account.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -13,6 +14,7 @@ namespace vd {
 namespace {
 
 using xb::Args;
+using docvalid::ref_text;
 using xb::Value;
 using namespace ref::detail;
 
@@ -58,7 +60,6 @@ Value ref_arg(Args& a, size_t i) {
   return Value(std::make_shared<Value>(a.count() >= i ? a[i].deref() : Value()));
 }
 
-std::string ref_text(const Value& v) { return v.deref().is_string() ? v.deref().str() : std::string(); }
 
 // XR_PLATAFURN(cJournal, @cSheet, @dDate, cDocType, @cDocNo, @dDocDate,
 // @nSum): the payment a validation generates for the receipt, or its

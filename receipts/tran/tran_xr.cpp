@@ -2,6 +2,7 @@
 // document type's scripts, templates and report forms read them.
 #include <cmath>
 
+#include "goods/stock/doc_valid.h"
 #include "documents/journals/month.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
@@ -17,6 +18,7 @@
 namespace vd {
 
 using namespace ref::detail;
+using docvalid::fdate;
 using xb::Value;
 
 namespace tranvalid {
@@ -47,31 +49,6 @@ const char* const kOtherNames[] = {
     "XR_8", "XR_9", "XR_LOPTVA", "XR_UPD_ID", "XR_SF", "XR_NREX", "XR_SDCM", "XPLAFURN"};
 
 }  // namespace
-
-void set_var(const std::string& name, Value v) {
-  if (rt().var(name)) rt().assign(name, std::move(v));
-  else make_private(name, std::move(v));
-}
-
-Value get_var(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v ? v->deref() : Value();
-}
-
-std::string var_text(const std::string& name) {
-  Value v = get_var(name);
-  return v.is_string() ? v.str() : std::string();
-}
-
-double var_number(const std::string& name) {
-  Value v = get_var(name);
-  return v.is_number() ? v.n() : 0;
-}
-
-double round_to(double v, int n) {
-  const double f = std::pow(10.0, n);
-  return std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
-}
 
 std::string type_key(dbf::Table* tran) {
   return padr(text_of(tran, "NRJUR"), 5) + padr(text_of(tran, "TIPDCM"), 5) + padr(text_of(tran, "MODEL"), 1);
@@ -114,10 +91,6 @@ Value num(double v, int dec) { return Value::num(v, dec); }
 Value fnum(dbf::Table* t, const char* f, int dec = 2) {
   Value v = field_of(t, f);
   return num(v.is_number() ? v.n() : 0, dec);
-}
-xb::Date fdate(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
 }
 
 std::string trimmed(const std::string& s) { return xb::text::trim(s); }
