@@ -9,8 +9,12 @@
 #include "framework/session/access.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "platform/dbf/workareas.h"
+#include "ui/browse/browse.h"
 #include "platform/console/keys.h"
 #include "reference/dict/dict.h"
+#include "reference/partners/firm_accounts.h"
 #include "reference/partners/plic.h"
 #include "reference/pattern/ref_checks.h"
 #include "reference/pattern/ref_tables.h"
@@ -90,14 +94,18 @@ RefTable bank_page(const RefTable& t) {
   p.form.push_back(form_item(9, 1, "Banca                               Cont /Cont TVA                 Moneda", ""));
   int row = 10;
   for (int n = 1; n <= 4; ++n, row += 2) {
-    const std::string d = n == 1 ? "" : std::to_string(n);
-    FormItem bank = form_item(row, 1, std::to_string(n) + ".", "BANCA" + d);
-    FormItem account = checked(form_item(row, 40, "", "CONT" + d, "@!"), checks::iban());
-    FormItem currency = checked(form_item(row, 70, "", "MONEDA" + d, "@!"), currency_check(),
+    using P = AccountPart;
+    FormItem bank = form_item(row, 1, std::to_string(n) + ".", account_field(P::kBank, n));
+    FormItem account = checked(form_item(row, 40, "", account_field(P::kAccount, n), "@!"), checks::iban());
+    FormItem currency = checked(form_item(row, 70, "", account_field(P::kCurrency, n), "@!"), currency_check(),
                                 checks::dictionary("Moneda      "));
-    FormItem vat = checked(form_item(row + 1, 40, "", "CTVA" + d, "@!"), checks::iban());
-    for (FormItem* f : {&bank, &account, &currency, &vat}) {
+    FormItem vat = checked(form_item(row + 1, 40, "", account_field(P::kVat, n), "@!"), checks::iban());
+    const std::pair<FormItem*, P> parts[] = {{&bank, P::kBank}, {&account, P::kAccount},
+                                             {&currency, P::kCurrency}, {&vat, P::kVat}};
+    for (auto [f, part] : parts) {
       f->optional = true;
+      // The further accounts are edited in the buffer's arrays.
+      if (n > 1) f->data = account_slot_block(part, n);
       p.form.push_back(*f);
     }
   }
@@ -226,6 +234,18 @@ xb::Value pulldown(const RefTable& t, size_t item) {
   return xb::Value::array(std::move(items));
 }
 
+// The reports program's browse of its user file P5 may correct the firm
+// it names from the picker.
+bool from_p5_browse(const Window& caller) {
+  if (!reports_program() || !caller || caller.kind() != 'f') return false;
+  const xb::Value& params = caller.slot(W_PARAMS).deref();
+  if (!params.is_array() || params.arr().size() < FP_AREA) return false;
+  const xb::Value& area = params.arr()[FP_AREA - 1].deref();
+  const std::string alias = area.is_number() ? dbf::WorkAreas::of(rt()).alias(xb::to_int(area.n()))
+                            : area.is_string() ? area.str() : std::string();
+  return upper(xb::text::trim(alias)) == "P5";
+}
+
 RefTable firms() {
   RefTable t = screens::kept("FIRM");
   auto init = t.after_init;
@@ -233,12 +253,21 @@ RefTable firms() {
     if (init) init(op);
     init_new(op);
   };
+  t.after_fill = [](const RefTable&) { accounts_into_arrays(); };
+  t.before_store = [](const RefTable&) { arrays_into_accounts(); };
+  t.buffer_variables = account_arrays();
   t.gets = gets;
   t.extra_items = browse_extras;
   t.item_pulldown = pulldown;
   t.picker_more_columns = screens::hlp_columns(
       "FIRME", {{"codfiscal", column("   Cod fiscal  ", "COD1")}, {"localitate", column("     Localitate     ", "LOCALITATE")}});
   t.picker_columns.resize(2);  // code and short name; the rest by the parameter
+  t.picker_edits = true;
+  t.picker_copy_text = "Alt C      - Copiere firma";
+  t.picker_page_edits = {{con::alt_key('N'), "Alt N      - Modificare firma -observatii", "O"}};
+  t.picker_edits_elsewhere = from_p5_browse;
+  t.picker_needs = {"loc", "jud", "tari"};
+  t.picker_menu_help = "F10        - Meniu ";
   return t;
 }
 
@@ -342,6 +371,8 @@ const RefTable& by_fiscal_code(const RefTable& t) {
     p->picker_more_columns = nullptr;
     p->picker_edits = true;
     p->picker_copy_text = "Alt C      - Creare firma";
+    p->picker_page_edits.clear();
+    p->picker_edits_elsewhere = nullptr;
     p->operations_table = &t;
   }
   return *p;

@@ -136,7 +136,8 @@ Window ref_gets(Operation& op) {
     int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
     bool check_key = op.op == "A" && item.field == t.key_field;
     std::string var = buffer_name(t.alias, item.field);
-    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), item.when,
+    xb::Value f = GETNEW(item.row, col, item.data.is_block() ? item.data : variable_block(var),
+                         get_field_name(item.field), picture_of(t, item), item.when,
                          post_block(t, item, check_key), "", item.f1);
     set_status(f, status_for(item, op.op));
     make_private(get_field_name(item.field), f);
