@@ -84,8 +84,8 @@ void p5_browse() {
                                     return rt().eval("HLP_FIRM(5, 10, 20, .F.)");
                                   }))});
   Window w = H_NEWFILEWINDOW("", 2, 0, 20, 79, {}, {}, cols, V::array({V("p5"), V::num(1), V::num(1), V::num(1)}));
-  rt().make_public("X_WFILE");
-  rt().assign("X_WFILE", w.value());
+  xb::Runtime::PrivateScope scope(rt());
+  rt().make_private("X_WFILE", w.value());
   (void)H_POPUPWINDOW(w);
 }
 
