@@ -268,6 +268,9 @@ RefTable firms() {
   t.picker_edits_elsewhere = from_p5_browse;
   t.picker_needs = {"loc", "jud", "tari"};
   t.picker_menu_help = "F10        - Meniu ";
+  t.picker_keys = [](const Window& picker) {
+    if (lhcif()) kind::set_func_key_action(picker, kF3, "F3         - Verificare firma", f3_on_browse());
+  };
   return t;
 }
 
@@ -356,6 +359,11 @@ xb::Value s_FIRM_B123(xb::Args&) { return xb::Value(FIRM_B123()); }
 xb::Value s_FIRM_LHCIF(xb::Args&) { return xb::Value(lhcif()); }
 xb::Value s_FIRM_PLIC(xb::Args&) { return xb::Value(FIRM_PLIC()); }
 
+// A picker's coordinate argument (none when not a number).
+std::optional<int> number_arg(xb::Args& a, size_t i) {
+  return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
+}
+
 // HLP_FIRC: the firm picker by fiscal code, typing the fiscal code back.
 // Its table lives as long as the program, one per kept firm table.
 const RefTable& by_fiscal_code(const RefTable& t) {
@@ -381,10 +389,20 @@ const RefTable& by_fiscal_code(const RefTable& t) {
 xb::Value s_HLP_FIRC(xb::Args& a) {
   const RefTable* t = find_reference_table("FIRM");
   if (!t) return xb::Value(false);
-  auto at = [&](size_t i) -> std::optional<int> {
-    return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
-  };
-  return xb::Value(ref_hlp(by_fiscal_code(*t), at(1), at(2), at(3), a[4].deref()));
+  return xb::Value(ref_hlp(by_fiscal_code(*t), number_arg(a, 1), number_arg(a, 2), number_arg(a, 3), a[4].deref()));
+}
+
+// HLP_FIRM: the common picker; its F3 checks the firm as of dDate (the
+// sixth argument), the company-status variables emptied afterwards.
+xb::Value s_HLP_FIRM(xb::Args& a) {
+  const RefTable* t = find_reference_table("FIRM");
+  if (!t) return xb::Value(false);
+  const bool status = lhcif();
+  if (status) rt().assign("HCIF_DATA", a[6].deref().is_date() ? a[6].deref() : xb::Value(xb::Date()));
+  const bool chosen = ref_hlp(*t, number_arg(a, 1), number_arg(a, 2), number_arg(a, 3), a[4].deref(), a.str(5, ""));
+  if (status)
+    for (const char* v : {"HCIF_DATA", "HCIF_CIF"}) rt().assign(v, xb::Value(std::string()));
+  return xb::Value(chosen);
 }
 
 // FIRM_VIEW("W") opens the firm's web page; the other pages are the
@@ -426,6 +444,7 @@ void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
   r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
   r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
+  r.add("HLP_FIRM", ref::firm::s_HLP_FIRM);
 }
 
 }  // namespace vd

@@ -29,6 +29,12 @@ dbf::Status build_firms(const std::string& dir) {
   if (s.ok()) s = append(dir, schema::firm(), {{{"COD", V("1002")}, {"INITIALE", V("BETA")}, {"LOCALITATE", V("Bucuresti")}}});
   if (s.ok()) s = schema::create_table(p5(), dir);
   if (s.ok()) s = vdinit::add_catalogue_entry(dir, p5());
+  // The company-status check notes what it was asked about.
+  if (s.ok()) s = schema::create_table(schema::gcmd(), dir);
+  if (s.ok()) s = vdinit::add_catalogue_entry(dir, schema::gcmd());
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::gcmd(), {{{"COD", V("HCIF")}, {"NUME", V("HCIF")}, {"DESCH", V(true)},
+                                                    {"CMD", V("HCIF_SEEN := ALLTRIM(HCIF_COD) + '/' + DTOS(HCIF_DATA)")}}});
   return s;
 }
 
@@ -136,6 +142,40 @@ TEST_F(FirmPicker, TheRecordKeysFollowWhereThePickerIsCalledFrom) {
     const std::string helps = picker_helps(c.call);
     for (size_t i = 0; i < all.size(); ++i)
       EXPECT_EQ(helps.find(all[i]) != std::string::npos, c.offered[i]) << c.name << ": " << all[i] << "\n" << helps;
+    stop();
+  }
+}
+
+// F3 checks the firm the list stands on as of the date given, while the
+// company-status variables exist; the date and fiscal code are emptied
+// when the list ends.
+TEST_F(FirmPicker, F3ChecksTheFirmAsOfTheDateGiven) {
+  struct Case {
+    bool variables;
+    const char* call;
+    const char* seen;
+  };
+  const Case cases[] = {{true, "HLP_FIRM(5, 10, 20, .F., , STOD('20260301'))", "1002/20260301"},
+                        {true, "HLP_FIRM(5, 10, 20, .F.)", "1002/        "},  // no date: the empty one
+                        {false, "HLP_FIRM(5, 10, 20, .F., , STOD('20260301'))", "(none)"}};
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (c.variables)
+      for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) {
+        rt().make_public(v);
+        rt().assign(v, V(std::string()));
+      }
+    rt().make_public("HCIF_SEEN");
+    rt().assign("HCIF_SEEN", V("(none)"));
+    // F3 once the list has settled on BETA.
+    keys("Down");
+    then({"F3", "Esc"}, 4);
+    EXPECT_FALSE(rt().eval(c.call).logical());
+    EXPECT_EQ(rt().eval("HCIF_SEEN").str(), c.seen) << c.call;
+    if (c.variables) {
+      EXPECT_EQ(rt().eval("HCIF_DATA").str(), "") << c.call;
+    }
+    for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA", "HCIF_SEEN"}) (void)rt().release(v);
     stop();
   }
 }
