@@ -114,15 +114,30 @@ RefTable bank_page(const RefTable& t) {
   return p;
 }
 
-// Page O: the observations under the heading rows.
+// Page O: the observations under the heading rows; its edit is the memo
+// window alone (read_page below).
 RefTable observations_page(const RefTable& t) {
   RefTable p = t;
   p.gets = nullptr;
   p.form = heading_rows(t);
-  p.memo_field = "OBS";
-  p.memo_row = 9;
+  p.form.push_back(form_item(9, 1, "Observatii:", ""));
+  p.memo_field.clear();
   p.form_rows = 100;
   return p;
+}
+
+// The edit of page O goes straight to the memo window, then to the save
+// question; the other pages are read with the firm's checks.
+std::function<bool(Operation&, const Window&)> read_page(std::function<bool(Operation&, const Window&)> read) {
+  return [read](Operation& op, const Window& form) {
+    if (op.sub != "O") {
+      if (read) return read(op, form);
+      const xb::Value r = H_READ(form).deref();
+      return r.is_logical() && r.logical();
+    }
+    memo_window("firm", "OBS");
+    return true;
+  };
 }
 
 // The pages' tables, one per page of each kept firm table, live as long
@@ -257,6 +272,7 @@ RefTable firms() {
   t.before_store = [](const RefTable&) { arrays_into_accounts(); };
   t.buffer_variables = account_arrays();
   t.gets = gets;
+  t.read_form = read_page(t.read_form);
   t.extra_items = browse_extras;
   t.item_pulldown = pulldown;
   t.picker_more_columns = screens::hlp_columns(

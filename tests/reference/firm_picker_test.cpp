@@ -200,13 +200,13 @@ TEST_F(FirmPicker, TheKeysFromAFieldEditAddAndCopyAndStayOnTheFirm) {
        3,
        {{schema::firm(), "1001", "INITIALE", "ALFA NOUA"}, {schema::per(), "P1", "CODFIRMA", "1001"}},
        "1001    ALFA NOUA"},
-      {{"Alt-N", "\"D\"", "\"nota\" Ctrl-W", "Enter", "\"D\""},
-       5,
+      {{"Alt-N", "\"nota\" Ctrl-W", "\"D\""},
+       3,
        {{schema::firm(), "1001", "OBS", "nota"}, {schema::firm(), "1001", "INITIALE", "ALFA"}},
        "1001    ALFA"},
       // F10's sixth operation: the observations' edit.
-      {{"F10", "Down Down Down Down Down Enter", "\"D\"", "\"nota\" Ctrl-W", "Enter", "\"D\""},
-       6,
+      {{"F10", "Down Down Down Down Down Enter", "\"nota\" Ctrl-W", "\"D\""},
+       4,
        {{schema::firm(), "1001", "OBS", "nota"}},
        "1001    ALFA"},
       // A key past the warning on the empty locality.
