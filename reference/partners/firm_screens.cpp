@@ -9,8 +9,12 @@
 #include "framework/session/access.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "platform/dbf/workareas.h"
+#include "ui/browse/browse.h"
 #include "platform/console/keys.h"
 #include "reference/dict/dict.h"
+#include "reference/partners/firm_accounts.h"
 #include "reference/partners/plic.h"
 #include "reference/pattern/ref_checks.h"
 #include "reference/pattern/ref_tables.h"
@@ -90,14 +94,18 @@ RefTable bank_page(const RefTable& t) {
   p.form.push_back(form_item(9, 1, "Banca                               Cont /Cont TVA                 Moneda", ""));
   int row = 10;
   for (int n = 1; n <= 4; ++n, row += 2) {
-    const std::string d = n == 1 ? "" : std::to_string(n);
-    FormItem bank = form_item(row, 1, std::to_string(n) + ".", "BANCA" + d);
-    FormItem account = checked(form_item(row, 40, "", "CONT" + d, "@!"), checks::iban());
-    FormItem currency = checked(form_item(row, 70, "", "MONEDA" + d, "@!"), currency_check(),
+    using P = AccountPart;
+    FormItem bank = form_item(row, 1, std::to_string(n) + ".", account_field(P::kBank, n));
+    FormItem account = checked(form_item(row, 40, "", account_field(P::kAccount, n), "@!"), checks::iban());
+    FormItem currency = checked(form_item(row, 70, "", account_field(P::kCurrency, n), "@!"), currency_check(),
                                 checks::dictionary("Moneda      "));
-    FormItem vat = checked(form_item(row + 1, 40, "", "CTVA" + d, "@!"), checks::iban());
-    for (FormItem* f : {&bank, &account, &currency, &vat}) {
+    FormItem vat = checked(form_item(row + 1, 40, "", account_field(P::kVat, n), "@!"), checks::iban());
+    const std::pair<FormItem*, P> parts[] = {{&bank, P::kBank}, {&account, P::kAccount},
+                                             {&currency, P::kCurrency}, {&vat, P::kVat}};
+    for (auto [f, part] : parts) {
       f->optional = true;
+      // The further accounts are edited in the buffer's arrays.
+      if (n > 1) f->data = account_slot_block(part, n);
       p.form.push_back(*f);
     }
   }
@@ -106,15 +114,30 @@ RefTable bank_page(const RefTable& t) {
   return p;
 }
 
-// Page O: the observations under the heading rows.
+// Page O: the observations under the heading rows; its edit is the memo
+// window alone (read_page below).
 RefTable observations_page(const RefTable& t) {
   RefTable p = t;
   p.gets = nullptr;
   p.form = heading_rows(t);
-  p.memo_field = "OBS";
-  p.memo_row = 9;
+  p.form.push_back(form_item(9, 1, "Observatii:", ""));
+  p.memo_field.clear();
   p.form_rows = 100;
   return p;
+}
+
+// The edit of page O goes straight to the memo window, then to the save
+// question; the other pages are read with the firm's checks.
+std::function<bool(Operation&, const Window&)> read_page(std::function<bool(Operation&, const Window&)> read) {
+  return [read](Operation& op, const Window& form) {
+    if (op.sub != "O") {
+      if (read) return read(op, form);
+      const xb::Value r = H_READ(form).deref();
+      return r.is_logical() && r.logical();
+    }
+    memo_window("firm", "OBS");
+    return true;
+  };
 }
 
 // The pages' tables, one per page of each kept firm table, live as long
@@ -226,6 +249,18 @@ xb::Value pulldown(const RefTable& t, size_t item) {
   return xb::Value::array(std::move(items));
 }
 
+// The reports program's browse of its user file P5 may correct the firm
+// it names from the picker.
+bool from_p5_browse(const Window& caller) {
+  if (!reports_program() || !caller || caller.kind() != 'f') return false;
+  const xb::Value& params = caller.slot(W_PARAMS).deref();
+  if (!params.is_array() || params.arr().size() < FP_AREA) return false;
+  const xb::Value& area = params.arr()[FP_AREA - 1].deref();
+  const std::string alias = area.is_number() ? dbf::WorkAreas::of(rt()).alias(xb::to_int(area.n()))
+                            : area.is_string() ? area.str() : std::string();
+  return upper(xb::text::trim(alias)) == "P5";
+}
+
 RefTable firms() {
   RefTable t = screens::kept("FIRM");
   auto init = t.after_init;
@@ -233,12 +268,25 @@ RefTable firms() {
     if (init) init(op);
     init_new(op);
   };
+  t.after_fill = [](const RefTable&) { accounts_into_arrays(); };
+  t.before_store = [](const RefTable&) { arrays_into_accounts(); };
+  t.buffer_variables = account_arrays();
   t.gets = gets;
+  t.read_form = read_page(t.read_form);
   t.extra_items = browse_extras;
   t.item_pulldown = pulldown;
   t.picker_more_columns = screens::hlp_columns(
       "FIRME", {{"codfiscal", column("   Cod fiscal  ", "COD1")}, {"localitate", column("     Localitate     ", "LOCALITATE")}});
   t.picker_columns.resize(2);  // code and short name; the rest by the parameter
+  t.picker_edits = true;
+  t.picker_copy_text = "Alt C      - Copiere firma";
+  t.picker_page_edits = {{con::alt_key('N'), "Alt N      - Modificare firma -observatii", "O"}};
+  t.picker_edits_elsewhere = from_p5_browse;
+  t.picker_needs = {"loc", "jud", "tari"};
+  t.picker_menu_help = "F10        - Meniu ";
+  t.picker_keys = [](const Window& picker) {
+    if (lhcif()) kind::set_func_key_action(picker, kF3, "F3         - Verificare firma", f3_on_browse());
+  };
   return t;
 }
 
@@ -327,6 +375,11 @@ xb::Value s_FIRM_B123(xb::Args&) { return xb::Value(FIRM_B123()); }
 xb::Value s_FIRM_LHCIF(xb::Args&) { return xb::Value(lhcif()); }
 xb::Value s_FIRM_PLIC(xb::Args&) { return xb::Value(FIRM_PLIC()); }
 
+// A picker's coordinate argument (none when not a number).
+std::optional<int> number_arg(xb::Args& a, size_t i) {
+  return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
+}
+
 // HLP_FIRC: the firm picker by fiscal code, typing the fiscal code back.
 // Its table lives as long as the program, one per kept firm table.
 const RefTable& by_fiscal_code(const RefTable& t) {
@@ -342,6 +395,8 @@ const RefTable& by_fiscal_code(const RefTable& t) {
     p->picker_more_columns = nullptr;
     p->picker_edits = true;
     p->picker_copy_text = "Alt C      - Creare firma";
+    p->picker_page_edits.clear();
+    p->picker_edits_elsewhere = nullptr;
     p->operations_table = &t;
   }
   return *p;
@@ -350,10 +405,20 @@ const RefTable& by_fiscal_code(const RefTable& t) {
 xb::Value s_HLP_FIRC(xb::Args& a) {
   const RefTable* t = find_reference_table("FIRM");
   if (!t) return xb::Value(false);
-  auto at = [&](size_t i) -> std::optional<int> {
-    return a[i].deref().is_number() ? std::optional<int>(xb::to_int(a[i].deref().n())) : std::nullopt;
-  };
-  return xb::Value(ref_hlp(by_fiscal_code(*t), at(1), at(2), at(3), a[4].deref()));
+  return xb::Value(ref_hlp(by_fiscal_code(*t), number_arg(a, 1), number_arg(a, 2), number_arg(a, 3), a[4].deref()));
+}
+
+// HLP_FIRM: the common picker; its F3 checks the firm as of dDate (the
+// sixth argument), the company-status variables emptied afterwards.
+xb::Value s_HLP_FIRM(xb::Args& a) {
+  const RefTable* t = find_reference_table("FIRM");
+  if (!t) return xb::Value(false);
+  const bool status = lhcif();
+  if (status) rt().assign("HCIF_DATA", a[6].deref().is_date() ? a[6].deref() : xb::Value(xb::Date()));
+  const bool chosen = ref_hlp(*t, number_arg(a, 1), number_arg(a, 2), number_arg(a, 3), a[4].deref(), a.str(5, ""));
+  if (status)
+    for (const char* v : {"HCIF_DATA", "HCIF_CIF"}) rt().assign(v, xb::Value(std::string()));
+  return xb::Value(chosen);
 }
 
 // FIRM_VIEW("W") opens the firm's web page; the other pages are the
@@ -395,6 +460,7 @@ void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
   r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
   r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
+  r.add("HLP_FIRM", ref::firm::s_HLP_FIRM);
 }
 
 }  // namespace vd

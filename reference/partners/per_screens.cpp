@@ -49,6 +49,7 @@ bool firm_browse(const RefTable& t) {
   only.dispatch = nullptr;
   only.title = t.title + " / " + xb::text::trim(text_of(f, "INITIALE"));
   only.name_order_field.clear();  // the firm's column bounds the scan
+  only.browse_order = 3;
   for (Column& c : only.columns)
     if (c.field == "CODFIRMA") {
       c.filter_text = rtrim(text_of(f, "COD"));

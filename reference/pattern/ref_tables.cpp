@@ -60,6 +60,26 @@ std::function<xb::Value()> name_in(std::string own_alias, std::string own_field,
   };
 }
 
+// The persons' listing by firm: "short name - code" over each firm's persons.
+std::function<std::string()> person_firm_heading() {
+  auto name = name_in("per", "CODFIRMA", "firm", "INITIALE");
+  return [name] {
+    const xb::Value n = name();
+    const std::string shown = n.is_string() ? xb::text::trim(n.str()) : std::string();
+    return (shown.empty() ? std::string("???") : shown) + " - " + xb::text::trim(text_of(table_of("per"), "CODFIRMA"));
+  };
+}
+
+// The persons' listing by locality: its name in capitals over its persons.
+std::function<std::string()> person_locality_heading() {
+  auto name = name_in("per", "LOCALITATE", "loc", "DENUM");
+  return [name] {
+    const xb::Value n = name();
+    const std::string shown = n.is_string() ? xb::text::trim(n.str()) : std::string();
+    return shown.empty() ? std::string("???") : upper(shown);
+  };
+}
+
 xb::Value locality_picker() {
   return checks::picker("HLP_LOC", {xb::Value::num(5), xb::Value(), xb::Value::num(20), xb::Value(false)});
 }
@@ -260,9 +280,13 @@ RefTable per_table() {
                column("  Functia      ", "FUNCTIA", Filter::kCode)};
   PrintColumn firm = print_column("             Firma            ", "CODFIRMA");
   firm.value = name_in("per", "CODFIRMA", "firm", "INITIALE");
+  firm.left_out_in_order = 3;
+  PrintColumn locality = print_column("    Localitatea     ", "LOCALITATE");
+  locality.left_out_in_order = 4;
   t.print_columns = {print_column("Marca", "MARCA"), print_column("       Nume si prenume        ", "NUME"),
-                     print_column("    Localitatea     ", "LOCALITATE"), firm,
-                     print_column("    Functia    ", "FUNCTIA")};
+                     locality, firm, print_column("    Functia    ", "FUNCTIA")};
+  t.print_groups = {{3, [] { return field_of(table_of("per"), "CODFIRMA"); }, person_firm_heading()},
+                    {4, [] { return field_of(table_of("per"), "LOCALITATE"); }, person_locality_heading()}};
   t.total_digits = 5;
   t.listing_kinds = {{"Simpla  ", 1}, {"Completa", 2}};
   t.print = per_print;

@@ -76,6 +76,15 @@ struct PrintColumn {
   int width = 0;
   std::function<xb::Value()> value;   // replaces the field when set
   std::function<xb::Value()> second;  // a second line under the value when set
+  int left_out_in_order = 0;          // not listed while the listing reads in this order
+};
+
+// The simple listing's rows grouped while it reads in an index order: a
+// heading over each run of rows with the same key.
+struct PrintGroup {
+  int order = 0;
+  std::function<xb::Value()> key;
+  std::function<std::string()> heading;
 };
 
 // Where a field may be typed into, by operation.
@@ -103,6 +112,8 @@ struct FormItem {
   xb::Value shows;                    // with no field: a block whose value is shown after the label
   bool optional = false;              // left out, and the rows under it moved up one, when the
                                       // table has no such field
+  xb::Value data;                     // a block reading and setting the value in place of the
+                                      // buffer variable (field then only names the GET)
 };
 
 // A table whose records may name a key of this one: the delete is refused
@@ -170,6 +181,7 @@ struct RefTable {
   std::vector<std::string> menu_items{"Vizualizare ", "Modificare ", "Adaugare ", "Stergere ",
                                       "Listare selectiva ", "Esc-revenire "};
   std::vector<Column> columns;
+  int browse_order = 1;               // the index order the browse reads in
   // Extra bar commands (H_NEWBCMD arrays) inserted before the listing item.
   std::function<std::vector<xb::Value>(const RefTable&, const Window& browse)> extra_items;
   // The pull-down (H_NEWPCMD array) of bar item i (0 view, 1 edit, 2 add)
@@ -194,6 +206,7 @@ struct RefTable {
   std::string operations_prefix;
   std::string operations_alias;
   std::vector<PrintColumn> print_columns;
+  std::vector<PrintGroup> print_groups;
   int total_digits = 4;               // " TOTAL:" count width
   bool print_total = true;            // the " TOTAL:" line after the rows
   std::string total_label = " TOTAL:";  // what precedes the count
@@ -212,8 +225,25 @@ struct RefTable {
   std::function<void(dbf::Table*, const std::string& typed)> picker_start;
   // Further keys of the picker window (after the standard ones).
   std::function<void(const Window& picker)> picker_keys;
-  bool picker_edits = false;          // from a form field also Alt M (edit) and Alt A (add)
+  // From a form field, while the table is writable, also Alt M (edit) and
+  // Alt A (add); from elsewhere picker_edits_elsewhere decides.
+  bool picker_edits = false;
   std::string picker_copy_text;       // with picker_edits, Alt C (a copy of the current record) so named
+  // With picker_edits, further keys editing one page (the sub-operation)
+  // of the current record, after Alt M.
+  struct PageEdit {
+    int key = 0;
+    std::string help;
+    std::string sub;
+  };
+  std::vector<PageEdit> picker_page_edits;
+  // The edits a picker called from elsewhere than a form field (the
+  // window active at the call, maybe none) offers: only Alt M when true.
+  std::function<bool(const Window& caller)> picker_edits_elsewhere;
+  // Aliases that must all be catalogued for the picker's record operations
+  // (Alt V, the edits, F10).
+  std::vector<std::string> picker_needs;
+  std::string picker_menu_help = "F10        - Meniu de operatii";
   const RefTable* operations_table = nullptr;  // where the picker's Alt keys operate (default: itself)
   // Columns the picker adds per call (parameters, supplementary fields) to
   // its FColumns; the table is selected.
@@ -231,6 +261,14 @@ struct RefTable {
   std::function<std::string(const RefTable&)> record_key;
   // The key the buffer holds, as order 1 seeks it (default <ALIAS>_<KEY>).
   std::function<xb::Value(const RefTable&)> buffer_key;
+  // The buffer's own shape, with or without an operation running: after
+  // every init and read (before after_init / after_read), and before every
+  // write (after before_write).
+  std::function<void(const RefTable&)> after_fill;
+  std::function<void(const RefTable&)> before_store;
+  // Buffer variables besides <ALIAS>_<FIELD> (what after_fill makes), each
+  // record operation's own.
+  std::vector<std::string> buffer_variables;
   // After the generic init / read / before the generic write.
   std::function<void(Operation&)> after_init;
   std::function<void(Operation&)> after_read;

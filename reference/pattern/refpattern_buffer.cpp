@@ -83,6 +83,7 @@ void ref_init(const RefTable& t) {
   set_buffer(t, "NB_UPD", xb::Value::num(0));
   if (!t.memo_field.empty()) rt().assign(upper(t.alias) + "_OBSL", xb::Value("N"));
   supl_load(t);
+  if (t.after_fill) t.after_fill(t);
   if (Operation* op = current_operation(); op && op->table == &t && t.after_init) t.after_init(*op);
 }
 
@@ -98,11 +99,13 @@ void ref_read(const RefTable& t) {
   if (!t.memo_field.empty()) rt().assign(upper(t.alias) + "_OBSL", xb::Value("N"));
   supl_load(t);
   remember_related(t);
+  if (t.after_fill) t.after_fill(t);
   if (Operation* op = current_operation(); op && op->table == &t && t.after_read) t.after_read(*op);
 }
 
 bool ref_write(const RefTable& t) {
   if (Operation* op = current_operation(); op && op->table == &t && t.before_write) t.before_write(*op);
+  if (t.before_store) t.before_store(t);
   supl_store(t);
   dbf::Status s = recbuf_write(rt(), t.alias);
   if (!s.ok()) {

@@ -255,7 +255,7 @@ bool ref_all(const RefTable& t, const std::string& op) {
   if (t.browse) return t.browse(t, op);
   dbf::Table* tb = table_of(t.alias);
   if (!tb || !select_alias(t.alias)) return false;
-  (void)tb->set_order(1);
+  (void)tb->set_order(t.browse_order);
   xb::Runtime::PrivateScope scope(rt());
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   std::shared_ptr<bool> by_order = name_order_start(t);
@@ -276,6 +276,34 @@ bool ref_all(const RefTable& t, const std::string& op) {
 // --- Listing -------------------------------------------------------------------------
 
 namespace {
+
+// The order the listing reads in: the browse's, else the table's.
+int listing_order(dbf::Table* tb) {
+  const xb::Value* w = rt().var("X_WFILE");
+  const Window browse = Window::from(w ? w->deref() : xb::Value());
+  if (browse) {
+    const xb::Value& p = browse.slot(W_PARAMS).deref();
+    if (p.is_array() && p.arr().size() >= FP_ORDER && p.arr()[FP_ORDER - 1].deref().is_number())
+      return xb::to_int(p.arr()[FP_ORDER - 1].deref().n());
+  }
+  return tb ? tb->order() : 0;
+}
+
+// The rows' group of the order, NIL when the order has none.
+xb::Value order_group(const RefTable& t, int order) {
+  for (const PrintGroup& g : t.print_groups) {
+    if (g.order != order) continue;
+    auto heading = g.heading;
+    auto key = g.key;
+    return call_named("H_NEWGROUP", {native_block([heading](xb::Runtime&, std::span<xb::Value>) {
+                                       return xb::Value(heading());
+                                     }),
+                                     xb::Value(), native_block([key](xb::Runtime&, std::span<xb::Value>) {
+                                       return key();
+                                     })});
+  }
+  return xb::Value();
+}
 
 // A heading between two box lines, as wide as the column.
 xb::Value boxed_heading(const std::string& heading, size_t width) {
@@ -301,8 +329,10 @@ bool ref_print_simple(const RefTable& t) {
   make_private("X_OPER", xb::Value("P"));
   if (!X_ACCESTEST("P")) return true;
   if (!registered("H_NEWPCOLUMN") || !registered("H_NEWGROUP") || !registered("X_SELLIST")) return true;
+  const int order = listing_order(table_of(t.alias));
   xb::Array columns;
   for (const PrintColumn& c : t.print_columns) {
+    if (c.left_out_in_order != 0 && c.left_out_in_order == order) continue;
     size_t width = c.width > 0 ? static_cast<size_t>(c.width) : c.heading.size();
     std::string alias = t.alias, field = c.field;
     auto computed = c.value;
@@ -325,8 +355,11 @@ bool ref_print_simple(const RefTable& t) {
     return xb::Value(total + n);
   });
   xb::Value group = call_named("H_NEWGROUP", {xb::Value(), label, constant_block(xb::Value(true))});
+  xb::Array groups;
+  if (t.print_total) groups.push_back(group);
+  if (xb::Value rows = order_group(t, order); !rows.is_nil()) groups.push_back(rows);
   call_named("X_SELLIST", {xb::Value::array(std::move(columns)),
-                           t.print_total ? xb::Value::array({group}) : xb::Value()});
+                           groups.empty() ? xb::Value() : xb::Value::array(std::move(groups))});
   return true;
 }
 

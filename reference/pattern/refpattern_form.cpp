@@ -70,31 +70,13 @@ xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
 }
 
-// The memo window, 50 characters a line; its text is kept when the
-// editor ends with a save.
-void edit_memo(const RefTable& t) {
-  const std::string var = buffer_name(t.alias, t.memo_field);
-  xb::Value text = buffer(t, t.memo_field);
-  if (!text.is_string()) text = xb::Value(std::string());
-  const int top = std::max(1, con::console().screen().rows() / 2 - 8);
-  const int left = std::max(0, con::console().screen().cols() / 2 - 27);
-  xb::Value items = xb::Value::array({text});
-  xb::Value params = xb::Value::array({xb::Value("E"), xb::Value::num(4), xb::Value(true), xb::Value(true),
-                                       xb::Value::num(50), xb::Value::num(66)});
-  Window w = H_NEWMEMO("", top, left, top + 14, left + 53, xb::Value("Observatii"), {}, items, params);
-  xb::Value r = H_POPUPWINDOW(w).deref();
-  const xb::Value& edited = w.slot(W_ITEMS).deref();
-  if (r.is_logical() && r.logical() && edited.is_array() && !edited.arr().empty() && edited.arr()[0].deref().is_string())
-    rt().assign(var, edited.arr()[0].deref());
-}
-
 // The memo's question: "D" opens the memo window, the answer returns to "N".
 xb::Value memo_post(const RefTable& t) {
   const RefTable* tp = &t;
   return native_block([tp](xb::Runtime& r, std::span<xb::Value> a) {
     std::string v = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
     if (v != "D" && v != "N") return xb::Value(H_VALID(false, "Eronat, tastati: D,N !"));
-    if (v == "D") edit_memo(*tp);
+    if (v == "D") memo_window(tp->alias, tp->memo_field);
     r.assign(upper(tp->alias) + "_OBSL", xb::Value("N"));
     return xb::Value(true);
   });
@@ -112,6 +94,23 @@ void add_memo_items(const RefTable& t, const std::string& op, xb::Array& items) 
 }
 
 }  // namespace
+
+void memo_window(const std::string& alias, const std::string& field) {
+  const std::string var = buffer_name(alias, field);
+  const xb::Value* held = rt().var(var);
+  xb::Value text = held ? held->deref() : xb::Value();
+  if (!text.is_string()) text = xb::Value(std::string());
+  const int top = std::max(1, con::console().screen().rows() / 2 - 8);
+  const int left = std::max(0, con::console().screen().cols() / 2 - 27);
+  xb::Value items = xb::Value::array({text});
+  xb::Value params = xb::Value::array({xb::Value("E"), xb::Value::num(4), xb::Value(true), xb::Value(true),
+                                       xb::Value::num(50), xb::Value::num(66)});
+  Window w = H_NEWMEMO("", top, left, top + 14, left + 53, xb::Value("Observatii"), {}, items, params);
+  xb::Value r = H_POPUPWINDOW(w).deref();
+  const xb::Value& edited = w.slot(W_ITEMS).deref();
+  if (r.is_logical() && r.logical() && edited.is_array() && !edited.arr().empty() && edited.arr()[0].deref().is_string())
+    rt().assign(var, edited.arr()[0].deref());
+}
 
 Window ref_gets(Operation& op) {
   const RefTable& t = *op.table;
@@ -136,7 +135,8 @@ Window ref_gets(Operation& op) {
     int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
     bool check_key = op.op == "A" && item.field == t.key_field;
     std::string var = buffer_name(t.alias, item.field);
-    xb::Value f = GETNEW(item.row, col, variable_block(var), get_field_name(item.field), picture_of(t, item), item.when,
+    xb::Value f = GETNEW(item.row, col, item.data.is_block() ? item.data : variable_block(var),
+                         get_field_name(item.field), picture_of(t, item), item.when,
                          post_block(t, item, check_key), "", item.f1);
     set_status(f, status_for(item, op.op));
     make_private(get_field_name(item.field), f);

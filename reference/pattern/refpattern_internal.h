@@ -91,6 +91,10 @@ void supl_store(const RefTable& t);
 int supl_rows(const RefTable& t);
 void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
 
+// The memo window of a buffer field, 50 characters a line; its text is
+// kept when the editor ends with a save.
+void memo_window(const std::string& alias, const std::string& field);
+
 // FColumns of a browse or picker over the table's current area.
 xb::Value browse_columns(const RefTable& t, const std::vector<Column>& columns);
 

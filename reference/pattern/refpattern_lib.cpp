@@ -1,5 +1,7 @@
 // HLP_<X>: the pick list of a reference table, started near the value
 // being typed and typing the chosen code back into the caller's field.
+#include <algorithm>
+
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
@@ -103,36 +105,72 @@ xb::Value add_key(const RefTable* tp, const std::string& sub) {
   });
 }
 
-void edit_keys(const RefTable& t, const Window& w) {
+// Which record edits the picker offers.
+enum class Edits { kNone, kEditOnly, kAll };
+
+// The table's own file, not opened read-only nor catalogued so.
+bool writable(const RefTable& t, dbf::Table* tb) {
+  const int entry = catalog_entry(t.alias);
+  return tb && !tb->read_only() && (entry == 0 || catalog_access_mode(entry) == "W");
+}
+
+Edits edits_of(const RefTable& t, dbf::Table* tb, const Window& caller) {
+  if (!t.picker_edits || !writable(t, tb)) return Edits::kNone;
+  if (caller && caller.kind() == 'g') return Edits::kAll;
+  return t.picker_edits_elsewhere && t.picker_edits_elsewhere(caller) ? Edits::kEditOnly : Edits::kNone;
+}
+
+// An edit of the current row (sub: the page) and the list on it again.
+xb::Value edit_key(const RefTable* tp, const std::string& sub) {
+  return native_block([tp, sub](xb::Runtime&, std::span<xb::Value>) {
+    Window w = running_picker();
+    if (!w || browse_recno(w) == 0) return xb::Value(true);
+    ref_op(*tp, "E", sub);
+    HF_REFRCURRENT(w, false);
+    return xb::Value(true);
+  });
+}
+
+void edit_keys(const RefTable& t, const Window& w, Edits edits) {
   const RefTable* tp = t.operations_table ? t.operations_table : &t;
-  kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word,
-                            native_block([tp](xb::Runtime&, std::span<xb::Value>) {
-                              Window w = running_picker();
-                              if (!w || browse_recno(w) == 0) return xb::Value(true);
-                              ref_op(*tp, "E");
-                              HF_REFRCURRENT(w, false);
-                              return xb::Value(true);
-                            }));
+  kind::set_func_key_action(w, kAltM, "Alt M      - Modificare " + t.view_key_word, edit_key(tp, ""));
+  if (edits != Edits::kAll) return;
+  for (const RefTable::PageEdit& page : t.picker_page_edits)
+    kind::set_func_key_action(w, page.key, page.help, edit_key(tp, page.sub));
   kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare " + t.view_key_word, add_key(tp, ""));
   if (!t.picker_copy_text.empty()) kind::set_func_key_action(w, kAltC, t.picker_copy_text, add_key(tp, "o"));
 }
 
-void picker_keys(const RefTable& t, const Window& w, bool from_field) {
-  const RefTable* tp = &t;
+// The F10 menu's operations, as the keys offer them.
+std::string menu_letters(const RefTable& t, Edits edits) {
+  switch (edits) {
+    case Edits::kAll: return t.picker_copy_text.empty() ? "VEA" : "VEAo";
+    case Edits::kEditOnly: return "VE";
+    case Edits::kNone: break;
+  }
+  return "V";
+}
+
+bool operations_catalogued(const RefTable& t) {
+  return std::all_of(t.picker_needs.begin(), t.picker_needs.end(), [](const std::string& a) { return catalogued(a); });
+}
+
+void picker_keys(const RefTable& t, const Window& w, Edits edits) {
+  const RefTable* tp = t.operations_table ? t.operations_table : &t;
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
-  if (!t.picker_operations) return;
+  if (!t.picker_operations || !operations_catalogued(t)) return;
   kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare " + t.view_key_word,
                             native_block([tp](xb::Runtime&, std::span<xb::Value>) {
                               ref_op(*tp, "V");
                               return xb::Value(true);
                             }));
-  const std::string letters = t.picker_edits && from_field ? "VEA" : "V";
-  kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
+  if (edits != Edits::kNone) edit_keys(t, w, edits);
+  const std::string letters = menu_letters(t, edits);
+  kind::set_func_key_action(w, con::K_F10, t.picker_menu_help,
                             native_block([letters](xb::Runtime&, std::span<xb::Value>) {
                               return call_named("X_F10", {xb::Value(letters)});
                             }));
-  if (t.picker_edits && from_field) edit_keys(t, w);
 }
 
 }  // namespace
@@ -140,13 +178,13 @@ void picker_keys(const RefTable& t, const Window& w, bool from_field) {
 bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
              const xb::Value& ret, const std::string& kind, bool clear) {
   xb::Runtime::PrivateScope scope(rt());
-  const RefTable* tp = &t;
+  const RefTable* tp = t.operations_table ? t.operations_table : &t;
   make_private("X_OPBLOCK", native_block([tp](xb::Runtime&, std::span<xb::Value> a) {
-                 std::string op = !a.empty() && a[0].is_string() ? a[0].str() : std::string();
-                 return xb::Value(ref_op(*tp, op));
-               }, "{|c| OP_" + t.code + "(c)}"));
+                 auto text = [&](size_t i) { return a.size() > i && a[i].is_string() ? a[i].str() : std::string(); };
+                 return xb::Value(ref_op(*tp, text(0), text(1)));
+               }, "{|c, s| OP_" + t.code + "(c, s)}"));
   const std::string start = typed_value(kind);
-  const bool from_field = H_ACTWINDOW() && H_ACTWINDOW().kind() == 'g';
+  const Window caller = H_ACTWINDOW();
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   xb::Value save = xb::Value::array();
@@ -164,7 +202,7 @@ bool ref_hlp(const RefTable& t, std::optional<int> top, std::optional<int> left,
   std::shared_ptr<bool> by_order = name_order_start(t);
   Window w = picker_window(t, top, left, bottom, *by_order);
   make_private("X_WFILE", w.value());
-  picker_keys(t, w, from_field);
+  picker_keys(t, w, edits_of(t, tb, caller));
   name_order_key(t, w, picker_columns(t), by_order);
   if (t.picker_keys) t.picker_keys(w);
   xb::Value r = H_POPUPWINDOW(w).deref();

@@ -31,6 +31,7 @@ class RecordScope {
     make_private("X_OPER", xb::Value(letter));
     if (dbf::Table* tb = table_of(t.alias))
       for (const dbf::Field& f : tb->fields()) make_private(buffer_name(t.alias, f.name), xb::Value());
+    for (const std::string& v : t.buffer_variables) make_private(v, xb::Value());
     if (!t.memo_field.empty()) make_private(upper(t.alias) + "_OBSL", xb::Value("N"));
     make_private(upper(t.alias) + "_CS", xb::Value());
     for (const RelatedRecord& r : t.related)

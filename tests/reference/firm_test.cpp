@@ -112,6 +112,50 @@ TEST_F(Firms, TheBankPageEditsTheFurtherAccounts) {
   EXPECT_TRUE(rt().eval("FIRM_B123()").logical());
 }
 
+// The further accounts are the buffer's arrays, one slot per account from
+// the second (the table has only the second, without its VAT account):
+// what the bank page saved is read back into them, and what a script puts
+// there is written.
+TEST_F(Firms, TheFurtherAccountsAreTheBuffersArrays) {
+  ASSERT_NO_FATAL_FAILURE(on_firm("1002"));
+  keys("Enter Enter Enter Enter \"BRD\" Enter \"RO49AAAA1B31007593840000\" Enter \"EUR\" Ctrl-W");
+  then({"\"D\""}, 10);
+  ASSERT_TRUE(rt().eval("OP_FIRM(\"E\", \"B\")").logical());
+  vb_->set_idle_hook(nullptr);
+  ASSERT_EQ(firm_field("1002", "BANCA2"), "BRD") << seen_;
+  ASSERT_NO_FATAL_FAILURE(on_firm("1002"));
+  ASSERT_TRUE(rt().eval("FIRM_READ()").logical());
+  struct Case {
+    const char* expr;
+    const char* value;
+  };
+  const Case read[] = {{"FIRM_B123[1]", "BRD"},
+                       {"FIRM_C123[1]", "RO49AAAA1B31007593840000"},
+                       {"FIRM_M123[1]", "EUR"},
+                       {"FIRM_T123[1]", ""},
+                       {"FIRM_B123[3]", ""},
+                       {"STR(LEN(FIRM_B123), 1) + STR(LEN(FIRM_T123), 1)", "33"},
+                       {"TYPE('FIRM_BANCA2') + TYPE('FIRM_CONT2')", "UU"},
+                       {"IF(FIRM_B123(), 'D', 'N')", "D"}};
+  for (const Case& c : read) {
+    const V v = rt().eval(c.expr);
+    EXPECT_EQ(v.is_string() ? xb::text::trim(v.str()) : std::string("<not text>"), c.value) << c.expr;
+  }
+  ASSERT_TRUE(areas().table()->lock_record().ok());
+  (void)rt().eval("FIRM_B123[1] := 'ING', FIRM_M123[1] := 'USD', FIRM_WRITE()");
+  ASSERT_TRUE(areas().table()->commit().ok());
+  EXPECT_EQ(firm_field("1002", "BANCA2"), "ING");
+  EXPECT_EQ(firm_field("1002", "MONEDA2"), "USD");
+  EXPECT_EQ(firm_field("1002", "CONT2"), "RO49AAAA1B31007593840000");
+  // The page shows the arrays as read.
+  seen_.clear();
+  idles_ = 0;
+  then({}, 3);
+  EXPECT_TRUE(rt().eval("OP_FIRM(\"V\", \"B\")").logical());
+  EXPECT_TRUE(saw("2. ING")) << seen_;
+  EXPECT_TRUE(saw("USD")) << seen_;
+}
+
 TEST_F(Firms, TheLookupByFiscalCodeFindsByPrefix) {
   ASSERT_TRUE(H_USEALIAS("firm"));
   struct Case {

@@ -85,5 +85,52 @@ TEST_F(RefPrintTest, TheDictionaryListsItsTermsWithTheirKind) {
     EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
 }
 
+// The persons' simple list read in order 3 is grouped by firm (short name
+// and code over each firm's persons, without the firm column), in order 4
+// by locality (its name in capitals, "???" when unknown, without the
+// locality column); in order 1 it has no groups.
+TEST_F(RefPrintTest, ThePersonsListIsGroupedByFirmOrLocalityInThoseOrders) {
+  for (const schema::TableLayout* t : {&schema::per(), &schema::firm(), &schema::loc(), &schema::jud(), &schema::tari()})
+    add_table(*t, "");
+  add_rows("loc", {{{"DENUM", Value("Bucuresti")}, {"TARA", Value("RO ")}, {"JUD", Value("B ")}}});
+  add_rows("firm", {{{"COD", Value("1001")}, {"INITIALE", Value("ALFA")}, {"LOCALITATE", Value("Bucuresti")}}});
+  add_rows("per", {{{"MARCA", Value("P1")}, {"NUME", Value("Popescu Ion")}, {"CODFIRMA", Value("1001")},
+                    {"LOCALITATE", Value("Bucuresti")}},
+                   {{"MARCA", Value("P2")}, {"NUME", Value("Ionescu Ana")}},
+                   {{"MARCA", Value("P3")}, {"NUME", Value("Marin Dan")}, {"CODFIRMA", Value("9999")},
+                    {"LOCALITATE", Value("Cluj")}}});
+  struct Case {
+    int order;
+    std::vector<const char*> in_order;  // the listing's texts, in this order
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {1, {"Localitatea", "Firma", "Popescu Ion", "Bucuresti", "ALFA", "Ionescu Ana", "Marin Dan", "???", " TOTAL:    3"},
+       {"ALFA - 1001", "BUCURESTI"}},
+      {3, {"Localitatea", "??? - \r", "Ionescu Ana", "ALFA - 1001", "Popescu Ion", "Bucuresti", "??? - 9999",
+           "Marin Dan", "Cluj", " TOTAL:    3"},
+       {"Firma"}},
+      {4, {"Firma", "???\r", "Ionescu Ana", "BUCURESTI", "Popescu Ion", "ALFA", "???\r", "Marin Dan", " TOTAL:    3"},
+       {"Localitatea", "Bucuresti", "Cluj"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* alias : {"firm", "loc", "per"}) ASSERT_TRUE(H_USEALIAS(alias, Value(), "", 0));
+    ASSERT_TRUE(work_areas().table()->set_order(c.order).ok() && work_areas().table()->go_top().ok());
+    keys("\"DISC\" Enter");
+    EXPECT_TRUE(eval("PER_PRINT(1)").logical());
+    std::string got;
+    for (const auto& e : fs::directory_iterator(dir + "LISTE"))
+      if (e.path().extension() == ".LST") got = slurp(e.path().string());
+    size_t at = 0;
+    for (const char* part : c.in_order) {
+      const size_t found = got.find(part, at);
+      EXPECT_NE(found, std::string::npos) << c.order << ": " << part << "\n" << visible(got);
+      if (found != std::string::npos) at = found + 1;
+    }
+    for (const char* part : c.absent) EXPECT_EQ(got.find(part), std::string::npos) << c.order << ": " << part << "\n" << visible(got);
+    H_CLOSEALIAS();
+  }
+}
+
 }  // namespace
 }  // namespace vd::test
