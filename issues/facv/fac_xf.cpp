@@ -16,15 +16,7 @@ namespace facxf {
 
 Value fnum(dbf::Table* t, const char* field, int dec) { return Value::num(fval(t, field), dec); }
 
-double fval(dbf::Table* t, const char* field) {
-  Value v = field_of(t, field);
-  return v.is_number() ? v.n() : 0;
-}
-
-xb::Date fdate(dbf::Table* t, const char* field) {
-  Value v = field_of(t, field);
-  return v.is_date() ? v.date() : xb::Date{};
-}
+double fval(dbf::Table* t, const char* field) { return docvalid::fnum(t, field); }
 
 std::string lookup_text(const char* alias, const std::string& key, const char* field, const std::string& missing) {
   dbf::Table* t = table_of(alias);

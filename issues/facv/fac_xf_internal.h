@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "goods/stock/doc_valid.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -12,7 +13,7 @@ namespace vd::facxf {
 xb::Value fnum(dbf::Table* t, const char* field, int dec);
 double fval(dbf::Table* t, const char* field);
 // A date field (empty when missing).
-xb::Date fdate(dbf::Table* t, const char* field);
+using docvalid::fdate;
 // A text field of the record order 1 keys with `key` in the open table
 // `alias`, or `missing` when the table is closed or has no such record;
 // the table's order and position are given back.
