@@ -8,6 +8,7 @@
 #include "framework/data/netlib.h"
 #include "goods/catalog/functions.h"
 #include "issues/functions.h"
+#include "payments/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -65,6 +66,7 @@ void FUNCTIIEXTERNE(xb::Registry& r) {
   register_catalog_functions(r);
   register_receipts_functions(r);
   register_issues_functions(r);
+  register_payments_functions(r);
   register_goods_functions(r);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/functions.h"
 #include "goods/catalog/functions.h"
 #include "issues/functions.h"
+#include "payments/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -34,6 +35,7 @@ void register_all(Registry& r) {
   vd::register_catalog_functions(r);
   vd::register_receipts_functions(r);
   vd::register_issues_functions(r);
+  vd::register_payments_functions(r);
   vd::register_goods_functions(r);
 }
 
