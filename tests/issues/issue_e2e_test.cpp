@@ -3,7 +3,10 @@
 // seen through a 25 x 80 virtual console.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "issues/fac/fac_schema.h"
+#include "receipts/lotm/lotm_schema.h"
 #include "platform/xbase/text.h"
 #include "tests/support/demo_e2e.h"
 
@@ -115,6 +118,51 @@ TEST_F(IssueE2E, AReturnTakesItsLineFromTheInvoiceItRefersTo) {
   EXPECT_EQ(xb::text::trim(text_of(lines[0], "CODMAT")), "BIRO002");
   EXPECT_EQ(text_of(lines[0], "GEST"), "M1  ");
   EXPECT_DOUBLE_EQ(number_of(lines[0], "CANT"), -50);
+}
+
+// What has gone out of each lot: receipt + article + location -> IESIRI.
+std::map<std::string, double> issued(const std::string& dir) {
+  std::map<std::string, double> out;
+  for (const Row& r : stored(dir, schema::lotm()))
+    out[text_of(r, "NRTRAN") + xb::text::trim(text_of(r, "CODMAT")) + "/" + xb::text::trim(text_of(r, "GEST"))] =
+        number_of(r, "IESIRI");
+  return out;
+}
+
+// Invoice 000002 validated final from its form: the type's script prices
+// it, the totals window is accepted, the lots give out what it sells; its
+// cancellation puts every quantity back.
+TEST_F(IssueE2E, AnInvoiceValidatedTakesItsQuantitiesOutOfTheLotsAndItsCancellationPutsThemBack) {
+  const std::map<std::string, double> before = issued(dir_);
+  const std::vector<std::string> edit_and_choose = {"Up Up",              // from the return up to FACT 000002
+                                                    "Right Right Enter",  // Modificare
+                                                    "Ctrl-W",             // the header as it is
+                                                    "Ctrl-W", "Enter",    // the free text and the lines as they are
+                                                    "Enter"};             // the first choice of the pull-down
+  std::vector<std::string> validate = edit_and_choose;
+  validate.insert(validate.end(), {"Ctrl-W", "\"D\"", "Esc"});  // the totals as computed, saved
+  run("OP_FAC()", validate);
+  EXPECT_TRUE(saw("Validare finala")) << tail();
+  EXPECT_TRUE(saw("Total livrare:                    500.10")) << tail();
+  Row doc;
+  for (Row& r : stored(dir_, schema::fac()))
+    if (text_of(r, "TIP") + text_of(r, "NRFAC") == "FACT 000002") doc = std::move(r);
+  EXPECT_EQ(text_of(doc, "STARE"), "V  ") << tail();
+  EXPECT_DOUBLE_EQ(number_of(doc, "VALINC"), 561.11);
+  EXPECT_DOUBLE_EQ(number_of(doc, "VALLIV"), 500.10);
+  std::map<std::string, double> after = issued(dir_);
+  std::map<std::string, double> expected = before;
+  for (const Row& l : lines_of(dir_, "FACT 000002"))
+    expected[text_of(l, "NRTRAN") + xb::text::trim(text_of(l, "CODMAT")) + "/" + xb::text::trim(text_of(l, "GEST"))] +=
+        number_of(l, "CANT");
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(expected["I00001ALIM006/D1"], 30);  // the invoice's coffee
+
+  std::vector<std::string> cancel = edit_and_choose;  // "Anulare" is the only choice
+  cancel.push_back("Esc");
+  run("OP_FAC()", cancel);
+  EXPECT_TRUE(saw("Anulare")) << tail();
+  EXPECT_EQ(issued(dir_), before) << tail();
 }
 
 }  // namespace
