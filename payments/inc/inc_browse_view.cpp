@@ -5,6 +5,7 @@
 #include "framework/session/access.h"
 #include "payments/inc/inc_browse.h"
 #include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -48,7 +49,10 @@ Window calling_browse(dbf::Table* t) {
   if (!w || t->eof()) return {};
   const Value& pos = w.slot(W_PARAMS).deref();
   const Value area = pos.is_array() && pos.arr().size() >= FP_AREA ? pos.arr()[FP_AREA - 1].deref() : Value();
-  if (!area.is_string() || upper(area.str()) != "INC" || browse_recno(w) != t->recno()) return {};
+  auto& wa = dbf::WorkAreas::of(xb::Runtime::current());
+  const bool ours = area.is_number() ? static_cast<int>(area.n()) == wa.area_of("inc")
+                                     : area.is_string() && upper(area.str()) == "INC";
+  if (!ours || browse_recno(w) != t->recno()) return {};
   return w;
 }
 
@@ -102,8 +106,6 @@ bool INC_VIEW() {
     H_ENDWINDOW(form);
     if (!browse || (key != con::K_PGUP && key != con::K_PGDN)) break;
     if (HF_SKIP(key == con::K_PGDN ? 1 : -1, browse, false) == 0) break;
-    (void)select_alias("inc");
-    if (const uint32_t r = browse_recno(browse)) (void)t->go_to(r);
   }
   (void)select_alias("inc");
   return true;
