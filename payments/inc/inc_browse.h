@@ -82,6 +82,12 @@ bool inc_register(const std::string& mode);
 // INC_VIEW(): operation "V" on the current document.  Always true.
 bool INC_VIEW();
 
+// HLP_OBS2FAC(cValue, nWidth): on a collection or payment whose type has
+// the flag "c" and whose kind's rubric exists, that rubric's list started
+// on the value, the term chosen padded to the width; otherwise the plain
+// code help.
+bool HLP_OBS2FAC(const std::string& value, int width);
+
 // The browse running now (X_WFILE), none outside it.
 Window current_browse();
 

@@ -6,6 +6,7 @@
 #include "documents/accounts/account.h"
 #include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_browse.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -179,7 +180,11 @@ Value help_of(Col c, const Journal& j) {
     case Col::kNrCmd: return rubric_help("Nr.comanda  ");
     case Col::kNrFac: return settled_help();
     case Col::kObs2:
-      return named_help("HLP_OBS2FAC", [] { return std::vector<Value>{Value(text("OBS2FAC")), Value::num(27)}; });
+      return native_block([](xb::Runtime&, std::span<Value> a) {
+        const Value typed = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1]
+                                                                                          : Value("");
+        return Value(HLP_OBS2FAC(typed.is_string() ? typed.str() : "", 27));
+      }, "{|c| HLP_OBS2FAC(c[6], 27)}");
     case Col::kPartener:
       return named_help("HLP_PART", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPPART"))};
@@ -198,14 +203,7 @@ Value help_of(Col c, const Journal& j) {
 }
 
 // The rubrics of the second explanation line turn it into a code.
-bool explanation_rubric() {
-  for (const char* kind : {"I", "P"}) {
-    if (!registered("INC_LOBSFAC")) return false;
-    const Value v = call_named("INC_LOBSFAC", {Value(kind)});
-    if (v.is_logical() && v.logical()) return true;
-  }
-  return false;
-}
+bool explanation_rubric() { return INC_LOBSFAC("I") || INC_LOBSFAC("P"); }
 
 Value filter_for(Col c, bool rubric) {
   switch (c) {

@@ -3,6 +3,7 @@
 // PgUp move the browse and show the next or previous document.
 #include "framework/data/recbuf.h"
 #include "framework/session/access.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_browse.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
@@ -56,11 +57,7 @@ Window calling_browse(dbf::Table* t) {
   return w;
 }
 
-bool closed_sheet(dbf::Table* t) {
-  if (!registered("INC_EXSOLD")) return false;
-  const Value v = call_named("INC_EXSOLD", {Value(text_of(t, "NRJUR")), Value(text_of(t, "NRFILA"))});
-  return v.is_logical() && v.logical();
-}
+bool closed_sheet(dbf::Table* t) { return INC_EXSOLD(text_of(t, "NRJUR"), text_of(t, "NRFILA")); }
 
 bool final_document(dbf::Table* t) {
   const std::string state = text_of(t, "STARE");
@@ -69,10 +66,10 @@ bool final_document(dbf::Table* t) {
 
 // The entry form, shown only; none when the form is not in the program.
 Window view_form(dbf::Table* t) {
-  if (!function_available("INC_READ") || !function_available("INC_GETS")) return {};
+  if (!function_available("INC_GETS")) return {};
   const bool closed = closed_sheet(t), final = final_document(t);
   (void)select_alias("inc");
-  (void)call_named("INC_READ", {});
+  INC_READ();
   Window form = Window::from(call_named("INC_GETS", {Value(closed), Value(final)}).deref());
   if (form)
     kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",

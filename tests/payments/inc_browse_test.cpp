@@ -76,7 +76,6 @@ Value fake_gets(xb::Args& a) {
   calls().push_back(title);
   return H_NEWGETWINDOW("", 8, 10, 14, 60, Value(title), {}, Value::array()).value();
 }
-Value fake_read(xb::Args&) { return Value(true); }
 
 std::vector<std::string> rows_of(const std::string& screen) {
   std::vector<std::string> out;
@@ -369,12 +368,9 @@ TEST_F(IncBrowse, TheViewPagesThroughTheBrowse) {
       {"down at the end", kPickMIC + Keys{"Up", "Right Enter", "PgDn", "PgDn"}, "OP_INC()",
        {"VIZUALIZARE -------------------- .T. .F.", "VIZUALIZARE CH-3 .F. .T."}, true},
       {"any other key", kPickMIC + Keys{"Right Enter", "Enter"}, "OP_INC()", {"VIZUALIZARE CH-3 .F. .T."}, true},
-      {"outside the browse", {"PgUp"}, "OP_INC('V')", {"VIZUALIZARE OP-9 .T. .T."}, false},
+      {"outside the browse", {"PgUp"}, "OP_INC('V')", {"VIZUALIZARE OP-9 .F. .T."}, false},
   };
   start();
-  // The sheet 250001 has its balance; the one after it is open.
-  rt().registry().add("INC_EXSOLD", [](xb::Args& a) { return Value(a[2].str() != "250002"); });
-  rt().registry().add("INC_READ", fake_read);
   rt().registry().add("INC_GETS", fake_gets);
   // Without a mouse the keys are spelled out on the bottom row.
   H_MPRESENT(false);
@@ -395,7 +391,6 @@ TEST_F(IncBrowse, TheViewPagesThroughTheBrowse) {
 
 TEST_F(IncBrowse, TheViewWithoutTheFormSaysSo) {
   start();
-  rt().registry().add("INC_READ", fake_read);
   rt().registry().add("INC_GETS", nullptr);
   run(kPickMIC + Keys{"Right Enter"});
   EXPECT_NE(seen_.find("Functia INC_GETS nu este disponibila !"), std::string::npos) << seen_;
@@ -407,8 +402,6 @@ TEST_F(IncBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
   const std::tuple<const char*, std::vector<std::string>, bool> cases[] = {
       {"OP_INC('V')", {"VIZUALIZARE DP-2 .T. .F."}, false}, {"OP_INC()", {}, true}};
   start();
-  rt().registry().add("INC_EXSOLD", [](xb::Args& a) { return Value(a[2].str() != "250002"); });
-  rt().registry().add("INC_READ", fake_read);
   rt().registry().add("INC_GETS", fake_gets);
   ASSERT_TRUE(H_USEALIAS("inc", Value(), "S"));
   dbf::Table* t = areas().table(areas().area_of("inc"));
