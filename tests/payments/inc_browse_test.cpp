@@ -4,6 +4,8 @@
 // listings offered, and INC_VIEW paging through the browse.
 #include <gtest/gtest.h>
 
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/submemo.h"
 #include "payments/inc/inc_browse.h"
 #include "tests/payments/inc_browse_fixture.h"
 #include "platform/xbase/text.h"
@@ -417,6 +419,40 @@ TEST_F(IncBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     EXPECT_EQ(t->order(), 2) << call;
     EXPECT_EQ(t->recno(), 3u) << call;
     EXPECT_EQ(areas().current(), caller) << call;
+  }
+}
+
+// The second explanation's help: the rubric of the kind for a type with
+// the flag "c" (the receipts of MIC here), the code help for a type
+// without it (those of MIBRO) and for a kind without its rubric.
+TEST_F(IncBrowse, TheSecondExplanationHelpOffersTheRubricOfTypesThatKeepATerm) {
+  std::string memo;
+  (void)H_PUTSUBMEMO(memo, "MACHETA", "Ic");
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
+                                  {{{"NRJUR", Value("MIC  ")}, {"COD", Value("CHIT ")}, {"MODEL", Value("A")},
+                                    {"DENUM", Value("Chitanta")}, {"DESCH", Value(true)},
+                                    {"DESCR", Value(tdoc_descriptor(memo, 'A', PageFormat{}).value_or(""))}}})
+                  .ok());
+  auto term = [](const char* code, const char* name) {
+    return vdinit::Record{{"RUB", Value("Tip incasare")}, {"TERM", Value(code)}, {"LUNG", Value::num(10)},
+                          {"UPPER", Value(true)}, {"TIP", Value("Mt")}, {"DEN", Value(name)}};
+  };
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::dict(), {term("NUMERAR", "Numerar"), term("CARD", "Card")}).ok());
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::inc(),
+                                  {{{"NRJUR", Value("MIBRO")}, {"NRFILA", Value("250001")}, {"TIPIP", Value("I")},
+                                    {"TIPDOC", Value("CHIT ")}, {"MODEL", Value("A")}, {"NRDOC", Value("CH-8")}}})
+                  .ok());
+  const std::pair<uint32_t, bool> cases[] = {{5, true}, {8, false}, {3, false}};  // CH-3, CH-8, DP-2
+  start();
+  (void)rt().eval("INC_LOBSFAC()");
+  ASSERT_TRUE(H_USEALIAS("inc", Value(), "S"));
+  ASSERT_TRUE(H_USEALIAS("tdoc", Value(), "S"));
+  dbf::Table* t = areas().table(areas().area_of("inc"));
+  for (const auto& [recno, rubric] : cases) {
+    ASSERT_TRUE(t->go_to(recno).ok());
+    ASSERT_TRUE(areas().select(areas().area_of("inc")).ok());
+    run({}, "HLP_OBS2FAC('', 27)");
+    EXPECT_EQ(seen_.find("Numerar") != std::string::npos, rubric) << recno << "\n" << seen_;
   }
 }
 
