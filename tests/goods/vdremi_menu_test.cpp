@@ -47,22 +47,25 @@ TEST_F(VdremiTest, EveryBarOpensItsPullDownWalkingRight) {
 }
 
 // Items whose operation is not in the program yet do nothing: the menu
-// comes back on the same bar, and nothing is logged.
+// comes back on the same bar, and nothing is logged.  "Incasari/Plati", a
+// bar without items, opens the cash register on its journal pick, which
+// Esc leaves for the menu.
 TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   build();
   const std::string keys =
       "Right Down Down Enter Snap Left "             // Intrari / Fise furnizori
       "Right Right Right Right Right End Enter Esc Wait 1.5 Snap " // Contab. / Luna curenta, left with Esc
-      "Left Enter Snap "                             // Incasari/Plati, a bar without items
+      "Left Enter Wait 1.5 Snap Esc Wait 1.5 Snap "  // Incasari/Plati
       "Right Right Right Right Enter";
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
-  ASSERT_EQ(screens.size(), 3u);
+  ASSERT_EQ(screens.size(), 4u);
   EXPECT_TRUE(shows(screens[0], "│ Receptii/Intrari   │"));
   EXPECT_TRUE(shows(screens[1], "│ Luna curenta       │"));
-  EXPECT_TRUE(shows(screens[2], kBar));
-  EXPECT_FALSE(shows(screens[2], " X ┐░"));
+  EXPECT_TRUE(shows(screens[2], "Selectare jurnal/familie de jurnale")) << screens[2];
+  EXPECT_TRUE(shows(screens[3], kBar));
+  EXPECT_FALSE(shows(screens[3], " X ┐░"));
   // Only the month dialog (left with Esc) logs its operation.
   std::vector<LogRow> rows = log_rows();
   ASSERT_EQ(rows.size(), 3u);

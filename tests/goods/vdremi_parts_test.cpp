@@ -161,7 +161,7 @@ TEST_F(MainModule, ActiveKindsAddTheirItemsAndWidenTheirBars) {
 
 TEST_F(MainModule, ItemsWhoseOperationIsNotInTheProgramYetDoNothing) {
   std::vector<MainMenuBar> bars = main_menu_bars();
-  for (auto [b, i] : {std::pair{4, 1}, std::pair{5, 0}, std::pair{2, 1}}) {
+  for (auto [b, i] : {std::pair{4, 1}, std::pair{2, 1}}) {
     Value r = eval_action(main_menu_action(bars, b, i));
     EXPECT_TRUE(r.is_logical() && r.logical()) << b << "/" << i << ": the menu comes back";
   }
