@@ -3,7 +3,10 @@
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/hlog.h"
 #include "framework/data/submemo.h"
+#include "payments/inc/inc.h"
+#include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_ext_internal.h"
+#include "payments/inc/inc_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 
@@ -43,49 +46,54 @@ bool vat_on_settlement(const IncExt& d) {
   return t && t->field_index("OPTVA") >= 0 && text_of(t, "OPTVA").find('z') != std::string::npos;
 }
 
-// The fields a new document of the journal starts from, before the
-// arguments fill in the rest.
-Refusal new_document_refusal(const IncExt& d) {
-  if (nl::trim(d.sheet).empty()) return std::string("Nr.fila este vid !");
-  if (nl::trim(d.number).empty()) return std::string("Nr.document absent !");
-  if (sheet_closed(d.journal, d.sheet)) return closed_text(d.journal, d.sheet);
+// The buffer of the document: the found record, or the defaults of a new
+// document of the journal and type with the sheet, date and number asked.
+void load_buffer(const IncExt& d, bool found) {
+  if (found) {
+    INC_READ();
+    return;
+  }
+  (void)INC_INIT();
+  if (!nl::trim(d.sheet).empty()) inc::set("INC_NRFILA", Value(padr(d.sheet, inc::kSheetWidth)));
+  if (d.date.is_date() && !d.date.date().empty()) inc::set("INC_DATA", d.date);
+  if (!nl::trim(d.number).empty()) inc::set("INC_NRDOC", Value(padr(d.number, 20)));
+}
+
+Refusal new_document_refusal() {
+  const std::string journal = inc::text("INC_NRJUR"), sheet = inc::text("INC_NRFILA");
+  if (nl::trim(sheet).empty()) return std::string("Nr.fila este vid !");
+  if (nl::trim(inc::text("INC_NRDOC")).empty()) return std::string("Nr.document absent !");
+  if (inc_sheet_closed(journal, sheet)) return closed_text(journal, sheet);
   return std::nullopt;
 }
 
-void new_document(dbf::Table* t, const IncExt& d) {
-  (void)t->put("NRJUR", Value(d.journal));
-  (void)t->put("NRFILA", Value(d.sheet));
-  (void)t->put("DATA", d.date.is_date() && !d.date.date().empty() ? d.date : d.doc_date);
-  (void)t->put("TIPIP", Value(d.tipfact == "F" ? "P" : "I"));
-  (void)t->put("TIPDOC", Value(d.type));
-  (void)t->put("MODEL", Value("A"));
-  (void)t->put("NRDOC", Value(padr(d.number, 20)));
+void put_settlement(const IncExt& d) {
+  inc::set("INC_DATADOC", d.doc_date);
+  inc::set("INC_NRFAC", Value(d.nrfac));
+  inc::set("INC_TIPFACT", Value(d.tipfact));
+  inc::set("INC_OBS1FAC", Value(d.expl));
+  inc::set("INC_TIPPART", Value(d.part_type));
+  inc::set("INC_PARTENER", Value(d.partner));
+  inc::set("INC_OBSPART", Value(d.part_text));
+  inc::set("INC_CONTCR", Value(d.account));
+  inc::set("INC_SUMAVAL", Value::num(0, 2));
+  inc::set("INC_SUMA", Value::num(d.sum, 2));
+  inc::set("INC_SUMAFAC", Value::num(d.sum, 2));
+  inc::set("INC_STARE", Value("VF "));
+  inc::set("INC_NB_UPD", Value::num(next_nb_upd(static_cast<int>(inc::number("INC_NB_UPD")))));
 }
 
-void put_settlement(dbf::Table* t, const IncExt& d) {
-  (void)t->put("DATADOC", d.doc_date);
-  (void)t->put("NRFAC", Value(d.nrfac));
-  (void)t->put("TIPFACT", Value(d.tipfact));
-  (void)t->put("OBS1FAC", Value(d.expl));
-  (void)t->put("TIPPART", Value(d.part_type));
-  (void)t->put("PARTENER", Value(d.partner));
-  (void)t->put("OBSPART", Value(d.part_text));
-  (void)t->put("CONTCR", Value(d.account));
-  (void)t->put("SUMAVAL", Value::num(0, 2));
-  (void)t->put("SUMA", Value::num(d.sum, 2));
-  (void)t->put("SUMAFAC", Value::num(d.sum, 2));
-  (void)t->put("STARE", Value("VF"));
+// The caller's trace of the update, in tables that keep one.
+void put_trace(dbf::Table* t, const IncExt& d) {
   const Value* trace = nl::var(d.tipfact == "F" ? "XR_UPD_ID" : "XF_UPD_ID");
   if (trace && trace->is_string() && t->field_index("UPD_ID") >= 0) (void)t->put("UPD_ID", *trace);
-  const Value n = field_of(t, "NB_UPD");
-  (void)t->put("NB_UPD", Value::num(next_nb_upd(n.is_number() ? static_cast<int>(n.n()) : 0)));
 }
 
 // A found document changes only while its sheet is open, and a validated
 // one only after its cancellation.
 Refusal found_refusal(dbf::Table* t) {
   const std::string journal = text_of(t, "NRJUR"), sheet = text_of(t, "NRFILA");
-  if (sheet_closed(journal, sheet)) return closed_text(journal, sheet);
+  if (inc_sheet_closed(journal, sheet)) return closed_text(journal, sheet);
   const std::string state = text_of(t, "STARE");
   if (has_letter(state, 'F') && has_letter(state, 'V'))
     return "exista deja inreg. generata: " + nl::trim(journal) + "/" + nl::trim(sheet);
@@ -117,9 +125,10 @@ bool write(dbf::Table* t, IncExt& d, bool found) {
     if (!t->lastrec(&last).ok()) return false;
     before_image(last + 1, "A");
     if (!select_alias("inc") || !H_ADDREC()) return false;
-    new_document(t, d);
   }
-  put_settlement(t, d);
+  put_settlement(d);
+  if (!INC_WRITE()) return false;
+  put_trace(t, d);
   give_back(t, d);
   return true;
 }
@@ -142,7 +151,9 @@ Value INC_ADDEXT(IncExt& d) {
   }
   if (!h.lock() || !nl::trim(nl::var_text("X_MONEDA")).empty()) return Value(false);
   const bool found = seek_generated(t, d, false);
-  if (Refusal r = found ? found_refusal(t) : new_document_refusal(d)) {
+  inc::BufferScope buffer("A");
+  load_buffer(d, found);
+  if (Refusal r = found ? found_refusal(t) : new_document_refusal()) {
     d.err = *r;
     return Value(false);
   }

@@ -1,5 +1,6 @@
 // INC_ANUEXT and INC_CITEXT: the generated cash document cancelled with its
 // settled document, and read for the settled document's print.
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_ext_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -35,7 +36,7 @@ bool INC_ANUEXT(IncExt& d) {
   dbf::Table* t = h.table();
   d.journal = journal;
   if (!seek_generated(t, d, true)) return true;
-  if (sheet_closed(text_of(t, "NRJUR"), text_of(t, "NRFILA"))) {
+  if (inc_sheet_closed(text_of(t, "NRJUR"), text_of(t, "NRFILA"))) {
     d.err = closed_text(text_of(t, "NRJUR"), text_of(t, "NRFILA"));
     return false;
   }

@@ -55,12 +55,6 @@ bool seek_generated(dbf::Table* t, const IncExt& d, bool by_prefix) {
   return false;
 }
 
-bool sheet_closed(const std::string& journal, const std::string& sheet) {
-  if (!registered("INC_EXSOLD")) return false;
-  const Value closed = call_named("INC_EXSOLD", {Value(journal), Value(sheet)});
-  return closed.is_logical() && closed.logical();
-}
-
 void before_image(uint32_t recno, const char* op) {
   if (!current_transaction().empty()) H_WRITETRANSACTION("inc", recno, op);
 }

@@ -48,10 +48,6 @@ bool has_letter(const std::string& state, char c);
 // state and d.number is taken over unless by_prefix.  false: none.
 bool seek_generated(dbf::Table* t, const IncExt& d, bool by_prefix);
 
-// A sheet that no longer takes changes: it or a later sheet has its
-// balance record.
-bool sheet_closed(const std::string& journal, const std::string& sheet);
-
 // The before-image of a change, into the caller's roll-back journal when
 // one runs.
 void before_image(uint32_t recno, const char* op);
