@@ -142,7 +142,7 @@ Value INC_ADDEXT(IncExt& d) {
   dbf::Table* t = h.table();
   d.journal = fit(t, "NRJUR", d.journal);
   if (!journal_open(t, d.journal)) {
-    d.err = "Jurnalul " + d.journal + " nu este deschis";
+    d.err = "Jurnalul " + nl::trim(d.journal) + " nu este deschis";
     return Value();
   }
   if (Refusal r = type_refusal(d.journal, d.type)) {

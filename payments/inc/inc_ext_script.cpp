@@ -39,9 +39,8 @@ IncExt arguments(Args& a) {
   return d;
 }
 
-void set_if_ref(Args& a, size_t i, Value v) {
-  if (a.count() >= i && a[i].is_ref()) a.set_ref(i, std::move(v));
-}
+// Arguments passed by value keep their value.
+void set_if_ref(Args& a, size_t i, Value v) { a.set_ref(i, std::move(v)); }
 
 // Creating gives back what it stored; cancelling and reading give back
 // the whole record.
