@@ -23,6 +23,9 @@ Value invoice(const std::string& dir, const char* name) {
 
 bool journal_left(const std::string& dir) { return std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"); }
 
+// After the collection the scripts veto the validation.
+const char* const kVetoEnd = "    # XF_STAREFAC := '   '\r\n";
+
 Record cash_record(const char* sheet, const char* kind, const char* type, const char* number, const char* nrfac,
                    const char* state, double sum, xb::Date date) {
   return {{"NRJUR", Value("MIC  ")},     {"NRFILA", Value(sheet)},         {"DATA", Value(date)},
@@ -48,8 +51,12 @@ class IncExtTest : public FacValidTest {
                     .ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
                                     {type_record("MIC", "CHIT ", type_descr("I", "")),
-                                     type_record("MIC", "TVAI ", type_descr("IT", ""))})
+                                     type_record("MIC", "TVAI ", type_descr("IT", "")),
+                                     type_record("MVF", "CASHV", type_descr("lT", std::string(kCollects) + kVetoEnd))})
                     .ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(), {doc_record({"MVF", "CASHV", "000020", "   ", "1Aa", "F"})}).ok());
+    ASSERT_TRUE(
+        vdinit::add_records(dir_, schema::facr(), {line_record({"CASHV", "000020", "A09", "260001", 1, 10, 9, 6})}).ok());
   }
 
   std::string cash_dir() const { return dir_ + "USER/"; }
@@ -68,6 +75,13 @@ class IncExtTest : public FacValidTest {
     return field(cash_dir(), schema::inc(), key, name);
   }
   std::vector<std::string> cash_rows() { return dump(cash_dir(), schema::inc(), {"UPD_ID"}); }
+  // The records not deleted (a roll-back deletes the records it appended).
+  std::vector<std::string> live_rows() {
+    std::vector<std::string> out;
+    for (const std::string& r : cash_rows())
+      if (r[0] != '*') out.push_back(r);
+    return out;
+  }
 };
 
 IncExt collection(const char* nrfac, const char* sheet, const char* number, double sum, const char* type = "CHIT ") {
@@ -251,6 +265,30 @@ TEST_F(IncExtTest, AnInvoiceCollectedInCashMakesAndCancelsItsCashDocument) {
     EXPECT_EQ(text(cash(key, "NRDOC")), padr_text("CH 1", 20));
     EXPECT_FALSE(journal_left(dir_));
   }
+}
+
+// A validation that fails after its collection takes the cash document
+// back with the rest of the update.
+TEST_F(IncExtTest, AFailedValidationTakesItsCashDocumentBack) {
+  const std::vector<std::string> before = cash_rows();
+  start_cash();
+  const std::vector<std::string> lines = validate("CASHV", "000020", "V  ");
+  stop();
+  EXPECT_EQ(text(field(dir_, schema::fac(), {{"NRFAC", "000020"}}, "STARE")), "   ") << testing::PrintToString(lines);
+  EXPECT_EQ(live_rows(), before);
+  EXPECT_FALSE(journal_left(dir_));
+}
+
+// An invoice with VAT on collection is settled by cash documents of its
+// own: the generated one is not made, or goes.
+TEST_F(IncExtTest, AnInvoiceWithVatOnCollectionGetsNoGeneratedDocument) {
+  start_cash();
+  const std::vector<std::string> before = cash_rows();
+  ASSERT_TRUE(go_doc("FV", "000004"));
+  IncExt d = collection("000004", "", "CH 4", 25);
+  ASSERT_EQ(outcome(INC_ADDEXT(d)), "T") << d.err;
+  EXPECT_DOUBLE_EQ(d.sum, 0);
+  EXPECT_EQ(cash_rows(), before);
 }
 
 }  // namespace
