@@ -47,7 +47,7 @@ bool seek_generated(dbf::Table* t, const IncExt& d, bool by_prefix) {
   if (!t->seek(Value(key), false).ok() || !t->found()) return false;
   for (; !t->eof(); (void)t->skip(1)) {
     if (text_of(t, "NRFAC") + text_of(t, "TIPFACT") != key) return false;
-    if (text_of(t, "NRJUR").compare(0, journal.size(), journal) != 0) continue;
+    if (t->deleted() || text_of(t, "NRJUR").compare(0, journal.size(), journal) != 0) continue;
     const std::string state = text_of(t, "STARE");
     if (has_letter(state, 'F')) return true;
     if (!by_prefix && nl::trim(state).empty() && nl::trim(text_of(t, "NRDOC")) == nl::trim(d.number)) return true;
