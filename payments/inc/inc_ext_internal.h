@@ -32,6 +32,7 @@ class Handle {
   bool lock();
 
  private:
+  nl::AreaRestore area_;  // the caller's, selected again last
   xb::Runtime::PrivateScope scope_;
   std::optional<AliasGuard> open_;
   dbf::Table* table_ = nullptr;

@@ -13,7 +13,8 @@ using namespace tranvalidtest;
 const char* const kPays =
     "    # S := '', D := CTOD(''), N := 'PL 1', DD := CTOD('')\r\n"
     "    # SUMA := XR_TOT\r\n"
-    "    # XR_PLATAFURN('MIC', @S, @D, 'PLN  ', @N, @DD, @SUMA)\r\n";
+    "    # XR_PLATAFURN('MIC', @S, @D, 'PLN  ', @N, @DD, @SUMA)\r\n"
+    "    # PAID_AS := S + '|' + TRIM(N) + '|' + STR(SUMA, 8, 2)\r\n";
 
 Value payment(const std::string& dir, const char* name) {
   return field(dir, schema::inc(), {{"NRFAC", "250001"}, {"TIPFACT", "F"}}, name);
@@ -37,12 +38,18 @@ TEST_F(TranValidTest, AReceiptPaidInCashMakesAndCancelsItsPaymentDocument) {
       {"cancelled", "   ", "   ", 0, "F  ", 0},
       {"validated again", "V  ", "V  ", 329.62, "VF ", 329.62},
   };
+  const std::string sheet = "250002";
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     start();
     register_payments_functions(rt().registry());
     ASSERT_TRUE(H_USEALIAS(AliasList{"inc"}, Value(), "S"));
+    buffer("PAID_AS", Value(""));
     const std::vector<std::string> lines = validate("250001", s.state);
+    // The script's variables passed by reference hold what was stored.
+    if (s.cash_sum > 0) {
+      EXPECT_EQ(rt().eval("PAID_AS").str(), sheet + "|PL 1|  329.62");
+    }
     stop();
     EXPECT_EQ(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "STARE").str(), s.stare)
         << testing::PrintToString(lines);

@@ -26,6 +26,9 @@ bool journal_left(const std::string& dir) { return std::filesystem::exists(dir +
 // After the collection the scripts veto the validation.
 const char* const kVetoEnd = "    # XF_STAREFAC := '   '\r\n";
 
+// After the collection the scripts keep what their variables received.
+const char* const kShowsEnd = "    # PAID_AS := S + '|' + TRIM(N) + '|' + STR(SUMA, 8, 2)\r\n";
+
 Record cash_record(const char* sheet, const char* kind, const char* type, const char* number, const char* nrfac,
                    const char* state, double sum, xb::Date date) {
   return {{"NRJUR", Value("MIC  ")},     {"NRFILA", Value(sheet)},         {"DATA", Value(date)},
@@ -52,11 +55,17 @@ class IncExtTest : public FacValidTest {
     ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
                                     {type_record("MIC", "CHIT ", type_descr("I", "")),
                                      type_record("MIC", "TVAI ", type_descr("IT", "")),
-                                     type_record("MVF", "CASHV", type_descr("lT", std::string(kCollects) + kVetoEnd))})
+                                     type_record("MVF", "CASHV", type_descr("lT", std::string(kCollects) + kVetoEnd)),
+                                     type_record("MVF", "CASHS", type_descr("lT", std::string(kCollects) + kShowsEnd))})
                     .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(), {doc_record({"MVF", "CASHV", "000020", "   ", "1Aa", "F"})}).ok());
-    ASSERT_TRUE(
-        vdinit::add_records(dir_, schema::facr(), {line_record({"CASHV", "000020", "A09", "260001", 1, 10, 9, 6})}).ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(),
+                                    {doc_record({"MVF", "CASHV", "000020", "   ", "1Aa", "F"}),
+                                     doc_record({"MVF", "CASHS", "000021", "   ", "1Aa", "F"})})
+                    .ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::facr(),
+                                    {line_record({"CASHV", "000020", "A09", "260001", 1, 10, 9, 6}),
+                                     line_record({"CASHS", "000021", "A09", "260001", 1, 10, 9, 6})})
+                    .ok());
   }
 
   std::string cash_dir() const { return dir_ + "USER/"; }
@@ -277,6 +286,14 @@ TEST_F(IncExtTest, AFailedValidationTakesItsCashDocumentBack) {
   EXPECT_EQ(text(field(dir_, schema::fac(), {{"NRFAC", "000020"}}, "STARE")), "   ") << testing::PrintToString(lines);
   EXPECT_EQ(live_rows(), before);
   EXPECT_FALSE(journal_left(dir_));
+}
+
+// The script's variables passed by reference receive what was stored.
+TEST_F(IncExtTest, TheValidationScriptSeesTheStoredCollection) {
+  start_cash();
+  buffer("PAID_AS", Value(""));
+  const std::vector<std::string> lines = validate("CASHS", "000021", "V  ");
+  EXPECT_EQ(rt().eval("PAID_AS").str(), "260002|CH 1|  100.00") << testing::PrintToString(lines);
 }
 
 // An invoice with VAT on collection is settled by cash documents of its
