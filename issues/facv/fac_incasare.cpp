@@ -24,7 +24,7 @@ constexpr const char* kMissing = "modulul de incasari nu este disponibil";
 // An argument as a reference the cash routine can write back into: the
 // caller's own reference, or a new one for a value.
 Value ref_arg(Args& a, size_t i) {
-  if (a.count() >= i && a[i].is_ref()) return a[i];
+  if (xb::Ref r = a.ref(i)) return Value(r);
   return Value(std::make_shared<Value>(a.count() >= i ? a[i].deref() : Value()));
 }
 

@@ -56,7 +56,7 @@ Value fn_xr_cont(Args& a) {
 // An argument as a reference the payment routine can write back into:
 // the caller's own reference, or a new one for a value.
 Value ref_arg(Args& a, size_t i) {
-  if (a.count() >= i && a[i].is_ref()) return a[i];
+  if (xb::Ref r = a.ref(i)) return Value(r);
   return Value(std::make_shared<Value>(a.count() >= i ? a[i].deref() : Value()));
 }
 
