@@ -16,6 +16,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "framework/session/hend.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_valid.h"
 #include "payments/inc/inc_valid_internal.h"
 #include "payments/inc/inc_valid_post.h"
@@ -115,18 +116,12 @@ void Validation::release() {
   if (select_alias("inc")) (void)inc_->go_to(recno_);
 }
 
-bool sheet_closed(dbf::Table* inc) {
-  if (!registered("INC_EXSOLD")) return false;
-  const Value v = call_named("INC_EXSOLD", {Value(text_of(inc, "NRJUR")), Value(text_of(inc, "NRFILA"))}).deref();
-  return v.is_logical() && v.logical();
-}
-
 std::optional<std::string> Validation::check_record() {
   (void)inc_->go_to(recno_);
   if (text_of(inc_, "STARE") != xb::text::padr(var_text("INC_STARE"), 3) ||
       nb_upd_of(inc_) != static_cast<int>(var_number("INC_NB_UPD")))
     return "Modificari de alt utilizator ! Validare/invalidare ABANDONATA";
-  const bool closed = sheet_closed(inc_);
+  const bool closed = inc_sheet_closed(text_of(inc_, "NRJUR"), text_of(inc_, "NRFILA"));
   (void)inc_->go_to(recno_);
   if (closed) return "Fila este inchisa, Validare/invalidare interzisa !";
   const xb::Date date = fdate(inc_, "DATA");
@@ -204,7 +199,9 @@ std::optional<std::string> Validation::begin() {
 std::optional<std::string> Validation::run_sections() {
   INC_INCEPUT();
   set_var("XI_STAREIP", Value(state_));
-  set_var("XI_CODLISTA", Value(has(flags_, 'T') ? "T" : ""));
+  // The list code marks VAT-on-payment documents, and revaluation
+  // documents, which freeze the currency documents before them.
+  set_var("XI_CODLISTA", Value(has(flags_, 'T') ? "T" : has(flags_, 'R') ? "R" : ""));
   H_WRITETRANSACTION("inc", recno_, "E");
   if (doc_) H_WRITETRANSACTION(doc_alias_, doc_recno_, "E");
   const std::string key = type_key(inc_, 'A');
