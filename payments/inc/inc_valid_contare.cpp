@@ -78,10 +78,7 @@ bool INC_CONTARE(xb::Date from) {
   if (!inc) return true;
   xb::Runtime::PrivateScope scope(rt());
   H_MESHLP("Contare incasari/plati");
-  if (batch_mode()) {
-    (void)H_MESBAT("");
-    (void)H_MESBAT("Contare incasari/plati");
-  }
+  if (batch_mode()) (void)H_MESBAT("*   Contare incasari/plati");
   const Value cache = Value::array();
   int not_validated = 0;
   std::set<std::string> open_sheets;

@@ -34,10 +34,32 @@ using trantest::rt;
 using vdinit::Record;
 using xb::Value;
 
-inline std::string type_descr(const std::string& layout, const std::string& validare = "") {
+// The printed receipt of a collection and its posting.
+inline const char* const kModel =
+    "#INCEPUT 2\r\n"
+    "Chitanta {NR      } din {DATA      } factura {FAC   }\r\n"
+    "Suma: {SUMA      } {PART                }\r\n"
+    "#SFIRSIT 1\r\n"
+    "Exemplarul {EX}\r\n";
+inline const char* const kFields =
+    "NR;Numar;ALLTRIM(XI_NRDOC);C8\r\n"
+    "DATA;Data;DTOS(XI_DATADOC);C10\r\n"
+    "FAC;Factura;XI_NRFAC;C6\r\n"
+    "SUMA;Suma;XI_SUMA;N10.2\r\n"
+    "PART;Partener;XI_TIPPART + '-' + XI_CODPART;C20\r\n"
+    "EX;Exemplar;XI_NREX;N2\r\n";
+inline const char* const kPosting =
+    "#INCEPUT 1\r\n"
+    "    inc->NRJUR;inc->TIPDOC;LEFT(inc->NRDOC, 6);inc->DATA;X_SUBOP;'5311';'4111';inc->SUMA\r\n"
+    "#SFIRSIT 1\r\n"
+    "    inc->NRJUR;inc->TIPDOC;LEFT(inc->NRDOC, 6);inc->DATA;X_SUBOP;'4111';'4427';inc->TVAIP\r\n";
+
+inline std::string type_descr(const std::string& layout, const std::string& validare = "",
+                              const std::vector<std::pair<const char*, const char*>>& more = {}) {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", layout);
   if (!validare.empty()) (void)H_PUTSUBMEMO(memo, "VALIDARE", validare);
+  for (const auto& [name, text] : more) (void)H_PUTSUBMEMO(memo, name, text);
   return tdoc_descriptor(memo, 'A', PageFormat{}).value_or("");
 }
 
@@ -47,10 +69,10 @@ inline Record type_record(const char* code, const std::string& descr) {
           {"DESCR", Value(descr)},          {"NB_UPD", Value::num(0)}};
 }
 
-// Types: CINC collection, CPLA payment, CTVA collection whose VAT due is
+// Types: CINC collection (printed and posted), CPLA payment, CTVA collection whose VAT due is
 // typed, CREV revaluation, CVETO a collection the scripts refuse.
 inline std::vector<Record> type_records() {
-  return {type_record("CINC ", type_descr("I")), type_record("CPLA ", type_descr("")),
+  return {type_record("CINC ", type_descr("I", "", {{"MODEL", kModel}, {"FORMULE", kFields}, {"CONTARE", kPosting}})), type_record("CPLA ", type_descr("")),
           type_record("CTVA ", type_descr("IT")), type_record("CREV ", type_descr("IR")),
           type_record("CVETO", type_descr("I", "#SFIRSIT\r\n    # XI_STAREIP := '   '\r\n"))};
 }
@@ -128,7 +150,8 @@ inline Record cash_record(const Cash& c) {
           {"NRFAC", Value(c.settles)},              {"TIPFACT", Value(c.tipfact)},
           {"SUMAVAL", Value::num(c.sumaval, 2)},    {"MONEDA", Value(euro ? "EUR" : "")},
           {"SUMA", Value::num(c.suma, 2)},          {"TVAIP", Value::num(c.tvaip, 2)},
-          {"STARE", Value(c.state)},                {"NB_UPD", Value::num(0)}};
+          {"STARE", Value(c.state)},                {"TIPPART", Value("F")},
+          {"PARTENER", Value("1001")},              {"NB_UPD", Value::num(0)}};
 }
 
 inline xb::Date march(int d) { return day(2026, 3, d); }
