@@ -190,6 +190,61 @@ inline std::vector<Cash> cash_rows() {
   };
 }
 
+// The fixture's database built in dir.
+inline bool build_inc_database(const std::string& dir) {
+  if (!trantest::build_receipts_db(dir).ok()) return false;
+  for (const schema::TableLayout* l : {&schema::fac(), &schema::tran()})
+    if (!schema::create_table(*l, dir).ok()) return false;
+  if (!schema::create_table(schema::inc(), dir + "USER/").ok()) return false;
+  std::vector<Record> inv, rec, cash;
+  for (const Invoice& i : invoices()) inv.push_back(invoice_record(i));
+  for (const Receipt& r : receipts()) rec.push_back(receipt_record(r));
+  for (const Cash& c : cash_rows()) cash.push_back(cash_record(c));
+  return vdinit::add_records(dir, schema::tdoc(), type_records()).ok() &&
+         vdinit::add_records(dir, schema::fac(), inv).ok() && vdinit::add_records(dir, schema::tran(), rec).ok() &&
+         vdinit::add_records(dir + "USER/", schema::inc(), cash).ok();
+}
+
+inline void set_buffer(const char* name, Value v) {
+  if (!rt().var(name)) rt().make_public(name);
+  rt().assign(name, std::move(v));
+}
+
+// The program on dir (a console must be set) in batch mode, working month
+// March 2026, with the cash documents, invoices and receipts open.
+inline bool start_payments(const std::string& dir) {
+  factest::start_issues(dir);
+  register_payments_functions(rt().registry());
+  std::vector<std::string> files;
+  for (const auto& ix : schema::inc().indexes) files.push_back(ix.file);
+  H_NEWALIAS("inc", "USER", "INC", std::string("Incasari/Plati"), files, std::string("NRJUR+NRFILA"));
+  set_buffer("DATAMARFA", Value(day(2026, 3, 1)));
+  set_buffer("DATAARHIVA", Value(day(2026, 1, 31)));
+  H_SETBAT(true);
+  return factest::open_issues() && H_USEALIAS(AliasList{"tran", "inc"}, Value(), "S");
+}
+
+// Stands on the cash document with inc selected and its buffer's state
+// and counter read.
+inline bool stand_on_cash(const std::string& number) {
+  auto& areas = trantest::areas();
+  dbf::Table* t = areas.table(areas.area_of("inc"));
+  if (!t || !t->set_order(1).ok()) return false;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value nr;
+    (void)t->get("NRDOC", &nr);
+    if (t->deleted() || xb::text::trim(nr.str()) != number) continue;
+    (void)areas.select(areas.area_of("inc"));
+    Value stare, nb;
+    (void)t->get("STARE", &stare);
+    (void)t->get("NB_UPD", &nb);
+    set_buffer("INC_STARE", stare);
+    set_buffer("INC_NB_UPD", nb);
+    return true;
+  }
+  return false;
+}
+
 class IncValidTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -221,43 +276,16 @@ class IncValidTest : public ::testing::Test {
       if (!::mkdtemp(tmpl)) return false;
       m.root = tmpl;
       m.dir = m.root + "/data/";
-      return build_master(m.dir);
+      return build_inc_database(m.dir);
     }();
     static const std::string none;
     return built ? m.dir : none;
   }
 
-  static bool build_master(const std::string& dir) {
-    if (!trantest::build_receipts_db(dir).ok()) return false;
-    for (const schema::TableLayout* l : {&schema::fac(), &schema::tran()})
-      if (!schema::create_table(*l, dir).ok()) return false;
-    if (!schema::create_table(schema::inc(), dir + "USER/").ok()) return false;
-    std::vector<Record> inv, rec, cash;
-    for (const Invoice& i : invoices()) inv.push_back(invoice_record(i));
-    for (const Receipt& r : receipts()) rec.push_back(receipt_record(r));
-    for (const Cash& c : cash_rows()) cash.push_back(cash_record(c));
-    return vdinit::add_records(dir, schema::tdoc(), type_records()).ok() &&
-           vdinit::add_records(dir, schema::fac(), inv).ok() && vdinit::add_records(dir, schema::tran(), rec).ok() &&
-           vdinit::add_records(dir + "USER/", schema::inc(), cash).ok();
-  }
-
-  static void catalogue_inc() {
-    std::vector<std::string> files;
-    for (const auto& ix : schema::inc().indexes) files.push_back(ix.file);
-    H_NEWALIAS("inc", "USER", "INC", std::string("Incasari/Plati"), files, std::string("NRJUR+NRFILA"));
-  }
-
   void start() {
     con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
-    factest::start_issues(dir_);
-    register_payments_functions(rt().registry());
-    catalogue_inc();
-    buffer("DATAMARFA", Value(day(2026, 3, 1)));
-    buffer("DATAARHIVA", Value(day(2026, 1, 31)));
-    H_SETBAT(true);
     started_ = true;
-    ASSERT_TRUE(factest::open_issues());
-    ASSERT_TRUE(H_USEALIAS(AliasList{"tran", "inc"}, Value(), "S"));
+    ASSERT_TRUE(start_payments(dir_));
   }
 
   void stop() {
@@ -270,32 +298,8 @@ class IncValidTest : public ::testing::Test {
     started_ = false;
   }
 
-  void buffer(const char* name, Value v) {
-    if (!rt().var(name)) rt().make_public(name);
-    rt().assign(name, std::move(v));
-  }
-
-  dbf::Table* inc() { return trantest::areas().table(trantest::areas().area_of("inc")); }
-
-  // Stands on the cash document (order 2 by number within the type) with
-  // inc selected and its buffer's state and counter read.
-  bool stand_on(const std::string& number) {
-    dbf::Table* t = inc();
-    if (!t || !t->set_order(1).ok()) return false;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value nr;
-      (void)t->get("NRDOC", &nr);
-      if (t->deleted() || xb::text::trim(nr.str()) != number) continue;
-      (void)trantest::areas().select(trantest::areas().area_of("inc"));
-      Value stare, nb;
-      (void)t->get("STARE", &stare);
-      (void)t->get("NB_UPD", &nb);
-      buffer("INC_STARE", stare);
-      buffer("INC_NB_UPD", nb);
-      return true;
-    }
-    return false;
-  }
+  void buffer(const char* name, Value v) { set_buffer(name, std::move(v)); }
+  bool stand_on(const std::string& number) { return stand_on_cash(number); }
 
   // Validates ("V  ") or invalidates ("   ") a document; the messages shown.
   std::vector<std::string> run(const std::string& number, const std::string& state) {
