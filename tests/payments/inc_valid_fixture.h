@@ -190,6 +190,24 @@ inline std::vector<Cash> cash_rows() {
   };
 }
 
+// A field of the first live record whose trimmed key field matches, from
+// the file.
+inline Value stored(const std::string& file, const char* key, const std::string& value, const char* field) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(file, {false, true}, &t).ok()) return {};
+  Value out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value k;
+    (void)t->get(key, &k);
+    if (!t->deleted() && xb::text::trim(k.str()) == value) {
+      (void)t->get(field, &out);
+      break;
+    }
+  }
+  (void)t->close();
+  return out;
+}
+
 // The fixture's database built in dir.
 inline bool build_inc_database(const std::string& dir) {
   if (!trantest::build_receipts_db(dir).ok()) return false;
@@ -312,26 +330,10 @@ class IncValidTest : public ::testing::Test {
 
   // A field of the cash document, the invoice or the receipt, from the files.
   Value cash(const std::string& number, const char* field) {
-    return read(dir_ + "USER/INC", "NRDOC", number, field);
+    return stored(dir_ + "USER/INC", "NRDOC", number, field);
   }
-  Value invoice(const std::string& number, const char* field) { return read(dir_ + "FAC", "NRFAC", number, field); }
-  Value receipt(const std::string& number, const char* field) { return read(dir_ + "TRAN", "NRTRAN", number, field); }
-
-  static Value read(const std::string& file, const char* key, const std::string& value, const char* field) {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(file, {false, true}, &t).ok()) return {};
-    Value out;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value k;
-      (void)t->get(key, &k);
-      if (!t->deleted() && xb::text::trim(k.str()) == value) {
-        (void)t->get(field, &out);
-        break;
-      }
-    }
-    (void)t->close();
-    return out;
-  }
+  Value invoice(const std::string& number, const char* field) { return stored(dir_ + "FAC", "NRFAC", number, field); }
+  Value receipt(const std::string& number, const char* field) { return stored(dir_ + "TRAN", "NRTRAN", number, field); }
 
   // Every record of a table as text, in physical order.
   static std::string dump(const std::string& file) {
