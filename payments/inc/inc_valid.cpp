@@ -294,7 +294,10 @@ void Validation::refuse(const std::string& message) {
 
 void Validation::update() {
   payment_ = is_payment(inc_);
-  if (!open_and_lock()) return;  // a refused lock ends silently
+  if (!open_and_lock()) {  // a refused lock ends silently
+    release();
+    return;
+  }
   std::optional<std::string> failure = check_record();
   if (!failure) failure = check_settled();
   if (!failure) failure = check_later();

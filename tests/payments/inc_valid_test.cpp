@@ -3,6 +3,9 @@
 // the invalidation; every refusal with its message and nothing changed.
 #include <map>
 
+#include "framework/commands/prgexec.h"
+#include "framework/data/netlib.h"
+
 #include "tests/payments/inc_valid_fixture.h"
 
 namespace vd::incvalidtest {
@@ -147,6 +150,33 @@ TEST_F(IncValidTest, ARevaluationMovesTheExchangeDifferenceAndFreezesTheDocument
   EXPECT_TRUE(run("EU500", "V  ").empty());
   // The lei due now counts the exchange difference no more.
   EXPECT_DOUBLE_EQ(num(invoice("000003", "VALPLA")), 2450);
+}
+
+// Inside an outer journaled update (a generated document) the validation
+// journals into the outer update, which rolls it back; a refusal leaves
+// the outer script at once.
+TEST_F(IncValidTest, InsideAnOuterUpdateTheOuterJournalHoldsTheBeforeImages) {
+  start();
+  const std::string tables = all_tables();
+  ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), std::optional<bool>(true));
+  ASSERT_TRUE(trantest::areas().select(trantest::areas().area_of("fac")).ok());
+  ASSERT_TRUE(H_FILLOCK());
+  ASSERT_TRUE(trantest::areas().select(trantest::areas().area_of("inc")).ok());
+  ASSERT_TRUE(H_FILLOCK());
+  ASSERT_TRUE(stand_on("C1"));
+  EXPECT_TRUE(INC_VALID("V  "));
+  EXPECT_EQ(current_transaction(), "JURMARFA");
+  ASSERT_TRUE(stand_on("T2"));
+  try {
+    (void)INC_VALID("V  ");
+    ADD_FAILURE() << "the refusal did not leave the outer script";
+  } catch (const ScriptAbandon& a) {
+    EXPECT_EQ(a.code, "A");
+  }
+  EXPECT_TRUE(shown(batch_lines(), "Depasire TVA exigibil !"));
+  EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
+  H_UNLOCK();
+  EXPECT_EQ(all_tables(), tables);
 }
 
 TEST_F(IncValidTest, VatMadeDueByACollection) {
