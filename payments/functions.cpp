@@ -6,11 +6,15 @@ namespace vd {
 void register_inc_functions(xb::Registry& r);
 void register_inc_browse_functions(xb::Registry& r);
 void register_inc_ext_functions(xb::Registry& r);
+void register_inc_valid_functions(xb::Registry& r);
+void register_inc_form_functions(xb::Registry& r);
 
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
   register_inc_browse_functions(r);
   register_inc_ext_functions(r);
+  register_inc_valid_functions(r);
+  register_inc_form_functions(r);
 }
 
 }  // namespace vd
