@@ -5,10 +5,12 @@ namespace vd {
 // Each module registers its own table of functions.
 void register_inc_functions(xb::Registry& r);
 void register_inc_browse_functions(xb::Registry& r);
+void register_inc_form_functions(xb::Registry& r);
 
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
   register_inc_browse_functions(r);
+  register_inc_form_functions(r);
 }
 
 }  // namespace vd
