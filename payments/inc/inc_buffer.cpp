@@ -1,0 +1,122 @@
+// The cash document's record buffer: INC_READ and INC_WRITE, with the
+// supplementary fields, and the working variables both fill.
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
+#include "payments/inc/inc.h"
+#include "payments/inc/inc_buffer_internal.h"
+#include "payments/inc/inc_internal.h"
+#include "platform/dbf/workareas.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "reference/rates/csch.h"
+#include "ui/form/form_supl.h"
+
+namespace vd {
+
+using namespace inc;
+using ref::detail::nb_upd_of;
+using ref::detail::rt;
+using ref::detail::select_alias;
+
+namespace inc {
+
+// The fields INC_WRITE stores: the program's own ones from NB_UPD to
+// CONTCR; the validation's trace and the import's references belong to
+// the modules that write them.
+constexpr const char* kWritten[] = {"NB_UPD",   "NRJUR",   "NRFILA",  "DATA",     "TIPIP",    "TIPDOC",
+                                    "MODEL",    "NRCMD",   "NRDOC",   "DATADOC",  "NRFAC",    "TIPFACT",
+                                    "CENTDOC",  "OBS1FAC", "OBS2FAC", "TIPPART",  "PARTENER", "OBSPART",
+                                    "SUMAVAL",  "MONEDA",  "SUMA",    "SUMAREV",  "SUMAREV2", "SUMAPRV2",
+                                    "TVAIP",    "SUMAFAC", "STARE",   "CODL",     "CONTCR"};
+
+void load_supplementary() {
+  xb::Value cs = xb::Value::array();
+  {
+    nl::AreaRestore keep;
+    if (select_alias("inc")) cs = H_CSUPL();
+  }
+  for (xb::Value& d : cs.arr()) {
+    xb::Array& slots = d.deref().arr();
+    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
+    const xb::Value* v = rt().var("INC_" + name);
+    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
+  }
+  set("INC_CS", cs);
+}
+
+const char* const kWorking[] = {"INC_FL",       "INC_CURS",    "INC_CONTIT", "CENTD_DENUM", "INC_DEVAL",
+                                "INC_DEMONEDA", "INC_DE",      "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
+                                "INC_SRV0",     "INC_SUMAR",   "INC_SUMAR0", "INC_SMONEDA", "INC_CS"};
+
+BufferScope::BufferScope(const std::string& op) : scope_(rt()) {
+  rt().make_private("X_OPER", xb::Value(op));
+  if (dbf::Table* tb = table())
+    for (const dbf::Field& f : tb->fields()) rt().make_private(buffer_name("inc", f.name), xb::Value());
+  for (const char* v : kWorking) rt().make_private(v, xb::Value());
+}
+
+}  // namespace inc
+
+namespace {
+
+bool written(const std::string& name) {
+  for (const char* f : kWritten)
+    if (name == f) return true;
+  return false;
+}
+
+// The supplementary fields' values by their position after NB_UPD.
+dbf::Status store_supplementary(dbf::Table* tb) {
+  const xb::Value* cs = rt().var("INC_CS");
+  if (!cs || !cs->deref().is_array()) return {};
+  for (const xb::Value& d : cs->deref().arr()) {
+    if (!d.deref().is_array() || d.deref().arr().size() < CS_VALUE) continue;
+    const xb::Array& slots = d.deref().arr();
+    if (!slots[CS_FIELDPOS - 1].is_number()) continue;
+    const int pos = static_cast<int>(slots[CS_FIELDPOS - 1].n());
+    if (pos < 1 || pos > static_cast<int>(tb->fields().size())) continue;
+    dbf::Status st = tb->put(tb->fields()[static_cast<size_t>(pos - 1)].name, slots[CS_VALUE - 1]);
+    if (!st.ok()) return st;
+  }
+  return {};
+}
+
+}  // namespace
+
+void INC_READ() {
+  dbf::Table* tb = table();
+  if (!tb) return;
+  nl::AreaRestore keep;
+  // A save of another station between the fields is read again whole.
+  for (int i = 0; i < 10; ++i) {
+    (void)tb->go_to(tb->recno());
+    const int first = nb_upd_of(tb);
+    (void)recbuf_read(rt(), "inc");
+    if (static_cast<int>(number("INC_NB_UPD")) == first) break;
+  }
+  set("INC_CURS", xb::Value::num(CSCH_CALCUL(number("INC_SUMAVAL"), number("INC_SUMA")), 6));
+  set("INC_FL", xb::Value(text("INC_TIPIP") == "S" ? std::string() : type_flags(text("INC_NRJUR"), text("INC_TIPDOC"))));
+  note_names();
+  note_due();
+  note_allocation();
+  load_supplementary();
+}
+
+bool INC_WRITE() {
+  dbf::Table* tb = table();
+  if (!tb) return false;
+  for (const dbf::Field& f : tb->fields()) {
+    if (!written(f.name)) continue;
+    const xb::Value* var = rt().var("INC_" + f.name);
+    if (!var) continue;
+    const dbf::Status s = tb->put(f.name, var->deref());
+    if (!s.ok()) {
+      dbf::WorkAreas::of(rt()).raise(s, xb::EG_WRITE, "DBWRITE", "inc");
+      return false;
+    }
+  }
+  const dbf::Status s = store_supplementary(tb);
+  if (!s.ok()) dbf::WorkAreas::of(rt()).raise(s, xb::EG_WRITE, "DBWRITE", "inc");
+  return s.ok();
+}
+
+}  // namespace vd

@@ -1,0 +1,93 @@
+// INC_DELETE: the refusals that keep closed sheets, balances before the
+// archive date and validated documents as they are, then the delete of a
+// confirmed question under the record lock and the event log.
+#include "documents/journals/month.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "framework/session/access.h"
+#include "payments/inc/inc.h"
+#include "payments/inc/inc_buffer_internal.h"
+#include "payments/inc/inc_internal.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
+#include "ui/window/window.h"
+
+namespace vd {
+
+using namespace inc;
+using ref::detail::call_named;
+using ref::detail::nb_upd_of;
+using ref::detail::select_alias;
+
+namespace {
+
+constexpr const char* kChanged = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+
+// Why the buffer's record may not go ("" when it may).
+std::string refusal() {
+  const std::string j = text("INC_NRJUR"), sheet = text("INC_NRFILA"), kind = text("INC_TIPIP");
+  if (kind == "S") {
+    if (INC_EXURMSOLD(j, sheet)) return "Fila urmatoare este inchisa, STERGERE INTERZISA !";
+    if (LPERARHIVA(date("INC_DATA"))) return "Data <= data arhiva. STERGERE INTERZISA !";
+    return "";
+  }
+  if (inc_sheet_closed(j, sheet)) return "Fila este inchisa, STERGERE INTERZISA !";
+  if (contains(text("INC_STARE"), "V"))
+    return std::string(kind == "I" ? "Incasare" : "Plata") + " validata, STERGERE INTERZISA !";
+  return "";
+}
+
+// Under the record lock: still the record read, and its sheet still open
+// (a closing may have run since the question).
+std::string locked_refusal(dbf::Table* tb, uint32_t recno) {
+  if (!tb->go_to(recno).ok() || tb->deleted() || nb_upd_of(tb) != static_cast<int>(number("INC_NB_UPD")))
+    return kChanged;
+  return refusal();
+}
+
+void delete_record(dbf::Table* tb) {
+  const uint32_t recno = tb->recno();
+  if (!H_RECLOCK()) return;
+  const std::string why = locked_refusal(tb, recno);
+  if (why.empty()) {
+    LogLock log;
+    if (log.ok()) {
+      (void)select_alias("inc");
+      (void)tb->go_to(recno);
+      H_LOG("<");
+      (void)tb->mark_deleted();
+      (void)tb->commit();
+      H_LOG(">");
+    }
+  }
+  (void)select_alias("inc");
+  H_UNLOCK();
+  if (!why.empty()) H_MESERR(why, 0);
+}
+
+Window shown_form() {
+  if (!nl::registered("INC_GETS")) return {};
+  Window form = Window::from(call_named("INC_GETS", {}));
+  if (form) H_BEGWINDOW(form);
+  return form;
+}
+
+}  // namespace
+
+bool INC_DELETE() {
+  dbf::Table* tb = table();
+  if (!tb || !select_alias("inc")) return false;
+  BufferScope scope("D");
+  if (!X_ACCESTEST("D")) return true;
+  INC_READ();
+  const Window form = shown_form();
+  const std::string why = refusal();
+  std::string answer = "N";
+  if (!why.empty()) H_MESERR(why, 0);
+  else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") delete_record(tb);
+  if (form) H_ENDWINDOW(form);
+  return true;
+}
+
+}  // namespace vd

@@ -1,0 +1,98 @@
+// Small helpers of the cash documents' files: buffer values, the open
+// table, order-1 keys and the type's flags.
+#include "documents/journals/month.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/submemo.h"
+#include "payments/inc/inc_internal.h"
+#include "platform/xbase/text.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd::inc {
+
+using ref::detail::catalogued;
+using ref::detail::field_of;
+using ref::detail::rt;
+using ref::detail::table_of;
+using ref::detail::text_of;
+
+std::string text(const std::string& name) { return nl::var_text(name); }
+
+double number(const std::string& name) { return nl::var_number(name); }
+
+xb::Date date(const std::string& name) {
+  const xb::Value* v = rt().var(name);
+  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+}
+
+void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
+
+std::string trim(const std::string& s) { return xb::text::trim(s); }
+
+std::string pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+dbf::Table* table() { return table_of("inc"); }
+
+int field_len(const std::string& field, int fallback) {
+  dbf::Table* tb = table();
+  const int i = tb ? tb->field_index(field) : -1;
+  return i < 0 ? fallback : tb->fields()[static_cast<size_t>(i)].len;
+}
+
+std::string field_text(dbf::Table* tb, const std::string& field) { return text_of(tb, field); }
+
+double field_number(dbf::Table* tb, const std::string& field) {
+  const xb::Value v = field_of(tb, field);
+  return v.is_number() ? v.n() : 0;
+}
+
+xb::Date field_date(dbf::Table* tb, const std::string& field) {
+  const xb::Value v = field_of(tb, field);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+
+std::string journal_key(const std::string& journal) { return pad(journal, kJournalWidth); }
+
+std::string sheet_key(const std::string& journal, const std::string& sheet) {
+  return journal_key(journal) + pad(sheet, kSheetWidth);
+}
+
+bool is_balance(dbf::Table* tb) { return text_of(tb, "TIPIP") == "S"; }
+
+bool live(dbf::Table* tb, int direction) {
+  while (!tb->eof() && !tb->bof() && tb->recno() != 0 && tb->deleted())
+    if (!tb->skip(direction).ok()) return false;
+  return !tb->eof() && !tb->bof() && tb->recno() != 0;
+}
+
+std::string type_flags(const std::string& journal, const std::string& type) {
+  if (!catalogued("tdoc") || !catalogued("tjur")) return "";
+  AliasGuard open({"tdoc", "tjur"}, "S");
+  dbf::Table* types = open.ok() ? table_of("tdoc") : nullptr;
+  if (!types) return "";
+  return nl::keeping(types, [&] {
+    if (!SR_TDOC(journal_key(journal) + pad(type, 5) + "A")) return std::string();
+    const xb::Value descr = field_of(types, "DESCR");
+    return descr.is_string() ? H_GETSUBMEMO(descr.str(), "MACHETA") : std::string();
+  });
+}
+
+xb::Date working_date() {
+  if (const xb::Value* v = rt().var("DATACURENTA"); v && v->deref().is_date()) return v->deref().date();
+  return DATACURENTA();
+}
+
+std::string year2(const xb::Date& d) {
+  int y = 0, m = 0, dd = 0;
+  if (!d.empty()) d.to_ymd(y, m, dd);
+  const std::string s = std::to_string(100 + y % 100);
+  return s.substr(1);
+}
+
+}  // namespace vd::inc
