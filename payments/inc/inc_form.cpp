@@ -186,8 +186,13 @@ Window INC_GETS(bool closed, bool final, const std::string& state) {
   const int rows = con::console().screen().rows(), cols = std::min(con::console().screen().cols(), 80);
   const int height = b.row + kFrameRows - 1;
   const int top = std::max(0, (rows - 1 - height) / 2);
+  // A generated document opens on its amount.
+  const std::string amount = get_field_name(b.f.lei ? "SUMA" : "SUMAVAL");
+  int start = 1;
+  for (size_t i = 0; state == "g" && i < b.items.size(); ++i)
+    if (is_field(b.items[i]) && b.items[i].arr()[G_NAME - 1].str() == amount) start = static_cast<int>(i) + 1;
   Window form = H_NEWGETWINDOW("", top, 0, top + height, cols - 1, xb::Value(title(b.f)), {},
-                               xb::Value::array(std::move(b.items)));
+                               xb::Value::array(std::move(b.items)), start);
   kind::set_exit_key(form, con::K_ENTER, "Enter      - Terminare (numai pe ultimul cimp)", xb::Value(true));
   kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
   form.set(W_ENDCHECK, end_check(final));

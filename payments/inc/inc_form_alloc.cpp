@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "documents/tdoc/tdoc_ui.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_form.h"
 #include "payments/inc/inc_form_alloc.h"
 #include "platform/xbase/format.h"
@@ -35,7 +36,7 @@ bool journal_empty() {
 }  // namespace
 
 bool Allocation::balance_of_empty_journal() {
-  if (!run_named("INC_INIT", {xb::Value("S")})) return true;
+  if (!INC_INIT("S")) return true;
   if (!run_form(false, false, "")) return true;
   bool refused = false;
   (void)save_add(&refused);
@@ -110,7 +111,7 @@ void Allocation::start() {
     return;
   }
   if (!choose_type()) return;
-  if (!run_named("INC_INIT", {})) return;
+  if (!INC_INIT()) return;
   if (registered("INC_INITIALIZARE")) (void)call("INC_INITIALIZARE");
   lei_ = trim(text("INC_MONEDA")).empty();
   if (typed_document()) allocate();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_form_internal.h"
 
 namespace vd::incform {
@@ -16,7 +17,7 @@ class OperationScope {
   explicit OperationScope(const std::string& letter);
 
  private:
-  xb::Runtime::PrivateScope scope_;
+  inc::BufferScope buffer_;
 };
 
 // A function of another module; false with "not available" when absent.

@@ -4,6 +4,7 @@
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/data/recbuf.h"
 #include "framework/session/access.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_form.h"
 #include "payments/inc/inc_form_alloc.h"
 #include "payments/inc/inc_form_internal.h"
@@ -18,21 +19,15 @@ namespace incform {
 
 namespace {
 
-// Buffer and working variables beyond the table's fields.
-const char* const kExtraBuffer[] = {"INC_FL",     "INC_CURS",   "INC_CONTIT", "CENTD_DENUM", "INC_DEVAL",
-                                    "INC_DEMONEDA", "INC_DE",   "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
-                                    "INC_SRV0",   "INC_SUMAR",  "INC_SUMAR0", "INC_SMONEDA", "INC_CS",
-                                    "INC_RECNO",  "INC_ALLOC",  "INC_SHOWN",  "INC_REFSEEN"};
+// The form's own working variables beside the buffer.
+const char* const kFormVariables[] = {"INC_RECNO", "INC_ALLOC", "INC_SHOWN", "INC_REFSEEN"};
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
 
 }  // namespace
 
-OperationScope::OperationScope(const std::string& letter) : scope_(rt()) {
-  rt().make_private("X_OPER", xb::Value(letter));
-  if (dbf::Table* tb = table_of("inc"))
-    for (const dbf::Field& f : tb->fields()) rt().make_private(buffer_name("inc", f.name), xb::Value());
-  for (const char* v : kExtraBuffer) rt().make_private(v, xb::Value());
+OperationScope::OperationScope(const std::string& letter) : buffer_(letter) {
+  for (const char* v : kFormVariables) rt().make_private(v, xb::Value());
   for (const char* v : {"INC_SUMARV", "INC_SRV0", "INC_SUMAR", "INC_SUMAR0"}) set(v, xb::Value::num(0, 2));
   set("INC_ALLOC", xb::Value(""));
 }
@@ -104,7 +99,7 @@ bool INC_EDIT() {
   dbf::Table* tb = table_of("inc");
   const uint32_t recno = tb->recno();
   set("INC_RECNO", xb::Value::num(recno));
-  if (!run_named("INC_READ", {})) return true;
+  INC_READ();
   set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
   if (text("INC_TIPIP") == "S") {
     H_MESERR("Modificare sold INTERZISA !");

@@ -13,15 +13,18 @@ namespace vd::incform {
 
 namespace {
 
-int editable(const Facts& f) { return f.op == "A" ? kNotValidated : kValidated; }
+// A field that must be filled waits to be visited; the others may be
+// left as they are.
+int editable(const Facts&) { return kValidated; }
 int when(bool yes, const Facts& f) { return yes ? editable(f) : kLocked; }
+int must(bool yes) { return yes ? kNotValidated : kLocked; }
 
 int add_status(Field k, const Facts& f) {
   const bool g = f.state == "g";
   switch (k) {
     case Field::kJournal: return kLocked;
-    case Field::kSheet: return when(!g, f);
-    case Field::kNumber: return when(!g && !f.balance, f);
+    case Field::kSheet: return g ? kLocked : trim(text("INC_NRFILA")).empty() ? kNotValidated : kValidated;
+    case Field::kNumber: return must(!g && !f.balance);
     case Field::kModel: return when(!f.balance, f);
     case Field::kBalanceCurrency:
     case Field::kReference:

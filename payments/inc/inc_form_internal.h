@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/data/netlib_util.h"
+#include "payments/inc/inc_internal.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
@@ -20,20 +21,21 @@ using xb::text::trim;
 inline constexpr size_t kNumberWidth = 20;
 inline const char* const kInvoices = "MVF  ";
 
-// Buffer and form variables by full name ("INC_SUMA").
-std::string text(const std::string& name);
-double number(const std::string& name);
-xb::Date date(const std::string& name);
+// Buffer values and fields come from the record buffer's module; set
+// creates the variable in the operation when it is missing.
+using inc::date;
+using inc::field_date;
+using inc::field_number;
+using inc::field_text;
+using inc::number;
+using inc::pad;
+using inc::text;
 void set(const std::string& name, xb::Value v);
-std::string pad(const std::string& s, size_t n);
 double round2(double v);
 
 xb::Value call(const std::string& name, std::vector<xb::Value> args = {});
 dbf::Table* table_of(std::string_view alias);
 bool select_inc();
-std::string field_text(dbf::Table* tb, const char* name);
-double field_number(dbf::Table* tb, const char* name);
-xb::Date field_date(dbf::Table* tb, const char* name);
 
 // The buffer's facts the form and the saves follow.
 struct Facts {
@@ -53,7 +55,7 @@ struct Facts {
 };
 Facts facts(bool closed, bool final, const std::string& state);
 
-// Whether the sheet has its balance (INC_EXSOLD when in the program).
+// Whether the sheet is frozen (it, or a later sheet, is closed).
 bool sheet_closed(const std::string& journal, const std::string& sheet);
 
 // What is still due on an invoice of journal "MVF  " (false: no such

@@ -5,6 +5,7 @@
 // station refuses the save and leaves nothing behind.
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_form.h"
 #include "payments/inc/inc_form_internal.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -18,10 +19,7 @@ constexpr const char* kEditRefused = "Modificari de alt utilizator, MODIFICARE A
 constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
 constexpr const char* kNumberTaken = "Numar document existent. ADAUGARE ABANDONATA !";
 
-bool buffer_write() {
-  xb::Value r = call("INC_WRITE");
-  return !(r.is_logical() && !r.logical());
-}
+bool buffer_write() { return INC_WRITE(); }
 
 // Commits before the locks go, so no station reads a half-done save.
 void release(dbf::Table* tb) {
@@ -51,7 +49,7 @@ bool logged_append(dbf::Table* tb) {
 
 bool save_edit(uint32_t recno, bool closed_at_open) {
   dbf::Table* tb = table_of("inc");
-  if (!tb || !select_inc() || recno == 0 || !function_available("INC_WRITE")) return false;
+  if (!tb || !select_inc() || recno == 0) return false;
   nl::KeepOrder keep(tb);
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
@@ -80,7 +78,7 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
 bool save_add(bool* number_refused) {
   *number_refused = false;
   dbf::Table* tb = table_of("inc");
-  if (!tb || !select_inc() || !function_available("INC_WRITE")) return false;
+  if (!tb || !select_inc()) return false;
   nl::KeepOrder keep(tb);
   if (!H_FILLOCK()) return false;
   const bool balance = text("INC_TIPIP") == "S";

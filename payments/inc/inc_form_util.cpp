@@ -3,33 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_form_internal.h"
 #include "platform/xbase/format.h"
 #include "reference/pattern/refpattern_internal.h"
 
 namespace vd::incform {
 
-std::string text(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
-
-double number(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_number() ? v->deref().n() : 0;
-}
-
-xb::Date date(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
-}
-
 void set(const std::string& name, xb::Value v) {
   if (!rt().var(name)) rt().make_private(name);
   rt().assign(name, std::move(v));
 }
-
-std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -41,18 +25,6 @@ xb::Value call(const std::string& name, std::vector<xb::Value> args) {
 dbf::Table* table_of(std::string_view alias) { return ref::detail::table_of(alias); }
 
 bool select_inc() { return ref::detail::select_alias("inc"); }
-
-std::string field_text(dbf::Table* tb, const char* name) { return ref::detail::text_of(tb, name); }
-
-double field_number(dbf::Table* tb, const char* name) {
-  xb::Value v = ref::detail::field_of(tb, name);
-  return v.is_number() ? v.n() : 0;
-}
-
-xb::Date field_date(dbf::Table* tb, const char* name) {
-  xb::Value v = ref::detail::field_of(tb, name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 bool Facts::reev() const { return trim(text("INC_TIPDOC")) == "REEV"; }
 bool Facts::cash_desk() const { return text("INC_NRJUR").rfind("MIC", 0) == 0; }
@@ -73,10 +45,8 @@ Facts facts(bool closed, bool final, const std::string& state) {
 }
 
 bool sheet_closed(const std::string& journal, const std::string& sheet) {
-  if (!registered("INC_EXSOLD")) return false;
   nl::AreaRestore area;
-  xb::Value r = call("INC_EXSOLD", {xb::Value(journal), xb::Value(sheet)});
-  return r.is_logical() && r.logical();
+  return inc_sheet_closed(journal, sheet);
 }
 
 bool invoice_due(const std::string& nr, Due* due) {
