@@ -44,7 +44,7 @@ std::vector<std::string> Allocation::candidates() {
 bool Allocation::next_number() {
   if (ignored_) return true;
   if (counter_ >= kMaxSplit) {
-    H_MESERR("Numar ordine document generat > 99 !");
+    H_MESERR("Numar ordine document generat > 99 !", 0);
     return false;
   }
   set("INC_NRDOC", xb::Value(with_suffix(text("INC_NRDOC"), counter_, counter_ + 1)));
@@ -87,7 +87,7 @@ void Allocation::take_rest() {
 void Allocation::allocate() {
   const std::string nr = text("INC_NRDOC");
   if (nr.size() < kNumberWidth || xb::text::rtrim(nr).size() + 3 > kNumberWidth) {
-    H_MESERR("Numar document prea lung. Modificati numar document si reluati");
+    H_MESERR("Numar document prea lung. Modificati numar document si reluati", 0);
     return;
   }
   started_ = true;

@@ -102,12 +102,12 @@ bool INC_EDIT() {
   INC_READ();
   set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
   if (text("INC_TIPIP") == "S") {
-    H_MESERR("Modificare sold INTERZISA !");
+    H_MESERR("Modificare sold INTERZISA !", 0);
     return true;
   }
   // A closed sheet is frozen: nothing of it may change.
   if (sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) {
-    H_MESERR("Fila este inchisa, MODIFICARE INTERZISA !");
+    H_MESERR("Fila este inchisa, MODIFICARE INTERZISA !", 0);
     return true;
   }
   if (registered("INC_INITIALIZARE")) (void)call("INC_INITIALIZARE");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,14 +86,33 @@ class IncFormTest : public reftest::ConsoleDbTest {
     return tb && tb->set_order(2).ok() && tb->seek(Value(type + xb::text::padr(nr, 20)), false).ok() && tb->found();
   }
 
+  // A document of the journal "MIC" written straight into the table.
+  void put_document(const std::string& type, const std::string& nr, const std::string& sheet, int d) {
+    dbf::Table* tb = inc();
+    ASSERT_TRUE(tb->append_blank().ok());
+    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+             {"NRJUR", Value(tjur_key("MIC"))}, {"NRFILA", Value(sheet)}, {"DATA", Value(day(2030, 1, d))},
+             {"TIPIP", Value("I")}, {"TIPDOC", Value(type)}, {"NRDOC", Value(nr)},
+             {"DATADOC", Value(day(2030, 1, d))}, {"SUMA", Value::num(10, 2)}, {"NB_UPD", Value::num(0)}})
+      ASSERT_TRUE(tb->put(f, v).ok()) << f;
+    (void)tb->commit();
+    (void)tb->unlock();
+  }
+
   // Runs a call with keys; each later wait gets the next step (Esc once
-  // they run out).  Timed messages pass on their own.
-  void run(const std::string& call, std::vector<std::string> steps) {
+  // they run out).  Timed messages pass on their own.  at_first_wait runs
+  // once, when the program first waits for a key.
+  void run(const std::string& call, std::vector<std::string> steps, std::function<void()> at_first_wait = {}) {
     seen_.clear();
     messages_.clear();
     idles_ = 0;
     auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
+    auto first = std::make_shared<std::function<void()>>(std::move(at_first_wait));
+    vb_->set_idle_hook([this, pending, first](con::VirtualBackend& vb) {
+      if (*first) {
+        (*first)();
+        *first = nullptr;
+      }
       seen_ += screen();
       const std::string bottom = con::console().screen().row_text(24);
       if (bottom.find(" ...") != std::string::npos) {
