@@ -116,15 +116,31 @@ void allocated_amounts(const Due& due) {
   remaining();
 }
 
+// A named invoice brings explanation, partner and account; they are typed
+// only while no document is named.
+void restate_reference_fields() {
+  const Facts f = facts(false, false, text("INC_ALLOC"));
+  const std::pair<const char*, Field> fields[] = {{"OBS1FAC", Field::kExplanation}, {"TIPPART", Field::kPartner},
+                                                   {"PARTENER", Field::kPartner},     {"OBSPART", Field::kPartner},
+                                                   {"CONTCR", Field::kAccount}};
+  for (const auto& [name, kind] : fields)
+    if (xb::Value g = form_field(name); !g.is_nil()) H_SETGETSTATUS(g, field_status(kind, f), true);
+}
+
 bool check_invoice() {
   const std::string nr = text("INC_NRFAC");
   const bool generated = allocating();
   if (trim(nr).empty()) {
-    clear_reference();
-    if (!generated) {
-      set("INC_TIPPART", xb::Value(pad("", 1)));
-      set("INC_PARTENER", xb::Value(pad("", 7)));
+    if (!trim(text("INC_REFSEEN")).empty()) {
+      clear_reference();
+      if (!generated) {
+        set("INC_TIPPART", xb::Value(pad("", 1)));
+        set("INC_PARTENER", xb::Value(pad("", 7)));
+        set("INC_OBSPART", xb::Value(pad("", 40)));
+      }
     }
+    set("INC_REFSEEN", xb::Value(nr));
+    restate_reference_fields();
     return true;
   }
   Due due;
@@ -141,6 +157,7 @@ bool check_invoice() {
   take_invoice(nr, due, changed && !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
   if (changed) allocated_amounts(due);
   set("INC_REFSEEN", xb::Value(nr));
+  restate_reference_fields();
   return true;
 }
 

@@ -142,7 +142,8 @@ TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   ASSERT_TRUE(stand_on("INCN ", "2"));
   const uint32_t recno = inc()->recno();
   // The sheet, the date and the model, then the invoice: the explanation,
-  // partner and account it brings are shown only.
+  // partner and account it brings are shown only, so the second
+  // explanation line leads to the amount.
   run("INC_EDIT()", {"Enter Enter Enter \"900001\" Enter Enter \"120\" Enter"});
   auto docs = stored("INCN ");
   ASSERT_EQ(docs.size(), 2u);
