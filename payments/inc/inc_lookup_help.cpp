@@ -1,5 +1,7 @@
 // HLP_INC: the sheets of one journal, one line per sheet (its first
 // record); the chosen sheet is typed into the caller's field.
+#include <algorithm>
+
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib_util.h"
@@ -88,7 +90,9 @@ bool HLP_INC(int top, int left, int bottom, const std::string& journal_arg, bool
   (void)tb->set_order(1);
   start_on(tb, journal);
   const std::string title = journal + "/" + catalog_user_name(catalog_entry("inc"));
-  Window w = H_NEWFILEWINDOW("", top, left, bottom, {}, Value(title), Value("HELP"), columns(journal),
+  // Wide enough for the title, which names the journal.
+  const int right = left + std::max<int>(19, static_cast<int>(title.size()) + 4);
+  Window w = H_NEWFILEWINDOW("", top, left, bottom, right, Value(title), Value("HELP"), columns(journal),
                              Value::array({Value("inc"), Value::num(3), Value::num(1), Value::num(1)}));
   make_private("X_WFILE", w.value());
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));

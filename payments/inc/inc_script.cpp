@@ -1,4 +1,6 @@
 // Script adaptors of the cash documents' records.
+#include <algorithm>
+
 #include "payments/functions.h"
 #include "payments/inc/inc.h"
 
@@ -10,6 +12,12 @@ using xb::Args;
 using xb::Value;
 
 std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
+
+// A screen coordinate or a width: odd numbers are brought within reach.
+int small_int(const Args& a, size_t i) {
+  const Value& v = a[i].deref();
+  return v.is_number() ? static_cast<int>(std::clamp(v.n(), -1000.0, 1000.0)) : 0;
+}
 
 Value fn_init(Args& a) { return Value(INC_INIT(opt_text(a, 1))); }
 Value fn_read(Args&) {
@@ -39,13 +47,12 @@ Value fn_vf_inc2(Args& a) { return fn_vf<VF_INC2>(a); }
 // HLP_INC(nTop, nLeft, nBottom, cJournal, [lEnter])
 Value fn_hlp(Args& a) {
   const bool enter = !(a[5].deref().is_logical() && !a[5].deref().logical());
-  return Value(HLP_INC(static_cast<int>(a.num(1, 0)), static_cast<int>(a.num(2, 0)), static_cast<int>(a.num(3, 0)),
-                       opt_text(a, 4), enter));
+  return Value(HLP_INC(small_int(a, 1), small_int(a, 2), small_int(a, 3), opt_text(a, 4), enter));
 }
 
 // INC_LOBSFAC([cKind], [@nLen], [@lUpper])
 Value fn_lobsfac(Args& a) {
-  int len = a[2].deref().is_number() ? static_cast<int>(a[2].deref().n()) : 0;
+  int len = small_int(a, 2);
   bool upper = false;
   const bool exists = INC_LOBSFAC(opt_text(a, 1), &len, &upper);
   a.set_ref(2, Value::num(len));
