@@ -37,6 +37,10 @@ bool INC_UNRDOC(bool add, const std::string& type_and_number, std::string* why =
 std::string INC_DENUM(const std::string& kind, const std::string& for_i, const std::string& for_p,
                       const std::string& for_s);
 
+// The browse's F2: the total of the split document the table stands on
+// (a beep on any other).
+bool INC_SUM();
+
 void register_inc_form_functions(xb::Registry& r);
 
 }  // namespace vd

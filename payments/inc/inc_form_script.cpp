@@ -27,6 +27,7 @@ void register_inc_form_functions(xb::Registry& r) {
   r.add("INC_ADD", [](xb::Args&) { return xb::Value(INC_ADD()); });
   r.add("INC_UNRDOC", unrdoc);
   r.add("INC_DENUM", denum);
+  r.add("INC_SUM", [](xb::Args&) { return xb::Value(INC_SUM()); });
 }
 
 }  // namespace vd

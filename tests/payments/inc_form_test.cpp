@@ -124,6 +124,18 @@ TEST_F(IncFormTest, TheNumberingRuleOfCashDeskCollections) {
   }
 }
 
+// F2 adds up the split documents of one base in the sheet and day.
+TEST_F(IncFormTest, TheSumOfASplitDocument) {
+  put_document("INCN ", "700/01", "300002", 5);
+  put_document("INCN ", "700/02", "300002", 5);
+  put_document("INCN ", "700/03", "300002", 6);  // another day
+  put_document("INCN ", "7000/01", "300002", 5);  // another base
+  ASSERT_TRUE(stand_on("INCN ", "700/02"));
+  run("INC_SUM()", {"Enter"});
+  EXPECT_TRUE(saw("Suma totala   : 20.00 lei")) << seen_;
+  EXPECT_TRUE(saw("in documentele: 700/..")) << seen_;
+}
+
 TEST_F(IncFormTest, AClosedSheetRefusesAddAndEdit) {
   const auto before = stored("INCN ");
   ASSERT_TRUE(stand_on("INCN ", "2"));
