@@ -2,6 +2,7 @@
 // generated document, the amounts it takes and what is left at the end.
 #include <algorithm>
 
+#include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_form.h"
 #include "payments/inc/inc_form_alloc.h"
 #include "platform/xbase/format.h"
@@ -23,7 +24,7 @@ std::vector<std::string> Allocation::candidates() {
   std::vector<std::string> out;
   dbf::Table* fac = table_of("fac");
   Due named;
-  if (!fac || !invoice_due(text("INC_NRFAC"), &named)) return out;
+  if (text("INC_TIPIP") != "I" || !fac || !invoice_due(text("INC_NRFAC"), &named)) return out;
   const bool negative = text("INC_FL").find('-') != std::string::npos;
   const std::string client = field_text(fac, "TIPBENEF") + field_text(fac, "CODBENEF");
   if (!fac->set_order(3).ok()) return out;
@@ -52,19 +53,21 @@ bool Allocation::next_number() {
   return true;
 }
 
+// A generated document settles its candidate: no more than it owes, no
+// more than what is left.  A payment settles only the receipt it names.
 void Allocation::take_candidate(const std::string& nr) {
   Due due;
-  if (!invoice_due(nr, &due)) due = Due{};
-  take_invoice(nr, due, false);
+  if (text("INC_TIPIP") == "I" && invoice_due(nr, &due)) take_invoice(nr, due, false);
+  inc::note_due();
   set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
   if (lei_) {
-    const double lei = std::max(0.0, std::min(left_lei_, due.lei));
+    const double lei = std::max(0.0, std::min(left_lei_, number("INC_DE")));
     set("INC_SUMA", xb::Value::num(lei, 2));
     set("INC_SUMAR", xb::Value::num(round2(left_lei_ - lei), 2));
     return;
   }
   const double rate = number("INC_CURS");
-  const double cur = std::max(0.0, std::min(left_cur_, due.currency));
+  const double cur = std::max(0.0, std::min(left_cur_, number("INC_DEVAL")));
   set("INC_SUMAVAL", xb::Value::num(cur, 2));
   set("INC_SUMA", xb::Value::num(round2(cur * rate), 2));
   set("INC_SUMARV", xb::Value::num(round2(left_cur_ - cur), 2));
@@ -86,7 +89,7 @@ void Allocation::take_rest() {
 
 void Allocation::allocate() {
   const std::string nr = text("INC_NRDOC");
-  if (nr.size() < kNumberWidth || xb::text::rtrim(nr).size() + 3 > kNumberWidth) {
+  if (xb::text::rtrim(nr).size() + 3 > kNumberWidth) {
     H_MESERR("Numar document prea lung. Modificati numar document si reluati", 0);
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "payments/inc/inc.h"
+#include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_form_internal.h"
 #include "platform/xbase/format.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -73,10 +74,7 @@ void take_invoice(const std::string& nr, const Due& due, bool open_sheet) {
   set("INC_TIPPART", xb::Value(pad(due.client_kind, 1)));
   set("INC_PARTENER", xb::Value(pad(due.client, 7)));
   set("INC_CONTCR", xb::Value(pad(due.account, 11)));
-  set("INC_DE", xb::Value::num(due.lei, 2));
-  set("INC_DEVAL", xb::Value::num(trim(due.currency_code).empty() ? 0 : due.currency, 2));
-  set("INC_DEMONEDA", xb::Value(due.currency_code));
-  set("INC_DECURS", xb::Value::num(due.currency != 0 ? due.lei / due.currency : 0, 6));
+  inc::note_due();
   if (!open_sheet) return;
   if (!trim(text("INC_MONEDA")).empty()) set("INC_SUMAVAL", xb::Value::num(due.currency, 2));
   if (trim(due.currency_code).empty() && std::string(text("INC_FL")).find('T') == std::string::npos)
