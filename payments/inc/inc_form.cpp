@@ -14,6 +14,7 @@
 #include "ui/form/form.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
+#include "ui/input/xtools.h"
 #include "ui/window/messages.h"
 #include "platform/xbase/format.h"
 
@@ -195,6 +196,11 @@ Window INC_GETS(bool closed, bool final, const std::string& state) {
                                xb::Value::array(std::move(b.items)), start);
   kind::set_exit_key(form, con::K_ENTER, "Enter      - Terminare (numai pe ultimul cimp)", xb::Value(true));
   kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
+  if (b.f.op == "A" || b.f.op == "E")
+    kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
+                              native_block([](xb::Runtime&, std::span<xb::Value>) {
+                                return xb::Value(X_EXECIEF10("A", "inc_"));
+                              }));
   form.set(W_ENDCHECK, end_check(final));
   return form;
 }
