@@ -19,6 +19,7 @@
 #include "platform/console/keys.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/taxes/icm_schema.h"
+#include "payments/inc/inc_schema.h"
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
@@ -68,22 +69,9 @@ inline schema::TableLayout tran_layout(bool short_text, int supplementary) {
   return t;
 }
 
-// The payments table as far as the receipt form reads it: order 3 finds
-// the payments of a receipt's document.
-inline const schema::TableLayout& inc_layout() {
-  static const schema::TableLayout t{"inc",
-                                     "INC",
-                                     "Incasari si plati",
-                                     {{"NRJUR", 'C', 5, 0},
-                                      {"NRFAC", 'C', 6, 0},
-                                      {"TIPFACT", 'C', 1, 0},
-                                      {"TIPPART", 'C', 1, 0},
-                                      {"PARTENER", 'C', 7, 0},
-                                      {"NB_UPD", 'N', 3, 0}},
-                                     {{"INC", "NRJUR"}, {"INCD", "NRJUR"}, {"INCF", "NRFAC+TIPFACT"}},
-                                     ""};
-  return t;
-}
+// The payments table: the demo's own, emptied; order 3 finds the
+// payments of a receipt's document.
+inline const schema::TableLayout& inc_layout() { return schema::inc(); }
 
 inline dbf::Status catalogue(const std::string& dir, const schema::TableLayout& t) {
   return vdinit::add_catalogue_entry(dir, t);

@@ -1,6 +1,7 @@
 // The payment a validation generates through XR_PLATAFURN: its amount
 // kept in the receipt's amount paid, its refusal rolling the validation
 // back with the payment routine's reason.
+#include "payments/inc/inc_schema.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
 namespace vd::tranvalidtest {
@@ -34,12 +35,8 @@ TEST_F(TranValidTest, TheGeneratedPaymentIsKeptOrRefusesTheValidation) {
                            "    # XR_PLATAFURN('MIC', @S, @D, 'CHIT ', @N, @DD, @SUMA)\r\n";
   ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("PAY  ", type_descr("C", pays))}).ok());
   change_records_of("250001", {{"TIPDCM", Value("PAY  ")}});
-  // The cash table, so that the payment routine is asked.
-  const schema::TableLayout inc{"inc", "INC", "Incasari/plati",
-                                {{"NRJUR", 'C', 5, 0}, {"NRFAC", 'C', 6, 0}, {"TIPFACT", 'C', 1, 0},
-                                 {"STARE", 'C', 3, 0}, {"TVAIP", 'N', 15, 2}},
-                                {{"INC1", "NRJUR"}, {"INC2", "NRJUR"}, {"INC3", "NRFAC+TIPFACT"}},
-                                "NRJUR"};
+  // The cash table, emptied, so that the payment routine is asked.
+  const schema::TableLayout& inc = schema::inc();
   ASSERT_TRUE(schema::create_table(inc, dir_).ok());
   catalogue(inc);
   const std::vector<std::string> before = dump(dir_, schema::tran());

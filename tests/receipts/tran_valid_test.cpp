@@ -4,6 +4,7 @@
 // scripts, and a run nested in an outer journaled update.
 #include "framework/commands/prgexec.h"
 #include "framework/data/submemo.h"
+#include "payments/inc/inc_schema.h"
 #include "platform/dbf/env.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
@@ -196,17 +197,9 @@ TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWer
   }
 }
 
-// The payments of receipts as far as the validation reads them: order 3
+// The payments of receipts: the cash documents' table, emptied; order 3
 // is the settled document's number and kind.
-const schema::TableLayout& inc() {
-  static const schema::TableLayout t{"inc", "INC", "Incasari/plati",
-                                     {{"NRJUR", 'C', 5, 0}, {"NRFILA", 'C', 8, 0}, {"NRFAC", 'C', 6, 0},
-                                      {"TIPFACT", 'C', 1, 0}, {"STARE", 'C', 3, 0}, {"TVAIP", 'N', 15, 2},
-                                      {"NB_UPD", 'N', 3, 0}},
-                                     {{"INC1", "NRJUR+NRFILA"}, {"INC2", "NRFILA"}, {"INC3", "NRFAC+TIPFACT"}},
-                                     "NRJUR"};
-  return t;
-}
+const schema::TableLayout& inc() { return schema::inc(); }
 
 // GET_ANAFWSSTATUS stand-in: its answer comes from ANAF_ANSWER, an array
 // {result, active, payer, on collection, error}.
@@ -255,7 +248,7 @@ void set_param(const std::string& dir, const std::string& lines) {
 }
 
 Record payment(const char* nrfac, const char* kind, const char* state, double tvaip) {
-  return {{"NRJUR", Value("MIC")}, {"NRFILA", Value("1")}, {"NRFAC", Value(nrfac)}, {"TIPFACT", Value(kind)},
+  return {{"NRJUR", Value("MIC")}, {"NRFILA", Value("260001")}, {"NRFAC", Value(nrfac)}, {"TIPFACT", Value(kind)},
           {"STARE", Value(state)}, {"TVAIP", Value::num(tvaip, 2)}};
 }
 
