@@ -1,0 +1,87 @@
+// What the cash document form's files share: the buffer's values, calls
+// of other modules by name, the type's MACHETA letters, the field states
+// and the allocation's bookkeeping.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/data/netlib_util.h"
+#include "payments/inc/inc_internal.h"
+#include "platform/dbf/table.h"
+#include "platform/xbase/runtime.h"
+#include "platform/xbase/value.h"
+
+namespace vd::incform {
+
+using nl::registered;
+using nl::rt;
+using xb::text::trim;
+
+inline constexpr size_t kNumberWidth = 20;
+inline const char* const kInvoices = "MVF  ";
+
+// Buffer values and fields come from the record buffer's module; set
+// creates the variable in the operation when it is missing.
+using inc::date;
+using inc::field_date;
+using inc::field_number;
+using inc::field_text;
+using inc::number;
+using inc::pad;
+using inc::text;
+void set(const std::string& name, xb::Value v);
+double round2(double v);
+
+xb::Value call(const std::string& name, std::vector<xb::Value> args = {});
+dbf::Table* table_of(std::string_view alias);
+bool select_inc();
+
+// The buffer's facts the form and the saves follow.
+struct Facts {
+  std::string op;  // X_OPER
+  bool collection = false, balance = false;
+  bool lei = true;      // a lei journal (no currency)
+  bool final = false;   // validated or generated
+  bool closed = false;  // the sheet is closed
+  bool ref = false;     // a referenced document is named
+  std::string state;    // "g" for a generated allocation document
+  std::string fl;       // INC_FL
+  bool has(const char* letter) const { return fl.find(letter) != std::string::npos; }
+  bool vat() const { return has("T"); }
+  bool reev() const;
+  bool cash_desk() const;  // a journal "MIC.."
+  bool bank() const;       // a journal "MIB.."
+};
+Facts facts(bool closed, bool final, const std::string& state);
+
+// Whether the sheet is frozen (it, or a later sheet, is closed).
+bool sheet_closed(const std::string& journal, const std::string& sheet);
+
+// What is still due on an invoice of journal "MVF  " (false: no such
+// invoice); the invoice's table stands on it.
+struct Due {
+  double lei = 0, currency = 0;
+  std::string currency_code, client_kind, client, account, list_code, state;
+  xb::Date day;
+};
+bool invoice_due(const std::string& nr, Due* due);
+// The reference fills the buffer: explanation, partner, account, dues.
+void take_invoice(const std::string& nr, const Due& due, bool open_sheet);
+void clear_reference();
+
+// The split number: "/" and two digits at the end of the trimmed number.
+bool is_split(const std::string& nr);
+// The number with the suffix n ("/01"..), padded to the field.
+std::string with_suffix(const std::string& nr, int previous, int n);
+
+// The saves (inc_form_save.cpp): an edit under the record lock, an add
+// under the table lock; false with the message shown when refused.
+bool save_edit(uint32_t recno, bool closed_at_open);
+bool save_add(bool* number_refused);
+
+// The pull-down "VALIDARE/INVALIDARE" under the form; "" when nothing was
+// chosen (Esc), else the item's trimmed text.
+std::string choose(const std::vector<std::string>& items, int form_top, int form_right);
+
+}  // namespace vd::incform

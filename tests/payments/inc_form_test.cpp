@@ -1,0 +1,182 @@
+// The cash document form: a collection added on an invoice and its
+// number, the surplus spread over the client's next invoices (and its
+// " Acceptare suma ", Ignora and Abandon), the numbering rule of
+// cash-desk collections, edits and the refusals of a closed sheet.
+#include "tests/payments/inc_form_fixture.h"
+
+namespace vd::incformtest {
+namespace {
+
+// The typed document: the type picker's INCN, the invoice and the amount.
+std::vector<std::string> collection(const std::string& invoice, const std::string& amount) {
+  return {"Down", "Down", "Enter", "Enter Enter Enter Enter Enter \"" + invoice + "\" Enter",
+          "Enter Enter Enter Enter Enter \"" + amount + "\" Enter"};
+}
+
+const char* const kContinue = "Enter";
+const char* const kIgnore = "Down Enter";
+const char* const kAbandon = "Down Down Enter";
+
+TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
+  struct Row {
+    const char* name;
+    const char* amount;
+    std::vector<std::string> after;  // keys after the typed document
+    std::vector<std::tuple<std::string, std::string, double>> expected;
+    const char* warning;
+  };
+  const std::vector<Row> rows = {
+      {"exact amount: no question", "1000", {}, {{"3", "900001", 1000}}, nullptr},
+      {"allocation to the end",
+       "1500",
+       {"Enter", "Ctrl-W", kContinue, "Ctrl-W", kContinue, "Ctrl-W", kContinue},
+       {{"3/01", "900001", 1000}, {"3/02", "900003", 300}, {"3/03", "", 200}},
+       nullptr},
+      {"amount accepted", "1500", {"Right Enter"}, {{"3", "900001", 1500}}, nullptr},
+      {"question abandoned", "1500", {"Esc"}, {}, nullptr},
+      {"first invoice ignored: its suffix goes to the next",
+       "1500",
+       {"Enter", "Ctrl-W", kIgnore, "Ctrl-W", kContinue, "Ctrl-W", kContinue},
+       {{"3/01", "900003", 300}, {"3/02", "", 1200}},
+       nullptr},
+      {"allocation abandoned on the second",
+       "1500",
+       {"Enter", "Ctrl-W", kContinue, "Ctrl-W", kAbandon, "Enter"},
+       {{"3/01", "900001", 1000}},
+       "Suma de: 500.00 lei nu a fost repartizata !"},
+      {"generated form left with Esc",
+       "1500",
+       {"Enter", "Ctrl-W", kContinue, "Esc", "Enter"},
+       {{"3/01", "900001", 1000}},
+       "Suma de: 500.00 lei nu a fost repartizata !"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto before = stored("INCN ");
+    ASSERT_TRUE(stand_on("INCN ", "2"));
+    std::vector<std::string> keys = collection("900001", r.amount);
+    keys.insert(keys.end(), r.after.begin(), r.after.end());
+    run("INC_ADD()", keys);
+    auto now = stored("INCN ");
+    ASSERT_EQ(now.size(), before.size() + r.expected.size());
+    for (size_t i = 0; i < r.expected.size(); ++i) {
+      const Stored& d = now[before.size() + i];
+      EXPECT_EQ(d.nr, std::get<0>(r.expected[i]));
+      EXPECT_EQ(d.invoice, std::get<1>(r.expected[i]));
+      EXPECT_DOUBLE_EQ(d.lei, std::get<2>(r.expected[i]));
+      EXPECT_EQ(d.sheet, "300002");
+    }
+    if (r.warning) {
+      EXPECT_TRUE(saw(r.warning)) << seen_;
+    }
+    if (std::string(r.amount) == "1500") {
+      EXPECT_TRUE(saw("Diferenta:             500.00"));
+    }
+    // Each row starts from the demo's documents again.
+    for (size_t i = before.size(); i < now.size(); ++i) {
+      ASSERT_TRUE(stand_on("INCN ", now[i].nr));
+      ASSERT_TRUE(inc()->lock_record().ok());
+      ASSERT_TRUE(inc()->mark_deleted().ok());
+      (void)inc()->unlock();
+    }
+  }
+}
+
+// A number that cannot take a suffix ends the run before anything is saved.
+TEST_F(IncFormTest, ANumberWithoutRoomForASuffixCannotBeSplit) {
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  const auto before = stored("INCN ");
+  run("INC_ADD()", {"Down", "Down", "Enter", "Enter Enter Enter \"ABCDEFGHIJKLMNOPQR\" Enter Enter \"900001\" Enter",
+                    "Enter Enter Enter Enter Enter \"1500\" Enter", "Enter"});
+  EXPECT_TRUE(saw("Numar document prea lung. Modificati numar document si reluati")) << seen_ << messages_;
+  EXPECT_EQ(stored("INCN ").size(), before.size());
+}
+
+TEST_F(IncFormTest, TheNumberingRuleOfCashDeskCollections) {
+  put_document("INCN ", "100/01", "300002", 5);
+  put_document("INCN ", "200", "300002", 5);
+  put_document("INCN ", "300/01", "300003", 5);
+  put_document("INCN ", "400/01", "300002", 6);
+  struct Row {
+    const char* number;
+    bool add, free;
+  };
+  const std::vector<Row> rows = {
+      {"100", true, false},    // its split documents exist
+      {"100/02", true, true},  // same sheet, kind, type and days
+      {"100/01", true, false}, {"100/01", false, true},  // taken, unless only the base is asked
+      {"200/01", false, false},  // the base exists
+      {"300/02", true, false},   // the other split lies in another sheet
+      {"400/02", true, false},   // ... or on another day
+      {"500", true, true},
+  };
+  xb::Runtime::PrivateScope scope(rt());
+  rt().make_private("X_OPER", Value("A"));
+  for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+           {"INC_NRFILA", Value("300002")}, {"INC_TIPIP", Value("I")}, {"INC_TIPDOC", Value("INCN ")},
+           {"INC_DATA", Value(day(2030, 1, 5))}, {"INC_DATADOC", Value(day(2030, 1, 5))}})
+    rt().make_private(f, v);
+  for (const Row& r : rows) {
+    const std::string call = std::string("INC_UNRDOC(") + (r.add ? ".T." : ".F.") + ", \"INCN " +
+                             xb::text::padr(r.number, 20) + "\")";
+    const Value v = rt().eval(call);
+    EXPECT_EQ(v.is_logical() && v.logical(), r.free) << r.number << " add " << r.add;
+  }
+}
+
+// F2 adds up the split documents of one base in the sheet and day.
+TEST_F(IncFormTest, TheSumOfASplitDocument) {
+  put_document("INCN ", "700/01", "300002", 5);
+  put_document("INCN ", "700/02", "300002", 5);
+  put_document("INCN ", "700/03", "300002", 6);  // another day
+  put_document("INCN ", "7000/01", "300002", 5);  // another base
+  ASSERT_TRUE(stand_on("INCN ", "700/02"));
+  run("INC_SUM()", {"Enter"});
+  EXPECT_TRUE(saw("Suma totala   : 20.00 lei")) << seen_;
+  EXPECT_TRUE(saw("in documentele: 700/..")) << seen_;
+}
+
+TEST_F(IncFormTest, AClosedSheetRefusesAddAndEdit) {
+  const auto before = stored("INCN ");
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  run("INC_ADD()", {"Down", "Down", "Enter", "\"300001\"", "Esc"});
+  EXPECT_TRUE(saw("Fila este inchisa !")) << seen_ << messages_;
+  ASSERT_TRUE(stand_on("INCN ", "1"));
+  run("INC_EDIT()", {"Ctrl-W"});
+  EXPECT_TRUE(saw("Fila este inchisa, MODIFICARE INTERZISA !")) << seen_ << messages_;
+  EXPECT_EQ(stored("INCN ").size(), before.size());
+  ASSERT_TRUE(stand_on("SOLD ", "--------------------"));
+  run("INC_EDIT()", {"Ctrl-W"});
+  EXPECT_TRUE(saw("Modificare sold INTERZISA !")) << seen_ << messages_;
+}
+
+TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  const uint32_t recno = inc()->recno();
+  // The sheet, the date and the model, then the invoice: the explanation,
+  // partner and account it brings are shown only, so the second
+  // explanation line leads to the amount.
+  run("INC_EDIT()", {"Enter Enter Enter \"900001\" Enter Enter \"120\" Enter"});
+  auto docs = stored("INCN ");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[1].invoice, "900001");
+  EXPECT_DOUBLE_EQ(docs[1].lei, 120);
+  EXPECT_EQ(docs[1].nb_upd, 1);
+  // Another station saves the document while the form is open.
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  run("INC_EDIT()", {"Ctrl-W"}, [&] {
+    dbf::Table* tb = inc();
+    const uint32_t at = tb->recno();
+    (void)tb->go_to(recno);
+    (void)tb->lock_record();
+    (void)tb->put("NB_UPD", Value::num(7));
+    (void)tb->commit();
+    (void)tb->unlock();
+    (void)tb->go_to(at);
+  });
+  EXPECT_TRUE(saw("Modificari de alt utilizator, MODIFICARE ABANDONATA !")) << seen_ << messages_;
+  EXPECT_EQ(stored("INCN ")[1].nb_upd, 7);
+}
+
+}  // namespace
+}  // namespace vd::incformtest
