@@ -4,6 +4,7 @@
 
 #include "documents/accounts/account_internal.h"
 #include "framework/session/access.h"
+#include "framework/data/netlib_util.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
@@ -18,8 +19,7 @@ namespace {
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
 xb::Date var_date(const char* name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+  return nl::var_date(name);
 }
 
 xb::Date today() {

@@ -60,6 +60,18 @@ inline double var_number(std::string_view name) {
   return v && v->is_number() ? v->n() : 0;
 }
 
+inline xb::Date var_date(std::string_view name) {
+  const xb::Value* v = var(name);
+  return v && v->is_date() ? v->date() : xb::Date{};
+}
+
+// The width of a field of the open table, or fallback when the table is
+// closed or has no such field.
+inline int field_len(dbf::Table* tb, std::string_view field, int fallback) {
+  const int i = tb ? tb->field_index(std::string(field)) : -1;
+  return i < 0 ? fallback : tb->fields()[static_cast<size_t>(i)].len;
+}
+
 // Creates name program-wide (when no variable of that name is visible) and
 // gives the visible one the value.
 inline void set_public(std::string_view name, xb::Value v) {

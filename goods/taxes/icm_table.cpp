@@ -3,6 +3,7 @@
 // buffer shows the current flag as "DA"/"NU" (ICM_CRTC); the form never
 // changes it.
 #include "framework/data/recbuf.h"
+#include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_schema.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
@@ -38,8 +39,7 @@ std::string buffer_text(const char* name) {
 }
 
 xb::Date buffer_date() {
-  const xb::Value* v = rt().var("ICM_DATA");
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+  return nl::var_date("ICM_DATA");
 }
 
 xb::Value key_of_buffer(const RefTable&) {

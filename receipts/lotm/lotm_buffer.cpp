@@ -67,8 +67,7 @@ double var_number(const std::string& name) {
 }
 
 xb::Date var_date(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+  return nl::var_date(name);
 }
 
 using nl::keeping;

@@ -28,8 +28,7 @@ std::string text(const std::string& name) { return nl::var_text(name); }
 double number(const std::string& name) { return nl::var_number(name); }
 
 xb::Date date(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+  return nl::var_date(name);
 }
 
 void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
@@ -54,11 +53,7 @@ bool contains(const std::string& s, const std::string& part) { return s.find(par
 
 dbf::Table* table() { return table_of("tran"); }
 
-int field_len(const std::string& field, int fallback) {
-  dbf::Table* tb = table();
-  const int i = tb ? tb->field_index(field) : -1;
-  return i < 0 ? fallback : tb->fields()[static_cast<size_t>(i)].len;
-}
+int field_len(const std::string& field, int fallback) { return nl::field_len(table(), field, fallback); }
 
 TypeInfo find_type(const std::string& journal, const std::string& code, const std::string& model) {
   if (!catalogued("tdoc") || !catalogued("tjur")) return {};
