@@ -35,8 +35,10 @@ TEST_F(IncBufferTest, ANewDocumentProposesSheetDateAndNumber) {
        year_of_today() + "0001"},
   };
   for (const Row& r : rows) {
-    ASSERT_TRUE(stand_on(r.journal[4] == 'X' ? "MIC" : r.journal, r.stand_sheet, r.stand_number)) << r.name;
-    ASSERT_TRUE(SR_TDOC(tjur_key(r.journal[4] == 'X' ? "MIC" : r.journal) + r.type + "A")) << r.name;
+    // The journal without records stands on MIC's browse and types.
+    const char* stand = std::string(r.journal) == "MICXX" ? "MIC" : r.journal;
+    ASSERT_TRUE(stand_on(stand, r.stand_sheet, r.stand_number)) << r.name;
+    ASSERT_TRUE(SR_TDOC(tjur_key(stand) + r.type + "A")) << r.name;
     journal(r.journal, "   ");
     ASSERT_TRUE(INC_INIT()) << r.name;
     EXPECT_EQ(var_text("INC_NRFILA"), r.sheet) << r.name;
