@@ -6,7 +6,7 @@
 
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/submemo.h"
-#include "payments/inc/inc_browse.h"
+#include "payments/incb/inc_browse.h"
 #include "tests/payments/inc_browse_fixture.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"

@@ -2,7 +2,7 @@
 // refused, cancelled, read back and found again; and end to end through
 // an invoice validation whose script collects it in cash.
 #include "payments/functions.h"
-#include "payments/inc/inc_ext.h"
+#include "payments/incx/inc_ext.h"
 #include "payments/inc/inc_schema.h"
 #include "tests/issues/fac_valid_fixture.h"
 

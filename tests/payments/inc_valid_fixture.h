@@ -21,7 +21,7 @@
 #include "framework/session/batch.h"
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
-#include "payments/inc/inc_valid.h"
+#include "payments/incv/inc_valid.h"
 #include "platform/xbase/text.h"
 #include "tests/issues/fac_fixture.h"
 #include "ui/window/messages.h"

@@ -1,0 +1,288 @@
+// The cash register browse's FColumns over the open inc: what each column
+// shows, its filter, its index order and its filter help.
+#include <algorithm>
+#include <functional>
+
+#include "documents/accounts/account.h"
+#include "framework/commands/htools_dates.h"
+#include "goods/stock/stock.h"
+#include "payments/inc/inc.h"
+#include "payments/incb/inc_browse.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/form/block.h"
+#include "ui/input/keys.h"
+
+namespace vd::inc {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+constexpr const char* kAmount = "999999999.99";
+
+dbf::Table* documents() { return table_of("inc"); }
+
+std::string text(std::string_view field) { return text_of(documents(), field); }
+
+std::string cut(const std::string& s, size_t width) {
+  std::string out = s.substr(0, std::min(s.size(), width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string date_text(std::string_view field, const char* pattern) {
+  const Value v = field_of(documents(), field);
+  return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
+}
+
+struct Def {
+  Col col;
+  const char* field;  // the stored field (a date or the partner: formatted)
+  const char* picture;
+  int order;
+};
+
+const Def kDefs[] = {
+    {Col::kJur, "NRJUR", "", 1},         {Col::kNrFila, "NRFILA", "", 0},   {Col::kData, "DATA", "", 5},
+    {Col::kTipIP, "TIPIP", "", 0},       {Col::kTipDoc, "TIPDOC", "", 2},   {Col::kModel, "MODEL", "", 0},
+    {Col::kNrDoc, "NRDOC", "", 0},       {Col::kDataDoc, "DATADOC", "", 0}, {Col::kNrCmd, "NRCMD", "", 0},
+    {Col::kNrFac, "NRFAC", "", 3},       {Col::kObs1, "OBS1FAC", "", 0},    {Col::kObs2, "OBS2FAC", "", 0},
+    {Col::kPartener, nullptr, "!-!!!!!!!", 4}, {Col::kObsPart, "OBSPART", "", 0},
+    {Col::kSumaVal, "SUMAVAL", kAmount, 0}, {Col::kMoneda, "MONEDA", "", 0}, {Col::kSuma, "SUMA", kAmount, 0},
+    {Col::kTvaIP, "TVAIP", kAmount, 0},  {Col::kCont, "CONTCR", "", 0},     {Col::kCentru, "CENTDOC", "", 0},
+    {Col::kStare, "STARE", "", 0},
+};
+
+const Def& def(Col c) {
+  for (const Def& d : kDefs)
+    if (d.col == c) return d;
+  return kDefs[0];
+}
+
+bool is_amount(Col c) { return c == Col::kSumaVal || c == Col::kSuma || c == Col::kTvaIP; }
+
+Value value_of(Col c, const std::string& field, size_t width) {
+  if (c == Col::kData) return Value(date_text(field, "aaaa.ll.zz"));
+  if (c == Col::kDataDoc) return Value(date_text(field, "aa.ll.zz"));
+  if (c == Col::kPartener) return Value(cut(text("TIPPART") + "-" + text("PARTENER"), width));
+  Value v = field_of(documents(), field);
+  if (v.is_string()) return Value(cut(v.str(), width));
+  if (v.is_nil()) return Value(std::string(width, ' '));
+  return v;
+}
+
+Value value_block(const ViewColumn& vc) {
+  const Col col = vc.col;
+  const size_t width = static_cast<size_t>(vc.width);
+  const std::string field = def(col).field ? def(col).field : "";
+  return native_block([col, field, width](xb::Runtime&, std::span<Value>) { return value_of(col, field, width); },
+                      "{|| " + (field.empty() ? std::string("TIPPART+'-'+PARTENER") : field) + "}");
+}
+
+Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
+  return native_block([fn](xb::Runtime&, std::span<Value> a) {
+    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
+  }, std::string("{|x, f| ") + name + "(x, f)}");
+}
+
+// "/" stands for the collections and payments together, the balances left
+// out; anything else is a prefix.
+bool kind_filter(const Value& v, const std::string& f) {
+  if (f == "/") return v.is_string() && (v.str() == "I" || v.str() == "P");
+  return H_FEQNE(v, f);
+}
+
+// A pick list reached by name; its arguments are read when it is asked for.
+Value named_help(const std::string& function, std::function<std::vector<Value>()> args) {
+  return native_block([function, args](xb::Runtime&, std::span<Value>) {
+    if (!registered(function)) return Value(H_BEEPKEY());
+    return call_named(function, args());
+  }, "{|| " + function + "()}");
+}
+
+std::vector<Value> nils(size_t n) { return std::vector<Value>(n); }
+
+Value dictionary_help(std::function<std::string()> rubric) {
+  return native_block([rubric](xb::Runtime&, std::span<Value>) {
+    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
+    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
+                                                   Value(), Value(true)})});
+  }, "{|| HELP_DICT(...)}");
+}
+
+Value rubric_help(const char* rubric) {
+  const std::string r = rubric;
+  return dictionary_help([r] { return r; });
+}
+
+Value calendar(const char* pattern) {
+  const std::string p = pattern;
+  return native_block([p](xb::Runtime&, std::span<Value> a) {
+    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
+    return call_named("H_HCALENDAR", {Value(), Value(), text, Value(p)});
+  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], '" + p + "')}");
+}
+
+using PickItems = std::vector<std::pair<const char*, const char*>>;
+
+Value pick_help(const char* title, PickItems items) {
+  const std::string t = title;
+  return native_block([t, items](xb::Runtime&, std::span<Value> a) {
+    xb::Array list;
+    for (const auto& [text, value] : items) list.push_back(Value::array({Value(text), Value(value), Value(), Value()}));
+    int chosen = 0;
+    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value(t), Value::array(std::move(list)), chosen));
+  }, "{|c| H_HLIST(NIL, NIL, c, '" + t + "', aItems)}");
+}
+
+// The journal's document types; a family's are those of "MI".
+std::string type_journal(const Journal& j) { return j.last_level ? j.trimmed() : "MI"; }
+
+// The settled document of the current record: an invoice of "MVF" for a
+// collection, a goods receipt of the payment's kind otherwise.
+Value settled_help() {
+  return native_block([](xb::Runtime&, std::span<Value>) {
+    const std::string nrfac = text("NRFAC");
+    if (xb::text::trim(nrfac).empty()) return Value(H_BEEPKEY());
+    const std::string currency = text("MONEDA");
+    if (text("TIPIP") == "I") {
+      if (!registered("HLP_FAC")) return Value(H_BEEPKEY());
+      return call_named("HLP_FAC", {Value(), Value(), Value(), Value(true), Value("MVF  "), Value(), Value(nrfac),
+                                    Value(currency)});
+    }
+    if (!registered("HLP_TRAN")) return Value(H_BEEPKEY());
+    return call_named("HLP_TRAN", {Value(), Value(), Value(), Value(true), Value(text("TIPFACT")), Value(currency)});
+  }, "{|| HLP_FAC() / HLP_TRAN()}");
+}
+
+Value help_of(Col c, const Journal& j) {
+  switch (c) {
+    case Col::kJur: return named_help("HLP_TJUR", [] { return nils(4); });
+    case Col::kData: return calendar("aaaa.ll.zz");
+    case Col::kDataDoc: return calendar("aa.ll.zz");
+    case Col::kTipIP:
+      return pick_help("Tip incasare/plata",
+                       {{"/ - Incasare sau plata", "/"}, {"I - Incasare", "I"}, {"P - Plata", "P"}, {"S - Sold", "S"}});
+    case Col::kTipDoc: {
+      const std::string family = type_journal(j);
+      return named_help("HLP_TDOC", [family] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(family)};
+      });
+    }
+    case Col::kModel:
+      return named_help("HLP_TDOCMODEL", [] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIPDOC")),
+                                  Value(text("MODEL"))};
+      });
+    case Col::kNrCmd: return rubric_help("Nr.comanda  ");
+    case Col::kNrFac: return settled_help();
+    case Col::kObs2:
+      return native_block([](xb::Runtime&, std::span<Value> a) {
+        const Value typed = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1]
+                                                                                          : Value("");
+        return Value(HLP_OBS2FAC(typed.is_string() ? typed.str() : "", 27));
+      }, "{|c| HLP_OBS2FAC(c[6], 27)}");
+    case Col::kPartener:
+      return named_help("HLP_PART", [] {
+        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPPART"))};
+      });
+    case Col::kMoneda: return rubric_help("Moneda      ");
+    case Col::kCont: return named_help("HLP_CONT", [] { return nils(4); });
+    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_I")); });
+    case Col::kStare:
+      return pick_help("Stare", {{"V - validat                     ", "V"},
+                                 {"  - nevalidat                   ", " "},
+                                 {"F - generat din factura/receptie", "F"}});
+    case Col::kNrDoc: case Col::kObs1: case Col::kObsPart: return filter_help_block(H_HNAME, "H_HNAME");
+    default: break;
+  }
+  return is_amount(c) ? filter_help_block(H_HNUM, "H_HNUM") : filter_help_block(H_HCODE, "H_HCODE");
+}
+
+// The rubrics of the second explanation line turn it into a code.
+bool explanation_rubric() { return INC_LOBSFAC("I") || INC_LOBSFAC("P"); }
+
+Value filter_for(Col c, bool rubric) {
+  switch (c) {
+    case Col::kPartener:
+      return native_block([](xb::Runtime&, std::span<Value> a) {
+        return Value(a.size() < 2 || !a[1].is_string() || FLT_PART(a[0], a[1].str(), a.size() > 2 ? a[2] : Value()));
+      }, "{|x, f, c| FLT_PART(x, f, c)}");
+    case Col::kTipIP: return filter_of(kind_filter, "INC_FTIPIP");
+    case Col::kData: case Col::kDataDoc: return filter_of(H_FDATE, "H_FDATE");
+    case Col::kNrDoc: case Col::kObs1: case Col::kObsPart: case Col::kStare: return filter_of(H_FNAME, "H_FNAME");
+    case Col::kObs2: return rubric ? filter_of(H_FEQNE, "H_FEQNE") : filter_of(H_FNAME, "H_FNAME");
+    default: break;
+  }
+  return is_amount(c) ? filter_of(H_FNUM, "H_FNUM") : filter_of(H_FEQNE, "H_FEQNE");
+}
+
+// The state column starts on the validated documents where the view is
+// about what they settle by order.
+bool starts_validated(int view) { return view == 9 || view == 10; }
+
+Value start_text(Col c, int view, const Journal& j) {
+  if (c == Col::kStare && starts_validated(view)) return Value("V");
+  if (c == Col::kTipIP && !j.last_level) return Value("/");
+  if (c == Col::kJur) return Value(j.trimmed() == "MI" ? std::string() : j.trimmed());
+  return Value();
+}
+
+Value options_of(Col c, const Journal& j, bool rubric) {
+  if (c == Col::kJur && j.last_level) return Value("L");
+  if (c == Col::kNrCmd || c == Col::kPartener || (c == Col::kObs2 && rubric)) return Value("C");
+  return Value();
+}
+
+Value picture_of(Col c) {
+  if (c == Col::kCont) return Value(X_CONTPICTURE());
+  return *def(c).picture ? Value(def(c).picture) : Value();
+}
+
+Value column(int view, const ViewColumn& vc, const Journal& j, bool rubric) {
+  const Def& d = def(vc.col);
+  return H_NEWFCOLUMN(Value(heading(vc.col, vc.width, view)), value_block(vc), picture_of(vc.col),
+                      options_of(vc.col, j, rubric), filter_for(vc.col, rubric), start_text(vc.col, view, j),
+                      d.order ? Value::num(d.order) : Value(), help_of(vc.col, j));
+}
+
+// A family other than "MI" keeps its bound whatever is typed into the
+// journal column shown.
+Value family_bound(const Journal& j) {
+  Value c = column(1, {Col::kJur, 5}, j, false);
+  c.arr()[FC_OPTIONS - 1] = Value("N");
+  c.arr()[FC_FTEXT - 1] = Value(j.trimmed());
+  c.arr()[FC_ORDER - 1] = Value();
+  return c;
+}
+
+}  // namespace
+
+Value browse_columns(int view, const std::vector<ViewColumn>& layout, const Value& supl_columns, const Journal& j) {
+  xb::Array out;
+  if (j.family_bound()) out.push_back(family_bound(j));
+  const bool rubric = explanation_rubric();
+  const Value& supl = supl_columns.deref();
+  for (const ViewColumn& c : layout) {
+    if (c.col != Col::kSupl) {
+      out.push_back(column(view, c, j, rubric));
+      continue;
+    }
+    const size_t i = static_cast<size_t>(c.supl - 1);
+    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
+  }
+  // A view that leaves the journal out to fit still shows only its
+  // documents: the column stays, hidden.
+  const bool shown = std::any_of(layout.begin(), layout.end(), [](const ViewColumn& c) { return c.col == Col::kJur; });
+  if (!shown && !j.family_bound()) {
+    Value hidden = column(view, {Col::kJur, 5}, j, rubric);
+    hidden.arr()[FC_OPTIONS - 1] = Value("N");
+    out.push_back(hidden);
+  }
+  return Value::array(std::move(out));
+}
+
+}  // namespace vd::inc

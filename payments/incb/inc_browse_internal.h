@@ -1,0 +1,36 @@
+// What the cash register browse's files share: the state of one browse
+// and the menu bar and keys built over it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "payments/incb/inc_browse.h"
+
+namespace vd::inc {
+
+struct BrowseState {
+  int view = 1;
+  Journal journal;
+  std::vector<ViewColumn> layout;      // of the view shown
+  std::map<Col, std::string> filters;  // typed, kept across views
+  bool rebuild = false;                // another view was chosen
+  uint32_t recno = 0;                  // the record the last view ended on
+};
+
+// The bar: the full one inside a last-level journal, the reduced one for a
+// family.
+xb::Value bar_commands(std::shared_ptr<BrowseState> s);
+// Esc, Alt L, F2 and F10, on the browse and on its bar alike.
+void set_keys(const Window& w);
+
+// Whether inc has fields after NB_UPD (memos excepted).
+bool has_supplementary_fields();
+
+// The journal currency the browse keeps (X_MONEDA), blank for lei.
+std::string journal_currency();
+
+}  // namespace vd::inc

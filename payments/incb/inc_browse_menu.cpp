@@ -1,0 +1,161 @@
+// The cash register browse's menu bar (views, record operations, sheet
+// closing, listings, the package bar) and its keys (Alt L, F2, F10).
+#include <algorithm>
+
+#include "goods/packages/pac.h"
+#include "payments/incb/inc_browse_internal.h"
+#include "platform/console/keys.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/browse/browse_actions.h"
+#include "ui/form/block.h"
+#include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
+#include "ui/input/xtools.h"
+#include "ui/window/menu.h"
+
+namespace vd::inc {
+
+namespace {
+
+using xb::Value;
+using namespace ref::detail;
+
+// Every item and key works on the browse's current record.
+const BrowseActions& actions() {
+  static const BrowseActions a{"inc", current_browse};
+  return a;
+}
+
+Value view_item(std::shared_ptr<BrowseState> s, int view) {
+  return native_block([s, view](xb::Runtime& r, std::span<Value>) {
+    if (s->view == view) return Value(true);
+    s->view = view;
+    s->rebuild = true;
+    r.assign("X_FLGECRAN", Value::num(view));
+    leave_file_menu();
+    return Value(false);
+  });
+}
+
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  xb::Array items;
+  const std::vector<std::string> views = view_items(has_supplementary_fields());
+  for (size_t i = 0; i < views.size(); ++i) items.push_back(H_NEWPCMD(views[i], view_item(s, int(i) + 1)));
+  return Value::array(std::move(items));
+}
+
+bool on_balance() {
+  dbf::Table* t = actions().table();
+  return actions().on_current() && text_of(t, "TIPIP") == "S";
+}
+
+// A balance has no printed document.
+void print_document(std::vector<Value> args) {
+  if (on_balance()) {
+    H_BEEPKEY();
+    return;
+  }
+  actions().run_named("INC_PMODEL", args, true);
+}
+
+Value document_item() {
+  return native_block([](xb::Runtime&, std::span<Value>) {
+    print_document({});
+    return Value(true);
+  }, "{|| INC_PMODEL()}");
+}
+
+// A line that names the selective listings below it and does nothing.
+Value title_item(const char* text) { return H_NEWPCMD(text, constant_block(Value(true))); }
+
+Value listing_pulldown() {
+  xb::Array items{H_NEWPCMD("Document inc/plata", document_item()),
+                  beep_item(menu_rule(19, "")),
+                  H_NEWPCMD("Fila utilizator    ", actions().named_item("INC_PFILA", {Value("1")}, false)),
+                  H_NEWPCMD("Fila utilizator-sel", actions().named_item("INC_PFILA", {Value("S")}, false)),
+                  H_NEWPCMD("Fila tip registru  ", actions().named_item("INC_PRINTREG", {}, false)),
+                  H_NEWPCMD("Fila tip borderou  ", actions().named_item("INC_PRINTBOR", {}, false)),
+                  beep_item(menu_rule(18, "")),
+                  title_item("Listare selectiva: "),
+                  H_NEWPCMD(" -in lei           ", actions().named_item("INC_PRINT", {Value("")}, false))};
+  if (!xb::text::trim(journal_currency()).empty())
+    items.push_back(H_NEWPCMD(" -in valuta si lei ", actions().named_item("INC_PRINT", {Value("V")}, false)));
+  items.push_back(H_NEWPCMD(" -liste utilizator ", actions().named_item("INC_REPO", {}, false)));
+  items.push_back(H_NEWPCMD("Export in Excel    ", actions().named_item("X_XLS", {}, false)));
+  return Value::array(std::move(items));
+}
+
+Value family_listing_pulldown() {
+  return Value::array({H_NEWPCMD("Solduri jurnale   ", actions().named_item("INC_SOLD", {}, false)),
+                       title_item("Listare selectiva:"),
+                       H_NEWPCMD("-in lei           ", actions().named_item("INC_PRINT", {Value("")}, false)),
+                       H_NEWPCMD("-in valuta si lei ", actions().named_item("INC_PRINT", {Value("V")}, false)),
+                       H_NEWPCMD("-liste utilizator ", actions().named_item("INC_REPO", {}, false)),
+                       H_NEWPCMD("Export in Excel   ", actions().named_item("X_XLS", {}, false))});
+}
+
+Value packages_item(const Journal& j) {
+  Value packages = pac::BLDIEMENU("INC_", j.code);
+  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+Value key_action(void (*fn)(), const char* text) {
+  return native_block([fn](xb::Runtime&, std::span<Value>) {
+    fn();
+    return Value(true);
+  }, text);
+}
+
+void print_current() { print_document({Value("P")}); }
+void split_sum() { actions().run_named("INC_SUM", {}, true); }
+void operations() {
+  (void)actions().on_current();
+  (void)X_EXECIEF10("O", "inc");
+  actions().refresh(actions().last_record());
+}
+
+}  // namespace
+
+bool has_supplementary_fields() {
+  dbf::Table* t = actions().table();
+  if (!t) return false;
+  const auto& f = t->fields();
+  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
+  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
+}
+
+Value bar_commands(std::shared_ptr<BrowseState> s) {
+  const Journal& j = s->journal;
+  xb::Array bar;
+  if (j.last_level) {
+    bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
+    bar.push_back(H_NEWBCMD("Vizualiz", actions().named_item("INC_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD("Modificare", actions().named_item("INC_EDIT", {}, true)));
+    bar.push_back(H_NEWBCMD("Adaugare", actions().named_item("INC_ADD", {}, false)));
+    bar.push_back(H_NEWBCMD("Inchidere", actions().named_item("INC_INCH", {}, false)));
+    bar.push_back(H_NEWBCMD("Stergere", actions().named_item("INC_DELETE", {}, true)));
+    bar.push_back(H_NEWBCMD("Listare", listing_pulldown()));
+  } else {
+    bar.push_back(H_NEWBCMD("Fereastra", window_pulldown(s)));
+    bar.push_back(H_NEWBCMD("Vizualizare ", actions().named_item("INC_VIEW", {}, true)));
+    bar.push_back(H_NEWBCMD("Listare selectiva ", family_listing_pulldown()));
+  }
+  Value packages = packages_item(j);
+  if (!packages.is_nil()) bar.push_back(packages);
+  bar.push_back(H_NEWBCMD(j.last_level ? "Esc" : "Esc-revenire", constant_block(Value(false))));
+  return Value::array(std::move(bar));
+}
+
+void set_keys(const Window& w) {
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
+  kind::set_func_key_action(w, con::K_F2, "F2         - Suma cumulata document", key_action(split_sum, "{|| INC_SUM()}"));
+  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare document inc/plata",
+                            key_action(print_current, "{|| INC_PMODEL('P')}"));
+  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
+                            key_action(operations, "{|| X_EXECIEF10('O', 'inc')}"));
+}
+
+}  // namespace vd::inc
