@@ -53,8 +53,9 @@ struct Columns {
     columns.push_back(H_NEWPCOLUMN(boxed_heading(heading, width), block, picture));
     totals.push_back(summed ? Value::num(0) : Value());
   }
+  // A text column keeps one blank after it.
   void add_text(const std::string& heading, size_t width, std::function<std::string()> value) {
-    add(heading, width, [value, width] { return Value(padr(value(), width)); });
+    add(heading, width + 1, [value, width] { return Value(padr(value(), width) + " "); });
   }
 };
 
