@@ -45,11 +45,13 @@ int screen_cols() { return con::console().screen().cols(); }
 // document order of the view's first filterable column.
 int view_order(const BrowseState& s) { return s.by_order ? 5 : s.view == 2 ? 2 : 1; }
 
-Value rebuild_item(std::shared_ptr<BrowseState> s, std::function<void()> change) {
-  return native_block([s, change](xb::Runtime&, std::span<Value>) {
+// An item after which the browse is built again.  A bar command ends the
+// browse by returning false; a pull-down's command has to leave it.
+Value rebuild_item(std::shared_ptr<BrowseState> s, std::function<void()> change, bool in_pulldown) {
+  return native_block([s, change, in_pulldown](xb::Runtime&, std::span<Value>) {
     change();
     s->rebuild = true;
-    leave_file_menu();
+    if (in_pulldown) leave_file_menu();
     return Value(false);
   });
 }
@@ -58,7 +60,7 @@ Value window_pulldown(std::shared_ptr<BrowseState> s) {
   xb::Array items;
   for (int v = 1; v <= kViews; ++v) {
     if (v == 5) items.push_back(beep_item(std::string(47, '\xC4')));
-    items.push_back(H_NEWPCMD(view_text(v), rebuild_item(s, [s, v] { s->view = v; })));
+    items.push_back(H_NEWPCMD(view_text(v), rebuild_item(s, [s, v] { s->view = v; }, true)));
   }
   return Value::array(std::move(items));
 }
@@ -69,7 +71,7 @@ Value posting_item(std::shared_ptr<BrowseState> s) {
   return rebuild_item(s, [] {
     actions().run_named("CEXP_MARFA", {}, false);
     if (ref::detail::table_of("cexp")) read_month();
-  });
+  }, false);
 }
 
 Value manual_pulldown(const ref::RefTable& t) {
