@@ -148,3 +148,33 @@ TEST_F(CexpBrowse, ThePostingItemShowsTheNewBuffer) {
 
 }  // namespace
 }  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+// F1 on a filter: the journals taken over by the accounting product, the
+// types of the journal typed in its filter, the cost centres.
+TEST_F(CexpBrowse, TheFiltersPickLists) {
+  ASSERT_NO_FATAL_FAILURE(open_cexp());
+  struct Case {
+    std::vector<std::string> steps;
+    size_t screen;
+    std::vector<std::string> shown, hidden;
+  };
+  const Case cases[] = {
+      {{"Ctrl-Right Ctrl-Left", "F1"}, 3, {"Jurnal MV", "Jurnal MI"}, {"Jurnal MX"}},
+      {{"\"MV\" Ctrl-Right", "F1"}, 3, {"Tip FACT"}, {"Tip CHIT"}},
+      {{"Ctrl-Right", "F1"}, 3, {"Tip CHIT", "Tip FACT"}, {}},
+      {{view_keys(5), "Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right", "F1"}, 4,
+       {"Centru vinzari", "Centru casa"}, {}},
+  };
+  for (const Case& c : cases) {
+    run("", "", c.steps);
+    const std::string screen = kept(c.screen);
+    for (const std::string& t : c.shown) EXPECT_TRUE(has(screen, t)) << t << "\n" << screen;
+    for (const std::string& t : c.hidden) EXPECT_FALSE(has(screen, t)) << t << "\n" << screen;
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest
