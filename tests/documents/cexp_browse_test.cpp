@@ -178,3 +178,27 @@ TEST_F(CexpBrowse, TheFiltersPickLists) {
 
 }  // namespace
 }  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+xb::Value simplified(xb::Args&) { return xb::Value(true); }
+xb::Value full(xb::Args&) { return xb::Value(false); }
+
+// The views' pull-down has its rule between the fourth and fifth view;
+// the listing's offers the export except in the simplified mode.
+TEST_F(CexpBrowse, ThePulldownsOfTheBar) {
+  ASSERT_NO_FATAL_FAILURE(open_cexp());
+  run("", "", {"Enter"});
+  EXPECT_TRUE(has(kept(2), "4. Inregistrari cu numar comanda")) << kept(2);
+  EXPECT_TRUE(has(kept(2), std::string(47, '\xC4'))) << kept(2);
+  for (auto [mode, exported] : {std::pair{&full, true}, std::pair{&simplified, false}}) {
+    rt().registry().add("X_FSIMPL", mode);
+    run("", "", {"Right Right Right Right Enter"});
+    EXPECT_TRUE(has(kept(2), "Listare inregistrari")) << kept(2);
+    EXPECT_EQ(has(kept(2), "Export in Excel"), exported) << kept(2);
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest
