@@ -1,6 +1,7 @@
 // The demo database's journal and document types: receipts, sales and
 // cash, each a family with last-level journals, and the types the document
 // programs start from.
+#include "documents/cexp/cexp_schema.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/submemo.h"
@@ -65,7 +66,8 @@ dbf::Status fill(const std::string& dir, const Options&) {
 
 DemoPart documents_demo() {
   DemoPart part;
-  part.tables = {{&vd::schema::tjur(), ""}, {&vd::schema::tdoc(), ""}};
+  // The accounting-entries buffer starts empty: the posting run fills it.
+  part.tables = {{&vd::schema::tjur(), ""}, {&vd::schema::tdoc(), ""}, {&vd::schema::cexp(), ""}};
   part.fill = fill;
   return part;
 }
