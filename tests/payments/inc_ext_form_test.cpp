@@ -86,6 +86,7 @@ TEST_F(IncExtFormTest, TheUserConfirmsCorrectsOrDropsANewDocument) {
        50, "CH 18", "Numar document existent !"},
       {"a number emptied", "000019", "CH 19", {"Down Down Ctrl-Y Ctrl-W", "\"CH 19\" Ctrl-W"}, 50, "CH 19",
        "Nr.document absent !"},
+      {"no number given: the cursor starts on it", "000021", "", {"\"CH 21\" Ctrl-W"}, 50, "CH 21", ""},
       // A split number passes the field but not the acceptance: its base's
       // other part is of another day.  The form resumes on the number.
       {"a split number of another day", "000020", "CH 20", {"Down Down Ctrl-Y \"CH 5/02\" Ctrl-W", "Ctrl-Y \"CH 20\" Ctrl-W"},

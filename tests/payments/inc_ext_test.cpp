@@ -64,6 +64,11 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   EXPECT_FALSE(INC_CITEXT(none));
 }
 
+IncExt dated(IncExt d, xb::Date when) {
+  d.date = Value(when);
+  return d;
+}
+
 // Refusals leave the table as it was, each with its reason.
 TEST_F(IncExtTest, RefusalsChangeNothing) {
   struct Case {
@@ -88,6 +93,11 @@ TEST_F(IncExtTest, RefusalsChangeNothing) {
        "F", "fila MIC/260001 este inchisa"},
       {"the generated document of a closed sheet, removed", collection("000002", "", "C 1", 0), "MIC", "F",
        "fila MIC/260001 este inchisa"},
+      // Nobody answers the confirmation: what it would refuse refuses.
+      {"a date outside the working month", dated(collection("000001", "260002", "CH 1", 10), day(2026, 4, 10)), "MIC",
+       "F", "Data nu este in luna curenta, F6 - modificare luna curenta"},
+      {"a number the cash desk has used", collection("000001", "260002", "C 1", 10), "MIC", "F",
+       "Numar document existent !"},
   };
   start_cash();
   const std::vector<std::string> before = cash_rows();
