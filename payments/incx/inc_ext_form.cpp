@@ -10,7 +10,6 @@
 #include "payments/inc/inc_internal.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incx/inc_ext_internal.h"
-#include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
