@@ -161,11 +161,15 @@ Value INC_ADDEXT(IncExt& d) {
   load_buffer(d, found);
   put_settlement(d);
   Refusal r = found ? found_refusal(t) : std::nullopt;
+  const uint32_t recno = t->recno();
   if (!r) r = settle(d, found);
   if (r) {
     d.err = *r;
     return Value(false);
   }
+  // The form's checks look elsewhere in the table; the found record is the
+  // one written.
+  if (found && !t->go_to(recno).ok()) return Value(false);
   return Value(write(t, d, found));
 }
 
