@@ -59,14 +59,6 @@ void load_buffer(const IncExt& d, bool found) {
   if (!nl::trim(d.number).empty()) inc::set("INC_NRDOC", Value(padr(d.number, 20)));
 }
 
-Refusal new_document_refusal() {
-  const std::string journal = inc::text("INC_NRJUR"), sheet = inc::text("INC_NRFILA");
-  if (nl::trim(sheet).empty()) return std::string("Nr.fila este vid !");
-  if (nl::trim(inc::text("INC_NRDOC")).empty()) return std::string("Nr.document absent !");
-  if (inc_sheet_closed(journal, sheet)) return closed_text(journal, sheet);
-  return std::nullopt;
-}
-
 void put_settlement(const IncExt& d) {
   inc::set("INC_DATADOC", d.doc_date);
   inc::set("INC_NRFAC", Value(d.nrfac));
@@ -111,8 +103,7 @@ void give_back(dbf::Table* t, IncExt& d) {
 
 // The change itself, each step after its before-image.
 bool write(dbf::Table* t, IncExt& d, bool found) {
-  if (d.sum == 0 || vat_on_settlement(d)) {
-    d.sum = 0;
+  if (d.sum == 0) {
     if (!found) return true;
     before_image(t->recno(), "D");
     return t->mark_deleted().ok();
@@ -126,11 +117,26 @@ bool write(dbf::Table* t, IncExt& d, bool found) {
     before_image(last + 1, "A");
     if (!select_alias("inc") || !H_ADDREC()) return false;
   }
-  put_settlement(d);
+  inc::set("INC_SUMA", Value::num(d.sum, 2));
+  inc::set("INC_SUMAFAC", Value::num(d.sum, 2));
   if (!INC_WRITE()) return false;
   put_trace(t, d);
   give_back(t, d);
   return true;
+}
+
+// The amount to write: nothing when the settled document leaves its
+// settlement to a document of its own, else what the user confirms (nothing
+// when the form is left with Esc); a run nobody answers takes the proposal
+// unless the form would refuse it.
+Refusal settle(IncExt& d, bool found) {
+  if (vat_on_settlement(d)) {
+    d.sum = 0;
+    return std::nullopt;
+  }
+  if (nobody_answers()) return unattended_refusal(found);
+  d.sum = confirm(found) ? inc::number("INC_SUMA") : 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -153,10 +159,17 @@ Value INC_ADDEXT(IncExt& d) {
   const bool found = seek_generated(t, d, false);
   inc::BufferScope buffer("A");
   load_buffer(d, found);
-  if (Refusal r = found ? found_refusal(t) : new_document_refusal()) {
+  put_settlement(d);
+  Refusal r = found ? found_refusal(t) : std::nullopt;
+  const uint32_t recno = t->recno();
+  if (!r) r = settle(d, found);
+  if (r) {
     d.err = *r;
     return Value(false);
   }
+  // The form's checks look elsewhere in the table; the found record is the
+  // one written.
+  if (found && !t->go_to(recno).ok()) return Value(false);
   return Value(write(t, d, found));
 }
 

@@ -5,7 +5,11 @@
 // The generated document of a settled document is the first record of
 // order 3 (NRFAC + TIPFACT) in the journal that holds "F" in its state, or
 // a manual one with an empty state and the number asked, which is taken
-// over.  It is written already validated ("VF").  Every change goes into
+// over.  Before it is written the user confirms its sheet, date, number,
+// document date and amount in a form ("INCASARE IN NUMERAR" / "PLATA IN
+// NUMERAR"); leaving the form with Esc, like an amount of 0, writes no
+// document.  In batch mode nobody is asked: what the form would refuse
+// refuses.  It is written already validated ("VF").  Every change goes into
 // the caller's roll-back journal first, so a failed validation takes the
 // cash document back with the rest.
 #pragma once

@@ -61,4 +61,13 @@ void reset_out(IncExt& d);
 
 std::string closed_text(const std::string& journal, const std::string& sheet);
 
+// The confirmation form over the buffer of the document (found: the
+// generated document already stored, whose number and document date stay);
+// false when left with Esc.
+bool confirm(bool found);
+// A run nobody answers takes the buffer as proposed: the first of the
+// form's refusals, if any.
+std::optional<std::string> unattended_refusal(bool found);
+bool nobody_answers();
+
 }  // namespace vd::incext

@@ -45,6 +45,8 @@ TEST_F(TranValidTest, AReceiptPaidInCashMakesAndCancelsItsPaymentDocument) {
     register_payments_functions(rt().registry());
     ASSERT_TRUE(H_USEALIAS(AliasList{"inc"}, Value(), "S"));
     buffer("PAID_AS", Value(""));
+    // The day of work lies in the working month, as the program keeps it.
+    buffer("DATACURENTA", Value(xb::Date::from_ymd(2025, 3, 31)));
     const std::vector<std::string> lines = validate("250001", s.state);
     // The script's variables passed by reference hold what was stored.
     if (s.cash_sum > 0) {

@@ -1,116 +1,10 @@
 // The cash documents that invoices and goods receipts generate: created,
 // refused, cancelled, read back and found again; and end to end through
 // an invoice validation whose script collects it in cash.
-#include "payments/functions.h"
-#include "payments/incx/inc_ext.h"
-#include "payments/inc/inc_schema.h"
-#include "tests/issues/fac_valid_fixture.h"
+#include "tests/payments/inc_ext_fixture.h"
 
 namespace vd::incexttest {
 namespace {
-
-using namespace facvalidtest;
-
-// A result as text: "T", "F" or "NIL".
-std::string outcome(const Value& v) {
-  if (v.is_nil()) return "NIL";
-  return v.is_logical() ? (v.logical() ? "T" : "F") : "?";
-}
-
-Value invoice(const std::string& dir, const char* name) {
-  return field(dir, schema::fac(), {{"TIP", "CASH"}, {"NRFAC", "000008"}}, name);
-}
-
-bool journal_left(const std::string& dir) { return std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"); }
-
-// After the collection the scripts veto the validation.
-const char* const kVetoEnd = "    # XF_STAREFAC := '   '\r\n";
-
-// After the collection the scripts keep what their variables received.
-const char* const kShowsEnd = "    # PAID_AS := S + '|' + TRIM(N) + '|' + STR(SUMA, 8, 2)\r\n";
-
-Record cash_record(const char* sheet, const char* kind, const char* type, const char* number, const char* nrfac,
-                   const char* state, double sum, xb::Date date) {
-  return {{"NRJUR", Value("MIC  ")},     {"NRFILA", Value(sheet)},         {"DATA", Value(date)},
-          {"TIPIP", Value(kind)},        {"TIPDOC", Value(type)},          {"MODEL", Value("A")},
-          {"NRDOC", Value(number)},      {"DATADOC", Value(date)},         {"NRFAC", Value(nrfac)},
-          {"TIPFACT", Value(" ")},       {"STARE", Value(state)},          {"SUMA", Value::num(sum, 2)},
-          {"SUMAFAC", Value::num(sum, 2)}, {"NB_UPD", Value::num(0)}};
-}
-
-// Journal MIC: its opening balance and sheet 260001, closed, holding the
-// collection generated for invoice 000002; nothing after it, so a new
-// document goes to sheet 260002.  Types of MIC: CHIT a collection, TVAI
-// one with VAT on collection.
-class IncExtTest : public FacValidTest {
- protected:
-  void SetUp() override {
-    FacValidTest::SetUp();
-    ASSERT_TRUE(schema::create_table(schema::inc(), cash_dir()).ok());
-    ASSERT_TRUE(vdinit::add_records(cash_dir(), schema::inc(),
-                                    {cash_record("260000", "S", "SOLD ", "", "", "   ", 0, day(2026, 1, 1)),
-                                     cash_record("260001", "I", "CHIT ", "C 1", "000002", "VF ", 30, day(2026, 3, 2)),
-                                     cash_record("260001", "S", "SOLD ", "", "", "   ", 30, day(2026, 3, 2))})
-                    .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
-                                    {type_record("MIC", "CHIT ", type_descr("I", "")),
-                                     type_record("MIC", "TVAI ", type_descr("IT", "")),
-                                     type_record("MVF", "CASHV", type_descr("lT", std::string(kCollects) + kVetoEnd)),
-                                     type_record("MVF", "CASHS", type_descr("lT", std::string(kCollects) + kShowsEnd))})
-                    .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(),
-                                    {doc_record({"MVF", "CASHV", "000020", "   ", "1Aa", "F"}),
-                                     doc_record({"MVF", "CASHS", "000021", "   ", "1Aa", "F"})})
-                    .ok());
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::facr(),
-                                    {line_record({"CASHV", "000020", "A09", "260001", 1, 10, 9, 6}),
-                                     line_record({"CASHS", "000021", "A09", "260001", 1, 10, 9, 6})})
-                    .ok());
-  }
-
-  std::string cash_dir() const { return dir_ + "USER/"; }
-
-  // The program with the cash module and its table as the module keeps it.
-  void start_cash() {
-    start();
-    H_CLOSEALIAS("inc");
-    H_NEWALIAS("inc", "USER", "INC", std::string("Incasari/Plati"),
-               std::vector<std::string>{"INC", "INCD", "INCF", "INCP", "INCA", "INCJ"}, std::string("NRJUR+NRFILA"));
-    register_payments_functions(rt().registry());
-    ASSERT_TRUE(H_USEALIAS(AliasList{"inc"}, Value(), "S"));
-  }
-
-  Value cash(const std::map<std::string, std::string>& key, const char* name) {
-    return field(cash_dir(), schema::inc(), key, name);
-  }
-  std::vector<std::string> cash_rows() { return dump(cash_dir(), schema::inc(), {"UPD_ID"}); }
-  // The records not deleted (a roll-back deletes the records it appended).
-  std::vector<std::string> live_rows() {
-    std::vector<std::string> out;
-    for (const std::string& r : cash_rows())
-      if (r[0] != '*') out.push_back(r);
-    return out;
-  }
-};
-
-IncExt collection(const char* nrfac, const char* sheet, const char* number, double sum, const char* type = "CHIT ") {
-  IncExt d;
-  d.journal = "MIC";
-  d.sheet = sheet;
-  d.date = Value(xb::Date{});
-  d.type = type;
-  d.number = number;
-  d.doc_date = Value(day(2026, 3, 10));
-  d.nrfac = nrfac;
-  d.tipfact = " ";
-  d.expl = "FV 1-10/03/2026";
-  d.part_type = "F";
-  d.partner = "1001";
-  d.part_text = "ALFA";
-  d.account = "4111";
-  d.sum = sum;
-  return d;
-}
 
 // One invoice's cash document through its life, each step on what the
 // one before left.
@@ -170,6 +64,11 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   EXPECT_FALSE(INC_CITEXT(none));
 }
 
+IncExt dated(IncExt d, xb::Date when) {
+  d.date = Value(when);
+  return d;
+}
+
 // Refusals leave the table as it was, each with its reason.
 TEST_F(IncExtTest, RefusalsChangeNothing) {
   struct Case {
@@ -194,6 +93,11 @@ TEST_F(IncExtTest, RefusalsChangeNothing) {
        "F", "fila MIC/260001 este inchisa"},
       {"the generated document of a closed sheet, removed", collection("000002", "", "C 1", 0), "MIC", "F",
        "fila MIC/260001 este inchisa"},
+      // Nobody answers the confirmation: what it would refuse refuses.
+      {"a date outside the working month", dated(collection("000001", "260002", "CH 1", 10), day(2026, 4, 10)), "MIC",
+       "F", "Data nu este in luna curenta, F6 - modificare luna curenta"},
+      {"a number the cash desk has used", collection("000001", "260002", "C 1", 10), "MIC", "F",
+       "Numar document existent !"},
   };
   start_cash();
   const std::vector<std::string> before = cash_rows();

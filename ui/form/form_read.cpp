@@ -276,7 +276,8 @@ bool may_end(Run& r, int& i) {
   }
   const xb::Value& check = r.w.slot(W_ENDCHECK);
   if (check.is_nil() || truthy(eval_action(check, {r.w.value()}))) return true;
-  i = r.first;
+  // A check that refuses may name the field to resume on (H_SETNEXTGET).
+  i = state().forced ? state().forced : r.first;
   return false;
 }
 
