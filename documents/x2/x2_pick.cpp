@@ -163,8 +163,9 @@ void picker_keys(const Window& w) {
 // The range the document is in, else the first.
 void start_on(dbf::Table* t, const Document& d) {
   std::string flags;
-  if (d.count >= 6 && X2_2SRINT(flags, d.text(1), d.day(), d.text(2), d.text(3), d.text(4), d.text(5))) return;
-  if (d.count >= 4 && X2_1SRINT(flags, d.text(1), d.day(), d.text(3))) return;
+  if (d.count >= 6 ? X2_2SRINT(flags, d.text(1), d.day(), d.text(2), d.text(3), d.text(4), d.text(5))
+                   : d.count >= 4 && X2_1SRINT(flags, d.text(1), d.day(), d.text(3)))
+    return;
   (void)t->set_order(1);
   (void)t->go_top();
 }

@@ -112,7 +112,8 @@ bool VAL_1X2(std::string& flags, std::string_view series, xb::Date when) {
   dbf::Table* t = x2::table();
   if (!t) return false;
   const std::string own = padr(text(t, "SX2D0"), 3);
-  if (own.compare(0, series.size(), series) != 0 || series.size() > own.size()) return false;
+  while (series.size() > own.size() && series.back() == ' ') series.remove_suffix(1);
+  if (series.size() > own.size() || own.compare(0, series.size(), series) != 0) return false;
   add_flag(flags, 's');
   const xb::Date first = date(t, "SX2A1"), last = date(t, "SX2A2");
   if (when.empty() || when < first || (!last.empty() && when > last)) return false;

@@ -249,6 +249,14 @@ TEST_F(X2Test, ThePickerListsTheValidRangesAndTypesTheChosenSeries) {
   for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
   EXPECT_EQ(typed, (std::vector<int>{con::K_CTRL_Y, 'A', 'A', 'A', con::K_ENTER}));
 
+  // Four values start on the series' range; a false flag types the
+  // series alone.
+  then({"Enter"});
+  EXPECT_TRUE(HLP_NRRS(V::array({V(day(2026, 3, 15)), V("MV"), V("FACT "), V("AAA")}), V(false)));
+  typed.clear();
+  for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
+  EXPECT_EQ(typed, (std::vector<int>{con::K_CTRL_Y, 'A', 'A', 'A'}));
+
   // Named values, no return flag: nothing is typed; Esc leaves x2 where
   // it stood.
   seen_.clear();
