@@ -16,6 +16,8 @@ void register_cnts_functions(xb::Registry& r);
 
 // The accounting-entries buffer's screens.
 void register_cexp_functions(xb::Registry& r);
+// Numbering ranges.
+void register_x2_functions(xb::Registry& r);
 
 void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
@@ -30,6 +32,7 @@ void register_documents_functions(xb::Registry& r) {
   register_cnts_functions(r);
 
   register_cexp_functions(r);
+  register_x2_functions(r);
 }
 
 }  // namespace vd

@@ -1,6 +1,8 @@
 // Document-number counters.
 #include "framework/data/docnum.h"
 
+#include <algorithm>
+
 namespace vd {
 
 namespace {
@@ -41,6 +43,27 @@ std::string H_MAXNRDOC(std::string_view number) {
   counter_run(out, begin, end);
   for (size_t i = begin; i < end; ++i) out[i] = '9';
   return out;
+}
+
+int compare_doc_numbers(std::string_view a, std::string_view b) {
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  auto digits_only = [](std::string_view s) {
+    for (char c : s)
+      if (!is_digit(c)) return false;
+    return !s.empty();
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  if (digits_only(a) && digits_only(b)) {
+    a.remove_prefix(std::min(a.find_first_not_of('0'), a.size() - 1));
+    b.remove_prefix(std::min(b.find_first_not_of('0'), b.size() - 1));
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  }
+  return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
 std::string H_LEFTALPHA(std::string_view text) {

@@ -15,6 +15,9 @@ namespace vd {
 std::string H_INCNRDOC(std::string_view number);
 // The counter replaced with nines ("A0042B" -> "A9999B").
 std::string H_MAXNRDOC(std::string_view number);
+// Orders two numbers of a numbering range (blanks around them ignored):
+// digits-only numbers by value, others as texts; <0, 0 or >0.
+int compare_doc_numbers(std::string_view a, std::string_view b);
 // The leading letters ("FA0012" -> "FA").
 std::string H_LEFTALPHA(std::string_view text);
 

@@ -213,9 +213,10 @@ Value state_help() {
 // The numbering ranges of the current document's series.
 std::vector<Value> range_args() {
   const std::string nrrs = text("NRRS");
-  return {Value(), Value(), Value(), Value("MV"), field_of(documents(), "DATAFAC"), Value(text("TIP")),
-          Value(nrrs.substr(0, std::min<size_t>(3, nrrs.size()))), Value(nrrs.size() > 3 ? nrrs.substr(3) : ""),
-          Value(text("NRFAC"))};
+  const Value document = Value::array({field_of(documents(), "DATAFAC"), Value("MV"), Value(text("TIP")),
+                                       Value(nrrs.substr(0, std::min<size_t>(3, nrrs.size()))),
+                                       Value(nrrs.size() > 3 ? nrrs.substr(3) : ""), Value(text("NRFAC"))});
+  return {document, Value(false)};
 }
 
 Value help_of(Col c) {

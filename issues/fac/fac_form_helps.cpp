@@ -50,8 +50,10 @@ xb::Value document_picker() {
 xb::Value range_picker() {
   return native_block([](xb::Runtime&, std::span<xb::Value>) {
     if (!registered("HLP_NRRS")) return xb::Value(H_BEEPKEY());
-    return call("HLP_NRRS", {xb::Value("MV"), xb::Value(document_date()), xb::Value(text("FAC_TIP")),
-                             xb::Value(text("FAC_INTRS")), xb::Value(text("FAC_NRRS")), xb::Value(text("FAC_NRFAC"))});
+    const xb::Value document = xb::Value::array({xb::Value(document_date()), xb::Value("MV"), xb::Value(text("FAC_TIP")),
+                                                 xb::Value(text("FAC_INTRS")), xb::Value(text("FAC_NRRS")),
+                                                 xb::Value(text("FAC_NRFAC"))});
+    return call("HLP_NRRS", {document, xb::Value(true)});
   });
 }
 

@@ -1,7 +1,6 @@
 // Document numbers as the declaration wants them: a series and a number
 // found through the numbering range of the journal, series and date.
-#include <algorithm>
-
+#include "framework/data/docnum.h"
 #include "reference/partners/d394t.h"
 #include "reference/partners/d394t_internal.h"
 
@@ -13,23 +12,6 @@ using d394t::padr;
 using d394t::trim;
 using xb::Value;
 
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return !s.empty();
-}
-
-// Invoice numbers compare as numbers when both are digits only, else as
-// texts.
-int compare_numbers(std::string a, std::string b) {
-  if (all_digits(a) && all_digits(b)) {
-    a.erase(0, std::min(a.find_first_not_of('0'), a.size()));
-    b.erase(0, std::min(b.find_first_not_of('0'), b.size()));
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  }
-  return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
-}
-
 // The range: valid on the date (an empty last day leaves it open), of a
 // journal beginning with the one asked, of the series, holding the number.
 bool range_holds(dbf::Table* t, const std::string& journal, xb::Date date, const std::string& series,
@@ -38,9 +20,9 @@ bool range_holds(dbf::Table* t, const std::string& journal, xb::Date date, const
   if (date < d394t::date(t, "SX2A1") || (!last.empty() && date > last)) return false;
   if (d394t::text(t, "SX2B1").compare(0, journal.size(), journal) != 0) return false;
   if (padr(d394t::text(t, "SX2D0"), 3) != series) return false;
-  if (compare_numbers(number, trim(d394t::text(t, "SX2E1"))) < 0) return false;
+  if (compare_doc_numbers(number, trim(d394t::text(t, "SX2E1"))) < 0) return false;
   const std::string upto = trim(d394t::text(t, "SX2E2"));
-  return upto.empty() || compare_numbers(number, upto) <= 0;
+  return upto.empty() || compare_doc_numbers(number, upto) <= 0;
 }
 
 // A stored formula's failure must not end the caller's operation: it is
