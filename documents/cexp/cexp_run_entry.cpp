@@ -4,6 +4,7 @@
 #include "documents/cexp/cexp_schema.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "framework/session/batch.h"
 #include "output/view/editor.h"
@@ -74,14 +75,17 @@ bool CEXP_MARFA() {
   ref::detail::make_private("X_OPER", xb::Value("O"));
   Criteria c = default_criteria();
   if (!ask(c)) return true;
-  if (!X_ACCESTEST("O") || !manual_entries_may_go()) {
-    close_form();
-    return true;
+  // The buffer stays open (exclusively, as its browse holds it) from the
+  // question about the entries made by hand to the end of the run.
+  xb::Value save = xb::Value::array();
+  const bool open = ref::detail::table_of(cexp::kAlias) || H_USEALIAS(cexp::kAlias, save, "E");
+  if (open && X_ACCESTEST("O") && manual_entries_may_go()) {
+    const bool unattended = batch_mode();
+    const Outcome o = run(c);
+    if (o.completed) show_first_entry();
+    if (!unattended) show_log(o);
   }
-  const bool unattended = batch_mode();
-  const Outcome o = run(c);
-  if (o.completed) show_first_entry();
-  if (!unattended) show_log(o);
+  H_CLOSEALIAS({}, save);
   close_form();
   con::console().clear_typeahead();
   return true;

@@ -10,6 +10,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
+#include "ui/form/kind_support.h"
 #include "ui/window/messages.h"
 #include "ui/window/window.h"
 
@@ -77,10 +78,10 @@ Value build_items(const CellsPtr& cp) {
   Cells& c = *cp;
   Value items = Value::array();
   auto& it = items.arr();
-  Value hint = say(2, 37, action([cp] { return Value(padr(month_hint(date_value(cp->from), date_value(cp->to)), 22)); }));
+  Value hint = say(2, 36, action([cp] { return Value(padr(month_hint(date_value(cp->from), date_value(cp->to)), 22)); }));
   it.push_back(say(1, 2, constant_block(Value("CRITERII DE SELECTARE:"))));
   it.push_back(say(2, 2, constant_block(Value("Perioada:"))));
-  it.push_back(say(2, 25, constant_block(Value("-"))));
+  it.push_back(say(2, 23, constant_block(Value("-"))));
   it.push_back(hint);
   // A changed period shows its month and proposes the lock answer again.
   auto dates_post = action([cp, hint] {
@@ -90,8 +91,8 @@ Value build_items(const CellsPtr& cp) {
     (void)X_REFRESH({hint});
     return Value(true);
   });
-  it.push_back(GETNEW(2, 14, bind(cp, &c.from), "GETN_DATAI", "", {}, dates_post));
-  it.push_back(GETNEW(2, 27, bind(cp, &c.to), "GETN_DATAS", "", {}, dates_post));
+  it.push_back(GETNEW(2, 12, bind(cp, &c.from), "GETN_DATAI", "", {}, dates_post));
+  it.push_back(GETNEW(2, 25, bind(cp, &c.to), "GETN_DATAS", "", {}, dates_post));
   it.push_back(say(3, 2, constant_block(Value("Jurnal:"))));
   it.push_back(GETNEW(3, 16, bind(cp, &c.journal), "GETN_NRJUR", "@!", {}, {}, "",
                       action([] { return call_named("HLP_TJUR", {Value(), Value(), Value(), Value(true)}); })));
@@ -103,7 +104,7 @@ Value build_items(const CellsPtr& cp) {
   it.push_back(say(5, 2, constant_block(Value("Nr.document:"))));
   it.push_back(GETNEW(5, 16, bind(cp, &c.number), "GETN_NRDOC", "@!"));
   it.push_back(say(6, 2, constant_block(Value("Blocare actualizare in timpul contarii ? [D/N] :"))));
-  it.push_back(GETNEW(6, 52, bind(cp, &c.lock), "GETN_BLOCARE", "!", {}, action([cp] {
+  it.push_back(GETNEW(6, 51, bind(cp, &c.lock), "GETN_BLOCARE", "!", {}, action([cp] {
                         const std::string v = text_value(cp->lock);
                         return Value(H_VALID(v == "D" || v == "N", "Introduceti: D - Da, N - Nu !"));
                       })));
@@ -136,6 +137,23 @@ Criteria default_criteria() {
   c.lock = lock_default(c.from, c.to);
   return c;
 }
+
+namespace {
+
+// The form's item a refusal sends the user back to (1-based): the first
+// date, the journal or the type.
+int refused_item(const Window& w, const std::string& refusal) {
+  const char* name = refusal.starts_with("Data") ? "GETN_DATAI" : refusal.starts_with("Jurnal") ? "GETN_NRJUR" : "GETN_CODDCM";
+  const Value& items = w.slot(W_ITEMS);
+  for (size_t i = 0; items.is_array() && i < items.arr().size(); ++i) {
+    const Value& it = items.arr()[i];
+    if (is_field(it) && it.arr()[G_NAME - 1].is_string() && it.arr()[G_NAME - 1].str() == name)
+      return static_cast<int>(i + 1);
+  }
+  return 1;
+}
+
+}  // namespace
 
 std::string check(const Criteria& c) {
   if (c.from > c.to) return "Data inceput perioada > data sfirsit perioada !";
@@ -175,6 +193,7 @@ bool ask(Criteria& out) {
     const std::string refusal = check(out);
     if (refusal.empty()) return true;
     H_MESERR(refusal, 0);
+    kind::set_at(w.slot(W_PARAMS), 1, Value::num(refused_item(w, refusal)));
   }
 }
 
