@@ -21,7 +21,7 @@ TableLayout make_cexp() {
                 "Inregistrari contabile",
                 {},
                 {{"CEXP", "NRJUR+CODDCM+NRDOC+DTOS(DATADOC)"},
-                 {"CEXPD", "NRJUR+DTOS(DATADOC)+CODDCM+NRDOC"},
+                 {"CEXPT", "CODDCM+NRDOC+DTOS(DATADOC)"},
                  {"CEXPDB", "CONTDB+UMDB"},
                  {"CEXPCR", "CONTCR+UMCR"},
                  {"CEXPREF", "REF"}},

@@ -15,7 +15,7 @@
 namespace vd {
 
 namespace schema {
-// Orders: 1 journal + document + date, 2 journal + date + document,
+// Orders: 1 journal + type + number + date, 2 type + number + date,
 // 3 debit account + unit, 4 credit account + unit, 5 explanation.
 const TableLayout& cexp();
 }  // namespace schema

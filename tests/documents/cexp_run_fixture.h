@@ -243,13 +243,13 @@ class CexpRunTest : public KindsTest {
     return v && v->deref().is_string() ? v->deref().str() : "(none)";
   }
 
-  // The buffer in order 2: AN|LUNA|NRJUR|CODDCM|NRDOC|DATADOC|CONTDB|UMDB|CONTCR|UMCR|VAL|NB_UPD,
+  // The buffer in the order the run wrote it: AN|LUNA|NRJUR|CODDCM|NRDOC|DATADOC|CONTDB|UMDB|CONTCR|UMCR|VAL|NB_UPD,
   // texts trimmed, VAL as STR(VAL, 15, 3).
   std::vector<std::string> buffer() {
     std::vector<std::string> out;
     dbf::Table* t = open("cexp");
     if (!t) return out;
-    (void)t->set_order(2);
+    (void)t->set_order(0);
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       std::string line;
       for (const char* f : {"AN", "LUNA", "NRJUR", "CODDCM", "NRDOC", "DATADOC", "CONTDB", "UMDB", "CONTCR", "UMCR",

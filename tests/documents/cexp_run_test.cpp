@@ -55,7 +55,8 @@ TEST_F(CexpRun, DocumentsOfThePeriodAreSummedIntoTheBufferByWholeLine) {
   // Receipts and issues get the first day as a date, cash documents as text.
   EXPECT_EQ(var("STEPS"), "tran:D20260301|fac:D20260301|inc:C2026.03.01|");
   EXPECT_EQ(var("HOOKS"), "CEXP0|111111111CEXP2|CEXP3|");
-  EXPECT_EQ(var("FIRST_AT_END"), "000005");
+  // The last hook finds the buffer on its first entry in order 2 (type and number).
+  EXPECT_EQ(var("FIRST_AT_END"), "000012");
   // Nothing was reported: the log holds only its header and is not shown.
   EXPECT_FALSE(o.log_has_body);
   EXPECT_EQ(file_text(o.log), "\r\nContare automata perioada: 01/03/2026 - 31/03/2026\r\n"
