@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -91,6 +92,7 @@ class CexpRunTest : public KindsTest {
   }
 
   void TearDown() override {
+    on_step() = nullptr;
     H_SETBAT(false);
     (void)work_areas().close_all();
     reset_access_state();
@@ -173,6 +175,11 @@ class CexpRunTest : public KindsTest {
   }
 
   // --- The stand-in steps ------------------------------------------------------------
+  // Called by each stand-in step after its lines, with its table's alias.
+  static std::function<void(const std::string&)>& on_step() {
+    static std::function<void(const std::string&)> f;
+    return f;
+  }
   struct StepKind {
     const char *alias, *filter, *type, *number, *date;
   };
@@ -224,6 +231,7 @@ class CexpRunTest : public KindsTest {
         r.call("RUN_ACEXP", std::span<Value>(&hook, 1));
       }
     }
+    if (on_step()) on_step()(k.alias);
     const Value* fail = r.var("FAIL_STEP");
     return !(fail && fail->is_string() && fail->str() == k.alias);
   }

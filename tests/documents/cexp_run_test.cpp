@@ -3,6 +3,8 @@
 // journal criterion runs; erroneous and quantity lines with the log; a
 // stopped run; the form; the progress display.
 #include "tests/documents/cexp_run_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::test {
 namespace {
@@ -314,6 +316,40 @@ TEST_F(CexpRun, TheProgressDisplayWritesOnlyWhatChanged) {
   EXPECT_EQ(row(r).find("Jurnal:"), std::string::npos);
   rt.exec("H_ENDWINDOW(W)");
 }
+
+#ifdef DBF_LOCKHELPER
+// With the lock answer "D" the document tables are the run's for the length
+// of their step: another station cannot lock a document meanwhile, and a
+// document another station holds stops the run before anything is posted.
+TEST_F(CexpRun, TheLockAnswerHoldsTheDocumentTablesAgainstAnotherStation) {
+  add("cexp", {entry("000099", "607", "371", 5, 0)});
+  vdtest::CommandStation other(DBF_LOCKHELPER);
+  ASSERT_EQ(other("open " + dir_.path() + "T_fac.DBF shared"), "OK");
+  std::string during;
+  on_step() = [&](const std::string& alias) {
+    if (alias == "fac") during = other("rlock 1");
+  };
+  Criteria locked = march("MV");
+  locked.lock = true;
+  ASSERT_TRUE(cexprun::run(locked).completed);
+  EXPECT_EQ(during.substr(0, 3), "ERR");
+  // After the step the documents are free again.
+  EXPECT_EQ(other("rlock 1"), "OK");
+
+  // The other station holds an invoice: the locked run stops, the unlocked
+  // one posts.
+  const std::vector<std::string> posted = buffer();
+  on_step() = nullptr;
+  rt.assign("STEPS", Value(""));
+  EXPECT_FALSE(cexprun::run(locked).completed);
+  EXPECT_EQ(var("STEPS"), "");
+  EXPECT_EQ(buffer(), posted);
+  Criteria free = march("MV");
+  EXPECT_TRUE(cexprun::run(free).completed);
+  EXPECT_EQ(var("STEPS"), "fac:D20260301|");
+  EXPECT_EQ(other("unlock"), "OK");
+}
+#endif
 
 }  // namespace
 }  // namespace vd::test
