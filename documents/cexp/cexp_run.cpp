@@ -82,7 +82,7 @@ class StepTables {
  public:
   StepTables(std::initializer_list<const char*> required, std::initializer_list<const char*> optional, bool lock) {
     for (const char* a : required)
-      if (!catalogued(a) || !H_USEALIAS(a, save_)) return;
+      if (!H_USEALIAS(a, save_)) return;
     for (const char* a : optional)
       if (catalogued(a) && !H_USEALIAS(a, save_)) return;
     if (lock) {
@@ -120,10 +120,13 @@ bool family(const std::string& journal, const char* prefix) {
   return journal.empty() || journal == "M" || journal.starts_with(prefix);
 }
 
-// A step called by its registered name; false when it failed.
+// A step called by its registered name; false when it failed.  Without
+// its tables installed there is nothing to post.
 bool step(const char* fn, const Value& from, std::initializer_list<const char*> required,
           std::initializer_list<const char*> optional, const Criteria& c) {
   if (!registered(fn)) return true;
+  for (const char* a : required)
+    if (!catalogued(a)) return true;
   StepTables tables(required, optional, c.lock);
   if (!tables.ok()) return false;
   const Value r = call_named(fn, {from}).deref();
