@@ -121,33 +121,33 @@ bool family(const std::string& journal, const char* prefix) {
 }
 
 // A step called by its registered name; false when it failed.  Without
-// its tables installed there is nothing to post.
+// its tables installed there is nothing to post.  The tables are opened
+// and locked with the user's questions (retry or abandon); the step's own
+// lines are collected for the log.
 bool step(const char* fn, const Value& from, std::initializer_list<const char*> required,
-          std::initializer_list<const char*> optional, const Criteria& c) {
+          std::initializer_list<const char*> optional, const Criteria& c, RunLog& log, StepLines& lines) {
   if (!registered(fn)) return true;
   for (const char* a : required)
     if (!catalogued(a)) return true;
+  for (const std::string& l : lines.take()) log.line(l);
+  lines.collect(false);
   StepTables tables(required, optional, c.lock);
+  lines.collect(true);
   if (!tables.ok()) return false;
   const Value r = call_named(fn, {from}).deref();
+  for (const std::string& l : lines.take()) log.line(l);
   return !r.is_logical() || r.logical();
 }
 
 bool document_steps(const Criteria& c, RunLog& log, StepLines& lines) {
   const std::string app = application_code();
-  auto flush = [&] {
-    for (const std::string& l : lines.take()) log.line(l);
-  };
   bool ok = true;
   if (ok && app != "A" && family(c.journal, "MR"))
-    ok = step("TRAN_CONTARE", Value(c.from), {"tran", "lotm"}, {}, c);
-  flush();
+    ok = step("TRAN_CONTARE", Value(c.from), {"tran", "lotm"}, {}, c, log, lines);
   if (ok && app != "A" && app != "R" && family(c.journal, "MV"))
-    ok = step("FAC_CONTARE", Value(c.from), {"fac", "facr", "tran", "lotm"}, {}, c);
-  flush();
+    ok = step("FAC_CONTARE", Value(c.from), {"fac", "facr", "tran", "lotm"}, {}, c, log, lines);
   if (ok && app != "R" && family(c.journal, "MI"))
-    ok = step("INC_CONTARE", Value(H_DTOC(c.from, "aaaa.ll.zz")), {"inc"}, {"tran", "fac"}, c);
-  flush();
+    ok = step("INC_CONTARE", Value(H_DTOC(c.from, "aaaa.ll.zz")), {"inc"}, {"tran", "fac"}, c, log, lines);
   return ok;
 }
 

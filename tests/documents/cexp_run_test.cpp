@@ -336,12 +336,28 @@ TEST_F(CexpRun, TheLockAnswerHoldsTheDocumentTablesAgainstAnotherStation) {
   // After the step the documents are free again.
   EXPECT_EQ(other("rlock 1"), "OK");
 
-  // The other station holds an invoice: the locked run stops, the unlocked
-  // one posts.
+  // The other station holds an invoice: the user is asked, abandons, and
+  // the locked run stops; the unlocked one posts.
   const std::vector<std::string> posted = buffer();
   on_step() = nullptr;
   rt.assign("STEPS", Value(""));
+  std::string asked;
+  // The lock is tried for ten seconds, then the question comes.
+  std::function<void()> wait_question = [&] {
+    std::string screen_now;
+    for (int r = 0; r < 25; ++r) screen_now += row(r) + "\n";
+    if (screen_now.find("Abandon") == std::string::npos) {
+      keys("Wait 1");
+      then(wait_question);
+      return;
+    }
+    asked = screen_now;
+    keys("Right Enter");
+  };
+  then(wait_question);
   EXPECT_FALSE(cexprun::run(locked).completed);
+  EXPECT_NE(asked.find("Reluare"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Abandon"), std::string::npos) << asked;
   EXPECT_EQ(var("STEPS"), "");
   EXPECT_EQ(buffer(), posted);
   Criteria free = march("MV");
