@@ -200,9 +200,17 @@ bool finish(const Criteria& c, RunLog& log, Outcome& out) {
   out.eliminated = t.eliminated;
   if (t.erroneous) log.line("*** Inregistrari contabile eronate:" + count3(t.erroneous));
   if (t.eliminated) log.line("*   Inregistrari cantitative eliminate:" + count3(t.eliminated));
+  // The browse keeps its own order; it is shown on that first entry.
+  dbf::Table* b = table_of(cexp::kAlias);
+  const int order = b ? b->order() : 0;
   first_entry();
   (void)RUN_ACEXP("CEXP3 ");
   first_entry();
+  if (b) {
+    const uint32_t first = b->recno();
+    (void)b->set_order(order);
+    (void)b->go_to(first);
+  }
   CEXP_MONITOR(">", Value());
   return true;
 }

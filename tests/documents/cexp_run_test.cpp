@@ -41,8 +41,16 @@ TEST_F(CexpRun, DocumentsOfThePeriodAreSummedIntoTheBufferByWholeLine) {
   add("gcmd", {command("CEXP1", "HOOKS := HOOKS + '1'")});
   // What an earlier run left is replaced.
   add("cexp", {entry("000099", "607", "371", 5, 0)});
+  // The buffer open as its browse holds it, in order 1.
+  dbf::Table* b = open("cexp");
+  ASSERT_TRUE(b->set_order(1).ok());
   const Outcome o = cexprun::run(march());
   EXPECT_TRUE(o.completed);
+  // It stays in its order, on the first entry of order 2 (type and number).
+  EXPECT_EQ(b->order(), 1);
+  Value first;
+  (void)b->get("NRDOC", &first);
+  EXPECT_EQ(first.str(), "000012");
   EXPECT_EQ(buffer(), (std::vector<std::string>{
                           "26|03|MIC|CHIT|000005|20260320|5311||4111||238.000|0",
                           "26|03|MRF|NIR|000001|20260305|371||401||150.250|0",
