@@ -93,9 +93,13 @@ class StepTables {
     ok_ = true;
   }
   ~StepTables() {
-    for (const std::string& a : locked_)
-      if (select_alias(a)) H_UNLOCK();
-    H_CLOSEALIAS({}, save_);
+    try {
+      for (const std::string& a : locked_)
+        if (select_alias(a)) H_UNLOCK();
+      H_CLOSEALIAS({}, save_);
+    } catch (...) {
+      // Already leaving through another failure: that one is reported.
+    }
   }
   StepTables(const StepTables&) = delete;
   StepTables& operator=(const StepTables&) = delete;
@@ -235,6 +239,25 @@ bool run_body(const Criteria& c, RunLog& log, Outcome& out) {
   return ok;
 }
 
+// What a run holds besides its log: the hooks, the tables it opened, the
+// journals' filter and the work files; given back however the run ends.
+struct RunTables {
+  Value save = Value::array();
+  RunTables() { load_hooks(); }
+  ~RunTables() {
+    try {
+      limit_journals("C");
+      cexp::work_close();
+      H_CLOSEALIAS({}, save);
+    } catch (...) {
+      // Already leaving through another failure: that one is reported.
+    }
+    forget_hooks();
+  }
+  RunTables(const RunTables&) = delete;
+  RunTables& operator=(const RunTables&) = delete;
+};
+
 }  // namespace
 
 const Criteria* active() { return active_run(); }
@@ -254,19 +277,14 @@ Outcome run(const Criteria& c) {
   xb::Runtime::PrivateScope scope(rt());
   ActiveRun running(c);
   H_MESHLP("Asteptati !  ESC - abandon");
-  load_hooks();
-  Value save = Value::array();
+  RunTables tables;
   RunLog log;
   (void)log.open(RunLog::path_for_station());
-  if (open_run_tables(save)) out.completed = run_body(c, log, out);
+  if (open_run_tables(tables.save)) out.completed = run_body(c, log, out);
   log.close();
   out.log = log.path();
   out.log_has_body = log.has_body();
   out.log_has_errors = log.has_errors();
-  limit_journals("C");
-  cexp::work_close();
-  H_CLOSEALIAS({}, save);
-  forget_hooks();
   H_MESHLP("");
   return out;
 }
