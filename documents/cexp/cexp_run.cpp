@@ -1,6 +1,7 @@
 // The posting run: the document steps into the station's work table, the
 // totalling into the buffer, the hooks, the event log and the run's log.
 #include <cstdio>
+#include <exception>
 
 #include "documents/cexp/cexp_run.h"
 #include "documents/cexp/cexp_run_internal.h"
@@ -92,13 +93,15 @@ class StepTables {
     }
     ok_ = true;
   }
-  ~StepTables() {
+  ~StepTables() noexcept(false) {
+    const bool unwinding = std::uncaught_exceptions() > 0;
     try {
       for (const std::string& a : locked_)
         if (select_alias(a)) H_UNLOCK();
       H_CLOSEALIAS({}, save_);
     } catch (...) {
-      // Already leaving through another failure: that one is reported.
+      // Leaving through another failure already: that one is reported.
+      if (!unwinding) throw;
     }
   }
   StepTables(const StepTables&) = delete;
@@ -244,15 +247,17 @@ bool run_body(const Criteria& c, RunLog& log, Outcome& out) {
 struct RunTables {
   Value save = Value::array();
   RunTables() { load_hooks(); }
-  ~RunTables() {
+  ~RunTables() noexcept(false) {
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    forget_hooks();
     try {
       limit_journals("C");
       cexp::work_close();
       H_CLOSEALIAS({}, save);
     } catch (...) {
-      // Already leaving through another failure: that one is reported.
+      // Leaving through another failure already: that one is reported.
+      if (!unwinding) throw;
     }
-    forget_hooks();
   }
   RunTables(const RunTables&) = delete;
   RunTables& operator=(const RunTables&) = delete;
