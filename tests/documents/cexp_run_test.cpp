@@ -104,7 +104,10 @@ TEST_F(CexpRun, JournalTypeAndNumberCriteriaChooseStepsAndDocuments) {
       for (size_t p; (p = steps.find(a)) != std::string::npos;) steps.erase(p, std::string(a).size());
     EXPECT_EQ(steps, c.steps);
     std::vector<std::string> docs;
-    for (const std::string& l : buffer()) docs.push_back(l.substr(0, l.find("|20")).substr(l.substr(0, l.find("|20")).rfind('|') + 1));
+    for (const std::string& l : buffer()) {
+      const std::string head = l.substr(0, l.find("|20"));  // up to the date
+      docs.push_back(head.substr(head.rfind('|') + 1));
+    }
     EXPECT_EQ(docs, c.docs);
   }
 }
@@ -126,7 +129,8 @@ TEST_F(CexpRun, EntriesCarryTheMonthOnlyForOneWholeMonthOfAllJournals) {
     cr.journal = c.journal;
     cr.type = c.type;
     const auto [an, luna] = cexprun::entry_month(cr);
-    EXPECT_EQ(an + "/" + luna, std::string(c.an) + "/" + c.luna) << c.from_month << "." << c.from_day << " " << c.journal;
+    EXPECT_EQ(an + "/" + luna, std::string(c.an) + "/" + c.luna)
+        << c.from_month << "." << c.from_day << " " << c.journal;
   }
   // A run of the first half of March: the entries of that half, no month.
   Criteria half = march();
