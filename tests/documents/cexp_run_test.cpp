@@ -75,6 +75,24 @@ TEST_F(CexpRun, DocumentsOfThePeriodAreSummedIntoTheBufferByWholeLine) {
   EXPECT_FALSE(std::filesystem::exists(cexp::work_file() + ".DBF"));
 }
 
+// Lines equal in the posted columns but with another title are other
+// entries, even when the lines of one title are not next to each other.
+TEST_F(CexpRun, LinesDifferingOnlyInATitleAreOtherEntries) {
+  documents("fac", "TIP", "NRFAC", "DATAFAC", 6,
+            {{"MVF", "FACT", "000030", d26(3, 4), "4111;707;10;Clienti A|4111;707;5;Clienti B|4111;707;1;Clienti A"}});
+  ASSERT_TRUE(cexprun::run(march("MV")).completed);
+  dbf::Table* b = open("cexp");
+  std::vector<std::string> got;
+  for (dbf::Status st = b->go_top(); st.ok() && !b->eof(); st = b->skip(1)) {
+    Value title, val;
+    (void)b->get("TITDB", &title);
+    (void)b->get("VAL", &val);
+    got.push_back(xb::text::trim(title.str()) + " " + xb::text::trim(xb::str_number(val.n(), 10, 2)));
+  }
+  H_CLOSEALIAS("cexp");
+  EXPECT_EQ(got, (std::vector<std::string>{"Clienti A 11.00", "Clienti B 5.00"}));
+}
+
 TEST_F(CexpRun, JournalTypeAndNumberCriteriaChooseStepsAndDocuments) {
   struct Case {
     const char *app, *journal, *type, *number, *steps;
