@@ -175,7 +175,7 @@ bool ask(Criteria& out) {
   c.type = Value(padr(out.type, 5));
   c.number = Value(padr(out.number, 6));
   c.lock = Value(out.lock ? "D" : "N");
-  const int height = 13, width = 62;
+  const int height = 14, width = 62;  // contents rows 0-9: the progress uses 8 and 9
   const int top = H_WTOP(height), left = H_WLEFT(width);
   close_form();
   Window w = H_NEWGETWINDOW("", top, left, top + height - 1, left + width - 1, Value("CONTARE AUTOMATA"),

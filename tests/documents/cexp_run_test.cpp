@@ -311,9 +311,30 @@ TEST_F(CexpRun, TheFormRunsThePostingAfterItsChecksAndTheUsersAgreement) {
 
   // Agreed: the run replaces the buffer with the invoices of type FACT
   // (not a whole month of all journals: no month on the entries).
+  // The last hook waits for a key: the progress rows of the form show the
+  // totalling and the last entry written.
+  dbf::Table* g = open("gcmd");
+  for (dbf::Status st = g->go_top(); st.ok() && !g->eof(); st = g->skip(1)) {
+    Value code;
+    (void)g->get("COD", &code);
+    if (code.str().starts_with("CEXP3")) {
+      ASSERT_TRUE(g->lock_record().ok() && g->put("CMD", Value("H_INKEY(0)")).ok());
+    }
+  }
+  ASSERT_TRUE(g->commit().ok());
+  H_CLOSEALIAS("gcmd");
+  std::string progress;
   keys("Enter Enter \"MVF\" Enter \"FACT\" Enter Enter Enter");
   then([&] { keys("\"D\" Enter"); });
+  then([&] {
+    for (int r = 0; r < 25; ++r) progress += trimmed_row(r) + "\n";
+    keys("Space");
+  });
   EXPECT_TRUE(CEXP_MARFA());
+  EXPECT_NE(progress.find("Totalizare"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Jurnal:MVF"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Doc:FACT /000011"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Data:12/03/26"), std::string::npos) << progress;
   EXPECT_EQ(buffer(), (std::vector<std::string>{"||MVF|FACT|000010|20260310|4111||4427||38.000|0",
                                                 "||MVF|FACT|000010|20260310|4111||707||200.000|0",
                                                 "||MVF|FACT|000011|20260312|4111||707||25.000|0"}))
