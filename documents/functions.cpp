@@ -19,6 +19,9 @@ void register_cexp_functions(xb::Registry& r);
 // Numbering ranges.
 void register_x2_functions(xb::Registry& r);
 
+// The posting run.
+void register_cexp_run_functions(xb::Registry& r);
+
 void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
   register_template_functions(r);
@@ -33,6 +36,7 @@ void register_documents_functions(xb::Registry& r) {
 
   register_cexp_functions(r);
   register_x2_functions(r);
+  register_cexp_run_functions(r);
 }
 
 }  // namespace vd
