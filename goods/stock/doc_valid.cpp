@@ -67,6 +67,12 @@ bool posting_filter(const char* fn, const char* mode) {
   return !v.is_logical() || v.logical();
 }
 
+void posting_progress(dbf::Table* t, const char* type, const char* number, const char* date) {
+  if (!registered("CEXP_MONITOR")) return;
+  const Value doc = Value::array({field_of(t, "NRJUR"), field_of(t, type), field_of(t, number), field_of(t, date)});
+  (void)call_named("CEXP_MONITOR", {Value("-"), doc});
+}
+
 bool lock_alias(const char* alias, bool* locked) {
   dbf::Table* t = table_of(alias);
   if (!t || t->table_locked()) return true;

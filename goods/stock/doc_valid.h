@@ -37,6 +37,9 @@ void posting_line(const std::string& line);
 // The posting run's criteria (its function fn called with the mode); every
 // document passes when the run does not provide them.
 bool posting_filter(const char* fn, const char* mode);
+// Shows the document being posted on the run's progress rows, when the run
+// provides them (a long run must show that it is moving).
+void posting_progress(dbf::Table* t, const char* type, const char* number, const char* date);
 
 // Locks the table open under alias for the run, unless it is locked
 // already (an outer update holds it); *locked says whether this call took

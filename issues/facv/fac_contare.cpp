@@ -19,6 +19,7 @@ using namespace ref::detail;
 using namespace facvalid;
 using docvalid::posting_filter;
 using docvalid::posting_line;
+using docvalid::posting_progress;
 using xb::Value;
 
 namespace {
@@ -141,6 +142,7 @@ bool FAC_CONTARE(xb::Date from) {
         ++not_validated;
         posting_line("*   Factura/iesirea : " + text_of(fac, "NRJUR") + "/" + text_of(fac, "NRFAC") + " nu este validata");
       } else {
+        posting_progress(fac, "TIP", "NRFAC", "DATAFAC");
         post_document(fac, cache);
       }
     }

@@ -22,6 +22,7 @@ using namespace ref::detail;
 using namespace incvalid;
 using docvalid::posting_filter;
 using docvalid::posting_line;
+using docvalid::posting_progress;
 using xb::Value;
 
 namespace {
@@ -103,9 +104,12 @@ bool INC_CONTARE(xb::Date from) {
         ++not_validated;
         posting_line("*   Incasarea/plata :" + journal + "/" + sheet + "/" + xb::text::trim(text_of(inc, "NRDOC")) +
                      " nu este validata");
-      } else if (!post_document(inc, cache)) {
-        ok = false;
-        break;
+      } else {
+        posting_progress(inc, "TIPDOC", "NRDOC", "DATA");
+        if (!post_document(inc, cache)) {
+          ok = false;
+          break;
+        }
       }
       if (!open_sheets.count(journal + sheet) && !INC_EXSOLD(journal, sheet)) {
         open_sheets.insert(journal + sheet);

@@ -18,6 +18,7 @@ using namespace ref::detail;
 using namespace tranvalid;
 using docvalid::posting_filter;
 using docvalid::posting_line;
+using docvalid::posting_progress;
 using xb::Value;
 
 namespace {
@@ -95,6 +96,7 @@ bool TRAN_CONTARE(xb::Date from) {
         ++not_validated;
         posting_line("*   Receptie/intrare:" + text_of(t, "NRJUR") + "/" + text_of(t, "NRTRAN") + " nu este validata");
       } else {
+        posting_progress(t, "TIPDCM", "NRTRAN", "DATAINT");
         post_receipt(t, cache);
       }
     }

@@ -42,11 +42,20 @@ TEST_F(IncValidTest, ValidatedDocumentsArePostedAndTheOthersListed) {
   ASSERT_TRUE(run("C2A", "V  ").empty());
   rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
   rt().registry().add("INC_FILTER", [](xb::Args&) { return Value(true); });
+  // The run's progress rows name every document posted, and only those.
+  static std::vector<std::string> progress;
+  progress.clear();
+  rt().registry().add("CEXP_MONITOR", [](xb::Args& a) {
+    const xb::Array& doc = a[2].deref().arr();
+    progress.push_back(a.str(1) + " " + xb::text::trim(doc[0].str()) + " " + xb::text::trim(doc[2].str()));
+    return Value(true);
+  });
   dbf::Table* work = facprinttest::open_work_table(dir_);
   ASSERT_NE(work, nullptr);
   H_SETBAT(false);
   H_SETBAT(true);
   EXPECT_TRUE(rt().eval("INC_CONTARE('2026.03.01')").logical());
+  EXPECT_EQ(progress, (std::vector<std::string>{"- MIC C1", "- MIC C2A"}));
   const std::vector<std::string> listed = batch_lines();
   // C1 makes no VAT due: its line of nothing is left out.
   EXPECT_EQ(facprinttest::lines_of(work), (std::vector<std::string>{"CINC C1 MI-I 5311 4111 595.00",
