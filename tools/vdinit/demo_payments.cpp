@@ -1,9 +1,9 @@
 // The demo database's cash documents: the cash desk "MIC" and the lei bank
 // account "MIBRO", each with its opening balance.  The cash desk's first
-// sheet is closed with its balance record and holds a supplier payment on
-// the first suppliers' receipt; its second sheet is open.  The bank's first
-// statement is open: a payment split over the supplier's two invoices
-// (receipts) and a customer's part payment of an invoice.  The payments
+// sheet is closed with its balance record; its second sheet is open.  The
+// bank's first statement is open: a payment split over two invoices of the
+// same supplier (the second suppliers' receipt and the services receipt)
+// and a customer's part payment of invoice 000002.  The payments
 // that settle something are validated the way a validation posts them, so
 // the receipts' and the invoice's paid amounts have moved.  The family's
 // sheet template "FILA " prints a sheet of either journal.
@@ -83,9 +83,9 @@ Record type(const char* journal, const char* code, const char* name, const std::
           {"DESCR", Value(descr)}, {"NB_UPD", Value::num(0)}};
 }
 
-// What a document settles: a receipt ("*" + its rank among the year's
-// suppliers' receipts, paid on the supplier's invoice) or an invoice of
-// journal "MVF  "; the amount is what is left to pay when 0.
+// What a document settles: a receipt (its number, or "*" + its rank among
+// the year's suppliers' receipts; paid on the supplier's invoice) or an
+// invoice of journal "MVF  "; the amount is what is left to pay when 0.
 struct Settles {
   const char* number = "";
   double amount = 0;
@@ -109,13 +109,13 @@ struct Cash {
 const Cash kCash[] = {
     {"MIC", "0000", 1, 'S', "SOLD ", "--------------------", "", "----------------------------------------", 1000},
     {"MIC", "0001", 2, 'I', "INCN ", "1", "1001", "Incasare factura", 500},
-    {"MIC", "0001", 3, 'P', "PLN  ", "1", "1002", "Plata furnizor", 200, {"*1", 200}},
+    {"MIC", "0001", 3, 'P', "PLN  ", "1", "1002", "Plata furnizor", 200},
     {"MIC", "0001", 3, 'S', "SOLD ", "--------------------", "", "----------------------------------------", 1300},
     {"MIC", "0002", 5, 'I', "INCN ", "2", "1001", "Avans client", 150},
     {"MIBRO", "0000", 1, 'S', "SOLD ", "--------------------", "", "----------------------------------------", 5000},
     {"MIBRO", "0001", 4, 'P', "OP   ", "101", "1002", "Plata marfa", 1200},
-    {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10231", 0, {"*1"}},
-    {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Plata FFB 10275", 0, {"*2"}},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10275", 0, {"*2"}},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Plata FFB 10302", 0, {"P00002"}},
     {"MIBRO", "0001", 18, 'I', "OPI  ", "201", "1002", "Incasare factura 000002", 300, {"000002", 300}},
 };
 
