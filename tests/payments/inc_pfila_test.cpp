@@ -228,3 +228,61 @@ TEST_F(IncPfilaTest, WhatStopsTheListingIsReported) {
 
 }  // namespace
 }  // namespace vd::inctest
+
+namespace vd::inctest {
+namespace {
+
+using DemoCashTest = IncTest;
+
+double stored_number(dbf::Table* t, const char* key, const std::string& value, const char* field,
+                     const char* journal = nullptr) {
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value k, j;
+    (void)t->get(key, &k);
+    (void)t->get("NRJUR", &j);
+    if (!t->deleted() && k.is_string() && k.str() == value && (!journal || j.str() == journal)) {
+      Value v;
+      return t->get(field, &v).ok() && v.is_number() ? v.n() : -1;
+    }
+  }
+  return -1;
+}
+
+// The demo's bank payments and collection are validated: what they settle
+// shows them paid, and invalidating one through the validation takes back
+// exactly what it booked.
+TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
+  struct Row {
+    const char* number;
+    const char* table;
+    const char* key;
+    const char* settled;
+    const char* paid;
+    double amount;
+  };
+  const Row rows[] = {
+      {"102/01", "tran", "NRTRAN", "260002", "PLA", 878.46},
+      {"102/02", "tran", "NRTRAN", "P00002", "PLA", 968.00},
+      {"201", "fac", "NRFAC", "000002", "VALPLA", 300.00},
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(stand_on("MIBRO", "260001", r.number)) << r.number;
+    EXPECT_EQ(text(inc(), "STARE"), "V  ") << r.number;
+    EXPECT_DOUBLE_EQ(number(inc(), "SUMA"), r.amount) << r.number;
+    EXPECT_DOUBLE_EQ(number(inc(), "SUMAFAC"), r.amount) << r.number;
+    EXPECT_DOUBLE_EQ(stored_number(table(r.table), r.key, r.settled, r.paid), r.amount) << r.number;
+  }
+  // The receipt the cash desk's closed sheet does not settle is unpaid.
+  EXPECT_DOUBLE_EQ(stored_number(table("tran"), "NRTRAN", "260001", "PLA"), 0);
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "201"));
+  journal("MIBRO", "   ");
+  nl::set_public("DATAMARFA", Value(day(2026, 3, 1)));
+  INC_READ();
+  run("INC_VALID('   ')");
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "201"));
+  EXPECT_EQ(text(inc(), "STARE"), "   ") << seen_;
+  EXPECT_DOUBLE_EQ(stored_number(table("fac"), "NRFAC", "000002", "VALPLA"), 0) << seen_;
+}
+
+}  // namespace
+}  // namespace vd::inctest
