@@ -261,8 +261,7 @@ TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
     double amount;
   };
   const Row rows[] = {
-      {"102/01", "tran", "NRTRAN", "260002", "PLA", 878.46},
-      {"102/02", "tran", "NRTRAN", "P00002", "PLA", 968.00},
+      {"102/01", "tran", "NRTRAN", "P00002", "PLA", 968.00},
       {"201", "fac", "NRFAC", "000002", "VALPLA", 300.00},
   };
   for (const Row& r : rows) {
@@ -272,8 +271,13 @@ TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
     EXPECT_DOUBLE_EQ(number(inc(), "SUMAFAC"), r.amount) << r.number;
     EXPECT_DOUBLE_EQ(stored_number(table(r.table), r.key, r.settled, r.paid), r.amount) << r.number;
   }
-  // The receipt the cash desk's closed sheet does not settle is unpaid.
-  EXPECT_DOUBLE_EQ(stored_number(table("tran"), "NRTRAN", "260001", "PLA"), 0);
+  // The split transfer's rest is an advance that settles nothing; the
+  // suppliers' receipts stay unpaid.
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "102/02"));
+  EXPECT_EQ(text(inc(), "NRFAC"), std::string(6, ' '));
+  EXPECT_DOUBLE_EQ(number(inc(), "SUMA"), 32);
+  for (const char* receipt : {"260001", "260002"})
+    EXPECT_DOUBLE_EQ(stored_number(table("tran"), "NRTRAN", receipt, "PLA"), 0) << receipt;
   ASSERT_TRUE(stand_on("MIBRO", "260001", "201"));
   journal("MIBRO", "   ");
   nl::set_public("DATAMARFA", Value(day(2026, 3, 1)));

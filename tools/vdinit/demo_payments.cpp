@@ -1,9 +1,9 @@
 // The demo database's cash documents: the cash desk "MIC" and the lei bank
 // account "MIBRO", each with its opening balance.  The cash desk's first
 // sheet is closed with its balance record; its second sheet is open.  The
-// bank's first statement is open: a payment split over two invoices of the
-// same supplier (the second suppliers' receipt and the services receipt)
-// and a customer's part payment of invoice 000002.  The payments
+// bank's first statement is open: a transfer of 1000.00 to a supplier split
+// into the payment of its services receipt and an advance, and a
+// customer's part payment of invoice 000002.  The payments
 // that settle something are validated the way a validation posts them, so
 // the receipts' and the invoice's paid amounts have moved.  The family's
 // sheet template "FILA " prints a sheet of either journal.
@@ -114,8 +114,8 @@ const Cash kCash[] = {
     {"MIC", "0002", 5, 'I', "INCN ", "2", "1001", "Avans client", 150},
     {"MIBRO", "0000", 1, 'S', "SOLD ", "--------------------", "", "----------------------------------------", 5000},
     {"MIBRO", "0001", 4, 'P', "OP   ", "101", "1002", "Plata marfa", 1200},
-    {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10275", 0, {"*2"}},
-    {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Plata FFB 10302", 0, {"P00002"}},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10302", 0, {"P00002"}},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Avans furnizor", 32},
     {"MIBRO", "0001", 18, 'I', "OPI  ", "201", "1002", "Incasare factura 000002", 300, {"000002", 300}},
 };
 
@@ -184,7 +184,14 @@ std::optional<vd::incvalid::Posting> post(Settled& s, const Cash& c, const std::
   p.booked = p.lei_amount;
   p.update_id = "I     -" + when.dtos().substr(0, 4) + "." + when.dtos().substr(4, 2) + "." + when.dtos().substr(6, 2) +
                 "-12:00:00-01-" + vd::tjur_key(c.journal) + "-" + year2(when) + c.sheet + "-";
+  const Value counter = [&] {
+    Value v;
+    (void)d.get("NB_UPD", &v);
+    return v;
+  }();
   if (vd::incvalid::post_settled(&d, payment, payment ? "F" : " ", p)) return std::nullopt;
+  // No station has saved anything yet: every counter of the demo starts at 0.
+  if (!d.put("NB_UPD", counter).ok()) return std::nullopt;
   *lei = p.lei_amount;
   return p;
 }
@@ -220,7 +227,6 @@ dbf::Status cash_records(const std::string& folder, const xb::Date& month, std::
       r.push_back({"SUMAFAC", Value::num(p->booked, 2)});
       r.push_back({"TVAIP", Value::num(p->tvaip, 2)});
       r.push_back({"STARE", Value("V  ")});
-      r.push_back({"NB_UPD", Value::num(1)});
     }
     out.push_back(std::move(r));
   }
