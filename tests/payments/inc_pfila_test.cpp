@@ -151,6 +151,7 @@ TEST_F(IncPfilaTest, TheFormChecksTheModelAndTheSheets) {
       {{"Enter Enter Ctrl-Y \"269999\""}, "Fila inexistenta!"},
       {{"Enter Enter Ctrl-Y \"269999\""}, "/ ???"},
       {{"Enter Ctrl-Y \"260002\" Enter"}, "Fila de la nu este <= Fila pana la!"},
+      {{"Enter F1"}, "MIC  /"},
   };
   for (const Case& c : cases) {
     clear_lists();
@@ -160,6 +161,30 @@ TEST_F(IncPfilaTest, TheFormChecksTheModelAndTheSheets) {
     EXPECT_TRUE(saw(c.shown)) << c.keys.front() << "\n" << seen_;
     EXPECT_TRUE(listings().empty()) << c.keys.front();
   }
+}
+
+// Each sheet prints as many copies as the template's page format asks.
+TEST_F(IncPfilaTest, EachSheetPrintsTheTemplatesCopies) {
+  dbf::Table* t = table("tdoc");
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (text(t, "COD") != "FILA ") continue;
+    std::string memo = text(t, "DESCR");
+    PageFormat f = tdoc_page_format(H_GETSUBMEMO(memo, "PgDescr:"));
+    f.v[10] = 2;
+    ASSERT_TRUE(t->lock_record(t->recno()).ok());
+    ASSERT_TRUE(t->put("DESCR", Value(tdoc_descriptor(memo, 'A', f).value_or(""))).ok());
+    ASSERT_TRUE(t->unlock_record(t->recno()).ok());
+  }
+  ASSERT_TRUE(t->commit().ok());
+  print("MIC", "260001", "1", "S", "Enter Enter Enter");
+  const std::map<std::string, std::string> got = listings();
+  ASSERT_EQ(got.size(), 1u) << seen_;
+  const std::string& text = got.begin()->second;
+  size_t copies = 0;
+  for (size_t at = 0; (at = text.find("Sold final      1300.00", at)) != std::string::npos; ++at) ++copies;
+  EXPECT_EQ(copies, 2u) << text;
+  // The month's other sheets are printed too, the open one without a balance.
+  EXPECT_NE(text.find("Fila deschisa"), std::string::npos) << text;
 }
 
 // Before the form: a journal without the template, an empty journal.
