@@ -11,6 +11,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "framework/session/access.h"
 #include "output/print/lst.h"
 #include "output/view/editor.h"
@@ -111,6 +112,8 @@ void print(const Choice& c) {
 bool INC_PFILA(const std::string& mode) {
   dbf::Table* inc = table_of("inc");
   if (!inc) return true;
+  nl::AreaRestore area;
+  (void)ref::detail::select_alias("inc");
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return true;

@@ -163,6 +163,18 @@ TEST_F(IncPfilaTest, TheFormChecksTheModelAndTheSheets) {
   }
 }
 
+// From the register: "Listare" > "Fila utilizator" prints the sheet the
+// browse stands on (the cash desk's last record, on its open sheet).
+TEST_F(IncPfilaTest, TheRegistersListingMenuPrintsTheCurrentSheet) {
+  // The chart of accounts, attached as the program attaches it at start.
+  ASSERT_TRUE(run("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical()) << seen_;
+  run("OP_INC()", {"Enter", "Right Right Right Right Right Right Enter", "Down Enter", "Enter Enter Enter", kToDisk});
+  const std::map<std::string, std::string> got = listings();
+  ASSERT_EQ(got.size(), 1u) << seen_;
+  EXPECT_EQ(got.begin()->first, "F_260002.LST");
+  EXPECT_NE(got.begin()->second.find("INCN  2"), std::string::npos) << got.begin()->second;
+}
+
 // Each sheet prints as many copies as the template's page format asks.
 TEST_F(IncPfilaTest, EachSheetPrintsTheTemplatesCopies) {
   dbf::Table* t = table("tdoc");
