@@ -9,12 +9,17 @@ void register_inc_ext_functions(xb::Registry& r);
 void register_inc_valid_functions(xb::Registry& r);
 void register_inc_form_functions(xb::Registry& r);
 
+// The sheet print.
+void register_inc_pfila_functions(xb::Registry& r);
+
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
   register_inc_browse_functions(r);
   register_inc_ext_functions(r);
   register_inc_valid_functions(r);
   register_inc_form_functions(r);
+
+  register_inc_pfila_functions(r);
 }
 
 }  // namespace vd

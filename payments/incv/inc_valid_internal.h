@@ -1,8 +1,10 @@
 // What the cash documents' validation, printing and posting files share.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "documents/tdoc/tdoc.h"
 #include "goods/stock/doc_valid.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
@@ -38,6 +40,10 @@ std::string missing_text(dbf::Table* inc);
 // Revaluation method "2" of invoices (collections) or goods receipts
 // (payments).
 bool second_method(bool payments);
+
+// The type's page description, with the type current in tdoc; nullopt
+// (after the message) when the type does not exist.
+std::optional<PageFormat> type_page(const std::string& key);
 
 // Every XI_ variable made private and reset (NIL) in the running scope.
 void declare_all();

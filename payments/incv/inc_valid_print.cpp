@@ -28,11 +28,7 @@ using namespace ref::detail;
 using namespace incvalid;
 using xb::Value;
 
-namespace {
-
-// The type's page description, with the type current in tdoc; nullopt
-// (after the message) when the type does not exist.
-std::optional<PageFormat> type_page(const std::string& key) {
+std::optional<PageFormat> incvalid::type_page(const std::string& key) {
   if (!SR_TDOC(key)) {
     H_MESERR("Tip document: " + key + " INEXISTENT !", 0);
     return std::nullopt;
@@ -40,6 +36,8 @@ std::optional<PageFormat> type_page(const std::string& key) {
   const Value d = field_of(table_of("tdoc"), "DESCR");
   return tdoc_page_format(H_GETSUBMEMO(d.is_string() ? d.str() : std::string(), "PgDescr:"));
 }
+
+namespace {
 
 // "E" the screen listing of the station, else the destination given under
 // the document's number.

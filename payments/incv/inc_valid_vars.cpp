@@ -200,7 +200,9 @@ using namespace incvalid;
 
 void INC_INCEPUT() {
   dbf::Table* inc = table_of("inc");
-  if (!inc || inc->eof()) return;
+  // At the table's end the variables are the empty record's (blanks and
+  // zeros): a sheet print's balance that does not exist yet.
+  if (!inc) return;
   const uint32_t recno = inc->recno();
   set_var("XI_APLICATIE", Value(application_identity()));
   set_var("XI_JRN", Value(text_of(inc, "NRJUR")));

@@ -1,11 +1,22 @@
 // The demo database's cash documents: the cash desk "MIC" and the lei bank
-// account "MIBRO", each with its opening balance; the cash desk's first
-// sheet is closed with its balance record, its second is open, and so is
-// the bank's first statement.
+// account "MIBRO", each with its opening balance.  The cash desk's first
+// sheet is closed with its balance record; its second sheet is open.  The
+// bank's first statement is open: a transfer of 1000.00 to a supplier split
+// into the payment of its services receipt and an advance, and a
+// customer's part payment of invoice 000002.  The payments
+// that settle something are validated the way a validation posts them, so
+// the receipts' and the invoice's paid amounts have moved.  The family's
+// sheet template "FILA " prints a sheet of either journal.
+#include <memory>
+#include <optional>
+
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/submemo.h"
+#include "issues/fac/fac_schema.h"
 #include "payments/inc/inc_schema.h"
+#include "payments/incv/inc_valid_post.h"
+#include "receipts/tran/tran_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -14,13 +25,71 @@ namespace {
 
 using xb::Value;
 
-Record type(const char* journal, const char* code, const char* name, const char* flags) {
+// The sheet of a cash desk or bank statement: the previous balance, one
+// row a document, the sheet's totals and its balance.
+constexpr const char* kSheetModel =
+    "#INCEPUT 7\r\n"
+    "# {ZERO}\r\n"
+    "{APLIC                                   }\r\n"
+    "FILA {FILA  } Jurnal: {JRN  }  Perioada: {DATAI   } - {DATAS   }\r\n"
+    "\r\n"
+    "Document                   Data       Explicatii                       Incasari        Plati\r\n"
+    "-------------------------- ---------- ------------------------- ------------ ------------\r\n"
+    "Sold precedent {SOLDP     }\r\n"
+    "#RIND 1\r\n"
+    "# {ADUNA}\r\n"
+    "{TD } {NRDOC             } {DATA    } {EXPL                   } {INC       } {PLA       }\r\n"
+    "#SFIRSIT 4\r\n"
+    "-------------------------- ---------- ------------------------- ------------ ------------\r\n"
+    "Rulaj fila                                                      {TOTI      } {TOTP      }\r\n"
+    "Sold final {SOLDF     }\r\n"
+    "Fila {STARE         }\r\n"
+    "#SFIRSITPAGINA 1\r\n"
+    "                                                                 continuare pe pagina urmatoare\r\n"
+    "#INCEPUTPAGINA 1\r\n"
+    "FILA {FILA  } Jurnal: {JRN  } (continuare)\r\n";
+
+constexpr const char* kSheetFields =
+    "ZERO;Totaluri la zero;XI_1 := 0, XI_2 := 0;N1\r\n"
+    "ADUNA;Totaluri;XI_1 := XI_1 + IIF(XI_TIPIP == 'I', XI_SUMA, 0), XI_2 := XI_2 + IIF(XI_TIPIP == 'P', XI_SUMA, 0);N1\r\n"
+    "APLIC;Aplicatie;XI_APLICATIE;C40\r\n"
+    "FILA;Fila;XI_NRFILAL;C6\r\n"
+    "JRN;Jurnal;XI_JRN;C5\r\n"
+    "DATAI;De la;DTOC(XI_DATAINC);C10\r\n"
+    "DATAS;Pina la;DTOC(XI_DATASF);C10\r\n"
+    "SOLDP;Sold precedent;XI_SUMA;N12.2\r\n"
+    "TD;Tip;XI_TIPDOC;C5\r\n"
+    "NRDOC;Numar;XI_NRDOC;C20\r\n"
+    "DATA;Data;DTOC(XI_DATADOC);C10\r\n"
+    "EXPL;Explicatii;XI_OBSFAC1;C25\r\n"
+    "INC;Incasari;IIF(XI_TIPIP == 'I', XI_SUMA, 0);N12.2;@Z 999999999.99\r\n"
+    "PLA;Plati;IIF(XI_TIPIP == 'P', XI_SUMA, 0);N12.2;@Z 999999999.99\r\n"
+    "TOTI;Total incasari;XI_1;N12.2\r\n"
+    "TOTP;Total plati;XI_2;N12.2\r\n"
+    "SOLDF;Sold final;XI_SUMA;N12.2\r\n"
+    "STARE;Stare fila;IIF(XI_TIPIP == 'S', 'inchisa', 'deschisa');C15\r\n";
+
+std::string descriptor(const char* flags, const char* model = "", const char* fields = "") {
   std::string memo;
   (void)vd::H_PUTSUBMEMO(memo, "MACHETA", flags);
+  if (*model) (void)vd::H_PUTSUBMEMO(memo, "MODEL", model);
+  if (*fields) (void)vd::H_PUTSUBMEMO(memo, "FORMULE", fields);
+  return vd::tdoc_descriptor(memo, 'A', vd::PageFormat{}).value_or("");
+}
+
+Record type(const char* journal, const char* code, const char* name, const std::string& descr) {
   return {{"NRJUR", Value(vd::tjur_key(journal))}, {"COD", Value(code)}, {"MODEL", Value("A")},
           {"DENUM", Value(name)}, {"DESCH", Value(true)}, {"OK", Value(std::string(10, ' '))},
-          {"DESCR", Value(vd::tdoc_descriptor(memo, 'A', vd::PageFormat{}).value_or(""))}, {"NB_UPD", Value::num(0)}};
+          {"DESCR", Value(descr)}, {"NB_UPD", Value::num(0)}};
 }
+
+// What a document settles: a receipt (its number, or "*" + its rank among
+// the year's suppliers' receipts; paid on the supplier's invoice) or an
+// invoice of journal "MVF  "; the amount is what is left to pay when 0.
+struct Settles {
+  const char* number = "";
+  double amount = 0;
+};
 
 struct Cash {
   const char* journal;
@@ -32,6 +101,7 @@ struct Cash {
   const char* partner;
   const char* text;
   double lei;
+  Settles settles{};
 };
 
 // A closed sheet's balance carries the journal's running balance:
@@ -44,6 +114,9 @@ const Cash kCash[] = {
     {"MIC", "0002", 5, 'I', "INCN ", "2", "1001", "Avans client", 150},
     {"MIBRO", "0000", 1, 'S', "SOLD ", "--------------------", "", "----------------------------------------", 5000},
     {"MIBRO", "0001", 4, 'P', "OP   ", "101", "1002", "Plata marfa", 1200},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10302", 0, {"P00002"}},
+    {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Avans furnizor", 32},
+    {"MIBRO", "0001", 18, 'I', "OPI  ", "201", "1002", "Incasare factura 000002", 300, {"000002", 300}},
 };
 
 std::string year2(const xb::Date& d) {
@@ -52,16 +125,113 @@ std::string year2(const xb::Date& d) {
   return std::to_string(100 + y % 100).substr(1);
 }
 
+std::string settled_number(const Cash& c, const xb::Date& month) {
+  const std::string n = c.settles.number;
+  if (n.empty() || n[0] != '*') return n;
+  return year2(month) + std::string(3, '0') + n.substr(1);
+}
+
+// A validated document names its type's full model "A", whose sections the
+// validation runs.
 Record cash_record(const Cash& c, const xb::Date& month) {
   const xb::Date when{month.jd + c.day - 1};
   const bool balance = c.kind == 'S';
   return {{"NRJUR", Value(vd::tjur_key(c.journal))}, {"NRFILA", Value(year2(month) + c.sheet)},
           {"DATA", Value(when)}, {"TIPIP", Value(std::string(1, c.kind))}, {"TIPDOC", Value(c.type)},
+          {"MODEL", Value(c.settles.number[0] ? "A" : " ")},
           {"NRDOC", Value(c.number)}, {"DATADOC", Value(balance ? xb::Date{} : when)},
-          {"TIPFACT", Value(c.kind == 'P' ? "F" : " ")}, {"OBS1FAC", Value(c.text)},
-          {"OBSPART", Value(balance ? std::string(40, '-') : std::string())},
+          {"NRFAC", Value(settled_number(c, month))}, {"TIPFACT", Value(c.kind == 'P' ? "F" : " ")},
+          {"OBS1FAC", Value(c.text)}, {"OBSPART", Value(balance ? std::string(40, '-') : std::string())},
           {"TIPPART", Value(c.partner[0] ? "F" : " ")}, {"PARTENER", Value(c.partner)},
+          {"CONTCR", Value(c.settles.number[0] ? (c.kind == 'P' ? "401" : "4111") : "")},
           {"SUMA", Value::num(c.lei, 2)}, {"SUMAVAL", Value::num(0, 2)}, {"NB_UPD", Value::num(0)}};
+}
+
+std::string text_of(dbf::Table& t, const char* field) {
+  Value v;
+  return t.get(field, &v).ok() && v.is_string() ? v.str() : std::string();
+}
+
+double number_of(dbf::Table& t, const char* field) {
+  Value v;
+  return t.get(field, &v).ok() && v.is_number() ? v.n() : 0;
+}
+
+// On the first record whose field holds value (and, when given, whose
+// journal is journal); false when there is none.
+bool find(dbf::Table& t, const char* field, const std::string& value, const char* journal = nullptr) {
+  for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1))
+    if (text_of(t, field) == value && (!journal || text_of(t, "NRJUR") == journal)) return true;
+  return false;
+}
+
+struct Settled {
+  std::unique_ptr<dbf::Table> invoices, receipts;
+};
+
+// Posts a validated document onto what it settles, as the validation does,
+// and gives back the cash record's own amounts; nullopt when it cannot.
+std::optional<vd::incvalid::Posting> post(Settled& s, const Cash& c, const std::string& number,
+                                          const xb::Date& when, double* lei) {
+  const bool payment = c.kind == 'P';
+  dbf::Table& d = payment ? *s.receipts : *s.invoices;
+  if (!(payment ? find(d, "NRTRAN", number) : find(d, "NRFAC", number, "MVF  "))) return std::nullopt;
+  const double due = payment ? number_of(d, "VAL") - number_of(d, "PLA") : number_of(d, "VALINC") - number_of(d, "VALPLA");
+  vd::incvalid::Posting p;
+  p.state = "V  ";
+  p.date = when;
+  p.lei_amount = c.settles.amount != 0 ? c.settles.amount : due;
+  p.booked = p.lei_amount;
+  p.update_id = "I     -" + when.dtos().substr(0, 4) + "." + when.dtos().substr(4, 2) + "." + when.dtos().substr(6, 2) +
+                "-12:00:00-01-" + vd::tjur_key(c.journal) + "-" + year2(when) + c.sheet + "-";
+  const Value counter = [&] {
+    Value v;
+    (void)d.get("NB_UPD", &v);
+    return v;
+  }();
+  if (vd::incvalid::post_settled(&d, payment, payment ? "F" : " ", p)) return std::nullopt;
+  // No station has saved anything yet: every counter of the demo starts at 0.
+  if (!d.put("NB_UPD", counter).ok()) return std::nullopt;
+  *lei = p.lei_amount;
+  return p;
+}
+
+dbf::Status open_settled(const std::string& folder, Settled& s) {
+  dbf::Status st = dbf::Table::open(folder + vd::schema::fac().file, {true, false}, &s.invoices);
+  if (st.ok()) st = dbf::Table::open(folder + vd::schema::tran().file, {true, false}, &s.receipts);
+  return st;
+}
+
+dbf::Status close_settled(Settled& s) {
+  dbf::Status st = s.invoices ? s.invoices->close() : dbf::Status();
+  const dbf::Status r = s.receipts ? s.receipts->close() : dbf::Status();
+  return st.ok() ? r : st;
+}
+
+// The cash records, those that settle something validated onto it.
+dbf::Status cash_records(const std::string& folder, const xb::Date& month, std::vector<Record>& out) {
+  Settled s;
+  dbf::Status st = open_settled(folder, s);
+  for (const Cash& c : kCash) {
+    if (!st.ok()) break;
+    Record r = cash_record(c, month);
+    if (c.settles.number[0]) {
+      double lei = 0;
+      const xb::Date when{month.jd + c.day - 1};
+      const std::optional<vd::incvalid::Posting> p = post(s, c, settled_number(c, month), when, &lei);
+      if (!p) {
+        st = dbf::Status::Invalid(std::string("demo cash document ") + c.number + " settles nothing");
+        break;
+      }
+      r.push_back({"SUMA", Value::num(lei, 2)});
+      r.push_back({"SUMAFAC", Value::num(p->booked, 2)});
+      r.push_back({"TVAIP", Value::num(p->tvaip, 2)});
+      r.push_back({"STARE", Value("V  ")});
+    }
+    out.push_back(std::move(r));
+  }
+  const dbf::Status closed = close_settled(s);
+  return st.ok() ? closed : st;
 }
 
 dbf::Status fill(const std::string& dir, const Options& o) {
@@ -69,12 +239,13 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   xb::Date month = o.working_month;
   if (month.jd == 0) month = Options::first_of_this_month();
   dbf::Status st = add_records(folder, vd::schema::tdoc(), {
-      type("MIC", "INCN ", "Incasare numerar", "I+"),
-      type("MIC", "PLN  ", "Plata numerar", "+"),
-      type("MIBRO", "OPI  ", "Incasare prin banca", "I"),
+      type("MIC", "INCN ", "Incasare numerar", descriptor("I+")),
+      type("MIC", "PLN  ", "Plata numerar", descriptor("+")),
+      type("MIBRO", "OPI  ", "Incasare prin banca", descriptor("I")),
+      type("MI", "FILA ", "Fila de casa / extras de cont", descriptor("", kSheetModel, kSheetFields)),
   });
   std::vector<Record> records;
-  for (const Cash& c : kCash) records.push_back(cash_record(c, month));
+  if (st.ok()) st = cash_records(folder, month, records);
   if (st.ok()) st = add_records(folder, vd::schema::inc(), records);
   return st;
 }
