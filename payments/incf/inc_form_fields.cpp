@@ -4,6 +4,7 @@
 
 #include "framework/data/recbuf.h"
 #include "payments/incf/inc_form.h"
+#include "payments/incf/inc_form_alloc.h"
 #include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
 #include "ui/form/block.h"
@@ -139,6 +140,12 @@ bool check_invoice() {
         set("INC_OBSPART", xb::Value(pad("", 40)));
       }
     }
+    set("INC_REFSEEN", xb::Value(nr));
+    restate_reference_fields();
+    return true;
+  }
+  if (text("INC_TIPIP") == "P") {
+    if (!check_receipt()) return false;
     set("INC_REFSEEN", xb::Value(nr));
     restate_reference_fields();
     return true;
