@@ -68,6 +68,7 @@ bool receipt_due(const std::string& nr, const std::string& kind, Receipt* r) {
   AliasGuard open({"tran"}, "S");
   dbf::Table* t = open.ok() ? table_of("tran") : nullptr;
   if (!t) return false;
+  nl::FilterLifted all(t);
   return nl::keeping(t, [&] {
     if (!t->set_order(1).ok() || !t->seek(xb::Value(pad(nr, 6)), false).ok() || !t->found() || t->deleted())
       return false;

@@ -185,13 +185,14 @@ TEST_F(IncAllocTest, AGeneratedPaymentShowsThePartItSettlesAndWhatIsLeft) {
   EXPECT_TRUE(saw("520.00")) << seen_;  // 1600 - 1000 - 80
 }
 
-// fac and tran stand where they stood, tran with its filter.
+// fac and tran stand where they stood, tran with its filter, which hides
+// none of the receipts meanwhile.
 TEST_F(IncAllocTest, TheReceiptsAndInvoicesStayWhereTheyStood) {
   dbf::Table* t = tran();
   dbf::Table* f = areas().table(areas().area_of("fac"));
   ASSERT_TRUE(t->set_order(3).ok());
   ASSERT_TRUE(t->go_top().ok());
-  ASSERT_TRUE(t->set_filter("NRJUR == \"MRF  \"").ok());
+  ASSERT_TRUE(t->set_filter("NRJUR == \"MRI  \"").ok());
   ASSERT_TRUE(f->set_order(2).ok());
   ASSERT_TRUE(f->go_bottom().ok());
   const uint32_t tran_at = t->recno(), fac_at = f->recno();
@@ -199,10 +200,12 @@ TEST_F(IncAllocTest, TheReceiptsAndInvoicesStayWhereTheyStood) {
   std::vector<std::string> keys = payment("800001", "1600");
   for (const char* k : {"Enter", kSave, kContinue, kSave, kAbandon, "Enter"}) keys.push_back(k);
   run("INC_ADD()", keys);
-  ASSERT_EQ(payments().size(), 2u + 1u) << seen_;  // the demo's payment and 5/01
+  ASSERT_EQ(payments().size(), 1u + 1u) << seen_;  // the demo's payment and 5/01
+  EXPECT_EQ(payments()[1], Payment("5/01", "F", "800001", 1000));
+  EXPECT_TRUE(saw("DV 800001-")) << seen_;
   EXPECT_EQ(t->order(), 3);
   EXPECT_EQ(t->recno(), tran_at);
-  EXPECT_EQ(t->filter_text(), "NRJUR == \"MRF  \"");
+  EXPECT_EQ(t->filter_text(), "NRJUR == \"MRI  \"");
   EXPECT_EQ(f->order(), 2);
   EXPECT_EQ(f->recno(), fac_at);
 }
@@ -220,7 +223,7 @@ TEST_F(IncAllocTest, NoMoreThanNinetyNineGeneratedDocuments) {
   EXPECT_TRUE(saw("Numar ordine document generat > 99 !")) << seen_ << messages_;
   EXPECT_TRUE(saw("Suma de: 901.00 lei nu a fost repartizata !")) << seen_;
   const auto now = payments();
-  ASSERT_EQ(now.size(), 2u + 99u);
+  ASSERT_EQ(now.size(), 1u + 99u);  // the demo's payment and ours
   EXPECT_EQ(now[1], Payment("5/01", "F", "810000", 1));
   EXPECT_EQ(now.back(), Payment("5/99", "F", "810098", 1));
 }
