@@ -106,5 +106,8 @@ class Allocation {
 
 // The browse behind the form shows a saved document on its last line.
 void show_in_browse(uint32_t recno);
+// The table, and the browse behind the form, on the first document of a
+// journal's sheet (or the next one after it).
+void stand_on_sheet(const std::string& journal, const std::string& sheet);
 
 }  // namespace vd::incform

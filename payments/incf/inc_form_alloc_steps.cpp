@@ -119,4 +119,18 @@ void show_in_browse(uint32_t recno) {
   HF_REFRPOS(w, recno, false);
 }
 
+void stand_on_sheet(const std::string& journal, const std::string& sheet) {
+  dbf::Table* tb = table_of("inc");
+  if (!tb) return;
+  nl::AreaRestore area;
+  const uint32_t at = nl::keeping(tb, [&] {
+    const std::string key = pad(trim(journal), inc::kJournalWidth) + pad(trim(sheet), inc::kSheetWidth);
+    if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), true).ok() || tb->eof()) return 0u;
+    return tb->recno();
+  });
+  if (at == 0) return;
+  (void)tb->go_to(at);
+  if (Window w = inc::current_browse()) HF_REFRPOS(w, at, false);
+}
+
 }  // namespace vd::incform

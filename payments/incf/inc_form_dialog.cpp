@@ -116,6 +116,8 @@ bool INC_EDIT() {
   if (!run_form(false, is_final(), "")) return true;
   if (!save_edit(recno, false)) return true;
   const Remembered after = remember();
+  // A document moved to another journal leaves the browse on its old sheet.
+  if (after.journal != before.journal) stand_on_sheet(before.journal, before.sheet);
   const bool same_place = after.journal == before.journal && after.sheet == before.sheet && after.day == before.day;
   if (same_place && (!was_validated || after == before)) validation_choice();
   return true;

@@ -228,5 +228,32 @@ TEST_F(IncAllocTest, NoMoreThanNinetyNineGeneratedDocuments) {
   EXPECT_EQ(now.back(), Payment("5/99", "F", "810098", 1));
 }
 
+// A document saved into another journal leaves the table on its old
+// sheet's first document.
+TEST_F(IncFormTest, AnEditMovingTheDocumentLeavesTheTableOnItsOldSheet) {
+  put_document("INCN ", "77", "300002", 5);
+  ASSERT_TRUE(stand_on("INCN ", "77"));
+  const uint32_t left_behind = inc()->recno();
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  const uint32_t edited = inc()->recno();
+  // Once the form is up the journal changes, as on a sheet that allows it.
+  bool moved = false;
+  vb_->set_idle_hook([&](con::VirtualBackend& vb) {
+    if (moved || screen().find("MODIFICARE INCASARE") == std::string::npos) return;
+    moved = true;
+    rt().assign("INC_NRJUR", Value(tjur_key("MIBRO")));
+    vb.push_script("Ctrl-W");
+  });
+  vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+  rt().eval("INC_EDIT()");
+  vb_->set_exhausted_handler(nullptr);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(inc()->recno(), left_behind);
+  Value journal;
+  ASSERT_TRUE(inc()->go_to(edited).ok());
+  ASSERT_TRUE(inc()->get("NRJUR", &journal).ok());
+  EXPECT_EQ(journal.str(), tjur_key("MIBRO"));
+}
+
 }  // namespace
 }  // namespace vd::incformtest
