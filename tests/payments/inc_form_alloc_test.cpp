@@ -2,8 +2,10 @@
 // the supplier's, customs and expenses parts in order, the rest without
 // reference, what an ignored or abandoned document gives back, the limit
 // of 99 generated documents, and fac / tran left where they stood.
+#include "issues/fac/fac_schema.h"
 #include "receipts/tran/tran_schema.h"
 #include "reference/pattern/ref_schema.h"
+#include "tests/payments/inc_browse_fixture.h"
 #include "tests/payments/inc_form_fixture.h"
 
 namespace vd::incformtest {
@@ -257,3 +259,53 @@ TEST_F(IncFormTest, AnEditMovingTheDocumentLeavesTheTableOnItsOldSheet) {
 
 }  // namespace
 }  // namespace vd::incformtest
+
+namespace vd::incbrowsetest {
+namespace {
+
+// More documents than the browse has lines, and a client owing on two
+// invoices.
+void more_documents(const std::string& dir) {
+  std::vector<vdinit::Record> docs;
+  for (int i = 0; i < 30; ++i)
+    docs.push_back({{"NRJUR", Value(tjur_key("MIC"))}, {"NRFILA", Value("250002")}, {"DATA", Value(day(2025, 3, 6))},
+                    {"TIPIP", Value("I")}, {"TIPDOC", Value("CHIT ")}, {"MODEL", Value("A")},
+                    {"NRDOC", Value("CH-" + std::to_string(100 + i))}, {"DATADOC", Value(day(2025, 3, 6))},
+                    {"SUMA", Value::num(1, 2)}, {"NB_UPD", Value::num(0)}});
+  ASSERT_TRUE(vdinit::add_records(dir, schema::inc(), docs).ok());
+  std::vector<vdinit::Record> invoices;
+  for (const auto& [nr, d] : {std::pair{"900001", 2}, {"900002", 3}})
+    invoices.push_back({{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value(nr)},
+                        {"DATAFAC", Value(day(2025, 3, d))}, {"TIPBENEF", Value("F")}, {"CODBENEF", Value("7777")},
+                        {"STARE", Value("V  ")}, {"CODL", Value("F")}, {"MODEL", Value("A")},
+                        {"VALINC", Value::num(100, 2)}, {"NB_UPD", Value::num(0)}});
+  ASSERT_TRUE(vdinit::add_records(dir, schema::fac(), invoices).ok());
+}
+
+// The row of the screen a text is on (-1: not there).
+int row_of(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  return at == std::string::npos ? -1 : static_cast<int>(std::count(screen.begin(), screen.begin() + at, '\n'));
+}
+
+// Each document the allocation saves shows on the browse's last line,
+// wherever the cursor stood when the add began.
+TEST_F(IncBrowseTest, EachAllocatedDocumentShowsOnTheBrowsesLastLine) {
+  ASSERT_NO_FATAL_FAILURE(more_documents(dir_));
+  start();
+  run({"Enter", "Up", "Up", "Up", "Right Right Right Enter", "Down", "Down", "Enter",
+       "Enter Enter Enter \"AL-1\" Enter Enter \"900001\" Enter", "Enter Enter Enter Enter Enter \"250\" Enter",
+       "Enter", "Ctrl-W", "Enter", "Ctrl-W", "Enter", "Ctrl-W", "Enter", "Esc"});
+  // The browse opens on its last document, on its last line.
+  auto opened_at = std::find_if(screens_.begin(), screens_.end(),
+                                [](const std::string& s) { return s.find("CH-129") != std::string::npos; });
+  ASSERT_NE(opened_at, screens_.end());
+  const std::string& opened = *opened_at;
+  const std::string& last = screens_.back();
+  ASSERT_GT(row_of(opened, "CH-129"), 0) << opened;
+  EXPECT_EQ(row_of(last, "AL-101/03"), row_of(opened, "CH-129")) << last;
+  EXPECT_EQ(row_of(last, "AL-101/02"), row_of(opened, "CH-128")) << last;
+}
+
+}  // namespace
+}  // namespace vd::incbrowsetest
