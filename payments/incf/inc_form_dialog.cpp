@@ -20,7 +20,7 @@ namespace incform {
 namespace {
 
 // The form's own working variables beside the buffer.
-const char* const kFormVariables[] = {"INC_RECNO", "INC_ALLOC", "INC_SHOWN", "INC_REFSEEN"};
+const char* const kFormVariables[] = {"INC_RECNO", "INC_ALLOC", "INC_SHOWN", "INC_REFSEEN", "INC_PARTSEEN"};
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
 
