@@ -27,7 +27,8 @@ vdinit::Record term(const char* rubric, const char* code, const char* name) {
 vdinit::Record cash(const char* type, const char* sheet, const char* nr, const char* obs1, const char* obs2,
                     const char* exdesc) {
   return {{"NRJUR", Value(tjur_key("MIC"))}, {"NRFILA", Value(sheet)},    {"DATA", Value(day(2030, 1, 3))},
-          {"TIPIP", Value("I")},             {"TIPDOC", Value(type)},     {"NRDOC", Value(nr)},
+          {"TIPIP", Value(type[0] == 'P' ? "P" : "I")}, {"TIPDOC", Value(type)}, {"NRDOC", Value(nr)},
+          {"MODEL", Value("A")},
           {"DATADOC", Value(day(2030, 1, 3))}, {"TIPPART", Value("F")},    {"PARTENER", Value("7778")},
           {"OBS1FAC", Value(obs1)},          {"OBS2FAC", Value(obs2)},    {"EXDESC", Value(exdesc)},
           {"SUMA", Value::num(10, 2)},       {"NB_UPD", Value::num(0)}};
@@ -52,7 +53,8 @@ dbf::Status build_fields(const std::string& dir) {
                                            {"APLIC", Value("MC")}, {"REZ", Value("N")}, {"NB_UPD", Value::num(0)}}});
   if (s.ok())
     s = vdinit::add_records(dir, schema::inc(),
-                            {cash("INCR ", "300001", "R1", "Chirie ianuarie", "contract 5", ""),
+                            {cash("INCR ", "300002", "R1", "Chirie ianuarie", "contract 5", ""),
+                             cash("INCN ", "300002", "N1", "", "", ""), cash("PLN  ", "300002", "P1", "", "", ""),
                              cash("ICEC ", "~00001", "B1", "Bon", "", "Extras banca 12")});
   if (s.ok())
     s = vdinit::add_records(
@@ -92,10 +94,13 @@ class IncFieldsTest : public IncFormTest {
   size_t count(const std::string& type) { return stored(type).size(); }
 };
 
-// The type picker's keys from the document the table stands on.
-const char* const kCollection = "Down Down Enter";  // INCN
-const char* const kRent = "Down Down Down Enter";   // INCR
-const char* const kPayment = "Down Down Down Down Enter";  // PLN
+// The type picker starts on the type of the document the table stands
+// on: one of each type to start from.
+struct Start {
+  const char* type;
+  const char* nr;
+};
+const Start kCollection{"INCN ", "N1"}, kRent{"INCR ", "R1"}, kPayment{"PLN  ", "P1"};
 
 std::string enters(int n) {
   std::string s;
@@ -105,7 +110,7 @@ std::string enters(int n) {
 
 TEST_F(IncFieldsTest, EachFieldRefusesWhatDoesNotExist) {
   struct Row {
-    const char* picker;
+    Start on;
     int before;  // fields passed with Enter before the typed one
     const char* typed;
     const char* message;
@@ -124,11 +129,13 @@ TEST_F(IncFieldsTest, EachFieldRefusesWhatDoesNotExist) {
       {kPayment, 6, "999999", "Receptie INEXISTENTA !"},
       {kPayment, 10, "9999", "Beneficiar INEXISTENT !"},
   };
-  ASSERT_TRUE(stand_on("INCN ", "2"));
   const size_t before = stored("INCN ").size() + stored("PLN  ").size();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.message);
-    run("INC_ADD()", {r.picker, enters(r.before) + "\"" + r.typed + "\" Enter", "Esc", "Esc"});
+    ASSERT_TRUE(stand_on(r.on.type, r.on.nr));
+    // A value that fills its field moves on by itself, its refusal shown
+    // for a moment; the Enter waits for it.
+    run("INC_ADD()", {"Enter", enters(r.before) + "\"" + r.typed + "\"", "Enter", "Esc", "Esc"});
     EXPECT_TRUE(saw(r.message)) << seen_ << messages_;
   }
   EXPECT_EQ(stored("INCN ").size() + stored("PLN  ").size(), before);
@@ -150,9 +157,9 @@ TEST_F(IncFieldsTest, APaymentTakesThePartOfTheReceiptItNames) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
-    ASSERT_TRUE(stand_on("INCN ", "2"));
+    ASSERT_TRUE(stand_on(kPayment.type, kPayment.nr));
     const auto before = stored("PLN  ");
-    run("INC_ADD()", {kPayment, enters(5) + "\"" + r.kind + "\" Enter \"000777\" Enter", "Ctrl-W", "Esc"});
+    run("INC_ADD()", {"Enter", enters(5) + "\"" + r.kind + "\" Enter \"000777\" Enter", "Ctrl-W", "Esc"});
     const auto now = stored("PLN  ");
     ASSERT_EQ(now.size(), before.size() + 1) << seen_ << messages_;
     const std::string nr = now.back().nr;
@@ -173,8 +180,8 @@ TEST_F(IncFieldsTest, APaymentTakesThePartOfTheReceiptItNames) {
 // the explanations of its last rent; the cost centre is checked against
 // the centre rubric and named after "--> "; the order number has its row.
 TEST_F(IncFieldsTest, ThePartnerBringsItsAccountAndLastExplanations) {
-  ASSERT_TRUE(stand_on("INCN ", "2"));
-  run("INC_ADD()", {kRent, enters(3) + "\"R2\" Enter Enter Enter Enter Enter \"F\" Enter \"7778\" Enter",
+  ASSERT_TRUE(stand_on(kRent.type, kRent.nr));
+  run("INC_ADD()", {"Enter", enters(3) + "\"R2\" Enter Enter Enter Enter Enter \"F\" Enter \"7778\" Enter",
                     "Enter Enter Enter Enter \"25\" Enter \"CMD1\" Enter \"C99\" Enter", "\"C01\" Enter", "Ctrl-W",
                     "Esc"});
   EXPECT_TRUE(saw("NR.CMD:")) << seen_;
@@ -201,14 +208,15 @@ TEST_F(IncFieldsTest, TheListsBehindTheReferenceFields) {
     calls.push_back(args);
     return Value(false);
   });
-  ASSERT_TRUE(stand_on("INCN ", "2"));
-  run("INC_ADD()", {kCollection, enters(5) + "F2", "F1", "Enter F2", "Esc", "Esc"});
+  ASSERT_TRUE(stand_on(kCollection.type, kCollection.nr));
+  run("INC_ADD()", {"Enter", enters(5) + "F2", "F1", "Enter F2", "Esc", "Esc"});
   ASSERT_EQ(calls.size(), 2u) << seen_;
   for (const auto& c : calls) {
     EXPECT_EQ(c[4].str(), "MVF  ");
     EXPECT_TRUE(c[8].is_nil());  // no partner typed yet
   }
-  run("INC_ADD()", {kPayment, enters(5) + "F1", "Esc", "Esc", "Esc"});
+  ASSERT_TRUE(stand_on(kPayment.type, kPayment.nr));
+  run("INC_ADD()", {"Enter", enters(5) + "F1", "Esc", "Esc", "Esc"});
   EXPECT_TRUE(saw("Tipuri de factura")) << seen_;
   EXPECT_TRUE(saw(" V -Vama")) << seen_;
 }
