@@ -159,7 +159,7 @@ TEST_F(IncFieldsTest, APaymentTakesThePartOfTheReceiptItNames) {
     SCOPED_TRACE(r.kind);
     ASSERT_TRUE(stand_on(kPayment.type, kPayment.nr));
     const auto before = stored("PLN  ");
-    run("INC_ADD()", {"Enter", enters(5) + "\"" + r.kind + "\" Enter \"000777\" Enter", "Ctrl-W", "Esc"});
+    run("INC_ADD()", {"Enter", enters(5) + "\"" + r.kind + "\" \"000777\" Enter", "Ctrl-W", "Esc"});
     const auto now = stored("PLN  ");
     ASSERT_EQ(now.size(), before.size() + 1) << seen_ << messages_;
     const std::string nr = now.back().nr;
@@ -181,13 +181,16 @@ TEST_F(IncFieldsTest, APaymentTakesThePartOfTheReceiptItNames) {
 // the centre rubric and named after "--> "; the order number has its row.
 TEST_F(IncFieldsTest, ThePartnerBringsItsAccountAndLastExplanations) {
   ASSERT_TRUE(stand_on(kRent.type, kRent.nr));
-  run("INC_ADD()", {"Enter", enters(3) + "\"R2\" Enter Enter Enter Enter Enter \"F\" Enter \"7778\" Enter",
-                    "Enter Enter Enter Enter \"25\" Enter \"CMD1\" Enter \"C99\" Enter", "\"C01\" Enter", "Ctrl-W",
-                    "Esc"});
+  // Sheet, date, model, number, document date, invoice, explanations,
+  // partner; "=" brings the cursor back to the explanations, then on to
+  // the amount, the order number and the centre.
+  run("INC_ADD()", {"Enter", enters(3) + "\"R2\" Enter \"03012030\"",
+                    enters(3) + "\"F\" \"7778\" Enter", enters(6) + "\"25\" Enter \"CMD1\" Enter \"C99\" Enter",
+                    "\"C01\" Up", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("NR.CMD:")) << seen_;
   EXPECT_TRUE(saw("Termen INEXISTENT !")) << seen_ << messages_;
   EXPECT_TRUE(saw("--> Centru unu")) << seen_;
-  ASSERT_EQ(count("INCR "), 3u) << seen_ << messages_;
+  ASSERT_EQ(count("INCR "), 2u) << seen_ << messages_;
   EXPECT_EQ(stored_field("INCR ", "R2", "OBS1FAC"), "Chirie ianuarie");
   EXPECT_EQ(stored_field("INCR ", "R2", "OBS2FAC"), "contract 5");
   EXPECT_EQ(stored_field("INCR ", "R2", "OBSPART"), "DELTA SRL");
@@ -234,7 +237,8 @@ TEST_F(IncFieldsTest, AVoucherIsMovedOnlyToAJournalThatMayHoldIt) {
   for (const auto& [journal, message] : rows) {
     SCOPED_TRACE(journal);
     ASSERT_TRUE(stand_on("ICEC ", "B1"));
-    run("INC_EDIT()", {std::string("\"") + journal + "\" Enter", "Esc", "Esc"});
+    // The code typed to the field's width moves on by itself.
+    run("INC_EDIT()", {"\"" + xb::text::padr(journal, 5) + "\"", "Enter", "Esc", "Esc"});
     EXPECT_TRUE(saw(message)) << seen_ << messages_;
     EXPECT_TRUE(saw("EXDESC: Extras banca 12")) << seen_;
   }
