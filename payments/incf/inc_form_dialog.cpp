@@ -116,6 +116,17 @@ bool INC_EDIT() {
   if (!run_form(false, is_final(), "")) return true;
   if (!save_edit(recno, false)) return true;
   const Remembered after = remember();
+  if (after.journal != before.journal) {
+    // The document left the journal the browse shows: the browse stays
+    // where the document was.
+    const int order = tb->order();
+    (void)tb->set_order(1);
+    (void)tb->seek(xb::Value(before.journal + before.sheet), true);
+    const uint32_t at = tb->recno();
+    (void)tb->set_order(order);
+    (void)tb->go_to(at);
+    return true;
+  }
   const bool same_place = after.journal == before.journal && after.sheet == before.sheet && after.day == before.day;
   if (same_place && (!was_validated || after == before)) validation_choice();
   return true;

@@ -99,8 +99,11 @@ class IncFieldsTest : public IncFormTest {
 struct Start {
   const char* type;
   const char* nr;
+  const char* journal = "MIC";
 };
 const Start kCollection{"INCN ", "N1"}, kRent{"INCR ", "R1"}, kPayment{"PLN  ", "P1"};
+// A journal without records starts with its opening balance.
+const Start kBalance{"INCN ", "N1", "MIE"};
 
 std::string enters(int n) {
   std::string s;
@@ -128,11 +131,14 @@ TEST_F(IncFieldsTest, EachFieldRefusesWhatDoesNotExist) {
       {kPayment, 5, "X", "Tastati: F,V,C sau spatiu !"},
       {kPayment, 6, "999999", "Receptie INEXISTENTA !"},
       {kPayment, 10, "9999", "Beneficiar INEXISTENT !"},
+      // A balance: date, currency amount, currency.
+      {kBalance, 2, "XYZ", "Moneda INEXISTENTA !"},
   };
   const size_t before = stored("INCN ").size() + stored("PLN  ").size();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.message);
     ASSERT_TRUE(stand_on(r.on.type, r.on.nr));
+    rt().assign("X_JUR", Value(tjur_key(r.on.journal)));
     // A value that fills its field moves on by itself, its refusal shown
     // for a moment; the Enter waits for it.
     run("INC_ADD()", {"Enter", enters(r.before) + "\"" + r.typed + "\"", "Enter", "Esc", "Esc"});
