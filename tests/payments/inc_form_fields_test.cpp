@@ -11,10 +11,10 @@
 namespace vd::incformtest {
 namespace {
 
-vdinit::Record type(const char* code, const char* name, const char* flags) {
+vdinit::Record type(const char* code, const char* name, const char* flags, const char* journal = "MIC") {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", flags);
-  return {{"NRJUR", Value(tjur_key("MIC"))}, {"COD", Value(code)}, {"MODEL", Value("A")}, {"DENUM", Value(name)},
+  return {{"NRJUR", Value(tjur_key(journal))}, {"COD", Value(code)}, {"MODEL", Value("A")}, {"DENUM", Value(name)},
           {"DESCH", Value(true)}, {"OK", Value(std::string(10, ' '))},
           {"DESCR", Value(tdoc_descriptor(memo, 'A', PageFormat{}).value_or(""))}, {"NB_UPD", Value::num(0)}};
 }
@@ -46,16 +46,21 @@ dbf::Status build_fields(const std::string& dir) {
                                                    {"CONTCR", Value("401")}}});
   if (s.ok())
     s = vdinit::add_records(dir, schema::tdoc(), {type("INCR ", "Incasare chirie", "I=1N"),
-                                                  type("ICEC ", "Incasare bon", "I")});
+                                                  type("ICEC ", "Incasare bon", "I"),
+                                                  type("ICEC ", "Incasare bon", "I", "MIBRO")});
   if (s.ok()) s = vdinit::add_records(dir, schema::dict(), {term("Centru", "C01", "Centru unu")});
   if (s.ok())
-    s = vdinit::add_records(dir, schema::tjur(), {{{"NRJUR", Value(tjur_key("MIE"))}, {"DENUM", Value("Casa noua")},
-                                           {"APLIC", Value("MC")}, {"REZ", Value("N")}, {"NB_UPD", Value::num(0)}}});
+    s = vdinit::add_records(dir, schema::tjur(),
+                            {{{"NRJUR", Value(tjur_key("MIE"))}, {"DENUM", Value("Casa noua")}, {"NB_UPD", Value::num(0)}},
+                             {{"NRJUR", Value(tjur_key("MIX"))}, {"DENUM", Value("Casa veche")}, {"NB_UPD", Value::num(0)}}});
   if (s.ok())
     s = vdinit::add_records(dir, schema::inc(),
                             {cash("INCR ", "300002", "R1", "Chirie ianuarie", "contract 5", ""),
                              cash("INCN ", "300002", "N1", "", "", ""), cash("PLN  ", "300002", "P1", "", "", ""),
-                             cash("ICEC ", "~00001", "B1", "Bon", "", "Extras banca 12")});
+                             cash("ICEC ", "~00001", "B1", "Bon", "", "Extras banca 12"),
+                             {{"NRJUR", Value(tjur_key("MIX"))}, {"NRFILA", Value("300000")}, {"DATA", Value(day(2030, 1, 1))},
+                              {"TIPIP", Value("S")}, {"TIPDOC", Value("SOLD ")}, {"SUMA", Value::num(0, 2)},
+                              {"NB_UPD", Value::num(0)}}});
   if (s.ok())
     s = vdinit::add_records(
         dir, schema::tran(),
@@ -232,13 +237,13 @@ TEST_F(IncFieldsTest, TheListsBehindTheReferenceFields) {
 
 // A voucher kept on a "~" sheet opens on its journal, which must be a
 // last-level journal with an opening balance, the document's currency and
-// its type.
+// its type; one that may hold it takes it.
 TEST_F(IncFieldsTest, AVoucherIsMovedOnlyToAJournalThatMayHoldIt) {
   const std::vector<std::pair<const char*, const char*>> rows = {
       {"XYZ", "XYZ - tip jurnal eronat !"},
       {"MI", "MI - nu este de ultimul nivel !"},
       {"MIE", "MIE - fara sold inceput !"},
-      {"MIBRO", "ICEC - tip document inaccesibil !"},
+      {"MIX", "ICEC - tip document inaccesibil !"},
   };
   for (const auto& [journal, message] : rows) {
     SCOPED_TRACE(journal);
@@ -249,6 +254,9 @@ TEST_F(IncFieldsTest, AVoucherIsMovedOnlyToAJournalThatMayHoldIt) {
     EXPECT_TRUE(saw("EXDESC: Extras banca 12")) << seen_;
   }
   EXPECT_EQ(stored_field("ICEC ", "B1", "NRJUR"), "MIC");
+  ASSERT_TRUE(stand_on("ICEC ", "B1"));
+  run("INC_EDIT()", {"\"MIBRO\"", "Ctrl-W", "Esc"});
+  EXPECT_EQ(stored_field("ICEC ", "B1", "NRJUR"), "MIBRO") << seen_ << messages_;
 }
 
 }  // namespace
