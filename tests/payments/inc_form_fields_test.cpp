@@ -47,8 +47,11 @@ dbf::Status build_fields(const std::string& dir) {
   if (s.ok())
     s = vdinit::add_records(dir, schema::tdoc(), {type("INCR ", "Incasare chirie", "I=1N"),
                                                   type("ICEC ", "Incasare bon", "I"),
+                                                  type("INCT ", "Incasare pe tipuri", "Ic+"),
                                                   type("ICEC ", "Incasare bon", "I", "MIBRO")});
-  if (s.ok()) s = vdinit::add_records(dir, schema::dict(), {term("Centru", "C01", "Centru unu")});
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::dict(),
+                            {term("Centru", "C01", "Centru unu"), term("Tip incasare", "CHR", "Chirie")});
   if (s.ok())
     s = vdinit::add_records(dir, schema::tjur(),
                             {{{"NRJUR", Value(tjur_key("MIE"))}, {"DENUM", Value("Casa noua")}, {"NB_UPD", Value::num(0)}},
@@ -57,6 +60,7 @@ dbf::Status build_fields(const std::string& dir) {
     s = vdinit::add_records(dir, schema::inc(),
                             {cash("INCR ", "300002", "R1", "Chirie ianuarie", "contract 5", ""),
                              cash("INCN ", "300002", "N1", "", "", ""), cash("PLN  ", "300002", "P1", "", "", ""),
+                             cash("INCT ", "300002", "T1", "", "", ""),
                              cash("ICEC ", "~00001", "B1", "Bon", "", "Extras banca 12"),
                              {{"NRJUR", Value(tjur_key("MIX"))}, {"NRFILA", Value("300000")}, {"DATA", Value(day(2030, 1, 1))},
                               {"TIPIP", Value("S")}, {"TIPDOC", Value("SOLD ")}, {"SUMA", Value::num(0, 2)},
@@ -107,6 +111,8 @@ struct Start {
   const char* journal = "MIC";
 };
 const Start kCollection{"INCN ", "N1"}, kRent{"INCR ", "R1"}, kPayment{"PLN  ", "P1"};
+// A type whose second explanation is a term of "Tip incasare".
+const Start kTerms{"INCT ", "T1"};
 // A journal without records starts with its opening balance.
 const Start kBalance{"INCN ", "N1", "MIE"};
 
@@ -131,6 +137,7 @@ TEST_F(IncFieldsTest, EachFieldRefusesWhatDoesNotExist) {
       {kCollection, 2, " ", "Cod model absent !"},
       {kCollection, 2, "Z", "Tip document INEXISTENT !"},
       {kCollection, 5, "999999", "Factura INEXISTENTA !"},
+      {kTerms, 7, "ZZZ", "Termen INEXISTENT !"},
       {kCollection, 8, "X", "Tip partener INEXISTENT !"},
       {kCollection, 9, "9999", "Platitor INEXISTENT !"},
       {kPayment, 5, "X", "Tastati: F,V,C sau spatiu !"},
