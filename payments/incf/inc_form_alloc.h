@@ -36,17 +36,13 @@ bool may_validate();
 // The form over the buffer; true when accepted.
 bool run_form(bool closed, bool final, const std::string& state);
 
-// What a payment may settle on a goods receipt, by kind: "F" the
-// supplier's part, "V" the customs firm's, "C" the expenses firm's.
+// The part of a goods receipt a generated payment settles, by kind: "F"
+// the supplier's document, "V" the customs, "C" the expenses document.
 struct Receipt {
-  double lei = 0, currency = 0;
-  std::string currency_code, list_code, state, partner_kind, partner, account, explanation;
-  bool has_firm = false;  // the part names a firm to pay
+  std::string explanation, account;
 };
-// The receipt of a number (false: none); tran keeps its place.
-bool receipt_due(const std::string& nr, const std::string& kind, Receipt* r);
-// The form's rule on the number of the goods receipt a payment names.
-bool check_receipt();
+// The part of the receipt nr (false: none); tran keeps its place.
+bool receipt_part_of(const std::string& nr, const std::string& kind, Receipt* r);
 
 // A document the allocation may settle: an invoice (kind "") or a part of
 // a goods receipt.
@@ -62,9 +58,6 @@ std::vector<Candidate> receipt_candidates();
 struct Left {
   double lei = 0, currency = 0;
 };
-// The smaller of what is due and what is left becomes the document's
-// amount; what is left after it goes to INC_SUMAR / INC_SUMARV.
-void take_amounts(double lei_due, double currency_due, const Left& left);
 
 // One run of INC_ADD: the typed document, then the generated ones.
 class Allocation {

@@ -7,6 +7,7 @@
 #include "payments/incb/inc_browse.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_alloc.h"
+#include "payments/incf/inc_form_fields.h"
 #include "platform/xbase/format.h"
 #include "ui/browse/browse.h"
 #include "ui/form/kind_support.h"
@@ -21,7 +22,7 @@ constexpr int kMaxSplit = 99;
 // The receipt part a generated payment settles becomes its reference.
 void take_receipt_part(const Candidate& c) {
   Receipt r;
-  if (!receipt_due(c.nr, c.kind, &r)) return;
+  if (!receipt_part_of(c.nr, c.kind, &r)) return;
   set("INC_NRFAC", xb::Value(pad(c.nr, 6)));
   set("INC_TIPFACT", xb::Value(pad(trim(c.kind).empty() ? "F" : c.kind, 1)));
   set("INC_OBS1FAC", xb::Value(pad(r.explanation, 40)));
@@ -29,22 +30,6 @@ void take_receipt_part(const Candidate& c) {
 }
 
 }  // namespace
-
-void take_amounts(double lei_due, double currency_due, const Left& left) {
-  if (trim(text("INC_MONEDA")).empty()) {
-    const double lei = std::max(0.0, std::min(left.lei, lei_due));
-    set("INC_SUMA", xb::Value::num(lei, 2));
-    set("INC_SUMAR", xb::Value::num(std::max(0.0, round2(left.lei - lei)), 2));
-    return;
-  }
-  const double rate = number("INC_CURS");
-  const double cur = std::max(0.0, std::min(left.currency, currency_due));
-  const double rest = std::max(0.0, round2(left.currency - cur));
-  set("INC_SUMAVAL", xb::Value::num(cur, 2));
-  set("INC_SUMA", xb::Value::num(round2(cur * rate), 2));
-  set("INC_SUMARV", xb::Value::num(rest, 2));
-  set("INC_SUMAR", xb::Value::num(round2(rest * rate), 2));
-}
 
 // The next suffix; false when there is no room for another.
 bool Allocation::next_number() {
@@ -70,7 +55,10 @@ void Allocation::take_candidate(const Candidate& c) {
   inc::note_due();
   inc::note_names();
   set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
-  take_amounts(number("INC_DE"), number("INC_DEVAL"), left_);
+  Due owed;
+  owed.lei = number("INC_DE");
+  owed.currency = number("INC_DEVAL");
+  allocated_amounts(owed);
 }
 
 // The last document names nothing and takes the whole rest.

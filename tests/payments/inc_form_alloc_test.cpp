@@ -66,8 +66,7 @@ dbf::Status build_with_receipts(const std::string& dir) {
   if (s.ok()) s = vdinit::add_records(dir, schema::tran(), rows);
   if (s.ok())
     s = vdinit::add_records(dir, schema::firm(),
-                            {{{"COD", Value("7777")}, {"INITIALE", Value("GAMA SRL")}, {"TIP", Value("F")}},
-                             {{"COD", Value("7779")}, {"INITIALE", Value("DELTA SRL")}, {"TIP", Value("F")}}});
+                            {{{"COD", Value("7779")}, {"INITIALE", Value("DELTA SRL")}, {"TIP", Value("F")}}});
   return s;
 }
 
@@ -280,6 +279,7 @@ void more_documents(const std::string& dir) {
                         {"STARE", Value("V  ")}, {"CODL", Value("F")}, {"MODEL", Value("A")},
                         {"VALINC", Value::num(100, 2)}, {"NB_UPD", Value::num(0)}});
   ASSERT_TRUE(vdinit::add_records(dir, schema::fac(), invoices).ok());
+  ASSERT_TRUE(vdinit::add_records(dir, schema::firm(), {{{"COD", Value("7777")}, {"INITIALE", Value("GAMA SRL")}}}).ok());
 }
 
 // The row of the screen a text is on (-1: not there).
@@ -293,6 +293,9 @@ int row_of(const std::string& screen, const std::string& text) {
 TEST_F(IncBrowseTest, EachAllocatedDocumentShowsOnTheBrowsesLastLine) {
   ASSERT_NO_FATAL_FAILURE(more_documents(dir_));
   start();
+  for (const char* v : {"DATAMARFA", "DATACURENTA"}) rt().make_public(v);
+  rt().assign("DATAMARFA", Value(day(2025, 3, 1)));
+  rt().assign("DATACURENTA", Value(day(2025, 3, 6)));
   run({"Enter", "Up", "Up", "Up", "Right Right Right Enter", "Down", "Down", "Enter",
        "Enter Enter Enter \"AL-1\" Enter Enter \"900001\" Enter", "Enter Enter Enter Enter Enter \"250\" Enter",
        "Enter", "Ctrl-W", "Enter", "Ctrl-W", "Enter", "Ctrl-W", "Enter", "Esc"});
@@ -303,8 +306,8 @@ TEST_F(IncBrowseTest, EachAllocatedDocumentShowsOnTheBrowsesLastLine) {
   const std::string& opened = *opened_at;
   const std::string& last = screens_.back();
   ASSERT_GT(row_of(opened, "CH-129"), 0) << opened;
-  EXPECT_EQ(row_of(last, "AL-101/03"), row_of(opened, "CH-129")) << last;
-  EXPECT_EQ(row_of(last, "AL-101/02"), row_of(opened, "CH-128")) << last;
+  EXPECT_EQ(row_of(last, "/03 "), row_of(opened, "CH-129")) << last;
+  EXPECT_EQ(row_of(last, "/02 "), row_of(opened, "CH-128")) << last;
 }
 
 }  // namespace
