@@ -278,7 +278,6 @@ xb::Value end_check(bool final) {
 
 Window INC_GETS(bool closed, bool final, const std::string& state) {
   using namespace incform;
-  (void)INC_LOBSFAC();
   if (nl::var("INC_PARTSEEN")) set("INC_PARTSEEN", xb::Value(text("INC_TIPPART") + text("INC_PARTENER")));
   Builder b{facts(closed, final, state), {}, {}, 0};
   b.heading();

@@ -195,6 +195,8 @@ std::string journal_refusal(const std::string& journal) {
 bool second_line_from_rubric() {
   const std::string kind = text("INC_TIPIP");
   if (kind == "S" || text("INC_FL").find('c') == std::string::npos) return false;
+  // The rubrics are read again: the dictionary may have changed since.
+  (void)INC_LOBSFAC();
   return INC_LOBSFAC(kind);
 }
 

@@ -89,7 +89,8 @@ class IncFieldsTest : public IncFormTest {
     rt().assign("X_JUR", Value(tjur_key("MIC")));
     rt().assign("X_JURDENUM", Value("Casa"));
     rt().assign("X_MONEDA", Value("   "));
-    for (const char* a : {"fac", "tdoc", "tjur", "dict", "cf", "inc"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    for (const char* a : {"fac", "tdoc", "tjur", "dict", "cf", "csch", "inc"})
+      ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 
   // A field of the live document of a type and number, as stored.
@@ -240,6 +241,28 @@ TEST_F(IncFieldsTest, TheListsBehindTheReferenceFields) {
   run("INC_ADD()", {"Enter", enters(5) + "F1", "Esc", "Esc", "Esc"});
   EXPECT_TRUE(saw("Tipuri de factura")) << seen_;
   EXPECT_TRUE(saw(" V -Vama")) << seen_;
+}
+
+// In a currency journal a new date brings that day's rate, the currency
+// amount its lei value, and F1 on the rate lists the currency's rates from
+// the document date.
+TEST_F(IncFieldsTest, ACurrencyDocumentFollowsTheRateOfItsDay) {
+  static std::vector<Value> asked;
+  asked.clear();
+  rt().registry().add("HLP_CSCH", [](xb::Args& a) {
+    for (size_t i = 1; i <= 7; ++i) asked.push_back(a[i]);
+    return Value(false);
+  });
+  rt().assign("X_MONEDA", Value("EUR"));
+  ASSERT_TRUE(stand_on(kCollection.type, kCollection.nr));
+  run("INC_ADD()", {"Enter", "Enter \"02012030\"", enters(10) + "\"100\" Enter F1", "Ctrl-W", "Esc"});
+  ASSERT_EQ(asked.size(), 7u) << seen_ << messages_;
+  EXPECT_EQ(asked[4].str(), "EUR");
+  EXPECT_EQ(asked[5].date(), day(2030, 1, 3));
+  const auto docs = stored("INCN ");
+  ASSERT_FALSE(docs.empty());
+  EXPECT_DOUBLE_EQ(docs.back().lei, 497.41) << seen_ << messages_;
+  EXPECT_EQ(stored_field("INCN ", docs.back().nr, "SUMAVAL"), std::to_string(100.0));
 }
 
 // A voucher kept on a "~" sheet opens on its journal, which must be a
