@@ -5,7 +5,6 @@
 // may be ignored (its suffix goes to the next one) or the allocation
 // abandoned; whatever is not spread is reported at the end.
 #include <algorithm>
-#include <cstdio>
 
 #include "documents/tdoc/tdoc_ui.h"
 #include "payments/inc/inc.h"
