@@ -3,6 +3,7 @@
 // reference, what an ignored or abandoned document gives back, the limit
 // of 99 generated documents, and fac / tran left where they stood.
 #include "issues/fac/fac_schema.h"
+#include "payments/incf/inc_form_alloc.h"
 #include "receipts/tran/tran_schema.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/payments/inc_browse_fixture.h"
@@ -30,6 +31,9 @@ const std::vector<Receipt>& receipts() {
       {"800002", 11, "7777", 0, "", 0, "7777", 50, "V  "},     // paid; its expenses are not
       {"800003", 12, "7777", 300, "", 0, "", 0, "   "},        // not validated
       {"800004", 13, "1002", 500, "7777", 70, "", 0, "V  "},   // another supplier's, our customs
+      // In euro, for the supplier 7778: its customs are paid in lei.
+      {"800007", 15, "7778", 30, "7778", 5, "", 0, "V  "},
+      {"800008", 16, "7778", 20, "7778", 10, "", 0, "V  "},
   };
   return v;
 }
@@ -47,6 +51,7 @@ dbf::Status build_with_receipts(const std::string& dir) {
   for (const Receipt& r : receipts()) {
     vdinit::Record row = receipt_row(r.nr, r.day, r.supplier, r.owed);
     row.push_back({"STARE", Value(r.state)});
+    if (std::string(r.supplier) == "7778") row.push_back({"MONEDA", Value("EUR")});
     row.push_back({"FURVAMA", Value(r.customs)});
     row.push_back({"NRVAMA", Value(std::string("DV ") + r.nr)});
     row.push_back({"DATAVAMA", Value(day(2030, 1, r.day))});
@@ -66,7 +71,8 @@ dbf::Status build_with_receipts(const std::string& dir) {
   if (s.ok()) s = vdinit::add_records(dir, schema::tran(), rows);
   if (s.ok())
     s = vdinit::add_records(dir, schema::firm(),
-                            {{{"COD", Value("7779")}, {"INITIALE", Value("DELTA SRL")}, {"TIP", Value("F")}}});
+                            {{{"COD", Value("7778")}, {"INITIALE", Value("EPSILON GMBH")}, {"TIP", Value("F")}},
+                             {{"COD", Value("7779")}, {"INITIALE", Value("DELTA SRL")}, {"TIP", Value("F")}}});
   return s;
 }
 
@@ -171,6 +177,36 @@ TEST_F(IncAllocTest, APaymentsSurplusGoesOverTheSuppliersReceiptsPartByPart) {
       EXPECT_TRUE(saw(r.warning)) << seen_;
     }
     ASSERT_NO_FATAL_FAILURE(forget_new_payments(before));
+  }
+}
+
+// Which receipt parts follow the named one: its later parts, then the
+// later receipts' parts owed to the partner; a currency journal pays only
+// suppliers' parts in its currency.
+TEST_F(IncAllocTest, TheCandidatesOfAPayment) {
+  struct Row {
+    const char *currency, *receipt, *kind, *partner;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const std::vector<Row> rows = {
+      {"   ", "800001", "F", "7777", {{"800001", "V"}, {"800002", "C"}, {"800004", "V"}}},
+      {"   ", "800001", "V", "7777", {{"800002", "C"}, {"800004", "V"}}},
+      {"   ", "800001", " ", "7777", {{"800001", "V"}, {"800002", "C"}, {"800004", "V"}}},
+      {"   ", "800007", "F", "7778", {{"800007", "V"}, {"800008", "V"}}},
+      {"EUR", "800007", "F", "7778", {{"800008", "F"}}},
+      {"   ", "899999", "F", "7777", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.currency) + r.receipt + r.kind);
+    xb::Runtime::PrivateScope scope(rt());
+    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+             {"INC_MONEDA", Value(r.currency)}, {"INC_NRFAC", Value(r.receipt)}, {"INC_TIPFACT", Value(r.kind)},
+             {"INC_TIPPART", Value("F")}, {"INC_PARTENER", Value(xb::text::padr(r.partner, 7))},
+             {"INC_FL", Value("+")}})
+      rt().make_private(f, v);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const incform::Candidate& c : incform::receipt_candidates()) got.emplace_back(c.nr, c.kind);
+    EXPECT_EQ(got, r.expected);
   }
 }
 
