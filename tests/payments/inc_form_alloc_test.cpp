@@ -1,7 +1,9 @@
 // The allocation of a payment's surplus over the supplier's goods receipts:
 // the supplier's, customs and expenses parts in order, the rest without
 // reference, what an ignored or abandoned document gives back, the limit
-// of 99 generated documents, and fac / tran left where they stood.
+// of 99 generated documents, fac / tran left where they stood, the browse
+// following the saved documents; and an edit that moves a document to
+// another journal.
 #include "issues/fac/fac_schema.h"
 #include "payments/incf/inc_form_alloc.h"
 #include "receipts/tran/tran_schema.h"
