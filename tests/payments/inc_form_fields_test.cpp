@@ -78,12 +78,13 @@ dbf::Status build_fields(const std::string& dir) {
   return s;
 }
 
-// The cash table again with a supplementary field after its update
+// The cash table again with ten supplementary fields after its update
 // counter, holding the same records.
 const schema::TableLayout& inc_with_note() {
   static const schema::TableLayout l = [] {
     schema::TableLayout t = schema::inc();
     t.fields.push_back({"NOTA", 'C', 10, 0});
+    for (int i = 2; i <= 10; ++i) t.fields.push_back({"NOTA" + std::to_string(i), 'C', 10, 0});
     return t;
   }();
   return l;
@@ -328,11 +329,18 @@ class IncNoteTest : public IncFieldsTest {
 };
 
 // A type with "p" shows the table's supplementary fields under the form
-// and saves what is typed into them.
+// and saves what is typed into them; when they do not fit, the form's
+// blank rows give way and the rest is counted.
 TEST_F(IncNoteTest, TheSupplementaryFieldsAreTypedWithTheDocument) {
   ASSERT_TRUE(stand_on("INCS ", "S1"));
   run("INC_ADD()", {"Enter", enters(12) + "\"5\" Enter \"urgent\" Up", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Nota      :")) << seen_;
+  EXPECT_TRUE(saw("Nota8     :")) << seen_;
+  EXPECT_FALSE(saw("Nota9     :")) << seen_;
+  EXPECT_TRUE(saw("Campuri neafisate: 02")) << seen_;
+  // The rows between the heading's lines went first.
+  EXPECT_TRUE(saw("JURNAL:    MIC       Nr.fila:    300002                Data : 03/01/2030     \xB3\n\xB3 DOCUMENT:"))
+      << seen_;
   const auto docs = stored("INCS ");
   ASSERT_EQ(docs.size(), 2u) << seen_ << messages_;
   EXPECT_EQ(stored_field("INCS ", docs.back().nr, "NOTA"), "urgent") << seen_;
