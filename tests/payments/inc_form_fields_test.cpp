@@ -48,6 +48,7 @@ dbf::Status build_fields(const std::string& dir) {
     s = vdinit::add_records(dir, schema::tdoc(), {type("INCR ", "Incasare chirie", "I=1N"),
                                                   type("ICEC ", "Incasare bon", "I"),
                                                   type("INCT ", "Incasare pe tipuri", "Ic+"),
+                                                  type("INCS ", "Incasare cu note", "Ip+"),
                                                   type("ICEC ", "Incasare bon", "I", "MIBRO")});
   if (s.ok())
     s = vdinit::add_records(dir, schema::dict(),
@@ -60,7 +61,7 @@ dbf::Status build_fields(const std::string& dir) {
     s = vdinit::add_records(dir, schema::inc(),
                             {cash("INCR ", "300002", "R1", "Chirie ianuarie", "contract 5", ""),
                              cash("INCN ", "300002", "N1", "", "", ""), cash("PLN  ", "300002", "P1", "", "", ""),
-                             cash("INCT ", "300002", "T1", "", "", ""),
+                             cash("INCT ", "300002", "T1", "", "", ""), cash("INCS ", "300002", "S1", "", "", ""),
                              cash("ICEC ", "~00001", "B1", "Bon", "", "Extras banca 12"),
                              {{"NRJUR", Value(tjur_key("MIX"))}, {"NRFILA", Value("300000")}, {"DATA", Value(day(2030, 1, 1))},
                               {"TIPIP", Value("S")}, {"TIPDOC", Value("SOLD ")}, {"SUMA", Value::num(0, 2)},
@@ -77,10 +78,43 @@ dbf::Status build_fields(const std::string& dir) {
   return s;
 }
 
+// The cash table again with ten supplementary fields after its update
+// counter, holding the same records.
+const schema::TableLayout& inc_with_note() {
+  static const schema::TableLayout l = [] {
+    schema::TableLayout t = schema::inc();
+    t.fields.push_back({"NOTA", 'C', 10, 0});
+    for (int i = 2; i <= 10; ++i) t.fields.push_back({"NOTA" + std::to_string(i), 'C', 10, 0});
+    return t;
+  }();
+  return l;
+}
+
+dbf::Status build_with_note(const std::string& dir) {
+  dbf::Status s = build_fields(dir);
+  std::vector<vdinit::Record> rows;
+  std::unique_ptr<dbf::Table> t;
+  if (s.ok()) s = dbf::Table::open(dir + "/INC.DBF", {true, true}, &t);
+  for (dbf::Status r = s.ok() ? t->go_top() : s; s.ok() && r.ok() && !t->eof(); r = t->skip(1)) {
+    vdinit::Record rec;
+    for (const dbf::Field& f : schema::inc().fields) {
+      Value v;
+      if (t->get(f.name, &v).ok()) rec.push_back({f.name.c_str(), v});
+    }
+    rows.push_back(std::move(rec));
+  }
+  if (t) (void)t->close();
+  if (s.ok()) s = schema::create_table(inc_with_note(), dir);
+  if (s.ok()) s = vdinit::add_records(dir, inc_with_note(), rows);
+  return s;
+}
+
 class IncFieldsTest : public IncFormTest {
  protected:
+  virtual dbf::Status (*builder())(const std::string&) { return build_fields; }
+
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdincfields-XXXXXX", build_fields));
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdincfields-XXXXXX", builder()));
     register_documents_functions(rt().registry());
     register_payments_functions(rt().registry());
     for (const char* v : {"DATAMARFA", "DATACURENTA", "X_JUR", "X_JURDENUM", "X_MONEDA"}) rt().make_public(v);
@@ -287,6 +321,29 @@ TEST_F(IncFieldsTest, AVoucherIsMovedOnlyToAJournalThatMayHoldIt) {
   ASSERT_TRUE(stand_on("ICEC ", "B1"));
   run("INC_EDIT()", {"\"MIBRO\"", "Ctrl-W", "Esc"});
   EXPECT_EQ(stored_field("ICEC ", "B1", "NRJUR"), "MIBRO") << seen_ << messages_;
+}
+
+class IncNoteTest : public IncFieldsTest {
+ protected:
+  dbf::Status (*builder())(const std::string&) override { return build_with_note; }
+};
+
+// A type with "p" shows the table's supplementary fields under the form
+// and saves what is typed into them; when they do not fit, the form's
+// blank rows give way and the rest is counted.
+TEST_F(IncNoteTest, TheSupplementaryFieldsAreTypedWithTheDocument) {
+  ASSERT_TRUE(stand_on("INCS ", "S1"));
+  run("INC_ADD()", {"Enter", enters(12) + "\"5\" Enter \"urgent\" Up", "Ctrl-W", "Esc"});
+  EXPECT_TRUE(saw("Nota      :")) << seen_;
+  EXPECT_TRUE(saw("Nota8     :")) << seen_;
+  EXPECT_FALSE(saw("Nota9     :")) << seen_;
+  EXPECT_TRUE(saw("Campuri neafisate: 02")) << seen_;
+  // The rows between the heading's lines went first.
+  EXPECT_TRUE(saw("JURNAL:    MIC       Nr.fila:    300002                Data : 03/01/2030     \xB3\n\xB3 DOCUMENT:"))
+      << seen_;
+  const auto docs = stored("INCS ");
+  ASSERT_EQ(docs.size(), 2u) << seen_ << messages_;
+  EXPECT_EQ(stored_field("INCS ", docs.back().nr, "NOTA"), "urgent") << seen_;
 }
 
 }  // namespace
