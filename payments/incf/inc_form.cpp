@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "framework/data/recbuf.h"
+#include "issues/fac/fac_form.h"
+#include "payments/inc/inc.h"
+#include "reference/partners/part.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
@@ -12,6 +15,7 @@
 #include "platform/console/keys.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
+#include "ui/form/form_supl.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
 #include "ui/input/xtools.h"
@@ -42,6 +46,17 @@ xb::Value shown(int row, int col, const std::string& var, size_t width, const ch
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
 }
 
+// A name shown after its lead when there is one.
+xb::Value shown_text(int row, int col, const std::string& var, size_t width, const std::string& lead) {
+  xb::Value value = native_block([var, width, lead](xb::Runtime&, std::span<xb::Value>) {
+    const std::string t = trim(text(var));
+    return xb::Value(pad(t.empty() ? "" : lead + t, width));
+  });
+  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
+}
+
+constexpr size_t kExLine = 69;
+
 struct Builder {
   Facts f;
   xb::Array items, shown_items;
@@ -49,13 +64,20 @@ struct Builder {
 
   void label(int r, int c, const std::string& t) { items.push_back(say(r, c, t)); }
   void show(int r, int c, const std::string& var, size_t width, const char* picture = nullptr) {
-    xb::Value s = shown(r, c, var, width, picture);
+    add_shown(shown(r, c, var, width, picture));
+  }
+  void show_named(int r, int c, const std::string& var, size_t width, const std::string& lead) {
+    add_shown(shown_text(r, c, var, width, lead));
+  }
+  void add_shown(const xb::Value& s) {
     items.push_back(s);
     shown_items.push_back(s);
   }
 
-  void field(int r, int c, const std::string& name, const std::string& picture, Field kind) {
-    xb::Value g = GETNEW(r, c, variable_block("INC_" + name), get_field_name(name), picture, {}, post_of(name));
+  void field(int r, int c, const std::string& name, const std::string& picture, Field kind,
+             const std::string& message = "") {
+    xb::Value g = GETNEW(r, c, variable_block("INC_" + name), get_field_name(name), picture, {}, post_of(name),
+                         message, help_of(name));
     g.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(field_status(kind, f));
     rt().make_private(get_field_name(name), g);
     items.push_back(g);
@@ -97,16 +119,17 @@ struct Builder {
       field(6, 12, "NRFAC", "", Field::kReference);
     } else {
       label(6, 3, "Nr.rec.:");
-      field(6, 12, "TIPFACT", "!", f.vat() ? Field::kJournal : Field::kReference);
+      field(6, 12, "TIPFACT", "!", Field::kPaymentKind,
+            std::string("F-furnizor, ") + (f.lei ? "V-vama, C-cheltuieli, " : "") + "' '-spatiu");
       field(6, 14, "NRFAC", "", Field::kReference);
     }
     label(6, 22, "Explicatii:");
     field(6, 34, "OBS1FAC", "", Field::kExplanation);
-    field(7, 34, "OBS2FAC", "", Field::kSecondLine);
+    field(7, 34, "OBS2FAC", second_line_picture(), Field::kSecondLine);
     label(8, 1, f.collection ? "PLATITOR:" : "BENEFICIAR:");
     field(8, 12, "TIPPART", "!", Field::kPartner);
     label(8, 13, "-");
-    field(8, 14, "PARTENER", "@!", Field::kPartner);
+    field(8, 14, "PARTENER", PICT_PART(text("INC_TIPPART")), Field::kPartner);
     label(8, 22, "Explicatii:");
     field(8, 34, "OBSPART", "@!", Field::kPartner);
     label(9, 1, "CONT CORESPONDENT:");
@@ -144,7 +167,86 @@ struct Builder {
     show(14, 39, "INC_SUMAR", 12, kAmount);
     row = 15;
   }
+
+  // The order number, the cost centre and the external description, each
+  // on its own rows when the type or the record has them.
+  void options() {
+    if (f.has("N")) {
+      label(row, 1, "NR.CMD:");
+      (void)XREAD_NRCMD(variable_block("INC_NRCMD"), field_status(Field::kOrder, f), row, 9, {}, items);
+      ++row;
+    }
+    if (f.has("1")) {
+      label(row, 1, "CENTRU:");
+      field(row, 9, "CENTDOC", "@!", Field::kCentre);
+      show_named(row, 21, "CENTD_DENUM", 44, "--> ");
+      ++row;
+    }
+    const std::string ex = trim(text("INC_EXDESC"));
+    for (size_t at = 0; at < ex.size() && at < 4 * kExLine; at += kExLine, ++row)
+      label(row, 1, (at == 0 ? "EXDESC: " : std::string(8, ' ')) + ex.substr(at, kExLine));
+  }
+
+  // One row per supplementary field; the form's blank rows give way first
+  // when they do not all fit.
+  void supplementary(int available) {
+    const xb::Value* v = nl::var("INC_CS");
+    if (!f.has("p") || !v || !v->deref().is_array() || v->deref().arr().empty()) return;
+    xb::Value cs = v->deref();
+    const int n = static_cast<int>(cs.arr().size());
+    for (int blank : {10, 4, 2}) {
+      if (n <= available) break;
+      if (compress_from(blank)) {
+        --row;
+        ++available;
+      }
+    }
+    if (available < 1) {
+      H_MESWAR("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
+      return;
+    }
+    const int shown_n = n <= available ? n : available - 1;
+    xb::Value list = xb::Value::array(std::move(items));
+    const xb::Value st = xb::Value::num(field_status(Field::kSupplementary, f));
+    for (int i = 1; i <= shown_n; ++i) H_CSGETA(i, row + i - 1, st, list, cs);
+    if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
+    items = list.arr();
+    row += shown_n < n ? shown_n + 1 : shown_n;
+  }
+
+  // The items below a blank row move up over it.
+  bool compress_from(int blank) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (static_cast<int>(items[i].arr()[0].n()) <= blank) continue;
+      xb::Value list = xb::Value::array(std::move(items));
+      xb::Value starts = xb::Value::array({xb::Value::num(static_cast<double>(i + 1))});
+      const bool moved = CS_COMPRESS(list, starts);
+      items = list.arr();
+      return moved;
+    }
+    return false;
+  }
 };
+
+// A generated document opens on its amount; a voucher moved off its "~"
+// sheet on its journal.
+int start_item(const Builder& b, const std::string& state) {
+  std::string wanted;
+  if (state == "g") wanted = get_field_name(b.f.lei ? "SUMA" : "SUMAVAL");
+  if (b.f.op == "E" && field_status(Field::kJournal, b.f) != kLocked) wanted = get_field_name("NRJUR");
+  for (size_t i = 0; !wanted.empty() && i < b.items.size(); ++i)
+    if (is_field(b.items[i]) && b.items[i].arr()[G_NAME - 1].str() == wanted) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+// F2 in the number of the named document: its list.
+xb::Value reference_key() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    const xb::Value active = GETACTIVE();
+    if (!is_field(active) || active.arr()[G_NAME - 1].str() != get_field_name("NRFAC")) return xb::Value(H_BEEPKEY());
+    return xb::Value(reference_list());
+  });
+}
 
 std::string title(const Facts& f) {
   const std::string kind = INC_DENUM(text("INC_TIPIP"), "INCASARE", "PLATA", "SOLD");
@@ -176,24 +278,22 @@ xb::Value end_check(bool final) {
 
 Window INC_GETS(bool closed, bool final, const std::string& state) {
   using namespace incform;
+  if (nl::var("INC_PARTSEEN")) set("INC_PARTSEEN", xb::Value(text("INC_TIPPART") + text("INC_PARTENER")));
   Builder b{facts(closed, final, state), {}, {}, 0};
   b.heading();
+  const int rows = con::console().screen().rows(), cols = std::min(con::console().screen().cols(), 80);
   if (b.f.balance) {
     b.balance();
   } else {
     b.document(text("INC_ALLOC") == "g");
+    b.options();
+    b.supplementary(rows - 1 - kFrameRows - b.row);
   }
   rt().make_private("INC_SHOWN", xb::Value::array(b.shown_items));
-  const int rows = con::console().screen().rows(), cols = std::min(con::console().screen().cols(), 80);
   const int height = b.row + kFrameRows - 1;
   const int top = std::max(0, (rows - 1 - height) / 2);
-  // A generated document opens on its amount.
-  const std::string amount = get_field_name(b.f.lei ? "SUMA" : "SUMAVAL");
-  int start = 1;
-  for (size_t i = 0; state == "g" && i < b.items.size(); ++i)
-    if (is_field(b.items[i]) && b.items[i].arr()[G_NAME - 1].str() == amount) start = static_cast<int>(i) + 1;
   Window form = H_NEWGETWINDOW("", top, 0, top + height, cols - 1, xb::Value(title(b.f)), {},
-                               xb::Value::array(std::move(b.items)), start);
+                               xb::Value::array(b.items), start_item(b, state));
   kind::set_exit_key(form, con::K_ENTER, "Enter      - Terminare (numai pe ultimul cimp)", xb::Value(true));
   kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
   if (b.f.op == "A" || b.f.op == "E")
@@ -201,6 +301,8 @@ Window INC_GETS(bool closed, bool final, const std::string& state) {
                               native_block([](xb::Runtime&, std::span<xb::Value>) {
                                 return xb::Value(X_EXECIEF10("A", "inc_"));
                               }));
+  if (!b.f.balance)
+    kind::set_func_key_action(form, con::K_F2, "F2         - Lista facturilor", reference_key());
   form.set(W_ENDCHECK, end_check(final));
   return form;
 }

@@ -1,11 +1,10 @@
 // INC_ADD: the typed document and, when its amount exceeds what the named
-// invoice owes, the surplus spread over the client's next open invoices:
-// one document each, numbered base + "/01", "/02" ..., the rest on a last
-// document naming nothing.  A generated document may be ignored (its
-// suffix goes to the next one) or the allocation abandoned; whatever is
-// not spread is reported at the end.
+// invoice or goods receipt owes, the surplus spread over the partner's
+// next open documents: one document each, numbered base + "/01", "/02"
+// ..., the rest on a last document naming nothing.  A generated document
+// may be ignored (its suffix goes to the next one) or the allocation
+// abandoned; whatever is not spread is reported at the end.
 #include <algorithm>
-#include <cstdio>
 
 #include "documents/tdoc/tdoc_ui.h"
 #include "payments/inc/inc.h"
@@ -34,6 +33,23 @@ bool journal_empty() {
 }
 
 }  // namespace
+
+// Where fac and tran stood (and tran's filter) before the allocation moved
+// them; they come back when it ends.
+struct Allocation::Places {
+  std::optional<nl::KeepOrder> fac, tran;
+  std::optional<nl::FilterLifted> tran_filter;
+  Places() {
+    if (dbf::Table* t = table_of("fac")) fac.emplace(t);
+    if (dbf::Table* t = table_of("tran")) {
+      tran.emplace(t);
+      tran_filter.emplace(t);
+    }
+  }
+};
+
+Allocation::Allocation() = default;
+Allocation::~Allocation() = default;
 
 bool Allocation::balance_of_empty_journal() {
   if (!INC_INIT("S")) return true;
@@ -67,18 +83,23 @@ std::string Allocation::save_document(bool generated) {
   if (!items.empty()) {
     chosen = choose(items, 1, 79);
     if (chosen.empty()) chosen = "Abandon";
-    if (items.size() == 1 && chosen == "Abandon") chosen = "Continuare";  // the typed document is kept
+    // The typed document is written whatever was chosen.
+    if (!generated && chosen == "Abandon") chosen = "Continuare";
   }
   if (chosen == "Ignora" || chosen == "Abandon") return chosen;
   bool number_refused = false;
   if (!save_add(&number_refused)) return "";
+  dbf::Table* tb = table_of("inc");
+  const uint32_t saved = tb ? tb->recno() : 0;
   if (chosen == "Validare") (void)run_named("INC_VALID", {xb::Value("V  ")});
+  show_in_browse(saved);
   return chosen;
 }
 
-// The surplus of the typed document over what its invoice owes.
-bool Allocation::typed_document() {
-  if (!run_form(false, false, "")) return false;
+// The surplus of the typed document over what its invoice or receipt
+// owes: the question whether to spread it.
+Allocation::State Allocation::typed_document() {
+  if (!run_form(false, false, "")) return State::kEnd;
   const double amount = lei_ ? number("INC_SUMA") : number("INC_SUMAVAL");
   const double due = lei_ ? number("INC_DE") : number("INC_DEVAL");
   const std::string kind = text("INC_TIPIP");
@@ -87,7 +108,7 @@ bool Allocation::typed_document() {
   const double surplus = candidate ? std::max(0.0, round2(amount - due)) : 0;
   if (surplus == 0) {
     (void)save_document(false);
-    return false;
+    return State::kEnd;
   }
   const bool in = kind == "I";
   const std::string unit = lei_ ? " lei" : " " + trim(text("INC_MONEDA"));
@@ -102,7 +123,75 @@ bool Allocation::typed_document() {
       trim(text("INC_PARTENER")) + " - " + trim(text("INC_OBSPART")) + " ?"};
   const int b = H_OPTIONBOX("", lines, {" Repartizare ", " Acceptare suma ", " Esc - Abandon "});
   if (b == 2) (void)save_document(false);
-  return b == 1;
+  return b == 1 ? State::kStart : State::kEnd;
+}
+
+// The whole typed amount is left to spread; the document named in the
+// form is the first to take from it.
+Allocation::State Allocation::begin() {
+  const std::string nr = text("INC_NRDOC");
+  if (xb::text::rtrim(nr).size() + 3 > kNumberWidth) {
+    H_MESERR("Numar document prea lung. Modificati numar document si reluati", 0);
+    return State::kEnd;
+  }
+  started_ = true;
+  left_ = {number("INC_SUMA"), number("INC_SUMAVAL")};
+  set("INC_SUMA", xb::Value::num(0, 2));
+  set("INC_SUMAVAL", xb::Value::num(0, 2));
+  set("INC_SMONEDA", xb::Value(text("INC_MONEDA")));
+  places_ = std::make_unique<Places>();
+  queue_ = {{text("INC_NRFAC"), text("INC_TIPIP") == "P" ? text("INC_TIPFACT") : std::string()}};
+  for (Candidate& c : text("INC_TIPIP") == "I" ? invoice_candidates() : receipt_candidates())
+    queue_.push_back(std::move(c));
+  set("INC_ALLOC", xb::Value("g"));
+  return State::kGenerated;
+}
+
+Allocation::State Allocation::generated(State s) {
+  if (!next_number()) return State::kEndOfAllocation;
+  set("INC_SUMAR0", xb::Value::num(left_.lei, 2));
+  set("INC_SRV0", xb::Value::num(left_.currency, 2));
+  if (s == State::kLast) {
+    take_rest();
+  } else {
+    take_candidate(queue_[next_++]);
+  }
+  if (!run_form(false, false, "g")) {
+    undo_document();
+    return State::kEndOfAllocation;
+  }
+  return after_generated(s, save_document(true));
+}
+
+// What follows a generated document's save choice.
+Allocation::State Allocation::after_generated(State s, const std::string& chosen) {
+  ignored_ = chosen == "Ignora";
+  if (chosen.empty() || chosen == "Abandon" || ignored_) undo_document();
+  if (chosen.empty() || chosen == "Abandon" || (ignored_ && s == State::kLast)) return State::kEndOfAllocation;
+  if (!ignored_) {
+    left_.currency = number("INC_SUMARV");
+    left_.lei = lei_ ? number("INC_SUMAR") : round2(left_.currency * number("INC_CURS"));
+    if (s == State::kLast || (lei_ ? left_.lei : left_.currency) <= 0) return State::kEndOfAllocation;
+  }
+  return next_ < queue_.size() ? State::kGenerated : State::kLast;
+}
+
+Allocation::State Allocation::end_of_allocation() {
+  places_.reset();
+  set("INC_ALLOC", xb::Value(""));
+  return State::kEnd;
+}
+
+Allocation::State Allocation::step(State s) {
+  switch (s) {
+    case State::kTyped: return typed_document();
+    case State::kStart: return begin();
+    case State::kGenerated:
+    case State::kLast: return generated(s);
+    case State::kEndOfAllocation: return end_of_allocation();
+    case State::kEnd: break;
+  }
+  return State::kEnd;
 }
 
 void Allocation::start() {
@@ -114,7 +203,7 @@ void Allocation::start() {
   if (!INC_INIT()) return;
   if (registered("INC_INITIALIZARE")) (void)call("INC_INITIALIZARE");
   lei_ = trim(text("INC_MONEDA")).empty();
-  if (typed_document()) allocate();
+  for (State s = State::kTyped; s != State::kEnd;) s = step(s);
   warn_left();
 }
 

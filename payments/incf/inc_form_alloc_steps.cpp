@@ -1,11 +1,16 @@
-// The steps of an allocation: the candidates, the suffix of each
-// generated document, the amounts it takes and what is left at the end.
+// The steps of an allocation: the suffix of each generated document, the
+// amounts it takes, what an ignored or abandoned one gives back, what is
+// left at the end, and the browse following the saved documents.
 #include <algorithm>
 
 #include "payments/inc/inc_buffer_internal.h"
+#include "payments/incb/inc_browse.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_alloc.h"
+#include "payments/incf/inc_form_fields.h"
 #include "platform/xbase/format.h"
+#include "ui/browse/browse.h"
+#include "ui/form/kind_support.h"
 #include "ui/window/messages.h"
 
 namespace vd::incform {
@@ -14,32 +19,17 @@ namespace {
 
 constexpr int kMaxSplit = 99;
 
-bool holds(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+// The receipt part a generated payment settles becomes its reference.
+void take_receipt_part(const Candidate& c) {
+  Receipt r;
+  if (!receipt_part_of(c.nr, c.kind, &r)) return;
+  set("INC_NRFAC", xb::Value(pad(c.nr, 6)));
+  set("INC_TIPFACT", xb::Value(pad(trim(c.kind).empty() ? "F" : c.kind, 1)));
+  set("INC_OBS1FAC", xb::Value(pad(r.explanation, 40)));
+  set("INC_CONTCR", xb::Value(pad(r.account, 11)));
+}
 
 }  // namespace
-
-// The client's invoices after the named one (client, then date) that are
-// final or proforma, listed, in the journal's currency and still owing.
-std::vector<std::string> Allocation::candidates() {
-  std::vector<std::string> out;
-  dbf::Table* fac = table_of("fac");
-  Due named;
-  if (text("INC_TIPIP") != "I" || !fac || !invoice_due(text("INC_NRFAC"), &named)) return out;
-  const bool negative = text("INC_FL").find('-') != std::string::npos;
-  const std::string client = field_text(fac, "TIPBENEF") + field_text(fac, "CODBENEF");
-  if (!fac->set_order(3).ok()) return out;
-  for ((void)fac->skip(1); !fac->eof(); (void)fac->skip(1)) {
-    if (field_text(fac, "TIPBENEF") + field_text(fac, "CODBENEF") != client) break;
-    if (fac->deleted() || field_text(fac, "NRJUR") != kInvoices) continue;
-    const std::string state = field_text(fac, "STARE");
-    if (!holds(state, 'V') && !holds(state, 'P')) continue;
-    if (!holds(field_text(fac, "CODL"), 'F')) continue;
-    if (trim(field_text(fac, "MONEDA")) != trim(text("INC_MONEDA"))) continue;
-    const double due = round2(field_number(fac, "VALINC") + field_number(fac, "VALREV") - field_number(fac, "VALPLA"));
-    if (due > 0 || (negative && due != 0)) out.push_back(field_text(fac, "NRFAC"));
-  }
-  return out;
-}
 
 // The next suffix; false when there is no room for another.
 bool Allocation::next_number() {
@@ -54,86 +44,81 @@ bool Allocation::next_number() {
 }
 
 // A generated document settles its candidate: no more than it owes, no
-// more than what is left.  A payment settles only the receipt it names.
-void Allocation::take_candidate(const std::string& nr) {
+// more than what is left.
+void Allocation::take_candidate(const Candidate& c) {
   Due due;
-  if (text("INC_TIPIP") == "I" && invoice_due(nr, &due)) take_invoice(nr, due, false);
-  inc::note_due();
-  set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
-  if (lei_) {
-    const double lei = std::max(0.0, std::min(left_lei_, number("INC_DE")));
-    set("INC_SUMA", xb::Value::num(lei, 2));
-    set("INC_SUMAR", xb::Value::num(round2(left_lei_ - lei), 2));
-    return;
+  if (text("INC_TIPIP") == "I") {
+    if (invoice_due(c.nr, &due)) take_invoice(c.nr, due, false);
+  } else {
+    take_receipt_part(c);
   }
-  const double rate = number("INC_CURS");
-  const double cur = std::max(0.0, std::min(left_cur_, number("INC_DEVAL")));
-  set("INC_SUMAVAL", xb::Value::num(cur, 2));
-  set("INC_SUMA", xb::Value::num(round2(cur * rate), 2));
-  set("INC_SUMARV", xb::Value::num(round2(left_cur_ - cur), 2));
-  set("INC_SUMAR", xb::Value::num(round2((left_cur_ - cur) * rate), 2));
+  inc::note_due();
+  inc::note_names();
+  set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
+  Due owed;
+  owed.lei = number("INC_DE");
+  owed.currency = number("INC_DEVAL");
+  allocated_amounts(owed);
 }
 
 // The last document names nothing and takes the whole rest.
 void Allocation::take_rest() {
   clear_reference();
+  if (text("INC_TIPIP") == "P") set("INC_TIPFACT", xb::Value(" "));
+  inc::note_names();
+  set("INC_REFSEEN", xb::Value(text("INC_NRFAC")));
   if (lei_) {
-    set("INC_SUMA", xb::Value::num(left_lei_, 2));
+    set("INC_SUMA", xb::Value::num(left_.lei, 2));
   } else {
-    set("INC_SUMAVAL", xb::Value::num(left_cur_, 2));
-    set("INC_SUMA", xb::Value::num(round2(left_cur_ * number("INC_CURS")), 2));
+    set("INC_SUMAVAL", xb::Value::num(left_.currency, 2));
+    set("INC_SUMA", xb::Value::num(round2(left_.currency * number("INC_CURS")), 2));
   }
   set("INC_SUMAR", xb::Value::num(0, 2));
   set("INC_SUMARV", xb::Value::num(0, 2));
 }
 
-void Allocation::allocate() {
-  const std::string nr = text("INC_NRDOC");
-  if (xb::text::rtrim(nr).size() + 3 > kNumberWidth) {
-    H_MESERR("Numar document prea lung. Modificati numar document si reluati", 0);
-    return;
-  }
-  started_ = true;
-  left_lei_ = number("INC_SUMA");
-  left_cur_ = number("INC_SUMAVAL");
-  set("INC_SMONEDA", xb::Value(text("INC_MONEDA")));
-  // The fac table's place and order come back when the allocation ends.
-  dbf::Table* fac = table_of("fac");
-  std::optional<nl::KeepOrder> keep;
-  if (fac) keep.emplace(fac);
-  std::vector<std::string> queue = candidates();
-  queue.insert(queue.begin(), text("INC_NRFAC"));
-  set("INC_ALLOC", xb::Value("g"));
-  for (size_t next = 0;;) {
-    const bool last = next >= queue.size();
-    if (!next_number()) return;
-    set("INC_SUMAR0", xb::Value::num(left_lei_, 2));
-    set("INC_SRV0", xb::Value::num(left_cur_, 2));
-    if (last) {
-      take_rest();
-    } else {
-      take_candidate(queue[next++]);
-    }
-    if (!run_form(false, false, "g")) return;
-    const std::string chosen = save_document(true);
-    ignored_ = chosen == "Ignora";
-    if (chosen.empty() || chosen == "Abandon") return;
-    if (ignored_) {
-      if (last) return;
-      continue;
-    }
-    left_lei_ = lei_ ? number("INC_SUMAR") : round2(number("INC_SUMARV") * number("INC_CURS"));
-    left_cur_ = number("INC_SUMARV");
-    if (last || (lei_ ? left_lei_ : left_cur_) <= 0) return;
-  }
+// A document not written gives back all it took: what is left is again
+// what was left before it.
+void Allocation::undo_document() {
+  set("INC_SUMA", xb::Value::num(0, 2));
+  set("INC_SUMAVAL", xb::Value::num(0, 2));
+  set("INC_SUMAR", xb::Value::num(left_.lei, 2));
+  set("INC_SUMARV", xb::Value::num(left_.currency, 2));
 }
 
 void Allocation::warn_left() {
-  const double left = lei_ ? left_lei_ : left_cur_;
+  const double left = lei_ ? left_.lei : left_.currency;
   if (!started_ || left <= 0) return;
   const std::string unit = lei_ ? "lei" : trim(text("INC_MONEDA"));
   (void)H_OPTIONBOX("Atentie !", {"Suma de: " + trim(xb::str_number(left, 12, 2)) + " " + unit + " nu a fost repartizata !"},
                     {" Terminare "});
+}
+
+void show_in_browse(uint32_t recno) {
+  Window w = inc::current_browse();
+  if (!w || recno == 0) return;
+  nl::AreaRestore area;
+  const xb::Value state = w.slot(W_STATE);
+  const int lines = state.is_array() && state.arr().size() >= FS_DATALINES &&
+                            state.arr()[FS_DATALINES - 1].is_number()
+                        ? static_cast<int>(state.arr()[FS_DATALINES - 1].n())
+                        : 1;
+  kind::set_at(w.slot(W_PARAMS), FP_LINE, xb::Value::num(std::max(lines, 1)));
+  HF_REFRPOS(w, recno, false);
+}
+
+void stand_on_sheet(const std::string& journal, const std::string& sheet) {
+  dbf::Table* tb = table_of("inc");
+  if (!tb) return;
+  nl::AreaRestore area;
+  const uint32_t at = nl::keeping(tb, [&] {
+    const std::string key = pad(trim(journal), inc::kJournalWidth) + pad(trim(sheet), inc::kSheetWidth);
+    if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), true).ok() || tb->eof()) return 0u;
+    return tb->recno();
+  });
+  if (at == 0) return;
+  (void)tb->go_to(at);
+  if (Window w = inc::current_browse()) HF_REFRPOS(w, at, false);
 }
 
 }  // namespace vd::incform

@@ -20,7 +20,7 @@ namespace incform {
 namespace {
 
 // The form's own working variables beside the buffer.
-const char* const kFormVariables[] = {"INC_RECNO", "INC_ALLOC", "INC_SHOWN", "INC_REFSEEN"};
+const char* const kFormVariables[] = {"INC_RECNO", "INC_ALLOC", "INC_SHOWN", "INC_REFSEEN", "INC_PARTSEEN"};
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
 
@@ -116,6 +116,12 @@ bool INC_EDIT() {
   if (!run_form(false, is_final(), "")) return true;
   if (!save_edit(recno, false)) return true;
   const Remembered after = remember();
+  if (after.journal != before.journal) {
+    // The document left the journal the browse shows: the browse stays
+    // where the document was.
+    stand_on_sheet(before.journal, before.sheet);
+    return true;
+  }
   const bool same_place = after.journal == before.journal && after.sheet == before.sheet && after.day == before.day;
   if (same_place && (!was_validated || after == before)) validation_choice();
   return true;

@@ -15,6 +15,7 @@
 #include "issues/fac/fac_schema.h"
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
 #include "tests/reference/console_db_fixture.h"
@@ -59,6 +60,8 @@ inline dbf::Status build(const std::string& dir) {
                     {"VALINC", Value::num(i.owed + 100, 2)}, {"VALPLA", Value::num(100, 2)},
                     {"NB_UPD", Value::num(0)}});
   if (s.ok()) s = vdinit::add_records(dir, schema::fac(), rows);
+  // The client is a firm.
+  if (s.ok()) s = vdinit::add_records(dir, schema::firm(), {{{"COD", Value("7777")}, {"INITIALE", Value("GAMA SRL")}}});
   return s;
 }
 

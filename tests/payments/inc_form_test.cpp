@@ -153,6 +153,11 @@ TEST_F(IncFormTest, AClosedSheetRefusesAddAndEdit) {
 TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   ASSERT_TRUE(stand_on("INCN ", "2"));
   const uint32_t recno = inc()->recno();
+  // The document carries its type's model, which the form checks.
+  ASSERT_TRUE(inc()->lock_record().ok());
+  ASSERT_TRUE(inc()->put("MODEL", Value("A")).ok());
+  (void)inc()->commit();
+  (void)inc()->unlock();
   // The sheet, the date and the model, then the invoice: the explanation,
   // partner and account it brings are shown only, so the second
   // explanation line leads to the amount.
