@@ -1,15 +1,12 @@
 // F1 of the cash document form's fields and its F2: the journals marked by
 // the journal check, the type's models, the invoices or goods receipts a
-// document may name, the receipt parts, the partners, the rates of the
-// currency and the dictionary rubrics.
+// document may name, the receipt parts, the second explanation's terms and
+// the rates of the currency.
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
-#include "goods/stock/stock.h"
 #include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
-#include "reference/partners/part.h"
 #include "reference/pattern/ref_checks.h"
-#include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -67,12 +64,6 @@ xb::Value payment_kinds() {
   });
 }
 
-xb::Value partners() {
-  return action([] {
-    return xb::Value(HLP_PART(num(5), num(10), num(20), xb::Value(true), text("INC_TIPPART"), document_day()));
-  });
-}
-
 // The rates of the currency, newest first from the document date.
 xb::Value rates() {
   return action([] {
@@ -80,16 +71,6 @@ xb::Value rates() {
     if (currency.empty()) return xb::Value(H_BEEPKEY());
     return named("HLP_CSCH", {num(5), num(10), num(20), xb::Value(true), xb::Value(currency), document_day(),
                               xb::Value(trim(text("INC_TIPDOC")) == "REEV")});
-  });
-}
-
-// The centre rubric's terms, starting on the last centre picked.
-xb::Value centres() {
-  return action([] {
-    const std::string rubric = GET_CENTRU(xb::Value("CENTRU_I"));
-    xb::Value r = eval_action(ref::checks::dictionary(rubric));
-    (void)CENT_HLPKEY(xb::Value(rubric), xb::Value(text("INC_CENTDOC")), xb::Value("s"));
-    return r;
   });
 }
 
@@ -131,12 +112,7 @@ xb::Value help_of(const std::string& name) {
   if (name == "NRFAC") return action([] { return xb::Value(reference_list()); });
   if (name == "TIPFACT") return payment_kinds();
   if (name == "OBS2FAC") return second_lines();
-  if (name == "TIPPART") return ref::checks::dictionary("Tip partener");
-  if (name == "PARTENER") return partners();
-  if (name == "CONTCR") return ref::checks::picker("HLP_CONT", {num(5), num(10), num(20), xb::Value(true)});
   if (name == "CURS") return rates();
-  if (name == "MONEDA") return ref::checks::dictionary("Moneda      ");
-  if (name == "CENTDOC") return centres();
   return {};
 }
 

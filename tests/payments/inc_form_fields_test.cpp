@@ -318,6 +318,12 @@ TEST_F(IncFieldsTest, AVoucherIsMovedOnlyToAJournalThatMayHoldIt) {
     EXPECT_TRUE(saw("EXDESC: Extras banca 12")) << seen_;
   }
   EXPECT_EQ(stored_field("ICEC ", "B1", "NRJUR"), "MIC");
+  // F1 lists only the journals that may hold it, from the one it is in.
+  ASSERT_TRUE(stand_on("ICEC ", "B1"));
+  run("INC_EDIT()", {"F1", "Esc", "Esc", "Esc"});
+  EXPECT_TRUE(saw("MIC   Casa in lei")) << seen_;
+  EXPECT_FALSE(saw("Casa veche")) << seen_;
+  EXPECT_FALSE(saw("Casa noua")) << seen_;
   ASSERT_TRUE(stand_on("ICEC ", "B1"));
   run("INC_EDIT()", {"\"MIBRO\"", "Ctrl-W", "Esc"});
   EXPECT_EQ(stored_field("ICEC ", "B1", "NRJUR"), "MIBRO") << seen_ << messages_;
