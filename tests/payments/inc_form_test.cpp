@@ -7,9 +7,10 @@
 namespace vd::incformtest {
 namespace {
 
-// The typed document: the type picker's INCN, the invoice and the amount.
+// The typed document: the type picker's INCN (it opens on the current
+// document's type), the invoice and the amount.
 std::vector<std::string> collection(const std::string& invoice, const std::string& amount) {
-  return {"Down", "Down", "Enter", "Enter Enter Enter Enter Enter \"" + invoice + "\" Enter",
+  return {"Enter", "Enter Enter Enter Enter Enter \"" + invoice + "\" Enter",
           "Enter Enter Enter Enter Enter \"" + amount + "\" Enter"};
 }
 
@@ -86,7 +87,7 @@ TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
 TEST_F(IncFormTest, ANumberWithoutRoomForASuffixCannotBeSplit) {
   ASSERT_TRUE(stand_on("INCN ", "2"));
   const auto before = stored("INCN ");
-  run("INC_ADD()", {"Down", "Down", "Enter", "Enter Enter Enter \"ABCDEFGHIJKLMNOPQR\" Enter Enter \"900001\" Enter",
+  run("INC_ADD()", {"Enter", "Enter Enter Enter \"ABCDEFGHIJKLMNOPQR\" Enter Enter \"900001\" Enter",
                     "Enter Enter Enter Enter Enter \"1500\" Enter", "Enter"});
   EXPECT_TRUE(saw("Numar document prea lung. Modificati numar document si reluati")) << seen_ << messages_;
   EXPECT_EQ(stored("INCN ").size(), before.size());

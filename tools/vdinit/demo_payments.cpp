@@ -131,14 +131,14 @@ std::string settled_number(const Cash& c, const xb::Date& month) {
   return year2(month) + std::string(3, '0') + n.substr(1);
 }
 
-// A validated document names its type's full model "A", whose sections the
-// validation runs.
+// Every document names its type's full model "A", whose sections the
+// validation runs; a balance has no type.
 Record cash_record(const Cash& c, const xb::Date& month) {
   const xb::Date when{month.jd + c.day - 1};
   const bool balance = c.kind == 'S';
   return {{"NRJUR", Value(vd::tjur_key(c.journal))}, {"NRFILA", Value(year2(month) + c.sheet)},
           {"DATA", Value(when)}, {"TIPIP", Value(std::string(1, c.kind))}, {"TIPDOC", Value(c.type)},
-          {"MODEL", Value(c.settles.number[0] ? "A" : " ")},
+          {"MODEL", Value(balance ? " " : "A")},
           {"NRDOC", Value(c.number)}, {"DATADOC", Value(balance ? xb::Date{} : when)},
           {"NRFAC", Value(settled_number(c, month))}, {"TIPFACT", Value(c.kind == 'P' ? "F" : " ")},
           {"OBS1FAC", Value(c.text)}, {"OBSPART", Value(balance ? std::string(40, '-') : std::string())},
