@@ -56,6 +56,8 @@ bool H_HFDATTRIB(std::string_view path) {
   return H_CHMOD(path, mode | wanted) == 0;
 }
 
+void give_new_file_rights(const std::string& path) { (void)H_HFDATTRIB(path); }
+
 bool H_COPYFILE(std::string_view from, std::string_view to) {
   if (!H_FILEEX(from) || to.empty()) return false;
   std::error_code ec;

@@ -124,6 +124,9 @@ int H_RATTRIB(std::string_view path);          // mode bits, or -1
 // added when missing; no change when present.  false when the path does
 // not exist or the change fails.
 bool H_HFDATTRIB(std::string_view path);
+// H_HFDATTRIB for a file the program has just written (the text-file
+// module's file-mode hook, installed by the start).
+void give_new_file_rights(const std::string& path);
 inline std::string GETSHORTFILENAME(std::string_view name) { return std::string(name); }
 // "W" Windows program, "D" other MZ program, "L" Linux program, "U" other.
 std::string H_PROGTYPE(std::string_view file);

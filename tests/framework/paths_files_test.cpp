@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "framework/data/textfile.h"
 #include "framework/paths/paths.h"
 #include "framework/session/vsolbeg.h"
 #include "tests/framework/catalog_fixture.h"
@@ -237,6 +238,23 @@ TEST_F(ProgramNameTest, NameFromTheApplicationsTable) {
   EXPECT_EQ(X_NUMEPROGRAM("vdremi"), "Rapoarte");
   std::vector<Value> none;
   EXPECT_EQ(show(rt().call("X_NUMEPROGRAM", std::span<Value>(none))), "\"\"") << "the test program is not an application";
+}
+
+TEST_F(ProgramNameTest, TextFilesWrittenAfterTheStartGetTheSharedRights) {
+  TempDir data;
+  test::build_database(data.dir(), test::standard_records());
+  ASSERT_EQ(begin(data.dir()), "(no end)");
+  const mode_t old_mask = ::umask(007);
+  write_file(data.path("raport.txt"));
+  ::chmod(data.path("raport.txt").c_str(), 0600);
+  EXPECT_TRUE(H_MEMOWRIT(data.path("raport.txt"), "text nou"));
+  EXPECT_EQ(H_RATTRIB(data.path("raport.txt")), 0660);
+  ::umask(077);  // the user's umask keeps the group out
+  ::chmod(data.path("raport.txt").c_str(), 0600);
+  EXPECT_TRUE(H_MEMOWRIT(data.path("raport.txt"), "alt text"));
+  EXPECT_EQ(H_RATTRIB(data.path("raport.txt")), 0600);
+  ::umask(old_mask);
+  set_file_mode_hook(nullptr);
 }
 
 }  // namespace
