@@ -72,6 +72,10 @@ void list_tree(const std::string& folder, std::vector<DirRow>& out) {
   }
 }
 
+// Valid also once placed under the current folder: a relative path may
+// not climb above the root either.
+bool resolvable(std::string_view path) { return H_PATHVALID(path) && H_PATHVALID(H_ABSPATH(path)); }
+
 bool exists_any(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -105,7 +109,7 @@ std::string H_FILEONPATH(std::string_view name) {
 }
 
 bool H_MD(std::string_view path) {
-  if (!H_PATHVALID(path)) return false;
+  if (!resolvable(path)) return false;
   std::string full = H_TRUEPATH(path);
   std::string built;
   size_t from = 1;
@@ -123,7 +127,7 @@ bool H_MD(std::string_view path) {
 // The folder itself is looked at without following a link: removing
 // "through" a link would erase a tree that lives elsewhere.
 bool X_DELTREE(std::string_view folder) {
-  if (!H_PATHVALID(folder)) return false;
+  if (!resolvable(folder)) return false;
   std::string path = H_CUTSL(folder);
   if (H_TRUEPATH(path) == "/") return false;
   struct stat st;

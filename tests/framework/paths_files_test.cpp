@@ -66,6 +66,9 @@ TEST(PathFiles, ExistenceKindsAndFolderCreation) {
   EXPECT_TRUE(H_MD(deep)) << "an existing folder is success";
   EXPECT_FALSE(H_MD(t.path("a.dbf/x"))) << "a file stands in the way";
   EXPECT_FALSE(H_MD(t.path("bad*name")));
+  const std::string climb = "../../../../../../../../../../../../../../../../x";
+  EXPECT_FALSE(H_MD(climb)) << "a relative path above the root is refused, not fatal";
+  EXPECT_FALSE(X_DELTREE(climb));
   EXPECT_TRUE(H_DIRREMOVE(t.path("n1/n3/n4")));
   EXPECT_FALSE(H_DIRREMOVE(t.path("n1"))) << "not empty";
   EXPECT_FALSE(H_DIRREMOVE(t.path("a.dbf")));
@@ -118,6 +121,9 @@ TEST(PathFiles, TreeListingAndSearchOnPath) {
   EXPECT_TRUE(z.arr()[2].is_date());
   EXPECT_EQ(z.arr()[3].str().size(), 8u);
   EXPECT_EQ(show(env.call("H_DIRREC", {S(t.path("lipsa"))})), "{}");
+  Value listed = env.call("H_DIRECTORY", {S(t.path("*.txt"))});
+  ASSERT_TRUE(listed.is_array());
+  EXPECT_EQ(listed.arr().size(), 2u);
 
   fs::create_directories(t.path("p1"));
   fs::create_directories(t.path("p2"));
