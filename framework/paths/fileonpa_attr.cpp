@@ -48,10 +48,14 @@ int H_RATTRIB(std::string_view path) {
   return static_cast<int>(st.st_mode & 07777);
 }
 
+// Only files and folders: a device or a pipe the program writes to (a
+// terminal, a printer) keeps the rights the system gave it.
 bool H_HFDATTRIB(std::string_view path) {
-  const int mode = H_RATTRIB(path);
-  if (mode < 0) return false;
-  const int wanted = static_cast<int>((H_ISDIR(path) ? 0770 : 0660) & ~current_umask());
+  struct stat st;
+  if (path.empty() || ::stat(std::string(path).c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+  const int mode = static_cast<int>(st.st_mode & 07777);
+  const int wanted = static_cast<int>((S_ISDIR(st.st_mode) ? 0770 : 0660) & ~current_umask());
   if ((mode & wanted) == wanted) return true;
   return H_CHMOD(path, mode | wanted) == 0;
 }

@@ -122,7 +122,8 @@ int H_CHMOD(std::string_view path, int mode);  // 0, or -1
 int H_RATTRIB(std::string_view path);          // mode bits, or -1
 // The rights shared data needs (0660 files, 0770 folders, less the umask)
 // added when missing; no change when present.  false when the path does
-// not exist or the change fails.
+// not exist, is neither a file nor a folder (a device, a pipe) or the
+// change fails.
 bool H_HFDATTRIB(std::string_view path);
 // H_HFDATTRIB for a file the program has just written (the text-file
 // module's file-mode hook, installed by the start).

@@ -157,6 +157,9 @@ TEST(PathFiles, RightsCopiesAndProgramKinds) {
   EXPECT_TRUE(H_HFDATTRIB(t.path("d")));
   EXPECT_EQ(H_RATTRIB(t.path("d")), static_cast<int>(0700 | (0770 & ~mask)));
   EXPECT_FALSE(H_HFDATTRIB(t.path("lipsa")));
+  ASSERT_EQ(::mkfifo(t.path("teava").c_str(), 0600), 0);
+  EXPECT_FALSE(H_HFDATTRIB(t.path("teava")));
+  EXPECT_EQ(H_RATTRIB(t.path("teava")), 0600) << "a pipe or a device keeps its rights";
   EXPECT_EQ(H_RATTRIB(t.path("lipsa")), -1);
   EXPECT_EQ(H_CHMOD(t.path("lipsa"), 0600), -1);
   EXPECT_EQ(H_CHMOD(t.path("f.txt"), 0640), 0);
