@@ -55,6 +55,15 @@ bool leads(std::string_view folder, std::string_view path) {
   return folder == "/" || path.size() == folder.size() || path[folder.size()] == '/';
 }
 
+// A value that ends with a separator followed by a rest that begins with
+// one ("%DATE%/firma" with DATE=/srv/date/) gives a single separator.
+std::string join_mapped(std::string value, std::string_view rest) {
+  if (!value.empty() && !rest.empty() && (value.back() == '/' || value.back() == '\\') &&
+      (rest.front() == '/' || rest.front() == '\\'))
+    rest.remove_prefix(1);
+  return value + std::string(rest);
+}
+
 }  // namespace
 
 std::string H_MAPPATH(std::string_view path, bool soft, std::string* error) {
@@ -67,7 +76,7 @@ std::string H_MAPPATH(std::string_view path, bool soft, std::string* error) {
     message = "variabila de mediu incorecta la mapare: %" + name + "%";
   else if (env_value(name).empty())
     message = "variabila de mediu: " + name + " nu este definita !";
-  if (message.empty()) return env_value(name) + std::string(path.substr(close + 1));
+  if (message.empty()) return join_mapped(env_value(name), path.substr(close + 1));
   if (!soft) H_END(kEndConfig, message);
   if (error) *error = capital_first(message);
   return "";

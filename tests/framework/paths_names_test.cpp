@@ -159,6 +159,9 @@ TEST(PathMapping, EnvironmentPrefixes) {
   env.set("VDLIPSA", nullptr);
   EXPECT_EQ(H_MAPPATH("%VDDATE%/firma/a.dbf"), "/srv/date/firma/a.dbf");
   EXPECT_EQ(H_MAPPATH("/fara/prefix"), "/fara/prefix");
+  env.set("VDSL", "/srv/cu/");
+  EXPECT_EQ(H_MAPPATH("%VDSL%/a.dbf"), "/srv/cu/a.dbf");
+  EXPECT_EQ(H_MAPPATH("%VDSL%"), "/srv/cu/");
   EXPECT_EQ(H_MAPPATH("x%VDDATE%"), "x%VDDATE%");  // only a leading name is mapped
   EXPECT_EQ(H_OSPATH("%VDDATE%\\firma"), "/srv/date/firma");
   struct {
