@@ -74,45 +74,42 @@ Value s_dirrec(Args& a) {
 
 Value s_setfilecase(Args& a) { return Value::num(H_SETFILECASE(a.int_num(1, 2), a.log(2, false))); }
 
-#define PATH_FN(NAME, EXPR) \
-  Value s_##NAME([[maybe_unused]] Args& a) { return EXPR; }
-PATH_FN(fdexist, S(H_FDEXIST(a.str(1, ""))))
-PATH_FN(isdir, B(H_ISDIR(a.str(1, ""))))
-PATH_FN(fileex, B(H_FILEEX(a.str(1, ""))))
-PATH_FN(md, B(H_MD(a.str(1, ""))))
-PATH_FN(abspath, S(H_ABSPATH(a.str(1, ""))))
-PATH_FN(truepath, S(H_TRUEPATH(a.str(1, ""))))
-PATH_FN(addpath, S(H_ADDPATH(a.str(1, ""), a.str(2, ""), a.log(3, false))))
-PATH_FN(addsl, S(H_ADDSL(a.str(1, ""))))
-PATH_FN(cutsl, S(H_CUTSL(a.str(1, ""))))
-PATH_FN(trpath, S(H_TRPATH(a.str(1, ""), a.str(2, "L"))))
-PATH_FN(ospath, S(H_OSPATH(a.str(1, ""))))
-PATH_FN(stpath, S(H_STPATH(a.str(1, ""))))
-PATH_FN(drive, S(H_DRIVE(a.str(1, ""))))
-PATH_FN(path, S(H_PATH(a.str(1, ""))))
-PATH_FN(filename, S(H_FILENAME(a.str(1, ""))))
-PATH_FN(filefname, S(H_FILEFNAME(a.str(1, ""))))
-PATH_FN(fileext, S(H_FILEEXT(a.str(1, ""))))
-PATH_FN(resource, B(H_RESOURCE(a.str(1, ""))))
-PATH_FN(valfname, B(H_VALFNAME(a.str(1, ""))))
-PATH_FN(allf, S(H_ALLF()))
-PATH_FN(curdrive, S(H_CURDRIVE()))
-PATH_FN(diskchange, B(H_DISKCHANGE(a.str(1, ""))))
-PATH_FN(dirchange, B(H_DIRCHANGE(a.str(1, ""))))
-PATH_FN(dirremove, B(H_DIRREMOVE(a.str(1, ""))))
-PATH_FN(pushd, B(H_PUSHD(a.str(1, ""))))
-PATH_FN(popd, B(H_POPD()))
-PATH_FN(copyfile, B(H_COPYFILE(a.str(1, ""), a.str(2, ""))))
-PATH_FN(hfdattrib, B(H_HFDATTRIB(a.str(1, ""))))
-PATH_FN(deltodigit, S(H_DELTODIGIT(a.str(1, ""))))
-PATH_FN(fileonpath, S(H_FILEONPATH(a.str(1, ""))))
-PATH_FN(deltree, B(X_DELTREE(a.str(1, ""))))
-PATH_FN(chmod, Value::num(H_CHMOD(a.str(1, ""), a.int_num(2))))
-PATH_FN(rattrib, Value::num(H_RATTRIB(a.str(1, ""))))
-PATH_FN(shortname, S(GETSHORTFILENAME(a.str(1, ""))))
-PATH_FN(progtype, S(H_PROGTYPE(a.str(1, ""))))
-PATH_FN(numeprogram, S(X_NUMEPROGRAM(running_program_name())))
-#undef PATH_FN
+Value s_fdexist(Args& a) { return S(H_FDEXIST(a.str(1, ""))); }
+Value s_isdir(Args& a) { return B(H_ISDIR(a.str(1, ""))); }
+Value s_fileex(Args& a) { return B(H_FILEEX(a.str(1, ""))); }
+Value s_md(Args& a) { return B(H_MD(a.str(1, ""))); }
+Value s_abspath(Args& a) { return S(H_ABSPATH(a.str(1, ""))); }
+Value s_truepath(Args& a) { return S(H_TRUEPATH(a.str(1, ""))); }
+Value s_addpath(Args& a) { return S(H_ADDPATH(a.str(1, ""), a.str(2, ""), a.log(3, false))); }
+Value s_addsl(Args& a) { return S(H_ADDSL(a.str(1, ""))); }
+Value s_cutsl(Args& a) { return S(H_CUTSL(a.str(1, ""))); }
+Value s_trpath(Args& a) { return S(H_TRPATH(a.str(1, ""), a.str(2, "L"))); }
+Value s_ospath(Args& a) { return S(H_OSPATH(a.str(1, ""))); }
+Value s_stpath(Args& a) { return S(H_STPATH(a.str(1, ""))); }
+Value s_drive(Args& a) { return S(H_DRIVE(a.str(1, ""))); }
+Value s_path(Args& a) { return S(H_PATH(a.str(1, ""))); }
+Value s_filename(Args& a) { return S(H_FILENAME(a.str(1, ""))); }
+Value s_filefname(Args& a) { return S(H_FILEFNAME(a.str(1, ""))); }
+Value s_fileext(Args& a) { return S(H_FILEEXT(a.str(1, ""))); }
+Value s_resource(Args& a) { return B(H_RESOURCE(a.str(1, ""))); }
+Value s_valfname(Args& a) { return B(H_VALFNAME(a.str(1, ""))); }
+Value s_allf(Args&) { return S(H_ALLF()); }
+Value s_curdrive(Args&) { return S(H_CURDRIVE()); }
+Value s_diskchange(Args& a) { return B(H_DISKCHANGE(a.str(1, ""))); }
+Value s_dirchange(Args& a) { return B(H_DIRCHANGE(a.str(1, ""))); }
+Value s_dirremove(Args& a) { return B(H_DIRREMOVE(a.str(1, ""))); }
+Value s_pushd(Args& a) { return B(H_PUSHD(a.str(1, ""))); }
+Value s_popd(Args&) { return B(H_POPD()); }
+Value s_copyfile(Args& a) { return B(H_COPYFILE(a.str(1, ""), a.str(2, ""))); }
+Value s_hfdattrib(Args& a) { return B(H_HFDATTRIB(a.str(1, ""))); }
+Value s_deltodigit(Args& a) { return S(H_DELTODIGIT(a.str(1, ""))); }
+Value s_fileonpath(Args& a) { return S(H_FILEONPATH(a.str(1, ""))); }
+Value s_deltree(Args& a) { return B(X_DELTREE(a.str(1, ""))); }
+Value s_chmod(Args& a) { return Value::num(H_CHMOD(a.str(1, ""), a.int_num(2))); }
+Value s_rattrib(Args& a) { return Value::num(H_RATTRIB(a.str(1, ""))); }
+Value s_shortname(Args& a) { return S(GETSHORTFILENAME(a.str(1, ""))); }
+Value s_progtype(Args& a) { return S(H_PROGTYPE(a.str(1, ""))); }
+Value s_numeprogram(Args&) { return S(X_NUMEPROGRAM(running_program_name())); }
 
 const xb::FunctionEntry kFunctions[] = {
     {"H_PATHVALID", s_pathvalid},   {"H_FDEXIST", s_fdexist},       {"H_ISDIR", s_isdir},

@@ -246,7 +246,8 @@ TEST_F(ProgramNameTest, NameFromTheApplicationsTable) {
   rt().assign("H_APPLCODE", Value("T"));
   EXPECT_EQ(X_NUMEPROGRAM("vdremi"), "Rapoarte");
   std::vector<Value> none;
-  EXPECT_EQ(show(rt().call("X_NUMEPROGRAM", std::span<Value>(none))), "\"\"") << "the test program is not an application";
+  EXPECT_EQ(show(rt().call("X_NUMEPROGRAM", std::span<Value>(none))), "\"\"")
+      << "the test program is not an application";
 }
 
 TEST_F(ProgramNameTest, TextFilesWrittenAfterTheStartGetTheSharedRights) {
