@@ -13,6 +13,8 @@
 #include "framework/commands/htools_texts.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/textfile.h"
+#include "framework/paths/paths.h"
 #include "framework/session/prompts.h"
 #include "platform/console/console.h"
 
@@ -113,6 +115,7 @@ void runtime_conventions() {
   s.epoch = 1950;
   s.date_format = "dd/mm/yyyy";
   prompt::watch_keys("<");
+  set_file_mode_hook(give_new_file_rights);  // written text files get the shared data's rights
 }
 
 [[noreturn]] void no_catalogue() { H_END(kEndConfig, "Acces nereusit la FILES.DBF"); }
