@@ -24,6 +24,7 @@
 namespace vd {
 
 void register_mapw_functions(xb::Registry& r);
+void register_wwwrund_functions(xb::Registry& r);
 
 void register_framework_functions(xb::Registry& r) {
   register_date_helpers(r);
@@ -47,6 +48,7 @@ void register_framework_functions(xb::Registry& r) {
   register_prgexec_functions(r);
   register_prgexec_msg_functions(r);
   register_gcmd_functions(r);
+  register_wwwrund_functions(r);
   register_access_functions(r);
   register_mapw_functions(r);
   register_extfuncs_misc(r);

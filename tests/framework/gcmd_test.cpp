@@ -111,6 +111,23 @@ TEST_F(GcmdTest, ExecRunsSectionsAndRefusesUnknownOrClosedCodes) {
   EXPECT_EQ(GCMD_DESCR().code, "");  // nothing left current
 }
 
+// A web address goes to RUND as {browser, address}; the browser is the
+// station's H_EXEHTM, else the default one.
+TEST_F(GcmdTest, WebAddressesAreOpenedThroughRund) {
+  DatabaseSpec s;
+  s.commands = {{"RUND", "Deschidere fisier", "LOG += X_1[1] + ' ' + X_1[2]"}};
+  start(s);
+  for (const char* exe : {"", "lynx"}) {
+    SCOPED_TRACE(exe);
+    setenv("H_EXEHTM", exe, 1);
+    clear_log();
+    EXPECT_TRUE(rt().eval("X_WWWRUND('www.example.ro')").logical());
+    EXPECT_EQ(log(), std::string(*exe ? exe : "iexplore") + " www.example.ro");
+  }
+  unsetenv("H_EXEHTM");
+  EXPECT_EQ(rt().var("X_1"), nullptr);  // the address was private to the call
+}
+
 TEST_F(GcmdTest, CommandsNestAndTheInnerEndRestoresTheOuter) {
   DatabaseSpec s;
   s.commands = {{"OUT", "Exterior", "LOG += GCMD_DESCR()[1]\nGCMD_EXEC('IN', 'S', @V1)\nLOG += V1 + GCMD_DESCR()[1]"},
