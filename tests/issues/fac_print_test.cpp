@@ -9,31 +9,14 @@
 
 #include "framework/commands/htools_dates.h"
 #include "tests/issues/fac_print_fixture.h"
-#include "tests/support/source_dir.h"
+#include "tests/support/golden.h"
 
 namespace vd::facprinttest {
 namespace {
 
-std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2030 - 1900, tm.tm_mon = 0, tm.tm_mday = 20, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using test::slurp;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
-std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(test::source_dir()) + "/tests/issues/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  return slurp(path);
-}
+std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 1, 20, 10, 20, 30); }
 
 class FacPrint : public FacPrintTest {
  protected:
@@ -73,7 +56,7 @@ TEST_F(FacPrint, TheTextFollowsTheGroupsAndThePages) {
   const Value text = rt().eval("FAC_2STR(@LOK)");
   EXPECT_TRUE(rt().var("LOK")->deref().logical());
   ASSERT_TRUE(text.is_string());
-  EXPECT_EQ(text.str(), golden("fac_grp_000001.txt", text.str()));
+  EXPECT_EQ(text.str(), test::golden_in("issues", "fac_grp_000001.txt", text.str()));
   EXPECT_EQ(fac_activity(), ' ');
 }
 
@@ -201,7 +184,7 @@ TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
   EXPECT_TRUE(FAC_MODEL("D"));
   const std::map<std::string, std::string> got = listings();
   ASSERT_EQ(got.size(), 1u) << testing::PrintToString(batch_lines());
-  EXPECT_EQ(got.begin()->second, golden("fac_demo_fact_000001.lst", got.begin()->second));
+  EXPECT_EQ(got.begin()->second, test::golden_in("issues", "fac_demo_fact_000001.lst", got.begin()->second));
 }
 
 TEST_F(FacPrint, ADocumentThatCannotBePrintedSaysWhyAndWritesNothing) {

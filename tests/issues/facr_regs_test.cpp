@@ -12,10 +12,12 @@
 #include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "tests/issues/facr_regs_fixture.h"
-#include "tests/support/source_dir.h"
+#include "tests/support/golden.h"
 
 namespace vd::facrtest {
 namespace {
+
+using test::slurp;
 
 struct Call {
   std::string name, args, record;
@@ -223,29 +225,7 @@ TEST_F(FacrRegisterTest, TheSimplifiedModeKeepsToTheStationsLimits) {
 
 // --- Listings ---------------------------------------------------------------------------
 
-std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2030 - 1900, tm.tm_mon = 3, tm.tm_mday = 20, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
-std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(test::source_dir()) + "/tests/issues/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
-  }
-  return slurp(path);
-}
+std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 4, 20, 10, 20, 30); }
 
 std::string visible(const std::string& s) {
   std::string out;
@@ -309,7 +289,7 @@ TEST_F(FacrListTest, ListingsByOrderMatchTheirGoldenText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string got = print(c.order);
-    EXPECT_EQ(visible(got), visible(golden(c.golden, got)));
+    EXPECT_EQ(visible(got), visible(test::golden_in("issues", c.golden, got)));
   }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
-#include "tests/support/source_dir.h"
+#include "tests/support/golden.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
 #include "framework/data/schema.h"
@@ -32,19 +32,7 @@ namespace vd::test {
 
 namespace fs = std::filesystem;
 
-inline std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900, tm.tm_mon = 2, tm.tm_mday = 5, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
-
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::chrono::system_clock::time_point fixed_now() { return local_time(2026, 3, 5, 10, 20, 30); }
 
 // The articles the reports list: group, code, name, quantity.
 struct Article {
@@ -145,9 +133,7 @@ class PrintTest : public UiTest {
 // VDREM_UPDATE_GOLDEN set the text given becomes the golden file.
 inline std::string golden(const std::string& name, const std::string& actual,
                           const std::string& area = "output") {
-  const std::string path = std::string(test::source_dir()) + "/tests/" + area + "/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  return slurp(path);
+  return golden_in(area, name, actual);
 }
 
 // Control bytes made visible, so a failing comparison reads well.

@@ -14,34 +14,14 @@
 #include "framework/data/catalog.h"
 #include "payments/incv/inc_pfila.h"
 #include "tests/payments/inc_fixture.h"
-#include "tests/support/source_dir.h"
+#include "tests/support/golden.h"
 
 namespace vd::inctest {
 namespace {
 
-std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900, tm.tm_mon = 2, tm.tm_mday = 20, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using test::slurp;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
-std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(test::source_dir()) + "/tests/payments/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
-  }
-  return slurp(path);
-}
+std::chrono::system_clock::time_point fixed_now() { return test::local_time(2026, 3, 20, 10, 20, 30); }
 
 // The print dialog sent to disk.
 const char* const kToDisk = "\"DISC\" Enter";
@@ -127,7 +107,7 @@ TEST_F(IncPfilaTest, SheetsPrintThroughTheJournalsTemplate) {
     const std::map<std::string, std::string> got = listings();
     ASSERT_EQ(got.size(), 1u) << seen_;
     EXPECT_EQ(got.begin()->first, c.listing);
-    EXPECT_EQ(got.begin()->second, golden(c.golden_file, got.begin()->second));
+    EXPECT_EQ(got.begin()->second, test::golden_in("payments", c.golden_file, got.begin()->second));
     EXPECT_EQ(saw("Listare file utilizator"), c.reported) << seen_;
     // The browse stays where it stood.
     EXPECT_EQ(xb::text::trim(text(inc(), "NRDOC")), c.number);

@@ -8,23 +8,14 @@
 #include "framework/commands/htools_dates.h"
 #include "receipts/lotm/lotm_transf.h"
 #include "tests/receipts/lotm_transf_fixture.h"
+#include "tests/support/golden.h"
 
 namespace vd::lotmtest {
 namespace {
 
-std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2030 - 1900, tm.tm_mon = 0, tm.tm_mday = 20, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using test::slurp;
 
-// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
-std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(test::source_dir()) + "/tests/receipts/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  return slurp(path);
-}
+std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 1, 20, 10, 20, 30); }
 
 // Control bytes made visible, so a failing comparison reads well.
 std::string visible(const std::string& s) {
@@ -98,7 +89,7 @@ TEST_F(LotListTest, ListingsMatchTheirGoldenText) {
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string got = print(c.code, c.order);
-    EXPECT_EQ(visible(got), visible(golden(c.golden, got)));
+    EXPECT_EQ(visible(got), visible(test::golden_in("receipts", c.golden, got)));
   }
 }
 

@@ -10,16 +10,12 @@
 
 #include "documents/accounts/account.h"
 #include "tests/receipts/lotm_regs_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/source_dir.h"
 
 namespace vd::lotmtest {
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 struct PricedLot {
   const char *nrtran, *codmat, *gest, *tipgest, *grupa;

@@ -8,31 +8,14 @@
 
 #include "framework/commands/htools_dates.h"
 #include "tests/receipts/tran_valid_fixture.h"
-#include "tests/support/source_dir.h"
+#include "tests/support/golden.h"
 
 namespace vd::tranvalidtest {
 namespace {
 
-std::chrono::system_clock::time_point fixed_now() {
-  std::tm tm{};
-  tm.tm_year = 2025 - 1900, tm.tm_mon = 2, tm.tm_mday = 12, tm.tm_hour = 10, tm.tm_min = 20, tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using test::slurp;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The golden file; VDREM_UPDATE_GOLDEN writes the text given instead.
-std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(test::source_dir()) + "/tests/receipts/golden/" + name;
-  if (getenv("VDREM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  return slurp(path);
-}
+std::chrono::system_clock::time_point fixed_now() { return test::local_time(2025, 3, 12, 10, 20, 30); }
 
 class TranPrintTest : public TranValidTest {
  protected:
@@ -69,7 +52,7 @@ TEST_F(TranPrintTest, AValidatedReceiptPrintsItsTemplateWithItsLots) {
   (void)validate("250001", "V  ");
   const std::string got = print("250001");
   ASSERT_FALSE(got.empty()) << "no listing file";
-  EXPECT_EQ(got, golden("tran_250001.lst", got));
+  EXPECT_EQ(got, test::golden_in("receipts", "tran_250001.lst", got));
 }
 
 // The demo's receipt type (journal family MR, type NIR) validates like a
@@ -94,7 +77,7 @@ TEST_F(TranPrintTest, TheDemoReceiptTypeValidatesAndPrints) {
   EXPECT_NEAR(field(dir_, schema::tran(), {{"NRTRAN", "250001"}}, "VAL").n(), 329.62, 1e-9);
   EXPECT_NEAR(field(dir_, schema::lotm(), {{"NRTRAN", "250001"}, {"CODMAT", "TV09"}}, "PVIN").n(), 3.49, 1e-9);
   ASSERT_FALSE(got.empty()) << "no listing file";
-  EXPECT_EQ(got, golden("tran_demo_nir.lst", got));
+  EXPECT_EQ(got, test::golden_in("receipts", "tran_demo_nir.lst", got));
 }
 
 struct RefusedCase {
