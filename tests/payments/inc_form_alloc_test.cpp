@@ -81,17 +81,7 @@ dbf::Status build_with_receipts(const std::string& dir) {
 class IncAllocTest : public IncFormTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdincalloc-XXXXXX", build_with_receipts));
-    register_documents_functions(rt().registry());
-    register_payments_functions(rt().registry());
-    for (const char* v : {"DATAMARFA", "DATACURENTA", "X_JUR", "X_JURDENUM", "X_MONEDA"}) rt().make_public(v);
-    rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
-    rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
-    rt().assign("X_JUR", Value(tjur_key("MIC")));
-    rt().assign("X_JURDENUM", Value("Casa"));
-    rt().assign("X_MONEDA", Value("   "));
-    for (const char* a : {"fac", "tran", "tdoc", "tjur", "dict", "cf", "inc"})
-      ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    start_on("/tmp/vdincalloc-XXXXXX", build_with_receipts, {"fac", "tran", "tdoc", "tjur", "dict", "cf", "inc"});
   }
 
   dbf::Table* tran() { return areas().table(areas().area_of("tran")); }

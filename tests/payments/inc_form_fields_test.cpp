@@ -114,17 +114,7 @@ class IncFieldsTest : public IncFormTest {
   virtual dbf::Status (*builder())(const std::string&) { return build_fields; }
 
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdincfields-XXXXXX", builder()));
-    register_documents_functions(rt().registry());
-    register_payments_functions(rt().registry());
-    for (const char* v : {"DATAMARFA", "DATACURENTA", "X_JUR", "X_JURDENUM", "X_MONEDA"}) rt().make_public(v);
-    rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
-    rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
-    rt().assign("X_JUR", Value(tjur_key("MIC")));
-    rt().assign("X_JURDENUM", Value("Casa"));
-    rt().assign("X_MONEDA", Value("   "));
-    for (const char* a : {"fac", "tdoc", "tjur", "dict", "cf", "csch", "inc"})
-      ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    start_on("/tmp/vdincfields-XXXXXX", builder(), {"fac", "tdoc", "tjur", "dict", "cf", "csch", "inc"});
   }
 
   // A field of the live document of a type and number, as stored.

@@ -67,8 +67,13 @@ inline dbf::Status build(const std::string& dir) {
 
 class IncFormTest : public reftest::ConsoleDbTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdincform-XXXXXX", build));
+  void SetUp() override { start_on("/tmp/vdincform-XXXXXX", build, {"fac", "tdoc", "tjur", "dict", "cf", "inc"}); }
+
+  // The program on a database the builder made, working in January 2030
+  // on the cash desk, with the tables given open shared.
+  void start_on(const char* folder, dbf::Status (*builder)(const std::string&),
+                std::initializer_list<const char*> aliases) {
+    ASSERT_NO_FATAL_FAILURE(open_program(folder, builder));
     register_documents_functions(rt().registry());
     register_payments_functions(rt().registry());
     for (const char* v : {"DATAMARFA", "DATACURENTA", "X_JUR", "X_JURDENUM", "X_MONEDA"}) rt().make_public(v);
@@ -77,7 +82,7 @@ class IncFormTest : public reftest::ConsoleDbTest {
     rt().assign("X_JUR", Value(tjur_key("MIC")));
     rt().assign("X_JURDENUM", Value("Casa"));
     rt().assign("X_MONEDA", Value("   "));
-    for (const char* a : {"fac", "tdoc", "tjur", "dict", "cf", "inc"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    for (const char* a : aliases) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
   void TearDown() override { close_program(); }
 
