@@ -271,6 +271,10 @@ std::string NtxIndex::adopt_page(uint32_t offset, const uint8_t* bytes) {
 // read instead of one each.
 Status NtxIndex::load_page(uint32_t offset, Page** out) {
   if (offset % ntx::kPageSize == 0 && (*out = cached(offset)) != nullptr) return Status::Ok();
+  if (unlocked_read_) {
+    Status s = lock_for_miss();
+    if (!s.ok()) return s;
+  }
   std::string err = check_link("page", offset, file_size_, false);
   if (!err.empty()) return corrupt(err);
   constexpr uint32_t kGroup = kReadAhead * ntx::kPageSize;

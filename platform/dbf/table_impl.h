@@ -18,6 +18,7 @@
 // written at once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -145,6 +146,8 @@ class DbfTable : public Table {
   Status release_record_locks(uint32_t keep);
   Status lock_index_files(LockKind kind);
   void unlock_index_files();
+  Status lock_index_file(NtxIndex& index, LockKind kind);
+  void unlock_index_file(NtxIndex& index);
 
   // table_nav.cpp
   enum Start { kTop, kBottom, kCurrent };
@@ -158,6 +161,10 @@ class DbfTable : public Table {
   Status land_on_cursor();
   Status go_phantom();
   Status seek_key(const std::string& key, bool soft, bool last);
+  struct NavState;
+  NavState nav_state() const;
+  void restore(const NavState& st);
+  Status index_step(const std::function<Status()>& step);
 
   // table_orders.cpp
   int raw_key_field(const Order& o) const;
