@@ -259,6 +259,7 @@ class NtxIndex {
   size_t cached_pages_ = 0;
   std::vector<Page*> dirty_;  // cached pages not yet written
   std::vector<uint8_t> read_buf_;
+  uint32_t next_read_ = 0;  // the offset after the last page read from disk
   bool unlocked_read_ = false;  // inside begin/end_unlocked_read()
   bool read_locked_ = false;    // its lock taken on a miss
   bool stale_ = false;
