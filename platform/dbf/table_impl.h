@@ -146,6 +146,7 @@ class DbfTable : public Table {
   Status release_record_locks(uint32_t keep);
   Status lock_index_files(LockKind kind);
   void unlock_index_files();
+  Status lock_index_byte(NtxIndex& index, LockKind kind);
   Status lock_index_file(NtxIndex& index, LockKind kind);
   void unlock_index_file(NtxIndex& index);
 

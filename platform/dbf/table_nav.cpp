@@ -44,7 +44,9 @@ Status DbfTable::index_step(const std::function<Status()>& step) {
   if (owned()) return step();
   NtxIndex& ix = *orders_[cur_order_ - 1]->index;
   bool current = false;
-  Status s = ix.begin_unlocked_read([&] { return lock_index_file(ix, LockKind::kShared); }, &current);
+  // The lock taken on a cache miss must not drop pages the step is using:
+  // if the file changed, the step is repeated instead.
+  Status s = ix.begin_unlocked_read([&] { return lock_index_byte(ix, LockKind::kShared); }, &current);
   if (!s.ok()) return s;
   if (current) {
     NavState before = nav_state();

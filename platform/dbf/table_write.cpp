@@ -335,15 +335,20 @@ Status DbfTable::unlock() {
 }
 
 // Index locks are held for microseconds by a writer: worth a short wait.
-// Cached pages are ours while the table is owned; otherwise stale ones are
-// dropped once the lock is held.
-Status DbfTable::lock_index_file(NtxIndex& index, LockKind kind) {
+Status DbfTable::lock_index_byte(NtxIndex& index, LockKind kind) {
   Status s;
   for (int tries = 0; tries < 400; ++tries) {
     s = index.file()->lock_range(kIndexLock, 1, kind);
     if (s.code() != Status::kLocked) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return s;
+}
+
+// Cached pages are ours while the table is owned; otherwise stale ones are
+// dropped once the lock is held.
+Status DbfTable::lock_index_file(NtxIndex& index, LockKind kind) {
+  Status s = lock_index_byte(index, kind);
   if (s.ok() && !owned() && !(s = index.refresh_if_changed()).ok()) unlock_index_file(index);
   return s;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -148,6 +149,111 @@ TEST_F(SharedNavTest, PassesRacingAnAppendingStationStayOrderedAndComplete) {
   ASSERT_OK(me_->go_top());
   EXPECT_EQ(rest_of_pass().size(), size_t(kRows + kAppends));
   other.say("quit");
+}
+
+// Passes everything to another Env; before each lock of an index file's
+// lock byte it runs `before_index_lock`: the moment a reader stepping on
+// its cached pages locks the file to read a page it lacks.
+class HookEnv : public Env {
+ public:
+  explicit HookEnv(Env* base) : base_(base) {}
+  std::function<void()> before_index_lock;
+
+  Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
+    std::unique_ptr<File> f;
+    Status s = base_->open(path, mode, &f);
+    if (s.ok()) *out = std::make_unique<HookFile>(std::move(f), this);
+    return s;
+  }
+  bool exists(const std::string& path) override { return base_->exists(path); }
+  Status remove(const std::string& path) override { return base_->remove(path); }
+  Status rename(const std::string& a, const std::string& b) override { return base_->rename(a, b); }
+
+ private:
+  class HookFile : public File {
+   public:
+    HookFile(std::unique_ptr<File> f, HookEnv* env) : f_(std::move(f)), env_(env) {}
+    Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
+    Status write_at(uint64_t o, const void* b, size_t n) override { return f_->write_at(o, b, n); }
+    Status size(uint64_t* out) override { return f_->size(out); }
+    Status truncate(uint64_t n) override { return f_->truncate(n); }
+    Status sync() override { return f_->sync(); }
+    Status lock_range(uint64_t o, uint64_t n, LockKind k) override {
+      bool index = path().size() > 4 && path().substr(path().size() - 4) == ".NTX";
+      if (index && o == 1000000000 && n == 1 && env_->before_index_lock) env_->before_index_lock();
+      return f_->lock_range(o, n, k);
+    }
+    Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
+    Status change_mark(uint64_t* out) override { return f_->change_mark(out); }
+    const std::string& path() const override { return f_->path(); }
+
+   private:
+    std::unique_ptr<File> f_;
+    HookEnv* env_;
+  };
+  Env* base_;
+};
+
+// Another station changes the index at the very moment the reader locks it
+// to read a page its cache lacks: the step must not mix the pages it used
+// with newer ones, and is repeated on the index as it now is.
+TEST(SharedNavRace, AChangeBetweenTheHeaderCheckAndAPageReadIsRepeatedOnTheNewIndex) {
+  constexpr int kMany = 6000;
+  for (bool seeking : {false, true}) {
+    SCOPED_TRACE(seeking ? "seeks" : "pass");
+    auto mem = new_mem_env();
+    auto writer_env = new_mem_station(mem.get());
+    ASSERT_OK(Table::create("/STOC", sample_fields(), mem.get()));
+    {
+      auto t = open_table("/STOC", mem.get(), {true, false});
+      for (int i = 0; i < kMany; ++i) add_row(*t, "B" + std::to_string(10000 + 2 * i), i);
+      IndexSpec spec;
+      spec.path = "/STOC_C";
+      spec.key = "CODE";
+      ASSERT_OK(t->create_index(spec));
+      ASSERT_OK(t->close());
+    }
+    auto writer = open_table("/STOC", writer_env.get());
+    ASSERT_OK(writer->attach_index("/STOC_C"));
+    HookEnv hooked(mem.get());
+    auto reader = open_table("/STOC", &hooked);
+    ASSERT_OK(reader->attach_index("/STOC_C"));
+    int changes = 0;
+    hooked.before_index_lock = [&] {
+      if (changes >= 40) return;
+      ++changes;  // odd numbers fall between the keys, all over the index
+      ASSERT_OK(writer->append_blank());
+      ASSERT_OK(writer->put("CODE", xb::Value("B" + std::to_string(10001 + 2 * (changes * 337 % kMany)))));
+      ASSERT_OK(writer->unlock());
+    };
+    std::vector<std::string> seen;
+    if (seeking) {
+      for (int i = 0; i < kMany; i += 7) {
+        std::string code = "B" + std::to_string(10000 + 2 * i);
+        ASSERT_OK(reader->seek(xb::Value(code), false));
+        ASSERT_TRUE(reader->found()) << code;
+        EXPECT_EQ(reader->recno(), uint32_t(i + 1)) << code;
+      }
+      ASSERT_OK(reader->seek(xb::Value("B" + std::to_string(10001 + 2 * 337)), false));
+      EXPECT_TRUE(reader->found()) << "the first change is in the index the reader sees";
+    } else {
+      ASSERT_OK(reader->seek(xb::Value("B" + std::to_string(10001 + 2 * 337)), false));
+      EXPECT_TRUE(reader->found()) << "the first step already sees the change made at its page read";
+      ASSERT_OK(reader->go_top());
+      while (!reader->eof()) {
+        xb::Value v;
+        ASSERT_OK(reader->get(0, &v));
+        seen.push_back(v.deref().str());
+        ASSERT_OK(reader->skip(1));
+      }
+      EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end(), std::greater_equal<>()) == seen.end());
+      std::set<std::string> originals(seen.begin(), seen.end());
+      for (int i = 0; i < kMany; ++i) EXPECT_EQ(originals.count("B" + std::to_string(10000 + 2 * i)), 1u) << i;
+    }
+    EXPECT_GT(changes, 0);
+    hooked.before_index_lock = nullptr;
+    EXPECT_EQ(check(*reader), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
