@@ -162,8 +162,15 @@ class DbfTable : public Table {
   Status land_on_cursor();
   Status go_phantom();
   Status seek_key(const std::string& key, bool soft, bool last);
-  struct NavState;
-  NavState nav_state() const;
+  // What a step changes, to undo it when a shared reader must repeat the
+  // step under the index lock (kept in a member so that saving it at every
+  // step reuses its buffers).
+  struct NavState {
+    NtxCursor cursor{nullptr};
+    uint32_t recno = 0;
+    bool eof = true, synced = false;
+  };
+  void save_nav(NavState* st) const;
   void restore(const NavState& st);
   Status index_step(const std::function<Status()>& step);
 
@@ -227,6 +234,7 @@ class DbfTable : public Table {
   std::vector<std::unique_ptr<Order>> orders_;
   int cur_order_ = 0;
   bool cursor_synced_ = false;
+  NavState nav_saved_;
 };
 
 }  // namespace dbf

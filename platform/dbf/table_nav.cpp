@@ -3,23 +3,19 @@
 //
 // Every move first writes the current record back.  A walk goes from
 // candidate to candidate (record numbers, or index entries) and loads each
-// record until one is visible.  In shared mode the index is read under a
-// shared lock of its file, after dropping pages another station changed.
+// record until one is visible.  In shared mode only the controlling index
+// is read, from its cached pages while its header shows them current (see
+// index_step).
 #include "platform/dbf/locate.h"
 #include "platform/dbf/table_impl.h"
 
 namespace dbf {
 
-// What a step changes, to undo it when a shared reader must repeat the
-// step under the index lock.
-struct DbfTable::NavState {
-  NtxCursor cursor;
-  uint32_t recno;
-  bool eof, synced;
-};
-
-DbfTable::NavState DbfTable::nav_state() const {
-  return {*orders_[cur_order_ - 1]->cursor, recno_, eof_, cursor_synced_};
+void DbfTable::save_nav(NavState* st) const {
+  st->cursor = *orders_[cur_order_ - 1]->cursor;
+  st->recno = recno_;
+  st->eof = eof_;
+  st->synced = cursor_synced_;
 }
 
 void DbfTable::restore(const NavState& st) {
@@ -49,12 +45,12 @@ Status DbfTable::index_step(const std::function<Status()>& step) {
   Status s = ix.begin_unlocked_read([&] { return lock_index_byte(ix, LockKind::kShared); }, &current);
   if (!s.ok()) return s;
   if (current) {
-    NavState before = nav_state();
+    save_nav(&nav_saved_);
     s = step();
     bool stale = ix.stale();
     if (ix.end_unlocked_read()) unlock_index_file(ix);
     if (!stale) return s;
-    restore(before);
+    restore(nav_saved_);
   }
   if (!(s = lock_index_file(ix, LockKind::kShared)).ok()) return s;
   s = step();
