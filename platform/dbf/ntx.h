@@ -161,9 +161,9 @@ class NtxIndex {
   // those the cached pages were read under: the step may run on the cache,
   // which is a consistent picture of the index as it was at the check.  A
   // page the step lacks is read only after `lock` (which takes the file's
-  // read lock and does nothing else) succeeded and the header
-  // was found unchanged once more; if it moved, the read fails and stale()
-  // is true: the caller undoes the step and repeats it under the lock after
+  // read lock and does nothing else) succeeded and the header was found
+  // unchanged once more; if it moved, the read fails and stale() is true:
+  // the caller undoes the step and repeats it under the lock after
   // refresh_if_changed().  end_unlocked_read() ends the mode and answers
   // whether `lock` was taken (the caller releases it).
   Status begin_unlocked_read(std::function<Status()> lock, bool* current);
