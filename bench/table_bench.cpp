@@ -1,13 +1,15 @@
 // The table engine's workload: 200,000 records of 7 fields with a memo on
-// every tenth and two indexes attached, in shared mode under the table lock
-// and in exclusive mode: append, 200,000 random seeks, one ordered pass, and
-// building an index on a 50-byte key.  Files live in a scratch folder on
+// every tenth and two indexes attached, in shared mode under the table lock,
+// in exclusive mode and (reading) shared without locks: append, 200,000
+// random seeks, one ordered pass, and building an index on a 50-byte key;
+// and an unlocked pass of 10,000 records in tables of 10,000 to 1,000,000.  Files live in a scratch folder on
 // disk and are byte-compatible with other xBase tools.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,21 +54,25 @@ struct Row {
   xb::Date when;
 };
 
+Row make_row(std::mt19937& rng) {
+  Row r;
+  char code[11];
+  std::snprintf(code, sizeof code, "%010u", unsigned(rng()) % 1000000000u);
+  r.code = code;
+  r.name.assign(50, ' ');
+  for (int k = 0; k < 30; ++k) r.name[k] = char('A' + rng() % 26);
+  r.qty = double(rng() % 2000000) / 1000 - 1000;
+  r.price = double(rng() % 10000000) / 100;
+  r.when = xb::Date::from_ymd(2000 + int(rng() % 25), 1 + int(rng() % 12), 1 + int(rng() % 28));
+  return r;
+}
+
 const std::vector<Row>& rows() {
   static std::vector<Row> r = [] {
     std::mt19937 rng(42);
-    std::vector<Row> v(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
-      char code[11];
-      std::snprintf(code, sizeof code, "%010u", unsigned(rng()) % 1000000000u);
-      v[i].code = code;
-      std::string name(50, ' ');
-      for (int k = 0; k < 30; ++k) name[k] = char('A' + rng() % 26);
-      v[i].name = name;
-      v[i].qty = double(rng() % 2000000) / 1000 - 1000;
-      v[i].price = double(rng() % 10000000) / 100;
-      v[i].when = xb::Date::from_ymd(2000 + int(rng() % 25), 1 + int(rng() % 12), 1 + int(rng() % 28));
-    }
+    std::vector<Row> v;
+    v.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) v.push_back(make_row(rng));
     return v;
   }();
   return r;
@@ -108,14 +114,16 @@ void create_empty(const std::string& name) {
   must(t->close(), "close");
 }
 
-// Opens the table in the mode the benchmark runs in: exclusive, or shared
-// with the table lock held.
-std::unique_ptr<Table> open_in_mode(const std::string& name, bool exclusive) {
+// How a station holds the table: shared under the table lock, exclusive,
+// or shared without any lock (how stations read all day).
+enum Mode { kSharedLocked = 0, kExclusive = 1, kSharedUnlocked = 2 };
+
+std::unique_ptr<Table> open_in_mode(const std::string& name, int mode) {
   std::unique_ptr<Table> t;
-  must(Table::open(path(name.c_str()), dbf::TableMode{exclusive, false}, &t), "open");
+  must(Table::open(path(name.c_str()), dbf::TableMode{mode == kExclusive, false}, &t), "open");
   must(t->attach_index(path((name + "_C").c_str())), "attach CODE");
   must(t->attach_index(path((name + "_W").c_str())), "attach WHEN");
-  if (!exclusive) must(t->lock_table(), "lock");
+  if (mode == kSharedLocked) must(t->lock_table(), "lock");
   return t;
 }
 
@@ -131,7 +139,7 @@ void append_all(Table& t) {
 const std::string& filled() {
   static std::string name = [] {
     create_empty("FILLED");
-    auto t = open_in_mode("FILLED", true);
+    auto t = open_in_mode("FILLED", kExclusive);
     append_all(*t);
     must(t->close(), "close");
     return std::string("FILLED");
@@ -140,14 +148,14 @@ const std::string& filled() {
 }
 
 void BM_Append(benchmark::State& state) {
-  bool exclusive = state.range(0) != 0;
+  int mode = int(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     create_empty("APPEND");
-    auto t = open_in_mode("APPEND", exclusive);
+    auto t = open_in_mode("APPEND", mode);
     state.ResumeTiming();
     append_all(*t);
-    must(exclusive ? t->commit() : t->unlock(), "flush");
+    must(mode == kSharedLocked ? t->unlock() : t->commit(), "flush");
     state.PauseTiming();
     must(t->close(), "close");
     state.ResumeTiming();
@@ -155,14 +163,14 @@ void BM_Append(benchmark::State& state) {
 }
 
 void BM_RandomSeeks(benchmark::State& state) {
-  bool exclusive = state.range(0) != 0;
+  int mode = int(state.range(0));
   const std::string& name = filled();
   std::mt19937 rng(7);
   std::vector<int> picks(kRecords);
   for (int& p : picks) p = int(rng() % kRecords);
   for (auto _ : state) {
     state.PauseTiming();
-    auto t = open_in_mode(name, exclusive);
+    auto t = open_in_mode(name, mode);
     state.ResumeTiming();
     for (int p : picks) {
       must(t->seek(xb::Value(rows()[p].code), false), "seek");
@@ -175,11 +183,11 @@ void BM_RandomSeeks(benchmark::State& state) {
 }
 
 void BM_OrderedPass(benchmark::State& state) {
-  bool exclusive = state.range(0) != 0;
+  int mode = int(state.range(0));
   const std::string& name = filled();
   for (auto _ : state) {
     state.PauseTiming();
-    auto t = open_in_mode(name, exclusive);
+    auto t = open_in_mode(name, mode);
     state.ResumeTiming();
     int n = 0;
     xb::Value v;
@@ -192,11 +200,11 @@ void BM_OrderedPass(benchmark::State& state) {
 }
 
 void BM_IndexBuild50(benchmark::State& state) {
-  bool exclusive = state.range(0) != 0;
+  int mode = int(state.range(0));
   const std::string& name = filled();
   for (auto _ : state) {
     state.PauseTiming();
-    auto t = open_in_mode(name, exclusive);
+    auto t = open_in_mode(name, mode);
     dbf::IndexSpec spec;
     spec.path = path("NAME50");
     spec.key = "NAME";
@@ -208,14 +216,63 @@ void BM_IndexBuild50(benchmark::State& state) {
   }
 }
 
-void modes(benchmark::internal::Benchmark* b) {
-  b->ArgName("exclusive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A table of `records` rows like the others, filled once per size.
+const std::string& filled_of(int records) {
+  static std::map<int, std::string> names;
+  auto it = names.find(records);
+  if (it != names.end()) return it->second;
+  std::string name = "SIZE" + std::to_string(records);
+  create_empty(name);
+  auto t = open_in_mode(name, kExclusive);
+  std::mt19937 rng(records);
+  for (int i = 0; i < records; ++i) {
+    must(t->append_blank(), "append");
+    put_row(*t, make_row(rng), i);
+  }
+  must(t->close(), "close");
+  return names[records] = name;
 }
 
-BENCHMARK(BM_Append)->Apply(modes);
-BENCHMARK(BM_RandomSeeks)->Apply(modes);
-BENCHMARK(BM_OrderedPass)->Apply(modes);
-BENCHMARK(BM_IndexBuild50)->Apply(modes);
+// 10,000 records in DTOS(WHEN)+CODE order, shared and unlocked, in tables
+// of growing size: the cost of a step must not grow with the table.
+void BM_SharedPassBySize(benchmark::State& state) {
+  const std::string& name = filled_of(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = open_in_mode(name, kSharedUnlocked);
+    must(t->set_order(2), "order");
+    state.ResumeTiming();
+    int n = 0;
+    xb::Value v;
+    for (Status s = t->go_top(); !t->eof() && n < 10000; s = t->skip(1), ++n) must(t->get(2, &v), "get");
+    if (n != 10000) std::abort();
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+}
+
+// mode: 0 shared under the table lock, 1 exclusive, 2 shared without locks.
+void write_modes(benchmark::internal::Benchmark* b) {
+  b->ArgName("mode")->Arg(kSharedLocked)->Arg(kExclusive)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void read_modes(benchmark::internal::Benchmark* b) {
+  write_modes(b);
+  b->Arg(kSharedUnlocked);
+}
+
+BENCHMARK(BM_Append)->Apply(write_modes);
+BENCHMARK(BM_RandomSeeks)->Apply(read_modes);
+BENCHMARK(BM_OrderedPass)->Apply(read_modes);
+BENCHMARK(BM_IndexBuild50)->Apply(write_modes);
+BENCHMARK(BM_SharedPassBySize)
+    ->ArgName("records")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -266,21 +266,30 @@ std::string NtxIndex::adopt_page(uint32_t offset, const uint8_t* bytes) {
   return err;
 }
 
-// A miss reads the aligned group of pages around the one asked for: pages
-// that sit together in the file (a freshly built index) come in with one
-// read instead of one each.
+// A miss that continues the last read (a walk over pages that sit together
+// in the file, as a freshly built index has them) reads the aligned group of
+// pages around the one asked for: one read instead of one each.  Any other
+// miss reads its page alone, so that a walk over the scattered pages of an
+// index grown by inserts does not read and check pages nobody asked for.
 Status NtxIndex::load_page(uint32_t offset, Page** out) {
   if (offset % ntx::kPageSize == 0 && (*out = cached(offset)) != nullptr) return Status::Ok();
+  if (unlocked_read_) {
+    Status s = lock_for_miss();
+    if (!s.ok()) return s;
+  }
   std::string err = check_link("page", offset, file_size_, false);
   if (!err.empty()) return corrupt(err);
   constexpr uint32_t kGroup = kReadAhead * ntx::kPageSize;
-  uint32_t first = std::max<uint32_t>(offset / kGroup * kGroup, ntx::kPageSize);
+  bool group = next_read_ == 0 || offset == next_read_;
+  uint32_t first = group ? std::max<uint32_t>(offset / kGroup * kGroup, ntx::kPageSize) : offset;
+  uint32_t len = group ? kGroup - (first % kGroup) : ntx::kPageSize;
   read_buf_.resize(kGroup);
   size_t got = 0;
-  Status s = file_->read_at(first, read_buf_.data(), kGroup - (first % kGroup), &got);
+  Status s = file_->read_at(first, read_buf_.data(), len, &got);
   if (!s.ok()) return s;
   if (offset + uint64_t{ntx::kPageSize} > first + got)
     return corrupt("page at " + std::to_string(offset) + " is cut short");
+  next_read_ = static_cast<uint32_t>(first + got);
   for (uint32_t at = first; at + ntx::kPageSize <= first + got; at += ntx::kPageSize) {
     err = adopt_page(at, read_buf_.data() + (at - first));
     if (at == offset && !err.empty()) return corrupt("page at " + std::to_string(offset) + " " + err);

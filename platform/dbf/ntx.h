@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,6 +155,21 @@ class NtxIndex {
   // read or wrote it (update counter or File::change_mark moved).
   Status refresh_if_changed(bool* changed = nullptr);
 
+  // A shared reader's step without holding the file's lock throughout.
+  // begin_unlocked_read() reads the header's first bytes (one read) and
+  // answers *current true when the update counter, root and free list are
+  // those the cached pages were read under: the step may run on the cache,
+  // which is a consistent picture of the index as it was at the check.  A
+  // page the step lacks is read only after `lock` (which takes the file's
+  // read lock and does nothing else) succeeded and the header was found
+  // unchanged once more; if it moved, the read fails and stale() is true:
+  // the caller undoes the step and repeats it under the lock after
+  // refresh_if_changed().  end_unlocked_read() ends the mode and answers
+  // whether `lock` was taken (the caller releases it).
+  Status begin_unlocked_read(std::function<Status()> lock, bool* current);
+  bool end_unlocked_read();
+  bool stale() const { return stale_; }
+
   // Structural problems in plain text, empty if none: keys out of order,
   // record numbers of 0 or past max_recno, bad page links, leaves at
   // different depths, duplicate keys in a unique index.
@@ -181,6 +197,8 @@ class NtxIndex {
   static Status read_header(File* file, Header* h);
   void adopt(const Header& h);
   Status changed_on_disk(bool* changed);
+  Status header_current(bool* current);
+  Status lock_for_miss();
   Status write_header();
   Status load_page(uint32_t offset, Page** out);
   std::string adopt_page(uint32_t offset, const uint8_t* bytes);
@@ -242,6 +260,11 @@ class NtxIndex {
   size_t cached_pages_ = 0;
   std::vector<Page*> dirty_;  // cached pages not yet written
   std::vector<uint8_t> read_buf_;
+  uint32_t next_read_ = 0;  // the offset after the last page read from disk
+  bool unlocked_read_ = false;  // inside begin/end_unlocked_read()
+  bool read_locked_ = false;    // its lock taken on a miss
+  bool stale_ = false;
+  std::function<Status()> read_lock_;
 };
 
 }  // namespace dbf

@@ -18,6 +18,7 @@
 // written at once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -145,6 +146,9 @@ class DbfTable : public Table {
   Status release_record_locks(uint32_t keep);
   Status lock_index_files(LockKind kind);
   void unlock_index_files();
+  Status lock_index_byte(NtxIndex& index, LockKind kind);
+  Status lock_index_file(NtxIndex& index, LockKind kind);
+  void unlock_index_file(NtxIndex& index);
 
   // table_nav.cpp
   enum Start { kTop, kBottom, kCurrent };
@@ -158,6 +162,17 @@ class DbfTable : public Table {
   Status land_on_cursor();
   Status go_phantom();
   Status seek_key(const std::string& key, bool soft, bool last);
+  // What a step changes, to undo it when a shared reader must repeat the
+  // step under the index lock (kept in a member so that saving it at every
+  // step reuses its buffers).
+  struct NavState {
+    NtxCursor cursor{nullptr};
+    uint32_t recno = 0;
+    bool eof = true, synced = false;
+  };
+  void save_nav(NavState* st) const;
+  void restore(const NavState& st);
+  Status index_step(const std::function<Status()>& step);
 
   // table_orders.cpp
   int raw_key_field(const Order& o) const;
@@ -219,6 +234,7 @@ class DbfTable : public Table {
   std::vector<std::unique_ptr<Order>> orders_;
   int cur_order_ = 0;
   bool cursor_synced_ = false;
+  NavState nav_saved_;
 };
 
 }  // namespace dbf

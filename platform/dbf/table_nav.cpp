@@ -3,37 +3,60 @@
 //
 // Every move first writes the current record back.  A walk goes from
 // candidate to candidate (record numbers, or index entries) and loads each
-// record until one is visible.  In shared mode the index is read under a
-// shared lock of its file, after dropping pages another station changed.
+// record until one is visible.  In shared mode only the controlling index
+// is read, from its cached pages while its header shows them current (see
+// index_step).
 #include "platform/dbf/locate.h"
 #include "platform/dbf/table_impl.h"
 
 namespace dbf {
 
-namespace {
+void DbfTable::save_nav(NavState* st) const {
+  st->cursor = *orders_[cur_order_ - 1]->cursor;
+  st->recno = recno_;
+  st->eof = eof_;
+  st->synced = cursor_synced_;
+}
 
-// Holds the shared read lock of every index file while a walk reads them.
-class IndexReadGuard {
- public:
-  IndexReadGuard(bool needed, const std::function<Status()>& lock, std::function<void()> unlock)
-      : unlock_(std::move(unlock)) {
-    if (needed) {
-      status_ = lock();
-      held_ = status_.ok();
-    }
+void DbfTable::restore(const NavState& st) {
+  *orders_[cur_order_ - 1]->cursor = st.cursor;
+  if (st.eof) {
+    blank_record();
+    recno_ = st.recno;
+    eof_ = true;
+  } else {
+    position(st.recno);
   }
-  ~IndexReadGuard() {
-    if (held_) unlock_();
+  cursor_synced_ = st.synced;
+}
+
+// One step over the controlling index.  Owned, its pages are ours.  Shared,
+// the step runs on the cached pages when the index header shows nobody
+// changed the file since they were read, locking it only to read a page
+// the cache lacks; otherwise, or when the file changed before that lock,
+// the step runs under the lock after dropping the stale pages.  The other
+// indexes are not touched, and no lock outlives the step.
+Status DbfTable::index_step(const std::function<Status()>& step) {
+  if (owned()) return step();
+  NtxIndex& ix = *orders_[cur_order_ - 1]->index;
+  bool current = false;
+  // The lock taken on a cache miss must not drop pages the step is using:
+  // if the file changed, the step is repeated instead.
+  Status s = ix.begin_unlocked_read([&] { return lock_index_byte(ix, LockKind::kShared); }, &current);
+  if (!s.ok()) return s;
+  if (current) {
+    save_nav(&nav_saved_);
+    s = step();
+    bool stale = ix.stale();
+    if (ix.end_unlocked_read()) unlock_index_file(ix);
+    if (!stale) return s;
+    restore(nav_saved_);
   }
-  const Status& status() const { return status_; }
-
- private:
-  std::function<void()> unlock_;
-  Status status_;
-  bool held_ = false;
-};
-
-}  // namespace
+  if (!(s = lock_index_file(ix, LockKind::kShared)).ok()) return s;
+  s = step();
+  unlock_index_file(ix);
+  return s;
+}
 
 Status DbfTable::visible(bool* ok) {
   *ok = true;
@@ -65,6 +88,12 @@ Status DbfTable::go_phantom() {
 // Loads the record under the cursor; false when the cursor is off the ends.
 Status DbfTable::land_on_cursor() {
   NtxCursor& c = *orders_[cur_order_ - 1]->cursor;
+  // Shared, the count only grows: it is read again only when an entry
+  // points past the one known (another station appended since).
+  if (c.recno() > count_) {
+    Status s = refresh_count();
+    if (!s.ok()) return s;
+  }
   if (c.recno() == 0 || c.recno() > count_)
     return corrupt("index " + orders_[cur_order_ - 1]->info.path + " points to record " +
                    std::to_string(c.recno()) + " past the table's end");
@@ -92,24 +121,26 @@ Status DbfTable::sync_cursor(bool* exact) {
 
 Status DbfTable::walk(int dir, Start start, bool* found) {
   *found = false;
-  Status s = refresh_count();
-  if (!s.ok()) return s;
   if (cur_order_ == 0) return walk_records(dir, start, found);
-  IndexReadGuard guard(!owned(), [&] { return lock_index_files(LockKind::kShared); },
-                       [&] { unlock_index_files(); });
-  if (!guard.status().ok()) return guard.status();
   if (start == kCurrent && eof_ && dir > 0) return Status::Ok();
-  if (!(s = start_cursor(dir, start)).ok()) return s;
-  return walk_cursor(dir, found);
+  return index_step([&] {
+    *found = false;
+    Status s = start_cursor(dir, start);
+    return s.ok() ? walk_cursor(dir, found) : s;
+  });
 }
 
+// The count is read again where the walk would stop at the end known
+// (or start from it), so that another station's appends are walked on.
 Status DbfTable::walk_records(int dir, Start start, bool* found) {
+  Status s = start == kBottom || (start == kCurrent && eof_) ? refresh_count() : Status::Ok();
+  if (!s.ok()) return s;
   int64_t r = start == kTop      ? 1
               : start == kBottom ? count_
               : eof_             ? (dir < 0 ? int64_t(count_) : int64_t(count_) + 1)
                                  : int64_t(recno_) + dir;
-  Status s;
-  for (; s.ok() && r >= 1 && r <= int64_t(count_); r += dir) {
+  for (; s.ok() && r >= 1; r += dir) {
+    if (r > int64_t(count_) && (!(s = refresh_count()).ok() || r > int64_t(count_))) break;
     position(uint32_t(r));
     s = visible(found);
     if (*found) return s;
@@ -210,9 +241,8 @@ Status DbfTable::seek(const xb::Value& value, bool soft, bool last) {
 
 Status DbfTable::seek_key(const std::string& key, bool soft, bool last) {
   found_ = bof_ = false;
-  Status s = refresh_count();
   bool vis = false;
-  if (s.ok()) s = seek_cursor(key, last, &vis);
+  Status s = index_step([&] { return seek_cursor(key, last, &vis); });
   if (!s.ok()) return s;
   if (!vis || (!found_ && !soft)) return go_phantom();
   cursor_synced_ = true;
@@ -223,9 +253,7 @@ Status DbfTable::seek_key(const std::string& key, bool soft, bool last) {
 // The first (last) visible entry from where the key would be; found_ when
 // its key starts with the one sought.
 Status DbfTable::seek_cursor(const std::string& key, bool last, bool* vis) {
-  IndexReadGuard guard(!owned(), [&] { return lock_index_files(LockKind::kShared); },
-                       [&] { unlock_index_files(); });
-  if (!guard.status().ok()) return guard.status();
+  *vis = found_ = false;
   NtxCursor& c = *orders_[cur_order_ - 1]->cursor;
   bool hit = false;
   Status s = last ? c.seek_last(key, true, &hit) : c.seek(key, true, &hit);

@@ -334,20 +334,32 @@ Status DbfTable::unlock() {
   return s.ok() ? t : s;
 }
 
+// Index locks are held for microseconds by a writer: worth a short wait.
+Status DbfTable::lock_index_byte(NtxIndex& index, LockKind kind) {
+  Status s;
+  for (int tries = 0; tries < 400; ++tries) {
+    s = index.file()->lock_range(kIndexLock, 1, kind);
+    if (s.code() != Status::kLocked) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return s;
+}
+
+// Cached pages are ours while the table is owned; otherwise stale ones are
+// dropped once the lock is held.
+Status DbfTable::lock_index_file(NtxIndex& index, LockKind kind) {
+  Status s = lock_index_byte(index, kind);
+  if (s.ok() && !owned() && !(s = index.refresh_if_changed()).ok()) unlock_index_file(index);
+  return s;
+}
+
+void DbfTable::unlock_index_file(NtxIndex& index) { index.file()->unlock_range(kIndexLock, 1); }
+
 Status DbfTable::lock_index_files(LockKind kind) {
   for (size_t i = 0; i < orders_.size(); ++i) {
-    File* f = orders_[i]->index->file();
-    Status s;
-    // Index locks are held for microseconds by a writer: worth a short wait.
-    for (int tries = 0; tries < 400; ++tries) {
-      s = f->lock_range(kIndexLock, 1, kind);
-      if (s.code() != Status::kLocked) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // Cached pages are ours while the table is owned; otherwise drop stale ones.
-    if (s.ok() && !owned()) s = orders_[i]->index->refresh_if_changed();
+    Status s = lock_index_file(*orders_[i]->index, kind);
     if (!s.ok()) {
-      for (size_t j = 0; j <= i; ++j) orders_[j]->index->file()->unlock_range(kIndexLock, 1);
+      for (size_t j = 0; j < i; ++j) unlock_index_file(*orders_[j]->index);
       return s;
     }
   }
@@ -356,7 +368,7 @@ Status DbfTable::lock_index_files(LockKind kind) {
 }
 
 void DbfTable::unlock_index_files() {
-  for (auto& o : orders_) o->index->file()->unlock_range(kIndexLock, 1);
+  for (auto& o : orders_) unlock_index_file(*o->index);
   index_locked_ = false;
 }
 
