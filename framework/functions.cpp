@@ -19,6 +19,7 @@
 #include "framework/session/vsolbeg.h"
 #include "framework/session/xparam.h"
 #include "framework/commands/xsales.h"
+#include "framework/commands/xtools.h"
 
 namespace vd {
 
@@ -53,6 +54,7 @@ void register_framework_functions(xb::Registry& r) {
   register_extfuncs_xml(r);
   register_extfuncs_text(r);
   register_extfuncs_net(r);
+  register_xtools_functions(r);  // outside programs, e-mail
 }
 
 }  // namespace vd
