@@ -90,14 +90,20 @@ bool H_DOS(const xb::Value& command, bool clear, bool echo) {
     s.clear(s.whole(), c.color());
     s.set_cursor(0, 0);
   }
+  const std::string echo_line = product_name() + " - " + current_folder() + ">" + shown;
   if (echo) {
-    c.write(product_name() + " - " + current_folder() + ">" + shown);
+    c.write(echo_line);
     s.set_cursor(s.cursor_row() + 1, 0);
   }
   const std::string prompt = text_var("H_MESANYKEY") + "...";
   const bool real = !dynamic_cast<con::VirtualBackend*>(&c.backend()) && isatty(STDIN_FILENO);
   int rc = -1;
   c.lend_terminal([&] {
+    // The lent terminal shows what the program's screen showed: blank,
+    // white on black, and the command echoed.
+    if (real && clear) std::fputs("\033[0m\033[H\033[2J", stdout);
+    if (real && echo) std::fputs((echo_line + "\r\n").c_str(), stdout);
+    std::fflush(stdout);
     rc = run_program(argv);
     if (clear && real) await_key_on_terminal(prompt);
   });
