@@ -69,11 +69,36 @@ void await_key_on_terminal(const std::string& prompt) {
   if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
+// The screen, colours and cursor as they were before the program.
 struct ScreenState {
+  explicit ScreenState(con::Console& c)
+      : cells(c.screen().save(c.screen().whole())), colors(c.colors().to_string()),
+        row(c.screen().cursor_row()), col(c.screen().cursor_col()), shape(c.screen().cursor_shape()) {}
+  void put_back(con::Console& c) const {
+    c.screen().restore(c.screen().whole(), cells);
+    c.set_colors(colors);
+    c.screen().set_cursor(row, col);
+    c.screen().set_cursor_shape(shape);
+    c.refresh();
+  }
   std::string cells, colors;
   int row = 0, col = 0;
   con::CursorShape shape = con::CursorShape::Normal;
 };
+
+// The program's screen before the run: blank white on black, the command.
+void prepare_screen(con::Console& c, bool clear, bool echo, const std::string& echo_line) {
+  con::Screen& s = c.screen();
+  if (clear) {
+    c.set_colors("W/N");
+    s.clear(s.whole(), c.color());
+    s.set_cursor(0, 0);
+  }
+  if (echo) {
+    c.write(echo_line);
+    s.set_cursor(s.cursor_row() + 1, 0);
+  }
+}
 
 }  // namespace
 
@@ -82,25 +107,14 @@ bool H_DOS(const xb::Value& command, bool clear, bool echo) {
   std::vector<std::string> argv = command_argv(command, &shown);
   if (argv.empty()) return false;
   con::Console& c = con::console();
-  con::Screen& s = c.screen();
-  ScreenState saved{s.save(s.whole()), c.colors().to_string(), s.cursor_row(), s.cursor_col(),
-                    s.cursor_shape()};
-  if (clear) {
-    c.set_colors("W/N");
-    s.clear(s.whole(), c.color());
-    s.set_cursor(0, 0);
-  }
+  const ScreenState saved(c);
   const std::string echo_line = product_name() + " - " + current_folder() + ">" + shown;
-  if (echo) {
-    c.write(echo_line);
-    s.set_cursor(s.cursor_row() + 1, 0);
-  }
+  prepare_screen(c, clear, echo, echo_line);
   const std::string prompt = text_var("H_MESANYKEY") + "...";
   const bool real = !dynamic_cast<con::VirtualBackend*>(&c.backend()) && isatty(STDIN_FILENO);
   int rc = -1;
   c.lend_terminal([&] {
-    // The lent terminal shows what the program's screen showed: blank,
-    // white on black, and the command echoed.
+    // The lent terminal shows what the program's screen showed.
     if (real && clear) std::fputs("\033[0m\033[H\033[2J", stdout);
     if (real && echo) std::fputs((echo_line + "\r\n").c_str(), stdout);
     std::fflush(stdout);
@@ -111,13 +125,7 @@ bool H_DOS(const xb::Value& command, bool clear, bool echo) {
     c.write(prompt);
     c.inkey(con::Wait::forever(), con::INKEY_KEYBOARD);
   }
-  if (clear) {
-    s.restore(s.whole(), saved.cells);
-    c.set_colors(saved.colors);
-    s.set_cursor(saved.row, saved.col);
-    s.set_cursor_shape(saved.shape);
-    c.refresh();
-  }
+  if (clear) saved.put_back(c);
   return rc >= 0;
 }
 

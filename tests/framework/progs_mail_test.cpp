@@ -138,7 +138,8 @@ MailMessage message(const std::string& server) {
 
 TEST(ProgsMail, AcceptedMessageCarriesEverything) {
   StandInSmtp smtp(StandInSmtp::Refuse::None);
-  const std::string attach = std::filesystem::temp_directory_path() / "vdrem_progs_mail.bin";
+  const std::string name = "vdrem_mail_" + std::to_string(getpid()) + ".bin";
+  const std::string attach = std::filesystem::temp_directory_path() / name;
   std::ofstream(attach, std::ios::binary) << std::string("PDF\0\x01\xFF binar", 12);
   MailMessage m = message(smtp.server());
   m.attachment = attach;
@@ -167,7 +168,7 @@ TEST(ProgsMail, AcceptedMessageCarriesEverything) {
   EXPECT_NE(d.find("Cc: c@example.ro\n"), std::string::npos);
   EXPECT_EQ(d.find("ascuns"), std::string::npos) << "a blind copy is not in the header";
   EXPECT_NE(d.find("Subject: =?UTF-8?B?RmFjdHVyYSDEgw==?=\n"), std::string::npos) << d;
-  EXPECT_NE(d.find("filename=\"vdrem_progs_mail.bin\""), std::string::npos);
+  EXPECT_NE(d.find("filename=\"" + name + "\""), std::string::npos);
   EXPECT_NE(d.find("UERGAAH/IGJpbmFy"), std::string::npos) << "the attachment in base64";
   size_t text = d.find("Content-Transfer-Encoding: base64\n\n");
   ASSERT_NE(text, std::string::npos);
