@@ -29,9 +29,11 @@ enum class QuoteFor {
 std::optional<std::string> quote_argument(std::string_view text, QuoteFor target);
 
 // --- Starting programs ----------------------------------------------------------------
-// Runs argv[0] (looked up on PATH) with the arguments and waits for it;
-// the exit status, -1 when it could not be started, 128 + n when signal n
-// ended it.
+// Runs argv[0] with the arguments and waits for it; the exit status, -1
+// when it could not be started, 128 + n when signal n ended it.  A name
+// without a folder is looked up on PATH without its entries for the
+// current folder (empty, ".", relative), and the program gets that PATH
+// too: a script lying in the current folder runs only when named with it.
 int run_program(const std::vector<std::string>& argv);
 
 // H_DOS: a text is a shell command line (the caller's own, run by

@@ -3,7 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 
 #include "framework/commands/xtools.h"
 
@@ -65,17 +68,71 @@ std::optional<std::string> quote_argument(std::string_view text, QuoteFor target
   return std::nullopt;
 }
 
+namespace {
+
+// PATH without the entries that mean the current folder (empty, ".", any
+// relative folder): a program or script lying in the current folder runs
+// only when it is named with its folder.
+std::vector<std::string> search_folders() {
+  std::vector<std::string> out;
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t from = 0;
+  for (;;) {
+    size_t colon = all.find(':', from);
+    std::string dir = all.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (!dir.empty() && dir[0] == '/') out.push_back(dir);
+    if (colon == std::string::npos) return out;
+    from = colon + 1;
+  }
+}
+
+std::string join_folders(const std::vector<std::string>& dirs) {
+  std::string out;
+  for (const std::string& d : dirs) out += (out.empty() ? "" : ":") + d;
+  return out;
+}
+
+// The program file: a name with a folder as given, else the first
+// executable on the search folders; "" when none.
+std::string program_file(const std::string& name, const std::vector<std::string>& dirs) {
+  if (name.find('/') != std::string::npos) return name;
+  for (const std::string& d : dirs) {
+    std::string f = d + "/" + name;
+    if (access(f.c_str(), X_OK) == 0) return f;
+  }
+  return "";
+}
+
+// The environment of the child, with the cleaned PATH.
+std::vector<std::string> child_environment(const std::vector<std::string>& dirs) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
+  env.push_back("PATH=" + join_folders(dirs));
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
 int run_program(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return -1;
-  std::vector<std::string> copy = argv;
-  std::vector<char*> args;
-  for (std::string& a : copy) {
+  for (const std::string& a : argv)
     if (a.find('\0') != std::string::npos) return -1;
-    args.push_back(a.data());
-  }
-  args.push_back(nullptr);
+  const std::vector<std::string> dirs = search_folders();
+  const std::string file = program_file(argv[0], dirs);
+  if (file.empty()) return -1;
+  std::vector<std::string> args = argv, env = child_environment(dirs);
+  std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(env);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, file.c_str(), nullptr, nullptr, arg_ptrs.data(), env_ptrs.data()) != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;

@@ -115,5 +115,27 @@ TEST_F(ProgsDos, ScreenIsLentAndPutBack) {
   EXPECT_TRUE(vb.script_empty());
 }
 
+// A site script in the current folder runs only when it is named with its
+// folder, even when PATH would look in the current folder.
+TEST_F(ProgsDos, ScriptInTheCurrentFolderRunsOnlyWhenNamed) {
+  virtual_console();
+  {
+    std::ofstream f(dir_ + "vdsite");
+    f << "#!/bin/sh\ntouch RAN\n";
+  }
+  fs::permissions(dir_ + "vdsite", fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  for (const std::string& path : {":" + saved, ".:" + saved, saved + ":", "bin:" + saved}) {
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(rt.eval("H_DOS({'vdsite'}, .F.)").logical()) << path;
+    EXPECT_TRUE(rt.eval("H_DOS('vdsite 2>/dev/null', .F.)").logical()) << path;
+    EXPECT_FALSE(fs::exists(dir_ + "RAN")) << path;
+  }
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(rt.eval("H_DOS({'./vdsite'}, .F.)").logical());
+  EXPECT_TRUE(fs::exists(dir_ + "RAN"));
+}
+
 }  // namespace
 }  // namespace vd
