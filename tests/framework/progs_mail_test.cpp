@@ -42,7 +42,7 @@ std::string unbase64(const std::string& in) {
 class StandInSmtp {
  public:
   enum class Refuse { None, Auth, Rcpt, Data };
-  explicit StandInSmtp(Refuse refuse) : refuse_(refuse) {
+  explicit StandInSmtp(Refuse refuse, bool offer_tls = false) : refuse_(refuse), offer_tls_(offer_tls) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -95,7 +95,9 @@ class StandInSmtp {
         commands_.push_back(l);
       }
       std::string verb = l.substr(0, 4);
-      if (verb == "EHLO") say(c, "250-stand-in\r\n250 AUTH PLAIN\r\n");
+      if (verb == "EHLO") say(c, offer_tls_ ? "250-stand-in\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n"
+                                            : "250-stand-in\r\n250 AUTH PLAIN\r\n");
+      else if (l == "STARTTLS") say(c, "454 TLS not available due to temporary reason\r\n");
       else if (verb == "AUTH") {
         if (l == "AUTH PLAIN") {
           say(c, "334 \r\n");
@@ -123,6 +125,7 @@ class StandInSmtp {
   }
 
   Refuse refuse_;
+  bool offer_tls_ = false;
   int fd_ = -1;
   int port_ = 0;
   std::thread thread_;
@@ -221,6 +224,18 @@ TEST(ProgsMail, RefusalsFailAndNeverShowTheCredentials) {
       close(s);
     }
   }
+}
+
+// A server that offers STARTTLS is asked for it before anything else; this
+// one cannot start it, so the message goes on as the server allows.
+TEST(ProgsMail, TlsIsAskedForWhereTheServerOffersIt) {
+  StandInSmtp smtp(StandInSmtp::Refuse::None, true);
+  std::string error;
+  EXPECT_TRUE(send_mail(message(smtp.server()), &error)) << error;
+  std::vector<std::string> cmds = smtp.commands();
+  ASSERT_GE(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].substr(0, 4), "EHLO");
+  EXPECT_EQ(cmds[1], "STARTTLS");
 }
 
 }  // namespace
