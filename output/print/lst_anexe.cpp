@@ -109,9 +109,8 @@ std::string row(const std::string& a, const std::string& b, const std::string& c
   return v + pad(a, kName) + v + pad(b, kSize, true) + v + pad(c, kDate) + v + pad(d, kTime) + v;
 }
 
-std::vector<std::string> listing_lines(const std::string& folder, const std::vector<Entry>& rows) {
-  std::vector<std::string> out{"Catalog anexe: " + X_FILERIGHT(folder, 120), "", rule('\xDA', '\xC2', '\xBF'),
-                               row("Nume fisier/ catalog", "Dimensiune", "Data", "Ora"),
+std::vector<std::string> listing_lines(const std::vector<Entry>& rows) {
+  std::vector<std::string> out{rule('\xDA', '\xC2', '\xBF'), row("Nume fisier/ catalog", "Dimensiune", "Data", "Ora"),
                                rule('\xC3', '\xC5', '\xB4')};
   for (const Entry& e : rows)
     out.push_back(row(e.name, e.folder ? "<DIR>" : grouped(e.size), dmy(e.date), e.time));
@@ -122,10 +121,10 @@ std::vector<std::string> listing_lines(const std::string& folder, const std::vec
 
 // The lines, with the table heading again on a page the rows go on to.
 void print_lines(const Value& job, const std::vector<std::string>& lines) {
-  const std::vector<std::string> heading(lines.begin() + 2, lines.begin() + 5);
+  const std::vector<std::string> heading(lines.begin(), lines.begin() + 3);
   H_NEWPG(job, std::nullopt, true);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (H_NEWPG(job, 1, true) && i >= heading.size() + 2 && i + 2 < lines.size())
+    if (H_NEWPG(job, 1, true) && i >= heading.size() && i + 2 < lines.size())
       for (const std::string& h : heading) {
         print_at(PROW() + 1, H_PGOFFSET(job));
         H_PDEVOUT(Value(h));
@@ -135,11 +134,13 @@ void print_lines(const Value& job, const std::vector<std::string>& lines) {
   }
 }
 
-bool print_listing(const std::vector<std::string>& lines) {
+bool print_listing(const std::string& folder, const std::vector<std::string>& lines) {
   NewPrintArgs a;
   a.page_len = Value::num(0);
+  a.titles = Value::array({Value(""), Value("Continut catalog anexe"), Value("Catalog anexe: " + X_FILERIGHT(folder, 120)),
+                           Value("")});
   Value job = H_NEWPRINT("", "ANXLST", "Continut catalog anexe", a);
-  job_slot(job, PJ_WIDTH) = Value::num(static_cast<double>(lines[2].size()));
+  job_slot(job, PJ_WIDTH) = Value::num(static_cast<double>(lines[0].size()));
   Value body = native_block([lines](xb::Runtime&, std::span<Value> args) {
     if (args.empty()) return Value(false);
     print_lines(args[0], lines);
@@ -167,7 +168,7 @@ bool LIST_ANEXE(const std::string& folder, std::string& error) {
     fs::remove(table, ec);
     return error = "Fisierul temporar nu s-a putut crea!", false;
   }
-  bool ok = print_listing(listing_lines(folder, rows));
+  bool ok = print_listing(folder, listing_lines(rows));
   fs::remove(table, ec);
   return ok;
 }

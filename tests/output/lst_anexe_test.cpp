@@ -46,7 +46,7 @@ TEST_F(AnexeTest, FoldersFirstThenFilesBoxedWithTheCount) {
   ASSERT_TRUE(ok) << error;
   EXPECT_EQ(error, "");
   const std::string got = listing("ANXLST");
-  const char* in_order[] = {"Catalog anexe: " , "\xDA\xC4", "\xB3Nume fisier/ catalog", "\xC3\xC4",
+  const char* in_order[] = {"Continut catalog anexe", "Catalog anexe: ", "\xDA\xC4", "\xB3Nume fisier/ catalog", "\xC3\xC4",
                             "\xB3" "Alfa ", "<DIR>", "\xB3zeta ", "<DIR>", "\xB3" "b & c.txt ", "3\xB3",
                             "\xB3" "contract.pdf ", "1,234,567\xB3", "\xB3legatura ", "\xC0\xC4",
                             "Nr.total fisiere/ cataloage: 5"};
@@ -73,6 +73,26 @@ TEST_F(AnexeTest, MissingFolderOrWorkTableSaySo) {
                                          std::vector<std::string>(kIndexSlots), "", "W", {}});
   EXPECT_FALSE(LIST_ANEXE(anexe, error));
   EXPECT_EQ(error, "Fisierul temporar nu s-a putut crea!");
+}
+
+// A folder longer than a page: the box's heading comes again on the next
+// page, and the count still covers every entry.
+TEST_F(AnexeTest, TheHeadingComesAgainOnEachPage) {
+  const std::string many = dir + "MULTE/";
+  fs::create_directories(many);
+  for (int i = 0; i < 90; ++i) std::ofstream(many + "f" + std::to_string(100 + i) + ".txt") << i;
+  keys("\"DISC\" Enter");
+  std::string error;
+  ASSERT_TRUE(LIST_ANEXE(many, error)) << error;
+  const std::string got = listing("ANXLST");
+  size_t headings = 0;
+  for (size_t p = got.find("\xB3Nume fisier/ catalog"); p != std::string::npos;
+       p = got.find("\xB3Nume fisier/ catalog", p + 1))
+    ++headings;
+  EXPECT_GE(headings, 2u) << visible(got);
+  EXPECT_NE(got.find("\f"), std::string::npos);
+  EXPECT_NE(got.find("f189.txt"), std::string::npos);
+  EXPECT_NE(got.find("Nr.total fisiere/ cataloage: 90"), std::string::npos);
 }
 
 }  // namespace
