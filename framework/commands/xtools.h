@@ -1,6 +1,6 @@
 // Outside programs: the shell (H_DOS), the station-side helper vPUNTE that
 // runs commands on the user's Windows desktop (H_RUNVPUNTE, H_STFILEEX),
-// e-mail (H_TRIMITEREMAIL), web addresses (X_WWWRUND), and the Windows-only services that a Linux
+// e-mail (H_TRIMITEREMAIL), and the Windows-only services that a Linux
 // station answers with a message (OLE automation, the console font).
 //
 // Nothing here builds a command line out of values by pasting them: an
@@ -67,7 +67,6 @@ struct MailMessage {
 bool send_mail(const MailMessage& m, std::string* error = nullptr);
 
 // --- The rest -------------------------------------------------------------------------
-void X_WWWRUND(const std::string& url);
 
 void register_xtools_functions(xb::Registry& r);
 

@@ -1,6 +1,5 @@
 // The services a Linux station answers itself: OLE automation refused with
-// the message, the console font's shape, and web addresses handed to the
-// site's "RUND" command.
+// the message, and the console font's shape.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,17 +16,13 @@ class ProgsMisc : public test::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    test::DatabaseSpec spec;
-    spec.commands.push_back({"RUND", "Deschide", "X_SEEN := X_1[1] + '|' + X_1[2]"});
-    start(spec);
+    start();
     Prompts p;
     p.message = [this](int level, const std::string& text, std::optional<double>) {
       shown_ += std::to_string(level) + ":" + text + "\n";
       return std::string(" ");
     };
     install_prompts(p);
-    rt().make_public("X_SEEN");
-    rt().assign("X_SEEN", Value(""));
   }
   void TearDown() override {
     reset_prompts();
@@ -53,24 +48,6 @@ TEST_F(ProgsMisc, WindowsOnlyServicesSayWhereTheyWork) {
   EXPECT_TRUE(font.arr()[1].is_array());
   EXPECT_EQ(font.arr()[4].str(), "");
   EXPECT_FALSE(rt().eval("SETCONSOLEFONT(GETCONSOLEFONT())").logical());
-}
-
-TEST_F(ProgsMisc, WebAddressGoesToTheSiteCommandWithTheBrowser) {
-  const char* old = std::getenv("H_EXEHTM");
-  std::string saved = old ? old : "";
-  struct Case {
-    const char* browser;
-    std::string seen;
-  } cases[] = {{nullptr, "iexplore|www.exemplu.ro"}, {"firefox", "firefox|www.exemplu.ro"}};
-  for (const Case& c : cases) {
-    if (c.browser) setenv("H_EXEHTM", c.browser, 1);
-    else unsetenv("H_EXEHTM");
-    rt().assign("X_SEEN", Value(""));
-    rt().eval("X_WWWRUND('www.exemplu.ro')");
-    EXPECT_EQ(rt().eval("X_SEEN").str(), c.seen);
-  }
-  if (old) setenv("H_EXEHTM", saved.c_str(), 1);
-  else unsetenv("H_EXEHTM");
 }
 
 }  // namespace

@@ -13,8 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::slurp;
-using test::visible;
 using xb::Value;
+
+// Box and control bytes made readable, for a failing comparison.
+std::string visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\n' || (c >= 32 && c < 127)) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    }
+  }
+  return out;
+}
 
 class AnexeTest : public test::PrintTest {
  protected:
