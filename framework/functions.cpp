@@ -11,6 +11,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/commands/htools_numbers.h"
 #include "framework/commands/htools_texts.h"
+#include "framework/commands/xtools.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/commands/prgexec.h"
@@ -19,7 +20,6 @@
 #include "framework/session/vsolbeg.h"
 #include "framework/session/xparam.h"
 #include "framework/commands/xsales.h"
-#include "framework/commands/xtools.h"
 
 namespace vd {
 
@@ -42,6 +42,7 @@ void register_framework_functions(xb::Registry& r) {
   register_hlog_functions(r);
   register_journal_functions(r);
   register_xparam_functions(r);
+  register_xtools_functions(r);  // outside programs, e-mail
   register_xsales_functions(r);
   register_herror_functions(r);
   register_prgexec_functions(r);
@@ -54,7 +55,6 @@ void register_framework_functions(xb::Registry& r) {
   register_extfuncs_xml(r);
   register_extfuncs_text(r);
   register_extfuncs_net(r);
-  register_xtools_functions(r);  // outside programs, e-mail
 }
 
 }  // namespace vd
