@@ -11,6 +11,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/commands/htools_numbers.h"
 #include "framework/commands/htools_texts.h"
+#include "framework/commands/xtools.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/commands/prgexec.h"
@@ -43,6 +44,7 @@ void register_framework_functions(xb::Registry& r) {
   register_hlog_functions(r);
   register_journal_functions(r);
   register_xparam_functions(r);
+  register_xtools_functions(r);  // outside programs, e-mail
   register_xsales_functions(r);
   register_herror_functions(r);
   register_prgexec_functions(r);

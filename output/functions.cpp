@@ -9,6 +9,7 @@ void register_xmlexport_functions(xb::Registry& r);
 void register_viewer_functions(xb::Registry& r);
 void register_editor_functions(xb::Registry& r);
 void register_calendar_functions(xb::Registry& r);
+void register_list_anexe(xb::Registry& r);  // the attachments-folder listing
 
 void register_output_functions(xb::Registry& r) {
   register_print_functions(r);
@@ -17,6 +18,7 @@ void register_output_functions(xb::Registry& r) {
   register_viewer_functions(r);
   register_editor_functions(r);
   register_calendar_functions(r);
+  register_list_anexe(r);
 }
 
 }  // namespace vd
