@@ -52,8 +52,6 @@ bool H_RUNVPUNTE(const std::string& name, const std::string& command, const std:
                  double timeout, std::string& result, bool show_error);
 // Whether the file exists on the desktop side (through vPUNTE).
 bool H_STFILEEX(const std::string& path, std::string& error, bool show_error);
-// The path as the desktop sees it (drive mappings, separators).
-std::string desktop_path(const std::string& path);
 // How long vPUNTE has to pick an order up before it counts as absent, and
 // the poll interval (tests shorten them).
 void set_vpunte_timing(double pickup_seconds, double poll_seconds);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/commands/xtools.h"
+#include "framework/paths/paths.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/prompts.h"
@@ -112,7 +113,7 @@ std::optional<std::string> script_text(const Exchange& x, const std::string& com
     if (c == '"') c = '\'';
   auto t = quote_argument(shown, QuoteFor::BatchText);
   auto s = quote_argument(stamp, QuoteFor::BatchText);
-  auto r = quote_argument(desktop_path(x.rez), QuoteFor::BatchArg);
+  auto r = quote_argument(H_STPATH(x.rez), QuoteFor::BatchArg);
   for (unsigned char c : command)
     if (c < 0x20) return std::nullopt;  // one command, on one line
   if (!t || !s || !r || trim(command).empty()) return std::nullopt;
@@ -123,7 +124,7 @@ std::optional<std::string> script_text(const Exchange& x, const std::string& com
 }
 
 std::string order_text(const Exchange& x) {
-  return "[RUN]\r\nMODE=/MIN\r\nDIRECTORY=\r\nEXE=" + desktop_path(x.bat) + "\r\nPARAMETERS=\r\n";
+  return "[RUN]\r\nMODE=/MIN\r\nDIRECTORY=\r\nEXE=" + H_STPATH(x.bat) + "\r\nPARAMETERS=\r\n";
 }
 
 // Waits for the result file; "" when it came, else the error.
@@ -212,27 +213,6 @@ void set_vpunte_timing(double pickup_seconds, double poll_seconds) {
   g_poll = poll_seconds;
 }
 
-std::string desktop_path(const std::string& path) {
-  std::error_code ec;
-  std::string full = fs::absolute(fs::path(path), ec).lexically_normal().string();
-  std::string best_folder;
-  char best = 0;
-  for (char d = 'A'; d <= 'Z'; ++d) {
-    const char* v = std::getenv(std::string(1, d).c_str());
-    if (!v || !*v) continue;
-    std::string folder = fs::path(v).lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    bool inside = full == folder || full.rfind(folder == "/" ? folder : folder + "/", 0) == 0;
-    if (inside && folder.size() > best_folder.size()) best_folder = folder, best = d;
-  }
-  std::string out = best ? std::string(1, best) + ":" + full.substr(best_folder == "/" ? 0 : best_folder.size())
-                         : full;
-  const bool linux_desktop = lower(H_STOS()).find("linux") != std::string::npos;
-  for (char& c : out)
-    if (c == '/' || c == '\\') c = linux_desktop ? '/' : '\\';
-  return out;
-}
-
 bool H_RUNVPUNTE(const std::string& name, const std::string& command, const std::string& title, double timeout,
                  std::string& result, bool show_error) {
   bool ok = run(name, command, title, timeout, result);
@@ -245,7 +225,7 @@ bool H_STFILEEX(const std::string& path, std::string& error, bool show_error) {
   const std::string list = catalog_path(catalog_entry("tmp")) + "DIR_" + H_STATID() + ".TXT";
   H_SAFEERASE(list);
   auto target = quote_argument(path, QuoteFor::BatchArg);
-  auto out = quote_argument(desktop_path(list), QuoteFor::BatchArg);
+  auto out = quote_argument(H_STPATH(list), QuoteFor::BatchArg);
   std::string result;
   bool ok = target && out &&
             run(helper_name(), "dir " + *target + " /b >" + *out, "Verificare " + name, 3, result);

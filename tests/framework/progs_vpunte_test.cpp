@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "framework/commands/xtools.h"
+#include "framework/paths/paths.h"
 #include "tests/framework/program_fixture.h"
 
 namespace vd {
@@ -262,7 +263,7 @@ TEST_F(VpunteTest, DesktopPathTakesTheLongestDriveMapping) {
     if (!c.stos && want.find(':') == std::string::npos)
       for (char& ch : want)
         if (ch == '/') ch = '\\';
-    EXPECT_EQ(desktop_path(c.path), want) << c.path;
+    EXPECT_EQ(H_STPATH(c.path), want) << c.path;
   }
 }
 
