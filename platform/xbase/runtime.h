@@ -168,7 +168,7 @@ class Runtime {
   // --- Call stack ------------------------------------------------------
   class FrameGuard {
    public:
-    FrameGuard(Runtime& rt, std::string name, int line = 0);
+    FrameGuard(Runtime& rt, std::string_view name, int line = 0);
     ~FrameGuard();
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
@@ -176,8 +176,9 @@ class Runtime {
    private:
     Runtime& rt_;
   };
-  const std::vector<Frame>& frames() const { return frames_; }
-  Frame* top_frame() { return frames_.empty() ? nullptr : &frames_.back(); }
+  // Innermost last.
+  std::span<const Frame> frames() const { return {frames_.data(), depth_}; }
+  Frame* top_frame() { return depth_ == 0 ? nullptr : &frames_[depth_ - 1]; }
   std::string procname(int level) const;  // 0 = innermost; "" past the end
   int procline(int level) const;
 
@@ -204,7 +205,10 @@ class Runtime {
   Registry registry_;
   Settings settings_;
   Value error_block_;
+  // Frames past depth_ are kept for the next calls: a call then reuses a
+  // name's storage instead of building a string.
   std::vector<Frame> frames_;
+  size_t depth_ = 0;
   FieldResolver* fields_ = nullptr;
   uint64_t var_generation_ = 1;
   struct Cache;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/xbase/operators.h"
+
 namespace xb {
 
 namespace {
@@ -42,6 +44,19 @@ class RunGuard {
 }
 
 bool both_numbers(const Value* sp) { return sp[-2].is_number() && sp[-1].is_number(); }
+
+// Within the length limit; past it the operator raises its overflow error.
+bool both_strings(const Value* sp) {
+  return sp[-2].is_string() && sp[-1].is_string() &&
+         sp[-2].str().size() + sp[-1].str().size() <= ops::kMaxString;
+}
+
+// The left operand is the stack's own copy, so a chain a+b+c grows one
+// string instead of making a new one at every "+".
+void append_string(std::string& left, const std::string& right) {
+  if (left.capacity() < left.size() + right.size()) left.reserve(std::max(2 * left.size(), left.size() + right.size()));
+  left.append(right);
+}
 
 void set_number(Value& slot, double v, int dec) {
   slot.number() = Number{v, 0, static_cast<int16_t>(std::min(dec, 30))};
@@ -134,6 +149,8 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
       case Op::ADD:
         if (both_numbers(sp)) {
           set_number(sp[-2], sp[-2].n() + sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
+        } else if (both_strings(sp)) {
+          append_string(sp[-2].str(), sp[-1].str());
         } else {
           sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
         }
