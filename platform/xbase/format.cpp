@@ -94,7 +94,8 @@ std::string str_number(double v, int width, int dec) {
   if (dec <= 15 && quick_round(v * kPow10[dec], q)) out = fixed_digits(static_cast<long long>(q), dec);
   else out = fixed_text(v, dec);
   if (out.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-  return std::string(static_cast<size_t>(width) - out.size(), ' ') + out;
+  out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
+  return out;
 }
 
 void display_shape(const Number& n, const Settings& s, int& width, int& dec) {
