@@ -348,6 +348,7 @@ void CompileCache::insert(const CompiledPtr& code, const Key& k) {
   entry.code = code;
   entry.text = code->source;
   entry.statement = k.statement;
+  entry.hash = k.hash;
   slots_[at] = Slot{static_cast<uint32_t>(k.hash), e};
   push_front(e);
   ++count_;
@@ -357,8 +358,7 @@ void CompileCache::evict_oldest() {
   int32_t e = tail_;
   Entry& entry = entries_[static_cast<size_t>(e)];
   bool found;
-  size_t hash = std::hash<std::string_view>()(entry.text) ^ static_cast<size_t>(entry.statement);
-  size_t at = probe(Key{entry.text, entry.statement, hash}, found);
+  size_t at = probe(Key{entry.text, entry.statement, entry.hash}, found);
   if (found) erase_slot(at);
   unlink(e);
   entry.code.reset();
