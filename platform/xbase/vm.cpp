@@ -45,6 +45,14 @@ class RunGuard {
 
 bool both_numbers(const Value* sp) { return sp[-2].is_number() && sp[-1].is_number(); }
 
+bool small_int(const Value& v) {
+  return v.number().dec == 0 && v.n() >= -2147483648.0 && v.n() <= 2147483647.0 && double(int64_t(v.n())) == v.n();
+}
+
+bool both_small_ints(const Value* sp) {
+  return both_numbers(sp) && small_int(sp[-2]) && small_int(sp[-1]);
+}
+
 // Within the length limit; past it the operator raises its overflow error.
 bool both_strings(const Value* sp) {
   return sp[-2].is_string() && sp[-1].is_string() &&
@@ -181,7 +189,17 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
         --sp;
         break;
       }
-      case Op::DIV: case Op::MOD: case Op::POW: case Op::EXEQ: case Op::INSTR:
+      case Op::MOD:
+        if (both_small_ints(sp) && sp[-1].n() != 0) {
+          // Whole numbers that fit in 32 bits: the remainder is exact in
+          // integers and takes the dividend's sign, as fmod gives it.
+          set_number(sp[-2], double(int64_t(sp[-2].n()) % int64_t(sp[-1].n())), 0);
+        } else {
+          sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
+        }
+        --sp;
+        break;
+      case Op::DIV: case Op::POW: case Op::EXEQ: case Op::INSTR:
         sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
         --sp;
         break;

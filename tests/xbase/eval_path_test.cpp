@@ -1,7 +1,7 @@
 // The path from a script to native functions and blocks: "+" on strings
-// never changes its operands, the call stack names the right caller after
-// deep and shallow calls, and the array functions hand blocks their
-// arguments.
+// never changes its operands, "%" on whole numbers, the call stack names
+// the right caller after deep and shallow calls, and the array functions
+// hand blocks their arguments.
 #include "tests/xbase/eval_fixture.h"
 
 namespace xb::testing {
@@ -39,6 +39,23 @@ TEST_F(EvalPathTest, CallStackNamesAfterDeepAndShallowCalls) {
   };
   check_rows(rows);
   EXPECT_TRUE(rt.frames().empty());
+}
+
+// Whole numbers take an integer remainder; anything else the general one.
+TEST_F(EvalPathTest, RemainderKeepsTheDividendsSign) {
+  const Row rows[] = {
+      {"pos", "", "7 % 3", "         1"},
+      {"neg-dividend", "", "-7 % 3", "-1"},
+      {"neg-divisor", "", "7 % -3", "1"},
+      {"exact", "", "STR(-6 % 3, 3)", "  0"},
+      {"int-limit", "", "2147483647 % 10", "7"},
+      {"past-int", "", "5000000000 % 7", "2"},
+      {"decimals", "", "7.5 % 2", "1.50"},
+      {"zero", "", "7 % 0", "E Zero divisor: %"},
+      {"in-block", "", "EVAL({|i| i % 365}, 400)", "35"},
+      {"as-days", "", "DTOS(STOD('20260101') + 366 % 365)", "20260102"},
+  };
+  check_rows(rows);
 }
 
 TEST_F(EvalPathTest, ArrayFunctionsPassElementAndPosition) {
