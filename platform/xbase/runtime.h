@@ -234,8 +234,12 @@ class Args {
   size_t count() const { return v_.size(); }  // PCOUNT()
   std::span<Value> all() const { return v_; }
 
-  // The argument (seen through a reference); NIL past the end.
-  const Value& operator[](size_t i) const;
+  // The argument (seen through a reference); NIL past the end.  Inline:
+  // every native function reads its arguments through it.
+  const Value& operator[](size_t i) const {
+    if (i < 1 || i > v_.size()) return nil();
+    return v_[i - 1].deref();
+  }
   bool has(size_t i) const { return !(*this)[i].is_nil(); }
   // The cell of an argument passed by reference, else nullptr.
   Ref ref(size_t i) const;
@@ -262,6 +266,7 @@ class Args {
   [[noreturn]] void fail(int gencode = EG_ARG) const { throw ArgError{gencode}; }
 
  private:
+  static const Value& nil();
   Runtime& rt_;
   std::string_view fn_;
   std::span<Value> v_;
