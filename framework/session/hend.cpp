@@ -111,7 +111,7 @@ bool end_frame(const xb::Frame& f) { return xb::upper_name(f.name) == "H_END"; }
 }  // namespace
 
 std::vector<std::string> call_chain(const xb::Runtime& rt, bool from_handler) {
-  const std::vector<xb::Frame>& frames = rt.frames();
+  const auto frames = rt.frames();
   size_t top = frames.size();  // one past the innermost frame shown
   while (top > 0 && end_frame(frames[top - 1])) --top;
   if (from_handler) {

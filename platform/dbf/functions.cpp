@@ -51,10 +51,23 @@ Value fn_lastrec(Args& a) {
   return fn::number(n);
 }
 
-Value fn_eof(Args& a) { return Value(fn::current(a) ? fn::current(a)->eof() : true); }
-Value fn_bof(Args& a) { return Value(fn::current(a) ? fn::current(a)->bof() : true); }
-Value fn_found(Args& a) { return Value(fn::current(a) ? fn::current(a)->found() : false); }
-Value fn_deleted(Args& a) { return Value(fn::current(a) ? fn::current(a)->deleted() : false); }
+// One work-area look-up each: loops call these once a record.
+Value fn_eof(Args& a) {
+  Table* t = fn::current(a);
+  return Value(t ? t->eof() : true);
+}
+Value fn_bof(Args& a) {
+  Table* t = fn::current(a);
+  return Value(t ? t->bof() : true);
+}
+Value fn_found(Args& a) {
+  Table* t = fn::current(a);
+  return Value(t ? t->found() : false);
+}
+Value fn_deleted(Args& a) {
+  Table* t = fn::current(a);
+  return Value(t ? t->deleted() : false);
+}
 
 Value fn_dbseek(Args& a) {
   Table* t = fn::need(a);

@@ -124,6 +124,13 @@ void rethrow_pending() {
   std::rethrow_exception(p);
 }
 
+namespace {
+// The work areas whose runtime the installed expression compiler calls.
+// The compiler is process-wide, the runtimes are not: a runtime that dies
+// must take its compiler with it.
+const WorkAreas* compiler_owner = nullptr;
+}  // namespace
+
 ExprCompiler evaluator_compiler(xb::Runtime& rt) {
   return [&rt](Table& t, const std::string& text, ExprPtr* out) {
     if (auto err = rt.check(text)) return Status::Invalid("syntax error in \"" + text + "\": " + err->message);
@@ -134,12 +141,6 @@ ExprCompiler evaluator_compiler(xb::Runtime& rt) {
   };
 }
 
-namespace {
-// The work areas whose runtime the installed expression compiler calls.
-// The compiler is process-wide, the runtimes are not: a runtime that dies
-// must take its compiler with it.
-const WorkAreas* compiler_owner = nullptr;
-}  // namespace
 
 WorkAreas::WorkAreas(xb::Runtime& rt, Env* env) : rt_(rt), env_(env ? env : Env::posix()) {}
 
@@ -153,7 +154,11 @@ WorkAreas::~WorkAreas() {
 }
 
 WorkAreas& WorkAreas::of(xb::Runtime& rt) {
-  if (auto* wa = dynamic_cast<WorkAreas*>(rt.fields())) {
+  // Every table function comes here: when these areas are still the ones
+  // installed (resolver and compiler), there is nothing to do.
+  xb::FieldResolver* f = rt.fields();
+  if (f && f == compiler_owner) return *static_cast<WorkAreas*>(f);
+  if (auto* wa = dynamic_cast<WorkAreas*>(f)) {
     wa->install();
     return *wa;
   }

@@ -39,10 +39,7 @@ namespace {
 const Value kNil;
 }
 
-const Value& Args::operator[](size_t i) const {
-  if (i < 1 || i > v_.size()) return kNil;
-  return v_[i - 1].deref();
-}
+const Value& Args::nil() { return kNil; }
 
 Ref Args::ref(size_t i) const {
   if (i < 1 || i > v_.size() || !v_[i - 1].is_ref()) return nullptr;

@@ -29,19 +29,19 @@ bool quick_round(double s, double& r) {
   return true;
 }
 
-// r / 10^dec written out: 5 with 2 decimals is "0.05".
-std::string fixed_digits(long long r, int dec) {
-  char buf[48];
-  size_t i = sizeof buf;
+// r / 10^dec written out ending at end: 5 with 2 decimals is "0.05".
+// Returns where the text begins; needs 21 + dec bytes before end.
+char* fixed_digits(long long r, int dec, char* end) {
+  char* i = end;
   unsigned long long u = r < 0 ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
   int n = 0;
   do {
-    buf[--i] = static_cast<char>('0' + u % 10);
+    *--i = static_cast<char>('0' + u % 10);
     u /= 10;
-    if (++n == dec) buf[--i] = '.';
+    if (++n == dec) *--i = '.';
   } while (u != 0 || n <= dec);
-  if (r < 0) buf[--i] = '-';
-  return std::string(buf + i, sizeof buf - i);
+  if (r < 0) *--i = '-';
+  return i;
 }
 
 }  // namespace
@@ -89,12 +89,23 @@ std::string str_number(double v, int width, int dec) {
   if (width < 1) width = 10;
   if (dec < 0) dec = 0;
   if (!std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
-  std::string out;
+  size_t w = static_cast<size_t>(width);
   double q;
-  if (dec <= 15 && quick_round(v * kPow10[dec], q)) out = fixed_digits(static_cast<long long>(q), dec);
-  else out = fixed_text(v, dec);
-  if (out.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-  return std::string(static_cast<size_t>(width) - out.size(), ' ') + out;
+  if (dec <= 15 && quick_round(v * kPow10[dec], q)) {
+    // The common case, built in place: no string but the result.
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* begin = fixed_digits(static_cast<long long>(q), dec, end);
+    size_t n = static_cast<size_t>(end - begin);
+    if (n > w) return std::string(w, '*');
+    std::string out(w, ' ');
+    std::copy(begin, end, out.end() - static_cast<std::ptrdiff_t>(n));
+    return out;
+  }
+  std::string out = fixed_text(v, dec);
+  if (out.size() > w) return std::string(w, '*');
+  out.insert(0, w - out.size(), ' ');
+  return out;
 }
 
 void display_shape(const Number& n, const Settings& s, int& width, int& dec) {

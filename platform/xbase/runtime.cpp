@@ -97,20 +97,24 @@ Runtime::PrivateScope::~PrivateScope() {
 
 // --- Call stack -----------------------------------------------------------
 
-Runtime::FrameGuard::FrameGuard(Runtime& rt, std::string name, int line) : rt_(rt) {
-  rt_.frames_.push_back(Frame{std::move(name), line});
+Runtime::FrameGuard::FrameGuard(Runtime& rt, std::string_view name, int line) : rt_(rt) {
+  if (rt_.depth_ == rt_.frames_.size()) rt_.frames_.emplace_back();
+  Frame& f = rt_.frames_[rt_.depth_];
+  f.name.assign(name);
+  f.line = line;
+  ++rt_.depth_;
 }
 
-Runtime::FrameGuard::~FrameGuard() { rt_.frames_.pop_back(); }
+Runtime::FrameGuard::~FrameGuard() { --rt_.depth_; }
 
 std::string Runtime::procname(int level) const {
-  if (level < 0 || static_cast<size_t>(level) >= frames_.size()) return "";
-  return frames_[frames_.size() - 1 - static_cast<size_t>(level)].name;
+  if (level < 0 || static_cast<size_t>(level) >= depth_) return "";
+  return frames_[depth_ - 1 - static_cast<size_t>(level)].name;
 }
 
 int Runtime::procline(int level) const {
-  if (level < 0 || static_cast<size_t>(level) >= frames_.size()) return 0;
-  return frames_[frames_.size() - 1 - static_cast<size_t>(level)].line;
+  if (level < 0 || static_cast<size_t>(level) >= depth_) return 0;
+  return frames_[depth_ - 1 - static_cast<size_t>(level)].line;
 }
 
 // --- Calls ----------------------------------------------------------------
@@ -131,7 +135,7 @@ Value Runtime::call(std::string_view function, std::span<Value> args) {
 }
 
 Value Runtime::call(NativeFn fn, std::string_view name, std::span<Value> args) {
-  FrameGuard frame(*this, std::string(name));
+  FrameGuard frame(*this, name);
   Args a(*this, name, args);
   try {
     return fn(a);

@@ -168,7 +168,7 @@ class Runtime {
   // --- Call stack ------------------------------------------------------
   class FrameGuard {
    public:
-    FrameGuard(Runtime& rt, std::string name, int line = 0);
+    FrameGuard(Runtime& rt, std::string_view name, int line = 0);
     ~FrameGuard();
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
@@ -176,8 +176,9 @@ class Runtime {
    private:
     Runtime& rt_;
   };
-  const std::vector<Frame>& frames() const { return frames_; }
-  Frame* top_frame() { return frames_.empty() ? nullptr : &frames_.back(); }
+  // Innermost last.
+  std::span<const Frame> frames() const { return {frames_.data(), depth_}; }
+  Frame* top_frame() { return depth_ == 0 ? nullptr : &frames_[depth_ - 1]; }
   std::string procname(int level) const;  // 0 = innermost; "" past the end
   int procline(int level) const;
 
@@ -204,7 +205,10 @@ class Runtime {
   Registry registry_;
   Settings settings_;
   Value error_block_;
+  // Frames past depth_ are kept for the next calls: a call then reuses a
+  // name's storage instead of building a string.
   std::vector<Frame> frames_;
+  size_t depth_ = 0;
   FieldResolver* fields_ = nullptr;
   uint64_t var_generation_ = 1;
   struct Cache;
@@ -230,8 +234,12 @@ class Args {
   size_t count() const { return v_.size(); }  // PCOUNT()
   std::span<Value> all() const { return v_; }
 
-  // The argument (seen through a reference); NIL past the end.
-  const Value& operator[](size_t i) const;
+  // The argument (seen through a reference); NIL past the end.  Inline:
+  // every native function reads its arguments through it.
+  const Value& operator[](size_t i) const {
+    if (i < 1 || i > v_.size()) return nil();
+    return v_[i - 1].deref();
+  }
   bool has(size_t i) const { return !(*this)[i].is_nil(); }
   // The cell of an argument passed by reference, else nullptr.
   Ref ref(size_t i) const;
@@ -258,6 +266,7 @@ class Args {
   [[noreturn]] void fail(int gencode = EG_ARG) const { throw ArgError{gencode}; }
 
  private:
+  static const Value& nil();
   Runtime& rt_;
   std::string_view fn_;
   std::span<Value> v_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/xbase/operators.h"
+
 namespace xb {
 
 namespace {
@@ -42,6 +44,27 @@ class RunGuard {
 }
 
 bool both_numbers(const Value* sp) { return sp[-2].is_number() && sp[-1].is_number(); }
+
+bool small_int(const Value& v) {
+  return v.number().dec == 0 && v.n() >= -2147483648.0 && v.n() <= 2147483647.0 && double(int64_t(v.n())) == v.n();
+}
+
+bool both_small_ints(const Value* sp) {
+  return both_numbers(sp) && small_int(sp[-2]) && small_int(sp[-1]);
+}
+
+// Within the length limit; past it the operator raises its overflow error.
+bool both_strings(const Value* sp) {
+  return sp[-2].is_string() && sp[-1].is_string() &&
+         sp[-2].str().size() + sp[-1].str().size() <= ops::kMaxString;
+}
+
+// The left operand is the stack's own copy, so a chain a+b+c grows one
+// string instead of making a new one at every "+".
+void append_string(std::string& left, const std::string& right) {
+  if (left.capacity() < left.size() + right.size()) left.reserve(std::max(2 * left.size(), left.size() + right.size()));
+  left.append(right);
+}
 
 void set_number(Value& slot, double v, int dec) {
   slot.number() = Number{v, 0, static_cast<int16_t>(std::min(dec, 30))};
@@ -134,6 +157,8 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
       case Op::ADD:
         if (both_numbers(sp)) {
           set_number(sp[-2], sp[-2].n() + sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
+        } else if (both_strings(sp)) {
+          append_string(sp[-2].str(), sp[-1].str());
         } else {
           sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
         }
@@ -164,7 +189,17 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
         --sp;
         break;
       }
-      case Op::DIV: case Op::MOD: case Op::POW: case Op::EXEQ: case Op::INSTR:
+      case Op::MOD:
+        if (both_small_ints(sp) && sp[-1].n() != 0) {
+          // Whole numbers that fit in 32 bits: the remainder is exact in
+          // integers and takes the dividend's sign, as fmod gives it.
+          set_number(sp[-2], double(int64_t(sp[-2].n()) % int64_t(sp[-1].n())), 0);
+        } else {
+          sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
+        }
+        --sp;
+        break;
+      case Op::DIV: case Op::POW: case Op::EXEQ: case Op::INSTR:
         sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
         --sp;
         break;
@@ -331,6 +366,7 @@ void CompileCache::insert(const CompiledPtr& code, const Key& k) {
   entry.code = code;
   entry.text = code->source;
   entry.statement = k.statement;
+  entry.hash = k.hash;
   slots_[at] = Slot{static_cast<uint32_t>(k.hash), e};
   push_front(e);
   ++count_;
@@ -340,8 +376,7 @@ void CompileCache::evict_oldest() {
   int32_t e = tail_;
   Entry& entry = entries_[static_cast<size_t>(e)];
   bool found;
-  size_t hash = std::hash<std::string_view>()(entry.text) ^ static_cast<size_t>(entry.statement);
-  size_t at = probe(Key{entry.text, entry.statement, hash}, found);
+  size_t at = probe(Key{entry.text, entry.statement, entry.hash}, found);
   if (found) erase_slot(at);
   unlink(e);
   entry.code.reset();

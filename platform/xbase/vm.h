@@ -92,6 +92,7 @@ class CompileCache {
   struct Entry {
     CompiledPtr code;
     std::string_view text;  // code->source
+    size_t hash = 0;        // the key's, so eviction need not hash the text again
     bool statement = false;
     int32_t prev = -1, next = -1;  // recency list, most recent first
   };

@@ -36,7 +36,11 @@ Range range_of(Args& a, size_t size, size_t start_arg, size_t count_arg) {
   return Range{b, b + static_cast<size_t>(count)};
 }
 
-Value call_block(Args& a, const Value& block, std::vector<Value> args) {
+// Two arguments on the C++ stack: the array functions call a block per
+// element, and a heap-allocated argument list each time would cost more
+// than a short block itself.
+Value call_block(Args& a, const Value& block, Value first, Value second) {
+  Value args[2] = {std::move(first), std::move(second)};
   return a.rt().call(block, args);
 }
 
@@ -199,7 +203,7 @@ Value fn_ascan(Args& a) {
   for (size_t i = r.begin; i < r.end && i < arr->size(); ++i) {
     Value e = (*arr)[i];
     bool hit = want.is_block()
-                   ? is_true(call_block(a, want, {e, Value::num(double(i + 1))}))
+                   ? is_true(call_block(a, want, e, Value::num(double(i + 1))))
                    : scan_match(e, want, exact);
     if (hit) return Value::num(double(i + 1));
   }
@@ -214,7 +218,7 @@ Value fn_aeval(Args& a) {
   if (!block.is_block()) a.fail();
   Range r = range_of(a, arr->size(), 3, 4);
   for (size_t i = r.begin; i < r.end && i < arr->size(); ++i)
-    call_block(a, block, {(*arr)[i], Value::num(double(i + 1))});
+    call_block(a, block, (*arr)[i], Value::num(double(i + 1)));
   return a[1];
 }
 
@@ -286,7 +290,7 @@ Value fn_asort(Args& a) {
   std::vector<size_t> order;
   if (block.is_block())
     order = sorted_order(items.size(), [&](size_t x, size_t y) {
-      return is_true(call_block(a, block, {items[x], items[y]}));
+      return is_true(call_block(a, block, items[x], items[y]));
     });
   else
     order = sorted_order(items.size(),

@@ -80,7 +80,7 @@ Value fn_cmonth(Args& a) {
 Value fn_ctod(Args& a) { return Value(ctod(a.str(1), a.rt().settings())); }
 Value fn_dtoc(Args& a) { return Value(dtoc(a.date(1), a.rt().settings())); }
 Value fn_dtos(Args& a) { return Value(a.date(1).dtos()); }
-Value fn_stod(Args& a) { return Value(Date::from_dtos(a.str(1, ""))); }
+Value fn_stod(Args& a) { return Value(Date::from_dtos(a[1].is_nil() ? std::string_view() : std::string_view(a.str(1)))); }
 
 const FunctionEntry kDateFunctions[] = {
     {"DATE", fn_date},   {"TIME", fn_time},     {"SECONDS", fn_seconds},
