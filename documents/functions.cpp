@@ -14,6 +14,12 @@ void register_tdoc_ui_functions(xb::Registry& r);
 void register_tdoc_edit_functions(xb::Registry& r);
 void register_cnts_functions(xb::Registry& r);
 
+// The accounting-entries buffer's screens.
+void register_cexp_functions(xb::Registry& r);
+
+// The posting run.
+void register_cexp_run_functions(xb::Registry& r);
+
 void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
   register_template_functions(r);
@@ -25,6 +31,10 @@ void register_documents_functions(xb::Registry& r) {
   register_tdoc_ui_functions(r);
   register_tdoc_edit_functions(r);
   register_cnts_functions(r);
+
+  register_cexp_functions(r);
+
+  register_cexp_run_functions(r);
 }
 
 }  // namespace vd

@@ -1,0 +1,77 @@
+// The posting run's log file and the collection of the document steps'
+// lines.
+#include <filesystem>
+
+#include "documents/cexp/cexp_run_internal.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "framework/session/batch.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd::cexprun {
+
+using namespace ref::detail;
+
+std::string RunLog::path_for_station() {
+  const int tmp = catalog_entry("tmp");
+  return tmp ? catalog_path(tmp) + "CEXP_" + H_STATID() + ".TXT" : std::string();
+}
+
+bool RunLog::open(const std::string& path) {
+  path_ = path;
+  written_ = header_ = 0;
+  errors_ = false;
+  if (path.empty()) return false;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  out_.open(path, std::ios::binary | std::ios::trunc);
+  return out_.is_open();
+}
+
+void RunLog::line(const std::string& s) {
+  if (out_.is_open()) out_ << s << "\r\n";
+  written_ += static_cast<long>(s.size()) + 2;
+  if (s.find("***") != std::string::npos) errors_ = true;
+}
+
+void RunLog::close() {
+  if (out_.is_open()) out_.close();
+}
+
+StepLines::StepLines() {
+  if (batch_mode()) {
+    seen_ = batch_lines().size();
+    return;
+  }
+  if (!rt().var("ApelBat")) make_private("ApelBat", xb::Value(false));
+  owned_ = true;
+  (void)H_SETBAT(true);
+  seen_ = batch_lines().size();
+}
+
+StepLines::~StepLines() {
+  if (owned_) (void)H_SETBAT(false);
+}
+
+std::vector<std::string> StepLines::take() {
+  const std::vector<std::string>& all = batch_lines();
+  std::vector<std::string> out;
+  if (seen_ > all.size()) seen_ = 0;
+  out.assign(all.begin() + static_cast<long>(seen_), all.end());
+  seen_ = all.size();
+  return out;
+}
+
+std::vector<std::string> log_header(const Criteria& c) {
+  std::vector<std::string> h{"", "Contare automata perioada: " + H_DTOC(c.from, "zz/ll/aaaa") + " - " +
+                                     H_DTOC(c.to, "zz/ll/aaaa")};
+  if (!c.journal.empty()) h.push_back("Jurnal: " + c.journal);
+  if (!c.type.empty()) h.push_back("Tip document: " + c.type);
+  if (!c.number.empty()) h.push_back("Nr.document: " + c.number);
+  h.push_back(std::string("Blocare actualizare in timpul contarii: ") + (c.lock ? "D" : "N"));
+  h.push_back("");
+  return h;
+}
+
+}  // namespace vd::cexprun
