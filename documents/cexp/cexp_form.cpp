@@ -204,7 +204,8 @@ Window cexp_gets(ref::Operation& op) {
   *value_field = b.field(12, 12, "VAL", with_units() ? kQuantityPicture : kValuePicture, nullptr);
   b.computed->push_back(*value_field);
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  const int h = std::min(16, rows - 1), w = std::min(78, cols);
+  // Borders and title take four rows; one blank row under the value.
+  const int h = std::min(12 + 5, rows - 1), w = std::min(78, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   const std::string title = "INREGISTRARE CONTABILA / LUNA: " + cexp_month_title(buf("AN"), buf("LUNA"));
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, Value(title), {}, Value::array(std::move(b.items)));

@@ -15,8 +15,6 @@ std::string view_text(int view);
 // The browse columns of a view, the explanation column in prefix-search
 // mode (order 5) when by_order is true.
 std::vector<ref::Column> view_columns(int view, int screen_cols, bool by_order);
-// The explanation column alone, for the Ins key.
-ref::Column explanation_column(int view, int screen_cols, bool by_order);
 // The quantity views list and show three decimals.
 bool quantity_view(int view);
 bool centre_view(int view);

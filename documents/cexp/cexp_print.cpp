@@ -53,8 +53,9 @@ struct Columns {
     columns.push_back(H_NEWPCOLUMN(boxed_heading(heading, width), block, picture));
     totals.push_back(summed ? Value::num(0) : Value());
   }
+  // A text column keeps one blank after it.
   void add_text(const std::string& heading, size_t width, std::function<std::string()> value) {
-    add(heading, width, [value, width] { return Value(padr(value(), width)); });
+    add(heading, width + 1, [value, width] { return Value(padr(value(), width) + " "); });
   }
 };
 
@@ -102,6 +103,37 @@ Value signatures() {
   });
 }
 
+// Without the browse, whose hidden columns keep each view to its kind of
+// line, the listing keeps to it by a filter of its own.
+std::string view_filter(int view) {
+  switch (view) {
+    case 3: case 4: return "";
+    case 7: return "!EMPTY(CONTDB+UMDB+CENTDB)";
+    case 8: return "!EMPTY(CONTCR+UMCR+CENTCR)";
+    default: return "EMPTY(UMDB+UMCR)";
+  }
+}
+
+class ViewFilter {
+ public:
+  ViewFilter(dbf::Table* t, int view, bool browsed) : t_(t), kept_(t->filter_text()) {
+    const std::string own = browsed ? std::string() : view_filter(view);
+    if (own.empty()) return;
+    active_ = t_->set_filter(kept_.empty() ? own : "(" + kept_ + ") .AND. " + own).ok();
+    (void)t_->go_top();
+  }
+  ~ViewFilter() {
+    if (active_) (void)t_->set_filter(kept_);
+  }
+  ViewFilter(const ViewFilter&) = delete;
+  ViewFilter& operator=(const ViewFilter&) = delete;
+
+ private:
+  dbf::Table* t_;
+  std::string kept_;
+  bool active_ = false;
+};
+
 }  // namespace
 
 bool cexp_print(int view) {
@@ -121,7 +153,9 @@ bool cexp_print(int view) {
   const std::string title = "Inreg. contab. " + buffer_an() + "." + buffer_luna();
   Value job = H_NEWPRINT("", "", title, a);
   const Value* w = rt.var("X_WFILE");
-  return X_LIST(job, Value(), Value(), w ? w->deref() : Value());
+  const Value browse = w ? w->deref() : Value();
+  ViewFilter only(buffer_table(), view, Window::from(browse).valid());
+  return X_LIST(job, Value(), Value(), browse);
 }
 
 }  // namespace vd::cexp

@@ -188,10 +188,4 @@ std::vector<Column> view_columns(int view, int screen_cols, bool by_order) {
   }
 }
 
-Column explanation_column(int view, int screen_cols, bool by_order) {
-  for (const Column& c : view_columns(view, screen_cols, by_order))
-    if (c.field == "REF") return c;
-  return {};
-}
-
 }  // namespace vd::cexp

@@ -15,6 +15,8 @@
 #include "documents/functions.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "tests/reference/console_db_fixture.h"
@@ -35,10 +37,11 @@ inline const std::vector<Entry>& march_entries() {
   static const std::vector<Entry> e = {
       {"MV", "FACT", "000101", 5, "Vinzare marfa", "4111", "", "707", "", 1190, "CC1"},
       {"MV", "FACT", "000101", 5, "Descarcare gestiune", "607", "", "371", "", 800},
-      {"MR", "NIR", "000007", 2, "Receptie cantitativa", "371", "BUC", "", "", 12},
+      {"MR", "NIR", "000007", 2, "Receptie cantitativa", "371", "BUC", "401", "", 12},
       {"MI", "CHIT", "000003", 10, "Incasare factura", "5311", "", "4111", "", 1190, "", "CC2"},
       {"MV", "FACT", "000102", 12, "Comanda client", "4111", "", "707", "", 500, "", "", "CMD7"},
       {"MI", "SOLD", "000001", 1, "Sold initial casa", "", "", "5311", "", 100},
+      {"MR", "NIR", "000008", 3, "Plus inventar", "371", "BUC", "", "", 2},
   };
   return e;
 }
@@ -56,8 +59,10 @@ inline std::vector<std::vector<std::pair<const char*, xb::Value>>> entry_rows(co
   return rows;
 }
 
-// The database; chart_units adds the unit column to the chart.
-inline dbf::Status build_cexp_db(const std::string& dir, bool chart_units, const std::vector<Entry>& entries) {
+// The database; chart_units adds the unit column to the chart, params is
+// the parameter text of the state record.
+inline dbf::Status build_cexp_db(const std::string& dir, bool chart_units, const std::vector<Entry>& entries,
+                                 const std::string& params = "") {
   schema::TableLayout chart = schema::cont();
   if (!chart_units) chart.fields.erase(chart.fields.begin() + chart.field_index("UM"));
   if (!chart_units) chart.indexes = {{"CONT", "CONT"}};
@@ -68,7 +73,9 @@ inline dbf::Status build_cexp_db(const std::string& dir, bool chart_units, const
   dbf::Status s = build_layouts(dir, layouts);
   using V = xb::Value;
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
-  if (s.ok()) s = append(dir, schema::stat(), {{{"STARE", V("")}}});
+  std::string memo;
+  if (!params.empty()) (void)H_PUTSUBMEMO(memo, kParamSubmemo, params);
+  if (s.ok()) s = append(dir, schema::stat(), {{{"STARE", V("")}, {"DESCR", V(memo)}}});
   auto journal = [](const char* code, const char* aplic, const char* source = "") {
     return std::vector<std::pair<const char*, V>>{{"NRJUR", V(tjur_key(code))}, {"DENUM", V(std::string("Jurnal ") + code)},
                                                   {"APLIC", V(aplic)}, {"REZ", V("N")}, {"ICATFIS", V(source)}};
@@ -101,9 +108,10 @@ inline dbf::Status build_cexp_db(const std::string& dir, bool chart_units, const
 
 class CexpUiTest : public ConsoleDbTest {
  protected:
-  void open_cexp(bool chart_units = true, const std::vector<Entry>& entries = march_entries()) {
+  void open_cexp(bool chart_units = true, const std::vector<Entry>& entries = march_entries(),
+                 const std::string& params = "") {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdcexp-XXXXXX", [&](const std::string& dir) {
-      return build_cexp_db(dir, chart_units, entries);
+      return build_cexp_db(dir, chart_units, entries, params);
     }));
     register_documents_functions(rt().registry());
     reset_account_state();
@@ -144,6 +152,19 @@ class CexpUiTest : public ConsoleDbTest {
   }
 
   bool seen(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+
+  // The n-th screen kept (1-based), "" when there are fewer.
+  std::string kept(size_t n) const {
+    const size_t size = 25 * 81;
+    return seen_.size() >= n * size ? seen_.substr((n - 1) * size, size) : std::string();
+  }
+
+  // The keys choosing view n from the bar's "Fereastra".
+  static std::string view_keys(int n) {
+    std::string k = "Enter";
+    for (int i = 1; i < n; ++i) k += " Down";
+    return k + " Enter";
+  }
 };
 
 }  // namespace vd::reftest
