@@ -3,13 +3,14 @@
 // supplier's receipt of it (with more flour) validated, an invoice selling
 // it and more flour than one lot holds validated over the lots, the
 // client's collection of the invoice and a payment to the supplier
-// validated in the cash desk; then what the files hold afterwards.
+// validated in the cash desk, and the posting run over the month; then
+// what the files hold afterwards and the entries the run wrote.
 //
 // The road is a table of legs: the keys of each, and a text the screen
 // shows when the leg is done.  Fields are typed one key group at a time
 // with a short wait between, as a user who reads the screen does.
-#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "tests/goods/vdremi_fixture.h"
 
@@ -28,6 +29,24 @@ std::string year2() {
   vdinit::Options::first_of_this_month().to_ymd(y, m, d);
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", y % 100);
+  return buf;
+}
+
+std::string month2() {
+  int y = 0, m = 0, d = 0;
+  vdinit::Options::first_of_this_month().to_ymd(y, m, d);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", m);
+  return buf;
+}
+
+// Today as yyyymmdd: the date new documents take.
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
   return buf;
 }
 
@@ -94,6 +113,16 @@ std::vector<Leg> road() {
        ""},
       {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "1596.30 PLN   A 2"},
       {"back to the main menu", "Esc Wait 0.5", "Incasari/Plati"},
+      // Contab. > Contare, "Contare automata" over the working month.
+      {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
+       "Blocare actualizare in timpul contarii ? [D/N] : D"},
+      // The run reads the keyboard for Esc while it works (the screen is
+      // taken then, the form still shown) and empties it at the end: its
+      // log's viewer takes the second key.
+      {"run", "Enter Wait 0.3 Enter Wait 0.3 Enter Wait 0.3 Enter Wait 0.3 Enter Wait 2", ""},
+      {"its log", "Enter Wait 1", "*   Documente de iesire nevalidate/anulate:  5"},
+      {"the log closed: the entries' browse", "Esc Wait 0.5", "MVF   FACT  000004 "},
+      {"back to the main menu", "Esc Wait 0.5", "Functii de conturi"},
   };
 }
 
@@ -140,15 +169,33 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   build();
   std::string keys;
   const std::vector<Leg> legs = road();
-  for (const Leg& l : legs) keys += l.keys + " Snap\n";
+  // A screen is taken after every pause of half a second or more: the
+  // program has read every key before it, and a browse that opened has
+  // settled before the next key comes.  The leg's text is looked for on
+  // the last screen of the leg.
+  std::vector<size_t> last;
+  size_t taken = 0;
+  for (const Leg& l : legs) {
+    std::stringstream in(l.keys);
+    bool snapped = false;
+    for (std::string item; in >> item;) {
+      keys += item + " ";
+      std::string pause;
+      snapped = item == "Wait" && in >> pause && (keys += pause + " ", std::stod(pause) >= 0.5);
+      if (snapped) keys += "Snap ", ++taken;
+    }
+    if (!snapped) keys += "Snap", ++taken;
+    keys += "\n";
+    last.push_back(taken - 1);
+  }
   keys += "Esc Enter\n";  // "Sfirsit program ?" Da
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.err << r.out;
   const std::vector<std::string> screens = screens_of(r.screens);
-  ASSERT_EQ(screens.size(), legs.size()) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
+  ASSERT_EQ(screens.size(), taken) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
   for (size_t i = 0; i < legs.size(); ++i) {
     if (legs[i].shows.empty()) continue;
-    EXPECT_NE(screens[i].find(legs[i].shows), std::string::npos) << legs[i].what << "\n" << screens[i];
+    EXPECT_NE(screens[last[i]].find(legs[i].shows), std::string::npos) << legs[i].what << "\n" << screens[last[i]];
   }
 
   const std::string receipt = year2() + "0004";
@@ -191,6 +238,27 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
     ASSERT_FALSE(got.empty());
     for (const auto& [f, v] : w.values) EXPECT_EQ(got.count(f) ? got.at(f) : "<none>", v) << f;
   }
+
+  // The buffer holds the month's entries, summed by their whole key: the
+  // invoice's revenue and goods out per article (the flour's three lots in
+  // one line each) and its VAT once.  The demo's other documents of the
+  // month are not validated, and its receipt and cash types post nothing.
+  std::vector<std::string> entries;
+  for (const Record& e : records(dir_ + "CEXP.DBF"))
+    entries.push_back(e.at("AN") + e.at("LUNA") + " " + e.at("NRJUR") + " " + e.at("CODDCM") + " " + e.at("NRDOC") + " " +
+                      e.at("DATADOC") + " " + e.at("REF") + " " + e.at("CONTDB") + "/" + e.at("CONTCR") + " " + e.at("VAL") +
+                      " " + e.at("NB_UPD"));
+  const std::string head = year2() + month2() + " MVF FACT 000004 " + today() + " ";
+  EXPECT_EQ(entries, (std::vector<std::string>{head + "ALIM001 4111/707 640.000 0", head + "ALIM001 607/371 520.000 0",
+                                               head + "ALIM010 4111/707 432.000 0", head + "ALIM010 607/371 360.000 0",
+                                               head + "TVA colectata 4111/4427 161.120 0"}));
+  // The run's log names the period and what it left out, and no erroneous entry.
+  const std::string log = file("data/TMP/CEXP_01.TXT");
+  for (const std::string& line : {std::string("Contare automata perioada: 01/") + month2() + "/",
+                                  std::string("*   Receptie/intrare:MRF  /") + year2() + "0003 nu este validata",
+                                  std::string("*   Documente de iesire nevalidate/anulate:  5")})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find("***"), std::string::npos) << log;
 
   // Every validation went through the event log.
   std::vector<std::string> validations;
