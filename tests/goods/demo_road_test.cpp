@@ -163,36 +163,41 @@ Record find(const std::vector<Record>& rows, const Record& key) {
   return {};
 }
 
-class DemoRoad : public VdremiTest {};
-
-TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
-  build();
+// The key script of the legs.  A screen is taken after every pause of
+// half a second or more (the program has read every key before it, and a
+// browse that opened has settled before the next key comes) and at the end
+// of each leg; last receives the number of each leg's last screen.  Typed
+// texts hold single blanks only: the keys are read item by item.
+std::string script(const std::vector<Leg>& legs, std::vector<size_t>* last) {
   std::string keys;
-  const std::vector<Leg> legs = road();
-  // A screen is taken after every pause of half a second or more: the
-  // program has read every key before it, and a browse that opened has
-  // settled before the next key comes.  The leg's text is looked for on
-  // the last screen of the leg.
-  std::vector<size_t> last;
   size_t taken = 0;
   for (const Leg& l : legs) {
     std::stringstream in(l.keys);
     bool snapped = false;
-    for (std::string item; in >> item;) {
+    for (std::string item, pause; in >> item;) {
       keys += item + " ";
-      std::string pause;
       snapped = item == "Wait" && in >> pause && (keys += pause + " ", std::stod(pause) >= 0.5);
       if (snapped) keys += "Snap ", ++taken;
     }
     if (!snapped) keys += "Snap", ++taken;
     keys += "\n";
-    last.push_back(taken - 1);
+    last->push_back(taken - 1);
   }
+  return keys;
+}
+
+class DemoRoad : public VdremiTest {};
+
+TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
+  build();
+  const std::vector<Leg> legs = road();
+  std::vector<size_t> last;
+  std::string keys = script(legs, &last);
   keys += "Esc Enter\n";  // "Sfirsit program ?" Da
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.err << r.out;
   const std::vector<std::string> screens = screens_of(r.screens);
-  ASSERT_EQ(screens.size(), taken) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
+  ASSERT_EQ(screens.size(), last.back() + 1) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
   for (size_t i = 0; i < legs.size(); ++i) {
     if (legs[i].shows.empty()) continue;
     EXPECT_NE(screens[last[i]].find(legs[i].shows), std::string::npos) << legs[i].what << "\n" << screens[last[i]];
