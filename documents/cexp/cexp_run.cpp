@@ -1,6 +1,7 @@
 // The posting run: the document steps into the station's work table, the
 // totalling into the buffer, the hooks, the event log and the run's log.
 #include <cstdio>
+#include <exception>
 
 #include "documents/cexp/cexp_run.h"
 #include "documents/cexp/cexp_run_internal.h"
@@ -82,7 +83,7 @@ class StepTables {
  public:
   StepTables(std::initializer_list<const char*> required, std::initializer_list<const char*> optional, bool lock) {
     for (const char* a : required)
-      if (!catalogued(a) || !H_USEALIAS(a, save_)) return;
+      if (!H_USEALIAS(a, save_)) return;
     for (const char* a : optional)
       if (catalogued(a) && !H_USEALIAS(a, save_)) return;
     if (lock) {
@@ -92,10 +93,16 @@ class StepTables {
     }
     ok_ = true;
   }
-  ~StepTables() {
-    for (const std::string& a : locked_)
-      if (select_alias(a)) H_UNLOCK();
-    H_CLOSEALIAS({}, save_);
+  ~StepTables() noexcept(false) {
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    try {
+      for (const std::string& a : locked_)
+        if (select_alias(a)) H_UNLOCK();
+      H_CLOSEALIAS({}, save_);
+    } catch (...) {
+      // Leaving through another failure already: that one is reported.
+      if (!unwinding) throw;
+    }
   }
   StepTables(const StepTables&) = delete;
   StepTables& operator=(const StepTables&) = delete;
@@ -120,31 +127,34 @@ bool family(const std::string& journal, const char* prefix) {
   return journal.empty() || journal == "M" || journal.starts_with(prefix);
 }
 
-// A step called by its registered name; false when it failed.
+// A step called by its registered name; false when it failed.  Without
+// its tables installed there is nothing to post.  The tables are opened
+// and locked with the user's questions (retry or abandon); the step's own
+// lines are collected for the log.
 bool step(const char* fn, const Value& from, std::initializer_list<const char*> required,
-          std::initializer_list<const char*> optional, const Criteria& c) {
+          std::initializer_list<const char*> optional, const Criteria& c, RunLog& log, StepLines& lines) {
   if (!registered(fn)) return true;
+  for (const char* a : required)
+    if (!catalogued(a)) return true;
+  for (const std::string& l : lines.take()) log.line(l);
+  lines.collect(false);
   StepTables tables(required, optional, c.lock);
+  lines.collect(true);
   if (!tables.ok()) return false;
   const Value r = call_named(fn, {from}).deref();
+  for (const std::string& l : lines.take()) log.line(l);
   return !r.is_logical() || r.logical();
 }
 
 bool document_steps(const Criteria& c, RunLog& log, StepLines& lines) {
   const std::string app = application_code();
-  auto flush = [&] {
-    for (const std::string& l : lines.take()) log.line(l);
-  };
   bool ok = true;
   if (ok && app != "A" && family(c.journal, "MR"))
-    ok = step("TRAN_CONTARE", Value(c.from), {"tran", "lotm"}, {}, c);
-  flush();
+    ok = step("TRAN_CONTARE", Value(c.from), {"tran", "lotm"}, {}, c, log, lines);
   if (ok && app != "A" && app != "R" && family(c.journal, "MV"))
-    ok = step("FAC_CONTARE", Value(c.from), {"fac", "facr", "tran", "lotm"}, {}, c);
-  flush();
+    ok = step("FAC_CONTARE", Value(c.from), {"fac", "facr", "tran", "lotm"}, {}, c, log, lines);
   if (ok && app != "R" && family(c.journal, "MI"))
-    ok = step("INC_CONTARE", Value(H_DTOC(c.from, "aaaa.ll.zz")), {"inc"}, {"tran", "fac"}, c);
-  flush();
+    ok = step("INC_CONTARE", Value(H_DTOC(c.from, "aaaa.ll.zz")), {"inc"}, {"tran", "fac"}, c, log, lines);
   return ok;
 }
 
@@ -197,9 +207,17 @@ bool finish(const Criteria& c, RunLog& log, Outcome& out) {
   out.eliminated = t.eliminated;
   if (t.erroneous) log.line("*** Inregistrari contabile eronate:" + count3(t.erroneous));
   if (t.eliminated) log.line("*   Inregistrari cantitative eliminate:" + count3(t.eliminated));
+  // The browse keeps its own order; it is shown on that first entry.
+  dbf::Table* b = table_of(cexp::kAlias);
+  const int order = b ? b->order() : 0;
   first_entry();
   (void)RUN_ACEXP("CEXP3 ");
   first_entry();
+  if (b) {
+    const uint32_t first = b->recno();
+    (void)b->set_order(order);
+    (void)b->go_to(first);
+  }
   CEXP_MONITOR(">", Value());
   return true;
 }
@@ -224,6 +242,27 @@ bool run_body(const Criteria& c, RunLog& log, Outcome& out) {
   return ok;
 }
 
+// What a run holds besides its log: the hooks, the tables it opened, the
+// journals' filter and the work files; given back however the run ends.
+struct RunTables {
+  Value save = Value::array();
+  RunTables() { load_hooks(); }
+  ~RunTables() noexcept(false) {
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    forget_hooks();
+    try {
+      limit_journals("C");
+      cexp::work_close();
+      H_CLOSEALIAS({}, save);
+    } catch (...) {
+      // Leaving through another failure already: that one is reported.
+      if (!unwinding) throw;
+    }
+  }
+  RunTables(const RunTables&) = delete;
+  RunTables& operator=(const RunTables&) = delete;
+};
+
 }  // namespace
 
 const Criteria* active() { return active_run(); }
@@ -243,19 +282,14 @@ Outcome run(const Criteria& c) {
   xb::Runtime::PrivateScope scope(rt());
   ActiveRun running(c);
   H_MESHLP("Asteptati !  ESC - abandon");
-  load_hooks();
-  Value save = Value::array();
+  RunTables tables;
   RunLog log;
   (void)log.open(RunLog::path_for_station());
-  if (open_run_tables(save)) out.completed = run_body(c, log, out);
+  if (open_run_tables(tables.save)) out.completed = run_body(c, log, out);
   log.close();
   out.log = log.path();
   out.log_has_body = log.has_body();
   out.log_has_errors = log.has_errors();
-  limit_journals("C");
-  cexp::work_close();
-  H_CLOSEALIAS({}, save);
-  forget_hooks();
   H_MESHLP("");
   return out;
 }

@@ -73,6 +73,8 @@ bool CEXP_MARFA() {
   using namespace cexprun;
   xb::Runtime::PrivateScope scope(ref::detail::rt());
   ref::detail::make_private("X_OPER", xb::Value("O"));
+  // Without the buffer installed there is nowhere to post.
+  if (!ref::detail::table_of(cexp::kAlias) && !ref::detail::catalogued(cexp::kAlias)) return true;
   Criteria c = default_criteria();
   if (!ask(c)) return true;
   // The buffer stays open (exclusively, as its browse holds it) from the

@@ -78,7 +78,9 @@ Value build_items(const CellsPtr& cp) {
   Cells& c = *cp;
   Value items = Value::array();
   auto& it = items.arr();
-  Value hint = say(2, 36, action([cp] { return Value(padr(month_hint(date_value(cp->from), date_value(cp->to)), 22)); }));
+  Value hint = say(2, 36, action([cp] {
+                      return Value(padr(month_hint(date_value(cp->from), date_value(cp->to)), 22));
+                    }));
   it.push_back(say(1, 2, constant_block(Value("CRITERII DE SELECTARE:"))));
   it.push_back(say(2, 2, constant_block(Value("Perioada:"))));
   it.push_back(say(2, 23, constant_block(Value("-"))));
@@ -143,7 +145,9 @@ namespace {
 // The form's item a refusal sends the user back to (1-based): the first
 // date, the journal or the type.
 int refused_item(const Window& w, const std::string& refusal) {
-  const char* name = refusal.starts_with("Data") ? "GETN_DATAI" : refusal.starts_with("Jurnal") ? "GETN_NRJUR" : "GETN_CODDCM";
+  const char* name = refusal.starts_with("Data")     ? "GETN_DATAI"
+                     : refusal.starts_with("Jurnal") ? "GETN_NRJUR"
+                                                     : "GETN_CODDCM";
   const Value& items = w.slot(W_ITEMS);
   for (size_t i = 0; items.is_array() && i < items.arr().size(); ++i) {
     const Value& it = items.arr()[i];
@@ -171,7 +175,7 @@ bool ask(Criteria& out) {
   c.type = Value(padr(out.type, 5));
   c.number = Value(padr(out.number, 6));
   c.lock = Value(out.lock ? "D" : "N");
-  const int height = 13, width = 62;
+  const int height = 14, width = 62;  // contents rows 0-9: the progress uses 8 and 9
   const int top = H_WTOP(height), left = H_WLEFT(width);
   close_form();
   Window w = H_NEWGETWINDOW("", top, left, top + height - 1, left + width - 1, Value("CONTARE AUTOMATA"),

@@ -43,7 +43,10 @@ class StepLines {
   StepLines(const StepLines&) = delete;
   StepLines& operator=(const StepLines&) = delete;
   std::vector<std::string> take();
-  bool owned() const { return owned_; }
+  // Off: messages and questions reach the user again (what was collected
+  // is dropped: take it first); on: collected again.  Nothing changes
+  // under a caller's batch mode.
+  void collect(bool on);
 
  private:
   bool owned_ = false;

@@ -54,6 +54,12 @@ StepLines::~StepLines() {
   if (owned_) (void)H_SETBAT(false);
 }
 
+void StepLines::collect(bool on) {
+  if (!owned_) return;
+  (void)H_SETBAT(on);
+  seen_ = batch_lines().size();
+}
+
 std::vector<std::string> StepLines::take() {
   const std::vector<std::string>& all = batch_lines();
   std::vector<std::string> out;

@@ -4,7 +4,6 @@
 // buffer replaced only once the walk is complete, so Esc during the walk
 // leaves the buffer as it was.
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "documents/cexp/cexp_run.h"
@@ -25,25 +24,28 @@ constexpr int kEsc = 27;
 // Esc is looked for every so many lines (and on the first).
 constexpr size_t kKeyEvery = 64;
 
+// A group is kept by its first line's record; its fields are read again
+// when it is written, so memory stays small for any number of lines.
 struct Group {
-  std::vector<Value> fields;  // the work table's fields, VAL left NIL
+  uint32_t recno = 0;
   double sum = 0;
   int dec = 2;
 };
 
 struct Layout {
   int val = -1;
-  std::vector<int> kept;  // every field but VAL, in order
+  std::vector<int> indexed, rest;  // fields but VAL: in the work key, and the others
   int nrjur = -1, coddcm = -1, nrdoc = -1, datadoc = -1, contdb = -1, contcr = -1, umdb = -1, umcr = -1;
 };
 
 Layout layout_of(dbf::Table* t) {
   Layout l;
+  const std::string key = cexp::kWorkKey;
   const auto& f = t->fields();
   for (int i = 0; i < static_cast<int>(f.size()); ++i) {
     const std::string& n = f[i].name;
     if (n == "VAL") l.val = i;
-    else l.kept.push_back(i);
+    else (key.find(n) != std::string::npos ? l.indexed : l.rest).push_back(i);
   }
   l.nrjur = t->field_index("NRJUR");
   l.coddcm = t->field_index("CODDCM");
@@ -61,10 +63,12 @@ std::string text_at(const std::vector<Value>& f, int i) {
 }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// The whole line but its value, as one key.
-std::string key_of(const std::vector<Value>& f) {
+// Some fields of the current record, as one key.
+std::string key_of(dbf::Table* w, const std::vector<int>& which, std::vector<Value>& fields) {
   std::string k;
-  for (const Value& v : f) {
+  for (int i : which) {
+    Value& v = fields[i];
+    (void)w->get(i, &v);
     if (v.is_string()) k += v.str();
     else if (v.is_date()) k += v.date().dtos();
     else if (v.is_number()) k += xb::str_number(v.n(), 20, 4);
@@ -75,28 +79,35 @@ std::string key_of(const std::vector<Value>& f) {
 
 bool esc_pressed(size_t n) { return n % kKeyEvery == 0 && H_INKEY() == kEsc; }
 
-// Walks the work table in index order; false on Esc.
+// Walks the work table in index order; false on Esc.  Lines of one work
+// key are consecutive; among them, those equal in the other fields too
+// (titles, month, counter) form a group.
 bool gather(dbf::Table* w, const Layout& l, std::vector<Group>& groups) {
-  std::unordered_map<std::string, size_t> index;
   std::vector<Value> fields(w->fields().size());
+  std::string run_key;
+  std::vector<std::pair<std::string, size_t>> run;  // the rest's key, group
   size_t n = 0;
   (void)w->set_order(1);
   for (dbf::Status s = w->go_top(); s.ok() && !w->eof(); s = w->skip(1), ++n) {
     if (esc_pressed(n)) return false;
     if (w->deleted()) continue;
-    for (int i : l.kept) (void)w->get(i, &fields[i]);
+    std::string indexed = key_of(w, l.indexed, fields);
+    if (indexed != run_key || run.empty()) {
+      run_key = std::move(indexed);
+      run.clear();
+    }
+    const std::string rest = key_of(w, l.rest, fields);
+    size_t g = groups.size();
+    for (const auto& [k, index] : run)
+      if (k == rest) g = index;
+    if (g == groups.size()) {
+      const int dec = blank(text_at(fields, l.umdb)) && blank(text_at(fields, l.umcr)) ? 2 : 3;
+      groups.push_back(Group{w->recno(), 0, dec});
+      run.emplace_back(rest, g);
+    }
     Value v;
     if (l.val >= 0) (void)w->get(l.val, &v);
-    const double value = v.is_number() ? v.n() : 0;
-    auto [it, added] = index.try_emplace(key_of(fields), groups.size());
-    if (added) {
-      Group g;
-      g.fields = fields;
-      g.dec = blank(text_at(fields, l.umdb)) && blank(text_at(fields, l.umcr)) ? 2 : 3;
-      groups.push_back(std::move(g));
-    }
-    Group& g = groups[it->second];
-    g.sum = xb::round_decimal(g.sum + value, g.dec);
+    groups[g].sum = xb::round_decimal(groups[g].sum + (v.is_number() ? v.n() : 0), groups[g].dec);
   }
   return true;
 }
@@ -111,13 +122,15 @@ bool empty_buffer(dbf::Table* b, bool* locked) {
   return b->zap().ok();
 }
 
-void put_group(dbf::Table* b, const dbf::Table* w, const Layout& l, const Group& g, const Value& an,
-               const Value& luna) {
+// The group's first line (fields as read) with the summed value, the
+// run's month and counter 0.
+void put_group(dbf::Table* b, const dbf::Table* w, const Group& g, const Value& an, const Value& luna,
+               const std::vector<Value>& fields) {
   const auto& names = w->fields();
-  for (int i : l.kept) {
+  for (size_t i = 0; i < names.size(); ++i) {
     const std::string& n = names[i].name;
-    if (n == "AN" || n == "LUNA" || n == "NB_UPD") continue;
-    (void)b->put(n, g.fields[i]);
+    if (n == "VAL" || n == "AN" || n == "LUNA" || n == "NB_UPD") continue;
+    if (const int at = b->field_index(n); at >= 0) (void)b->put(at, fields[i]);
   }
   (void)b->put("VAL", Value::num(g.sum, g.dec));
   (void)b->put("AN", an);
@@ -148,17 +161,20 @@ Totals total(const std::string& an, const std::string& luna, bool with_units) {
     return r;
   }
   const Value year(an), month(luna);
+  std::vector<Value> fields(w->fields().size());
   for (const Group& g : groups) {
-    const std::string db = text_at(g.fields, l.contdb), cr = text_at(g.fields, l.contcr);
+    (void)w->go_to(g.recno);
+    for (size_t i = 0; i < fields.size(); ++i) (void)w->get(static_cast<int>(i), &fields[i]);
+    const std::string db = text_at(fields, l.contdb), cr = text_at(fields, l.contcr);
     if (blank(db) && blank(cr)) continue;
-    if (!(blank(text_at(g.fields, l.umdb)) && blank(text_at(g.fields, l.umcr))) && !with_units) {
+    if (!(blank(text_at(fields, l.umdb)) && blank(text_at(fields, l.umcr))) && !with_units) {
       ++r.eliminated;
       continue;
     }
     if (!b->append_blank().ok()) break;
-    put_group(b, w, l, g, year, month);
+    put_group(b, w, g, year, month, fields);
     ++r.written;
-    CEXP_MONITOR("-", Value::array({g.fields[l.nrjur], g.fields[l.coddcm], g.fields[l.nrdoc], g.fields[l.datadoc]}));
+    CEXP_MONITOR("-", Value::array({fields[l.nrjur], fields[l.coddcm], fields[l.nrdoc], fields[l.datadoc]}));
     if (blank(db) || blank(cr) || db.find("???") != std::string::npos || cr.find("???") != std::string::npos)
       ++r.erroneous;
   }

@@ -63,11 +63,26 @@ Column journal_column() {
                           named_help("HLP_TJUR", [] { return std::vector<Value>(4); }));
 }
 
+// The filter typed over the journal column of the browse running.
+std::string journal_filter() {
+  const Value* w = xb::Runtime::current().var("X_WFILE");
+  const Window browse = Window::from(w ? w->deref() : Value());
+  const Value items = browse ? browse.slot(W_ITEMS).deref() : Value();
+  if (!items.is_array()) return "";
+  for (const Value& c : items.arr()) {
+    const xb::Array& col = c.deref().arr();
+    const Value& heading = col[FC_HEADING - 1].deref();
+    const Value& typed = col[FC_FTEXT - 1].deref();
+    if (heading.is_string() && heading.str() == "Jurn." && typed.is_string()) return typed.str();
+  }
+  return "";
+}
+
 // The types of the journal typed in the journal filter (every journal's
 // when it is empty).
 Column type_column(int order) {
   return with_filter_help(column("T.doc", "CODDCM", Filter::kCode, order), named_help("HLP_TDOC", [] {
-    return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(std::string())};
+    return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(journal_filter())};
   }));
 }
 

@@ -148,3 +148,57 @@ TEST_F(CexpBrowse, ThePostingItemShowsTheNewBuffer) {
 
 }  // namespace
 }  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+// F1 on a filter: the journals taken over by the accounting product, the
+// types of the journal typed in its filter, the cost centres.
+TEST_F(CexpBrowse, TheFiltersPickLists) {
+  ASSERT_NO_FATAL_FAILURE(open_cexp());
+  struct Case {
+    std::vector<std::string> steps;
+    size_t screen;
+    std::vector<std::string> shown, hidden;
+  };
+  const Case cases[] = {
+      {{"Ctrl-Right Ctrl-Left", "F1"}, 3, {"Jurnal MV", "Jurnal MI"}, {"Jurnal MX"}},
+      {{"\"MV\" Ctrl-Right", "F1"}, 3, {"Tip FACT"}, {"Tip CHIT"}},
+      {{"Ctrl-Right", "F1"}, 3, {"Tip CHIT", "Tip FACT"}, {}},
+      {{view_keys(5), "Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right", "F1"}, 4,
+       {"Centru vinzari", "Centru casa"}, {}},
+  };
+  for (const Case& c : cases) {
+    run("", "", c.steps);
+    const std::string screen = kept(c.screen);
+    for (const std::string& t : c.shown) EXPECT_TRUE(has(screen, t)) << t << "\n" << screen;
+    for (const std::string& t : c.hidden) EXPECT_FALSE(has(screen, t)) << t << "\n" << screen;
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+xb::Value simplified(xb::Args&) { return xb::Value(true); }
+xb::Value full(xb::Args&) { return xb::Value(false); }
+
+// The views' pull-down has its rule between the fourth and fifth view;
+// the listing's offers the export except in the simplified mode.
+TEST_F(CexpBrowse, ThePulldownsOfTheBar) {
+  ASSERT_NO_FATAL_FAILURE(open_cexp());
+  run("", "", {"Enter"});
+  EXPECT_TRUE(has(kept(2), "4. Inregistrari cu numar comanda")) << kept(2);
+  EXPECT_TRUE(has(kept(2), std::string(47, '\xC4'))) << kept(2);
+  for (auto [mode, exported] : {std::pair{&full, true}, std::pair{&simplified, false}}) {
+    rt().registry().add("X_FSIMPL", mode);
+    run("", "", {"Right Right Right Right Enter"});
+    EXPECT_TRUE(has(kept(2), "Listare inregistrari")) << kept(2);
+    EXPECT_EQ(has(kept(2), "Export in Excel"), exported) << kept(2);
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest

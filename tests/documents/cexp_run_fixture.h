@@ -6,7 +6,7 @@
 // The document steps belong to higher layers; the fixture registers
 // stand-ins under their names.  Each walks its table (tran, fac or inc:
 // journal, type, number, date and a text LINES of accounting lines
-// "debit/unit;credit/unit;value" joined by "|"), asks the run's filters as
+// "debit/unit;credit/unit;value[;debit title]" joined by "|"), asks the run's filters as
 // the real steps do, appends the lines to the work table and calls the
 // per-line hook.  STEPS records each call with its argument.
 #pragma once
@@ -206,6 +206,7 @@ class CexpRunTest : public KindsTest {
     (void)w->put("CONTCR", Value(cr));
     (void)w->put("UMCR", Value(umcr));
     (void)w->put("VAL", Value::num(std::stod(part[2]), 3));
+    if (part.size() > 3) (void)w->put("TITDB", Value(part[3]));
   }
   static bool run_step(xb::Args& a, const StepKind& k) {
     xb::Runtime& r = a.rt();

@@ -41,8 +41,16 @@ TEST_F(CexpRun, DocumentsOfThePeriodAreSummedIntoTheBufferByWholeLine) {
   add("gcmd", {command("CEXP1", "HOOKS := HOOKS + '1'")});
   // What an earlier run left is replaced.
   add("cexp", {entry("000099", "607", "371", 5, 0)});
+  // The buffer open as its browse holds it, in order 1.
+  dbf::Table* b = open("cexp");
+  ASSERT_TRUE(b->set_order(1).ok());
   const Outcome o = cexprun::run(march());
   EXPECT_TRUE(o.completed);
+  // It stays in its order, on the first entry of order 2 (type and number).
+  EXPECT_EQ(b->order(), 1);
+  Value first;
+  (void)b->get("NRDOC", &first);
+  EXPECT_EQ(first.str(), "000012");
   EXPECT_EQ(buffer(), (std::vector<std::string>{
                           "26|03|MIC|CHIT|000005|20260320|5311||4111||238.000|0",
                           "26|03|MRF|NIR|000001|20260305|371||401||150.250|0",
@@ -65,6 +73,24 @@ TEST_F(CexpRun, DocumentsOfThePeriodAreSummedIntoTheBufferByWholeLine) {
                               "Blocare actualizare in timpul contarii: N\r\n\r\n");
   // The work files are gone and the journals are those of accounting again.
   EXPECT_FALSE(std::filesystem::exists(cexp::work_file() + ".DBF"));
+}
+
+// Lines equal in the posted columns but with another title are other
+// entries, even when the lines of one title are not next to each other.
+TEST_F(CexpRun, LinesDifferingOnlyInATitleAreOtherEntries) {
+  documents("fac", "TIP", "NRFAC", "DATAFAC", 6,
+            {{"MVF", "FACT", "000030", d26(3, 4), "4111;707;10;Clienti A|4111;707;5;Clienti B|4111;707;1;Clienti A"}});
+  ASSERT_TRUE(cexprun::run(march("MV")).completed);
+  dbf::Table* b = open("cexp");
+  std::vector<std::string> got;
+  for (dbf::Status st = b->go_top(); st.ok() && !b->eof(); st = b->skip(1)) {
+    Value title, val;
+    (void)b->get("TITDB", &title);
+    (void)b->get("VAL", &val);
+    got.push_back(xb::text::trim(title.str()) + " " + xb::text::trim(xb::str_number(val.n(), 10, 2)));
+  }
+  H_CLOSEALIAS("cexp");
+  EXPECT_EQ(got, (std::vector<std::string>{"Clienti A 11.00", "Clienti B 5.00"}));
 }
 
 TEST_F(CexpRun, JournalTypeAndNumberCriteriaChooseStepsAndDocuments) {
@@ -96,7 +122,10 @@ TEST_F(CexpRun, JournalTypeAndNumberCriteriaChooseStepsAndDocuments) {
       for (size_t p; (p = steps.find(a)) != std::string::npos;) steps.erase(p, std::string(a).size());
     EXPECT_EQ(steps, c.steps);
     std::vector<std::string> docs;
-    for (const std::string& l : buffer()) docs.push_back(l.substr(0, l.find("|20")).substr(l.substr(0, l.find("|20")).rfind('|') + 1));
+    for (const std::string& l : buffer()) {
+      const std::string head = l.substr(0, l.find("|20"));  // up to the date
+      docs.push_back(head.substr(head.rfind('|') + 1));
+    }
     EXPECT_EQ(docs, c.docs);
   }
 }
@@ -118,7 +147,8 @@ TEST_F(CexpRun, EntriesCarryTheMonthOnlyForOneWholeMonthOfAllJournals) {
     cr.journal = c.journal;
     cr.type = c.type;
     const auto [an, luna] = cexprun::entry_month(cr);
-    EXPECT_EQ(an + "/" + luna, std::string(c.an) + "/" + c.luna) << c.from_month << "." << c.from_day << " " << c.journal;
+    EXPECT_EQ(an + "/" + luna, std::string(c.an) + "/" + c.luna)
+        << c.from_month << "." << c.from_day << " " << c.journal;
   }
   // A run of the first half of March: the entries of that half, no month.
   Criteria half = march();
@@ -281,9 +311,30 @@ TEST_F(CexpRun, TheFormRunsThePostingAfterItsChecksAndTheUsersAgreement) {
 
   // Agreed: the run replaces the buffer with the invoices of type FACT
   // (not a whole month of all journals: no month on the entries).
+  // The last hook waits for a key: the progress rows of the form show the
+  // totalling and the last entry written.
+  dbf::Table* g = open("gcmd");
+  for (dbf::Status st = g->go_top(); st.ok() && !g->eof(); st = g->skip(1)) {
+    Value code;
+    (void)g->get("COD", &code);
+    if (code.str().starts_with("CEXP3")) {
+      ASSERT_TRUE(g->lock_record().ok() && g->put("CMD", Value("H_INKEY(0)")).ok());
+    }
+  }
+  ASSERT_TRUE(g->commit().ok());
+  H_CLOSEALIAS("gcmd");
+  std::string progress;
   keys("Enter Enter \"MVF\" Enter \"FACT\" Enter Enter Enter");
   then([&] { keys("\"D\" Enter"); });
+  then([&] {
+    for (int r = 0; r < 25; ++r) progress += trimmed_row(r) + "\n";
+    keys("Space");
+  });
   EXPECT_TRUE(CEXP_MARFA());
+  EXPECT_NE(progress.find("Totalizare"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Jurnal:MVF"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Doc:FACT /000011"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Data:12/03/26"), std::string::npos) << progress;
   EXPECT_EQ(buffer(), (std::vector<std::string>{"||MVF|FACT|000010|20260310|4111||4427||38.000|0",
                                                 "||MVF|FACT|000010|20260310|4111||707||200.000|0",
                                                 "||MVF|FACT|000011|20260312|4111||707||25.000|0"}))
@@ -336,12 +387,28 @@ TEST_F(CexpRun, TheLockAnswerHoldsTheDocumentTablesAgainstAnotherStation) {
   // After the step the documents are free again.
   EXPECT_EQ(other("rlock 1"), "OK");
 
-  // The other station holds an invoice: the locked run stops, the unlocked
-  // one posts.
+  // The other station holds an invoice: the user is asked, abandons, and
+  // the locked run stops; the unlocked one posts.
   const std::vector<std::string> posted = buffer();
   on_step() = nullptr;
   rt.assign("STEPS", Value(""));
+  std::string asked;
+  // The lock is tried for ten seconds, then the question comes.
+  std::function<void()> wait_question = [&] {
+    std::string screen_now;
+    for (int r = 0; r < 25; ++r) screen_now += row(r) + "\n";
+    if (screen_now.find("Abandon") == std::string::npos) {
+      keys("Wait 1");
+      then(wait_question);
+      return;
+    }
+    asked = screen_now;
+    keys("Right Enter");
+  };
+  then(wait_question);
   EXPECT_FALSE(cexprun::run(locked).completed);
+  EXPECT_NE(asked.find("Reluare"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Abandon"), std::string::npos) << asked;
   EXPECT_EQ(var("STEPS"), "");
   EXPECT_EQ(buffer(), posted);
   Criteria free = march("MV");
