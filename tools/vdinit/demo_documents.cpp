@@ -1,6 +1,7 @@
 // The demo database's journal and document types: receipts, sales and
 // cash, each a family with last-level journals, and the types the document
-// programs start from.
+// programs start from; and the accounting-entries buffer the posting run
+// fills from them, empty.
 #include "documents/cexp/cexp_schema.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
@@ -66,7 +67,6 @@ dbf::Status fill(const std::string& dir, const Options&) {
 
 DemoPart documents_demo() {
   DemoPart part;
-  // The accounting-entries buffer starts empty: the posting run fills it.
   part.tables = {{&vd::schema::tjur(), ""}, {&vd::schema::tdoc(), ""}, {&vd::schema::cexp(), ""}};
   part.fill = fill;
   return part;

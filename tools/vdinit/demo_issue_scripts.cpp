@@ -18,13 +18,15 @@ namespace {
 
 using xb::Value;
 
-// Documents with VAT: the line's delivery value, VAT, sale and book values
+// Documents with VAT: the client owes them (list code "F", the client's
+// account or 4111); the line's delivery value, VAT, sale and book values
 // added to the header's totals as the lines go, so the totals window shows
 // them; the total to collect is the delivery plus its VAT.  A document of
 // a foreign currency also totals its currency values.
 constexpr const char* kWithVat =
     "// Factura / retur cu TVA: valori pe linie si totaluri\r\n"
     "#INCEPUT\r\n"
+    "    # XF_CODLISTA := \"F\"; XF_CONTCLIENT := IIF(EMPTY(XF_CONTCLIENT), \"4111\", XF_CONTCLIENT)\r\n"
     "    # XF_TOTLIV := 0; XF_TOTTVA := 0; XF_TOTACZ := 0; XF_TOTVINZ := 0; XF_TOTCONT := 0\r\n"
     "    # XF_TOTFAC := 0; XF_TOTFACVAL := 0; XF_TOTLIVVAL := 0; XF_1 := 0; XF_2 := 0\r\n"
     "#RIND\r\n"

@@ -23,13 +23,15 @@ constexpr const char* kSaleAndValue =
     "    # XR_PUVINZCAT := ROUND(XR_PULIVCAT * (100 + XR_TVAN) / 100, 2)\r\n"
     "    # XR_VCMP := ROUND(XR_CANTIT * XR_PUCMP, 2)\r\n";
 
-// Purchases: recording price = purchase + expenses; the supplier's total
-// is the lines' value plus their VAT.
+// Purchases: the company owes them to the supplier (list code "F", the
+// supplier's account or 401); recording price = purchase + expenses; the
+// supplier's total is the lines' value plus their VAT.
 std::string domestic() {
   return std::string(
              "// Receptie de la furnizori interni: pret de inregistrare = pret de cumparare + cheltuieli\r\n"
              "#INCEPUT\r\n"
              "    # XR_1 := 0; XR_2 := 0\r\n"
+             "    # XR_CODLISTA := \"F\"; XR_CONTFURN := IIF(EMPTY(XR_CONTFURN), \"401\", XR_CONTFURN)\r\n"
              "#RIND\r\n"
              "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PUINR; XR_PUCONT := XR_PUINR\r\n") +
          kSaleAndValue +
