@@ -213,14 +213,14 @@ TEST_F(FacLookupTest, FormulaSumsOfUncollectedInvoices) {
     const char* call;  // its outputs t, o, m, c
     const char* expected;
   } cases[] = {
-      {"all, at the working date", "XF_SUMNEINC('F-1001', @t, @o, @m, @c)", "300/95/50/10"},
-      {"kind and code without dash", "XF_SUMNEINC('F1001', @t, @o, @m, @c)", "300/95/50/10"},
-      {"up to 1 March", "XF_SUMNEINC('F-1001', @t, @o, @m, @c, STOD('20250301'))", "275/70/20/10"},
+      {"all, at the working date", "XF_SUMNEINC('F-1001', @t, @o, @m, @c)", "300.00/95.00/50/10.00"},
+      {"kind and code without dash", "XF_SUMNEINC('F1001', @t, @o, @m, @c)", "300.00/95.00/50/10.00"},
+      {"up to 1 March", "XF_SUMNEINC('F-1001', @t, @o, @m, @c, STOD('20250301'))", "275.00/70.00/20/10.00"},
       {"up to 10 February: 000001 is due on the 9th", "XF_SUMNEINC('F-1001', @t, @o, @m, @c, STOD('20250210'))",
-       "70/70/1/10"},
-      {"before any document", "XF_SUMNEINC('F-1001', @t, @o, @m, @c, STOD('20250101'))", "0/0/0/0"},
-      {"another client", "XF_SUMNEINC('F-1002', @t, @o, @m, @c)", "60/0/0/0"},
-      {"no such client", "XF_SUMNEINC('P-9999', @t, @o, @m, @c)", "0/0/0/0"},
+       "70.00/70.00/1/10.00"},
+      {"before any document", "XF_SUMNEINC('F-1001', @t, @o, @m, @c, STOD('20250101'))", "0.00/0.00/0/0.00"},
+      {"another client", "XF_SUMNEINC('F-1002', @t, @o, @m, @c)", "60.00/0.00/0/0.00"},
+      {"no such client", "XF_SUMNEINC('P-9999', @t, @o, @m, @c)", "0.00/0.00/0/0.00"},
   };
   for (const Case& c : cases) {
     for (const char* v : {"t", "o", "m", "c"}) {
