@@ -336,5 +336,30 @@ TEST_F(FacLookupTest, TheVatOnCollectionListKeepsToItsInvoices) {
   EXPECT_EQ(typed(), "^Y000001<Enter>");
 }
 
+// HLP_FACET starts on the working date (past the last document: the last
+// one) and keys the number, without Enter, only when asked to.
+TEST_F(FacLookupTest, TheTransportListTypesTheNumberOnlyWhenAsked) {
+  struct Case {
+    const char* call;
+    std::vector<std::string> keys;
+    bool chosen;
+    const char* typed;
+  } cases[] = {
+      {"HLP_FACET(2, 0, 20, .T.)", {"Enter"}, true, "^Y000011"},
+      {"HLP_FACET(2, 0, 20, .T.)", {"Up", "Enter"}, true, "^Y000010"},
+      {"HLP_FACET(2, 0, 20, .F.)", {"Enter"}, true, ""},
+      {"HLP_FACET(2, 0, 20, .T.)", {"Esc"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    then(c.keys);
+    EXPECT_EQ(rt().eval(c.call).logical(), c.chosen) << c.call;
+    vb_->set_idle_hook(nullptr);
+    const std::string s = first_screen();
+    for (const char* h : {"MasaB BRF", "Valoare BRFR", "Faza", "EtSt", "FacSt"})
+      EXPECT_NE(s.find(h), std::string::npos) << h << "\n" << s;
+    EXPECT_EQ(typed(), c.typed) << c.call;
+  }
+}
+
 }  // namespace
 }  // namespace vd::faclktest
