@@ -86,9 +86,7 @@ class FacLookupTest : public ::testing::Test {
                       {"DOLINC", n(*d.currency ? 5 : 0)}, {"VALICM", n(*d.optva ? 30 : 0)}, {"TVAI", n(*d.optva ? 10 : 0)}});
     ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(), rows).ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::cf(), {{{"COD", Value("NRFAC_INC_F2")}, {"TIP", Value("C")}}}).ok());
-    auto backend = std::make_unique<con::VirtualBackend>(25, 100);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    use_screen(100);
     reftest::start_program(dir_);
     register_issues_functions(rt().registry());
     rt().make_public("DATACURENTA");
@@ -105,6 +103,12 @@ class FacLookupTest : public ::testing::Test {
     }
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  void use_screen(int cols) {
+    auto backend = std::make_unique<con::VirtualBackend>(25, cols);
+    vb_ = backend.get();
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
   }
 
   dbf::Table* table(const char* alias) {
@@ -358,6 +362,25 @@ TEST_F(FacLookupTest, TheTransportListTypesTheNumberOnlyWhenAsked) {
     for (const char* h : {"MasaB BRF", "Valoare BRFR", "Faza", "EtSt", "FacSt"})
       EXPECT_NE(s.find(h), std::string::npos) << h << "\n" << s;
     EXPECT_EQ(typed(), c.typed) << c.call;
+  }
+}
+
+// The collection screens' list leaves out the journal below 91 columns
+// and the type too below 85.
+TEST_F(FacLookupTest, NarrowScreensLeaveOutJournalAndType) {
+  struct Case {
+    int cols;
+    bool journal, type;
+  } cases[] = {{84, false, false}, {85, false, true}, {90, false, true}, {91, true, true}};
+  for (const Case& c : cases) {
+    use_screen(c.cols);
+    then({"Esc"});
+    (void)rt().eval("HLP_FAC(2, 0, 20, .T., 'MVF', , , , 'F1001', .T.)");
+    vb_->set_idle_hook(nullptr);
+    const std::string s = first_screen();
+    ASSERT_NE(s.find(" De inc.lei "), std::string::npos) << c.cols << "\n" << s;
+    EXPECT_EQ(s.find("Jurn.") != std::string::npos, c.journal) << c.cols << "\n" << s;
+    EXPECT_EQ(s.find(" Tip ") != std::string::npos, c.type) << c.cols << "\n" << s;
   }
 }
 
