@@ -314,6 +314,9 @@ TEST_F(FacLookupTest, TheDocumentPickListFiltersAndTypesTheNumber) {
        {"Cod lista ", "000011"}, {"000001", "000003", "000010"}, "^Y000011<Enter>"},
       {"a client, collection screen", "HLP_FAC(2, 0, 20, .T., 'MVF', , , , 'F1002', .T.)", {"Enter"},
        {" De inc.mon ", " De inc.lei ", "000007"}, {"000001", "000011"}, "^Y000007<Enter>"},
+      {"the journal alone: its last invoice", "HLP_FAC(2, 0, 20, .T., 'MVF')", {"Enter"}, {"000011"}, {"000005"},
+       "^Y000011<Enter>"},
+      {"type and number", "HLP_FAC(2, 0, 20, .T., , 'AVIZ', '000005')", {"Enter"}, {"000005"}, {}, "^Y000005<Enter>"},
       {"Esc", "HLP_FAC(2, 0, 20, .T., 'MVF', , '000003')", {"Esc"}, {"000003"}, {}, ""},
   };
   for (const Case& c : cases) {
