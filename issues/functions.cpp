@@ -11,6 +11,9 @@ void register_facr_ops_functions(xb::Registry& r);
 void register_facr_regs_functions(xb::Registry& r);
 void register_fac_valid_functions(xb::Registry& r);
 
+// The issue lookups.
+void register_fac_lookup_functions(xb::Registry& r);
+
 void register_issues_functions(xb::Registry& r) {
   register_fac_functions(r);
   register_fac_form_functions(r);
@@ -19,6 +22,8 @@ void register_issues_functions(xb::Registry& r) {
   register_facr_ops_functions(r);
   register_facr_regs_functions(r);
   register_fac_valid_functions(r);
+
+  register_fac_lookup_functions(r);
 }
 
 }  // namespace vd

@@ -1,0 +1,83 @@
+// Script adaptors of the issue lookups.
+#include <algorithm>
+
+#include "issues/fac/fac_lookup.h"
+#include "platform/xbase/runtime.h"
+
+namespace vd {
+
+void register_fac_lookup_functions(xb::Registry& r);
+
+namespace {
+
+using xb::Args;
+using xb::Value;
+
+std::string text_arg(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : ""; }
+bool logical_arg(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
+
+std::optional<int> coord_arg(const Args& a, size_t i) {
+  const Value& v = a[i].deref();
+  if (!v.is_number()) return std::nullopt;
+  return std::clamp(xb::to_int(v.n()), 0, 999);
+}
+
+faclk::PickArgs pick_args(const Args& a, bool with_enter) {
+  faclk::PickArgs p;
+  p.top = coord_arg(a, 1);
+  p.left = coord_arg(a, 2);
+  p.bottom = coord_arg(a, 3);
+  p.enter = with_enter && logical_arg(a, 4);
+  return p;
+}
+
+void put(Args& a, size_t i, double v) { a.set_ref(i, Value::num(v, 2)); }
+
+Value fn_vf_fac(Args& a) { return Value(faclk::VF_FAC(text_arg(a, 1))); }
+Value fn_vf_fac5(Args& a) { return Value(faclk::VF_FAC5(text_arg(a, 1))); }
+
+// HLP_FAC(nTop, nLeft, nBottom, lEnter, cJournal, cTip, cNrFac, cCurrency, cClient, lBoth)
+Value fn_hlp_fac(Args& a) {
+  faclk::FacPick p;
+  p.at = pick_args(a, true);
+  p.journal = text_arg(a, 5);
+  p.type = text_arg(a, 6);
+  p.number = text_arg(a, 7);
+  p.currency = text_arg(a, 8);
+  p.client = text_arg(a, 9);
+  p.both = logical_arg(a, 10);
+  return Value(faclk::HLP_FAC(p));
+}
+
+Value fn_hlp_factvai(Args& a) { return Value(faclk::HLP_FACTVAI(pick_args(a, true), text_arg(a, 5))); }
+Value fn_hlp_facet(Args& a) { return Value(faclk::HLP_FACET(pick_args(a, true))); }
+
+// HLP_FACNEIN(nTop, nLeft, nBottom, cKind, cCode); a single "F-1001" names
+// the client, no arguments the current document's.
+Value fn_hlp_facnein(Args& a) {
+  if (a[1].deref().is_string()) return Value(faclk::HLP_FACNEIN({}, text_arg(a, 1), ""));
+  return Value(faclk::HLP_FACNEIN(pick_args(a, false), text_arg(a, 4), text_arg(a, 5)));
+}
+
+// XF_SUMNEINC(cPartner, @nTotal, @nOverdue, @nMaxDays, @nInProgress, dDate) -> nTotal
+Value fn_xf_sumneinc(Args& a) {
+  const Value& d = a[6].deref();
+  const faclk::Sums s = faclk::XF_SUMNEINC(text_arg(a, 1), d.is_date() ? d.date() : xb::Date());
+  put(a, 2, s.total);
+  put(a, 3, s.overdue);
+  a.set_ref(4, Value::num(s.max_days));
+  put(a, 5, s.in_progress);
+  return Value::num(s.total, 2);
+}
+
+const xb::FunctionEntry kFunctions[] = {
+    {"VF_FAC", fn_vf_fac},           {"VF_FAC5", fn_vf_fac5},       {"HLP_FAC", fn_hlp_fac},
+    {"HLP_FACTVAI", fn_hlp_factvai}, {"HLP_FACET", fn_hlp_facet},   {"HLP_FACNEIN", fn_hlp_facnein},
+    {"XF_SUMNEINC", fn_xf_sumneinc},
+};
+
+}  // namespace
+
+void register_fac_lookup_functions(xb::Registry& r) { r.add(kFunctions); }
+
+}  // namespace vd
