@@ -6,8 +6,12 @@
 // registered under the cash step's name, as the real one is called: it
 // appends its lines either directly (the run's own cost) or through a
 // compiled posting script in the evaluator, the way the document types'
-// "CONTARE" sections write them.  The time per document should stay flat
-// as N grows (the reported complexity is O(N)).
+// "CONTARE" sections write them.  The document tables are opened shared
+// and read unlocked, as a station runs the posting while the others work
+// (the lock answer "N", the form's default outside a closed month); the
+// Locked variant answers "D" and holds the document tables locked for the
+// step.  The time per document should stay flat as N grows (the reported
+// complexity is O(N)).
 //
 //   build/bench/cexp_run_bench
 #include <benchmark/benchmark.h>
@@ -142,7 +146,7 @@ void setup_runtime() {
   ready = true;
 }
 
-void posting_run(benchmark::State& state, bool script) {
+void posting_run(benchmark::State& state, bool script, bool lock = false) {
   setup_runtime();
   by_script = script;
   const int n = static_cast<int>(state.range(0));
@@ -151,6 +155,7 @@ void posting_run(benchmark::State& state, bool script) {
   c.from = xb::Date::from_ymd(2026, 3, 1);
   c.to = xb::Date::from_ymd(2026, 3, 31);
   c.journal = "MI";
+  c.lock = lock;
   for (auto _ : state) {
     const cexprun::Outcome o = cexprun::run(c);
     if (!o.completed || o.written != 2 * n) state.SkipWithError("run did not complete");
@@ -161,10 +166,13 @@ void posting_run(benchmark::State& state, bool script) {
 
 void BM_PostingRunDirectLines(benchmark::State& state) { posting_run(state, false); }
 void BM_PostingRunContareScript(benchmark::State& state) { posting_run(state, true); }
+void BM_PostingRunDirectLinesLocked(benchmark::State& state) { posting_run(state, false, true); }
 
 BENCHMARK(BM_PostingRunDirectLines)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PostingRunContareScript)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PostingRunDirectLinesLocked)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
