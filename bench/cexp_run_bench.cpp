@@ -48,6 +48,8 @@ dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
 dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
 
 bool by_script = false;
+bool expect_locked = false;
+bool mode_seen_wrong = false;
 Value script_cache;
 
 // The three lines of the current document written straight into the work table.
@@ -71,6 +73,7 @@ void direct_lines(dbf::Table* inc, dbf::Table* w) {
 Value step(xb::Args&) {
   dbf::Table* inc = table("inc");
   dbf::Table* w = table("cexp1");
+  if (!inc || inc->exclusive() || inc->table_locked() != expect_locked) mode_seen_wrong = true;
   Value d("D"), c("C");
   for (dbf::Status s = inc->go_top(); s.ok() && !inc->eof(); s = inc->skip(1)) {
     if (!rt().call("INC_FILTER", std::span<Value>(&d, 1)).logical() ||
@@ -156,9 +159,12 @@ void posting_run(benchmark::State& state, bool script, bool lock = false) {
   c.to = xb::Date::from_ymd(2026, 3, 31);
   c.journal = "MI";
   c.lock = lock;
+  expect_locked = lock;
+  mode_seen_wrong = false;
   for (auto _ : state) {
     const cexprun::Outcome o = cexprun::run(c);
     if (!o.completed || o.written != 2 * n) state.SkipWithError("run did not complete");
+    if (mode_seen_wrong) state.SkipWithError("the documents were not opened shared, locked as asked");
   }
   state.SetComplexityN(n);
   state.SetItemsProcessed(state.iterations() * n);

@@ -80,12 +80,16 @@ struct Station {
     int waits = 0;
     vb->set_idle_hook([&](con::VirtualBackend& v) {
       if (++waits > 100) return;
-      if (screens) screens->push_back(screen());
+      if (screens) screens->push_back(screen() + (shared_unlocked() ? "" : "[fac not shared and unlocked]"));
       v.push_script(next < keys.size() ? keys[next++] : "Esc");
     });
     benchmark::DoNotOptimize(rt().eval("OP_FAC()"));
     vb->set_idle_hook(nullptr);
     return waits;
+  }
+  static bool shared_unlocked() {
+    const dbf::Table* t = reftest::areas().table(reftest::areas().area_of("fac"));
+    return t && !t->exclusive() && !t->table_locked();
   }
   static std::string screen() {
     std::string out;
@@ -100,6 +104,8 @@ std::string check(Station& station, const std::vector<std::string>& keys, const 
   std::vector<std::string> s;
   (void)station.browse(keys, &s);
   if (s.size() < keys.size() + 1) return "the browse did not take every key";
+  for (const std::string& one : s)
+    if (one.find("[fac not shared and unlocked]") != std::string::npos) return "the invoices are not shared and unlocked";
   if (s[0].find(" STV ") == std::string::npos) return "no document on the first screen:\n" + s[0];
   for (size_t i = 1; i < s.size() && i <= 11; ++i)
     if (s[i] == s[i - 1]) return "a page key left the screen as it was:\n" + s[i];

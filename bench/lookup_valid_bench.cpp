@@ -190,6 +190,10 @@ void lookups_only(benchmark::State& state) {
       line_vars.push_back(v);
     }
     if (static_cast<int>(line_vars.size()) != lines) state.SkipWithError("the invoice's lines were not read");
+    for (const char* alias : {"nomm", "lotm", "facr"}) {
+      const dbf::Table* t = areas().table(areas().area_of(alias));
+      if (!t || t->exclusive() || t->table_locked()) state.SkipWithError("a table is not shared and unlocked");
+    }
     buffer("XF_DATAFAC", Value(xb::Date::from_ymd(2026, 3, 10)));
     for (const char* v : {"XF_CODM", "XF_NRREC", "XF_GEST"}) buffer(v, Value(""));
     const xb::CompiledPtr code = rt().compile(
