@@ -6,8 +6,12 @@
 // registered under the cash step's name, as the real one is called: it
 // appends its lines either directly (the run's own cost) or through a
 // compiled posting script in the evaluator, the way the document types'
-// "CONTARE" sections write them.  The time per document should stay flat
-// as N grows (the reported complexity is O(N)).
+// "CONTARE" sections write them.  The document tables are opened shared
+// and read unlocked, as a station runs the posting while the others work
+// (the lock answer "N", the form's default outside a closed month); the
+// Locked variant answers "D" and holds the document tables locked for the
+// step.  The time per document should stay flat as N grows (the reported
+// complexity is O(N)).
 //
 //   build/bench/cexp_run_bench
 #include <benchmark/benchmark.h>
@@ -44,6 +48,8 @@ dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
 dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
 
 bool by_script = false;
+bool expect_locked = false;
+bool mode_seen_wrong = false;
 Value script_cache;
 
 // The three lines of the current document written straight into the work table.
@@ -67,6 +73,7 @@ void direct_lines(dbf::Table* inc, dbf::Table* w) {
 Value step(xb::Args&) {
   dbf::Table* inc = table("inc");
   dbf::Table* w = table("cexp1");
+  if (!inc || inc->exclusive() || inc->table_locked() != expect_locked) mode_seen_wrong = true;
   Value d("D"), c("C");
   for (dbf::Status s = inc->go_top(); s.ok() && !inc->eof(); s = inc->skip(1)) {
     if (!rt().call("INC_FILTER", std::span<Value>(&d, 1)).logical() ||
@@ -142,7 +149,7 @@ void setup_runtime() {
   ready = true;
 }
 
-void posting_run(benchmark::State& state, bool script) {
+void posting_run(benchmark::State& state, bool script, bool lock = false) {
   setup_runtime();
   by_script = script;
   const int n = static_cast<int>(state.range(0));
@@ -151,9 +158,13 @@ void posting_run(benchmark::State& state, bool script) {
   c.from = xb::Date::from_ymd(2026, 3, 1);
   c.to = xb::Date::from_ymd(2026, 3, 31);
   c.journal = "MI";
+  c.lock = lock;
+  expect_locked = lock;
+  mode_seen_wrong = false;
   for (auto _ : state) {
     const cexprun::Outcome o = cexprun::run(c);
     if (!o.completed || o.written != 2 * n) state.SkipWithError("run did not complete");
+    if (mode_seen_wrong) state.SkipWithError("the documents were not opened shared, locked as asked");
   }
   state.SetComplexityN(n);
   state.SetItemsProcessed(state.iterations() * n);
@@ -161,10 +172,13 @@ void posting_run(benchmark::State& state, bool script) {
 
 void BM_PostingRunDirectLines(benchmark::State& state) { posting_run(state, false); }
 void BM_PostingRunContareScript(benchmark::State& state) { posting_run(state, true); }
+void BM_PostingRunDirectLinesLocked(benchmark::State& state) { posting_run(state, false, true); }
 
 BENCHMARK(BM_PostingRunDirectLines)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PostingRunContareScript)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PostingRunDirectLinesLocked)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
