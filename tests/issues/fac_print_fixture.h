@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,11 +226,17 @@ class FacPrintTest : public ::testing::Test {
     register_issues_functions(rt().registry());
     rt().registry().add("ACTIVITATE", [](xb::Args&) { return Value(std::string(1, fac_activity())); });
     for (const char* v : {"DATACURENTA", "DATAMARFA", "DATAARHIVA"})
-      if (!rt().var(v)) rt().make_public(v);
+      if (!rt().var(v)) {
+        rt().make_public(v);
+        made_public_.push_back(v);
+      }
     rt().assign("DATACURENTA", Value(day(2030, 1, 20)));
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
     rt().assign("DATAARHIVA", Value(day(2029, 12, 31)));
     H_SETBAT(true);
+    // The variables a test's documents declare die with the test, as they
+    // would with the program's own call.
+    scope_.emplace(rt());
     started_ = true;
     ASSERT_TRUE(H_USEALIAS(
         AliasList{"tdoc", "tjur", "firm", "per", "gest", "dict", "lotm", "fac", "facr", "nomm"}, Value(), "S"));
@@ -237,6 +244,10 @@ class FacPrintTest : public ::testing::Test {
 
   void stop() {
     if (!started_) return;
+    scope_.reset();
+    // The working dates are the program's: the next test's must not see them.
+    for (const char* v : made_public_) rt().release(v);
+    made_public_.clear();
     H_SETBAT(false);
     reftest::stop_program();
     reset_journal_state();
@@ -275,6 +286,8 @@ class FacPrintTest : public ::testing::Test {
 
   std::string root_, dir_;
   bool started_ = false;
+  std::optional<xb::Runtime::PrivateScope> scope_;
+  std::vector<const char*> made_public_;
   con::VirtualBackend* vb_ = nullptr;
 };
 

@@ -359,6 +359,10 @@ class FacValidTest : public ::testing::Test {
 
   void stop() {
     if (!started_) return;
+    // The working dates and the dialog's buffer are the program's: the next
+    // test must not see them.
+    for (const char* v : made_public_) rt().release(v);
+    made_public_.clear();
     H_SETBAT(false);
     reftest::stop_program();
     reset_journal_state();
@@ -384,7 +388,10 @@ class FacValidTest : public ::testing::Test {
   }
 
   void buffer(const char* name, Value v) {
-    if (!rt().var(name)) rt().make_public(name);
+    if (!rt().var(name)) {
+      rt().make_public(name);
+      made_public_.push_back(name);
+    }
     rt().assign(name, std::move(v));
   }
 
@@ -417,6 +424,7 @@ class FacValidTest : public ::testing::Test {
   }
 
   std::string root_, dir_;
+  std::vector<const char*> made_public_;
   bool started_ = false;
   con::VirtualBackend* vb_ = nullptr;
 };
