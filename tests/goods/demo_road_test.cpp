@@ -10,6 +10,7 @@
 // shows when the leg is done.  Fields are typed one key group at a time
 // with a short wait between, as a user who reads the screen does.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "tests/goods/vdremi_fixture.h"
@@ -98,20 +99,21 @@ std::vector<Leg> road() {
       {"validated final, its totals saved", "Enter Wait 1 Ctrl-W Wait 0.5 \"D\" Wait 1", ""},
       // Incasari/Plati, journal MIC, Adaugare, type INCN.
       {"the client's collection", "Esc Wait 0.5 Right Wait 0.5 Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter "
-                                  "Wait 0.5 Down Wait 0.3 Down Wait 0.3 Enter Wait 0.5",
+                                  "Wait 0.5 Enter Wait 0.5",
        "ADAUGARE INCASARE / Casa in lei"},
       {"of invoice 000004", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
                             "\"000004\" Enter Wait 0.5",
        "DE INCASAT:        0.00 x  0.000000 =      1233.12"},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", ""},
+      // The sheet's day comes before the invoice's: the validation says so.
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "< Data factura ("},
       // Adaugare again, type PLN: the supplier paid on account 401.
-      {"the supplier's payment", "Esc Wait 0.5 Enter Wait 0.5 Down Wait 0.3 Down Wait 0.3 Down Wait 0.3 Enter Wait 0.5",
+      {"the supplier's payment", "Esc Wait 0.5 Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
        "ADAUGARE PLATA / Casa in lei"},
-      {"to 1002 for its invoice", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
-                                  "\"F\" Enter Wait 0.3 \"Plata factura FB 10400\" Enter Wait 0.3 Enter Wait 0.3 "
-                                  "\"F1002\" Enter Wait 0.3 Enter Wait 0.3 \"401\" Enter Wait 0.3 \"1596.3\" Enter Wait 0.3",
+      {"for its receipt", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
+                          "Enter Wait 0.3 \"" + year2() + "0004\" Enter Wait 0.5",
        ""},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "1596.30 PLN   A 2"},
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "< Data receptie ("},
+      {"the warning read", "Esc Wait 0.5", "1596.30 PLN   A 2"},
       {"back to the main menu", "Esc Wait 0.5", "Incasari/Plati"},
       // Contab. > Contare, "Contare automata" over the working month.
       {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
@@ -197,6 +199,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.err << r.out;
   const std::vector<std::string> screens = screens_of(r.screens);
+  if (std::getenv("ROAD_DUMP")) { FILE* f = std::fopen(std::getenv("ROAD_DUMP"), "w"); for (size_t i = 0, l = 0; i < screens.size(); ++i) { while (l < last.size() && last[l] < i) ++l; std::fprintf(f, "=== %zu leg %zu %s\n%s\n", i, l, l < legs.size() ? legs[l].what : "", screens[i].c_str()); } std::fclose(f); }
   ASSERT_EQ(screens.size(), last.back() + 1) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
   for (size_t i = 0; i < legs.size(); ++i) {
     if (legs[i].shows.empty()) continue;
@@ -212,10 +215,10 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       // The article with its lei price and the sale price with 21% VAT.
       {"NOMM.DBF", {{"COD", "ALIM010"}},
        {{"DENUM", "Miere de albine 500g"}, {"UM", "BUC"}, {"GRUPA", "ALIM"}, {"PVIN", "25.00"}, {"PVINA", "30.25"}}},
-      // The receipt: validated, owed to the supplier on 401.
+      // The receipt: validated, owed to the supplier on 401, and paid.
       {"TRAN.DBF", {{"NRTRAN", receipt}},
        {{"NRJUR", "MRF"}, {"TIPDCM", "NIRC"}, {"FURNIZOR", "1002"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "401"},
-        {"VAL", "1596.30"}, {"TVA", "266.30"}}},
+        {"VAL", "1596.30"}, {"TVA", "266.30"}, {"PLA", "1596.30"}}},
       // Its lots at their recording price, and what the invoice took out
       // of each lot of flour in receipt order.
       {"LOTM.DBF", {{"NRTRAN", receipt}, {"CODMAT", "ALIM010"}},
@@ -229,12 +232,13 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       {"FAC.DBF", {{"TIP", "FACT"}, {"NRFAC", "000004"}},
        {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "4111"}, {"OPTVA", "1Aa"},
         {"VALLIV", "1072.00"}, {"VALICM", "161.12"}, {"VALINC", "1233.12"}, {"VALINR", "880.00"}, {"VALPLA", "1233.12"}}},
-      // The two cash documents of the open sheet, validated.
+      // The two cash documents of the open sheet, validated, each naming
+      // what it settles.
       {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "INCN"}, {"NRDOC", "3"}},
        {{"NRFILA", year2() + "0002"}, {"TIPIP", "I"}, {"NRFAC", "000004"}, {"PARTENER", "1001"}, {"SUMA", "1233.12"},
         {"CONTCR", "4111"}, {"STARE", "V"}}},
       {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "PLN"}, {"NRDOC", "2"}},
-       {{"NRFILA", year2() + "0002"}, {"TIPIP", "P"}, {"PARTENER", "1002"}, {"SUMA", "1596.30"}, {"CONTCR", "401"},
+       {{"NRFILA", year2() + "0002"}, {"TIPIP", "P"}, {"TIPFACT", "F"}, {"NRFAC", receipt}, {"PARTENER", "1002"}, {"SUMA", "1596.30"}, {"CONTCR", "401"},
         {"STARE", "V"}}},
   };
   for (const Want& w : wants) {
