@@ -2,15 +2,14 @@
 // a fresh demo database of this month: a new article in the catalogue, the
 // supplier's receipt of it (with more flour) validated, an invoice selling
 // it and more flour than one lot holds validated over the lots, the
-// client's collection of the invoice and a payment to the supplier
-// validated in the cash desk, and the posting run over the month; then
+// client's collection of the invoice and the payment of the supplier's
+// receipt validated in the cash desk, and the posting run over the month; then
 // what the files hold afterwards and the entries the run wrote.
 //
 // The road is a table of legs: the keys of each, and a text the screen
 // shows when the leg is done.  Fields are typed one key group at a time
 // with a short wait between, as a user who reads the screen does.
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "tests/goods/vdremi_fixture.h"
@@ -39,6 +38,12 @@ std::string month2() {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", m);
   return buf;
+}
+
+// The day of the working month as yyyymmdd: the demo's own documents'
+// dates.
+std::string day_of_month(int day) {
+  return xb::Date{vdinit::Options::first_of_this_month().jd + day - 1}.dtos();
 }
 
 // Today as yyyymmdd: the date new documents take.
@@ -199,7 +204,6 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.err << r.out;
   const std::vector<std::string> screens = screens_of(r.screens);
-  if (std::getenv("ROAD_DUMP")) { FILE* f = std::fopen(std::getenv("ROAD_DUMP"), "w"); for (size_t i = 0, l = 0; i < screens.size(); ++i) { while (l < last.size() && last[l] < i) ++l; std::fprintf(f, "=== %zu leg %zu %s\n%s\n", i, l, l < legs.size() ? legs[l].what : "", screens[i].c_str()); } std::fclose(f); }
   ASSERT_EQ(screens.size(), last.back() + 1) << "the road stopped early\n" << r.err << (screens.empty() ? "" : screens.back());
   for (size_t i = 0; i < legs.size(); ++i) {
     if (legs[i].shows.empty()) continue;
@@ -248,24 +252,46 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
     for (const auto& [f, v] : w.values) EXPECT_EQ(got.count(f) ? got.at(f) : "<none>", v) << f;
   }
 
-  // The buffer holds the month's entries, summed by their whole key: the
-  // invoice's revenue and goods out per article (the flour's three lots in
-  // one line each) and its VAT once.  The demo's other documents of the
-  // month are not validated, and its receipt and cash types post nothing.
+  // The buffer holds the month's validated documents' entries, summed by
+  // their whole key: each purchase's goods in per article and its VAT once,
+  // the invoice's revenue and goods out per article (the flour's three lots
+  // in one line each) and its VAT once, and each collection and payment
+  // against the document it settles.
   std::vector<std::string> entries;
   for (const Record& e : records(dir_ + "CEXP.DBF"))
     entries.push_back(e.at("AN") + e.at("LUNA") + " " + e.at("NRJUR") + " " + e.at("CODDCM") + " " + e.at("NRDOC") + " " +
                       e.at("DATADOC") + " " + e.at("REF") + " " + e.at("CONTDB") + "/" + e.at("CONTCR") + " " + e.at("VAL") +
                       " " + e.at("NB_UPD"));
-  const std::string head = year2() + month2() + " MVF FACT 000004 " + today() + " ";
-  EXPECT_EQ(entries, (std::vector<std::string>{head + "ALIM001 4111/707 640.000 0", head + "ALIM001 607/371 520.000 0",
-                                               head + "ALIM010 4111/707 432.000 0", head + "ALIM010 607/371 360.000 0",
-                                               head + "TVA colectata 4111/4427 161.120 0"}));
+  const std::string ym = year2() + month2() + " ";
+  const auto head = [&](const std::string& doc, int day) { return ym + doc + " " + day_of_month(day) + " "; };
+  const std::string sale = ym + "MVF FACT 000004 " + today() + " ";
+  const std::string bought = ym + "MRF NIRC " + receipt + " " + today() + " ";
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         head("MIBRO OPI 201", 18) + "000002 5121/4111 300.000 0",
+                         head("MIC INCN 3", 5) + "000004 5311/4111 1233.120 0",
+                         head("MIC PLN 2", 5) + receipt + " 401/5311 1596.300 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "ALIM001 371/401 250.000 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "ALIM002 371/401 180.000 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "TVA deductibila 4426/401 47.300 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "BAUT003 371/401 576.000 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "BIRO002 371/401 150.000 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "TVA deductibila 4426/401 152.460 0",
+                         bought + "ALIM001 371/401 130.000 0",
+                         bought + "ALIM010 371/401 1200.000 0",
+                         bought + "TVA deductibila 4426/401 266.300 0",
+                         sale + "ALIM001 4111/707 640.000 0",
+                         sale + "ALIM001 607/371 520.000 0",
+                         sale + "ALIM010 4111/707 432.000 0",
+                         sale + "ALIM010 607/371 360.000 0",
+                         sale + "TVA colectata 4111/4427 161.120 0",
+                     }));
   // The run's log names the period and what it left out, and no erroneous entry.
   const std::string log = file("data/TMP/CEXP_01.TXT");
   for (const std::string& line : {std::string("Contare automata perioada: 01/") + month2() + "/",
                                   std::string("*   Receptie/intrare:MRF  /") + year2() + "0003 nu este validata",
-                                  std::string("*   Documente de iesire nevalidate/anulate:  5")})
+                                  std::string("*   Documente de iesire nevalidate/anulate:  5"),
+                                  std::string("*   Fila            :MIC  /") + year2() + "0002 nu este inchisa",
+                                  std::string("*   Inregistrari incasare/plata nevalidate:   5")})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   EXPECT_EQ(log.find("***"), std::string::npos) << log;
 

@@ -69,11 +69,25 @@ constexpr const char* kSheetFields =
     "SOLDF;Sold final;XI_SUMA;N12.2\r\n"
     "STARE;Stare fila;IIF(XI_TIPIP == 'S', 'inchisa', 'deschisa');C15\r\n";
 
-std::string descriptor(const char* flags, const char* model = "", const char* fields = "") {
+// The postings of the cash desk and the bank: the money in against what
+// the partner owed, or out against what the company owed; the reference
+// is the document settled.
+constexpr const char* kCashIn =
+    "#INCEPUT\r\n"
+    "    XI_JRN;XI_TIPDOC;XI_NRDOC;XI_DATADOC;XI_NRFAC;'5311';XI_CONTCRSP;XI_SUMA\r\n";
+constexpr const char* kCashOut =
+    "#INCEPUT\r\n"
+    "    XI_JRN;XI_TIPDOC;XI_NRDOC;XI_DATADOC;XI_NRFAC;XI_CONTCRSP;'5311';XI_SUMA\r\n";
+constexpr const char* kBankIn =
+    "#INCEPUT\r\n"
+    "    XI_JRN;XI_TIPDOC;XI_NRDOC;XI_DATADOC;XI_NRFAC;'5121';XI_CONTCRSP;XI_SUMA\r\n";
+
+std::string descriptor(const char* flags, const char* model = "", const char* fields = "", const char* posting = "") {
   std::string memo;
   (void)vd::H_PUTSUBMEMO(memo, "MACHETA", flags);
   if (*model) (void)vd::H_PUTSUBMEMO(memo, "MODEL", model);
   if (*fields) (void)vd::H_PUTSUBMEMO(memo, "FORMULE", fields);
+  if (*posting) (void)vd::H_PUTSUBMEMO(memo, "CONTARE", posting);
   return vd::tdoc_descriptor(memo, 'A', vd::PageFormat{}).value_or("");
 }
 
@@ -239,9 +253,9 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   xb::Date month = o.working_month;
   if (month.jd == 0) month = Options::first_of_this_month();
   dbf::Status st = add_records(folder, vd::schema::tdoc(), {
-      type("MIC", "INCN ", "Incasare numerar", descriptor("I+")),
-      type("MIC", "PLN  ", "Plata numerar", descriptor("+")),
-      type("MIBRO", "OPI  ", "Incasare prin banca", descriptor("I")),
+      type("MIC", "INCN ", "Incasare numerar", descriptor("I+", "", "", kCashIn)),
+      type("MIC", "PLN  ", "Plata numerar", descriptor("+", "", "", kCashOut)),
+      type("MIBRO", "OPI  ", "Incasare prin banca", descriptor("I", "", "", kBankIn)),
       type("MI", "FILA ", "Fila de casa / extras de cont", descriptor("", kSheetModel, kSheetFields)),
   });
   std::vector<Record> records;
