@@ -57,6 +57,9 @@ std::string today() {
 }
 
 std::vector<Leg> road() {
+  // The open cash sheet is of the month's fifth day; the road's receipt
+  // and invoice are of today.
+  const bool late = today() > day_of_month(5);
   return {
       // Cataloage > Nomenclator articole > Adaugare > Creare.
       {"a new article", "Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", "ADAUGARE ARTICOL"},
@@ -109,16 +112,18 @@ std::vector<Leg> road() {
       {"of invoice 000004", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
                             "\"000004\" Enter Wait 0.5",
        "DE INCASAT:        0.00 x  0.000000 =      1233.12"},
-      // The sheet's day comes before the invoice's: the validation says so.
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "< Data factura ("},
+      // After the open sheet's day the invoice is younger than the
+      // collection: the validation warns, and the warning goes by itself.
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data factura (" : ""},
+      {"the warning gone", "Wait 2.5", "ENTER-acceptare"},
       // Adaugare again, type PLN: the supplier paid on account 401.
-      {"the supplier's payment", "Esc Wait 0.5 Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
+      {"the supplier's payment", "Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
        "ADAUGARE PLATA / Casa in lei"},
       {"for its receipt", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
                           "Enter Wait 0.3 \"" + year2() + "0004\" Enter Wait 0.5",
        ""},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "< Data receptie ("},
-      {"the warning read", "Esc Wait 0.5", "1596.30 PLN   A 2"},
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data receptie (" : ""},
+      {"the warning gone", "Wait 2.5", "1596.30 PLN   A 2"},
       {"back to the main menu", "Esc Wait 0.5", "Incasari/Plati"},
       // Contab. > Contare, "Contare automata" over the working month.
       {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
