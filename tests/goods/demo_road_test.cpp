@@ -272,6 +272,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   const std::string sale = ym + "MVF FACT 000004 " + today() + " ";
   const std::string bought = ym + "MRF NIRC " + receipt + " " + today() + " ";
   EXPECT_EQ(entries, (std::vector<std::string>{
+                         head("MIBRO OP 102/01", 16) + "P00002 401/5121 968.000 0",
                          head("MIBRO OPI 201", 18) + "000002 5121/4111 300.000 0",
                          head("MIC INCN 3", 5) + "000004 5311/4111 1233.120 0",
                          head("MIC PLN 2", 5) + receipt + " 401/5311 1596.300 0",
