@@ -2,8 +2,8 @@
 // a fresh demo database of this month: a new article in the catalogue, the
 // supplier's receipt of it (with more flour) validated, an invoice selling
 // it and more flour than one lot holds validated over the lots, the
-// client's collection of the invoice and a payment to the supplier
-// validated in the cash desk, and the posting run over the month; then
+// client's collection of the invoice and the payment of the supplier's
+// receipt validated in the cash desk, and the posting run over the month; then
 // what the files hold afterwards and the entries the run wrote.
 //
 // The road is a table of legs: the keys of each, and a text the screen
@@ -40,6 +40,12 @@ std::string month2() {
   return buf;
 }
 
+// The day of the working month as yyyymmdd: the demo's own documents'
+// dates.
+std::string day_of_month(int day) {
+  return xb::Date{vdinit::Options::first_of_this_month().jd + day - 1}.dtos();
+}
+
 // Today as yyyymmdd: the date new documents take.
 std::string today() {
   const std::time_t now = std::time(nullptr);
@@ -51,6 +57,9 @@ std::string today() {
 }
 
 std::vector<Leg> road() {
+  // The open cash sheet is of the month's fifth day; the road's receipt
+  // and invoice are of today.
+  const bool late = today() > day_of_month(5);
   return {
       // Cataloage > Nomenclator articole > Adaugare > Creare.
       {"a new article", "Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", "ADAUGARE ARTICOL"},
@@ -98,20 +107,23 @@ std::vector<Leg> road() {
       {"validated final, its totals saved", "Enter Wait 1 Ctrl-W Wait 0.5 \"D\" Wait 1", ""},
       // Incasari/Plati, journal MIC, Adaugare, type INCN.
       {"the client's collection", "Esc Wait 0.5 Right Wait 0.5 Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter "
-                                  "Wait 0.5 Down Wait 0.3 Down Wait 0.3 Enter Wait 0.5",
+                                  "Wait 0.5 Enter Wait 0.5",
        "ADAUGARE INCASARE / Casa in lei"},
       {"of invoice 000004", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
                             "\"000004\" Enter Wait 0.5",
        "DE INCASAT:        0.00 x  0.000000 =      1233.12"},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", ""},
+      // After the open sheet's day the invoice is younger than the
+      // collection: the validation warns, and the warning goes by itself.
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data factura (" : ""},
+      {"the warning gone", "Wait 2.5", "ENTER-acceptare"},
       // Adaugare again, type PLN: the supplier paid on account 401.
-      {"the supplier's payment", "Esc Wait 0.5 Enter Wait 0.5 Down Wait 0.3 Down Wait 0.3 Down Wait 0.3 Enter Wait 0.5",
+      {"the supplier's payment", "Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
        "ADAUGARE PLATA / Casa in lei"},
-      {"to 1002 for its invoice", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
-                                  "\"F\" Enter Wait 0.3 \"Plata factura FB 10400\" Enter Wait 0.3 Enter Wait 0.3 "
-                                  "\"F1002\" Enter Wait 0.3 Enter Wait 0.3 \"401\" Enter Wait 0.3 \"1596.3\" Enter Wait 0.3",
+      {"for its receipt", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
+                          "Enter Wait 0.3 \"" + year2() + "0004\" Enter Wait 0.5",
        ""},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", "1596.30 PLN   A 2"},
+      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data receptie (" : ""},
+      {"the warning gone", "Wait 2.5", "1596.30 PLN   A 2"},
       {"back to the main menu", "Esc Wait 0.5", "Incasari/Plati"},
       // Contab. > Contare, "Contare automata" over the working month.
       {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
@@ -212,10 +224,10 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       // The article with its lei price and the sale price with 21% VAT.
       {"NOMM.DBF", {{"COD", "ALIM010"}},
        {{"DENUM", "Miere de albine 500g"}, {"UM", "BUC"}, {"GRUPA", "ALIM"}, {"PVIN", "25.00"}, {"PVINA", "30.25"}}},
-      // The receipt: validated, owed to the supplier on 401.
+      // The receipt: validated, owed to the supplier on 401, and paid.
       {"TRAN.DBF", {{"NRTRAN", receipt}},
        {{"NRJUR", "MRF"}, {"TIPDCM", "NIRC"}, {"FURNIZOR", "1002"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "401"},
-        {"VAL", "1596.30"}, {"TVA", "266.30"}}},
+        {"VAL", "1596.30"}, {"TVA", "266.30"}, {"PLA", "1596.30"}}},
       // Its lots at their recording price, and what the invoice took out
       // of each lot of flour in receipt order.
       {"LOTM.DBF", {{"NRTRAN", receipt}, {"CODMAT", "ALIM010"}},
@@ -229,12 +241,13 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       {"FAC.DBF", {{"TIP", "FACT"}, {"NRFAC", "000004"}},
        {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "4111"}, {"OPTVA", "1Aa"},
         {"VALLIV", "1072.00"}, {"VALICM", "161.12"}, {"VALINC", "1233.12"}, {"VALINR", "880.00"}, {"VALPLA", "1233.12"}}},
-      // The two cash documents of the open sheet, validated.
+      // The two cash documents of the open sheet, validated, each naming
+      // what it settles.
       {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "INCN"}, {"NRDOC", "3"}},
        {{"NRFILA", year2() + "0002"}, {"TIPIP", "I"}, {"NRFAC", "000004"}, {"PARTENER", "1001"}, {"SUMA", "1233.12"},
         {"CONTCR", "4111"}, {"STARE", "V"}}},
       {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "PLN"}, {"NRDOC", "2"}},
-       {{"NRFILA", year2() + "0002"}, {"TIPIP", "P"}, {"PARTENER", "1002"}, {"SUMA", "1596.30"}, {"CONTCR", "401"},
+       {{"NRFILA", year2() + "0002"}, {"TIPIP", "P"}, {"TIPFACT", "F"}, {"NRFAC", receipt}, {"PARTENER", "1002"}, {"SUMA", "1596.30"}, {"CONTCR", "401"},
         {"STARE", "V"}}},
   };
   for (const Want& w : wants) {
@@ -244,24 +257,47 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
     for (const auto& [f, v] : w.values) EXPECT_EQ(got.count(f) ? got.at(f) : "<none>", v) << f;
   }
 
-  // The buffer holds the month's entries, summed by their whole key: the
-  // invoice's revenue and goods out per article (the flour's three lots in
-  // one line each) and its VAT once.  The demo's other documents of the
-  // month are not validated, and its receipt and cash types post nothing.
+  // The buffer holds the month's validated documents' entries, summed by
+  // their whole key: each purchase's goods in per article and its VAT once,
+  // the invoice's revenue and goods out per article (the flour's three lots
+  // in one line each) and its VAT once, and each collection and payment
+  // against the document it settles.
   std::vector<std::string> entries;
   for (const Record& e : records(dir_ + "CEXP.DBF"))
     entries.push_back(e.at("AN") + e.at("LUNA") + " " + e.at("NRJUR") + " " + e.at("CODDCM") + " " + e.at("NRDOC") + " " +
                       e.at("DATADOC") + " " + e.at("REF") + " " + e.at("CONTDB") + "/" + e.at("CONTCR") + " " + e.at("VAL") +
                       " " + e.at("NB_UPD"));
-  const std::string head = year2() + month2() + " MVF FACT 000004 " + today() + " ";
-  EXPECT_EQ(entries, (std::vector<std::string>{head + "ALIM001 4111/707 640.000 0", head + "ALIM001 607/371 520.000 0",
-                                               head + "ALIM010 4111/707 432.000 0", head + "ALIM010 607/371 360.000 0",
-                                               head + "TVA colectata 4111/4427 161.120 0"}));
+  const std::string ym = year2() + month2() + " ";
+  const auto head = [&](const std::string& doc, int day) { return ym + doc + " " + day_of_month(day) + " "; };
+  const std::string sale = ym + "MVF FACT 000004 " + today() + " ";
+  const std::string bought = ym + "MRF NIRC " + receipt + " " + today() + " ";
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         head("MIBRO OP 102/01", 16) + "P00002 401/5121 968.000 0",
+                         head("MIBRO OPI 201", 18) + "000002 5121/4111 300.000 0",
+                         head("MIC INCN 3", 5) + "000004 5311/4111 1233.120 0",
+                         head("MIC PLN 2", 5) + receipt + " 401/5311 1596.300 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "ALIM001 371/401 250.000 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "ALIM002 371/401 180.000 0",
+                         head("MRF NIRC " + year2() + "0001", 3) + "TVA deductibila 4426/401 47.300 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "BAUT003 371/401 576.000 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "BIRO002 371/401 150.000 0",
+                         head("MRF NIRC " + year2() + "0002", 5) + "TVA deductibila 4426/401 152.460 0",
+                         bought + "ALIM001 371/401 130.000 0",
+                         bought + "ALIM010 371/401 1200.000 0",
+                         bought + "TVA deductibila 4426/401 266.300 0",
+                         sale + "ALIM001 4111/707 640.000 0",
+                         sale + "ALIM001 607/371 520.000 0",
+                         sale + "ALIM010 4111/707 432.000 0",
+                         sale + "ALIM010 607/371 360.000 0",
+                         sale + "TVA colectata 4111/4427 161.120 0",
+                     }));
   // The run's log names the period and what it left out, and no erroneous entry.
   const std::string log = file("data/TMP/CEXP_01.TXT");
   for (const std::string& line : {std::string("Contare automata perioada: 01/") + month2() + "/",
                                   std::string("*   Receptie/intrare:MRF  /") + year2() + "0003 nu este validata",
-                                  std::string("*   Documente de iesire nevalidate/anulate:  5")})
+                                  std::string("*   Documente de iesire nevalidate/anulate:  5"),
+                                  std::string("*   Fila            :MIC  /") + year2() + "0002 nu este inchisa",
+                                  std::string("*   Inregistrari incasare/plata nevalidate:   5")})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   EXPECT_EQ(log.find("***"), std::string::npos) << log;
 

@@ -6,7 +6,8 @@
 // customer's part payment of invoice 000002.  The payments
 // that settle something are validated the way a validation posts them, so
 // the receipts' and the invoice's paid amounts have moved.  The family's
-// sheet template "FILA " prints a sheet of either journal.
+// sheet template "FILA " prints a sheet of either journal; its collection
+// and payment types post to the cash desk's or the bank's account.
 #include <memory>
 #include <optional>
 
@@ -234,6 +235,40 @@ dbf::Status cash_records(const std::string& folder, const xb::Date& month, std::
   return st.ok() ? closed : st;
 }
 
+// The posting of a cash type: the money in against what the partner owed,
+// or out against what the company owed; the reference is the document
+// settled.  Empty for a type that posts nothing.
+std::string cash_posting(const std::string& code) {
+  struct Sides {
+    const char *code, *debit, *credit;
+  };
+  static const Sides kSides[] = {
+      {"INCN ", "'5311'", "XI_CONTCRSP"}, {"CHIT ", "'5311'", "XI_CONTCRSP"}, {"PLN  ", "XI_CONTCRSP", "'5311'"},
+      {"DISP ", "XI_CONTCRSP", "'5311'"}, {"OPI  ", "'5121'", "XI_CONTCRSP"}, {"OP   ", "XI_CONTCRSP", "'5121'"},
+  };
+  for (const Sides& s : kSides)
+    if (code == s.code)
+      return std::string("#INCEPUT\r\n    XI_JRN;XI_TIPDOC;XI_NRDOC;XI_DATADOC;XI_NRFAC;") + s.debit + ";" + s.credit +
+             ";XI_SUMA\r\n";
+  return "";
+}
+
+// Every full model ("A") of the cash family's types, whichever part of the
+// demo made it, gets its posting.
+dbf::Status give_postings(const std::string& folder) {
+  std::unique_ptr<dbf::Table> t;
+  dbf::Status s = dbf::Table::open(folder + vd::schema::tdoc().file, {true, false}, &t);
+  for (dbf::Status step = s.ok() ? t->go_top() : s; s.ok() && step.ok() && !t->eof(); step = t->skip(1)) {
+    const std::string posting = cash_posting(text_of(*t, "COD"));
+    if (text_of(*t, "NRJUR").rfind("MI", 0) != 0 || text_of(*t, "MODEL") != "A" || posting.empty()) continue;
+    std::string descr = text_of(*t, "DESCR");
+    if (!vd::H_PUTSUBMEMO(descr, "CONTARE", posting)) return dbf::Status::Invalid("descriptor too long");
+    s = t->put("DESCR", Value(descr));
+  }
+  const dbf::Status closed = t ? t->close() : dbf::Status();
+  return s.ok() ? closed : s;
+}
+
 dbf::Status fill(const std::string& dir, const Options& o) {
   const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   xb::Date month = o.working_month;
@@ -244,6 +279,7 @@ dbf::Status fill(const std::string& dir, const Options& o) {
       type("MIBRO", "OPI  ", "Incasare prin banca", descriptor("I")),
       type("MI", "FILA ", "Fila de casa / extras de cont", descriptor("", kSheetModel, kSheetFields)),
   });
+  if (st.ok()) st = give_postings(folder);
   std::vector<Record> records;
   if (st.ok()) st = cash_records(folder, month, records);
   if (st.ok()) st = add_records(folder, vd::schema::inc(), records);

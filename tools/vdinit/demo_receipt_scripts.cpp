@@ -1,8 +1,8 @@
 // The demo's receipt types get their computed side: a validation script
 // by the origin of their lots (the first letter of the type's layout:
 // "I" import, "P" production, "S" services, anything else a domestic
-// purchase) that prices every lot and totals the receipt, and a printed
-// form.  Whatever receipt types of the family "MR" the demo holds are
+// purchase) that prices every lot and totals the receipt, a printed
+// form, and for domestic purchases their posting.  Whatever receipt types of the family "MR" the demo holds are
 // updated, so the part stays right as types are added.
 #include <memory>
 
@@ -39,6 +39,14 @@ std::string domestic() {
          "#SFIRSIT\r\n"
          "    # XR_TOT := ROUND(XR_1 + XR_2, 2); XR_TOTTVA := XR_2\r\n";
 }
+
+// The posting of a purchase: per lot the goods in at their purchase value
+// owed to the supplier, and the deductible VAT once.
+constexpr const char* kPurchasePosting =
+    "#INCEPUT\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';XR_CONTFURN;XR_TOTTVA\r\n"
+    "#RIND\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n";
 
 // Imports: the lei purchase price from the currency price and the
 // receipt's rate, customs duty and expenses added; the total in lei.
@@ -141,8 +149,10 @@ dbf::Status fill(const std::string& dir, const Options&) {
     std::string descr = text_of(*t, "DESCR");
     const std::string layout = vd::H_GETSUBMEMO(descr, "MACHETA");
     const char origin = layout.empty() ? 'C' : layout[0];
+    const bool purchase = origin != 'I' && origin != 'P' && origin != 'S';
     if (!vd::H_PUTSUBMEMO(descr, "VALIDARE", validation(origin)) || !vd::H_PUTSUBMEMO(descr, "MODEL", kModel) ||
-        !vd::H_PUTSUBMEMO(descr, "FORMULE", kFields))
+        !vd::H_PUTSUBMEMO(descr, "FORMULE", kFields) ||
+        (purchase && !vd::H_PUTSUBMEMO(descr, "CONTARE", kPurchasePosting)))
       return dbf::Status::Invalid("descriptor too long");
     s = t->put("DESCR", Value(descr));
   }
