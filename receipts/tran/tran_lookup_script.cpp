@@ -41,6 +41,7 @@ Value fn_sumnepla(Args& a) {
     e.description = "Open error";
     e.operation = "XR_SUMNEPLA";
     e.filename = table;
+    e.can_default = true;
     return xb::Runtime::current().raise(std::move(e));
   }
   a.set_ref(2, Value::num(s->total, 2));
