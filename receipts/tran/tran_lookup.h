@@ -69,5 +69,8 @@ struct TranPickArgs {
 };
 bool HLP_TRAN(const TranPickArgs& a);
 bool HLP_TRANTVAP(const TranPickArgs& a);
+// The road-transport list, from the application date in date order; the
+// number is typed (no Enter) only when `enter` (its lType) is true.
+bool HLP_TRANET(const TranPickArgs& a);
 
 }  // namespace vd

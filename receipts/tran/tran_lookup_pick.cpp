@@ -31,6 +31,8 @@ struct Spec {
   const char* heading;
   std::string preset = {};
   const char* options = "";
+  const char* picture = nullptr;
+  Value help = {};
 };
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -63,6 +65,8 @@ Value build(const std::vector<Spec>& specs, bool firm_filter) {
     c[FC_HEADING - 1] = Value(specs[i].heading);
     if (!specs[i].preset.empty()) c[FC_FTEXT - 1] = Value(specs[i].preset);
     if (*specs[i].options) c[FC_OPTIONS - 1] = Value(specs[i].options);
+    if (specs[i].picture) c[FC_PICTURE - 1] = Value(specs[i].picture);
+    if (!specs[i].help.is_nil()) c[FC_FHELP - 1] = specs[i].help;
     if (firm_filter && (specs[i].col == Col::kFVama || specs[i].col == Col::kFChel)) c[FC_FILTER - 1] = named_firm_filter();
   }
   return cols;
@@ -119,6 +123,19 @@ std::vector<Spec> tran_specs(const TranPickArgs& a, bool started) {
   return s;
 }
 
+// The states RecSt can be filtered on.
+Value state_help() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    auto item = [](const char* text, const char* value) {
+      return Value::array({Value(text), Value(value), Value(), Value()});
+    };
+    const Value items =
+        Value::array({item("V - validat final", "V"), item("  - anulat", " "), item("X - incomplet", "X")});
+    int chosen = 0;
+    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("RecSt"), items, chosen));
+  }, "{|c| H_HLIST(NIL, NIL, c, 'RecSt', aItems)}");
+}
+
 int width_of(const Value& cols) {
   int w = 1;
   for (const Value& c : cols.arr()) {
@@ -171,10 +188,20 @@ void position(dbf::Table* t, const std::string& start, bool by_date, bool payabl
     while (!t->bof() && !t->eof() && !keeps())
       if (!t->skip(-1).ok()) break;
   }
-  (void)t->set_order(3);
 }
 
-bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)>& specs, bool payable_only) {
+// How a list opens: its index order, the column the cursor starts on and,
+// for the road-transport list, the first receipt of the application date.
+struct Style {
+  int order = 3;
+  int column = 1;
+  bool from_today = false;
+  bool payable_only = false;
+  bool type_back = true;
+};
+
+bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)>& specs, const Style& style) {
+  const bool payable_only = style.payable_only;
   const Value typed = typed_by_caller();
   const std::string start = typed.is_string() ? typed.str() : std::string();
   auto& wa = dbf::WorkAreas::of(rt());
@@ -193,7 +220,15 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
   const uint32_t before = t->recno();
   const int order = t->order();
   const bool started = !trim(start).empty();
-  position(t, start, !trim(a.kind).empty(), payable_only, !started, trim(a.partner).empty());
+  AliasGuard transport({"f5"}, "S");  // Faza and EtSt, when the user file is there
+  if (style.from_today) {
+    (void)t->set_order(2);
+    (void)t->seek(Value(tranlk::application_date().dtos()), true);
+    if (t->eof()) (void)t->go_bottom();
+  } else {
+    position(t, start, !trim(a.kind).empty(), payable_only, !started, trim(a.partner).empty());
+  }
+  (void)t->set_order(style.order);
   xb::Array all = build(specs(started), trim(a.kind) == "V" || trim(a.kind) == "C").arr();
   if (payable_only) all.insert(all.begin(), list_code_column());
   const Value built = Value::array(std::move(all));
@@ -201,13 +236,13 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
   if (a.left) right = *a.left + width_of(built);
   Window w = H_NEWFILEWINDOW("", a.top, a.left, a.bottom, right, Value(catalog_user_name(catalog_entry("tran"))),
                              Value("HELP"), built,
-                             Value::array({Value("tran"), Value::num(1), Value::num(1), Value::num(3)}));
+                             Value::array({Value("tran"), Value::num(style.column), Value::num(1), Value::num(style.order)}));
   make_private("X_WFILE", w.value());
   view_keys(w);
   Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
   (void)select_alias("tran");
-  if (chosen) {
+  if (chosen && style.type_back) {
     xb::Array keys{Value::num(con::K_CTRL_Y), Value(xb::text::rtrim(text_of(t, "NRTRAN")))};
     if (a.enter) keys.push_back(Value::num(con::K_ENTER));
     H_KEYBOARD(Value::array(std::move(keys)));
@@ -222,7 +257,7 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
 
 bool HLP_TRAN(const TranPickArgs& a) {
   const bool payable = !trim(a.kind).empty() || a.payment;
-  return run_pick(a, [&](bool started) { return tran_specs(a, started); }, payable);
+  return run_pick(a, [&](bool started) { return tran_specs(a, started); }, Style{.payable_only = payable});
 }
 
 bool HLP_TRANTVAP(const TranPickArgs& a) {
@@ -231,7 +266,20 @@ bool HLP_TRANTVAP(const TranPickArgs& a) {
                              {Col::kFurn, "Furnizor "},          {Col::kNrDoc, "Document furnizor"},
                              {Col::kDataDoc, "Data fur"},        {Col::kOpTva, "OpTva", "Iz"},
                              {Col::kTvaNeex, " TVA neexig.", "#0"}, {Col::kStare, "St.", started ? "" : "V"}};
-  }, false);
+  }, Style{});
+}
+
+bool HLP_TRANET(const TranPickArgs& a) {
+  TranPickArgs without_enter = a;
+  without_enter.enter = false;
+  return run_pick(without_enter, [](bool) {
+    return std::vector<Spec>{{Col::kTipDcm, " Tip "},         {Col::kNrTran, "Nr.rec"},
+                             {Col::kDataInt, "   Data   "},   {Col::kFurn, "Furnizor "},
+                             {Col::kEtMasa, "MasaB BRF", "", "", "999999.99"},
+                             {Col::kEtVliv, "Valoare BRFR"},  {Col::kEtTip, "Tip"},
+                             {Col::kFaza, "Faza"},            {Col::kEtSt, "EtSt"},
+                             {Col::kStare, "RecSt", "", "", nullptr, state_help()}};
+  }, Style{.order = 2, .column = 3, .from_today = true, .type_back = a.enter});
 }
 
 }  // namespace vd

@@ -61,10 +61,17 @@ Value fn_hlp_tran(Args& a) { return Value(HLP_TRAN(pick_args(a))); }
 // HLP_TRANTVAP(nTop, nLeft, nBottom, lEnter)
 Value fn_hlp_trantvap(Args& a) { return Value(HLP_TRANTVAP(pick_args(a))); }
 
+// HLP_TRANET(nTop, nLeft, nBottom, lType)
+Value fn_hlp_tranet(Args& a) {
+  TranPickArgs p = pick_args(a);
+  p.enter = opt_flag(a, 4, false);
+  return Value(HLP_TRANET(p));
+}
+
 const xb::FunctionEntry kFunctions[] = {
     {"VF_TRAN", fn_vf_tran},       {"VF_TRAN5", fn_vf_tran5},         {"TRAN_PROV", fn_prov},
     {"XR_SUMNEPLA", fn_sumnepla},  {"HLP_TRANNEIN", fn_hlp_trannein}, {"HLP_TRAN", fn_hlp_tran},
-    {"HLP_TRANTVAP", fn_hlp_trantvap},
+    {"HLP_TRANTVAP", fn_hlp_trantvap}, {"HLP_TRANET", fn_hlp_tranet},
 };
 
 }  // namespace

@@ -244,6 +244,19 @@ TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
     EXPECT_EQ(text_of_typed(typed()), c.typed) << c.expr;
     EXPECT_EQ(text_of_current(), "M00001") << c.expr;
   }
+  // The road-transport list opens on the application date's first receipt
+  // and types the number without Enter, only when asked to.
+  set("DATACURENTA", Value(day(2026, 2, 3)));
+  for (const auto& [expr, keys] : std::vector<std::pair<const char*, const char*>>{
+           {"HLP_TRANET(2, 0, 20, .T.)", "^YM00003"}, {"HLP_TRANET(2, 0, 20, .F.)", ""}}) {
+    then({"Enter"});
+    EXPECT_TRUE(eval(expr).logical()) << expr;
+    ASSERT_FALSE(screens_.empty());
+    for (const char* h : {" Tip ", "Nr.rec", "   Data   ", "Furnizor ", "MasaB BRF", "Valoare BRFR", "Faza", "EtSt",
+                          "RecSt"})
+      EXPECT_NE(screens_.front().find(h), std::string::npos) << expr << " " << h << "\n" << screens_.front();
+    EXPECT_EQ(text_of_typed(typed()), keys) << expr;
+  }
   // Esc leaves without a choice.
   then({"Esc"});
   EXPECT_FALSE(eval("HLP_TRANTVAP(2, 0, 20, .T.)").logical());
