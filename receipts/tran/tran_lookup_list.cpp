@@ -96,10 +96,12 @@ void show(std::optional<int> top, std::optional<int> left, std::optional<int> bo
 
 bool HLP_TRANNEIN(std::optional<int> top, std::optional<int> left, std::optional<int> bottom) {
   dbf::Table* t = table_of("tran");
-  if (!t || t->eof()) return H_BEEPKEY();
   std::string kind, code;
-  partner_of(t, &kind, &code);
-  if (trim(code).empty()) return H_BEEPKEY();
+  if (t && !t->eof()) partner_of(t, &kind, &code);
+  if (trim(code).empty()) {
+    (void)H_BEEPKEY();
+    return true;
+  }
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   auto rows = std::make_shared<std::vector<std::string>>();

@@ -203,11 +203,20 @@ TEST_F(TranLookupTest, TheUnpaidListOfTheCurrentSupplier) {
   // The receipts' order and position are back.
   EXPECT_EQ(text_of_current(), "L00003");
   EXPECT_EQ(tran_table()->order(), 1);
-  // A receipt without a supplier has nothing to list.
+  // Three fully paid receipts in a row end the list.
+  set_limit(3);
+  ASSERT_TRUE(stand_on("M00002"));
+  then({});
+  EXPECT_TRUE(eval("HLP_TRANNEIN(2, 0, 20)").logical());
+  ASSERT_FALSE(screens_.empty());
+  EXPECT_NE(screens_.front().find(" M00005 "), std::string::npos) << screens_.front();
+  EXPECT_EQ(screens_.front().find(" M00001 "), std::string::npos) << screens_.front();
+  // A receipt without a supplier has nothing to list: a beep, no window.
   poke("L00003", "FURNIZOR", Value(""));
   ASSERT_TRUE(stand_on("L00003"));
   then({});
-  EXPECT_FALSE(eval("HLP_TRANNEIN()").logical());
+  EXPECT_TRUE(eval("HLP_TRANNEIN()").logical());
+  for (const std::string& s : screens_) EXPECT_EQ(s.find("Fact. neplatite"), std::string::npos) << s;
 }
 
 std::string text_of_typed(const std::vector<int>& keys) {
