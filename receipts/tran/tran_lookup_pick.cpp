@@ -167,13 +167,18 @@ void view_keys(const Window& w) {
 }
 
 // Where the list opens: on the number being typed, else (with a kind) the
-// latest receipt; without a partner, back to the nearest receipt the
-// fixed filters keep.
-void position(dbf::Table* t, const std::string& start, bool by_date, bool payable_only, bool validated_only,
-              bool search_back) {
+// latest receipt - the supplier's own latest when one is given, since the
+// list shows only that supplier's; without a partner, back to the nearest
+// receipt the fixed filters keep.
+void position(dbf::Table* t, const std::string& start, bool by_date, const std::string& supplier, bool payable_only,
+              bool validated_only, bool search_back) {
   if (!trim(start).empty()) {
     (void)t->set_order(1);
     (void)t->seek(Value(xb::text::rtrim(start)), true);
+    if (t->eof()) (void)t->go_bottom();
+  } else if (by_date && !supplier.empty()) {
+    (void)t->set_order(3);
+    (void)t->seek(Value(supplier), true, true);
     if (t->eof()) (void)t->go_bottom();
   } else if (by_date) {
     (void)t->set_order(2);
@@ -188,6 +193,15 @@ void position(dbf::Table* t, const std::string& start, bool by_date, bool payabl
     while (!t->bof() && !t->eof() && !keeps())
       if (!t->skip(-1).ok()) break;
   }
+}
+
+// The supplier's key (order 3) of a list limited to a supplier, "" for
+// the customs and expenses lists and without a partner.
+std::string supplier_key(const TranPickArgs& a) {
+  const std::string kind = trim(a.kind);
+  const std::string partner = trim(a.partner);
+  if ((kind != "F" && !a.payment) || partner.size() < 2) return "";
+  return partner.substr(0, 1) + xb::text::padr(code_of(partner), 7);
 }
 
 // How a list opens: its index order, the column the cursor starts on and,
@@ -226,7 +240,7 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
     (void)t->seek(Value(tranlk::application_date().dtos()), true);
     if (t->eof()) (void)t->go_bottom();
   } else {
-    position(t, start, !trim(a.kind).empty(), payable_only, !started, trim(a.partner).empty());
+    position(t, start, !trim(a.kind).empty(), supplier_key(a), payable_only, !started, trim(a.partner).empty());
   }
   (void)t->set_order(style.order);
   xb::Array all = build(specs(started), trim(a.kind) == "V" || trim(a.kind) == "C").arr();

@@ -228,26 +228,31 @@ std::string text_of_typed(const std::vector<int>& keys) {
 TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
   struct Case {
     const char* expr;
-    std::vector<const char*> shown, hidden;
-    const char* typed;  // after Enter on the row the list opened on
+    std::vector<std::string> keys;
+    std::vector<const char*> shown, hidden;  // on the last screen
+    const char* typed;                       // by the choice
   } cases[] = {
+      // It opens on the supplier's latest receipt; Up shows the one before.
       {"HLP_TRAN(2, 0, 20, .T., 'F', '', 'F1003', .T.)",
+       {"Up", "Enter"},
        {"Nr.rec", " Data rec ", "Furnizor ", "Document furnizor", "De plata mon", "Mon", "De plata lei",
         "L00002 2026.03.02 F-1003    L00002                    0.00             5.00 V",
         "L00006 2026.03.06 F-1003    L00006                    0.00            80.00 V"},
        {"L00001", "L00003", "L00004", "L00005", "M0000", "Gest", "T.doc", "Data fur"},
        "^YL00002<Enter>"},
-      {"HLP_TRAN(2, 0, 20, .F., 'F', '', 'F-9002')", {"  De plata  ", "L00005", "F-9002"}, {"L00006"}, "^YL00005"},
+      {"HLP_TRAN(2, 0, 20, .F., 'F', '', 'F-9002')", {"Enter"}, {"  De plata  ", "L00005", "F-9002"}, {"L00006"},
+       "^YL00005"},
       // Without a partner it opens on the receipt the caller stood on.
-      {"HLP_TRAN(2, 0, 20, .T.)", {"Gest", "T.doc", "Valoare lei ", "M00001 2026.02.01 F-9003           70.00 V"},
-       {"De plata"}, "^YM00001<Enter>"},
+      {"HLP_TRAN(2, 0, 20, .T.)", {"Enter"},
+       {"Gest", "T.doc", "Valoare lei ", "M00001 2026.02.01 F-9003           70.00 V"}, {"De plata"},
+       "^YM00001<Enter>"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(stand_on("M00001"));
-    then({"Enter"});
+    then(c.keys);
     EXPECT_TRUE(eval(c.expr).logical()) << c.expr;
     ASSERT_FALSE(screens_.empty()) << c.expr;
-    const std::string s = screens_.front();
+    const std::string s = screens_.back();
     for (const char* part : c.shown) EXPECT_NE(s.find(part), std::string::npos) << c.expr << " " << part << "\n" << s;
     for (const char* part : c.hidden) EXPECT_EQ(s.find(part), std::string::npos) << c.expr << " " << part << "\n" << s;
     EXPECT_EQ(text_of_typed(typed()), c.typed) << c.expr;
