@@ -8,6 +8,8 @@
 #include "receipts/tran/tran_lookup.h"
 #include "reference/rates/legal.h"
 #include "tests/receipts/tran_test_base.h"
+#include "ui/browse/browse.h"
+#include "ui/form/block.h"
 #include "ui/input/keys.h"
 
 namespace vd::trantest {
@@ -278,6 +280,35 @@ TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
   for (const char* h : {"OpTva", " TVA neexig.", "Document furnizor"})
     EXPECT_NE(screens_.front().find(h), std::string::npos) << h << "\n" << screens_.front();
   EXPECT_TRUE(typed().empty());
+}
+
+// F1 on a browse column holding a receipt number: the list opens on that
+// receipt, with none of the filters that hide settled receipts.
+TEST_F(TranLookupTest, FromACallersColumnTheListStartsOnItsNumber) {
+  ASSERT_TRUE(H_USEALIAS("tjur", Value(), "S"));
+  auto any = native_block([](xb::Runtime&, std::span<Value>) { return Value(true); });
+  Value cols = Value::array({H_NEWFCOLUMN(
+      Value("Nr.rec"), native_block([](xb::Runtime&, std::span<Value>) { return Value("L00001"); }), {}, {}, any, {},
+      {}, native_block([](xb::Runtime&, std::span<Value>) {
+        return rt().eval("HLP_TRAN(3, 0, 20, .F., 'F', '', '', .T.)");
+      }))});
+  Window w = H_NEWFILEWINDOW("", 1, 0, 22, 79, {}, {}, cols,
+                             Value::array({Value("tjur"), Value::num(1), Value::num(1), Value::num(1)}));
+  then({"F1", "Esc", "Esc"});
+  {
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("X_WFILE", w.value());
+    (void)H_POPUPWINDOW(w);
+  }
+  std::string pick;
+  for (const std::string& s : screens_)
+    if (s.find("Receptii si intrari") != std::string::npos) pick = s;
+  ASSERT_FALSE(pick.empty());
+  // The first line is the receipt asked for, settled as it is.
+  const size_t first = pick.find("L0000");
+  ASSERT_NE(first, std::string::npos) << pick;
+  EXPECT_EQ(pick.substr(first, 6), "L00001") << pick;
+  EXPECT_NE(pick.find("L00003"), std::string::npos) << pick;  // not validated, shown too
 }
 
 }  // namespace
