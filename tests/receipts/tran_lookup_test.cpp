@@ -305,7 +305,7 @@ TEST_F(TranLookupTest, FromACallersColumnTheListStartsOnItsNumber) {
     if (s.find("Receptii si intrari") != std::string::npos) pick = s;
   ASSERT_FALSE(pick.empty());
   // The first line is the receipt asked for, settled as it is.
-  const size_t first = pick.find("L0000");
+  const size_t first = pick.find("L0000", pick.find("Receptii si intrari"));
   ASSERT_NE(first, std::string::npos) << pick;
   EXPECT_EQ(pick.substr(first, 6), "L00001") << pick;
   EXPECT_NE(pick.find("L00003"), std::string::npos) << pick;  // not validated, shown too
