@@ -78,6 +78,12 @@ std::string code_of(const std::string& partner) {
   return p.size() > 1 ? p.substr(1) : std::string();
 }
 
+// The customs and expenses firms are firms: a partner of another kind
+// presets nothing.
+std::string firm_code_of(const std::string& partner) {
+  return trim(partner).rfind('F', 0) == 0 ? code_of(partner) : std::string();
+}
+
 // The supplier column shows kind + "-" + code.
 std::string furn_preset(const std::string& partner) {
   if (partner.size() > 1 && partner[1] != '-') return partner.substr(0, 1) + "-" + partner.substr(1);
@@ -105,16 +111,16 @@ std::vector<Spec> tran_specs(const TranPickArgs& a, bool started) {
       s.push_back({Col::kMoneda, "Mon", trim(a.currency)});
       s.push_back({Col::kRest, "De plata lei", open});
     } else {
-      s.push_back({trim(a.currency).empty() ? Col::kRest : Col::kRestDol, "  De plata  ", trim(a.currency).empty() ? "" : open});
+      s.push_back({trim(a.currency).empty() ? Col::kRest : Col::kRestDol, "  De plata  ", open});
       s.push_back({Col::kMoneda, "Mon", trim(a.currency), "L"});
     }
   } else if (kind == "V") {
-    s.push_back({Col::kFVama, "F.vama ", code_of(partner)});
+    s.push_back({Col::kFVama, "F.vama ", firm_code_of(partner)});
     s.push_back({Col::kNrVama, "   Document vama  "});
     s.push_back({Col::kDataVama, "Data vam"});
     s.push_back({Col::kRestVama, "  De plata  ", started ? "" : ">0"});
   } else if (kind == "C") {
-    s.push_back({Col::kFChel, "F.chelt", code_of(partner)});
+    s.push_back({Col::kFChel, "F.chelt", firm_code_of(partner)});
     s.push_back({Col::kNrChel, "Document cheltuiel"});
     s.push_back({Col::kDataChel, "Data che"});
     s.push_back({Col::kRestChel, "  De plata  ", started ? "" : ">0"});

@@ -55,7 +55,12 @@ class TranLookupTest : public TranTest {
                      record({"M00002", day(2026, 2, 2), "F", "9003", 10, 0, 10, "F", "V  ", none}),
                      record({"M00003", day(2026, 2, 3), "F", "9003", 10, 0, 10, "F", "V  ", none}),
                      record({"M00004", day(2026, 2, 4), "F", "9003", 10, 0, 10, "F", "V  ", none}),
-                     record({"M00005", day(2026, 2, 5), "F", "9003", 10, 0, 0, "F", "V  ", none})});
+                     record({"M00005", day(2026, 2, 5), "F", "9003", 10, 0, 0, "F", "V  ", none}),
+                     // VAT on payment, 15.00 of its VAT not yet due.
+                     record({"L00007", day(2026, 3, 7), "F", "9005", 0, 0, 0, "F", "V  ", none})});
+    poke("L00007", "OPTVA", Value("Iz"));
+    poke("L00007", "TVA", Value::num(19, 2));
+    poke("L00007", "TVAP", Value::num(4, 2));
     poke("L00005", "FURVAMA", Value("1003"));
     poke("L00005", "VALVAMA", Value::num(40, 2));
     poke("L00005", "PLAVAMA", Value::num(10, 2));
@@ -273,12 +278,18 @@ TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
       EXPECT_NE(screens_.front().find(h), std::string::npos) << expr << " " << h << "\n" << screens_.front();
     EXPECT_EQ(text_of_typed(typed()), keys) << expr;
   }
+  // Receipts with VAT on payment and some of it not yet due.
+  ASSERT_TRUE(stand_on("M00001"));
+  then({"Enter"});
+  EXPECT_TRUE(eval("HLP_TRANTVAP(2, 0, 20, .T.)").logical());
+  ASSERT_FALSE(screens_.empty());
+  for (const char* h : {"OpTva", " TVA neexig.", "Document furnizor", "L00007", "Iz", "15.00"})
+    EXPECT_NE(screens_.back().find(h), std::string::npos) << h << "\n" << screens_.back();
+  for (const char* h : {"M0000", "L00006"}) EXPECT_EQ(screens_.back().find(h), std::string::npos) << h;
+  EXPECT_EQ(text_of_typed(typed()), "^YL00007<Enter>");
   // Esc leaves without a choice.
   then({"Esc"});
   EXPECT_FALSE(eval("HLP_TRANTVAP(2, 0, 20, .T.)").logical());
-  ASSERT_FALSE(screens_.empty());
-  for (const char* h : {"OpTva", " TVA neexig.", "Document furnizor"})
-    EXPECT_NE(screens_.front().find(h), std::string::npos) << h << "\n" << screens_.front();
   EXPECT_TRUE(typed().empty());
 }
 
