@@ -249,6 +249,12 @@ TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
        "^YL00002<Enter>"},
       {"HLP_TRAN(2, 0, 20, .F., 'F', '', 'F-9002')", {"Enter"}, {"  De plata  ", "L00005", "F-9002"}, {"L00006"},
        "^YL00005"},
+      // The customs documents of firm 1003: another supplier's receipt.
+      {"HLP_TRAN(2, 0, 20, .F., 'V', '', 'F-1003')", {"Enter"},
+       {"F.vama ", "   Document vama  ", "Data vam", "L00005 2026.03.05 1003    DVAMA1", "30.00"},
+       {"L00006", "L00002"}, "^YL00005"},
+      {"HLP_TRAN(2, 0, 20, .F., 'C', '', 'F-1003')", {"Enter"}, {"F.chelt", "Document cheltuiel", "Data che"},
+       {"L0000"}, ""},
       // Without a partner it opens on the receipt the caller stood on.
       {"HLP_TRAN(2, 0, 20, .T.)", {"Enter"},
        {"Gest", "T.doc", "Valoare lei ", "M00001 2026.02.01 F-9003           70.00 V"}, {"De plata"},
@@ -257,7 +263,7 @@ TEST_F(TranLookupTest, PaymentPickListsShowWhatIsStillToPay) {
   for (const Case& c : cases) {
     ASSERT_TRUE(stand_on("M00001"));
     then(c.keys);
-    EXPECT_TRUE(eval(c.expr).logical()) << c.expr;
+    EXPECT_EQ(eval(c.expr).logical(), *c.typed != '\0') << c.expr;  // nothing listed, nothing chosen
     ASSERT_FALSE(screens_.empty()) << c.expr;
     const std::string s = screens_.back();
     for (const char* part : c.shown) EXPECT_NE(s.find(part), std::string::npos) << c.expr << " " << part << "\n" << s;
