@@ -220,8 +220,26 @@ struct Style {
   bool type_back = true;
 };
 
+void open_on(dbf::Table* t, const TranPickArgs& a, const Style& style, const std::string& start) {
+  if (style.from_today) {
+    (void)t->set_order(2);
+    (void)t->seek(Value(tranlk::application_date().dtos()), true);
+    if (t->eof()) (void)t->go_bottom();
+  } else {
+    position(t, start, !trim(a.kind).empty(), supplier_key(a), style.payable_only, trim(start).empty(),
+             trim(a.partner).empty());
+  }
+  (void)t->set_order(style.order);
+}
+
+// The chosen number typed into the caller's field, cleared first.
+void type_number(dbf::Table* t, bool enter) {
+  xb::Array keys{Value::num(con::K_CTRL_Y), Value(xb::text::rtrim(text_of(t, "NRTRAN")))};
+  if (enter) keys.push_back(Value::num(con::K_ENTER));
+  H_KEYBOARD(Value::array(std::move(keys)));
+}
+
 bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)>& specs, const Style& style) {
-  const bool payable_only = style.payable_only;
   const Value typed = typed_by_caller();
   const std::string start = typed.is_string() ? typed.str() : std::string();
   auto& wa = dbf::WorkAreas::of(rt());
@@ -240,17 +258,11 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
   const uint32_t before = t->recno();
   const int order = t->order();
   const bool started = !trim(start).empty();
-  AliasGuard transport({"f5"}, "S");  // Faza and EtSt, when the user file is there
-  if (style.from_today) {
-    (void)t->set_order(2);
-    (void)t->seek(Value(tranlk::application_date().dtos()), true);
-    if (t->eof()) (void)t->go_bottom();
-  } else {
-    position(t, start, !trim(a.kind).empty(), supplier_key(a), payable_only, !started, trim(a.partner).empty());
-  }
-  (void)t->set_order(style.order);
+  std::optional<AliasGuard> transport;  // Faza and EtSt, when the user file is there
+  if (style.from_today && catalogued("f5")) transport.emplace(AliasList{"f5"}, "S");
+  open_on(t, a, style, start);
   xb::Array all = build(specs(started), trim(a.kind) == "V" || trim(a.kind) == "C").arr();
-  if (payable_only) all.insert(all.begin(), list_code_column());
+  if (style.payable_only) all.insert(all.begin(), list_code_column());
   const Value built = Value::array(std::move(all));
   std::optional<int> right;
   if (a.left) right = *a.left + width_of(built);
@@ -262,11 +274,7 @@ bool run_pick(const TranPickArgs& a, const std::function<std::vector<Spec>(bool)
   Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
   (void)select_alias("tran");
-  if (chosen && style.type_back) {
-    xb::Array keys{Value::num(con::K_CTRL_Y), Value(xb::text::rtrim(text_of(t, "NRTRAN")))};
-    if (a.enter) keys.push_back(Value::num(con::K_ENTER));
-    H_KEYBOARD(Value::array(std::move(keys)));
-  }
+  if (chosen && style.type_back) type_number(t, a.enter);
   (void)t->set_order(order);
   (void)t->go_to(before);
   (void)wa.select(area);
