@@ -12,6 +12,9 @@ void register_lotm_regs_functions(xb::Registry& r);
 void register_tran_valid_functions(xb::Registry& r);
 void register_lotm_transf_functions(xb::Registry& r);
 
+// Receipt lookups and unpaid summaries.
+void register_tran_lookup_functions(xb::Registry& r);
+
 void register_receipts_functions(xb::Registry& r) {
   register_tran_functions(r);
   register_tran_form_functions(r);
@@ -21,6 +24,8 @@ void register_receipts_functions(xb::Registry& r) {
   register_lotm_regs_functions(r);
   register_tran_valid_functions(r);
   register_lotm_transf_functions(r);
+
+  register_tran_lookup_functions(r);
 }
 
 }  // namespace vd
