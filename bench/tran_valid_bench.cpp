@@ -27,7 +27,7 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
-#include "receipts/tran/tran_valid.h"
+#include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tools/vdinit/demo_db.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/session/xparam.h"
-#include "receipts/tran/tran_browse.h"
+#include "receipts/tranb/tran_browse.h"
 #include "tests/receipts/tran_browse_fixture.h"
 
 namespace vd::trantest {

@@ -23,7 +23,7 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
-#include "receipts/tran/tran_form.h"
+#include "receipts/tranf/tran_form.h"
 #include "reference/rates/csch.h"
 #include "reference/pattern/ref_schema.h"
 #include "ui/form/form.h"

@@ -5,7 +5,7 @@
 
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
-#include "receipts/tran/tran_lookup.h"
+#include "receipts/tranl/tran_lookup.h"
 #include "reference/rates/legal.h"
 #include "tests/receipts/tran_test_base.h"
 #include "ui/browse/browse.h"

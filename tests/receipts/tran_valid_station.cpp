@@ -11,7 +11,7 @@
 #include "documents/functions.h"
 #include "goods/catalog/functions.h"
 #include "receipts/functions.h"
-#include "receipts/tran/tran_valid.h"
+#include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "framework/data/catalog.h"
 #include "framework/session/hend.h"
 #include "platform/dbf/workareas.h"
-#include "receipts/tran/tran_lookup.h"
+#include "receipts/tranl/tran_lookup.h"
 #include "reference/pattern/refpattern_internal.h"
 
 namespace vd {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "receipts/tran/tran_browse.h"
+#include "receipts/tranb/tran_browse.h"
 
 namespace vd::tran {
 

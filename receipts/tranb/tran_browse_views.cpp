@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/xbase/text.h"
-#include "receipts/tran/tran_browse.h"
+#include "receipts/tranb/tran_browse.h"
 
 namespace vd::tran {
 

@@ -5,7 +5,7 @@
 #include "framework/data/recbuf.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
-#include "receipts/tran/tran_form_internal.h"
+#include "receipts/tranf/tran_form_internal.h"
 #include "ui/form/form.h"
 #include "ui/window/window.h"
 

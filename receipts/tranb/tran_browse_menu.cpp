@@ -6,7 +6,7 @@
 #include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "platform/console/keys.h"
-#include "receipts/tran/tran_browse_internal.h"
+#include "receipts/tranb/tran_browse_internal.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"

@@ -6,7 +6,7 @@
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
-#include "receipts/tran/tran_lookup.h"
+#include "receipts/tranl/tran_lookup.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "reference/rates/legal.h"
 

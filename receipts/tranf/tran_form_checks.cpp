@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "receipts/tran/tran_form_internal.h"
+#include "receipts/tranf/tran_form_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"

@@ -4,8 +4,8 @@
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/runtime.h"
-#include "receipts/tran/tran_valid.h"
-#include "receipts/tran/tran_valid_internal.h"
+#include "receipts/tranv/tran_valid.h"
+#include "receipts/tranv/tran_valid_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 

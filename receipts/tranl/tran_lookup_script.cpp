@@ -1,7 +1,7 @@
 // Script adaptors of the receipt lookups and unpaid summaries.
 #include "platform/xbase/error.h"
 #include "platform/xbase/runtime.h"
-#include "receipts/tran/tran_lookup.h"
+#include "receipts/tranl/tran_lookup.h"
 
 namespace vd {
 

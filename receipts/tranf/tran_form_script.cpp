@@ -1,5 +1,5 @@
 // Script adaptors of the receipt form and its record operations.
-#include "receipts/tran/tran_form.h"
+#include "receipts/tranf/tran_form.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {

@@ -10,8 +10,8 @@
 #include "platform/xbase/error.h"
 #include "ui/form/block.h"
 #include <algorithm>
-#include "receipts/tran/tran_valid.h"
-#include "receipts/tran/tran_valid_internal.h"
+#include "receipts/tranv/tran_valid.h"
+#include "receipts/tranv/tran_valid_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 

@@ -5,7 +5,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
-#include "receipts/tran/tran_browse.h"
+#include "receipts/tranb/tran_browse.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"

@@ -1,6 +1,6 @@
 // Script adaptors of the receipts' entry and browse.
-#include "receipts/tran/tran_browse.h"
-#include "receipts/tran/tran_browse_internal.h"
+#include "receipts/tranb/tran_browse.h"
+#include "receipts/tranb/tran_browse_internal.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
