@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 
 namespace dbf {
 

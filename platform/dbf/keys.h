@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "platform/xbase/value.h"
 
 namespace dbf {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 
 namespace dbf {
 

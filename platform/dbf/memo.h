@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 
 namespace dbf {
 

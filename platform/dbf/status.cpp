@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 
 namespace dbf {
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "platform/xbase/value.h"
 
 namespace dbf {

@@ -27,7 +27,7 @@
 
 #include "platform/dbf/cache.h"
 #include "platform/dbf/memo.h"
-#include "platform/dbf/ntx.h"
+#include "platform/dbf/ntx/ntx.h"
 #include "platform/dbf/table.h"
 
 namespace dbf {

@@ -4,7 +4,7 @@
 // newest records, which check() reports and reindex restores.
 #include <gtest/gtest.h>
 
-#include "platform/dbf/fault_env.h"
+#include "platform/dbf/env/fault_env.h"
 #include "tests/dbf/tablefix.h"
 
 namespace dbf {

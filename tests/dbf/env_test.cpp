@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dbf/env.h"
-#include "platform/dbf/fault_env.h"
+#include "platform/dbf/env/env.h"
+#include "platform/dbf/env/fault_env.h"
 #include "tests/dbf/testdir.h"
 
 namespace dbf {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf/env.h"
-#include "platform/dbf/fault_env.h"
-#include "platform/dbf/ntx.h"
+#include "platform/dbf/env/env.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/ntx/ntx.h"
 #include "tests/dbf/tablefix.h"
 #include "tests/dbf/testdir.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf/env.h"
-#include "platform/dbf/ntx.h"
+#include "platform/dbf/env/env.h"
+#include "platform/dbf/ntx/ntx.h"
 
 namespace dbf {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "platform/dbf/table.h"
 
 namespace dbf {

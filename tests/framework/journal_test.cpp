@@ -11,7 +11,7 @@
 #include "framework/data/journal_recovery.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
-#include "platform/dbf/fault_env.h"
+#include "platform/dbf/env/fault_env.h"
 #include "tests/dbf/testdir.h"
 #include "tests/framework/journal_fixture.h"
 #include "tests/framework/test_support.h"

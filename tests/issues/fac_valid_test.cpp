@@ -7,7 +7,7 @@
 
 #include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "tests/issues/fac_valid_fixture.h"
 
 namespace vd::facvalidtest {

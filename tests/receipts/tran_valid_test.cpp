@@ -5,7 +5,7 @@
 #include "framework/commands/prgexec.h"
 #include "framework/data/submemo.h"
 #include "payments/inc/inc_schema.h"
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "tests/receipts/tran_valid_fixture.h"
 
 namespace vd::tranvalidtest {

@@ -3,7 +3,7 @@
 // dies halfway being rolled back whole at the next start.
 #include "goods/catalog/nomm_browse.h"
 #include "goods/catalog/nomm_recalc.h"
-#include "platform/dbf/fault_env.h"
+#include "platform/dbf/env/fault_env.h"
 #include "tests/goods/catalog/catalog_fixture.h"
 #include "ui/browse/browse.h"
 

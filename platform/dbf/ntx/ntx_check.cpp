@@ -1,9 +1,9 @@
 // The structural check of an NTX file and the full listing of its keys.
 #include <unordered_set>
 
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
-#include "platform/dbf/ntx_page.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_format.h"
+#include "platform/dbf/ntx/ntx_page.h"
 
 namespace dbf {
 namespace {

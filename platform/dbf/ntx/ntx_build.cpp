@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
-#include "platform/dbf/ntx_page.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_format.h"
+#include "platform/dbf/ntx/ntx_page.h"
 
 namespace dbf {
 

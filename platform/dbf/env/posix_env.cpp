@@ -23,7 +23,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include "platform/dbf/lockset.h"
 
 namespace dbf {

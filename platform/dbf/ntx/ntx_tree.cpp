@@ -5,9 +5,9 @@
 // minimum by borrowing from a sibling or merging with it.
 #include <cstring>
 
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
-#include "platform/dbf/ntx_page.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_format.h"
+#include "platform/dbf/ntx/ntx_page.h"
 
 namespace dbf {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 
 namespace dbf {
 

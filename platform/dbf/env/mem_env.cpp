@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/dbf/env.h"
+#include "platform/dbf/env/env.h"
 #include <cerrno>
 
 namespace dbf {

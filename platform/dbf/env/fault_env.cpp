@@ -1,4 +1,4 @@
-#include "platform/dbf/fault_env.h"
+#include "platform/dbf/env/fault_env.h"
 
 #include <cerrno>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_format.h"
 
 namespace dbf {
 

@@ -8,8 +8,8 @@
 // the index as it stood then, whatever a writer is doing meanwhile; only a
 // page read from the disk needs the lock, so that it is never half of a
 // change nor of a newer state than the cached ones.
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_format.h"
 
 namespace dbf {
 

@@ -4,8 +4,8 @@
 // the next one in order once that child's subtree is used up.
 #include <cstring>
 
-#include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_page.h"
+#include "platform/dbf/ntx/ntx.h"
+#include "platform/dbf/ntx/ntx_page.h"
 
 namespace dbf {
 namespace {
