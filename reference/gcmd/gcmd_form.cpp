@@ -12,6 +12,7 @@
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
 #include "ui/window/messages.h"
 
 namespace vd::gcmd {
@@ -104,15 +105,19 @@ Window script_window(bool editable) {
 }
 
 // F1 in every mode: the command's own documentation.
+void documentation() {
+  xb::Runtime& r = rt();
+  if (!r.registry().find("CMD_F1")) return;
+  const int entry = catalog_entry("gcmd");
+  const std::string file = catalog_path(entry) + catalog_file_name(entry) + ".HLP";
+  std::vector<Value> args{Value(catalog_data_dir()), Value(app_code()), Value(file)};
+  (void)r.call("CMD_F1", args);
+}
+
 void documentation_key(const Window& w) {
-  kind::set_func_key_action(w, 28, "F1         - Documentatie specifica",
-                            native_block([](xb::Runtime& r, std::span<Value>) {
-                              const std::string folder = catalog_path(catalog_entry("gcmd"));
-                              const std::string file = folder + catalog_file_name(catalog_entry("gcmd")) + ".HLP";
-                              if (r.registry().find("CMD_F1")) {
-                                std::vector<Value> args{Value(catalog_data_dir()), Value(app_code()), Value(file)};
-                                (void)r.call("CMD_F1", args);
-                              }
+  kind::set_func_key_action(w, con::K_F1, "F1         - Documentatie specifica",
+                            native_block([](xb::Runtime&, std::span<Value>) {
+                              documentation();
                               return Value(true);
                             }));
 }
@@ -142,22 +147,23 @@ bool run_form(const std::string& op, int edit_mode, int* page) {
     rt().assign("GCMD_CMD", Value(memo_window_text(memo, false)));
     return true;
   }
+  // A form nothing in can change waits for its key: Enter goes on (in a
+  // view it leaves), PgUp and PgDn of a view move to the neighbour.
+  H_BEGWINDOW(memo);
+  H_MESHLP(op == "V" ? (page ? "Enter - Iesire, PgDn,PgUp - comanda urmatoare/precedenta" : "Enter - Iesire")
+                     : "Enter - Continuare, Esc - Abandon");
+  int key = 0;
+  for (;;) {
+    key = H_INKEY(0);
+    if (key == con::K_F1) documentation();
+    if (key == con::K_ENTER || key == con::K_ESC || (page && (key == con::K_PGUP || key == con::K_PGDN))) break;
+  }
+  H_ENDWINDOW(memo);
   if (op == "V") {
-    kind::set_exit_key(memo, con::K_ENTER, "Enter      - Iesire", Value(false));
-    if (page) {
-      *page = 0;
-      for (int key : {con::K_PGUP, con::K_PGDN})
-        kind::set_exit_key_action(memo, key, key == con::K_PGUP ? "PgUp       - Comanda precedenta" : "PgDn       - Comanda urmatoare",
-                                  native_block([page, key](xb::Runtime&, std::span<Value>) {
-                                    *page = key == con::K_PGUP ? -1 : 1;
-                                    return Value(false);
-                                  }));
-    }
-    (void)H_POPUPWINDOW(memo);
+    if (page) *page = key == con::K_PGUP ? -1 : key == con::K_PGDN ? 1 : 0;
     return true;
   }
-  kind::set_exit_key(memo, con::K_ENTER, op == "D" ? "Enter      - Stergere" : "Enter      - Salvare", Value(true));
-  if (!accepted(H_POPUPWINDOW(memo))) return false;
+  if (key != con::K_ENTER) return false;
   return op == "D" ? ask("Stergeti ? [D/N] : ", "N") : ask("Salvati ? [D/N] : ", "D");
 }
 

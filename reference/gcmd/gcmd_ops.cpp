@@ -52,7 +52,8 @@ bool begin(const std::string& op) {
 // The command file chosen by the user, read over rec; false (after saying
 // why) when none was chosen or it does not parse.
 bool import_file(GcmdRecord& rec) {
-  std::optional<std::string> text = X_READIMPFILE("", temp_folder() + upper(part::trim(rec.cod)) + ".PRGH");
+  const std::string code = upper(part::trim(rec.cod));
+  std::optional<std::string> text = X_READIMPFILE("", code.empty() ? "" : temp_folder() + code + ".PRGH");
   if (!text) return false;
   if (!gcmd_file_read(*text, rec)) {
     H_MESERR("Eroare structura", 0);
