@@ -56,8 +56,10 @@ class GcmdEditTest : public KindsTest {
                          command("Y", "Pentru toate", "", true),
                          command("X_CONT", "Contare veche", "M", false)});
     H_LOGSTATE(true);
+    rt.settings().deleted = true;  // as the program runs
   }
   void TearDown() override {
+    rt.settings().deleted = false;
     scope_.reset();
     fresh_run();
     unsetenv("STATION");

@@ -156,20 +156,16 @@ TEST_F(GcmdEditTest, ExportAndImportRoundTrip) {
   EXPECT_TRUE(GCMD_EXP());
   const std::string file = tmp_ + "X_CONT.PRGH";
   EXPECT_EQ(read(file).substr(0, 14), "COD  =X_CONT\r\n");
-  close_tables();
   const std::vector<std::string> before = commands();
-  {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_.path() + "GCMD", {false, false}, &t).ok());
-    ASSERT_TRUE(t->go_to(1).ok());
-    ASSERT_TRUE(t->lock_record(1).ok());
-    ASSERT_TRUE(t->mark_deleted().ok());
-    ASSERT_TRUE(t->commit().ok());
-    (void)t->close();
-  }
-  stand_on(2);
+  keys("Enter \"D\" Enter");
+  EXPECT_TRUE(GCMD_DELETE());
+  ASSERT_TRUE(gcmd::table()->go_to(2).ok());
   keys("Ctrl-Y \"" + file + "\" Enter");
-  keys("Enter Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
+  keys("Enter");
+  then([&] {
+    EXPECT_TRUE(shown("Atentie, comanda existenta !")) << screen_text();
+    keys("Space Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
+  });
   EXPECT_TRUE(GCMD_ADD(3));
   then([&] {
     EXPECT_TRUE(shown("Cod comanda diferit")) << screen_text();
