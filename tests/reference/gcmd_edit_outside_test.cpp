@@ -1,0 +1,92 @@
+// The script handed to the terminal's own editor, the settings file that
+// remembers the command, and the browse that opens on it again.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/reference/gcmd_edit_fixture.h"
+#include "ui/browse/browse.h"
+
+namespace vd::test {
+namespace {
+
+using xb::Value;
+
+class GcmdOutsideTest : public GcmdEditTest {
+ protected:
+  void SetUp() override {
+    GcmdEditTest::SetUp();
+    for (const char* v : {"H_OS", "OS", "VISUAL"}) unsetenv(v);
+    // A stand-in editor: appends a line to the file it is given.
+    editor_ = dir_.path() + "editor.sh";
+    std::ofstream(editor_) << "#!/bin/sh\nprintf 'b := 2\\n' >> \"$1\"\n";
+    std::filesystem::permissions(editor_, std::filesystem::perms::owner_all);
+    setenv("EDITOR", editor_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("EDITOR");
+    GcmdEditTest::TearDown();
+  }
+  std::string editor_;
+};
+
+TEST_F(GcmdOutsideTest, TheOutsideEditorChangesTheScriptAndTheCommandIsRemembered) {
+  stand_on(1);
+  then([&] {
+    EXPECT_TRUE(shown("Setare editor extern")) << screen_text();
+    EXPECT_TRUE(shown(" Fisier manevra  : /")) << screen_text();
+    keys("Enter");  // notepad; then the form, the script as the editor left it
+    keys("Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
+  });
+  EXPECT_TRUE(GCMD_EDIT(2));
+  close_tables();
+  const std::vector<std::string> rows = commands();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "X_CONT|Contare marfa|M|D|x := 1\r\nb := 2\r\n|4"), rows.end());
+  const std::string folder = catalog_data_dir();
+  EXPECT_EQ(read(gcmd_settings_file()), "// Setari + stare editare Comenzi/utilitare\r\neditor=notepad\r\n" +
+                                            (folder.empty() ? "" : "BD=" + folder + "\r\n") +
+                                            "CodAplicatie=M\r\nCodGcmd=X_CONT\r\n");
+  // The work file is the group's, not the world's.
+  struct stat st {};
+  ASSERT_EQ(::stat((tmp_ + "GENCMD07.PRGH").c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0660u & ~mask);
+}
+
+// A file name that carries shell text is one argument of the editor: it
+// runs no command of its own.
+TEST_F(GcmdOutsideTest, AHostileFileNameRunsNoCommand) {
+  ASSERT_TRUE(WRITE_SEDITORE("notepad", {}, {}, {}));
+  // Were a shell to read the name, it would make this file in the
+  // current folder.
+  const std::string marker = "gcmd-pwned";
+  std::filesystem::remove(marker);
+  for (const std::string& name : {tmp_ + "a; touch " + marker, tmp_ + "$(touch " + marker + ")",
+                                  tmp_ + "`touch " + marker + "`", tmp_ + "a\" && touch \"" + marker}) {
+    rt.assign("GCMD_TEST_FILE", Value(name));
+    EXPECT_EQ(show(rt.eval("CMD_ED('', 'M', GCMD_TEST_FILE, 'X_CONT')")), ".T.") << name;
+    EXPECT_EQ(read(name), "b := 2\r\n") << "the editor got the name whole: " << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(GET_SEDITORE("codgcmd"), "X_CONT") << "keys are read without regard to case";
+}
+
+TEST_F(GcmdOutsideTest, TheBrowseOpensOnTheLastCommandOfThisApplication) {
+  ASSERT_TRUE(WRITE_SEDITORE({}, {}, "M", "RUND"));
+  then([&] {
+    EXPECT_TRUE(shown("Comenzi si utilitare")) << screen_text();
+    EXPECT_TRUE(shown(" Cod  ")) << screen_text();
+    EXPECT_TRUE(shown("Desch?")) << screen_text();
+    EXPECT_TRUE(shown("Contare rapoarte")) << screen_text();
+    const Value* w = rt.var("X_WFILE");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(browse_recno(Window::from(w->deref())), 3u);
+    keys("Esc");
+  });
+  EXPECT_TRUE(OP_GCMD(""));
+  EXPECT_EQ(work_areas().area_of("gcmd"), 0) << "closed again";
+}
+
+}  // namespace
+}  // namespace vd::test
