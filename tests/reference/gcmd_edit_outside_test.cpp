@@ -82,10 +82,42 @@ TEST_F(GcmdOutsideTest, TheBrowseOpensOnTheLastCommandOfThisApplication) {
     const Value* w = rt.var("X_WFILE");
     ASSERT_TRUE(w);
     EXPECT_EQ(browse_recno(Window::from(w->deref())), 3u);
-    keys("Esc");
+    keys("Enter");  // "Vizualizare"
+  });
+  // The view moves through the commands in code order with PgDn and PgUp.
+  then([&] {
+    EXPECT_TRUE(shown("VIZUALIZARE COMANDA")) << screen_text();
+    EXPECT_TRUE(shown("Rotunjiri")) << screen_text();
+    keys("PgDn");
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Contare marfa")) << screen_text();
+    keys("PgUp");
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Rotunjiri")) << screen_text();
+    keys("Enter Esc");
   });
   EXPECT_TRUE(OP_GCMD(""));
   EXPECT_EQ(work_areas().area_of("gcmd"), 0) << "closed again";
+}
+
+// Ctrl F5's "Actualizare Comenzi/utilitare" opens the editor.
+TEST_F(GcmdOutsideTest, TheDeveloperToolsOpenTheEditor) {
+  set_developer_tools_state(DevToolsState::kOpen);
+  set_developer_menu([](const std::string&, const std::vector<std::string>& items) {
+    return static_cast<int>(std::find(items.begin(), items.end(), "Actualizare Comenzi/utilitare") - items.begin()) + 1;
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Comenzi si utilitare")) << screen_text();
+    EXPECT_EQ(developer_tools_state(), DevToolsState::kEditor);
+    keys("Esc");
+  });
+  std::string mode;
+  EXPECT_TRUE(X_DEZVOPT(false, false, "", mode, false));
+  EXPECT_EQ(developer_tools_state(), DevToolsState::kOpen);
+  set_developer_menu(nullptr);
+  reset_developer_tools();
 }
 
 }  // namespace
