@@ -110,24 +110,36 @@ bool windows_desktop() {
   return os == "LINUX_TS" || os == "LINUX_WP";
 }
 
-// The editor on the Windows side: the program and the file are separate
-// arguments of the helper, so the file name adds no command.
-bool helper_edit(const std::string& file) {
+// The helper waits for the editor to be closed, but not for ever.
+constexpr int kEditorWaitSeconds = 4 * 3600;
+
+// A batch line may not carry a name that could end it or start another
+// command; such a name is refused rather than quoted.
+bool batch_safe(const std::string& path) {
+  return path.find_first_of("\"&|<>^%\r\n") == std::string::npos;
+}
+
+// The editor on the Windows side, through the station helper; nullopt
+// when the program has no helper.
+std::optional<bool> helper_edit(const std::string& file) {
   xb::Runtime& rt = xb::Runtime::current();
-  if (!rt.registry().find("H_RUNVPUNTE")) return false;
-  const bool plus = settings().editor == "notepad++";
-  std::vector<xb::Value> args{xb::Value("START"), xb::Value("/WAIT"),
-                              xb::Value(plus ? "notepad++.exe" : "notepad.exe")};
-  if (plus) args.insert(args.end(), {xb::Value("-nosession"), xb::Value("-multiInst")});
-  args.emplace_back(file);
-  xb::Array argv(args.begin(), args.end());
-  std::vector<xb::Value> call{xb::Value::array(std::move(argv))};
-  const xb::Value r = rt.call("H_RUNVPUNTE", call);
-  if (r.is_string() && !r.str().empty()) {
-    H_MESERR(r.str(), 0);
+  if (!rt.registry().find("H_RUNVPUNTE")) return std::nullopt;
+  if (!batch_safe(file)) {
+    H_MESERR("Nume de fisier nepermis: " + file, 0);
     return false;
   }
-  return true;
+  const bool plus = settings().editor == "notepad++";
+  const std::string editor = plus ? "notepad++" : "notepad";
+  const std::string command = std::string("START /WAIT ") + (plus ? "notepad++.exe -nosession -multiInst " : "notepad.exe ") +
+                              "\"" + file + "\"";
+  const xb::Value* ident = rt.var("H_APPLIDNT");
+  std::string product;
+  if (ident && ident->deref().is_array() && ident->deref().arr().size() >= 2 && ident->deref().arr()[1].deref().is_string())
+    product = ident->deref().arr()[1].deref().str();
+  std::vector<xb::Value> args{xb::Value("GCMD"), xb::Value(command), xb::Value(product + "- " + editor + " " + file),
+                              xb::Value::num(kEditorWaitSeconds), xb::Value(), xb::Value(true)};
+  const xb::Value ran = rt.call("H_RUNVPUNTE", args);
+  return ran.is_logical() && ran.logical();
 }
 
 bool terminal_edit(const std::string& file) {
@@ -150,9 +162,11 @@ bool terminal_edit(const std::string& file) {
 
 bool CMD_ED(const std::string& folder, const std::string& app, const std::string& file, const std::string& code) {
   (void)SET_SEDITORE(true);
-  const bool ok = (windows_desktop() && helper_edit(file)) || terminal_edit(file);
+  std::optional<bool> ok;
+  if (windows_desktop()) ok = helper_edit(file);
+  if (!ok) ok = terminal_edit(file);
   (void)WRITE_SEDITORE({}, folder, app, code);
-  return ok;
+  return *ok;
 }
 
 bool CMD_F1(const std::string&, const std::string&, const std::string& file) {

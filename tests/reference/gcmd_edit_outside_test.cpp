@@ -72,6 +72,38 @@ TEST_F(GcmdOutsideTest, AHostileFileNameRunsNoCommand) {
   EXPECT_EQ(GET_SEDITORE("codgcmd"), "X_CONT") << "keys are read without regard to case";
 }
 
+// On a Linux station with a Windows desktop the station helper runs the
+// editor; a name that could break its batch line is refused, not run.
+std::vector<std::vector<Value>>& helper_calls() {
+  static std::vector<std::vector<Value>> calls;
+  return calls;
+}
+
+TEST_F(GcmdOutsideTest, AWindowsDesktopEditsThroughTheStationHelper) {
+  helper_calls().clear();
+  rt.registry().add("H_RUNVPUNTE", [](xb::Args& a) {
+    helper_calls().push_back({a[1], a[2], a[3], a[4], a[6]});
+    return Value(true);
+  });
+  setenv("H_OS", "LINUX_TS", 1);
+  ASSERT_TRUE(WRITE_SEDITORE("notepad++", {}, {}, {}));
+  const std::string plain = tmp_ + "GENCMD07.PRGH";
+  then([&] {
+    EXPECT_TRUE(shown("Nume de fisier nepermis")) << screen_text();
+    keys("Esc");
+  });
+  EXPECT_TRUE(CMD_ED("", "M", plain, "X_CONT"));
+  EXPECT_FALSE(CMD_ED("", "M", tmp_ + "a\" & calc & \"", "X_CONT"));
+  unsetenv("H_OS");
+  ASSERT_EQ(helper_calls().size(), 1u) << "the refused name never reaches the helper";
+  const std::vector<Value>& c = helper_calls()[0];
+  EXPECT_EQ(c[0].str(), "GCMD");
+  EXPECT_EQ(c[1].str(), "START /WAIT notepad++.exe -nosession -multiInst \"" + plain + "\"");
+  EXPECT_EQ(c[2].str(), "vDEMO- notepad++ " + plain);
+  EXPECT_GT(c[3].n(), 0) << "the wait has a limit";
+  EXPECT_TRUE(c[4].logical());
+}
+
 TEST_F(GcmdOutsideTest, TheBrowseOpensOnTheLastCommandOfThisApplication) {
   ASSERT_TRUE(WRITE_SEDITORE({}, {}, "M", "RUND"));
   then([&] {
