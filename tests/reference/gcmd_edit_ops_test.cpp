@@ -238,3 +238,26 @@ TEST_F(GcmdEditTest, AnAddRefusedByTheLogSaysSo) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// Scripts reach the command file through the buffers.
+TEST_F(GcmdEditTest, ScriptsExportAndImportTheBuffers) {
+  gcmd::make_buffers("V");
+  gcmd::set_buffers(gcmd_blank());
+  const std::string crlf = "CHR(13) + CHR(10)";
+  EXPECT_EQ(show(rt.eval("GCMD_IMPSTR('COD  =AB' + " + crlf + " + 'DESCH=N' + " + crlf + " + 'CMD  =' + " + crlf +
+                         " + 'x := 1')")),
+            ".T.");
+  EXPECT_EQ(rt.eval("GCMD_COD + '|' + GCMD_DESCH + '|' + GCMD_CMD").str(), "AB    |N|x := 1");
+  EXPECT_EQ(show(rt.eval("GCMD_IMPSTR('COD  =ZZ')")), ".F.") << "a header without its line end";
+  EXPECT_EQ(rt.eval("GCMD_COD").str(), "AB    ") << "a refused file changes nothing";
+  const Value text = rt.eval("GCMD_EXPSTR()");
+  ASSERT_TRUE(text.is_string());
+  EXPECT_EQ(text.str().substr(0, 16), "COD  =AB\r\nNUME =");
+  EXPECT_EQ(text.str().substr(text.str().size() - 25), "\r\nDESCH=N\r\nCMD  =\r\nx := 1");
+}
+
+}  // namespace
+}  // namespace vd::test
