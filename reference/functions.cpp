@@ -15,6 +15,9 @@ void register_gest_functions(xb::Registry& r);
 void register_per_functions(xb::Registry& r);
 void register_firm_functions(xb::Registry& r);
 
+// The general-command editor.
+void register_gcmd_edit_functions(xb::Registry& r);
+
 void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
   // The extra screens change the tables kept just above.
@@ -28,6 +31,8 @@ void register_reference_functions(xb::Registry& r) {
   register_csch_functions(r);
   register_d394t_functions(r);
   register_tvaiws_functions(r);
+
+  register_gcmd_edit_functions(r);
 }
 
 }  // namespace vd

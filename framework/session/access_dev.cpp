@@ -89,12 +89,16 @@ void developer_menu(bool at_main_menu, bool in_notes, std::string& mode) {
   const std::string& item = items[static_cast<size_t>(chosen) - 1];
   if (item == "Seteaza $" || item == "Anuleaza $") {
     X_SETDELDOL("<", item == "Seteaza $", mode);
-  } else if (d.editor) {
+  } else if (d.editor || rt().registry().find("OP_GCMD")) {
     d.state = DevToolsState::kEditor;
     struct Back {
       ~Back() { dev().state = DevToolsState::kOpen; }
     } back;
-    d.editor();
+    if (d.editor) d.editor();
+    else {
+      std::vector<Value> none;  // the editor lives above this layer
+      (void)rt().call("OP_GCMD", none);
+    }
   }
 }
 
@@ -182,9 +186,13 @@ bool X_DEZVOPT(bool at_main_menu, bool in_notes, const std::string&, std::string
       developer_menu(at_main_menu, in_notes, mode);
       return true;
     case DevToolsState::kEditor:
-      if (!d.outside_editor) break;
+      if (!d.outside_editor && !rt().registry().find("SET_SEDITORE")) break;
       d.state = DevToolsState::kChoosingEditor;
-      d.outside_editor();
+      if (d.outside_editor) d.outside_editor();
+      else {
+        std::vector<Value> none;
+        (void)rt().call("SET_SEDITORE", none);
+      }
       d.state = DevToolsState::kEditor;
       return true;
     default:

@@ -20,6 +20,7 @@
 #include "framework/commands/htools_texts.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
+#include "ui/input/xtools.h"
 #include "platform/console/console.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -137,6 +138,11 @@ std::optional<std::string> window_text(const Window& w) {
 }
 
 }  // namespace
+
+std::vector<std::string> terminal_editor_command() { return editor_command(); }
+bool run_terminal_editor(const std::vector<std::string>& cmd, const std::string& file) { return run_editor(cmd, file); }
+std::string text_for_terminal_editor(const std::string& text) { return to_editor(text); }
+std::string text_from_terminal_editor(const std::string& text) { return from_editor(text); }
 
 std::optional<std::string> xparam_memo(const std::string& mode, const std::string& title, const std::string& text) {
   if (!xb::Runtime::current().registry().find("H_NEWMEMO")) {

@@ -28,6 +28,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/runtime.h"
 
@@ -81,5 +82,14 @@ std::optional<std::string> X_READIMPFILE(const std::string& what, const std::str
 // F1 of the path field: the file manager on the typed folder (a beep for a
 // network resource's root); true with the chosen path in name.
 bool X_GPATHHELP(std::string& name);
+
+// The station's terminal editor ($VISUAL, $EDITOR, then a packaged one) as
+// an argument vector (empty when none), run on a file with the terminal
+// lent to it (never through a shell; false when it could not start), and
+// a text converted for it and back (its code page, bare line feeds).
+std::vector<std::string> terminal_editor_command();
+bool run_terminal_editor(const std::vector<std::string>& cmd, const std::string& file);
+std::string text_for_terminal_editor(const std::string& text);
+std::string text_from_terminal_editor(const std::string& text);
 
 }  // namespace vd
