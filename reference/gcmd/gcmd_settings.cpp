@@ -14,8 +14,10 @@
 #include <map>
 #include <sstream>
 
+#include "framework/commands/xtools.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/paths/paths.h"
 #include "output/view/editor.h"
 #include "reference/gcmd/gcmd_edit.h"
 #include "reference/gcmd/gcmd_internal.h"
@@ -113,25 +115,21 @@ bool windows_desktop() {
 // The helper waits for the editor to be closed, but not for ever.
 constexpr int kEditorWaitSeconds = 4 * 3600;
 
-// A batch line may not carry a name that could end it or start another
-// command; such a name is refused rather than quoted.
-bool batch_safe(const std::string& path) {
-  return path.find_first_of("\"&|<>^%\r\n") == std::string::npos;
-}
-
-// The editor on the Windows side, through the station helper; nullopt
-// when the program has no helper.
+// The editor on the Windows side, through the station helper, on the file
+// as the desktop sees it; nullopt when the program has no helper.  A name
+// the script line cannot carry safely is refused rather than run.
 std::optional<bool> helper_edit(const std::string& file) {
   xb::Runtime& rt = xb::Runtime::current();
   if (!rt.registry().find("H_RUNVPUNTE")) return std::nullopt;
-  if (!batch_safe(file)) {
+  const std::optional<std::string> quoted = quote_argument(H_STPATH(file), QuoteFor::BatchArg);
+  if (!quoted) {
     H_MESERR("Nume de fisier nepermis: " + file, 0);
     return false;
   }
   const bool plus = settings().editor == "notepad++";
   const std::string editor = plus ? "notepad++" : "notepad";
   const std::string command = std::string("START /WAIT ") + (plus ? "notepad++.exe -nosession -multiInst " : "notepad.exe ") +
-                              "\"" + file + "\"";
+                              *quoted;
   const xb::Value* ident = rt.var("H_APPLIDNT");
   std::string product;
   if (ident && ident->deref().is_array() && ident->deref().arr().size() >= 2 && ident->deref().arr()[1].deref().is_string())

@@ -86,6 +86,7 @@ TEST_F(GcmdOutsideTest, AWindowsDesktopEditsThroughTheStationHelper) {
     return Value(true);
   });
   setenv("H_OS", "LINUX_TS", 1);
+  setenv("W", tmp_.c_str(), 1);  // the desktop sees the work folder as drive W:
   ASSERT_TRUE(WRITE_SEDITORE("notepad++", {}, {}, {}));
   const std::string plain = tmp_ + "GENCMD07.PRGH";
   then([&] {
@@ -95,10 +96,11 @@ TEST_F(GcmdOutsideTest, AWindowsDesktopEditsThroughTheStationHelper) {
   EXPECT_TRUE(CMD_ED("", "M", plain, "X_CONT"));
   EXPECT_FALSE(CMD_ED("", "M", tmp_ + "a\" & calc & \"", "X_CONT"));
   unsetenv("H_OS");
+  unsetenv("W");
   ASSERT_EQ(helper_calls().size(), 1u) << "the refused name never reaches the helper";
   const std::vector<Value>& c = helper_calls()[0];
   EXPECT_EQ(c[0].str(), "GCMD");
-  EXPECT_EQ(c[1].str(), "START /WAIT notepad++.exe -nosession -multiInst \"" + plain + "\"");
+  EXPECT_EQ(c[1].str(), "START /WAIT notepad++.exe -nosession -multiInst \"W:\\GENCMD07.PRGH\"");
   EXPECT_EQ(c[2].str(), "vDEMO- notepad++ " + plain);
   EXPECT_GT(c[3].n(), 0) << "the wait has a limit";
   EXPECT_TRUE(c[4].logical());
