@@ -30,8 +30,8 @@
 #include "framework/data/journal.h"
 #include "framework/session/batch.h"
 #include "issues/facv/fac_valid.h"
-#include "tests/issues/fac_fixture.h"
-#include "tests/issues/fac_valid_station_fixture.h"
+#include "tests/issues/fac/fac_fixture.h"
+#include "tests/issues/fac/fac_valid_station_fixture.h"
 
 namespace vd {
 namespace {

@@ -25,7 +25,7 @@
 #include "output/print/print_sink.h"
 #include "output/print/prtlist.h"
 #include "platform/dbf/workareas.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace vd::test {

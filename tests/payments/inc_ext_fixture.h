@@ -6,7 +6,7 @@
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
 #include "payments/incx/inc_ext.h"
-#include "tests/issues/fac_valid_fixture.h"
+#include "tests/issues/fac/fac_valid_fixture.h"
 
 namespace vd::incexttest {
 

@@ -2,7 +2,7 @@
 // and the receipt's amount paid come and go together.
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
-#include "tests/receipts/tran_valid_fixture.h"
+#include "tests/receipts/tran/tran_valid_fixture.h"
 
 namespace vd::incexttest {
 namespace {

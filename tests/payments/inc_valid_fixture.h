@@ -23,7 +23,7 @@
 #include "payments/inc/inc_schema.h"
 #include "payments/incv/inc_valid.h"
 #include "platform/xbase/text.h"
-#include "tests/issues/fac_fixture.h"
+#include "tests/issues/fac/fac_fixture.h"
 #include "ui/window/messages.h"
 
 namespace vd::incvalidtest {

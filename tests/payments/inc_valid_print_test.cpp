@@ -1,7 +1,7 @@
 // The printed cash document, the posting of validated cash documents and
 // the sums of validated documents the templates call.
 #include "framework/data/catalog.h"
-#include "tests/issues/fac_print_fixture.h"
+#include "tests/issues/fac/fac_print_fixture.h"
 #include "tests/payments/inc_valid_fixture.h"
 
 namespace vd::incvalidtest {

@@ -7,7 +7,7 @@
 #include "reference/dict/dict.h"
 #include "reference/dict/dict_internal.h"
 #include "reference/functions.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/form.h"
 

@@ -14,7 +14,7 @@
 #include "reference/functions.h"
 #include "reference/gcmd/gcmd_edit.h"
 #include "reference/gcmd/gcmd_internal.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 
 namespace vd::test {

@@ -8,7 +8,7 @@
 #include "reference/functions.h"
 #include "reference/rates/legal.h"
 #include "reference/rates/legal_internal.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/form.h"
 

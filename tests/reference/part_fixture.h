@@ -13,7 +13,7 @@
 #include "framework/data/schema.h"
 #include "reference/functions.h"
 #include "reference/rates/legal.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 
 namespace vd::test {
 

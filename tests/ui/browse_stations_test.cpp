@@ -7,7 +7,7 @@
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
-#include "tests/framework/catalog_fixture.h"
+#include "tests/framework/data/catalog_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/ui/kinds_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/dbf/workareas.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"

@@ -6,7 +6,7 @@
 #include "framework/data/netlib.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
-#include "tests/framework/catalog_fixture.h"
+#include "tests/framework/data/catalog_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/block.h"
 #include "ui/input/touch.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "framework/session/mapw.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/input/xtools.h"
 

@@ -6,7 +6,7 @@
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/console/keys.h"
-#include "tests/framework/catalog_fixture.h"
+#include "tests/framework/data/catalog_fixture.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 #include "ui/functions.h"

@@ -19,7 +19,7 @@
 #include "receipts/lotm/lotm_schema.h"
 #include "reference/functions.h"
 #include "reference/rates/legal.h"
-#include "tests/framework/datadir_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 
 namespace vd::test {

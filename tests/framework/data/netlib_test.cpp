@@ -1,0 +1,411 @@
+// Table access by alias, save lists, retries and their questions, access
+// modes, keys and run-time catalogue entries, in one process (another
+// handle of this process refuses as another station would).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "tests/framework/data/catalog_fixture.h"
+#include "tests/framework/test_support.h"
+
+namespace vd::test {
+namespace {
+
+class NetlibTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    build_database(dir(), standard_records());
+    H_BEGIN(dir());
+  }
+
+  const std::string& dir() const { return data_.dir(); }
+  dbf::Table* table(const std::string& alias) { return areas().table(areas().area_of(alias)); }
+  std::string cod() {
+    xb::Value v;
+    areas().table()->get("COD", &v);
+    return v.is_string() ? v.str().substr(0, v.str().find_last_not_of(' ') + 1) : "?";
+  }
+  // Holds ART.DBF open exclusively, as another station would.
+  std::unique_ptr<dbf::Table> hold_exclusive() {
+    std::unique_ptr<dbf::Table> t;
+    EXPECT_TRUE(dbf::Table::open(dir() + "ART", {true, false}, &t).ok());
+    return t;
+  }
+
+  TempDir data_;
+};
+
+TEST_F(NetlibTest, OpensInTheEntrysAreaWithItsIndexesOnTheFirstRecord) {
+  xb::Value save = xb::Value::array();
+  ASSERT_TRUE(H_USEALIAS("art", save));
+  int art = catalog_entry("art");
+  EXPECT_EQ(areas().current(), art);
+  dbf::Table* t = areas().table(art);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(areas().alias(art), "ART");
+  EXPECT_EQ(t->order_count(), 2);
+  EXPECT_EQ(t->order(), 1);
+  EXPECT_EQ(t->recno(), 1u);
+  EXPECT_FALSE(t->exclusive());
+  EXPECT_FALSE(t->read_only());
+  EXPECT_EQ(save.arr().size(), 1u);
+  H_CLOSEALIAS({}, save);
+  EXPECT_FALSE(areas().used(art));
+  EXPECT_TRUE(save.arr().empty());
+}
+
+TEST_F(NetlibTest, SaveListPutsBackWhatTheOperationFoundOpen) {
+  ASSERT_TRUE(H_USEALIAS("art"));
+  dbf::Table* t = table("art");
+  ASSERT_TRUE(t->set_order(2).ok());
+  ASSERT_TRUE(t->set_filter("COD <> \"A1\"").ok());
+  ASSERT_TRUE(t->go_to(3).ok());
+  areas().select(7);
+
+  {
+    AliasGuard op({"apl", "art"});
+    ASSERT_TRUE(op.ok());
+    EXPECT_EQ(op.save_list().arr().size(), 2u);
+    EXPECT_EQ(t->order(), 1);  // order 1 for the operation
+    t->set_filter("");
+    t->go_top();
+    EXPECT_TRUE(areas().used(catalog_entry("apl")));
+  }
+
+  EXPECT_FALSE(areas().used(catalog_entry("apl")));
+  EXPECT_EQ(areas().current(), 7);
+  EXPECT_EQ(t->order(), 2);
+  EXPECT_EQ(t->filter_text(), "COD <> \"A1\"");
+  EXPECT_EQ(t->recno(), 3u);
+}
+
+TEST_F(NetlibTest, RecordDeletedMeanwhileIsSteppedOver) {
+  ASSERT_TRUE(H_USEALIAS("art"));
+  dbf::Table* t = table("art");
+  t->set_order(0);
+  t->go_to(2);
+  xb::Value save = xb::Value::array();
+  ASSERT_TRUE(H_USEALIAS("art", save));
+  t->go_to(2);
+  ASSERT_TRUE(H_RECLOCK());
+  ASSERT_TRUE(t->mark_deleted().ok());
+  H_UNLOCK();
+  H_CLOSEALIAS("art", save);
+  EXPECT_EQ(t->recno(), 3u);
+  EXPECT_EQ(t->order(), 0);
+}
+
+TEST_F(NetlibTest, CloseWithoutSaveListClosesTheAliasesOrTheCurrentArea) {
+  ASSERT_TRUE(H_USEALIAS({"apl", "art"}));
+  areas().select(catalog_entry("apl"));
+  H_CLOSEALIAS("art");
+  EXPECT_FALSE(areas().used(catalog_entry("art")));
+  EXPECT_TRUE(areas().used(catalog_entry("apl")));
+  H_CLOSEALIAS();
+  EXPECT_FALSE(areas().used(catalog_entry("apl")));
+}
+
+TEST_F(NetlibTest, UndefinedAliasEndsTheProgram) {
+  batch(true);
+  int level = -1;
+  EXPECT_EQ(end_message([] { H_USEALIAS("nimic"); }, &level), "Fisierul: nimic nu este definit !");
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(NetlibTest, MissingTableOrIndexEndsThroughTheErrorHandler) {
+  batch(true);
+  std::string upper_dir = dir();
+  for (char& c : upper_dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  H_NEWALIAS("lipsa", dir(), "LIPSA");
+  int level = -1;
+  EXPECT_EQ(end_message([] { H_USEALIAS("lipsa"); }, &level), "Fisierul " + upper_dir + "LIPSA.DBF NU exista !");
+  EXPECT_EQ(level, 1);
+
+  H_BEGIN(dir());  // the end gave the error handler back
+  std::filesystem::remove(dir() + "ART2.NTX");
+  EXPECT_EQ(end_message([] { H_USEALIAS("art"); }, &level), "Fisierul " + upper_dir + "ART2.NTX NU exista !");
+}
+
+TEST_F(NetlibTest, OpenModes) {
+  struct Case {
+    const char* program;
+    const char* entry;
+    const char* asked;
+    bool exclusive, read_only;
+  };
+  const Case cases[] = {
+      {"W", "W", "", false, false},   {"W", "W", "E", true, false},  {"W", "W", "ER", true, true},
+      {"W", "W", "SR", false, true},  {"R", "W", "W", false, false},  {"R", "W", "", false, true},
+      {"W", "R", "W", false, true},   {"W", "R", "", false, true},   {"W", "W", "ES", false, false},
+  };
+  int art = catalog_entry("art");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + c.entry + c.asked);
+    H_SETACCESMODE(c.program);
+    set_catalog_access_mode(art, c.entry);
+    ASSERT_TRUE(H_USEALIAS("art", xb::Value(), c.asked));
+    EXPECT_EQ(table("art")->exclusive(), c.exclusive);
+    EXPECT_EQ(table("art")->read_only(), c.read_only);
+    H_CLOSEALIAS("art");
+  }
+  EXPECT_EQ(H_SETACCESMODE("X"), "W");  // not a mode: unchanged
+  EXPECT_EQ(H_SETACCESMODE(), "W");
+}
+
+TEST_F(NetlibTest, DefaultExclusiveApplies) {
+  areas().default_exclusive = true;
+  ASSERT_TRUE(H_USEALIAS("art"));
+  EXPECT_TRUE(table("art")->exclusive());
+  H_CLOSEALIAS("art");
+  ASSERT_TRUE(H_USEALIAS("art", xb::Value(), "S"));
+  EXPECT_FALSE(table("art")->exclusive());
+}
+
+TEST_F(NetlibTest, WaitZeroIsOneAttemptWithoutAQuestion) {
+  auto held = hold_exclusive();
+  std::string before = last_row();
+  vb_->set_idle_hook([](con::VirtualBackend&) { ADD_FAILURE() << "waited"; });
+  EXPECT_FALSE(H_USEALIAS("art", xb::Value(), "", 0));
+  EXPECT_EQ(last_row(), before);  // the notice's row is put back
+  EXPECT_FALSE(areas().used(catalog_entry("art")));
+  EXPECT_TRUE(areas().neterr);
+}
+
+TEST_F(NetlibTest, WhenTheBudgetIsSpentTheUserChoosesRetryOrAbandon) {
+  auto held = hold_exclusive();
+  int pauses = 0, questions = 0;
+  vb_->set_idle_hook([&](con::VirtualBackend& b) {
+    std::string row = last_row();
+    if (screen_has(" Reluare ")) {
+      EXPECT_TRUE(screen_has("Incerc sa deschid PARTAJAT fisierul Articole")) << b.dump();
+      ++questions;
+      if (questions == 1) b.push_key(13);   // " Reluare ": a fresh budget
+      else b.push_key(27);                  // Esc: abandon
+      return;
+    }
+    EXPECT_NE(row.find("Incerc sa deschid PARTAJAT fisierul Articole"), std::string::npos) << row;
+    ++pauses;
+  });
+  EXPECT_FALSE(H_USEALIAS("art", xb::Value(), "", 3));
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(pauses, 4);  // 3 attempts, 2 pauses, per budget
+}
+
+TEST_F(NetlibTest, RetryThatSucceedsOnceReleased) {
+  auto held = hold_exclusive();
+  vb_->set_idle_hook([&](con::VirtualBackend&) {
+    if (held) held->close(), held.reset();
+  });
+  ASSERT_TRUE(H_USEALIAS("art"));
+  EXPECT_FALSE(areas().neterr);
+}
+
+TEST_F(NetlibTest, ExclusiveOpenNamesItsMode) {
+  ASSERT_TRUE(H_USEALIAS("art"));  // this station holds it shared: an exclusive open is refused
+  int seen = 0;
+  vb_->set_idle_hook([&](con::VirtualBackend&) {
+    EXPECT_NE(last_row().find("Incerc sa deschid EXCLUSIV fisierul ZZ"), std::string::npos) << last_row();
+    ++seen;
+  });
+  areas().select(0);
+  EXPECT_FALSE(H_NETUSE(dir() + "ART", "E", -2, "ZZ", "ARTX"));
+  EXPECT_EQ(seen, 1);
+}
+
+TEST_F(NetlibTest, BatchModeAndQuietScopesNeverAsk) {
+  auto held = hold_exclusive();
+  vb_->set_idle_hook([this](con::VirtualBackend&) { EXPECT_FALSE(screen_has("Reluare")) << "a question was asked"; });
+  batch(true);
+  EXPECT_FALSE(H_USEALIAS("art", xb::Value(), "", 2));
+  batch(false);
+  {
+    QuietRetries quiet;
+    EXPECT_FALSE(H_USEALIAS("art", xb::Value(), "", 2));
+  }
+}
+
+TEST_F(NetlibTest, SafeErase) {
+  std::string file = dir() + "LUCRU.TMP";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(H_SAFEERASE(dir() + "lucru.tmp"));  // the engine's upper-case spelling
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(H_SAFEERASE(file));  // absent: nothing to do
+}
+
+TEST_F(NetlibTest, AccessModesOfEntries) {
+  int art = catalog_entry("art"), comp = catalog_entry("comp"), lst = catalog_entry("lst");
+  std::filesystem::remove(dir() + "LST.DBF");
+  auto held = hold_exclusive();
+  H_GETACCESMODE({art, comp, lst, 999});
+  EXPECT_EQ(catalog_access_mode(art), "R");
+  EXPECT_EQ(catalog_access_mode(comp), "W");
+  EXPECT_EQ(catalog_access_mode(lst), "A");
+}
+
+TEST_F(NetlibTest, NewSelectStartsAboveTheCatalogue) {
+  EXPECT_EQ(H_NEWSELECT(), 201);
+  EXPECT_EQ(areas().current(), 201);
+  ASSERT_TRUE(H_NETUSE(dir() + "ART"));
+  EXPECT_EQ(H_NEWSELECT(), 202);
+  while (catalog_size() < 230) catalog_append({});
+  EXPECT_EQ(H_NEWSELECT(), 231);
+}
+
+TEST_F(NetlibTest, StationCode) {
+  struct Case {
+    const char* value;
+    const char* want;
+  };
+  const Case cases[] = {{nullptr, ""}, {"", ""}, {"   ", ""}, {"7", "7 "},
+                        {"A  ", "A "}, {"12", "12"}, {"ST01", "01"}, {"ST01  ", "01"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    if (c.value) ::setenv("STATION", c.value, 1);
+    else ::unsetenv("STATION");
+    EXPECT_EQ(H_STATID(), c.want);
+  }
+}
+
+TEST_F(NetlibTest, OperatingSystemNames) {
+  EXPECT_EQ(H_OS(), "LINUX") << "a Linux station that names no system";
+  EXPECT_EQ(H_OS("l"), "linux");
+  ::setenv("OS", " Linux ", 1);
+  EXPECT_EQ(H_OS("u"), "LINUX");
+  ::setenv("H_OS", "Win", 1);
+  EXPECT_EQ(H_OS("l"), "win");
+  EXPECT_EQ(H_OS(), "Win");
+  EXPECT_EQ(H_STOS(), "");
+  ::setenv("H_STOS", " Lin ", 1);
+  EXPECT_EQ(H_STOS("U"), "LIN");
+  EXPECT_EQ(H_DBEXT(), ".DBF");
+}
+
+TEST_F(NetlibTest, IndexOrderByTheStartOfItsKey) {
+  std::vector<dbf::Field> fields{{"COD", 'C', 5, 0}, {"DATA", 'D', 8, 0}, {"NR", 'N', 5, 0}};
+  ASSERT_TRUE(dbf::Table::create(dir() + "DOC", fields).ok());
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir() + "DOC", {true, false}, &t).ok());
+  for (auto [file, key] : std::vector<std::pair<std::string, std::string>>{
+           {"D1", "COD + STR(NR,5)"}, {"D2", "DESCEND(DTOS(DATA))"}, {"D3", "COD"}, {"D4", "STR(NR, 5)"}})
+    ASSERT_TRUE(t->create_index({dir() + file, key}).ok());
+  t->close();
+  H_NEWALIAS("doc", dir(), "DOC", "Documente", std::vector<std::string>{"D1", "D2", "D3", "D4"}, "COD");
+  ASSERT_TRUE(H_USEALIAS("doc"));
+  EXPECT_EQ(H_GETINDORD("COD+STR("), 1);
+  EXPECT_EQ(H_GETINDORD("COD"), 3);  // the last that matches
+  EXPECT_EQ(H_GETINDORD("dtos(data)"), 2);
+  EXPECT_EQ(H_GETINDORD("STR(NR,5)"), 4);
+  EXPECT_EQ(H_GETINDORD("NR"), 0);
+}
+
+TEST_F(NetlibTest, KeyExistence) {
+  ASSERT_TRUE(H_USEALIAS("art"));
+  dbf::Table* t = table("art");
+  t->set_order(2);
+  t->go_to(3);
+  EXPECT_TRUE(H_VFCODE(xb::Value("A2"), xb::Value(), 1));
+  EXPECT_EQ(cod(), "A2");
+  EXPECT_EQ(t->order(), 2);  // the order comes back
+  t->go_to(3);
+  EXPECT_FALSE(H_VFCODE(xb::Value("ZZ"), xb::Value(), 1));
+  EXPECT_EQ(t->recno(), 3u);  // so does the record
+  EXPECT_TRUE(H_VFCODE(xb::Value(), rt().eval("{|| COD = \"A4\"}"), 0));
+  EXPECT_EQ(cod(), "A4");
+  t->go_to(1);
+  EXPECT_FALSE(H_VFCODE(xb::Value(), rt().eval("{|| COD = \"Q\"}"), 0));
+  EXPECT_EQ(t->recno(), 1u);
+  batch(true);
+  int level = -1;
+  EXPECT_EQ(end_message([&] { H_VFCODE(xb::Value("A3"), rt().eval("{|| COD = \"A1\"}"), 1); }, &level),
+            "Indecsii fisierului Articole distrusi !");
+  EXPECT_EQ(level, 1);
+}
+
+TEST_F(NetlibTest, NewAliasAddsAndRedefinesEntries) {
+  int size = catalog_size();
+  H_NEWALIAS("lucru", dir() + "tmp", "LUCRU");
+  int n = catalog_entry("lucru");
+  EXPECT_EQ(n, size + 1);
+  EXPECT_EQ(catalog_file_name(n), dir() + "tmp/LUCRU");
+  EXPECT_EQ(catalog_user_name(n), "");
+  EXPECT_EQ(catalog_access_mode(n), "W");
+  EXPECT_TRUE(catalog_index_files(n).empty());
+  EXPECT_EQ(rt().eval("LEN(H_INDEXFILES[FIL_LUCRU])").n(), 8);
+
+  xb::Value block = rt().eval("{|| COD}");
+  H_NEWALIAS("lucru", "alt", "L2", "Lucru", std::vector<std::string>{"L2A", "L2B"}, "COD", "R", block);
+  EXPECT_EQ(catalog_entry("lucru"), n);
+  EXPECT_EQ(catalog_file_name(n), dir() + "alt/L2");  // relative to the data directory
+  EXPECT_EQ(catalog_index_files(n), (std::vector<std::string>{dir() + "alt/L2A", dir() + "alt/L2B"}));
+  EXPECT_EQ(catalog_key(n), "COD");
+  EXPECT_EQ(catalog_access_mode(n), "R");
+  EXPECT_TRUE(catalog_log_key(n).is_block());
+  H_NEWALIAS("lucru", dir(), "L3");
+  EXPECT_EQ(catalog_user_name(n), "Lucru");  // kept
+  EXPECT_EQ(catalog_key(n), "COD");
+
+  batch(true);
+  ASSERT_TRUE(H_USEALIAS("art"));
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { H_NEWALIAS("x", "", "X"); }, "h_NewAlias(...) cu parametrii eronati"},
+      {[&] { H_NEWALIAS("x", dir(), "X", "", std::vector<std::string>{"X1"}); }, "h_NewAlias(...) fara cheia primara !"},
+      {[&] { H_NEWALIAS("art", dir(), "ART"); }, "h_NewAlias(...) apelat peste un fisier deschis !"},
+      {[&] {
+         rt().eval("AADD(H_FILEKEY, \"\")");
+         H_NEWALIAS("x", dir(), "X");
+       },
+       "Incoerenta in tabela sistem descriptoare de fisiere !"},
+  };
+  for (const Case& c : cases) {
+    int level = -1;
+    EXPECT_EQ(end_message(c.call, &level), c.message);
+    EXPECT_EQ(level, 1);
+  }
+}
+
+TEST_F(NetlibTest, RecordImagesCopyRecords) {
+  EXPECT_TRUE(H_GETREC().is_nil());  // nothing open here
+  ASSERT_TRUE(H_USEALIAS("art"));
+  dbf::Table* t = table("art");
+  t->go_to(2);
+  xb::Value image = H_GETREC();
+  ASSERT_TRUE(image.is_hash());
+  EXPECT_EQ(image.hash_ptr()->get(xb::Value("COD"))->str(), "A2   ");
+  ASSERT_TRUE(H_CLONEREC());
+  EXPECT_EQ(t->recno(), 5u);
+  EXPECT_EQ(cod(), "A2");
+  xb::Value other = xb::Value::hash();
+  other.hash_ptr()->set(xb::Value("cod"), xb::Value("B9"));
+  other.hash_ptr()->set(xb::Value("NB_UPD"), xb::Value("not a number"));  // skipped
+  other.hash_ptr()->set(xb::Value("NOPE"), xb::Value(1.0 == 1.0));
+  ASSERT_TRUE(H_PUTREC(other));
+  EXPECT_EQ(cod(), "B9");
+  EXPECT_FALSE(H_PUTREC(xb::Value::hash()));
+  H_UNLOCK();
+  t->go_bottom();
+  t->skip(1);
+  EXPECT_TRUE(H_GETREC().is_nil());  // no current record
+}
+
+TEST_F(NetlibTest, ScriptsUseTheSameFunctions) {
+  EXPECT_TRUE(rt().eval("H_USEALIAS({\"apl\", \"art\"}, NIL, \"R\")").logical());
+  EXPECT_TRUE(table("art")->read_only());
+  rt().make_public("ASAVE");
+  rt().assign("ASAVE", xb::Value::array());
+  EXPECT_TRUE(rt().eval("H_USEALIAS(\"art\", ASAVE)").logical());
+  EXPECT_EQ(rt().eval("LEN(ASAVE[1])").n(), 4);
+  rt().eval("H_CLOSEALIAS(NIL, ASAVE)");
+  EXPECT_EQ(rt().eval("LEN(ASAVE)").n(), 0);
+  EXPECT_EQ(rt().eval("H_GETINDORD(\"DEN\")").n(), 2);
+  EXPECT_EQ(rt().eval("H_NEWSELECT()").n(), 201);
+  EXPECT_EQ(rt().eval("H_DBEXT()").str(), ".DBF");
+}
+
+}  // namespace
+}  // namespace vd::test

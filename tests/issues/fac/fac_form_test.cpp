@@ -1,0 +1,437 @@
+// The issue header on the screen for each journal, which fields each
+// operation lets the user change, the checks that refuse bad input, the
+// return's copy of its invoice, the dialog's end and the delete refusals.
+#include "framework/session/xparam.h"
+#include "tests/issues/fac/fac_form_fixture.h"
+
+namespace vd::facformtest {
+namespace {
+
+// A row of the first screen the run kept.
+std::string first_screen_row(const std::string& seen, int row) {
+  size_t at = 0;
+  for (int r = 0; r < row && at != std::string::npos; ++r) at = seen.find('\n', at) + 1;
+  return at == std::string::npos ? "" : seen.substr(at, seen.find('\n', at) - at);
+}
+
+// Row 0 of the header (screen row 4) follows the journal: where each
+// label and value stands.
+TEST_F(FacFormTest, TheFirstRowOfTheHeaderFollowsTheJournal) {
+  struct Row {
+    const char *name, *type, *doc;
+    std::vector<std::pair<const char*, size_t>> at;  // text, screen column
+    std::vector<const char*> absent;
+  };
+  const std::vector<Row> rows = {
+      {"invoice",
+       "",
+       "FACT 100004",
+       {{"Nr.regim sp.:", 2}, {"A  ", 16}, {"-2", 20}, {"Nr.fac:", 33}, {"100004", 40}, {"Nr.cmd:", 48},
+        {"CMD-7", 56}},
+       {}},
+      {"invoice with a due date", "s", "FACT 100004", {{"Nr.fac:", 33}, {"100004", 41}}, {}},
+      {"return",
+       "",
+       "RETF 300001",
+       {{"Fac.referita:", 2}, {"100001", 16}, {"Nr.regim sp.:", 24}, {"Nr.fac:", 48}, {"300001", 55}},
+       {"Nr.cmd:"}},
+      {"other issue", "", "AVIZ 200001", {{"Nr.fac:", 2}, {"200001", 9}, {"Nr.cmd:", 48}}, {"Nr.regim sp.:"}},
+  };
+  for (const Row& r : rows) {
+    run(r.type, r.doc, "FAC_VIEW()", {"Esc"});
+    const std::string line = first_screen_row(seen_, 4);
+    for (const auto& [t, col] : r.at) EXPECT_EQ(line.find(t), col) << r.name << " " << t << "\n" << line;
+    for (const char* t : r.absent) EXPECT_EQ(line.find(t), std::string::npos) << r.name << " " << t;
+  }
+}
+
+// Which fields an operation lets the user type into, by the journal, the
+// document's state and lines and the type's letters.
+TEST_F(FacFormTest, TheOperationAndTheDocumentsStateDecideWhichFieldsAreEditable) {
+  const std::string all = "sdCJEi1";
+  struct Row {
+    const char *name, *op, *type, *jur, *tip, *doc;
+    std::string editable;
+  };
+  const std::vector<Row> rows = {
+      {"add invoice", "A", "sdCJEi1", "MVF  ", "FACT ", "",
+       "INTRS NRFAC NRCMD DATAFAC DSCAD MODEL DELEG PARTCOD OPTVA MONEDA CURS INCCURS CENTD"},
+      {"add invoice, special-regime number typed, no letters", "A", "#", "MVF  ", "FACT ", "",
+       "INTRS NRRS NRFAC DATAFAC MODEL PARTCOD"},
+      {"edit open invoice", "E", "sdCJEi1", "", "", "FACT 100004",
+       "NRCMD DATAFAC DSCAD MODEL DELEG PARTCOD OPTVA MONEDA CURS INCCURS CENTD"},
+      {"edit open currency invoice with lines", "E", "sdCJEi1", "", "", "FACT 100005",
+       "NRCMD DSCAD MODEL DELEG PARTCOD OPTVA INCCURS CENTD"},
+      {"edit open lei invoice with lines", "E", "sdCJ", "", "", "FACT 100005",
+       "NRCMD DATAFAC DSCAD MODEL DELEG PARTCOD OPTVA"},
+      {"edit validated invoice", "E", "sdCJEi1", "", "", "FACT 100001", "NRCMD DSCAD MODEL INCCURS CENTD"},
+      {"edit proforma invoice", "E", "sdCJEi1", "", "", "FACT 100002", "NRCMD DSCAD MODEL INCCURS CENTD"},
+      {"computed due date", "E", "s(s)", "", "", "FACT 100004", "DATAFAC MODEL PARTCOD"},
+      {"view", "V", "sdCJEi1", "", "", "FACT 100004", ""},
+      {"delete", "D", "sdCJEi1", "", "", "FACT 100004", ""},
+      {"add return", "A", "CdJ", "MVR  ", "RETF ", "", "NRSEC INTRS NRFAC DATAFAC MODEL DELEG"},
+      {"edit open return", "E", "CdJ", "", "", "RETF 300001", "DATAFAC MODEL DELEG"},
+      {"add other issue", "A", "J", "MVI  ", "AVIZ ", "", "NRFAC DATAFAC MODEL PARTCOD"},
+      {"edit other issue", "E", "CJ", "", "", "AVIZ 200001", "NRCMD DATAFAC MODEL PARTCOD"},
+  };
+  for (const Row& r : rows) {
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("X_OPER", Value(r.op));
+    rt().assign("T_FL", Value(r.type));
+    if (std::string(r.op) == "A") {
+      rt().assign("T_JUR", Value(r.jur));
+      rt().assign("T_TIP", Value(r.tip));
+      rt().eval("FAC_INIT()");
+    } else {
+      ASSERT_TRUE(stand_on(std::string(r.doc).substr(0, 5), std::string(r.doc).substr(5))) << r.name;
+      rt().eval("FAC_READ()");
+    }
+    Window form = FAC_GETS();
+    std::string editable;
+    for (const Value& item : form.slot(W_ITEMS).arr()) {
+      if (!is_field(item) || static_cast<int>(item.arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n()) == kLocked) continue;
+      editable += (editable.empty() ? "" : " ") + item.arr()[G_NAME - 1].str().substr(5);
+    }
+    EXPECT_EQ(editable, r.editable) << r.name;
+  }
+}
+
+// The checks of a new invoice's fields, each reached with the keys
+// before it and refused with its message.
+TEST_F(FacFormTest, TheHeadersChecksRefuseBadValues) {
+  struct Row {
+    const char *name, *type;
+    std::vector<std::string> steps;  // from the series on
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"number of the type used", "s", {"Enter Ctrl-Y \"100001\""}, "Document EXISTENT !"},
+      {"number of the journal used", "s", {"Enter Ctrl-Y \"100009\""}, "Factura EXISTENTA !"},
+      {"empty number", "s", {"Enter Ctrl-Y Enter"}, "Nr. document vid !"},
+      {"date outside the working month", "s", {"Enter Enter Ctrl-Y \"15022030\""},
+       "Data nu este in luna curenta, F6 - modificare luna curenta"},
+      {"due date before the date", "s", {"Enter Enter Enter Ctrl-Y \"10012030\""}, "Data scadenta < data document !"},
+      {"empty model", "", {"Enter Enter Enter Ctrl-Y Enter"}, "Cod model absent !"},
+      {"unknown model", "", {"Enter Enter Enter \"Z\""}, "Tip document INEXISTENT !"},
+      {"unknown client", "", {"Enter Enter Enter Enter \"9999\" Enter"}, "Client INEXISTENT !"},
+      {"unknown delegate", "d", {"Enter Enter Enter Enter \"ZZ\" Enter"}, "Persoana (Delegat) INEXISTENTA !"},
+      {"special-regime number not ending in a digit", "#", {"\"B\" Enter Ctrl-Y \"12A\" Enter"},
+       "Nr.regim special eronat !"},
+      {"unknown currency", "E", {"Enter Enter Enter Enter \"1001\" Enter \"XYZ\""},
+       "Moneda INEXISTENTA !"},
+  };
+  for (const Row& r : rows) {
+    add(r.type, "MVF  ", "FACT ", r.steps);
+    EXPECT_TRUE(saw(r.message)) << r.name << "\n" << seen_.substr(seen_.size() > 4000 ? seen_.size() - 4000 : 0);
+  }
+  EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
+}
+
+// A series typed on a new invoice recomputes the numbers the way the
+// parameter says: by ranges (opening the special-regime number when the
+// range gives one to type) or by the numbering command's sections.
+TEST_F(FacFormTest, AChangedSeriesRecomputesTheNumbers) {
+  struct Case {
+    const char* params;
+    const char* numbering;
+    const char* stored_nrrs;
+  } cases[] = {
+      {"[IESIRI]\r\nVAL_NRDOC = NIL\r\n", "[S]", "<none>"},
+      {"[IESIRI]\r\nVAL_NRDOC = .T.\r\n", "[GB  ]", "B  7           "},
+  };
+  int counter = 0;  // the state record's, raised by each save
+  for (const Case& c : cases) {
+    ASSERT_EQ(xparam_save(kParamSubmemo, c.params, counter++), "");
+    // The numbering reads the parameter once a browse; leaving it forgets it.
+    (void)rt().eval("FAC_GCMD_BEGIN('>')");
+    rt().assign("NUMBERINGS", Value(std::string()));
+    add("", "MVF  ", "FACT ", {"\"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
+    EXPECT_EQ(str_of("NUMBERINGS"), c.numbering) << c.params;
+    EXPECT_EQ(stored_text("FACT 9B    ", "NRRS"), c.stored_nrrs) << c.params;
+  }
+}
+
+// A return takes from the invoice it refers to, valid or not, the VAT
+// operation, client, order number, currency and rate and the invoice
+// type's letters; only a final invoice without revaluation or VAT on
+// collection may be referred to.
+TEST_F(FacFormTest, AReturnTakesWhatItsInvoiceSays) {
+  const char* refused = "Fact.referita nu este finala/nu exista/este cu TVA la inc./este reevaluata ...";
+  struct Row {
+    const char *name, *invoice;
+    bool accepted, client_shown;
+  };
+  const std::vector<Row> rows = {
+      {"proforma", "100002", false, true},
+      {"revalued", "100007", false, true},
+      {"missing", "999999", false, false},
+      {"final", "100001", true, true},
+  };
+  for (const Row& r : rows) {
+    // The last field's Enter saves.
+    add("", "MVR  ", "RETF ", {"\"" + std::string(r.invoice) + "\"", "Enter Enter Enter Enter"});
+    EXPECT_EQ(saw(refused), !r.accepted) << r.name << seen_;
+    EXPECT_EQ(saw("ALFA COM SRL"), r.client_shown) << r.name;
+  }
+  EXPECT_EQ(stored_text("RETF 100010", "NRSEC"), "100001");
+  EXPECT_EQ(stored_text("RETF 100010", "CODBENEF"), "1001   ");
+  EXPECT_EQ(stored_text("RETF 100010", "NRCMD"), xb::text::padr("CMD-7", 12));
+  EXPECT_EQ(stored_text("RETF 100010", "MONEDA"), "EUR");
+  EXPECT_EQ(stored_text("RETF 100010", "OPTVA"), "L    ");
+  EXPECT_TRUE(stored("RETF 100010", "FACTVA").logical());
+}
+
+// A new date of a document with lines is refused only when a line's VAT
+// type and rate would both change; an accepted one recomputes the
+// allowed VAT operations.
+TEST_F(FacFormTest, ANewDateMustKeepTheVatOfTheLines) {
+  run("", "FACT 100005", "FAC_EDIT()",
+      {"Shift-Tab", "Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W", "Esc"});
+  EXPECT_TRUE(saw("Modificare data factura implica cote TVA diferite !")) << seen_;
+  EXPECT_EQ(stored("FACT 100005", "DATAFAC").date(), day(2030, 1, 16));
+  EXPECT_EQ(str_of("LOPTVAS"), "[L]");
+}
+
+// A character TXTLIB takes no more text than its width: the editor says
+// so and resumes; a text that fits is kept and saves the header.
+TEST_F(FacFormTest, TheFreeTextOfACharacterFieldMustFitIt) {
+  reopen(true);
+  struct Row {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string stored;
+  };
+  const std::vector<Row> rows = {
+      {"shortened", {"Shift-Tab", "\"Un text mult prea lung pentru camp\" Ctrl-W", "Ctrl-Y \"Scurt\" Ctrl-W"},
+       "Scurt"},
+      {"abandoned", {"Shift-Tab", "\"Alt text mult prea lung pentru camp\" Ctrl-W", "Esc"}, "Scurt"},
+  };
+  for (const Row& r : rows) {
+    run("x", "FACT 100004", "FAC_EDIT()", r.steps);
+    EXPECT_TRUE(saw("Text liber prea lung. Reluati !")) << r.name << seen_;
+    EXPECT_EQ(stored_text("FACT 100004", "TXTLIB"), xb::text::padr(r.stored, 20)) << r.name;
+  }
+}
+
+// A document is deleted only when every refusal passes, checked in order
+// (validated, transport document, special-regime number not the last,
+// lines), and only after the question is answered "D".
+TEST_F(FacFormTest, DeleteRefusesInOrder) {
+  struct Row {
+    const char *doc, *answer, *message;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"FACT 100001", "", "Factura/doc.iesire validat ! Stergere interzisa", true},
+      {"FACT 100002", "", "Factura/doc.iesire validat ! Stergere interzisa", true},
+      {"FACT 100006", "", "Documentul are document de transport atasat! Stergere interzisa", true},
+      {"FACT 100003", "", "Numai ultimul document \"regim special\" poate fi sters !", true},
+      {"FACT 100005", "", "Factura/doc.iesire are rinduri. STERGERE ABANDONATA !", true},
+      {"FACT 100004", "\"N\"", "Stergeti ?", true},
+      {"FACT 100004", "\"D\"", "Stergeti ?", false},
+  };
+  for (const Row& r : rows) {
+    run("", r.doc, "FAC_DELETE()", {r.answer});
+    EXPECT_TRUE(saw(r.message)) << r.doc << " " << r.message << seen_;
+    EXPECT_EQ(stored_text(r.doc, "NRFAC") != "<none>", r.kept) << r.doc << r.answer;
+  }
+  EXPECT_EQ(str_of("VFFACR"), "[FACT 100005][FACT 100004][FACT 100004]");
+  EXPECT_EQ(str_of("RECOPS"), "[D]");
+}
+
+// After an edit ended well the pull-down offers what the journal and the
+// state allow; a validated document whose kept fields changed is not
+// offered anything.
+TEST_F(FacFormTest, AnEditEndingWellOffersValidationByJournalAndState) {
+  struct Row {
+    const char *name, *doc;
+    std::vector<std::string> steps;
+    std::vector<const char*> offered;
+    const char* valid;
+  };
+  const std::vector<Row> rows = {
+      {"open invoice: calculation", "FACT 100004", {"Ctrl-W", "Down Down Enter"},
+       {"Validare finala  ", "Validare proforma", "Calcul           "}, "[C  ]"},
+      {"proforma invoice: cancelling", "FACT 100002", {"Ctrl-W", "Down Enter"}, {"Validare finala", "Anulare"},
+       "[   ]"},
+      {"open other issue: final", "AVIZ 200001", {"Ctrl-W", "Enter"}, {"Validare finala", "Calcul         "},
+       "[V  ]"},
+      {"validated, nothing changed", "FACT 100001", {"Ctrl-W", "Enter"}, {"Anulare"}, "[   ]"},
+      {"validated, model changed", "FACT 100001", {"\"B\" Enter", "Ctrl-W"}, {}, ""},
+      {"left with Esc", "FACT 100004", {"Esc"}, {}, ""},
+  };
+  for (const Row& r : rows) {
+    rt().assign("VALIDS", Value(std::string()));
+    run("", r.doc, "FAC_EDIT()", r.steps);
+    EXPECT_EQ(saw("VALIDARE / ANULARE"), !r.offered.empty()) << r.name << seen_;
+    for (const char* t : r.offered) EXPECT_TRUE(saw(t)) << r.name << " " << t;
+    EXPECT_EQ(str_of("VALIDS"), r.valid) << r.name;
+  }
+  EXPECT_EQ(stored_text("FACT 100001", "MODEL"), "B");
+}
+
+TEST_F(FacFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
+  rt().registry().add("FAC_VALID", nullptr);
+  run("", "FACT 100004", "FAC_EDIT()", {"Ctrl-W", "Enter"});
+  EXPECT_TRUE(saw("Functia FAC_VALID nu este disponibila !")) << seen_;
+}
+
+// A new header is saved, goes on to its first line, and then the
+// pull-down of an add offers the invoice's three choices.
+TEST_F(FacFormTest, AnAddedHeaderIsSavedStartsItsFirstLineAndOffersValidation) {
+  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Ctrl-W", "Enter"});
+  EXPECT_EQ(str_of("RECOPS"), "[A]");
+  EXPECT_EQ(str_of("LINES_KEYS").rfind("[65]", 0), 0u) << str_of("LINES_KEYS");
+  EXPECT_TRUE(saw("Validare proforma")) << seen_;
+  EXPECT_EQ(str_of("VALIDS"), "[V  ]");
+  EXPECT_EQ(stored_text("FACT 100010", "NRJUR"), "MVF  ");
+}
+
+// F2 shows the client's uncollected documents and F3 the company status,
+// each through its function when the program has it.
+TEST_F(FacFormTest, F2AndF3CallTheirFunctionsWhenThereAreAny) {
+  struct Row {
+    const char* name;
+    bool hcif;
+    const char* key;
+    const char* message;
+    const char* hcifs;
+  };
+  const std::vector<Row> rows = {
+      {"F2 without the list", false, "F2", "Functia HLP_FACNEIN nu este disponibila !", ""},
+      {"F3 without the status", false, "F3", "", ""},
+      {"F3 with the status", true, "F3", "", "[1001   ]"},
+  };
+  // Another suite of the program may have left its own list registered.
+  rt().registry().add("HLP_FACNEIN", nullptr);
+  for (const Row& r : rows) {
+    rt().registry().add("FAC_HCIF", r.hcif ? fake_hcif : nullptr);
+    rt().assign("HCIFS", Value(std::string()));
+    run("", "FACT 100004", "FAC_VIEW()", {"Shift-Tab", r.key, "Esc"});
+    if (*r.message) {
+      EXPECT_TRUE(saw(r.message)) << r.name << seen_;
+    }
+    EXPECT_EQ(str_of("HCIFS"), r.hcifs) << r.name;
+  }
+}
+
+// "=" on add: the client's last document of the same journal and type
+// gives its free text to the new one.
+TEST_F(FacFormTest, ANewClientsTextIsCopiedFromItsLastDocumentOfTheType) {
+  reopen(true);
+  dbf::Table* tb = fac_table();
+  ASSERT_TRUE(stand_on("FACT ", "100007"));
+  ASSERT_TRUE(tb->lock_record().ok());
+  ASSERT_TRUE(tb->put("TXTLIB", Value("Marfa livrata")).ok());
+  (void)tb->unlock();
+  // The client's Enter saves the header and goes on to the lines; back in
+  // the text window the copy is kept.
+  add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Shift-Tab", "Ctrl-W", "Esc"});
+  EXPECT_EQ(str_of("RECOPS"), "[A][E]");
+  EXPECT_EQ(stored_text("FACT 100010", "TXTLIB"), xb::text::padr("Marfa livrata", 20)) << seen_;
+}
+
+// The order number's field follows the dictionary rubric "Nr.comanda  ".
+TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
+  struct Row {
+    const char* name;
+    int width;
+    const char* picture;
+    bool help;
+  };
+  auto shape = [](int width) {
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("T_CMD", Value(std::string(static_cast<size_t>(width), ' ')));
+    xb::Array items;
+    const Value f = XREAD_NRCMD(variable_block("T_CMD"), kNotValidated, 0, 10, {}, items);
+    EXPECT_EQ(items.size(), 1u);
+    return std::pair<std::string, bool>{f.arr()[G_PICTURE - 1].is_string() ? f.arr()[G_PICTURE - 1].str() : "",
+                                        !f.arr()[G_CARGO - 1].arr()[GC_F1HELP - 1].is_nil()};
+  };
+  EXPECT_EQ(shape(12), (std::pair<std::string, bool>{"", true})) << "no rubric";
+  reopen(false, true);
+  const std::vector<Row> rows = {
+      {"one code", 5, "XXXXX", true},
+      {"two codes", 11, "XXXXX,XXXXX", true},
+      {"two codes and a comma", 12, "XXXXX,XXXXX,", true},
+      {"other width", 7, "", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(shape(r.width), (std::pair<std::string, bool>{r.picture, r.help})) << r.name;
+  // From a script the field edits the variable passed by reference.
+  for (const char* v : {"T_CMD", "T_ITEMS"}) rt().make_public(v);
+  rt().assign("T_CMD", Value("C0001"));
+  rt().assign("T_ITEMS", Value::array({}));
+  rt().eval("XREAD_NRCMD(@T_CMD, 1, 0, 10, NIL, T_ITEMS)");
+  const Value items = rt().eval("T_ITEMS");
+  ASSERT_EQ(items.arr().size(), 1u);
+  set_field_value(items.arr()[0], Value("C0002"));
+  EXPECT_EQ(str_of("T_CMD"), "C0002");
+  EXPECT_EQ(items.arr()[0].arr()[G_PICTURE - 1].str(), "XXXXX");
+}
+
+
+// The type's initialisation leaves the VAT operations allowed; a new
+// invoice takes the first valid one, or has them recomputed when one is on
+// collection ("Iz"/"Ix").  Initialisation, lot filter and its end run
+// only when the program has them.
+Value fake_initialisation(xb::Args&) {
+  note("HOOKS", "I");
+  rt().assign("XF_LOPTVA", rt().eval(str_of("T_LIST")));
+  return Value(true);
+}
+Value fake_lot_filter(xb::Args&) {
+  note("HOOKS", "F");
+  return Value(true);
+}
+Value fake_end(xb::Args&) {
+  note("HOOKS", "T");
+  return Value(true);
+}
+
+TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisationWhenThereIsOne) {
+  for (const char* v : {"HOOKS", "T_LIST"}) rt().make_public(v);
+  struct Row {
+    const char* name;
+    bool hooks;
+    const char *list, *optva, *loptvas, *calls;
+  };
+  const std::vector<Row> rows = {
+      {"no initialisation", false, "{}", "     ", "", ""},
+      {"first valid allowed code", true, "{'Q9', '1Aa'}", "1Aa  ", "", "[I][F][T]"},
+      {"a code on collection", true, "{'1Aa', '1AIz'}", "     ", "[L]", "[I][F][T]"},
+  };
+  for (const Row& r : rows) {
+    xb::Registry& reg = rt().registry();
+    reg.add("FAC_INITIALIZARE", r.hooks ? fake_initialisation : nullptr);
+    reg.add("FAC_LOTMFILT", r.hooks ? fake_lot_filter : nullptr);
+    reg.add("FAC_TERMINARE", r.hooks ? fake_end : nullptr);
+    rt().assign("T_LIST", Value(r.list));
+    for (const char* v : {"HOOKS", "LOPTVAS"}) rt().assign(v, Value(std::string()));
+    (void)fac_table()->go_top();
+    add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc"});
+    EXPECT_EQ(stored_text("FACT 100010", "OPTVA"), r.optva) << r.name;
+    EXPECT_EQ(str_of("LOPTVAS").substr(0, std::string(r.loptvas).size()), r.loptvas) << r.name;
+    EXPECT_EQ(str_of("HOOKS"), r.calls) << r.name;
+    ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
+    (void)fac_table()->lock_record();
+    (void)fac_table()->mark_deleted();
+    (void)fac_table()->unlock();
+  }
+}
+
+// The partner classification of the declaration that fails warns when
+// the header is saved, which is saved all the same.
+Value fake_tip_part394(xb::Args& a) {
+  a.set_ref(18, Value("Firma 1001 negasita in Firme"));
+  return Value(false);
+}
+
+TEST_F(FacFormTest, AFailedClientClassificationWarnsOnSave) {
+  rt().registry().add("TIP_PART394", fake_tip_part394);
+  run("", "FACT 100004", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W", "Esc"});
+  EXPECT_TRUE(saw("Firma 1001 negasita in Firme")) << seen_ << messages_;
+  EXPECT_EQ(str_of("RECOPS"), "[E]");
+}
+
+}  // namespace
+}  // namespace vd::facformtest

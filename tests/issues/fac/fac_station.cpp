@@ -1,0 +1,108 @@
+// Another station of the issue headers' multi-station test: a program on
+// the same data directory that reads one command per line and answers one.
+//
+//   begin DIR                start on the data directory DIR
+//   add N JOURNAL TYPE       N documents added one after the other, each
+//                            numbered as a new document is; answers
+//                            "OK <numbers stored>" or "ERR <why>"
+//   propose JOURNAL TYPE     begins a document and keeps it: "OK <number>
+//                            <special-regime number>"
+//   save                     saves the kept document: "OK <number>" or
+//                            "ERR <messages>"
+//   quit
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/station_loop.h"
+#include "ui/window/messages.h"
+
+namespace {
+
+using namespace vd::factest;
+
+// One document as a user adds it: a refused add (another station stored
+// the number first) is begun again and gets the next number.
+bool add_one(const std::string& journal, const std::string& type, std::string* number, std::string* why) {
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    xb::Runtime::PrivateScope scope(rt());
+    *number = add_document(journal, type, "1001");
+    if (!number->empty()) return true;
+  }
+  for (const std::string& l : vd::batch_lines()) *why += " | " + l;
+  return false;
+}
+
+std::string add(int count, const std::string& journal, const std::string& type) {
+  std::string numbers;
+  for (int i = 0; i < count; ++i) {
+    std::string number, why;
+    if (!add_one(journal, type, &number, &why)) return "ERR refused after" + numbers + why;
+    numbers += " " + number;
+  }
+  return "OK" + numbers;
+}
+
+// The document begun by "propose", saved by "save".
+std::optional<xb::Runtime::PrivateScope> kept;
+
+std::string propose(const std::string& journal, const std::string& type) {
+  kept.reset();
+  kept.emplace(rt());
+  if (!begin_document(journal, type)) return "ERR no type " + type;
+  rt().assign("FAC_CODBENEF", Value("1001   "));
+  return "OK " + rt().eval("FAC_NRFAC").str() + " " + rt().eval("FAC_INTRS + FAC_NRRS").str();
+}
+
+std::string save() {
+  if (!kept) return "ERR nothing proposed";
+  const size_t seen = vd::batch_lines().size();
+  rt().assign("X_OPER", Value("A"));
+  const bool stored = vd::FAC_RECOP();
+  const std::string number = rt().eval("FAC_NRFAC").str();
+  kept.reset();
+  if (stored) return "OK " + number;
+  std::string why;
+  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
+  return "ERR" + why;
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "begin") {
+    std::string dir;
+    in >> dir;
+    start_issues(dir);
+    rt().assign("ApelBat", Value(true));
+    return open_issues() ? "OK" : "ERR cannot open the issue documents";
+  }
+  if (cmd == "add") {
+    int count = 0;
+    std::string journal, type;
+    in >> count >> journal >> type;
+    return add(count, journal, type);
+  }
+  if (cmd == "propose") {
+    std::string journal, type;
+    in >> journal >> type;
+    return propose(journal, type);
+  }
+  if (cmd == "save") return save();
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal whose lock retries really wait for the other station.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  backend->fake_clock().set_real_time(true);
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  const int rc = vdtest::serve_commands(run);
+  vd::reftest::stop_program();
+  return rc;
+}

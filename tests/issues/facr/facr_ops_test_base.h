@@ -1,0 +1,132 @@
+// The line operations' screen tests: the issues database on a 25 x 80
+// virtual console, the header dialog's tables open, the stand-in line form.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "platform/xbase/text.h"
+#include "tests/issues/facr/facr_ops_fixture.h"
+#include "tests/reference/console_db_fixture.h"
+
+namespace vd::facrtest {
+
+// A line as its file holds it.
+struct StoredLine {
+  std::string nrfac, codmat, nrtran, mark, tvapoz;
+  double cant = 0, puliv = 0, puvin = 0, puini = 0, pucont = 0;
+  int counter = 0;
+};
+
+class FacrOpsTest : public reftest::ConsoleDbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfacr-XXXXXX", build_issues_db));
+    register_issues_functions(rt().registry());
+    register_fakes();
+    fakes() = FakeLines{};
+    ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tran", "nomm"}));
+  }
+  void TearDown() override {
+    for (const char* v : kHeldVars)
+      if (rt().var(v)) rt().assign(v, Value());
+    fakes() = FakeLines{};
+    close_program();
+  }
+
+  Value eval(const std::string& text) { return rt().eval(text); }
+
+  // Runs call with the keys; each later wait keeps the screen in seen_
+  // and gets the next of the later keys (Esc once they are used).
+  void run(const std::string& call, const std::string& script = "", std::vector<std::string> later = {}) {
+    seen_.clear();
+    idles_ = 0;
+    if (!script.empty()) keys(script);
+    then(std::move(later));
+    EXPECT_TRUE(eval(call).logical()) << call;
+  }
+
+  std::vector<StoredLine> stored_lines(const std::string& nrfac) {
+    std::vector<StoredLine> out;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "FACR", {false, true}, &t).ok()) return out;
+    auto text = [&t](const char* f) {
+      Value v;
+      (void)t->get(f, &v);
+      return xb::text::rtrim(v.str());
+    };
+    auto num = [&t](const char* f) {
+      Value v;
+      (void)t->get(f, &v);
+      return v.n();
+    };
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+      if (!t->deleted() && text("NRFAC") == nrfac)
+        out.push_back({text("NRFAC"), text("CODMAT"), text("NRTRAN"), text("SPLIT"), text("TVAPOZ"), num("CANT"), num("PULIV"),
+                       num("PUVIN"), num("PUINI"), num("PUCONT"), static_cast<int>(num("NB_UPD"))});
+    (void)t->close();
+    return out;
+  }
+
+  // "CODMAT/NRTRAN=quantity" of the document's live lines, in file order.
+  std::string live_lines(const std::string& nrfac) {
+    std::string out;
+    for (const StoredLine& l : stored_lines(nrfac)) {
+      char qty[32];
+      std::snprintf(qty, sizeof qty, "%g", l.cant);
+      out += (out.empty() ? "" : " ") + l.codmat + "/" + l.nrtran + "=" + qty;
+    }
+    return out;
+  }
+
+  // Event-log entries of the lines with an operation letter ("" any):
+  // completed (">") or left open ("<").
+  int logged(const std::string& op, const std::string& phase = ">") {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
+    int n = 0;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value a, o, p;
+      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
+      if (a.str().rfind("facr", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(phase, 0) == 0) ++n;
+    }
+    (void)t->close();
+    return n;
+  }
+
+  // Another station's save of the header, made here through the open
+  // tables: the record's counter moves on.
+  void change_header(const std::string& nrfac) {
+    dbf::Table* t = open_table("fac");
+    ASSERT_TRUE(areas().select(areas().area_of("fac")).ok());
+    ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value("FACT " + nrfac), false).ok() && t->found());
+    ASSERT_TRUE(H_RECLOCK());
+    Value n;
+    (void)t->get("NB_UPD", &n);
+    ASSERT_TRUE(t->put("NB_UPD", Value::num(next_nb_upd(static_cast<int>(n.n())))).ok());
+    ASSERT_TRUE(t->commit().ok());
+    H_UNLOCK();
+  }
+  void change_line(const std::string& nrfac, int n) {
+    dbf::Table* t = open_table("facr");
+    const uint32_t here = t->recno();
+    ASSERT_TRUE(on_line(nrfac, n));
+    ASSERT_TRUE(H_RECLOCK());
+    Value c;
+    (void)t->get("NB_UPD", &c);
+    ASSERT_TRUE(t->put("NB_UPD", Value::num(next_nb_upd(static_cast<int>(c.n())))).ok());
+    ASSERT_TRUE(t->commit().ok());
+    H_UNLOCK();
+    (void)t->go_to(here);
+  }
+
+  bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+};
+
+}  // namespace vd::facrtest

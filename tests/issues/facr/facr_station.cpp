@@ -1,0 +1,107 @@
+// Another station of the issue lines' multi-station tests: a program on
+// the same data directory that reads one command per line and answers one
+// line ("OK ..." or "ERR <why>").  It changes an invoice's lines the way
+// another user's lines window would; its line form is the tests' stand-in,
+// answered from the command.
+//
+//   begin DIR                               start on the data directory DIR
+//   add NRFAC LAYOUT CODE GEST NR QTY       FACR_ADD() of one line (split by the layout)
+//   edit NRFAC N CODE QTY                   FACR_EDIT() of the document's N-th line
+//   delete NRFAC N LAYOUT                   FACR_DELETE() of the N-th line, confirmed
+//   header NRFAC                            the header saved (its counter moves on)
+//   quit
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "issues/facr/facr_ops.h"
+#include "tests/issues/facr/facr_ops_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using namespace vd::facrtest;
+
+con::VirtualBackend* screen = nullptr;
+
+std::string counter_of(const char* alias) {
+  dbf::Table* t = open_table(alias);
+  xb::Value n;
+  if (t) (void)t->get("NB_UPD", &n);
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
+}
+
+std::string touch_header(const std::string& nrfac) {
+  dbf::Table* t = open_table("fac");
+  if (!t || !areas().select(areas().area_of("fac")).ok() || !t->set_order(1).ok() ||
+      !t->seek(xb::Value("FACT " + nrfac), false).ok() || !t->found())
+    return "ERR no document " + nrfac;
+  if (!vd::H_RECLOCK()) return "ERR locked";
+  xb::Value n;
+  (void)t->get("NB_UPD", &n);
+  (void)t->put("NB_UPD", xb::Value::num(vd::next_nb_upd(static_cast<int>(n.n()))));
+  (void)t->commit();
+  vd::H_UNLOCK();
+  return counter_of("fac");
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, nrfac;
+  in >> cmd;
+  if (cmd == "begin") {
+    in >> nrfac;
+    start_issues(nrfac);
+    vd::H_LOGSTATE(true);
+    return vd::H_USEALIAS(vd::AliasList{"fac", "facr", "lotm", "tran", "nomm"}) ? "OK" : "ERR cannot open";
+  }
+  in >> nrfac;
+  if (cmd == "header") return touch_header(nrfac);
+  fakes() = FakeLines{};
+  if (cmd == "add") {
+    std::string layout, code, gest, nr;
+    double qty = 0;
+    in >> layout >> code >> gest >> nr >> qty;
+    if (!hold_document(nrfac, "E", layout)) return "ERR no document " + nrfac;
+    fakes().answers = {{code, gest, nr, qty}};
+    vd::FACR_ADD("");
+    return counter_of("fac");
+  }
+  int n = 0;
+  in >> n;
+  if (cmd == "edit") {
+    std::string code;
+    double qty = 0;
+    in >> code >> qty;
+    if (!hold_document(nrfac, "E", "v") || !on_line(nrfac, n)) return "ERR no line";
+    fakes().answers = {{code, "", "", qty}};
+    vd::FACR_EDIT(false);
+    return counter_of("facr");
+  }
+  if (cmd == "delete") {
+    std::string layout;
+    in >> layout;
+    if (!hold_document(nrfac, "E", layout) || !on_line(nrfac, n)) return "ERR no line";
+    fakes().answers = {{}};
+    screen->push_key('D');
+    vd::FACR_DELETE();
+    return "OK";
+  }
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal: nothing but the answers may reach stdout.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  screen = backend.get();
+  int idles = 0;
+  backend->set_idle_hook([&idles](con::VirtualBackend& vb) {
+    if (++idles < 200) vb.push_key(27);
+  });
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  const int rc = vdtest::serve_commands(run);
+  stop_program();
+  return rc;
+}

@@ -1,0 +1,89 @@
+// Another station of the lot operations' multi-station tests: a program on
+// the same data directory that reads one command per line and answers one
+// line ("OK <counter>" or "ERR <why>").  It changes receipts and lots the
+// way another user's dialog would; its own lot form is the tests'
+// stand-in, answered from the command.
+//
+//   begin DIR              start on the data directory DIR
+//   validate NR            receipt NR becomes validated (its counter moves on)
+//   editlot NR CODE QTY    LOTM_EDIT() of lot CODE of receipt NR, typing QTY
+//   addlot NR CODE QTY     LOTM_ADD() of lot CODE to receipt NR
+//   quit
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "receipts/lotm/lotm_ops.h"
+#include "tests/receipts/lotm/lotm_ops_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using namespace vd::lotmtest;
+
+std::string counter_of(const char* alias) {
+  dbf::Table* t = open_table(alias);
+  xb::Value n;
+  if (t) (void)t->get("NB_UPD", &n);
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
+}
+
+std::string validate(const std::string& nr) {
+  if (!on_receipt(nr) || !areas().select(areas().area_of("tran")).ok()) return "ERR no receipt " + nr;
+  if (!vd::H_RECLOCK()) return "ERR locked";
+  dbf::Table* t = open_table("tran");
+  xb::Value n;
+  (void)t->get("NB_UPD", &n);
+  (void)t->put("NB_UPD", xb::Value::num(vd::next_nb_upd(static_cast<int>(n.n()))));
+  (void)t->put("STARE", xb::Value("V  "));
+  (void)t->commit();
+  vd::H_UNLOCK();
+  return counter_of("tran");
+}
+
+std::string lot_operation(const std::string& cmd, const std::string& nr, const std::string& code, double qty) {
+  if (!hold_receipt(nr, "E")) return "ERR no receipt " + nr;
+  forms() = FakeForms{};
+  if (cmd == "editlot") {
+    if (!on_lot(nr, code)) return "ERR no lot " + code;
+    forms().answers = {{"", qty, true}};
+    vd::LOTM_EDIT(false);
+  } else {
+    forms().answers = {{code, qty, true}};
+    vd::LOTM_ADD();
+  }
+  return counter_of("lotm");
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, nr, code;
+  double qty = 0;
+  in >> cmd;
+  if (cmd == "begin") {
+    in >> nr;
+    start_lots(nr);
+    vd::H_LOGSTATE(true);
+    return open_lots() ? "OK" : "ERR cannot open the lots";
+  }
+  in >> nr;
+  if (cmd == "validate") return validate(nr);
+  in >> code >> qty;
+  if (cmd == "editlot" || cmd == "addlot") return lot_operation(cmd, nr, code, qty);
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal: nothing but the answers may reach stdout.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  int idles = 0;
+  backend->set_idle_hook([&idles](con::VirtualBackend& vb) {
+    if (++idles < 50) vb.push_key(27);
+  });
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  const int rc = vdtest::serve_commands(run);
+  stop_program();
+  return rc;
+}

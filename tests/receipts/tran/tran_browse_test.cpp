@@ -1,0 +1,397 @@
+// The receipts' entry and browse on the virtual console: the journal or
+// family picked first, the menu bars of each, the column views, the
+// amounts to pay through the receipts' own rule, the start position, F3
+// and the listings offered.
+#include <gtest/gtest.h>
+
+#include "framework/session/xparam.h"
+#include "receipts/tranb/tran_browse.h"
+#include "tests/receipts/tran/tran_browse_fixture.h"
+
+namespace vd::trantest {
+namespace {
+
+// Keys of the journal pick.  It opens on the last-level journals of MR
+// (MRF, MRI, MRX1); the level filter cleared to "F" shows the families
+// (MR, MRX).
+// (The browse takes a key typed ahead of its painting as a stop, so each
+// move is a wait of its own.)
+using Keys = std::vector<std::string>;
+const Keys kPickMRF = {"Enter"};
+const Keys kPickMRI = {"Down", "Enter"};
+const Keys kPickMRX1 = {"Down", "Down", "Enter"};
+const Keys kPickFamilyMR = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
+const Keys kPickFamilyMRX = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
+
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string named(const Keys& k) {
+  std::string out;
+  for (const std::string& s : k) out += (out.empty() ? "" : " / ") + s;
+  return out;
+}
+
+std::vector<std::string>& calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+std::string current_receipt() {
+  dbf::Table* t = areas().table(areas().area_of("tran"));
+  Value v;
+  return t && !t->eof() && t->get("NRTRAN", &v).ok() && v.is_string() ? v.str() : "-";
+}
+
+Value fake_named(const char* name, xb::Args& a) {
+  std::string call = std::string(name) + " " + current_receipt();
+  for (size_t i = 1; i <= a.count(); ++i)
+    if (a[i].is_string()) call += " " + a[i].str();
+  calls().push_back(call);
+  return Value(true);
+}
+Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
+Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
+// An add has no current receipt to speak of.
+Value fake_add(xb::Args&) {
+  calls().push_back("ADD");
+  return Value(true);
+}
+Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
+Value fake_print(xb::Args& a) { return fake_named("PRINT", a); }
+Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
+Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
+// What is left to pay, whatever the state and list code.
+Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
+
+// The text rows of a screen, frames as they are.
+std::vector<std::string> rows_of(const std::string& screen) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = screen.find('\n', from)) != std::string::npos; from = at + 1)
+    out.push_back(screen.substr(from, at - from));
+  return out;
+}
+
+std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+// The browse's headings (row 7), each without its trailing blanks.
+std::vector<std::string> headings(const std::string& screen) {
+  const std::string row = rows_of(screen).at(7);
+  std::vector<std::string> out;
+  size_t from = 1;
+  for (size_t at; (at = row.find('\xB3', from)) != std::string::npos; from = at + 1)
+    out.push_back(rtrim(row.substr(from, at - from)));
+  out.push_back(rtrim(row.substr(from, row.size() - 1 - from)));
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+// The text under the nth heading `heading` (1 the first) on the data row
+// of a receipt.
+std::string cell(const std::string& screen, const std::string& receipt, const std::string& heading, int nth = 1) {
+  const std::vector<std::string> rows = rows_of(screen);
+  size_t at = 0;
+  for (int i = 0; i < nth; ++i) at = rows.at(7).find(heading, i ? at + 1 : 0);
+  if (at == std::string::npos) return "<no column>";
+  for (size_t r = 9; r < rows.size(); ++r)
+    if (rows[r].find(receipt) != std::string::npos) return rows[r].substr(at, heading.size());
+  return "<no row>";
+}
+
+class TranBrowse : public TranBrowseTest {
+ protected:
+  void SetUp() override {
+    TranBrowseTest::SetUp();
+    calls().clear();
+  }
+  // The last screen shown before the keys ran out.
+  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
+  // The screen once a view was chosen from "Fereastra".
+  std::string in_view(const Keys& pick, int view) {
+    std::string keys = "Enter";
+    for (int i = 1; i < view; ++i) keys += " Down";
+    run(view == 1 ? pick : pick + Keys{keys + " Enter"});
+    return last();
+  }
+};
+
+TEST_F(TranBrowse, AJournalShowsItsReceiptsWithTheFullBarAFamilyAllWithTheReducedOne) {
+  struct Case {
+    Keys pick;
+    const char* title;
+    std::vector<const char*> bar, not_bar, shown, hidden;
+  };
+  const Case cases[] = {
+      {kPickMRF, "Receptii si intrari / Receptii de la furnizori [ 1. Receptii]",
+       {"Fereastra\xB3Vizualizare\xB3Modificare\xB3" "Adaugare\xB3Stergere\xB3Listare\xB3" "Esc-revenire"},
+       {" Fereastra "},
+       {"250001", "250002", "250003"},
+       {"250004"}},
+      {kPickMRI, "Receptii si intrari / Receptii din import [ 1. Receptii]", {"Modificare"}, {}, {"250004"},
+       {"250001", "250003"}},
+      {kPickFamilyMR, "Receptii si intrari [ 1. Receptii]",
+       {" Fereastra \xB3 Vizualizare \xB3 Listare \xB3 Esc-revenire "},
+       {"Modificare", "Adaugare", "Stergere"},
+       {"250001", "250002", "250003", "250004"},
+       {}},
+  };
+  start();
+  for (const Case& c : cases) {
+    run(c.pick);
+    const std::string s = last();
+    const std::vector<std::string> rows = rows_of(s);
+    ASSERT_GT(rows.size(), 8u) << named(c.pick);
+    EXPECT_NE(rows[2].find(c.title), std::string::npos) << named(c.pick) << "\n" << s;
+    for (const char* b : c.bar) EXPECT_NE(rows[4].find(b), std::string::npos) << named(c.pick) << " " << b << "\n" << s;
+    for (const char* b : c.not_bar) EXPECT_EQ(rows[4].find(b), std::string::npos) << named(c.pick) << " " << b;
+    for (const char* r : c.shown) EXPECT_NE(s.find(r), std::string::npos) << named(c.pick) << " " << r << "\n" << s;
+    for (const char* r : c.hidden) EXPECT_EQ(s.find(r), std::string::npos) << named(c.pick) << " " << r << "\n" << s;
+  }
+}
+
+// The entry: "V" views the current receipt without a browse; an unusable
+// VAT-on-collection table leaves at once; the caller's receipts table
+// comes back as it was.
+TEST_F(TranBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
+  struct Case {
+    const char* name;
+    const char* parameters;  // written before the run ("" none)
+    const char* call;
+    std::vector<std::string> calls;
+    bool picked;
+  };
+  const Case cases[] = {
+      {"view", "", "OP_TRAN('V')", {"VIEW 250004"}, false},  // record 3
+      {"browse", "", "OP_TRAN()", {}, true},
+      {"bad VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "OP_TRAN()", {}, false},
+  };
+  start();
+  rt().registry().add("TRAN_VIEW", fake_view);
+  ASSERT_TRUE(H_USEALIAS("tran", Value(), "S"));
+  dbf::Table* t = areas().table(areas().area_of("tran"));
+  for (const Case& c : cases) {
+    if (*c.parameters) {
+      ASSERT_EQ(xparam_save(kParamSubmemo, c.parameters, 0), "") << c.name;
+    }
+    ASSERT_TRUE(t->set_order(2).ok());
+    ASSERT_TRUE(t->go_to(3).ok());
+    ASSERT_TRUE(areas().select(areas().area_of("tran")).ok());
+    const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
+    ASSERT_TRUE(areas().select(caller).ok());
+    calls().clear();
+    seen_.clear();
+    screens_.clear();
+    idles_ = 0;
+    then({});
+    EXPECT_TRUE(rt().eval(c.call).logical()) << c.name;
+    EXPECT_EQ(calls(), c.calls) << c.name;
+    EXPECT_EQ(seen_.find("Selectare jurnal") != std::string::npos, c.picked) << c.name << "\n" << seen_;
+    EXPECT_EQ(t->order(), 2) << c.name;
+    EXPECT_EQ(t->recno(), 3u) << c.name;
+    EXPECT_EQ(areas().current(), caller) << c.name;
+    if (c.picked) {  // only the journals of this application are offered
+      EXPECT_NE(seen_.find("MRX1"), std::string::npos) << seen_;
+      EXPECT_EQ(seen_.find("MRZ"), std::string::npos) << seen_;
+    }
+  }
+}
+
+TEST_F(TranBrowse, EachViewShowsItsColumns) {
+  using H = std::vector<std::string>;
+  const std::pair<int, H> cases[] = {
+      {1, {"Jurn.", "Gest", "Nr.rec", "T.doc", "M", "Data rec.", "Furnizor", "  Val.furn.", "  De plata", "St."}},
+      {2, {"Jurn.", "Nr.rec", "T.doc", "Furnizor", "F", "Document furnizor", "  Val.furn.", "  De plata", "St."}},
+      {3, {"Jurn.", "Nr.rec", "T.doc", "Furnizor", "F", "Docum.furn.", "Mon", "   Valoare", "  De plata", "St."}},
+      {4, {"Jurn.", "Nr.rec", "T.doc", "Data rec.", "Furnizor", "F", "  TVA ded.", " TVA neexig.", "St."}},
+      {5, {"Jurn.", "Nr.rec", "T.doc", "Nr.comanda", "Furnizor", "F", "Document furnizor", "  Val.furn.", "St."}},
+      {6, {"Jurn.", "Nr.rec", "T.doc", "  Centru", "Furnizor", "F", "Document furnizor", "  Val.furn.", "St."}},
+      {7, {"Jurn.", "Nr.rec", "T.doc", "F.vama", "    Document vama", "  Val. vama", "  De plata", "St."}},
+      {8, {"Jurn.", "Nr.rec", "T.doc", "F.chelt", "F", "Document cheltuieli", " Val.chelt.", "  De plata", "St."}},
+      {9, {"Jurn.", "Nr.rec", "Furnizor", "  De plata", "F.vama", "  De plata", "F.chelt", "  De plata"}},
+      {10, {"Jurn.", "Nr.rec", "T.doc", "OpTva", "Data rec.", "Furnizor", "  Val.furn.", "  De plata", "St."}},
+      {11, {"Jurn.", "Nr.rec", "T.doc", "M", "Data rec.", "Furnizor", "  Val.furn.", "  De plata", "Deleg", "St."}},
+      {12, {"Jurn.", "T.doc", "Nr.rec", "Data rec.", "Furnizor", "MasaB BRFR", "Valoare BRFR", "Tip", "Faza", "EtSt"}},
+  };
+  start();
+  for (const auto& [view, expected] : cases) {
+    const std::string s = in_view(kPickMRF, view);
+    EXPECT_EQ(headings(s), expected) << "view " << view << "\n" << s;
+    const std::string title = "[" + rtrim(tran::view_text(view)) + "]";
+    EXPECT_NE(s.find(title), std::string::npos) << title << "\n" << s;
+  }
+  // Without supplementary fields there is no thirteenth view.
+  EXPECT_EQ(seen_.find("13. Campuri suplimentare"), std::string::npos);
+}
+
+// With fields after NB_UPD the thirteenth view shows them, giving up
+// Jurn. and Nr.rec to fit the screen.
+TEST_F(TranBrowse, TheSupplementaryViewDropsColumnsToFit) {
+  schema::TableLayout wide = schema::tran();
+  wide.fields.push_back({"OBSERVATII", 'C', 12, 0});
+  wide.fields.push_back({"NRAVIZ", 'C', 8, 0});
+  ASSERT_NO_FATAL_FAILURE(write_receipts(wide));
+  start();
+  const std::string s = in_view(kPickMRF, 13);
+  const std::vector<std::string> h = headings(s);
+  ASSERT_GE(h.size(), 7u) << s;
+  EXPECT_EQ(std::vector<std::string>(h.begin(), h.begin() + 5),
+            (std::vector<std::string>{"T.doc", "Data rec.", "Furnizor", "Nr.comanda", "  Val.furn."}))
+      << s;
+  EXPECT_EQ(h.size(), 7u) << s;
+  EXPECT_NE(s.find("[13. Campuri suplimentare]"), std::string::npos) << s;
+  // Without its column the journal still bounds the receipts shown.
+  EXPECT_NE(s.find("2025.03.05"), std::string::npos) << s;
+  EXPECT_EQ(s.find("2025.03.09"), std::string::npos) << s;
+}
+
+// The amounts to pay come from the receipts' rule with the value, the
+// paid amount and the document kind of each column; without the rule
+// they are blank.
+TEST_F(TranBrowse, TheAmountsToPayComeFromTheReceiptsRule) {
+  struct Case {
+    bool rule;
+    int view;
+    std::vector<std::string> cells;  // of receipt 250002, one per "De plata"
+  };
+  const Case cases[] = {
+      {false, 1, {"            "}},
+      {true, 1, {"      100.00"}},
+      {true, 9, {"      100.00", "       50.00", "        0.00"}},
+  };
+  for (const Case& c : cases) {
+    start();
+    rt().registry().add("TRAN_REST", c.rule ? fake_rest : nullptr);
+    const std::string s = in_view(kPickMRF, c.view);
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      EXPECT_EQ(cell(s, "250002", "  De plata  ", int(i) + 1), c.cells[i]) << "view " << c.view << " #" << i << "\n" << s;
+    stop();
+  }
+}
+
+// The browse opens on the journal's last receipt by number, or on the
+// family's latest receipt by date.
+TEST_F(TranBrowse, TheBrowseStartsOnTheLastReceipt) {
+  const std::pair<Keys, const char*> cases[] = {
+      {kPickMRF, "VIEW 250003"}, {kPickMRI, "VIEW 250004"}, {kPickFamilyMR, "VIEW 250004"}};
+  start();
+  rt().registry().add("TRAN_VIEW", fake_view);
+  for (const auto& [pick, expected] : cases) {
+    calls().clear();
+    run(pick + Keys{"Right Enter"});
+    EXPECT_EQ(calls(), std::vector<std::string>{expected}) << named(pick);
+  }
+}
+
+// The record items and keys reach the record operations by name; on an
+// empty browse only the add and the unpaid list do anything.
+TEST_F(TranBrowse, RecordItemsAndKeysRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse) {
+  struct Case {
+    Keys pick, bar;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {kPickMRF, {"Right Right Enter"}, {"EDIT 250003"}},
+      {kPickMRF, {"Up", "Right Right Right Right Enter"}, {"DELETE 250002"}},
+      {kPickMRX1, {"Right Enter"}, {}},
+      {kPickMRX1, {"Right Right Enter"}, {}},
+      {kPickMRX1, {"Right Right Right Right Enter"}, {}},
+      {kPickMRX1, {"Right Right Right Enter"}, {"ADD"}},
+      {kPickMRF, {"Up", "Alt-L"}, {"MODEL 250002 P"}},
+      {kPickMRX1, {"Alt-L"}, {}},
+      {kPickMRF, {"F2"}, {"UNPAID 250003"}},
+  };
+  start();
+  rt().registry().add("TRAN_VIEW", fake_view);
+  rt().registry().add("TRAN_EDIT", fake_edit);
+  rt().registry().add("TRAN_ADD", fake_add);
+  rt().registry().add("TRAN_DELETE", fake_delete);
+  rt().registry().add("TRAN_MODEL", fake_model);
+  rt().registry().add("HLP_TRANNEIN", fake_unpaid);
+  for (const Case& c : cases) {
+    calls().clear();
+    run(c.pick + c.bar);
+    EXPECT_EQ(calls(), c.expected) << named(c.pick + c.bar);
+  }
+}
+
+// F3 runs HCIF for a firm supplier that exists, with code, fiscal code and
+// document date, and empties the three after; anything else only beeps.
+TEST_F(TranBrowse, F3AsksTheCompanyStatusOfAnExistingFirmSupplier) {
+  const std::tuple<Keys, Keys, const char*> cases[] = {
+      {kPickMRF, {"Up", "F3"}, "1001/RO12345674/20250302"},
+      {kPickMRF, {"F3"}, "(none)"},  // a person
+      {kPickMRI, {"F3"}, "(none)"},  // no such firm
+  };
+  ASSERT_NO_FATAL_FAILURE(
+      add_command("HCIF", "HCIF_SEEN := ALLTRIM(HCIF_COD) + \"/\" + ALLTRIM(HCIF_CIF) + \"/\" + DTOS(HCIF_DATA)"));
+  start();
+  for (const auto& [pick, keys, expected] : cases) {
+    rt().make_public("HCIF_SEEN");
+    rt().assign("HCIF_SEEN", Value("(none)"));
+    run(pick + keys);
+    EXPECT_EQ(rt().eval("HCIF_SEEN").str(), expected) << named(pick + keys);
+    const Value* cod = rt().var("HCIF_COD");
+    if (cod) {
+      EXPECT_EQ(cod->deref().str(), "");
+    }
+  }
+}
+
+// The payables' listings only for a family (or "MR" itself); every item
+// not in the program says so, and runs when it is.
+TEST_F(TranBrowse, TheListingsOfAFamilyAndOfAJournal) {
+  const std::tuple<Keys, const char*, bool> cases[] = {
+      {kPickMRF, "Right Right Right Right Right Enter", false},
+      {kPickFamilyMR, "Right Right Enter", true},
+      {kPickFamilyMRX, "Right Right Enter", true},
+  };
+  start();
+  for (const auto& [pick, bar, payables] : cases) {
+    run(pick + Keys{bar});
+    const std::string& s = seen_;
+    for (const char* item : {"Receptie / doc.intrare", "e-Transport", " Selectiv ", "Lista receptiilor",
+                             "Liste utilizator", "Export in Excel"})
+      EXPECT_NE(s.find(item), std::string::npos) << named(pick) << " " << item << "\n" << s;
+    for (const char* item : {"Facturi de platit-lei", "Facturi de platit-valuta", "Facturi scadente -lei",
+                             "Facturi scadente -valuta"})
+      EXPECT_EQ(s.find(item) != std::string::npos, payables) << named(pick) << " " << item << "\n" << s;
+  }
+}
+
+TEST_F(TranBrowse, AListingNotInTheProgramSaysSo) {
+  const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Enter"};  // the rule is passed over
+  start();
+  run(kPickMRF + to_list);
+  EXPECT_NE(seen_.find("Functia TRAN_PRINT nu este disponibila !"), std::string::npos) << seen_;
+  rt().registry().add("TRAN_PRINT", fake_print);
+  run(kPickMRF + to_list);
+  EXPECT_EQ(calls(), std::vector<std::string>{"PRINT 250003"});
+}
+
+// Faza and EtSt come from the user file f5 of the receipt's type and
+// number; blank without a record or without the file.
+TEST_F(TranBrowse, TheTransportColumnsReadTheUserFile) {
+  struct Case {
+    bool installed;
+    const char *faza, *etst;
+  };
+  const Case cases[] = {{false, "    ", "    "}, {true, "F1  ", "OK  "}};
+  for (const Case& c : cases) {
+    if (c.installed) {
+      ASSERT_NO_FATAL_FAILURE(
+          add_f5({{{"TIPDCM", Value("NIR")}, {"NRTRAN", Value("250002")}, {"SF5B22", Value("F1")}, {"SF5B23", Value("OK")}}}));
+    }
+    start();
+    const std::string s = in_view(kPickMRF, 12);
+    EXPECT_EQ(cell(s, "250002", "Faza"), c.faza) << s;
+    EXPECT_EQ(cell(s, "250002", "EtSt"), c.etst) << s;
+    EXPECT_EQ(cell(s, "250001", "Faza"), "    ") << s;
+    stop();
+  }
+}
+
+}  // namespace
+}  // namespace vd::trantest

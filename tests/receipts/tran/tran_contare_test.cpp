@@ -1,0 +1,86 @@
+// The posting of receipts: the type's posting sections over the validated
+// receipts of the period into the run's work table, the others listed.
+#include "tests/receipts/tran/tran_valid_fixture.h"
+
+namespace vd::tranvalidtest {
+namespace {
+
+// The run's work table as the posting sections fill it, in area 20.
+dbf::Table* open_work_table(const std::string& dir) {
+  const std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0},   {"CODDCM", 'C', 5, 0}, {"NRDOC", 'C', 6, 0},
+                                  {"DATADOC", 'D', 8, 0}, {"REF", 'C', 40, 0},   {"CONTDB", 'C', 11, 0},
+                                  {"UMDB", 'C', 3, 0},    {"CONTCR", 'C', 11, 0}, {"UMCR", 'C', 3, 0},
+                                  {"VAL", 'N', 15, 3},    {"TITDB", 'C', 50, 0}, {"TITCR", 'C', 50, 0},
+                                  {"CENTDB", 'C', 11, 0}, {"CENTCR", 'C', 11, 0}, {"NRCMD", 'C', 10, 0}};
+  const std::string path = dir + "EXPMAN.DBF";
+  EXPECT_TRUE(dbf::Table::create(path, f).ok());
+  EXPECT_TRUE(areas().use(20, path, "cexp1", dbf::TableMode{true, false}).ok());
+  return areas().table(20);
+}
+
+std::vector<std::string> lines_of(dbf::Table* t) {
+  std::vector<std::string> out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value doc, ref, db, val;
+    (void)t->get("NRDOC", &doc);
+    (void)t->get("REF", &ref);
+    (void)t->get("CONTDB", &db);
+    (void)t->get("VAL", &val);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", val.is_number() ? val.n() : 0);
+    out.push_back(xb::text::trim(doc.str()) + " " + xb::text::trim(ref.str()) + " " + xb::text::trim(db.str()) +
+                  " " + buf);
+  }
+  return out;
+}
+
+TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
+  start();
+  // The posting run's hook of each accounting line is the run's own.
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  (void)validate("250001", "V  ");
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  H_SETBAT(false);
+  H_SETBAT(true);
+  EXPECT_TRUE(TRAN_CONTARE(day(2025, 3, 1)));
+  const std::vector<std::string> listed = batch_lines();
+  // 250003 is validated but was never computed: its lot's purchase value is 5.00.
+  EXPECT_EQ(lines_of(work), (std::vector<std::string>{"250001 Receptie 371 329.62", "250001 TV09 371 250.00",
+                                                      "250001 TV19 371 48.00", "250003 Receptie 371 1.00",
+                                                      "250003 TV19 371 5.00"}));
+  EXPECT_TRUE(shown(listed, "*   Receptie/intrare:MRF  /250002 nu este validata"));
+  EXPECT_TRUE(shown(listed, "*   Documente de intrare nevalidate/anulate:  4"));
+}
+
+// The run starts at its first day: the receipts before it are neither
+// posted nor listed.
+TEST_F(TranValidTest, ReceiptsBeforeTheFirstDayAreLeftOut) {
+  start();
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  (void)validate("250001", "V  ");
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  H_SETBAT(false);
+  H_SETBAT(true);
+  EXPECT_TRUE(TRAN_CONTARE(day(2025, 3, 11)));
+  EXPECT_TRUE(lines_of(work).empty());
+  EXPECT_TRUE(batch_lines().empty()) << testing::PrintToString(batch_lines());
+}
+
+// Esc typed during the run stops it before the next receipt.
+TEST_F(TranValidTest, EscStopsThePosting) {
+  start();
+  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  H_SETBAT(false);
+  H_SETBAT(true);
+  keys("Esc");
+  EXPECT_FALSE(TRAN_CONTARE(day(2025, 3, 1)));
+  EXPECT_TRUE(shown(batch_lines(), "ESC apasat => Abandon")) << testing::PrintToString(batch_lines());
+  EXPECT_TRUE(lines_of(work).empty());
+}
+
+}  // namespace
+}  // namespace vd::tranvalidtest

@@ -1,0 +1,365 @@
+// The receipt header typed end to end in its layouts, the checks that
+// refuse bad input, which fields each operation lets the user change, and
+// what the dialog offers once it ends.
+#include "tests/receipts/tran/tran_form_fixture.h"
+
+namespace vd::tranformtest {
+namespace {
+
+TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
+  run("C", "", "TRAN_ADD()", "Enter Enter Enter",  // number, model, date
+      {"\"ZZ\" Enter", "Ctrl-Y \"D1\" Enter",      // an unknown stock location is refused
+       "Enter \"9999\" Enter", "Ctrl-Y \"1001\" Enter",  // so is an unknown supplier
+       "\"F\" \"FA77\" Enter Enter",               // document kind, number, date
+       "Ctrl-Y \"100\" Enter", "Ctrl-Y \"150\" Enter",  // a total below its VAT is only a warning
+       "Ctrl-W", "Esc"});
+  EXPECT_TRUE(saw("Gestiune INEXISTENTA !")) << seen_;
+  EXPECT_TRUE(saw("Partener INEXISTENT !")) << seen_;
+  EXPECT_TRUE(saw("Total < T.V.A. !")) << messages_;
+  EXPECT_EQ(stored_text("300010", "GEST"), "D1  ");
+  EXPECT_EQ(stored_text("300010", "FURNIZOR"), "1001   ");
+  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), "FFA77 ");
+  EXPECT_EQ(stored_number("300010", "VAL"), 100);
+  EXPECT_EQ(stored_number("300010", "TVA"), 150);
+}
+
+// The import layout: the currency value times the rate of the receipt
+// date gives the lei value; the customs total must equal duty + excise +
+// VAT, a check postponed until all four are typed and passed once the
+// total or a part is corrected.
+TEST_F(TranFormTest, AnImportHeaderKeepsTheCustomsTotalEqualToItsParts) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> customs;  // from the customs total on
+    double total, vat;
+  };
+  const std::vector<Row> rows = {
+      {"parts that add up", {"Ctrl-Y \"100\" Enter", "Ctrl-Y \"20\" Enter", "Enter", "Ctrl-Y \"80\" Enter"}, 100, 80},
+      {"total corrected",
+       {"Ctrl-Y \"100.01\" Enter", "Ctrl-Y \"20\" Enter", "Enter", "Ctrl-Y \"80\" Enter", "Up Up Up",
+        "Ctrl-Y \"100\" Enter"},
+       100, 80},
+      {"VAT corrected",
+       {"Ctrl-Y \"100.01\" Enter", "Ctrl-Y \"20\" Enter", "Enter", "Ctrl-Y \"80\" Enter",
+        "Ctrl-Y \"80.01\" Enter"},
+       100.01, 80.01},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    const std::string nr = "30001" + std::to_string(n++);
+    // A value as wide as its field moves on by itself.
+    std::vector<std::string> steps = {"Ctrl-Y \"" + nr + "\" Enter Enter \"D1\" Enter",
+                                      "Enter \"1001\" Enter Enter \"INV1\" Enter Enter",  // supplier, its document
+                                      "Ctrl-Y \"20\" Enter \"EUR\" Enter Enter",    // 20 EUR at 5 lei
+                                      "\"9999\" Enter", "Ctrl-Y \"1002\" Enter \"F\" \"DV1\" Enter Enter"};
+    steps.insert(steps.end(), r.customs.begin(), r.customs.end());
+    steps.push_back("Ctrl-W");
+    run("I", "", "TRAN_ADD()", "", steps);
+    EXPECT_TRUE(saw("Firma INEXISTENTA !")) << r.name;
+    EXPECT_EQ(saw("Total vama # sume partiale !"), r.customs.size() > 4) << r.name << seen_;
+    EXPECT_EQ(stored_number(nr, "VAL"), 100) << r.name;
+    EXPECT_EQ(stored_text(nr, "MONEDA"), "EUR") << r.name;
+    EXPECT_EQ(stored_number(nr, "VALVAMA"), r.total) << r.name;
+    EXPECT_EQ(stored_number(nr, "TVAVAMA"), r.vat) << r.name;
+    EXPECT_EQ(stored_text(nr, "FURVAMA"), "1002   ") << r.name;
+  }
+}
+
+// Which fields an operation lets the user type into, by the receipt's
+// state, its lines and the type's letters.
+TEST_F(TranFormTest, TheOperationAndTheReceiptsStateDecideWhichFieldsAreEditable) {
+  const std::string domestic =
+      "MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC FDSCAD OPTVA VAL TVA "
+      "FURCHEL FCHEL NRCHEL DATACHEL CDSCAD VALCHEL TVACHEL CENTDOC NRCMD DELEG";
+  struct Row {
+    const char *name, *op, *type, *nr;
+    std::string editable;
+  };
+  const std::vector<Row> rows = {
+      {"add", "A", "CHJs1Nd", "", "NRTRAN " + domestic},
+      {"edit, not validated", "E", "CHJs1Nd", "300004", domestic},
+      {"edit, not validated, with lines", "E", "CHJs1Nd", "300002",
+       "MODEL DATAINT TIPFURN FURNIZOR FDOC NRDOC DATADOC FDSCAD OPTVA VAL TVA "
+       "FURCHEL FCHEL NRCHEL DATACHEL CDSCAD VALCHEL TVACHEL CENTDOC NRCMD DELEG"},
+      {"edit, validated", "E", "CHJs1Nd", "300003", "MODEL FDOC FDSCAD FCHEL CDSCAD CENTDOC NRCMD DELEG"},
+      {"view", "V", "CHJs1Nd", "300004", ""},
+      {"delete", "D", "CHJs1Nd", "300004", ""},
+      {"add, computed due date, no VAT rules", "A", "C(s)", "",
+       "NRTRAN MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC VAL TVA"},
+      {"import edit with lines", "E", "I", "300002",
+       "MODEL TIPFURN FURNIZOR FDOC NRDOC DATADOC VALDOL VAL FURVAMA FVAMA NRVAMA DATAVAMA "
+       "VALVAMA TXVAMA ACC TVAVAMA"},
+      {"import add", "A", "I", "",
+       "NRTRAN MODEL DATAINT GEST TIPFURN FURNIZOR FDOC NRDOC DATADOC VALDOL MONEDA CURS VAL FURVAMA FVAMA "
+       "NRVAMA DATAVAMA VALVAMA TXVAMA ACC TVAVAMA"},
+  };
+  for (const Row& r : rows) {
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("X_OPER", Value(r.op));
+    rt().assign("T_FL", Value(r.type));
+    if (std::string(r.op) == "A") {
+      rt().eval("TRAN_INIT()");
+    } else {
+      ASSERT_TRUE(stand_on(r.nr));
+      rt().eval("TRAN_READ()");
+    }
+    Window form = TRAN_GETS();
+    std::string editable;
+    for (const Value& item : form.slot(W_ITEMS).arr()) {
+      if (!is_field(item) || static_cast<int>(item.arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n()) == kLocked) continue;
+      editable += (editable.empty() ? "" : " ") + item.arr()[G_NAME - 1].str().substr(5);
+    }
+    EXPECT_EQ(editable, r.editable) << r.name;
+  }
+}
+
+// After an edit ended well the pop-up offers validation and calculation
+// for an open receipt, and the cancelling of a validated one only when
+// none of model, kinds, due dates or cost centre changed.
+TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
+  struct Row {
+    const char *name, *nr;
+    std::vector<std::string> steps;
+    const char* offered;  // a text of the pop-up, "" when none shows
+    const char* valid;    // what TRAN_VALID was asked
+  };
+  const std::vector<Row> rows = {
+      {"open: calculation", "300004", {"Ctrl-W", "Down Enter"}, "Validare finala", "[C  ]"},
+      {"validated, nothing changed", "300003", {"Ctrl-W", "Enter"}, "Anulare", "[   ]"},
+      {"validated, due date changed", "300003", {"Enter Enter Ctrl-Y \"20022030\" Enter", "Ctrl-W"}, "", ""},
+      {"validated, model changed", "300003", {"\"B\" Enter", "Ctrl-W"}, "", ""},
+      {"left with Esc", "300004", {"Esc"}, "", ""},
+  };
+  for (const Row& r : rows) {
+    rt().assign("VALIDS", Value(std::string()));
+    run("Cs", r.nr, "TRAN_EDIT()", "", r.steps);
+    EXPECT_EQ(saw("VALIDARE / ANULARE"), *r.offered != 0) << r.name << seen_;
+    if (*r.offered) {
+      EXPECT_TRUE(saw(r.offered)) << r.name;
+    }
+    EXPECT_EQ(str_of("VALIDS"), r.valid) << r.name;
+  }
+  // The changes that took the offer away were saved.
+  EXPECT_EQ(stored("300003", "FDSCAD").date(), day(2030, 2, 20));
+  EXPECT_EQ(stored_text("300003", "MODEL"), "B");
+}
+
+TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
+  rt().registry().add("TRAN_VALID", nullptr);
+  run("C", "300004", "TRAN_EDIT()", "", {"Ctrl-W", "Enter"});
+  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !"));
+}
+
+// A character TXTLIBER takes no more text than its width: the editor
+// says so and resumes; a text that fits is kept and saves the header.
+TEST_F(TranFormTest, TheFreeTextOfACharacterFieldMustFitIt) {
+  reopen(true);
+  struct Row {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string stored;
+  };
+  const std::vector<Row> rows = {
+      {"shortened", {"Shift-Tab", "\"Un text mult prea lung pentru camp\" Ctrl-W", "Ctrl-Y \"Scurt\" Ctrl-W"},
+       "Scurt"},
+      {"abandoned", {"Shift-Tab", "\"Alt text mult prea lung pentru camp\" Ctrl-W", "Esc"}, "Scurt"},
+  };
+  for (const Row& r : rows) {
+    run("Cx", "300004", "TRAN_EDIT()", "", r.steps);
+    EXPECT_TRUE(saw("Text liber prea lung. Reluati !")) << r.name << seen_;
+    EXPECT_EQ(stored_text("300004", "TXTLIBER"), reftest::padr_text(r.stored, 20)) << r.name << seen_;
+  }
+}
+
+// F3 on the header runs the company-status command for a firm supplier
+// with its code, fiscal code and document date, then empties them; for
+// another kind of supplier it only beeps.
+TEST_F(TranFormTest, F3RunsTheCompanyStatusCommandForAFirmSupplier) {
+  ASSERT_TRUE(reftest::append(dir_, schema::gcmd(),
+                              {{{"COD", Value("HCIF")}, {"NUME", Value("Stare firma")}, {"DESCH", Value(true)},
+                                {"CMD", Value("HCIF_SEEN := HCIF_COD + '|' + HCIF_CIF + '|' + DTOS(HCIF_DATA)\r\n")}}})
+                  .ok());
+  rt().make_public("HCIF_SEEN");
+  struct Row {
+    const char *nr, *seen;
+  };
+  for (Row r : {Row{"300005", ""}, Row{"300004", "1001   |RO12345674|20300115"}}) {
+    rt().assign("HCIF_SEEN", Value(std::string()));
+    run("C", r.nr, "TRAN_VIEW()", "", {"Shift-Tab", "F3", "Esc"});
+    EXPECT_EQ(str_of("HCIF_SEEN"), r.seen) << r.nr;
+  }
+  for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) EXPECT_EQ(str_of(v), "") << v;
+}
+
+// A receipt is deleted only when not validated and without lines, and
+// only after the question is answered "D".
+TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
+  struct Row {
+    const char *nr, *answer, *message;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"300003", "", "Receptie validata ! STERGERE INTERZISA !", true},
+      {"300002", "", "Documentul are rinduri. STERGERE ABANDONATA !", true},
+      {"300004", "\"N\"", "Stergeti ?", true},
+      {"300004", "\"D\"", "Stergeti ?", false},
+  };
+  for (const Row& r : rows) {
+    run("C", r.nr, "TRAN_DELETE()", "", {r.answer});
+    EXPECT_TRUE(saw(r.message)) << r.nr << r.message << seen_;
+    EXPECT_EQ(stored_text(r.nr, "NRTRAN") == r.nr, r.kept) << r.nr << r.answer;
+  }
+}
+
+// The classification of the supplier for the declaration: type "2" (not
+// VAT registered) with person kind "J"; T394 = "ERR" makes it fail.
+Value fake_tip_part394(xb::Args& a) {
+  if (str_of("T394") == "ERR") {
+    a.set_ref(18, Value("Firma 1001 negasita in Firme"));
+    return Value(false);
+  }
+  a.set_ref(5, Value("2"));
+  a.set_ref(7, Value("J"));
+  return Value(true);
+}
+Value fake_vdoca(xb::Args&) { return Value(false); }
+
+// A confirming key shows its warnings and saves all the same.
+TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
+  rt().make_public("T394");
+  struct Row {
+    const char* name;
+    bool classified;
+    const char* t394;
+    std::vector<std::string> shown, not_shown;
+  };
+  const std::vector<Row> rows = {
+      {"no classification in the program", false, "",
+       {"Luna receptiei (01.2030) # Luna document furnizor (12.2029)"},
+       {"nerecomandat", "neinregistrat"}},
+      {"not registered for VAT", true, "2J",
+       {"Tip document furnizor nerecomandat!", "Tip partener neinregistrat TVA si TVA # 0 !"}, {}},
+      {"classification failed", true, "ERR", {"Firma 1001 negasita in Firme"}, {"nerecomandat!"}},
+  };
+  for (const Row& r : rows) {
+    rt().registry().add("TIP_PART394", r.classified ? fake_tip_part394 : nullptr);
+    rt().registry().add("D394T_VDOCA", r.classified ? fake_vdoca : nullptr);
+    rt().assign("T394", Value(r.t394));
+    const int saves = static_cast<int>(rt().eval("RECOPS").n());
+    // From the lines to the header, on to the document date.
+    run("C", "300004", "TRAN_EDIT()", "",
+        {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Ctrl-Y \"20122029\" Enter", "Ctrl-W", "Esc"});
+    for (const std::string& t : r.shown) EXPECT_NE(messages_.find(t), std::string::npos) << r.name << t << messages_;
+    for (const std::string& t : r.not_shown) EXPECT_EQ(messages_.find(t), std::string::npos) << r.name << t;
+    EXPECT_EQ(static_cast<int>(rt().eval("RECOPS").n()), saves + 1) << r.name;
+  }
+  EXPECT_EQ(stored("300004", "DATADOC").date(), day(2029, 12, 20));
+}
+
+// A new receipt date must keep the VAT rate of the receipt's goods lots.
+TEST_F(TranFormTest, ANewReceiptDateMustKeepTheVatOfTheLots) {
+  run("C", "300002", "TRAN_EDIT()", "",
+      // A full date moves on by itself; the refused one stays to correct.
+      {"Shift-Tab", "Enter Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W"});
+  EXPECT_TRUE(saw("Modificare data receptie implica cote TVA diferite !")) << seen_;
+  EXPECT_EQ(stored("300002", "DATAINT").date(), day(2030, 1, 16));
+}
+
+// Due dates: with "s" the supplier's due date is its document date plus
+// the legal term (SCADENTA-F, 30 days in the demo) and may be typed over,
+// not before the document date; with "(s)" it is computed and locked.
+TEST_F(TranFormTest, DueDatesFollowTheDocumentDate) {
+  struct Row {
+    const char *type, *nr;
+    std::vector<std::string> steps;  // from the document date on
+    xb::Date due;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"Cs", "300011", {"Ctrl-Y \"10012030\"", "Enter Ctrl-Y \"0\" Enter Ctrl-Y \"0\" Enter"}, day(2030, 2, 9), ""},
+      {"Cs", "300012", {"Ctrl-Y \"10012030\"", "Ctrl-Y \"05012030\"", "Up Ctrl-Y \"05032030\"", "Enter Enter"},
+       day(2030, 3, 5), "Data scadenta < data document !"},
+      {"C(s)", "300013", {"Ctrl-Y \"10012030\"", "Enter Enter"}, day(2030, 2, 9), ""},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> steps = {"Ctrl-Y \"" + std::string(r.nr) + "\" Enter Enter \"D1\" Enter",
+                                      "Enter \"1001\" Enter Enter \"F1\" Enter"};
+    steps.insert(steps.end(), r.steps.begin(), r.steps.end());
+    steps.push_back("Ctrl-W");
+    run(r.type, "", "TRAN_ADD()", "", steps);
+    const Value due = stored(r.nr, "FDSCAD");
+    EXPECT_TRUE(due.is_date() && due.date() == r.due) << r.type << r.nr << seen_;
+    if (*r.message) {
+      EXPECT_TRUE(saw(r.message)) << r.nr;
+    }
+  }
+}
+
+// The customs firm of a receipt whose customs document was already paid
+// to another firm cannot be set.
+TEST_F(TranFormTest, TheCustomsFirmMustBeTheOnePaid) {
+  run("I", "300004", "TRAN_EDIT()", "",
+      {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter \"1001\" Enter",
+       "Ctrl-Y \"1002\" Enter \"F\"", "Ctrl-W"});
+  EXPECT_TRUE(saw("Exista incasari inscrise pentru partenerul: F-1002 !")) << seen_;
+  EXPECT_EQ(stored_text("300004", "FURVAMA"), "1002   ");
+}
+
+// Supplementary fields ("p") take one line each above the lines window;
+// those that do not fit are counted, and with no room at all the user is
+// told to enlarge the window.
+TEST_F(TranFormTest, SupplementaryFieldsTakeTheRowsLeftAboveTheLines) {
+  struct Row {
+    int fields;
+    const char* type;
+    std::vector<std::string> shown, hidden;
+  };
+  const std::vector<Row> rows = {
+      {2, "CHp", {"Supl1     :", "Supl2     :"}, {"Campuri neafisate"}},
+      {12, "CHp", {"Supl7     :", "Campuri neafisate: 05"}, {"Supl8"}},
+      {2, "IHx1Ndp", {"Mariti fereastra, campurile suplimentare nu pot fi afisate!"}, {"Supl1"}},
+  };
+  for (const Row& r : rows) {
+    reopen(false, r.fields);
+    run(r.type, "300004", "TRAN_VIEW()", "", {"Esc"});
+    for (const std::string& t : r.shown) EXPECT_TRUE(saw(t)) << r.fields << r.type << t << seen_;
+    for (const std::string& t : r.hidden) EXPECT_FALSE(saw(t)) << r.fields << r.type << t;
+  }
+}
+
+// F10 in the free text lists the receipt's partners and shows the one
+// chosen in its own record form.
+TEST_F(TranFormTest, TheFreeTextShowsTheReceiptsPartners) {
+  run("Cx", "300004", "TRAN_VIEW()", "", {"Shift-Tab", "F10", "Enter"});
+  EXPECT_TRUE(saw("Vizualizare")) << seen_;
+  EXPECT_TRUE(saw("Furnizor            F-1001")) << seen_;
+  EXPECT_TRUE(saw("ALFA COM SRL")) << seen_;
+}
+
+// F1 on the model lists the models of the receipt's type.
+TEST_F(TranFormTest, TheModelHelpListsTheTypesModels) {
+  run("C", "300003", "TRAN_EDIT()", "", {"F1"});
+  EXPECT_TRUE(saw("Nota de receptie B")) << seen_;
+}
+
+// A header just added goes on to its first line, unless its stock
+// location is an "X" one.
+TEST_F(TranFormTest, AnAddedHeaderStartsItsFirstLine) {
+  struct Row {
+    const char *nr, *gest;
+    bool line_started;  // the lines window got "A" first
+  };
+  for (Row r : {Row{"300021", "D1", true}, Row{"300022", "X001", false}}) {
+    rt().assign("LINES_KEYS", Value(std::string()));
+    // A location as wide as its field moves on by itself.
+    const std::string gest = "Ctrl-Y \"" + std::string(r.gest) + "\"" + (std::string(r.gest).size() < 4 ? " Enter" : "");
+    run("C", "", "TRAN_ADD()", "",
+        {"Ctrl-Y \"" + std::string(r.nr) + "\" Enter Enter " + gest, "Enter \"1001\" Enter Enter Enter Enter",
+         "Ctrl-Y \"10\" Enter Ctrl-Y \"1\" Enter"});
+    EXPECT_EQ(stored_text(r.nr, "GEST"), reftest::padr_text(r.gest, 4)) << r.nr;
+    EXPECT_EQ(str_of("LINES_KEYS").rfind("[65]", 0) == 0, r.line_started) << r.nr << str_of("LINES_KEYS");
+  }
+}
+
+}  // namespace
+}  // namespace vd::tranformtest

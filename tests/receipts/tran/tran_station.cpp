@@ -1,0 +1,97 @@
+// Another station of the receipts' multi-station test: a program on the
+// same data directory that reads one command per line and answers one.
+//
+//   begin DIR                start on the data directory DIR
+//   add N JOURNAL TYPE       N receipts added one after the other, each
+//                            numbered as a new receipt is; answers
+//                            "OK <numbers stored>" or "ERR <why>"
+//   holdlog / releaselog     takes / releases the event log's lock
+//   quit
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "framework/data/hlog.h"
+#include "receipts/tran/tran.h"
+#include "tests/receipts/tran/tran_fixture.h"
+#include "tests/support/station_loop.h"
+#include "ui/window/messages.h"
+
+namespace {
+
+using namespace vd::trantest;
+
+// One receipt as a user adds it: a number proposed blank (the next one
+// was seen taken while another station was saving) is typed as the next
+// free one, and a typed number refused as taken is typed again.
+bool add_one(const std::string& journal, const std::string& type, int i, std::string* number, std::string* why) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    xb::Runtime::PrivateScope scope(rt());
+    if (!vd::tran_init_for(journal, type, "A")) {
+      *why = "no type " + type;
+      return false;
+    }
+    const Value* proposed = rt().var("TRAN_NRTRAN");
+    if (proposed && proposed->is_string() && proposed->str().find_first_not_of(' ') == std::string::npos)
+      rt().assign("TRAN_NRTRAN", Value(vd::tran_next_free_number(journal, day(2026, 3, 15))));
+    rt().assign("X_OPER", Value("A"));
+    rt().assign("TRAN_FURNIZOR", Value("1002   "));
+    rt().assign("TRAN_VAL", Value::num(100 + i, 2));
+    if (vd::TRAN_RECOP()) {
+      const Value* n = rt().var("TRAN_NRTRAN");
+      *number = n && n->is_string() ? n->str() : "?";
+      return true;
+    }
+  }
+  for (const std::string& l : vd::batch_lines()) *why += " | " + l;
+  return false;
+}
+
+std::string add(int count, const std::string& journal, const std::string& type) {
+  std::string numbers;
+  for (int i = 0; i < count; ++i) {
+    std::string number, why;
+    if (!add_one(journal, type, i, &number, &why)) return "ERR refused after" + numbers + why;
+    numbers += " " + number;
+  }
+  return "OK" + numbers;
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "begin") {
+    std::string dir;
+    in >> dir;
+    start_receipts(dir);
+    rt().assign("ApelBat", Value(true));
+    return open_receipts() ? "OK" : "ERR cannot open the receipts";
+  }
+  if (cmd == "add") {
+    int count = 0;
+    std::string journal, type;
+    in >> count >> journal >> type;
+    return add(count, journal, type);
+  }
+  if (cmd == "holdlog") return vd::H_LOGLOCK() ? "OK" : "ERR log lock refused";
+  if (cmd == "releaselog") {
+    vd::H_LOGUNLOCK();
+    return "OK";
+  }
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal: nothing but the answers may reach stdout.
+  // Lock retries must really wait for the other stations.
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  backend->fake_clock().set_real_time(true);
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  const int rc = vdtest::serve_commands(run);
+  vd::reftest::stop_program();
+  return rc;
+}
