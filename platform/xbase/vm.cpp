@@ -350,6 +350,16 @@ CompiledPtr CompileCache::find(const Key& k) {
   return entries_[static_cast<size_t>(e)].code;
 }
 
+bool CompileCache::admit(const Key& k) {
+  if (seen_.empty()) seen_.resize(kSeen);
+  // A fingerprint never 0, so an empty entry never matches.
+  uint32_t print = static_cast<uint32_t>(k.hash >> 32) | 1u;
+  uint32_t& at = seen_[(k.hash ^ k.hash >> 17) & (kSeen - 1)];
+  if (at == print) return true;
+  at = print;
+  return false;
+}
+
 void CompileCache::insert(const CompiledPtr& code, const Key& k) {
   if (slots_.empty()) {
     slots_.resize(kSlots);

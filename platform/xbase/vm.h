@@ -79,6 +79,11 @@ class CompileCache {
 
   CompiledPtr find(const Key& k);
   void insert(const CompiledPtr& code, const Key& k);  // after find(k) missed
+  // Whether a text that missed is worth keeping: true from its second
+  // compile on.  Macro texts built anew for every record (a number or a
+  // code spliced in) are compiled once and never asked again; keeping them
+  // would only push out the texts that do repeat.
+  bool admit(const Key& k);
   size_t size() const { return count_; }
   static constexpr size_t kCapacity = 4096;
 
@@ -102,6 +107,8 @@ class CompileCache {
   void unlink(int32_t e);
   void push_front(int32_t e);
 
+  static constexpr size_t kSeen = 4096;  // a power of two
+  std::vector<uint32_t> seen_;           // fingerprints of texts met once
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::vector<int32_t> free_;
