@@ -121,6 +121,7 @@ struct Runtime::Cache {
   CompileCache compiled;
   CompileScratch scratch;  // reused by every compile
   bool scratch_busy = false;
+  bool macro_compile = false;  // texts built at run time: kept from their second compile on
   int depth = 0;          // nested VM runs
   int raising = 0;        // nested error handler calls
 };
