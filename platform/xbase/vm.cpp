@@ -317,8 +317,12 @@ Value* ValueStack::acquire(size_t n, Mark& m) {
   return p;
 }
 
+// Only slots holding strings, arrays, blocks and the like are cleared: they
+// own memory or keep something alive.  A number, date or logical left in a
+// slot is harmless, as every run writes a slot before it reads it.
 void ValueStack::release(const Mark& m, Value* base, size_t n) {
-  for (size_t i = 0; i < n; ++i) base[i] = Value();
+  for (size_t i = 0; i < n; ++i)
+    if (base[i].type() > Type::Date) base[i] = Value();
   seg_ = m.seg;
   top_ = m.top;
 }

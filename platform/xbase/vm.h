@@ -50,7 +50,7 @@ class ValueStack {
     size_t seg, top;
   };
   Value* acquire(size_t n, Mark& m);
-  void release(const Mark& m, Value* base, size_t n);  // clears the n slots
+  void release(const Mark& m, Value* base, size_t n);  // clears what the n slots own
 
  private:
   struct Segment {
