@@ -23,7 +23,16 @@ void Registry::add(std::string_view name, NativeFn fn) {
 }
 
 NativeFn Registry::find(std::string_view name) const {
-  auto it = fns_.find(upper_name(name));
+  char buf[64] = {};  // function names are short; longer ones take the slow way
+  if (name.size() > sizeof buf) {
+    auto it = fns_.find(upper_name(name));
+    return it == fns_.end() ? nullptr : it->second;
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  auto it = fns_.find(std::string_view(buf, name.size()));
   return it == fns_.end() ? nullptr : it->second;
 }
 

@@ -58,7 +58,7 @@ CompiledPtr Runtime::compile(std::string_view text, bool statement) {
     cache_->scratch_busy = false;
   }
   if (!ok) return constant_code(text, raise(syntax_error(text)));
-  cache_->compiled.insert(code, key);
+  if (!cache_->macro_compile || cache_->compiled.admit(key)) cache_->compiled.insert(code, key);
   return code;
 }
 

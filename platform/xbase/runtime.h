@@ -42,7 +42,13 @@ class Registry {
   uint64_t generation() const { return generation_; }
 
  private:
-  std::unordered_map<std::string, NativeFn> fns_;
+  // Looked up by string_view, so a call site resolving a name allocates
+  // nothing.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, NativeFn, NameHash, std::equal_to<>> fns_;
   uint64_t generation_ = 1;
 };
 

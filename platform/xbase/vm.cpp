@@ -66,6 +66,14 @@ void append_string(std::string& left, const std::string& right) {
   left.append(right);
 }
 
+// A copy into a stack slot.  Slots keep the numbers of earlier runs (see
+// ValueStack::release), so a number usually lands on a number and is
+// written in place instead of through the general assignment.
+void put(Value& slot, const Value& v) {
+  if (slot.is_number() && v.is_number()) slot.number() = v.number();
+  else if (!slot.is_nil() || !v.is_nil()) slot = v;
+}
+
 void set_number(Value& slot, double v, int dec) {
   slot.number() = Number{v, 0, static_cast<int16_t>(std::min(dec, 30))};
 }
@@ -87,7 +95,10 @@ Value Vm::run(Runtime& rt, const Compiled& unit, uint32_t proto, Ctx ctx, std::s
     ctx.locals = own->vals.data();
     ctx.children = &own;
   } else if (p.block) {
-    for (size_t i = 0; i < p.nparams; ++i) sp[i] = i < args.size() ? args[i] : Value();
+    for (size_t i = 0; i < p.nparams; ++i) {
+      if (i < args.size()) put(sp[i], args[i]);
+      else if (!sp[i].is_nil()) sp[i] = Value();
+    }
     ctx.locals = sp;
     sp += p.nparams;
   }
@@ -122,7 +133,8 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
       case Op::PUSHNIL: *sp++ = Value(); break;
       case Op::PUSHTRUE: *sp++ = Value(true); break;
       case Op::PUSHFALSE: *sp++ = Value(false); break;
-      case Op::PUSHNUM: case Op::PUSHSTR: case Op::PUSHDATE: *sp++ = u.consts[in.a]; break;
+      case Op::PUSHNUM: put(*sp++, u.consts[in.a]); break;
+      case Op::PUSHSTR: case Op::PUSHDATE: *sp++ = u.consts[in.a]; break;
       case Op::POP: --sp; break;
       case Op::VAR: read_var(rt, u, in, *sp++); break;
       case Op::MEMVAR: read_memvar(rt, u, in, *sp++); break;
@@ -143,7 +155,7 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
         --sp;
         break;
       case Op::REFVAR: *sp++ = ref_var(rt, u, in); break;
-      case Op::LOCAL: *sp++ = ctx.locals[in.a].deref(); break;
+      case Op::LOCAL: put(*sp++, ctx.locals[in.a].deref()); break;
       case Op::SETLOCAL: ctx.locals[in.a].deref() = sp[-1]; break;
       case Op::REFLOCAL: *sp++ = local_ref(ctx.locals[in.a], ctx.children); break;
       case Op::UPVAL: *sp++ = upval(ctx, in.n, in.a, nullptr).deref(); break;
@@ -317,8 +329,12 @@ Value* ValueStack::acquire(size_t n, Mark& m) {
   return p;
 }
 
+// Only slots holding strings, arrays, blocks and the like are cleared: they
+// own memory or keep something alive.  A number, date or logical left in a
+// slot is harmless, as every run writes a slot before it reads it.
 void ValueStack::release(const Mark& m, Value* base, size_t n) {
-  for (size_t i = 0; i < n; ++i) base[i] = Value();
+  for (size_t i = 0; i < n; ++i)
+    if (base[i].type() > Type::Date) base[i] = Value();
   seg_ = m.seg;
   top_ = m.top;
 }
@@ -348,6 +364,16 @@ CompiledPtr CompileCache::find(const Key& k) {
     push_front(e);
   }
   return entries_[static_cast<size_t>(e)].code;
+}
+
+bool CompileCache::admit(const Key& k) {
+  if (seen_.empty()) seen_.resize(kSeen);
+  // A fingerprint never 0, so an empty entry never matches.
+  uint32_t print = static_cast<uint32_t>(k.hash >> 32) | 1u;
+  uint32_t& at = seen_[(k.hash ^ k.hash >> 17) & (kSeen - 1)];
+  if (at == print) return true;
+  at = print;
+  return false;
 }
 
 void CompileCache::insert(const CompiledPtr& code, const Key& k) {

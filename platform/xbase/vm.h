@@ -50,7 +50,7 @@ class ValueStack {
     size_t seg, top;
   };
   Value* acquire(size_t n, Mark& m);
-  void release(const Mark& m, Value* base, size_t n);  // clears the n slots
+  void release(const Mark& m, Value* base, size_t n);  // clears what the n slots own
 
  private:
   struct Segment {
@@ -79,6 +79,11 @@ class CompileCache {
 
   CompiledPtr find(const Key& k);
   void insert(const CompiledPtr& code, const Key& k);  // after find(k) missed
+  // Whether a text that missed is worth keeping: true from its second
+  // compile on.  Macro texts built anew for every record (a number or a
+  // code spliced in) are compiled once and never asked again; keeping them
+  // would only push out the texts that do repeat.
+  bool admit(const Key& k);
   size_t size() const { return count_; }
   static constexpr size_t kCapacity = 4096;
 
@@ -102,6 +107,8 @@ class CompileCache {
   void unlink(int32_t e);
   void push_front(int32_t e);
 
+  static constexpr size_t kSeen = 4096;  // a power of two
+  std::vector<uint32_t> seen_;           // fingerprints of texts met once
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::vector<int32_t> free_;
@@ -114,6 +121,7 @@ struct Runtime::Cache {
   CompileCache compiled;
   CompileScratch scratch;  // reused by every compile
   bool scratch_busy = false;
+  bool macro_compile = false;  // texts built at run time: kept from their second compile on
   int depth = 0;          // nested VM runs
   int raising = 0;        // nested error handler calls
 };

@@ -154,7 +154,15 @@ Value Vm::macro(Runtime& rt, const Value& text) {
     e.args.push_back(text);
     return rt.raise(std::move(e));
   }
-  CompiledPtr code = rt.compile(text.str());
+  CompiledPtr code;
+  {
+    struct MacroCompile {
+      bool& on;
+      explicit MacroCompile(bool& flag) : on(flag) { on = true; }
+      ~MacroCompile() { on = false; }
+    } mode(rt.cache_->macro_compile);
+    code = rt.compile(text.str());
+  }
   return rt.run(*code);
 }
 

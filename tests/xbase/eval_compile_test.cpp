@@ -99,6 +99,40 @@ TEST_F(CompileTest, CallSitesFollowTheRegistry) {
   EXPECT_EQ(rt.run(*code).n(), 2);
 }
 
+// A text built at run time for "&" is kept once it comes a second time:
+// texts spliced anew for every record do not push out those that repeat,
+// and a repeated one still gives its own result every time.
+TEST_F(CompileTest, MacroTextsAreKeptFromTheirSecondUse) {
+  CompiledPtr kept = rt.compile("'k' + 'ept'");
+  EXPECT_EQ(strip(show("(n := 0, AEVAL(ARRAY(5000), "
+                       "{|x, i| n += IIF(&(LTRIM(STR(i)) + '+1') == i + 1, 1, 0)}), n)")),
+            "5000");
+  EXPECT_EQ(rt.compile("'k' + 'ept'"), kept);
+
+  EXPECT_EQ(strip(show("m := 'q * 2', q := 3, &m", true)), "6");
+  EXPECT_EQ(strip(show("q := 4, &m", true)), "8");
+  CompiledPtr again = rt.compile("q * 2");
+  EXPECT_EQ(strip(show("q := 5, &m", true)), "10");
+  EXPECT_EQ(rt.compile("q * 2"), again);
+
+  EXPECT_EQ(strip(show("&('1 +')")), "E Syntax error: 1 +");
+  EXPECT_EQ(strip(show("&('1 +')")), "E Syntax error: 1 +");
+}
+
+// Function names resolve whatever their case, however long, and an unknown
+// one stays an error at every call of a new text.
+TEST_F(CompileTest, FunctionNamesResolveInAnyCase) {
+  rt.registry().add("t_one", one);
+  const std::string long_name(70, 'L');
+  rt.registry().add(long_name, two);
+  EXPECT_EQ(strip(show("T_ONE() + t_one() + T_One()")), "3");
+  EXPECT_EQ(strip(show(long_name + "() + " + std::string(70, 'l') + "()")), "4");
+  EXPECT_EQ(strip(show("&('t_' + 'oNe()')")), "1");
+  EXPECT_EQ(strip(show("&('T_TWO()')")), "E Undefined function: T_TWO");
+  EXPECT_EQ(strip(show(std::string(70, 'M') + "()")), "E Undefined function: " + std::string(70, 'M'));
+  EXPECT_EQ(strip(show("LEN(SUBSTR('abcdef', 2, 3)) + at('c', 'abc')")), "6");
+}
+
 TEST_F(CompileTest, VariableSitesFollowScopes) {
   rt.make_public("CV");
   *rt.var("CV") = Value::num(1);

@@ -41,6 +41,23 @@ TEST_F(EvalPathTest, CallStackNamesAfterDeepAndShallowCalls) {
   EXPECT_TRUE(rt.frames().empty());
 }
 
+// Stack slots are reused from one run to the next and keep plain values
+// between runs: a parameter not passed must still be NIL, and a slot that
+// held a number must take a string, a date or NIL cleanly.
+TEST_F(EvalPathTest, ReusedSlotsStartEachRunClean) {
+  const Row rows[] = {
+      {"missing-param", "bp := {|a, b| VALTYPE(b)}", "EVAL(bp, 1, 2) + EVAL(bp, 1) + EVAL(bp)", "NUU"},
+      {"nil-after-number", "bn := {|a| a}", "(EVAL(bn, 5), VALTYPE(EVAL(bn)))", "U"},
+      {"number-then-string", "bs := {|a| a + a}", "STR(EVAL(bs, 2), 1) + EVAL(bs, 'x') + STR(EVAL(bs, 3), 1)", "4xx6"},
+      {"date-then-number", "bd := {|a| a + 1}", "DTOS(EVAL(bd, STOD('20260131'))) + STR(EVAL(bd, 1), 2)", "20260201 2"},
+      {"nested-runs", "",
+       "(s := '', AEVAL({1, 'b', 3}, {|x, i| s += VALTYPE(x) + STR(i, 1) + "
+       "EVAL({|p, q| VALTYPE(q)}, x)}), s)", "N1UC2UN3U"},
+      {"number-consts", "", "(t := 0, AEVAL(ARRAY(4), {|x, i| t += i * 1.5 + 2}), STR(t, 5, 1))", " 23.0"},
+  };
+  check_rows(rows);
+}
+
 // Whole numbers take an integer remainder; anything else the general one.
 TEST_F(EvalPathTest, RemainderKeepsTheDividendsSign) {
   const Row rows[] = {
