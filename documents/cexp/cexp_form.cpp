@@ -151,10 +151,15 @@ struct Builder {
   }
 };
 
-// The value field's picture follows the units typed above it.
+// The value field's picture follows the units typed above it.  The value
+// field is redrawn here rather than among the texts every field redraws:
+// those are held by every field's check, the value field's own among them,
+// and a field holding itself would never be freed.
 Rule unit_rule(std::shared_ptr<Value> value_field) {
   return [value_field](const Value&) {
-    if (value_field->is_array()) value_field->arr()[G_PICTURE - 1] = Value(with_units() ? kQuantityPicture : kValuePicture);
+    if (!value_field->is_array()) return std::string();
+    value_field->arr()[G_PICTURE - 1] = Value(with_units() ? kQuantityPicture : kValuePicture);
+    X_REFRESH({*value_field});
     return std::string();
   };
 }
@@ -202,7 +207,6 @@ Window cexp_gets(ref::Operation& op) {
   side_items(b, false, 9, value_field);
   b.shown(12, 1, [] { return with_units() ? std::string("Cantitate:") : std::string("Valoare:  "); });
   *value_field = b.field(12, 12, "VAL", with_units() ? kQuantityPicture : kValuePicture, nullptr);
-  b.computed->push_back(*value_field);
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   // Borders and title take four rows; one blank row under the value.
   const int h = std::min(12 + 5, rows - 1), w = std::min(78, cols);

@@ -164,8 +164,12 @@ void picker_keys(const Window& w) {
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
   if (!catalogued("facr")) return;
   kind::set_func_key_action(w, kAltV, "Alt V      - Vizualizare factura",
-                            native_block([w](xb::Runtime&, std::span<Value>) {
-                              if (browse_recno(w) == 0 || !registered("OP_FAC")) return Value(H_BEEPKEY());
+                            // The window is found through X_WFILE: a block the window
+                            // holds must not hold the window.
+                            native_block([](xb::Runtime&, std::span<Value>) {
+                              const Value* v = rt().var("X_WFILE");
+                              Window w = Window::from(v ? v->deref() : Value());
+                              if (!w || browse_recno(w) == 0 || !registered("OP_FAC")) return Value(H_BEEPKEY());
                               (void)call_named("OP_FAC", {Value("V")});
                               (void)select_alias(kAlias);
                               HF_REFRCURRENT(w, false);
