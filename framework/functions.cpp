@@ -44,7 +44,7 @@ void register_framework_functions(xb::Registry& r) {
   register_hlog_functions(r);
   register_journal_functions(r);
   register_xparam_functions(r);
-  register_xtools_functions(r);  // outside programs, e-mail
+  register_outside_program_functions(r);  // outside programs, e-mail
   register_xsales_functions(r);
   register_herror_functions(r);
   register_prgexec_functions(r);

@@ -66,6 +66,6 @@ bool send_mail(const MailMessage& m, std::string* error = nullptr);
 
 // --- The rest -------------------------------------------------------------------------
 
-void register_xtools_functions(xb::Registry& r);
+void register_outside_program_functions(xb::Registry& r);
 
 }  // namespace vd

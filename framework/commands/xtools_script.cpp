@@ -53,7 +53,7 @@ const xb::FunctionEntry kXtoolsFunctions[] = {
 
 }  // namespace
 
-void register_xtools_functions(xb::Registry& r) {
+void register_outside_program_functions(xb::Registry& r) {
   r.add(kXtoolsFunctions);
   register_xtools_misc(r);
 }

@@ -269,4 +269,18 @@ TEST_P(RegistrySweep, NoFunctionCrashesOnOddArguments) {
 
 INSTANTIATE_TEST_SUITE_P(Part, RegistrySweep, ::testing::Range(0, kParts));
 
+// Two layers once gave their registration routines one name, and the
+// linker kept only one of them: a family of functions vanished from the
+// scripts without a word.  One function of each family must be there.
+TEST(RegistryFamilies, EveryFamilyReachesTheScripts) {
+  World& w = World::get();
+  ASSERT_EQ(w.error(), "");
+  const std::set<std::string> names(w.names().begin(), w.names().end());
+  for (const char* n : {"H_DOS", "H_QUOTEARG", "H_RUNVPUNTE", "H_TRIMITEREMAIL", "H_CREATEOBJECT", "GETCONSOLEFONT",
+                        "X_READEXTFILE", "X_GPATHHELP", "H_ADDPATH", "X_DELTREE", "X_WWWRUND", "LIST_ANEXE", "OP_GCMD",
+                        "CEXP_MARFA", "OP_CEXP", "X2_MAXNRDOC", "HLP_NRRS", "HLP_TRAN", "XR_SUMNEPLA", "HLP_FAC",
+                        "XF_SUMNEINC", "INC_PFILA", "INC_ADDEXT", "GCMD_EXEC"})
+    EXPECT_TRUE(names.count(n)) << n;
+}
+
 }  // namespace

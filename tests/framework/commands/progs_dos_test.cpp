@@ -46,7 +46,7 @@ class ProgsDos : public test::ScriptFixture {
     dir_ = std::string(::mkdtemp(tmpl)) + "/";
     old_ = fs::current_path();
     fs::current_path(dir_);
-    register_xtools_functions(rt.registry());
+    register_outside_program_functions(rt.registry());
     rt.make_private("H_MESANYKEY", xb::Value("Tastati orice pentru continuare"));
   }
   ~ProgsDos() override {
