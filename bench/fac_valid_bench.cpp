@@ -30,20 +30,16 @@
 #include "framework/data/journal.h"
 #include "framework/session/batch.h"
 #include "issues/facv/fac_valid.h"
-#include "tests/issues/fac/fac_fixture.h"
-#include "tests/issues/fac/fac_valid_station_fixture.h"
+#include "bench/fac_lots_db.h"
 
 namespace vd {
 namespace {
 
 using facvalidstation::Invoice;
+using namespace faclots;
 using reftest::areas;
 using reftest::rt;
 using xb::Value;
-
-constexpr int kLots = 10000;
-const char* const kArticles[] = {"ALIM001", "ALIM002", "BAUT003", "BIRO002", "CURAT01"};
-constexpr int kArticleCount = 5;
 
 // Delivery value and VAT per line, the header's totals from them.
 const char* const kPricing =
@@ -55,62 +51,6 @@ const char* const kPricing =
     "    # XF_1 := XF_1 + XF_VLIV; XF_2 := XF_2 + ROUND(XF_VLIV * XF_TVA / 100, 2)\r\n"
     "#SFIRSIT\r\n"
     "    # XF_TOTLIV := XF_1; XF_TOTVINZ := XF_1; XF_TOTTVA := XF_2; XF_TOTFAC := XF_1 + XF_2\r\n";
-
-std::string lot_number(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "B%05d", i / kArticleCount);
-  return buf;
-}
-
-// The database with 10,000 lots and invoice 000001 of n lines, each on
-// its own lot.
-bool build_database(const std::string& dir, int n) {
-  (void)dbf::WorkAreas::of(rt());
-  if (!facvalidstation::build_database(dir, {}, kPricing, {{"000001", {}}})) return false;
-  std::vector<vdinit::Record> lots, lines;
-  for (int i = 0; i < kLots; ++i)
-    lots.push_back(facvalidstation::lot_record(kArticles[i % kArticleCount], 1e6, lot_number(i)));
-  for (int i = 0; i < n; ++i) {
-    const int lot = static_cast<int>(static_cast<long>(i) * kLots / n);
-    lines.push_back(facvalidstation::line_record("STV", "000001", kArticles[lot % kArticleCount], 1 + i % 5,
-                                                 lot_number(lot)));
-  }
-  return vdinit::add_records(dir, schema::lotm(), lots).ok() && vdinit::add_records(dir, schema::facr(), lines).ok();
-}
-
-void buffer(const char* name, Value v) {
-  if (!rt().var(name)) rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
-
-bool start(const std::string& dir) {
-  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
-  factest::start_issues(dir);
-  rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
-  buffer("DATAMARFA", Value(xb::Date::from_ymd(2026, 3, 1)));
-  buffer("DATAARHIVA", Value(xb::Date::from_ymd(2026, 2, 28)));
-  H_SETBAT(true);
-  return factest::open_issues();
-}
-
-void stop() {
-  H_SETBAT(false);
-  reftest::stop_program();
-  reset_journal_state();
-  con::set_console(nullptr);
-}
-
-// The invoice current and its buffer as the dialog reads it before each
-// run (a run raises the header's change counter).
-bool read_invoice() {
-  dbf::Table* t = areas().table(areas().area_of("fac"));
-  if (!t || !areas().select(areas().area_of("fac")).ok() || !t->set_order(1).ok() ||
-      !t->seek(Value("STV  000001"), false).ok() || !t->found())
-    return false;
-  FAC_READ();
-  buffer("X_OPER", Value("E"));
-  return true;
-}
 
 Value stored(const char* field) {
   Value v;
@@ -142,7 +82,7 @@ void run(benchmark::State& state, const std::string& mode, bool through_evaluato
   char tmpl[] = "/tmp/facvalid-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
   const std::string root = tmpl, dir = root + "/data/";
-  if (!build_database(dir, lines) || !start(dir)) {
+  if (!build_database(dir, lines, kPricing) || !start(dir)) {
     state.SkipWithError("database not built or tables not opened");
   } else {
     xb::Runtime::PrivateScope scope(rt());

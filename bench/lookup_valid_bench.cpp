@@ -33,19 +33,15 @@
 #include "framework/data/journal.h"
 #include "framework/session/batch.h"
 #include "issues/facv/fac_valid.h"
-#include "tests/issues/fac/fac_fixture.h"
-#include "tests/issues/fac/fac_valid_station_fixture.h"
+#include "bench/fac_lots_db.h"
 
 namespace vd {
 namespace {
 
+using namespace faclots;
 using reftest::areas;
 using reftest::rt;
 using xb::Value;
-
-constexpr int kLots = 10000;
-const char* const kArticles[] = {"ALIM001", "ALIM002", "BAUT003", "BIRO002", "CURAT01"};
-constexpr int kArticleCount = 5;
 
 const char* const kPlain =
     "#INCEPUT\r\n"
@@ -73,60 +69,14 @@ const char* const kLookups =
 
 long looked_up = 0;
 
-std::string lot_number(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "B%05d", i / kArticleCount);
-  return buf;
-}
-
-bool build_database(const std::string& dir, int n, const char* script) {
-  (void)dbf::WorkAreas::of(rt());
-  if (!facvalidstation::build_database(dir, {}, script, {{"000001", {}}})) return false;
-  std::vector<vdinit::Record> lots, lines;
-  for (int i = 0; i < kLots; ++i)
-    lots.push_back(facvalidstation::lot_record(kArticles[i % kArticleCount], 1e6, lot_number(i)));
-  for (int i = 0; i < n; ++i) {
-    const int lot = static_cast<int>(static_cast<long>(i) * kLots / n);
-    lines.push_back(facvalidstation::line_record("STV", "000001", kArticles[lot % kArticleCount], 1 + i % 5,
-                                                 lot_number(lot)));
-  }
-  return vdinit::add_records(dir, schema::lotm(), lots).ok() && vdinit::add_records(dir, schema::facr(), lines).ok();
-}
-
-void buffer(const char* name, Value v) {
-  if (!rt().var(name)) rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
-
-bool start(const std::string& dir) {
-  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
-  factest::start_issues(dir);
-  rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
+// The program with the lookups' tables open and their count kept.
+bool start_counting(const std::string& dir) {
+  if (!faclots::start(dir)) return false;
   rt().registry().add("LOOKED_UP", [](xb::Args& a) {
     if (a[1].is_logical() && a[1].logical()) ++looked_up;
     return Value(true);
   });
-  buffer("DATAMARFA", Value(xb::Date::from_ymd(2026, 3, 1)));
-  buffer("DATAARHIVA", Value(xb::Date::from_ymd(2026, 2, 28)));
-  H_SETBAT(true);
-  return factest::open_issues() && H_USEALIAS(AliasList{"nomm", "icm"}, Value(), "S");
-}
-
-void stop() {
-  H_SETBAT(false);
-  reftest::stop_program();
-  reset_journal_state();
-  con::set_console(nullptr);
-}
-
-bool read_invoice() {
-  dbf::Table* t = areas().table(areas().area_of("fac"));
-  if (!t || !areas().select(areas().area_of("fac")).ok() || !t->set_order(1).ok() ||
-      !t->seek(Value("STV  000001"), false).ok() || !t->found())
-    return false;
-  FAC_READ();
-  buffer("X_OPER", Value("E"));
-  return true;
+  return H_USEALIAS(AliasList{"nomm", "icm"}, Value(), "S");
 }
 
 // One calculation; the messages it showed, "" when none.
@@ -145,7 +95,7 @@ void run(benchmark::State& state, const char* script, bool lookups) {
   char tmpl[] = "/tmp/lookupvalid-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
   const std::string root = tmpl, dir = root + "/data/";
-  if (!build_database(dir, lines, script) || !start(dir)) {
+  if (!build_database(dir, lines, script) || !start_counting(dir)) {
     state.SkipWithError("database not built or tables not opened");
   } else {
     xb::Runtime::PrivateScope scope(rt());
@@ -176,7 +126,7 @@ void lookups_only(benchmark::State& state) {
   char tmpl[] = "/tmp/lookupvalid-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
   const std::string root = tmpl, dir = root + "/data/";
-  if (!build_database(dir, lines, kPlain) || !start(dir)) {
+  if (!build_database(dir, lines, kPlain) || !start_counting(dir)) {
     state.SkipWithError("database not built or tables not opened");
   } else {
     // The line variables as the validation fills them: the fields as stored.
