@@ -391,6 +391,16 @@ const std::vector<Walk> kAccounting = {
      kDown + filter_helps({kCode, kCode, kCode, kCode, kCode, kCode, kCode}) +
          // The other layout at once; the bar comes back on the first item.
          std::vector<Step>{{"Right Left Enter Down Enter", "Cont decontare"}}},
+    // The accounting-entries buffer, empty on the demo: its filters' helps,
+    // a second view, and the posting run's form with Romanian letters in a
+    // criterion, left with Esc (the abandon is acknowledged with a key).
+    {"Contare", menu(5, 0), {},
+     kDown + filter_helps({"", "*", "*", "", "", "", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "2. Inregistrari cu explicatii"},
+                           {"Right Right Enter", "CONTARE AUTOMATA"},
+                           {"Enter Enter Enter Enter \"ăîșțâ\"", "Nr.document:"},
+                           {"Esc", "ESC apasat => Abandon"},
+                           {"Space", "2. Inregistrari cu explicatii"}}},
     // The working month changed for the run: the status line follows.
     {"LunaTemporara", "F6", {}, {{"\"202403\" Enter", "DEMO COMERT / martie 2024"}}, ""},
 };
