@@ -436,6 +436,13 @@ const std::vector<Walk> kReceipts = {
          std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
 };
 
+// The cash desk's register: the journal picked, its views.
+const std::vector<Walk> kPayments = {
+    {"Incasari", menu(4, 0) + " Wait 0.5 Enter", {},
+     kDown + filter_helps({"*", "*", "*"}) +
+         std::vector<Step>{{"Right Left Enter Down Enter", "2. Documente (in valuta)"}, {"Right Left Enter End Enter", "*"}}},
+};
+
 // The issue documents of every journal, their screens, and the issue lines.
 const std::vector<Walk> kIssues = {
     {"Facturi", menu(3, 0), {},
@@ -459,6 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Types, Walks, ::testing::ValuesIn(kTypes), name_of);
 INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
 INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
 INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
+INSTANTIATE_TEST_SUITE_P(Payments, Walks, ::testing::ValuesIn(kPayments), name_of);
 
 }  // namespace
 }  // namespace vd::test
