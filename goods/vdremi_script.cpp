@@ -9,6 +9,7 @@
 #include "goods/catalog/functions.h"
 #include "issues/functions.h"
 #include "payments/functions.h"
+#include "cards/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -67,6 +68,7 @@ void FUNCTIIEXTERNE(xb::Registry& r) {
   register_receipts_functions(r);
   register_issues_functions(r);
   register_payments_functions(r);
+  register_cards_functions(r);
   register_goods_functions(r);
 }
 

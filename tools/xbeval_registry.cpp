@@ -8,6 +8,7 @@
 #include "goods/catalog/functions.h"
 #include "issues/functions.h"
 #include "payments/functions.h"
+#include "cards/functions.h"
 #include "receipts/functions.h"
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
@@ -36,6 +37,7 @@ void register_all(Registry& r) {
   vd::register_receipts_functions(r);
   vd::register_issues_functions(r);
   vd::register_payments_functions(r);
+  vd::register_cards_functions(r);
   vd::register_goods_functions(r);
 }
 
