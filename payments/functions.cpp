@@ -12,6 +12,10 @@ void register_inc_form_functions(xb::Registry& r);
 // The sheet print.
 void register_inc_pfila_functions(xb::Registry& r);
 
+// The cash listings and the purge of old documents.
+void register_incl_functions(xb::Registry& r);
+void register_purge_functions(xb::Registry& r);
+
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
   register_inc_browse_functions(r);
@@ -20,6 +24,9 @@ void register_payments_functions(xb::Registry& r) {
   register_inc_form_functions(r);
 
   register_inc_pfila_functions(r);
+
+  register_incl_functions(r);
+  register_purge_functions(r);
 }
 
 }  // namespace vd

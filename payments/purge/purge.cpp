@@ -1,0 +1,4 @@
+#include "payments/purge/purge.h"
+namespace vd {
+bool DELMARFAM() { return true; }
+}  // namespace vd
