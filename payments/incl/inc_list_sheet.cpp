@@ -54,7 +54,7 @@ std::string month_day(const xb::Date& d) { return H_DTOC(d, "ll.zz"); }
 void amounts(Cells& c, dbf::Table* t, bool collection, bool currency) {
   const double value = field_number(t, "SUMAVAL"), lei = field_number(t, "SUMA");
   if (currency) {
-    c[collection ? kInCur : kOutCur] = amount(value, 14);
+    c[collection ? kInCur : kOutCur] = amount(value, collection ? 14 : 13);
     c[kRate] = rate(lei, value, 9);
   }
   c[collection ? kInLei : kOutLei] = amount(lei, 13);
@@ -154,7 +154,7 @@ void register_rows(RowListing& out, const Layout& lay, const SheetPrint& p) {
   turnover[kText] = "RULAJ FILA: " + p.s.number;
   if (currency) {
     turnover[kInCur] = amount(sums[0], 14);
-    turnover[kOutCur] = amount(sums[1], 14);
+    turnover[kOutCur] = amount(sums[1], 13);
   }
   turnover[kInLei] = amount(sums[2], 13);
   turnover[kOutLei] = amount(sums[3], 13);
@@ -257,10 +257,10 @@ void bordereau_rows(RowListing& out, const Layout& lay, const SheetPrint& p) {
   }
   push_rule(out);
   Cells total;
-  total[kNr] = " TOTAL:";
+  total[kDocument] = " TOTAL:";
   if (currency) {
     total[kInCur] = amount(sums[0], 14);
-    total[kOutCur] = amount(sums[1], 14);
+    total[kOutCur] = amount(sums[1], 13);
   }
   total[kInLei] = amount(sums[2], 13);
   total[kOutLei] = amount(sums[3], 13);

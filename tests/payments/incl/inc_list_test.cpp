@@ -1,0 +1,68 @@
+// The sheet listings of the cash register: the register of a closed sheet
+// from the previous balance to its own, the bordereau of any sheet with
+// its total, and the refusals before either prints.
+#include "payments/incl/inc_list.h"
+#include "tests/payments/incl/inc_list_fixture.h"
+
+namespace vd::inctest {
+namespace {
+
+TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
+  // A closed euro sheet: 260001 gets its balance (1000.00 EUR / 4850.00).
+  add_cash({"MIBEU", "260001", day(2026, 3, 4), "S", "SOLD ", "--------------------", 1000, 4850, "EUR"});
+  struct Case {
+    const char *name, *journal, *currency, *sheet, *number, *call;
+    std::string listing, golden;
+  };
+  const Case cases[] = {
+      {"register of a period", "MIC", "   ", "260001", "1", "INC_PRINTREG()", "R_260001.LST", "inc_reg_mic_260001.lst"},
+      {"register in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTREG()", "R_260001.LST",
+       "inc_reg_mibeu_260001.lst"},
+      {"bordereau of an open sheet", "MIC", "   ", "260002", "2", "INC_PRINTBOR()", "B_260002.LST",
+       "inc_bor_mic_260002.lst"},
+      {"bordereau in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTBOR()", "B_260001.LST",
+       "inc_bor_mibeu_260001.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_lists();
+    ASSERT_TRUE(stand_on(c.journal, c.sheet, c.number));
+    journal(c.journal, c.currency);
+    EXPECT_TRUE(run(c.call, {"Enter", kToDisk}).logical()) << seen_;
+    const auto got = listings();
+    ASSERT_EQ(got.size(), 1u) << seen_;
+    EXPECT_EQ(got.begin()->first, c.listing);
+    EXPECT_EQ(got.begin()->second, test::golden_in("payments/incl", c.golden, got.begin()->second));
+    // The browse's record is kept.
+    EXPECT_EQ(xb::text::trim(text(inc(), "NRDOC")), c.number);
+  }
+}
+
+TEST_F(IncListTest, SheetListingsRefuseWhatCannotPrint) {
+  // MIBEU's 260002 is closed although 260001 is not.
+  add_cash({"MIBEU", "260002", day(2026, 3, 6), "I", "OPE  ", "E3", 10, 49, "EUR"});
+  add_cash({"MIBEU", "260002", day(2026, 3, 6), "S", "SOLD ", "--------------------", 1010, 4899, "EUR"});
+  struct Case {
+    const char *journal, *call;
+    std::string keys, shown;
+  };
+  const Case cases[] = {
+      {"MIC", "INC_PRINTREG()", "Ctrl-Y \"260002\" Enter", "Fila nu este inchisa !"},
+      {"MIC", "INC_PRINTREG()", "Ctrl-Y \"269999\" Enter", "Nu exista incasari/plati pentru fila aleasa !"},
+      {"MIC", "INC_PRINTBOR()", "Ctrl-Y \"260000\" Enter", "Nu exista incasari/plati pentru fila aleasa !"},
+      {"MIBEU", "INC_PRINTREG()", "Ctrl-Y \"260002\" Enter", "Fila precedenta nu este inchisa !"},
+      {"MIC", "INC_PRINTREG()", "Esc", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    clear_lists();
+    ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+    journal(c.journal, c.journal[2] == 'B' ? "EUR" : "   ");
+    run(c.call, {c.keys});
+    EXPECT_TRUE(saw(c.shown)) << seen_;
+    EXPECT_TRUE(listings().empty());
+  }
+}
+
+}  // namespace
+}  // namespace vd::inctest
