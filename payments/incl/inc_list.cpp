@@ -67,7 +67,7 @@ Value amount_if(const char* k, const char* field) { return Value::num(kind(k) ? 
 Columns list_columns(bool currency) {
   Columns c;
   auto str = [](std::function<std::string()> f) { return [f] { return Value(f()); }; };
-  c.add({" Jur-", " nal "}, str([] { return " " + text("NRJUR"); }));
+  c.add({" Jur- ", " nal  "}, str([] { return " " + text("NRJUR"); }));
   c.add({"  Nr. ", " fila "}, str([] { return text("NRFILA"); }));
   c.add({"  Data  ", "  fila  "}, str([] { return H_DTOC(field_date(records(), "DATA"), "zz/ll/aa"); }));
   c.add({"I", "/", "P"}, str([] { return text("TIPIP"); }));

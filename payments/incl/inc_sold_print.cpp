@@ -104,7 +104,7 @@ Row journal_row(const Value& r, const Layout& l, Sums& group, Sums& all) {
 Row total_row(const std::string& label, Sums& s, const Layout& l) {
   s.add(100, 0);
   Row row;
-  row.cells = {label, "", "", "", amount(s.v[0], 12)};
+  row.cells = {"", label, "", "", amount(s.v[0], 12)};
   const size_t extra = l.currencies.size() + (l.others ? 1 : 0);
   for (size_t i = 0; i < extra; ++i) row.cells.push_back(amount(i + 1 < s.v.size() ? s.v[i + 1] : 0, 12));
   row.cells.push_back("");

@@ -9,6 +9,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tests/payments/inc_fixture.h"
 #include "tests/support/golden.h"
 
@@ -42,24 +43,14 @@ class IncListTest : public IncTest {
     return out;
   }
 
-  // Appends lines to the parameters (sub-memo S_PARAM of the state record).
-  static void add_parameters(const std::string& lines) {
-    dbf::Table* t = nullptr;
-    if (catalog_entry("stat") && areas().area_of("stat") > 0) t = table("stat");
-    std::unique_ptr<dbf::Table> own;
-    if (!t) {
-      ASSERT_TRUE(H_USEALIAS("stat", Value(), "S"));
-      t = table("stat");
-    }
+  // The parameters (sub-memo S_PARAM of the state record) replaced.
+  static void set_parameters(const std::string& text) {
+    ASSERT_TRUE(H_USEALIAS("stat", Value(), "S"));
+    dbf::Table* t = table("stat");
     ASSERT_TRUE(t->go_top().ok());
-    Value memo;
-    (void)t->get("DESCR", &memo);
-    std::string descr = memo.is_string() ? memo.str() : std::string();
-    ASSERT_TRUE(H_PUTSUBMEMO(descr, "S_PARAM", H_GETSUBMEMO(descr, "S_PARAM") + "\r\n" + lines));
-    ASSERT_TRUE(t->lock_record(t->recno()).ok());
-    ASSERT_TRUE(t->put("DESCR", Value(descr)).ok());
-    ASSERT_TRUE(t->unlock_record(t->recno()).ok());
-    ASSERT_TRUE(t->commit().ok());
+    Value counter;
+    (void)t->get("NB_UPD", &counter);
+    ASSERT_EQ(xparam_save(kParamSubmemo, text, counter.is_number() ? static_cast<int>(counter.n()) : 0), "");
   }
 };
 
