@@ -20,7 +20,7 @@ namespace {
 using namespace purge;
 using xb::Value;
 
-constexpr const char* kJournal = "DELMARF";
+constexpr const char* kJournal = "JURMARFA";
 constexpr const char* kLogText = "Stergeri documente";
 
 bool (*const kStages[])(Context&) = {purge_issue_lines, purge_lots, purge_receipts, purge_invoices, purge_cash};
@@ -80,7 +80,7 @@ bool DELMARFAM() {
   if (!c.tran || !c.lotm || !c.fac || !c.facr || !c.inc) return true;
   screen.attach(c);
   const bool done = journaled(c);
-  screen.finish(done);
+  screen.finish(c, done);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "payments/purge/purge_screen.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
+#include "platform/console/console.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -19,8 +20,8 @@ namespace {
 
 using xb::Value;
 
-constexpr int kExplanationRow = 3, kExplanationLines = 7, kTextWidth = 64;
-constexpr int kCountersRow = 15, kCurrentCol = 23, kTotalCol = 50;
+constexpr int kDateRow = 0, kExplanationRow = 2, kExplanationLines = 7, kTextWidth = 64;
+constexpr int kOptionsRow = 9, kCountersRow = 13, kCurrentCol = 23, kTotalCol = 50;
 constexpr int kOptionCol = 49;
 
 const char* const kGeneral[] = {"EXPLICATII:",
@@ -33,7 +34,9 @@ const char* const kGeneral[] = {"EXPLICATII:",
 const char* const kRows[] = {"Receptie/intrare   :", "Lot de intrare/stoc:", "Factura/doc.iesire :", "Lot de iesire      :",
                              "Incasare/plata     :"};
 
-void put(int row, int col, const std::string& text) {
+void put(const Window& w, int row, int col, const std::string& text) {
+  if (!w) return;
+  if (H_ACTWINDOW() != w) H_ACTWINDOW(w);
   H_SETPOS(row, col);
   H_SCREENOUT(Value(text));
 }
@@ -125,8 +128,8 @@ bool PurgeScreen::ask(Context& c) {
   State& s = *s_;
   Value* day = &s.day;
   Value items = Value::array(
-      {say(1, 2, "Sterge documentele mai vechi decit:"),
-       GETNEW(1, 38, bind(day), "GETN_DATA", "", {},
+      {say(kDateRow, 2, "Sterge documentele mai vechi decit:"),
+       GETNEW(kDateRow, 38, bind(day), "GETN_DATA", "", {},
               native_block([day](xb::Runtime&, std::span<Value>) {
                 const std::string refusal = date_refusal(*day);
                 return Value(H_VALID(refusal.empty(), refusal));
@@ -134,15 +137,18 @@ bool PurgeScreen::ask(Context& c) {
               "", native_block([](xb::Runtime& r, std::span<Value>) {
                 return r.registry().find("H_HCALENDAR") ? r.call("H_HCALENDAR", {}) : Value(false);
               })),
-       say(1, 48, "(exclusiv)")});
+       say(kDateRow, 50, "(exclusiv)")});
   for (int i = 0; i < 6; ++i) items.arr().push_back(say(kExplanationRow + i, 2, kGeneral[i]));
-  items.arr().push_back(say(10, 2, "OPTIUNI:"));
-  items.arr().push_back(say(11, 2, "Stergeti loturile de intrare"));
-  items.arr().push_back(say(12, 2, "   - de tip Cheltuieli           (C)  ? [D,N] :"));
-  items.arr().push_back(GETNEW(12, kOptionCol + 1, bind(&s.expenses), "GETN_OPTC", "!", {}, option_check(&s.expenses)));
-  items.arr().push_back(say(13, 2, "   - de tip Marfuri cu amanuntul (MA) ? [D,N] :"));
-  items.arr().push_back(GETNEW(13, kOptionCol + 1, bind(&s.retail), "GETN_OPTMA", "!", {}, option_check(&s.retail)));
-  s.w = H_NEWGETWINDOW("", 0, 0, H_MAXROW() - 1, H_MAXCOL(), Value("STERGERI DOCUMENTE"), {}, items);
+  items.arr().push_back(say(kOptionsRow, 2, "OPTIUNI:"));
+  items.arr().push_back(say(kOptionsRow + 1, 2, "Stergeti loturile de intrare"));
+  items.arr().push_back(say(kOptionsRow + 2, 2, "   - de tip Cheltuieli           (C)  ? [D,N] :"));
+  items.arr().push_back(
+      GETNEW(kOptionsRow + 2, kOptionCol + 1, bind(&s.expenses), "GETN_OPTC", "!", {}, option_check(&s.expenses)));
+  items.arr().push_back(say(kOptionsRow + 3, 2, "   - de tip Marfuri cu amanuntul (MA) ? [D,N] :"));
+  items.arr().push_back(
+      GETNEW(kOptionsRow + 3, kOptionCol + 1, bind(&s.retail), "GETN_OPTMA", "!", {}, option_check(&s.retail)));
+  const con::Screen& screen = con::console().screen();
+  s.w = H_NEWGETWINDOW("", 0, 0, screen.max_row() - 1, screen.max_col(), Value("STERGERI DOCUMENTE"), {}, items);
   H_BEGWINDOW(s.w);
   s.open = true;
   const Value r = H_READ(s.w).deref();
@@ -154,27 +160,30 @@ bool PurgeScreen::ask(Context& c) {
 }
 
 void PurgeScreen::attach(Context& c) {
-  put(kCountersRow, 2, "                     Inregistrarea curenta       Total sterse");
-  put(kCountersRow + 1, 2, std::string(60, '-'));
-  for (int i = 0; i < 5; ++i) put(kCountersRow + 2 + i, 2, kRows[i]);
-  c.show = [&c](Counter row, const std::string& current) {
-    put(kCountersRow + 2 + row, kCurrentCol, xb::text::padr(current, kTotalCol - kCurrentCol - 1));
-    put(kCountersRow + 2 + row, kTotalCol, xb::str_number(static_cast<double>(c.counts[row]), 8, 0));
-    for (int i = 0; i < 5; ++i) put(kCountersRow + 2 + i, kTotalCol, xb::str_number(static_cast<double>(c.counts[i]), 8, 0));
+  const Window w = s_->w;
+  put(w, kCountersRow, 2, "                     Inregistrarea curenta       Total sterse");
+  put(w, kCountersRow + 1, 2, std::string(60, '-'));
+  for (int i = 0; i < 5; ++i) put(w, kCountersRow + 2 + i, 2, kRows[i]);
+  c.show = [&c, w](Counter row, const std::string& current) {
+    put(w, kCountersRow + 2 + row, kCurrentCol, xb::text::padr(current, kTotalCol - kCurrentCol - 1));
+    for (int i = 0; i < 5; ++i)
+      put(w, kCountersRow + 2 + i, kTotalCol, xb::str_number(static_cast<double>(c.counts[i]), 8, 0));
   };
   c.error = [](const std::string& text) { (void)H_MESERR(text, 0); };
-  c.confirm = [&c](int stage) {
+  c.confirm = [&c, w](int stage) {
     const std::vector<std::string> lines = explanation(stage, c);
     for (int i = 0; i < kExplanationLines; ++i)
-      put(kExplanationRow + i, 2, xb::text::padr(i < static_cast<int>(lines.size()) ? lines[i] : "", kTextWidth));
+      put(w, kExplanationRow + i, 2, xb::text::padr(i < static_cast<int>(lines.size()) ? lines[i] : "", kTextWidth));
     std::string answer = "N";
     return H_MESQRY("Stergeti ? [D,N] :", "DN", answer) && answer == "D";
   };
 }
 
-void PurgeScreen::finish(bool done) {
-  if (done) (void)H_MESHLP("Stergere documente terminata. Apasati o tasta ...", 0);
-  else (void)H_MESERR("Stergere documente abandonata, nimic nu s-a modificat ! Apasati o tasta ...", 0);
+void PurgeScreen::finish(const Context& c, bool done) {
+  for (int i = 0; i < 5; ++i)
+    put(s_->w, kCountersRow + 2 + i, kTotalCol, xb::str_number(static_cast<double>(done ? c.counts[i] : 0), 8, 0));
+  if (done) (void)H_MESHLP("Stergere documente terminata", 0);
+  else (void)H_MESERR("Stergere documente abandonata, nimic nu s-a modificat !", 0);
 }
 
 }  // namespace vd::purge

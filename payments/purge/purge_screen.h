@@ -19,8 +19,9 @@ class PurgeScreen {
   bool ask(Context& c);
   // The progress rows, the explanations and the questions of the stages.
   void attach(Context& c);
-  // The end: a message and a key awaited.
-  void finish(bool done);
+  // The end: the counters (zero when rolled back), a message and a key
+  // awaited.
+  void finish(const Context& c, bool done);
 
  private:
   struct State;

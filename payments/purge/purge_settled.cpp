@@ -153,18 +153,54 @@ bool purge_invoices(Context& c) {
   });
 }
 
-bool purge_cash(Context& c) {
-  // Each journal keeps its last balance before the date: the sheets that
-  // remain start from it and stay closed.
-  std::map<std::string, std::pair<std::string, uint32_t>> last;  // journal -> (date + sheet, record)
-  (void)c.inc->set_order(kCashByDate);
-  for (dbf::Status s = c.inc->go_top(); s.ok() && !c.inc->eof(); s = c.inc->skip(1)) {
-    if (c.inc->deleted() || !inc::is_balance(c.inc)) continue;
-    if (!is_before(c, date(c.inc, "DATA"))) break;
-    const std::string key = date(c.inc, "DATA").dtos() + text(c.inc, "NRFILA");
-    auto& slot = last[text(c.inc, "NRJUR")];
-    if (slot.second == 0 || key >= slot.first) slot = {key, c.inc->recno()};
+namespace {
+
+// Whether stage 5 takes a cash document (not a balance).
+bool old_cash_goes(const Context& c, dbf::Table* t) {
+  return is_before(c, date(t, "DATA")) &&
+         (!validated(t) || xb::text::trim(text(t, "NRFAC")).empty());
+}
+
+// Per journal, the balances kept: its last one before the date, and the
+// last one before its first document that stays (or, when none stays, the
+// last before the date).  Older balances go; later ones close sheets that
+// stay.  Places are positions in order 1.
+struct Anchors {
+  std::map<uint32_t, size_t> place;
+  std::map<std::string, size_t> kept;       // journal -> place of the balance before its first document kept
+  std::map<std::string, size_t> last_old;   // journal -> place of its last balance before the date
+};
+
+Anchors anchors(const Context& c) {
+  Anchors a;
+  std::map<std::string, size_t> last_balance, last_old_balance;
+  std::map<std::string, bool> anchored;
+  dbf::Table* t = c.inc;
+  (void)t->set_order(1);
+  size_t n = 0;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted()) continue;
+    a.place[t->recno()] = ++n;
+    const std::string journal = text(t, "NRJUR");
+    if (anchored[journal]) continue;
+    if (inc::is_balance(t)) {
+      last_balance[journal] = n;
+      if (is_before(c, date(t, "DATA"))) last_old_balance[journal] = n;
+    } else if (!old_cash_goes(c, t)) {
+      anchored[journal] = true;
+      a.kept[journal] = last_balance.count(journal) ? last_balance[journal] : 0;
+    }
   }
+  for (const auto& [journal, place] : last_old_balance)
+    if (!anchored[journal]) a.kept[journal] = place;
+  a.last_old = last_old_balance;
+  return a;
+}
+
+}  // namespace
+
+bool purge_cash(Context& c) {
+  const Anchors a = anchors(c);
   std::vector<uint32_t> old;
   (void)c.inc->set_order(kCashByDate);
   for (dbf::Status s = c.inc->go_top(); s.ok() && !c.inc->eof(); s = c.inc->skip(1)) {
@@ -173,9 +209,16 @@ bool purge_cash(Context& c) {
     if (d.empty()) continue;
     if (!is_before(c, d)) break;
     c.show(kCash, cash_text(c.inc));
-    const bool balance = inc::is_balance(c.inc);
-    if (balance && last[text(c.inc, "NRJUR")].second == c.inc->recno()) continue;
-    if (balance || !validated(c.inc) || xb::text::trim(text(c.inc, "NRFAC")).empty()) old.push_back(c.inc->recno());
+    if (inc::is_balance(c.inc)) {
+      const auto kept = a.kept.find(text(c.inc, "NRJUR"));
+      const auto place = a.place.find(c.inc->recno());
+      const auto last = a.last_old.find(text(c.inc, "NRJUR"));
+      const bool the_last = last != a.last_old.end() && place != a.place.end() && place->second == last->second;
+      if (kept != a.kept.end() && place != a.place.end() && place->second < kept->second && !the_last)
+        old.push_back(c.inc->recno());
+    } else if (old_cash_goes(c, c.inc)) {
+      old.push_back(c.inc->recno());
+    }
   }
   return erase_all(c, c.inc, "inc", old, kCash);
 }

@@ -1,0 +1,120 @@
+// The purge on a database of old documents: what each stage deletes and
+// marks, the coherence kept before and after, the cases that keep a
+// document, the date refused after the archive date, an empty date.
+#include "tests/payments/purge/purge_fixture.h"
+
+namespace vd::purgetest {
+namespace {
+
+// The date typed, both options left at "N", then every stage confirmed.
+const std::vector<std::string> kAllStages = {"\"150226\" Enter Enter Enter", "\"D\"", "\"D\"", "\"D\"", "\"D\"", "\"D\""};
+
+TEST_F(PurgeTest, EveryStageDeletesWhatIsSettledAndKeepsEachJournalsLastBalance) {
+  EXPECT_EQ(incoherences(), std::vector<std::string>{});
+  purge(kAllStages);
+  for (const char* part : {"STERGERI DOCUMENTE", "ETAPA 1. - Lot iesire", "ETAPA 5. - Incasari/plati",
+                           "Stergere documente terminata"})
+    EXPECT_TRUE(saw(part)) << part << "\n" << seen_;
+  EXPECT_EQ(incoherences(), std::vector<std::string>{});
+  // The receipt, its lot and payment, the invoice, its line and collection
+  // are gone; of the cash desk's old records only the last balance stays.
+  EXPECT_EQ(live("tran", {"NRTRAN"}).count("800001"), 0u);
+  EXPECT_EQ(live("lotm", {"NRTRAN"}).count("800001"), 0u);
+  EXPECT_EQ(live("fac", {"NRFAC"}).count("700001"), 0u);
+  EXPECT_EQ(live("facr", {"NRFAC"}).count("700001"), 0u);
+  std::set<std::string> old_cash;
+  for (const auto& row : live("inc", {"NRFILA", "TIPIP", "NRDOC"}))
+    if (row.rfind("25", 0) == 0) old_cash.insert(row);
+  EXPECT_EQ(old_cash, (std::set<std::string>{"250002|S|--------------------"}));
+  // The counters: receipts, lots, invoices, lines, cash documents.
+  for (const char* row : {"Receptie/intrare   :", "Lot de intrare/stoc:", "Factura/doc.iesire :", "Lot de iesire      :"})
+    EXPECT_TRUE(saw(row)) << row;
+  EXPECT_TRUE(saw("Incasare/plata     : MIC  -250002-05/02/26             5")) << seen_.substr(seen_.size() > 4000 ? seen_.size() - 4000 : 0);
+}
+
+struct KeptCase {
+  const char* name;
+  std::function<void(OldDocuments&)> change;
+  std::vector<std::string> steps;
+  std::string shown;            // "" nothing in particular
+  std::set<std::string> receipts, invoices, receipt_states, invoice_states;
+};
+
+class PurgeKeeps : public PurgeTest, public ::testing::WithParamInterface<KeptCase> {
+ protected:
+  void SetUp() override {
+    OldDocuments o = old_documents();
+    GetParam().change(o);
+    SetUpWith(std::move(o));
+  }
+};
+
+TEST_P(PurgeKeeps, DocumentsThatCannotGoStay) {
+  const KeptCase& c = GetParam();
+  purge(c.steps);
+  if (!c.shown.empty()) {
+    EXPECT_TRUE(saw(c.shown)) << seen_;
+  }
+  std::set<std::string> receipts;
+  for (const auto& row : live("tran", {"NRTRAN", "STARE"}))
+    if (row.rfind("8", 0) == 0) receipts.insert(row);
+  EXPECT_EQ(receipts, c.receipts);
+  std::set<std::string> invoices;
+  for (const auto& row : live("fac", {"NRFAC", "STARE"}))
+    if (row.rfind("7", 0) == 0) invoices.insert(row);
+  EXPECT_EQ(invoices, c.invoices);
+  EXPECT_EQ(incoherences(), std::vector<std::string>{});
+}
+
+void pay_on_the_date(OldDocuments& o) { o.inc[1][2].second = Value(kArchive); }
+void short_collection(OldDocuments& o) { o.inc[2][10].second = Value::num(500, 2); }
+void unvalidated_invoice(OldDocuments& o) { o.fac[0][4].second = Value("   "); }
+void late_return(OldDocuments& o) {
+  o.fac.push_back({{"NRJUR", Value("MVR  ")}, {"TIP", Value("RETR ")}, {"NRFAC", Value("700002")},
+                   {"NRSEC", Value("700001")}, {"DATAFAC", Value(day(2026, 3, 2))}, {"STARE", Value("   ")},
+                   {"NB_UPD", Value::num(0)}});
+}
+void nothing(OldDocuments&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PurgeKeeps,
+    ::testing::Values(
+        // A payment dated on the date keeps the receipt and its payment;
+        // the lot still goes and marks the receipt incomplete.
+        KeptCase{"payment on the date", pay_on_the_date, kAllStages, "", {"800001|VX"}, {}, {}, {}},
+        // Collections that do not add up to what the invoice collected.
+        KeptCase{"short collection", short_collection, kAllStages,
+                 "Eroare coerenta factura-incasari:       600.00 #       500.00", {}, {"700001|VX"}, {}, {}},
+        // Stage 1 takes the lines of an old invoice never validated: the
+        // lot's issues no longer agree with them, so lot and receipt stay.
+        KeptCase{"unvalidated invoice", unvalidated_invoice, kAllStages,
+                 "Eroare coerenta lot de stoc-iesiri:      10.000 #        0.000", {"800001|V"}, {"700001|X"}, {}, {}},
+        // A later return keeps the invoice it names.
+        KeptCase{"return after the date", late_return, kAllStages, "", {}, {"700001|VX", "700002|"}, {}, {}},
+        // An empty date deletes nothing.
+        KeptCase{"empty date", nothing, {"Enter Enter Enter", "\"D\"", "\"D\"", "\"D\"", "\"D\"", "\"D\""}, "",
+                 {"800001|V"}, {"700001|V"}, {}, {}},
+        // Every stage answered "N".
+        KeptCase{"stages skipped", nothing, {"\"150226\" Enter Enter Enter", "\"N\"", "\"N\"", "\"N\"", "\"N\"", "\"N\""}, "",
+                 {"800001|V"}, {"700001|V"}, {}, {}}),
+    [](const ::testing::TestParamInfo<KeptCase>& i) {
+      std::string n = i.param.name;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+// A date after the archive date is refused in the form; Esc then leaves
+// with nothing deleted.
+TEST_F(PurgeTest, ADateAfterTheArchiveDateIsRefused) {
+  purge({"\"160226\" Enter", "Esc", "Esc"});
+  EXPECT_TRUE(saw("Data trebuie sa fie <= data arhivei: 15/02/2026 !")) << seen_;
+  EXPECT_EQ(live("tran", {"NRTRAN"}).count("800001"), 1u);
+  // Without an archive date the working month's first day is the limit.
+  nl::set_public("DATAARHIVA", Value(xb::Date{}));
+  purge({"\"020326\" Enter", "Esc", "Esc"});
+  EXPECT_TRUE(saw("Data trebuie sa fie <= inceputul lunii curente: 01/03/2026 !")) << seen_;
+}
+
+}  // namespace
+}  // namespace vd::purgetest
