@@ -38,6 +38,9 @@ struct Params {
   xb::Array groups, currencies;
 };
 
+// A parameter that cannot be evaluated reads as an empty text.
+bool unreadable(const Value& v) { return v.is_string() && v.str().empty(); }
+
 // Step 1: the two parameters; false (with the error line) when unusable.
 bool read_params(Params& p, std::vector<std::string>& errors) {
   xb::Array pairs{Value::array({Value("SOLDURI_JURNALE"), Value()}), Value::array({Value("SOLDURI_MONEDE"), Value()})};
@@ -46,12 +49,20 @@ bool read_params(Params& p, std::vector<std::string>& errors) {
     return false;
   }
   const Value groups = pairs[0].deref().arr()[1].deref(), currencies = pairs[1].deref().arr()[1].deref();
+  if (unreadable(groups)) {
+    errors.push_back("*** Citire nereusita parametru SOLDURI_JURNALE!");
+    return false;
+  }
   if (!groups.is_nil() && !groups.is_array()) {
     errors.push_back("*** SOLDURI_JURNALE incorect definit in Parametri!");
     return false;
   }
   if (groups.is_nil() || groups.arr().empty()) errors.push_back("*** SOLDURI_JURNALE vid/nedefinit in Parametri!");
   else p.groups = groups.arr();
+  if (unreadable(currencies)) {
+    errors.push_back("*** Citire nereusita parametru SOLDURI_MONEDE!");
+    return false;
+  }
   if (!currencies.is_nil() && !currencies.is_array()) {
     errors.push_back("*** SOLDURI_MONEDE incorect definit in Parametri!");
     return false;

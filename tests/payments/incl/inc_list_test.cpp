@@ -10,6 +10,8 @@ namespace {
 TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
   // A closed euro sheet: 260001 gets its balance (1000.00 EUR / 4850.00).
   add_cash({"MIBEU", "260001", day(2026, 3, 4), "S", "SOLD ", "--------------------", 1000, 4850, "EUR"});
+  // The cash desk's 260002 closed: its one document's day, no day column.
+  add_cash({"MIC", "260002", day(2026, 3, 5), "S", "SOLD ", "--------------------", 0, 1450, "   "});
   struct Case {
     const char *name, *journal, *currency, *sheet, *number, *call;
     std::string listing, golden;
@@ -18,7 +20,8 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
       {"register of a period", "MIC", "   ", "260001", "1", "INC_PRINTREG()", "R_260001.LST", "inc_reg_mic_260001.lst"},
       {"register in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTREG()", "R_260001.LST",
        "inc_reg_mibeu_260001.lst"},
-      {"bordereau of an open sheet", "MIC", "   ", "260002", "2", "INC_PRINTBOR()", "B_260002.LST",
+      {"register of one day", "MIC", "   ", "260002", "2", "INC_PRINTREG()", "R_260002.LST", "inc_reg_mic_260002.lst"},
+      {"bordereau of one day", "MIC", "   ", "260002", "2", "INC_PRINTBOR()", "B_260002.LST",
        "inc_bor_mic_260002.lst"},
       {"bordereau in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTBOR()", "B_260001.LST",
        "inc_bor_mibeu_260001.lst"},
@@ -47,7 +50,8 @@ TEST_F(IncListTest, SheetListingsRefuseWhatCannotPrint) {
     std::string keys, shown;
   };
   const Case cases[] = {
-      {"MIC", "INC_PRINTREG()", "Ctrl-Y \"260002\" Enter", "Fila nu este inchisa !"},
+      {"MIC", "INC_PRINTREG()", "Ctrl-Y \"260003\" Enter", "Nu exista incasari/plati pentru fila aleasa !"},
+      {"MIBEU", "INC_PRINTREG()", "Ctrl-Y \"260001\" Enter", "Fila nu este inchisa !"},
       {"MIC", "INC_PRINTREG()", "Ctrl-Y \"269999\" Enter", "Nu exista incasari/plati pentru fila aleasa !"},
       {"MIC", "INC_PRINTBOR()", "Ctrl-Y \"260000\" Enter", "Nu exista incasari/plati pentru fila aleasa !"},
       {"MIBEU", "INC_PRINTREG()", "Ctrl-Y \"260002\" Enter", "Fila precedenta nu este inchisa !"},

@@ -26,7 +26,7 @@ TEST_F(IncListTest, TheSelectiveListInLeiAndInCurrency) {
   }
 }
 
-constexpr const char* kGroups = "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = {\"MIC\", \"MIB\"}\r\n";
+constexpr std::string_view kGroups = "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = {\"MIC\", \"MIB\"}\r\n";
 
 // The euro account (800.00 EUR at 4.85) revalued at the rate of the 20th
 // (4.95); with EUR listed it has its own column, else the "(...)" one.
@@ -40,13 +40,26 @@ TEST_F(IncListTest, JournalBalancesListEachJournalUnderItsGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     clear_lists();
-    set_parameters(kGroups + c.currencies);
+    set_parameters(std::string(kGroups) + c.currencies);
     EXPECT_TRUE(run("INC_SOLD()", {"Enter", kToDisk}).logical()) << seen_;
     const auto got = listings();
     ASSERT_EQ(got.size(), 1u) << seen_;
     EXPECT_EQ(got.begin()->first, "SLDJRN.LST");
     EXPECT_EQ(got.begin()->second, test::golden_in("payments/incl", c.golden, got.begin()->second));
   }
+}
+
+// The problems go to the station's error file, shown before the listing
+// of what is valid.
+TEST_F(IncListTest, JournalBalanceErrorsAreWrittenAndShownBeforeTheListing) {
+  set_parameters(std::string(kGroups.substr(0, kGroups.size() - 3)) + ", \"XYZ\"}\r\n");
+  EXPECT_TRUE(run("INC_SOLD()", {"Enter", "Esc", kToDisk}).logical()) << seen_;
+  EXPECT_TRUE(saw("SOLDURI JURNALE - LISTA DE ERORI:")) << seen_;
+  const std::string file = catalog_path(catalog_entry("tmp")) + "SLDJRN" + H_STATID() + ".TXT";
+  EXPECT_EQ(test::slurp(file), "\r\nSOLDURI JURNALE - LISTA DE ERORI:\r\n\r\n*** XYZ  -tip jurnal nedefinit !\r\n");
+  const auto got = listings();
+  ASSERT_EQ(got.size(), 1u) << seen_;
+  EXPECT_NE(got.begin()->second.find("MIBEU Banca in euro"), std::string::npos);
 }
 
 // JUR_SOLD as a script calls it: the rows of each level.
@@ -83,6 +96,10 @@ TEST_F(IncListTest, JournalBalanceProblemsBecomeErrorLines) {
   };
   const Case cases[] = {
       {"no section", "[IESIRI]\r\nX = 1\r\n", true, {"*** SOLDURI_JURNALE vid/nedefinit in Parametri!"}},
+      {"unreadable", "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = {\"MIC\",\r\n", false,
+       {"*** Citire nereusita parametru SOLDURI_JURNALE!"}},
+      {"unreadable currencies", "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = {}\r\nSOLDURI_MONEDE = 1 +\r\n", false,
+       {"*** SOLDURI_JURNALE vid/nedefinit in Parametri!", "*** Citire nereusita parametru SOLDURI_MONEDE!"}},
       {"not arrays", "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = \"MIC\"\r\n", false,
        {"*** SOLDURI_JURNALE incorect definit in Parametri!"}},
       {"bad currencies", "[INCASARI/PLATI]\r\nSOLDURI_JURNALE = {\"MIC\"}\r\nSOLDURI_MONEDE = 5\r\n", false,
