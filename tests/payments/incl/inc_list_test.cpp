@@ -70,3 +70,36 @@ TEST_F(IncListTest, SheetListingsRefuseWhatCannotPrint) {
 
 }  // namespace
 }  // namespace vd::inctest
+
+namespace vd::inctest {
+namespace {
+
+// From the register's "Listare" menu: the register of a sheet typed in
+// its form, and the selective list of the journal's records.
+TEST_F(IncListTest, TheRegistersListingMenuRunsTheListings) {
+  ASSERT_TRUE(run("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical()) << seen_;
+  struct Case {
+    const char* item;  // the keys down the pulldown
+    std::string form, listing, part;
+  };
+  const Case cases[] = {
+      {"Down Down Down Enter", "Ctrl-Y \"260001\" Enter", "R_260001.LST", "RULAJ FILA: 260001"},
+      {"Down Down Down Down Enter", "Enter", "B_260002.LST", "Avans client"},
+      {"Down Down Down Down Down Down Enter", "", "L_MIC_S.LST", "Lista - Casa in lei"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    clear_lists();
+    std::vector<std::string> steps = {"Enter", "Right Right Right Right Right Right Enter", c.item};
+    if (!c.form.empty()) steps.push_back(c.form);
+    steps.push_back(kToDisk);
+    run("OP_INC()", steps);
+    const auto got = listings();
+    ASSERT_EQ(got.size(), 1u) << seen_;
+    EXPECT_EQ(got.begin()->first, c.listing);
+    EXPECT_NE(got.begin()->second.find(c.part), std::string::npos) << got.begin()->second;
+  }
+}
+
+}  // namespace
+}  // namespace vd::inctest
