@@ -37,7 +37,7 @@ struct KeptCase {
   std::function<void(OldDocuments&)> change;
   std::vector<std::string> steps;
   std::string shown;            // "" nothing in particular
-  std::set<std::string> receipts, invoices, receipt_states, invoice_states;
+  std::set<std::string> receipts, invoices;  // of the old documents, number|state
 };
 
 class PurgeKeeps : public PurgeTest, public ::testing::WithParamInterface<KeptCase> {
@@ -75,28 +75,37 @@ void late_return(OldDocuments& o) {
                    {"NB_UPD", Value::num(0)}});
 }
 void nothing(OldDocuments&) {}
+// Five pieces still in stock, of an expenses lot.
+void expenses_lot(OldDocuments& o) {
+  o.lotm[0][3].second = Value("C");
+  o.lotm[0][4].second = Value::num(15, 3);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PurgeKeeps,
     ::testing::Values(
         // A payment dated on the date keeps the receipt and its payment;
         // the lot still goes and marks the receipt incomplete.
-        KeptCase{"payment on the date", pay_on_the_date, kAllStages, "", {"800001|VX"}, {}, {}, {}},
+        KeptCase{"payment on the date", pay_on_the_date, kAllStages, "", {"800001|VX"}, {}},
         // Collections that do not add up to what the invoice collected.
         KeptCase{"short collection", short_collection, kAllStages,
-                 "Eroare coerenta factura-incasari:       600.00 #       500.00", {}, {"700001|VX"}, {}, {}},
+                 "Eroare coerenta factura-incasari:       600.00 #       500.00", {}, {"700001|VX"}},
         // Stage 1 takes the lines of an old invoice never validated: the
         // lot's issues no longer agree with them, so lot and receipt stay.
         KeptCase{"unvalidated invoice", unvalidated_invoice, kAllStages,
-                 "Eroare coerenta lot de stoc-iesiri:      10.000 #        0.000", {"800001|V"}, {"700001|X"}, {}, {}},
+                 "Eroare coerenta lot de stoc-iesiri:      10.000 #        0.000", {"800001|V"}, {"700001|X"}},
         // A later return keeps the invoice it names.
-        KeptCase{"return after the date", late_return, kAllStages, "", {}, {"700001|VX", "700002|"}, {}, {}},
+        KeptCase{"return after the date", late_return, kAllStages, "", {}, {"700001|VX", "700002|"}},
+        // A lot with stock stays unless its kind was chosen.
+        KeptCase{"expenses lot kept", expenses_lot, kAllStages, "", {"800001|V"}, {"700001|V"}},
+        KeptCase{"expenses lot chosen", expenses_lot,
+                 {"\"150226\" Enter \"D\" Enter", "\"D\"", "\"D\"", "\"D\"", "\"D\"", "\"D\""}, "", {}, {}},
         // An empty date deletes nothing.
         KeptCase{"empty date", nothing, {"Enter Enter Enter", "\"D\"", "\"D\"", "\"D\"", "\"D\"", "\"D\""}, "",
-                 {"800001|V"}, {"700001|V"}, {}, {}},
+                 {"800001|V"}, {"700001|V"}},
         // Every stage answered "N".
         KeptCase{"stages skipped", nothing, {"\"150226\" Enter Enter Enter", "\"N\"", "\"N\"", "\"N\"", "\"N\"", "\"N\""}, "",
-                 {"800001|V"}, {"700001|V"}, {}, {}}),
+                 {"800001|V"}, {"700001|V"}}),
     [](const ::testing::TestParamInfo<KeptCase>& i) {
       std::string n = i.param.name;
       for (char& ch : n)
