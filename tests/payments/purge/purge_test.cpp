@@ -38,6 +38,7 @@ struct KeptCase {
   std::vector<std::string> steps;
   std::string shown;            // "" nothing in particular
   std::set<std::string> receipts, invoices;  // of the old documents, number|state
+  std::set<std::string> payments = {};         // the receipt's cash documents left (checked when given)
 };
 
 class PurgeKeeps : public PurgeTest, public ::testing::WithParamInterface<KeptCase> {
@@ -63,6 +64,12 @@ TEST_P(PurgeKeeps, DocumentsThatCannotGoStay) {
   for (const auto& row : live("fac", {"NRFAC", "STARE"}))
     if (row.rfind("7", 0) == 0) invoices.insert(row);
   EXPECT_EQ(invoices, c.invoices);
+  if (!c.payments.empty()) {
+    std::set<std::string> payments;
+    for (const auto& row : live("inc", {"NRFAC", "NRDOC"}))
+      if (row.rfind("800001|", 0) == 0) payments.insert(row.substr(7));
+    EXPECT_EQ(payments, c.payments);
+  }
   EXPECT_EQ(incoherences(), std::vector<std::string>{});
 }
 
@@ -75,6 +82,13 @@ void late_return(OldDocuments& o) {
                    {"NB_UPD", Value::num(0)}});
 }
 void nothing(OldDocuments&) {}
+// A customs part paid on the date itself.
+void customs_paid_on_the_date(OldDocuments& o) {
+  o.tran[0].push_back({"FURVAMA", Value("F1")});
+  o.tran[0].push_back({"VALVAMA", Value::num(100, 2)});
+  o.tran[0].push_back({"PLAVAMA", Value::num(100, 2)});
+  o.inc.push_back(old_cash("250002", kArchive, "P", "V1", "800001", "V", 100, "V  "));
+}
 // Five pieces still in stock, of an expenses lot.
 void expenses_lot(OldDocuments& o) {
   o.lotm[0][3].second = Value("C");
@@ -86,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A payment dated on the date keeps the receipt and its payment;
         // the lot still goes and marks the receipt incomplete.
-        KeptCase{"payment on the date", pay_on_the_date, kAllStages, "", {"800001|VX"}, {}},
+        KeptCase{"payment on the date", pay_on_the_date, kAllStages, "", {"800001|VX"}, {}, {"P1"}},
+        // One part's payment on the date keeps the other part's too.
+        KeptCase{"customs paid on the date", customs_paid_on_the_date, kAllStages, "", {"800001|VX"}, {}, {"P1", "V1"}},
         // Collections that do not add up to what the invoice collected.
         KeptCase{"short collection", short_collection, kAllStages,
                  "Eroare coerenta factura-incasari:       600.00 #       500.00", {}, {"700001|VX"}},
