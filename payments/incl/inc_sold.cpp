@@ -72,7 +72,7 @@ bool read_params(Params& p, std::vector<std::string>& errors) {
 }
 
 struct Journal {
-  std::string code, name, currency;
+  std::string code, name;
 };
 
 // The family's last-level journals of this application, in code order.
@@ -86,7 +86,7 @@ std::vector<Journal> family_journals(dbf::Table* tjur) {
       if (tjur->deleted() || code.rfind(kFamily, 0) != 0) continue;
       if (!app.empty() && field_text(tjur, "APLIC").find(app) == std::string::npos) continue;
       if (!TJUR_UNIVEL(code)) continue;
-      out.push_back({code, trim(field_text(tjur, "DENUM")), trim(field_text(tjur, "MONEDA"))});
+      out.push_back({code, trim(field_text(tjur, "DENUM"))});
     }
     return true;
   });
@@ -255,15 +255,15 @@ bool JUR_SOLD(const xb::Date& when, xb::Array& table, std::vector<std::string>& 
     xb::Array members;
     for (const Journal& j : journals) {
       if (!starts(j.code, g) || !has_records(inc, j.code)) continue;
+      // The currency is the balance's: a journal without one shows zeros.
       Value r = row(j.code, j.name, 3);
-      slot(r, JS_CURRENCY) = Value(j.currency);
       if (!balance_of(inc, j.code, when, r)) {
         errors.push_back("*** Indecsii fisierului " + trim(catalog_user_name(catalog_entry("inc"))) + " distrusi !");
         continue;
       }
       revalue(r, when);
       add_to(group, r);
-      if (trim(j.code) == trim(g)) slot(group, JS_CURRENCY) = Value(j.currency);
+      if (trim(j.code) == trim(g)) slot(group, JS_CURRENCY) = slot(r, JS_CURRENCY);
       members.push_back(r);
     }
     if (members.empty()) continue;

@@ -79,6 +79,10 @@ TEST_F(IncListTest, JournalBalancesBeforeTheFirstBalanceAreEmpty) {
     std::vector<std::string> codes;
     for (const Value& r : table.arr()) codes.push_back(xb::text::trim(r.arr()[JS_CODE - 1].str()));
     EXPECT_EQ(codes, (std::vector<std::string>{"MI", "MIC", "MIC", "MIB", "MIBEU", "MIBRO"}));
+    for (const Value& r : table.arr())
+      if (r.arr()[JS_LEVEL - 1].n() == 3 && *c.sheet == 0) {
+        EXPECT_EQ(r.arr()[JS_CURRENCY - 1].str(), "");
+      }
     const Value& euro = table.arr()[4].deref();
     EXPECT_EQ(euro.arr()[JS_SHEET - 1].str(), c.sheet);
     EXPECT_DOUBLE_EQ(euro.arr()[JS_LEI - 1].n(), c.lei);
