@@ -103,3 +103,31 @@ TEST_F(IncListTest, TheRegistersListingMenuRunsTheListings) {
 
 }  // namespace
 }  // namespace vd::inctest
+
+namespace vd::inctest {
+namespace {
+
+std::vector<std::string>& repo_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+Value fake_repo(xb::Args& a) {
+  repo_calls().push_back(a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""));
+  return Value(true);
+}
+
+// The user report forms of the table: through X_REPO when the program has
+// it, else the message that it has not.
+TEST_F(IncListTest, UserReportFormsGoThroughTheProgramsReportTool) {
+  rt().registry().add("X_REPO", nullptr);
+  run("INC_REPO()", {"Esc"});
+  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << seen_;
+  repo_calls().clear();
+  rt().registry().add("X_REPO", fake_repo);
+  run("INC_REPO()");
+  EXPECT_EQ(repo_calls(), std::vector<std::string>{"inc INCU Incasari/Plati (uti)"});
+}
+
+}  // namespace
+}  // namespace vd::inctest
