@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-// A date after the archive date is refused in the form; Esc then leaves
-// with nothing deleted.
+// A date after the archive date, and an option other than D or N, are
+// refused in the form; Esc then leaves with nothing deleted.
 TEST_F(PurgeTest, ADateAfterTheArchiveDateIsRefused) {
   purge({"\"160226\" Enter", "Esc", "Esc"});
   EXPECT_TRUE(saw("Data trebuie sa fie <= data arhivei: 15/02/2026 !")) << seen_;
@@ -139,6 +139,10 @@ TEST_F(PurgeTest, ADateAfterTheArchiveDateIsRefused) {
   nl::set_public("DATAARHIVA", Value(xb::Date{}));
   purge({"\"020326\" Enter", "Esc", "Esc"});
   EXPECT_TRUE(saw("Data trebuie sa fie <= inceputul lunii curente: 01/03/2026 !")) << seen_;
+  // The options take D or N only.
+  purge({"Enter \"X\"", "Esc", "Esc"});
+  EXPECT_TRUE(saw("Valoare eronata, tastati: D sau N")) << seen_;
+  EXPECT_EQ(live("tran", {"NRTRAN"}).count("800001"), 1u);
 }
 
 }  // namespace
