@@ -163,6 +163,22 @@ class PurgeTest : public reftest::ConsoleDbTest {
     return out;
   }
 
+  // The phases of the event log's purge entries, oldest first.
+  static std::string log_phases() {
+    std::string out;
+    EXPECT_TRUE(H_USEALIAS("hlog", Value(), "S"));
+    dbf::Table* t = areas().table(areas().area_of("hlog"));
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value text, phase, op;
+      (void)t->get("SD03", &text);
+      (void)t->get("SD02", &phase);
+      (void)t->get("SD01", &op);
+      if (text.is_string() && xb::text::trim(text.str()) == "Stergeri documente") out += op.str() + phase.str();
+    }
+    H_CLOSEALIAS("hlog");
+    return out;
+  }
+
   static std::vector<std::string> split(const std::string& row) {
     std::vector<std::string> parts;
     size_t at = 0;

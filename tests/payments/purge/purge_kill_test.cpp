@@ -49,6 +49,8 @@ TEST_F(PurgeTest, AStationKilledDuringAPurgeIsRolledBack) {
   for (size_t i = 0; i < tables.size(); ++i) EXPECT_EQ(dump(dir_, *tables[i]), before[i]) << tables[i]->file;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
   EXPECT_EQ(incoherences(), std::vector<std::string>{});
+  // The purge's log entry stays open: it never finished.
+  EXPECT_EQ(log_phases(), "O<");
 }
 
 }  // namespace

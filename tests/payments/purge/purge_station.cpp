@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "documents/functions.h"
+#include "framework/data/hlog.h"
 #include "framework/data/netlib_util.h"
 #include "goods/catalog/functions.h"
 #include "goods/stock/functions.h"
@@ -33,7 +34,7 @@ bool shows(con::VirtualBackend& vb, const std::string& text) {
 }
 
 void pause_here() {
-  for (const char* alias : {"tran", "lotm", "fac", "facr", "inc"})
+  for (const char* alias : {"tran", "lotm", "fac", "facr", "inc", "hlog"})
     if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
   std::cout << "PAUSED " << ::getpid() << std::endl;
   for (;;) ::pause();
@@ -50,6 +51,7 @@ int purge(const std::string& dir) {
     if (!steps.empty()) steps.erase(steps.begin());
   });
   vd::reftest::start_program(dir);
+  vd::H_LOGSTATE(true);
   xb::Registry& r = rt().registry();
   vd::register_documents_functions(r);
   vd::register_taxes_functions(r);

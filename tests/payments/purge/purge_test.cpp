@@ -16,6 +16,7 @@ TEST_F(PurgeTest, EveryStageDeletesWhatIsSettledAndKeepsEachJournalsLastBalance)
                            "Stergere documente terminata"})
     EXPECT_TRUE(saw(part)) << part << "\n" << seen_;
   EXPECT_EQ(incoherences(), std::vector<std::string>{});
+  EXPECT_EQ(log_phases(), "O>");
   // The receipt, its lot and payment, the invoice, its line and collection
   // are gone; of the cash desk's old records only the last balance stays.
   EXPECT_EQ(live("tran", {"NRTRAN"}).count("800001"), 0u);
