@@ -1,6 +1,7 @@
 // A station killed with SIGKILL in the middle of a purge (four stages done,
 // the fifth asked) leaves its journal behind; the next start's roll-back
-// gives back the five tables as they were before the purge.
+// gives back the five tables as they were before the purge.  A station
+// working meanwhile keeps the purge out.
 #include <signal.h>
 
 #include "tests/payments/purge/purge_fixture.h"
@@ -51,6 +52,21 @@ TEST_F(PurgeTest, AStationKilledDuringAPurgeIsRolledBack) {
   EXPECT_EQ(incoherences(), std::vector<std::string>{});
   // The purge's log entry stays open: it never finished.
   EXPECT_EQ(log_phases(), "O<");
+}
+
+// Another station working in the cash documents: the purge cannot have
+// its tables to itself and does nothing.
+TEST_F(PurgeTest, ThePurgeWaitsForNoOtherStation) {
+  vdtest::ChildProcess station(PURGE_STATION, {dir_, "hold"});
+  ASSERT_TRUE(station.started());
+  ASSERT_EQ(station.read_line(), std::optional<std::string>("HOLDING"));
+  const std::vector<std::string> before = dump(dir_, schema::tran());
+  purge({"\"150226\" Enter Enter Enter"});
+  EXPECT_TRUE(saw("EXCLUSIV")) << seen_;
+  EXPECT_FALSE(saw("ETAPA 1.")) << seen_;
+  EXPECT_EQ(dump(dir_, schema::tran()), before);
+  station.say("done");
+  EXPECT_EQ(station.finish(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // it runs the purge with the date 15/02/2026 and confirms the first four
 // stages; when the fifth one's question shows, it puts what the run wrote
 // on disk, answers "PAUSED <pid>" and waits to be killed.
+//
+// With "hold" after the directory it only works in the cash documents:
+// it opens them shared, answers "HOLDING" and ends when it reads a line.
 #include <signal.h>
 #include <unistd.h>
 
@@ -70,7 +73,20 @@ int purge(const std::string& dir) {
 
 }  // namespace
 
+int hold(const std::string& dir) {
+  vd::reftest::start_program(dir);
+  if (!vd::H_USEALIAS("inc", Value(), "S")) return 2;
+  std::cout << "HOLDING" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
+  if (argc > 2 && std::string(argv[2]) == "hold") {
+    con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
+    return hold(argv[1]);
+  }
   return purge(argv[1]);
 }
