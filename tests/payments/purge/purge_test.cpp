@@ -90,6 +90,17 @@ void customs_paid_on_the_date(OldDocuments& o) {
   o.tran[0].push_back({"PLAVAMA", Value::num(100, 2)});
   o.inc.push_back(old_cash("250002", kArchive, "P", "V1", "800001", "V", 100, "V  "));
 }
+// The invoice in euro: 100.00 EUR collected, booked at another rate than
+// it was invoiced; the test compares the currency.
+void euro_invoice(OldDocuments& o, double collected) {
+  o.fac[0].push_back({"MONEDA", Value("EUR")});
+  o.fac[0].push_back({"DOLINC", Value::num(100, 2)});
+  o.fac[0].push_back({"DOLPLA", Value::num(100, 2)});
+  o.inc[2].push_back({"SUMAVAL", Value::num(collected, 2)});
+  o.inc[2].push_back({"MONEDA", Value("EUR")});
+}
+void euro_paid(OldDocuments& o) { euro_invoice(o, 100); }
+void euro_short(OldDocuments& o) { euro_invoice(o, 90); }
 // Five pieces still in stock, of an expenses lot.
 void expenses_lot(OldDocuments& o) {
   o.lotm[0][3].second = Value("C");
@@ -113,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Eroare coerenta lot de stoc-iesiri:      10.000 #        0.000", {"800001|V"}, {"700001|X"}},
         // A later return keeps the invoice it names.
         KeptCase{"return after the date", late_return, kAllStages, "", {}, {"700001|VX", "700002|"}},
+        // In currency the currency amounts must agree.
+        KeptCase{"euro invoice paid", euro_paid, kAllStages, "", {}, {}},
+        KeptCase{"euro invoice short", euro_short, kAllStages,
+                 "Eroare coerenta factura-incasari:       100.00 #        90.00", {}, {"700001|VX"}},
         // A lot with stock stays unless its kind was chosen.
         KeptCase{"expenses lot kept", expenses_lot, kAllStages, "", {"800001|V"}, {"700001|V"}},
         KeptCase{"expenses lot chosen", expenses_lot,
@@ -129,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// A line of the lot whose document is missing: the lot, its receipt and
+// the invoice whose line it keeps stay, and the error names the missing
+// document.
+TEST_F(PurgeTest, ALineWithoutItsDocumentKeepsItsLot) {
+  OldDocuments o = old_documents();
+  o.facr.push_back({{"TIP", Value("FACT ")}, {"NRFAC", Value("799999")}, {"CODMAT", Value("ART1")},
+                    {"GEST", Value("01")}, {"NRTRAN", Value("800001")}, {"CANT", Value::num(0, 3)},
+                    {"NB_UPD", Value::num(0)}});
+  TearDown();
+  SetUpWith(std::move(o));
+  purge(kAllStages);
+  EXPECT_TRUE(saw("Eroare coerenta: lot de iesire fara factura")) << seen_;
+  EXPECT_TRUE(saw("Factura/doc.iesire : FACT -799999")) << seen_;
+  EXPECT_EQ(live("lotm", {"NRTRAN"}).count("800001"), 1u);
+  EXPECT_EQ(live("tran", {"NRTRAN", "STARE"}).count("800001|V"), 1u);
+  EXPECT_EQ(live("fac", {"NRFAC", "STARE"}).count("700001|V"), 1u);
+}
 
 // A date after the archive date, and an option other than D or N, are
 // refused in the form; Esc then leaves with nothing deleted.
