@@ -22,6 +22,7 @@ constexpr int kByDate = 2;
 constexpr int kCashByReference = 3;  // NRFAC+TIPFACT
 constexpr int kCashByDate = 5;
 constexpr int kIssuesBySource = 4;   // NRSEC
+constexpr int kLotsByReceipt = 4;    // NRTRAN
 constexpr const char* kReturns = "MVR  ";
 
 template <class Fn>
@@ -109,16 +110,16 @@ bool cash_test(Context& c, const Settled& s, std::vector<uint32_t>& cash, std::v
 bool purge_receipts(Context& c) {
   return each_old(c, c.tran, "DATAINT", [&c] {
     c.show(kReceipts, receipt_text(c.tran));
-    const std::string number_ = text(c.tran, "NRTRAN");
+    const std::string receipt_number = text(c.tran, "NRTRAN");
     if (TRAN_REST(number(c.tran, "VAL"), number(c.tran, "PLA")) != 0 ||
         TRAN_REST(number(c.tran, "VALDOL"), number(c.tran, "PLADOL")) != 0 ||
         TRAN_REST(number(c.tran, "VALVAMA"), number(c.tran, "PLAVAMA"), "V") != 0 ||
-        TRAN_REST(number(c.tran, "VALCHEL"), number(c.tran, "PLACHEL"), "C") != 0 || has_records(c.lotm, 4, number_))
+        TRAN_REST(number(c.tran, "VALCHEL"), number(c.tran, "PLACHEL"), "C") != 0 || has_records(c.lotm, kLotsByReceipt, receipt_number))
       return true;
     const uint32_t receipt = c.tran->recno();
-    std::vector<Settled> parts{{number_ + "F", number(c.tran, "PLADOL"), number(c.tran, "PLA"), text(c.tran, "MONEDA")}};
-    if (number(c.tran, "VALVAMA") != 0) parts.push_back({number_ + "V", 0, number(c.tran, "PLAVAMA"), ""});
-    if (number(c.tran, "VALCHEL") != 0) parts.push_back({number_ + "C", 0, number(c.tran, "PLACHEL"), ""});
+    std::vector<Settled> parts{{receipt_number + "F", number(c.tran, "PLADOL"), number(c.tran, "PLA"), text(c.tran, "MONEDA")}};
+    if (number(c.tran, "VALVAMA") != 0) parts.push_back({receipt_number + "V", 0, number(c.tran, "PLAVAMA"), ""});
+    if (number(c.tran, "VALCHEL") != 0) parts.push_back({receipt_number + "C", 0, number(c.tran, "PLACHEL"), ""});
     // Every part passes before anything goes: a receipt never loses the
     // payments of one part while it stays for another.
     std::vector<uint32_t> cash, none;
