@@ -43,13 +43,13 @@ struct RowColumn {
 };
 Columns row_columns(const std::shared_ptr<RowListing>& rows, const std::vector<RowColumn>& defs);
 
-struct PrintSpec {
+struct PrintPlan {
   std::string list_code, title;
   std::vector<std::string> header;  // page header lines (the signature header added when signed)
   bool signatures = true;
 };
 // Prints the rows through the print dialog; true when printed.
-bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const PrintSpec& spec);
+bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const PrintPlan& plan);
 
 // An amount right-aligned in width, blank when it rounds to zero.
 std::string amount(double v, size_t width, int decimals = 2);

@@ -190,10 +190,10 @@ void print_register(SheetPrint& p) {
   }
   auto rows = std::make_shared<RowListing>();
   register_rows(*rows, lay, p);
-  PrintSpec spec{"R_" + trim(p.s.number), "Fila:" + p.s.number + " din:" + p.journal,
+  PrintPlan plan{"R_" + trim(p.s.number), "Fila:" + p.s.number + " din:" + p.journal,
                  {"Registru - " + journal_name(p.journal),
                   "Nr.fila: " + p.s.number + "  " + dates_text(from, p.s.first, p.s.last, "zz/ll/aaaa")}};
-  (void)print_rows(rows, row_columns(rows, defs_of(lay)), spec);
+  (void)print_rows(rows, row_columns(rows, defs_of(lay)), plan);
 }
 
 // --- The bordereau ------------------------------------------------------------------
@@ -272,10 +272,10 @@ void print_bordereau(SheetPrint& p) {
   const Layout lay = bordereau_layout(p.currency, period);
   auto rows = std::make_shared<RowListing>();
   bordereau_rows(*rows, lay, p);
-  PrintSpec spec{"B_" + trim(p.s.number), "Fila:" + p.s.number + " din:" + p.journal,
+  PrintPlan plan{"B_" + trim(p.s.number), "Fila:" + p.s.number + " din:" + p.journal,
                  {"Borderou - " + journal_name(p.journal),
                   "Nr.: " + p.s.number + "  " + dates_text(p.s.first, p.s.first, p.s.last, "zz/ll/aa")}};
-  (void)print_rows(rows, row_columns(rows, defs_of(lay)), spec);
+  (void)print_rows(rows, row_columns(rows, defs_of(lay)), plan);
 }
 
 // The frame of both: access, the sheet asked, inc's place given back.

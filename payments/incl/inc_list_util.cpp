@@ -92,7 +92,7 @@ Value signature_lines() {
 
 }  // namespace
 
-bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const PrintSpec& spec) {
+bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const PrintPlan& plan) {
   NewPrintArgs a;
   a.columns = Value::array(std::move(cols.columns));
   a.groups = Value::array({H_NEWGROUP(Value(), Value(), constant_block(Value(true)))});
@@ -103,11 +103,11 @@ bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const Pri
     ++rows->at;
     return Value(true);
   });
-  if (spec.signatures) a.after = signature_lines();
-  Value job = H_NEWPRINT("", spec.list_code, spec.title, a);
+  if (plan.signatures) a.after = signature_lines();
+  Value job = H_NEWPRINT("", plan.list_code, plan.title, a);
   xb::Array header;
-  for (const std::string& h : spec.header) header.push_back(Value(h));
-  if (spec.signatures) header.push_back(Value(X_SEMNATURA(kSignatures, job_int(job, PJ_WIDTH), 0)));
+  for (const std::string& h : plan.header) header.push_back(Value(h));
+  if (plan.signatures) header.push_back(Value(X_SEMNATURA(kSignatures, job_int(job, PJ_WIDTH), 0)));
   job_slot(job, PJ_HEADER) = Value::array(std::move(header));
   rows->at = 0;
   return X_LIST(job, Value(), Value(), Value());

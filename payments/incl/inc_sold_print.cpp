@@ -133,8 +133,8 @@ void print_balances(const xb::Array& table, const Layout& l, const xb::Date& whe
   }
   close_group();
   rows->rows.push_back(total_row(" TOTAL: MI", all, l));
-  PrintSpec spec{"SLDJRN", "Solduri jurnale", {"Solduri jurnale la data de: " + H_DTOC(when, "zz/ll/aaaa")}, false};
-  (void)print_rows(rows, row_columns(rows, columns_of(l, when)), spec);
+  PrintPlan plan{"SLDJRN", "Solduri jurnale", {"Solduri jurnale la data de: " + H_DTOC(when, "zz/ll/aaaa")}, false};
+  (void)print_rows(rows, row_columns(rows, columns_of(l, when)), plan);
 }
 
 }  // namespace
