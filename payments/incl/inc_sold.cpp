@@ -165,6 +165,7 @@ std::string date_key(const xb::Date& d) {
 // Step 3: the journal's last balance on or before the date; false when
 // the index proved damaged.
 bool balance_of(dbf::Table* inc, const std::string& journal, const xb::Date& when, Value& r) {
+  if (when.empty()) return true;  // nothing is dated on or before no date
   return nl::keeping(inc, [&] {
     (void)inc->set_order(5);
     (void)inc->seek(Value(date_key(xb::Date{when.jd + 1})), true);
