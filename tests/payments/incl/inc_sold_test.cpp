@@ -62,6 +62,18 @@ TEST_F(IncListTest, JournalBalanceErrorsAreWrittenAndShownBeforeTheListing) {
   EXPECT_NE(got.begin()->second.find("MIBEU Banca in euro"), std::string::npos);
 }
 
+// From the family's register: "Listare selectiva" > "Solduri jurnale".
+TEST_F(IncListTest, TheFamilysListingMenuPrintsTheBalances) {
+  ASSERT_TRUE(run("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical()) << seen_;
+  set_parameters(std::string(kGroups) + "SOLDURI_MONEDE = {\"EUR\"}\r\n");
+  run("OP_INC()", {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter", "Right Right Enter", "Enter", "Enter", kToDisk});
+  EXPECT_TRUE(saw("SOLDURI JURNALE")) << seen_;
+  const auto got = listings();
+  ASSERT_EQ(got.size(), 1u) << seen_;
+  EXPECT_EQ(got.begin()->first, "SLDJRN.LST");
+  EXPECT_NE(got.begin()->second.find("TOTAL: MI"), std::string::npos) << got.begin()->second;
+}
+
 // JUR_SOLD as a script calls it: the rows of each level.
 TEST_F(IncListTest, JournalBalancesBeforeTheFirstBalanceAreEmpty) {
   set_parameters(std::string(kGroups) + "SOLDURI_MONEDE = {\"EUR\"}\r\n");
