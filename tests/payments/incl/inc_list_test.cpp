@@ -12,6 +12,14 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
   add_cash({"MIBEU", "260001", day(2026, 3, 4), "S", "SOLD ", "--------------------", 1000, 4850, "EUR"});
   // The cash desk's 260002 closed: its one document's day, no day column.
   add_cash({"MIC", "260002", day(2026, 3, 5), "S", "SOLD ", "--------------------", 0, 1450, "   "});
+  // 260003: a payment whose long explanation wraps in its column.
+  add_cash({"MIC", "260003", day(2026, 3, 6), "P", "PLN  ", "3", 0, 50.5, "   ", "V  "});
+  dbf::Table* t = inc();
+  ASSERT_TRUE(t->put("OBS1FAC", Value("Chirie depozit februarie, avans; restul")).ok());
+  ASSERT_TRUE(t->put("OBSPART", Value("Imobiliare Nord SRL")).ok());
+  ASSERT_TRUE(t->put("NRFAC", Value("P00009")).ok());
+  ASSERT_TRUE(t->commit().ok());
+  add_cash({"MIC", "260003", day(2026, 3, 6), "S", "SOLD ", "--------------------", 0, 1399.5, "   "});
   struct Case {
     const char *name, *journal, *currency, *sheet, *number, *call;
     std::string listing, golden;
@@ -21,6 +29,8 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
       {"register in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTREG()", "R_260001.LST",
        "inc_reg_mibeu_260001.lst"},
       {"register of one day", "MIC", "   ", "260002", "2", "INC_PRINTREG()", "R_260002.LST", "inc_reg_mic_260002.lst"},
+      {"register with a long explanation", "MIC", "   ", "260003", "3", "INC_PRINTREG()", "R_260003.LST",
+       "inc_reg_mic_260003.lst"},
       {"bordereau of one day", "MIC", "   ", "260002", "2", "INC_PRINTBOR()", "B_260002.LST",
        "inc_bor_mic_260002.lst"},
       {"bordereau in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTBOR()", "B_260001.LST",
