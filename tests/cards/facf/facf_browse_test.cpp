@@ -90,6 +90,20 @@ TEST_F(FacfBrowse, EmptyTableAndRefusedCriteria) {
   EXPECT_TRUE(seen("Nici un criteriu de grupare !"));
 }
 
+// "Vizualizare criterii" shows what the last extraction kept, read-only;
+// "Repeta extragerea precedenta" starts from it.
+TEST_F(FacfBrowse, StoredCriteriaShownAndRepeated) {
+  (void)after(typical(10));  // "- TVA la incasare": levels A, -, -, F
+  (void)after(Keys{"Right Right Enter", "Enter"});
+  EXPECT_TRUE(seen("Tastati orice pentru continuare"));
+  EXPECT_TRUE(seen("Nivelul 1.: A-pe conturi"));
+  EXPECT_TRUE(seen("Nivelul 4.: F-pe facturi"));
+  (void)after(Keys{"Right Right Enter", "Down Down", "Enter"});
+  EXPECT_TRUE(seen("EXTRAGERE"));
+  EXPECT_TRUE(seen("Nivelul 4.: F-pe facturi"));
+  EXPECT_TRUE(seen("Perioada       : 01/03/2025- 31/03/2025"));
+}
+
 // The row view pages through the browse; PgDn on the last row closes it.
 TEST_F(FacfBrowse, RowViewPagesThroughTheCards) {
   (void)after(typical(4));
