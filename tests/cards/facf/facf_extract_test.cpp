@@ -133,6 +133,18 @@ TEST_F(FacfTest, SupplierReceiptWithCustomsGivesTwoCards) {
   EXPECT_EQ(txt(t, "FILTRU").size(), 57u);
 }
 
+// Invoices that cannot be read abandon the run: no half-made cards stay.
+TEST_F(FacfTest, UnreadableInvoicesAbandonTheRun) {
+  documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {});
+  ASSERT_EQ(extract(Side::kClient, march("D")), facf::ExtractResult::kDone);
+  ASSERT_FALSE(rows(Side::kClient).empty());
+  H_CLOSEALIAS("fac");
+  facf::ExtractOptions o;
+  o.show_errors = false;
+  EXPECT_EQ(facf::extract(Side::kClient, march("D"), o), facf::ExtractResult::kAbandoned);
+  EXPECT_TRUE(rows(Side::kClient).empty());
+}
+
 // Esc during the run abandons it and leaves the table empty.
 TEST_F(FacfTest, EscAbandonsAndEmptiesTheTable) {
   documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {});
