@@ -208,3 +208,49 @@ TEST_F(FacfTest, SettledInvoiceWithVatStillNotDueIsListed) {
 
 }  // namespace
 }  // namespace vd::facftest
+
+namespace vd::facftest {
+namespace {
+
+// With a criterion the payments are sought per receipt: the kind asked
+// keeps its own card and payments only, and the partner and account
+// criteria narrow by prefix.
+TEST_F(FacfTest, SupplierCriteriaNarrowTheCardsAndTheirPayments) {
+  Rec r{"000001", day(2025, 3, 4), "1002", 1000};
+  r.furvama = "1001";
+  r.valvama = 200;
+  auto pay = [](const char* kind, double sum) {
+    Pay p{"MIBRO", "250001", day(2025, 3, 20), "P", "000001", sum, sum};
+    p.tipfact = kind;
+    p.tipdoc = "OP   ";
+    return p;
+  };
+  documents({}, {pay("F", 600), pay("V", 200)}, {r});
+  struct Case {
+    const char *supplier_kind, *partner, *account;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"V", "", "",
+       {"B3+|F-1001   000001V|20250228|SOLDP|0.00/0.00|0.00/0.00|0.00/0.00|R ",
+        "C1+|F-1001   000001V|20250304|NIR|200.00/0.00|0.00/0.00|0.00/0.00|R ",
+        "C1-|F-1001   000001V|20250320|OP|0.00/200.00|0.00/0.00|0.00/0.00|R ",
+        "D2 |F-1001   000001V|20250331|TSUME|200.00/200.00|0.00/0.00|0.00/0.00|R "}},
+      {"", "100", "40",
+       {"B3+|F-1002   000001F|20250228|SOLDP|0.00/0.00|0.00/0.00|0.00/0.00|RS",
+        "C1+|F-1002   000001F|20250304|NIR|1000.00/0.00|0.00/0.00|0.00/0.00|RS",
+        "C1-|F-1002   000001F|20250320|OP|0.00/600.00|0.00/0.00|0.00/0.00|RS",
+        "D2 |F-1002   000001F|20250331|TSUME|1000.00/600.00|0.00/0.00|0.00/0.00|RS"}},
+  };
+  for (const Case& c : cases) {
+    facf::Criteria k = march("D  F");
+    k.supplier_kind = c.supplier_kind;
+    k.partner_code = c.partner;
+    k.account = c.account;
+    ASSERT_EQ(extract(Side::kSupplier, k), facf::ExtractResult::kDone);
+    EXPECT_EQ(rows(Side::kSupplier), c.rows) << c.supplier_kind << c.account;
+  }
+}
+
+}  // namespace
+}  // namespace vd::facftest
