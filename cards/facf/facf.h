@@ -91,10 +91,10 @@ namespace vd::facf {
 std::string row_key(dbf::Table* t, const std::string& levels);
 // GRC_CHEIE0 (GRF_CHEIE0): the heading label of the levels ("Cont/Partener")
 // and, per level, the fields its value is made of.
-using HeadingSpec = std::vector<std::vector<std::string>>;
-HeadingSpec heading_spec(const std::string& levels, bool with_name, std::string* label);
+using HeadingFields = std::vector<std::vector<std::string>>;
+HeadingFields heading_fields(const std::string& levels, bool with_name, std::string* label);
 // GRC_CHEIE (GRF_CHEIE): the heading value of the current row.
-std::string heading_value(dbf::Table* t, const HeadingSpec& spec);
+std::string heading_value(dbf::Table* t, const HeadingFields& fields);
 
 // The criteria and levels of the side's table, read from its first row with
 // the browse filter set aside (the position kept); false when it is empty.

@@ -29,9 +29,9 @@ Value fn_fld_cheie(Args& a) {
 
 Value fn_gr_cheie0(Args& a) {
   std::string label;
-  const facf::HeadingSpec spec = facf::heading_spec(text_arg(a, 1), a[2].is_logical() && a[2].logical(), &label);
+  const facf::HeadingFields levels_fields = facf::heading_fields(text_arg(a, 1), a[2].is_logical() && a[2].logical(), &label);
   xb::Array levels;
-  for (const auto& fields : spec) {
+  for (const auto& fields : levels_fields) {
     xb::Array names;
     for (const std::string& f : fields) names.push_back(Value(f));
     levels.push_back(Value::array(std::move(names)));
@@ -43,16 +43,16 @@ Value fn_gr_cheie0(Args& a) {
 
 template <Side S>
 Value fn_gr_cheie(Args& a) {
-  facf::HeadingSpec spec;
+  facf::HeadingFields levels_fields;
   if (a[1].is_array())
     for (const Value& level : a[1].arr()) {
       std::vector<std::string> fields;
       if (level.deref().is_array())
         for (const Value& f : level.deref().arr())
           if (f.deref().is_string()) fields.push_back(f.deref().str());
-      spec.push_back(std::move(fields));
+      levels_fields.push_back(std::move(fields));
     }
-  return Value(facf::heading_value(ref::detail::table_of(facf::alias_of(S)), spec));
+  return Value(facf::heading_value(ref::detail::table_of(facf::alias_of(S)), levels_fields));
 }
 
 template <Side S>

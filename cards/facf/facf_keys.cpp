@@ -22,8 +22,8 @@ std::string row_key(dbf::Table* t, const std::string& levels) {
   return card_key(f, levels);
 }
 
-HeadingSpec heading_spec(const std::string& levels, bool with_name, std::string* label) {
-  HeadingSpec spec;
+HeadingFields heading_fields(const std::string& levels, bool with_name, std::string* label) {
+  HeadingFields levels_fields;
   std::string text;
   for (char l : levels) {
     const char* name = nullptr;
@@ -41,18 +41,18 @@ HeadingSpec heading_spec(const std::string& levels, bool with_name, std::string*
       default: continue;
     }
     text += (text.empty() ? "" : "/") + std::string(name);
-    spec.push_back(std::move(fields));
+    levels_fields.push_back(std::move(fields));
   }
   if (label) *label = text;
-  return spec;
+  return levels_fields;
 }
 
-std::string heading_value(dbf::Table* t, const HeadingSpec& spec) {
+std::string heading_value(dbf::Table* t, const HeadingFields& levels_fields) {
   std::string out;
-  for (size_t i = 0; i < spec.size(); ++i) {
+  for (size_t i = 0; i < levels_fields.size(); ++i) {
     std::string level;
-    for (size_t j = 0; j < spec[i].size(); ++j) {
-      const std::string v = xb::text::trim(text_of(t, spec[i][j]));
+    for (size_t j = 0; j < levels_fields[i].size(); ++j) {
+      const std::string v = xb::text::trim(text_of(t, levels_fields[i][j]));
       if (j > 0) level += "-";
       level += v;
     }

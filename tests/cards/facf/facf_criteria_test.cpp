@@ -107,12 +107,12 @@ TEST_F(FacfTest, KeysAndHeadingsByName) {
   EXPECT_EQ(rt().eval("FLDC_CHEIE('ADF')").str(), "4111       F-1001   000007 ");
   EXPECT_EQ(rt().eval("FLDC_CHEIE('A D F')").str(), "4111       F-1001   000007 ");
   rt().make_public("cLab");
-  rt().make_public("aSpec");
-  EXPECT_EQ(rt().eval("GRC_CHEIE0('ADF', .T., @cLab, @aSpec)").str(), "Cont/Partener/Factura");
+  rt().make_public("aFields");
+  EXPECT_EQ(rt().eval("GRC_CHEIE0('ADF', .T., @cLab, @aFields)").str(), "Cont/Partener/Factura");
   EXPECT_EQ(rt().eval("cLab").str(), "Cont/Partener/Factura");
-  EXPECT_EQ(rt().eval("GRC_CHEIE(aSpec)").str(), "4111/F-1001-ALFA COM SRL/000007-");
-  EXPECT_EQ(rt().eval("GRC_CHEIE0('E', .F., @cLab, @aSpec)").str(), "Partener");
-  EXPECT_EQ(rt().eval("GRC_CHEIE(aSpec)").str(), "F-1001");
+  EXPECT_EQ(rt().eval("GRC_CHEIE(aFields)").str(), "4111/F-1001-ALFA COM SRL/000007-");
+  EXPECT_EQ(rt().eval("GRC_CHEIE0('E', .F., @cLab, @aFields)").str(), "Partener");
+  EXPECT_EQ(rt().eval("GRC_CHEIE(aFields)").str(), "F-1001");
   EXPECT_EQ(rt().eval("FACF_SELECTIE()").str(), "01/03/25-31/03/25");
   EXPECT_EQ(rt().eval("FURF_SELECTIE()").str(), "");
 }
