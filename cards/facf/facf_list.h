@@ -86,6 +86,39 @@ struct Walk {
 };
 std::optional<Walk> walk_cards(const Side& side);
 
+// --- The printed page ------------------------------------------------------------------
+// A column of a listing: two heading lines, a width, and whether the
+// values are right-aligned amounts.
+struct Column {
+  std::string first, second;
+  int width = 0;
+};
+
+// A listing in the making: its columns (boxed headings), the lines below
+// them and where the margins are.  Lines are kept and printed at the end.
+class Sheet {
+ public:
+  explicit Sheet(std::vector<Column> columns) : columns_(std::move(columns)) {}
+  // A line of cells, one per column (padded or cut to the column's width).
+  void cells(const std::vector<std::string>& values);
+  // A free line (totals of groups, empty lines).
+  void text(const std::string& line) { lines_.push_back(line); }
+  // A group heading: repeated with " (continuare)" when its group goes on
+  // past the end of a page.  An empty heading ends the repetition.
+  void heading(const std::string& line);
+  void end_heading();
+  // A free text at the start of a line, then cells from column `from` on.
+  void label_and_cells(const std::string& label, size_t from, const std::vector<std::string>& values);
+  std::vector<std::string> heading_box() const;
+  const std::vector<std::string>& lines() const { return lines_; }
+  size_t width() const;
+  size_t offset_of(size_t column) const;
+
+ private:
+  std::vector<Column> columns_;
+  std::vector<std::string> lines_;
+};
+
 // The cards of a walk: each an opening row, its period rows and its
 // closing row, all with one key, and the next card with another key.
 // Stops at the first row that breaks that (broken set).
@@ -154,39 +187,6 @@ std::string trim(const std::string& s);
 inline constexpr const char* kStructureError = "Eroare structura fisier fise. Reluati extragerea !";
 inline constexpr const char* kStructureTotal = "Eroare de structura fisier fise !";
 inline constexpr const char* kLastLevelF = "Ultimul criteriu de grupare trebuie sa fie: pe facturi !";
-
-// --- The printed page ------------------------------------------------------------------
-// A column of a listing: two heading lines, a width, and whether the
-// values are right-aligned amounts.
-struct Column {
-  std::string first, second;
-  int width = 0;
-};
-
-// A listing in the making: its columns (boxed headings), the lines below
-// them and where the margins are.  Lines are kept and printed at the end.
-class Sheet {
- public:
-  explicit Sheet(std::vector<Column> columns) : columns_(std::move(columns)) {}
-  // A line of cells, one per column (padded or cut to the column's width).
-  void cells(const std::vector<std::string>& values);
-  // A free line (totals of groups, empty lines).
-  void text(const std::string& line) { lines_.push_back(line); }
-  // A group heading: repeated with " (continuare)" when its group goes on
-  // past the end of a page.  An empty heading ends the repetition.
-  void heading(const std::string& line);
-  void end_heading();
-  // A free text at the start of a line, then cells from column `from` on.
-  void label_and_cells(const std::string& label, size_t from, const std::vector<std::string>& values);
-  std::vector<std::string> heading_box() const;
-  const std::vector<std::string>& lines() const { return lines_; }
-  size_t width() const;
-  size_t offset_of(size_t column) const;
-
- private:
-  std::vector<Column> columns_;
-  std::vector<std::string> lines_;
-};
 
 struct ListingSpec {
   std::string code, title, heading;  // list code, job title, page title line

@@ -7,6 +7,7 @@
 #include "cards/facf/facf_list.h"
 #include "cards/facf/facf_list_listings.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "reference/rates/legal_internal.h"
 #include "ui/window/messages.h"
 

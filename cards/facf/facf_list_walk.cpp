@@ -236,7 +236,7 @@ std::string selection_text(const Side& side) {
   const std::string fn = side.prefix + "_SELECTIE";
   if (!rt.registry().find(fn)) return "";
   std::vector<Value> none;
-  Value v = rt.call(fn, none);
+  Value v = rt.call(std::string_view(fn), std::span<Value>(none));
   return v.deref().is_string() ? v.deref().str() : "";
 }
 
