@@ -165,6 +165,12 @@ class Groups {
   Cells cells_;
 };
 
+// Days of penalty of a row: from the later of its date (the day before the
+// period for opening and invoice rows) and the due date, to the later of
+// the next row's date (the calculation date without one) and the due date;
+// dates past the calculation date count as it.
+long penalty_days(const Row& r, const Row* next, const xb::Date& due, const Criteria& c, const xb::Date& when);
+
 // The browse screen the listing follows: 1 lei and currency, 2 lei,
 // 3 currency, 4 VAT data.  The browse names it in <prefix>_ECRAN; without
 // a browse it follows the currency kind of the extraction.

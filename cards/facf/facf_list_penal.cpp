@@ -53,7 +53,8 @@ Value say(int row, int col, const std::string& text) {
 // The rate and the calculation date; false on Esc.
 bool ask_penalty(const Side& side, const Criteria& c, double& rate, xb::Date& when) {
   auto s = std::make_shared<PenaltyAsk>();
-  const Value constant = COFCT(Value(side.supplier ? "P-PENALIZ-F" : "P-PENALIZ-C"), Value::num(0), 2);
+  std::string missing;
+  const Value constant = COFCT(Value(side.supplier ? "P-PENALIZ-F" : "P-PENALIZ-C"), Value::num(0), 2, &missing);
   s->rate = Value::num(constant.is_number() ? constant.n() : 0, 2);
   s->day = Value(c.end);
   const std::string range = "Interval admis: " + long_day(c.start) + " - " + long_day(c.end) + " !";
@@ -98,7 +99,9 @@ GroupLevel penalty_group(char level) {
 
 xb::Date row_day(const Row& r, bool by_doc) { return by_doc && !r.opening() ? r.doc_date : r.date; }
 
-long days_of(const Row& r, const Row* next, const xb::Date& due, const Criteria& c, const xb::Date& when) {
+}  // namespace
+
+long penalty_days(const Row& r, const Row* next, const xb::Date& due, const Criteria& c, const xb::Date& when) {
   auto cap = [&](xb::Date d) { return d.empty() || d > when ? when : d; };
   const xb::Date next_day = cap(next ? row_day(*next, c.by_doc_date) : when);
   const int32_t until = std::max(next_day.jd, due.jd);
@@ -106,6 +109,8 @@ long days_of(const Row& r, const Row* next, const xb::Date& due, const Criteria&
                                                    : std::max(cap(row_day(r, c.by_doc_date)).jd, due.jd);
   return std::max<long>(0, until - from);
 }
+
+namespace {
 
 bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, const xb::Date& when) {
   const Criteria& c = w.criteria;
@@ -141,7 +146,7 @@ bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, con
       const double inv = r.opening() ? r.lei_inv - r.lei_paid : r.lei_inv, paid = r.opening() ? 0 : r.lei_paid;
       groups.add({inv, paid, r.lei_inv - r.lei_paid, 0});
       const double balance = xb::round_decimal(groups.innermost()[kBal], 2);
-      const long days = balance == 0 ? 0 : days_of(r, i + 1 < rows.size() ? rows[i + 1] : nullptr, due, c, when);
+      const long days = balance == 0 ? 0 : penalty_days(r, i + 1 < rows.size() ? rows[i + 1] : nullptr, due, c, when);
       const double per_day = xb::round_decimal(balance * rate / 100, 2);
       const double pen = xb::round_decimal(static_cast<double>(days) * per_day, 2);
       groups.add({0, 0, 0, pen});

@@ -45,6 +45,11 @@ void print_line(const Value& job, const std::string& line) {
 void Sheet::cells(const std::vector<std::string>& values) { label_and_cells("", 0, values); }
 
 void Sheet::label_and_cells(const std::string& label, size_t from, const std::vector<std::string>& values) {
+  // A label wider than the columns before the cells gets a line of its own.
+  if (label.size() > offset_of(from)) {
+    lines_.push_back(label);
+    return label_and_cells("", from, values);
+  }
   std::string line = fit(label, static_cast<int>(offset_of(from)));
   for (size_t i = 0; i < values.size() && from + i < columns_.size(); ++i)
     line += fit(values[i], columns_[from + i].width) + " ";

@@ -112,9 +112,13 @@ bool FACF_PROV() {
   Criteria crit;
   std::vector<Selected> cards = all_cards(side, &crit);
   if (cards.empty()) return false;
-  if (!SR_TDOC(std::string("MIOL ") + "PRV  ")) {
-    H_MESERR("Tip document PRV absent !", 0);
-    return false;
+  {
+    nl::AreaRestore area;
+    AliasGuard open({"tjur", "tdoc"});
+    if (!open.ok() || !SR_TDOC(std::string("MIOL ") + "PRV  ")) {
+      H_MESERR("Tip document PRV absent !", 0);
+      return false;
+    }
   }
   RunTexts texts;
   texts.box_title = "CALCUL PROVIZIOANE FACTURI";

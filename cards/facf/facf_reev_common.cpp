@@ -273,6 +273,9 @@ bool run_period_end(const Side& side, const RunTexts& texts,
   }
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   xb::Runtime::current().make_private("X_OPER", Value("O"));
+  nl::AreaRestore kept_area;
+  AliasGuard open({"inc", side.supplier ? "tran" : "fac", "tjur", "tdoc", "csch", "cf", "funi"});
+  if (!open.ok()) return false;
   if (!access_for(side.alias) || !access_for("inc")) return false;
   nl::AreaRestore area;
   RunLocks locks(side);

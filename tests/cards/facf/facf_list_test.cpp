@@ -1,0 +1,163 @@
+// The partner-card listings over cards written as an extraction leaves
+// them: the row list, the cards, the balance, the overdue balance and the
+// penalties against their golden text; a broken card structure; the
+// layout parameter; and the penalty days and overdue intervals by case.
+#include "cards/facf/facf_list.h"
+#include "cards/facf/facf_list_listings.h"
+#include "tests/cards/facf/facf_list_fixture.h"
+
+namespace vd::facftest {
+namespace {
+
+const xb::Date kStart = day(2030, 1, 1), kEnd = day(2030, 1, 31);
+
+// Three invoice cards of two clients: one from before the period partly
+// collected, one invoiced and settled in the period, one not yet due.
+std::vector<CardSpec> client_cards() {
+  CardSpec a;
+  a.partner = "0000001";
+  a.name = "ALFA SRL";
+  a.number = "000101";
+  a.due = day(2029, 12, 25);
+  a.open_lei = 1000;
+  a.moves = {{"C1-", day(2030, 1, 10), 400, 0, 0, 0, "MIC  ", "300001", "CH 1"}};
+  CardSpec b = a;
+  b.number = "000120";
+  b.due = day(2030, 1, 20);
+  b.open_lei = 0;
+  b.moves = {{"C1+", day(2030, 1, 5), 500, 0, 80, 0, "", "", "FA 120"},
+             {"C1-", day(2030, 1, 25), 500, 0, 0, 0, "MIC  ", "300002", "CH 2"}};
+  CardSpec c;
+  c.partner = "0000002";
+  c.name = "BETA SA";
+  c.number = "000130";
+  c.due = day(2030, 2, 14);
+  c.moves = {{"C1+", day(2030, 1, 15), 300, 0, 0, 0, "", "", "FA 130"}};
+  return {a, b, c};
+}
+
+class ListingTest : public FacfListTest {
+ protected:
+  void SetUp() override {
+    FacfListTest::SetUp();
+    for (const CardSpec& c : client_cards()) add_card("facf", c, filter(kStart, kEnd, 'L'), kStart, kEnd);
+    dbf::Table* funi = open_table("funi");
+    ASSERT_NE(funi, nullptr);
+    for (auto [lo, hi] : std::vector<std::pair<double, double>>{{0, 30}, {31, 60}, {61, 99999}})
+      put_row(funi, {{"COD", Value("INT-NEINC")}, {"ARGI", Value::num(lo, 2)}, {"ARGS", Value::num(hi, 2)},
+                     {"CFIX", Value::num(1, 2)}});
+    ASSERT_TRUE(funi->unlock().ok());
+    ASSERT_TRUE(open_table("facf") != nullptr);
+  }
+};
+
+struct GoldenCase {
+  const char* call;
+  const char* golden;
+  std::vector<std::string> form;  // keys before the print dialog
+};
+
+TEST_F(ListingTest, ListingsMatchTheirGoldenText) {
+  const GoldenCase cases[] = {
+      {"FACF_PRINT()", "facf_print.lst", {}},
+      {"FACF_FISA()", "facf_fisa.lst", {}},
+      {"FACF_FISA('T')", "facf_fisa_tva.lst", {}},
+      {"FACF_BALANTA()", "facf_balanta.lst", {}},
+      {"FACF_BALPLREST()", "facf_balplrest.lst", {}},
+      {"FACF_PENAL()", "facf_penal.lst", {"Enter", "Enter"}},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::string got = print(c.call, c.form);
+    EXPECT_EQ(visible(got), visible(test::golden_in("cards/facf", c.golden, got)));
+  }
+}
+
+// The balance's total and the overdue amounts: the card from December is
+// 37 days past due at the period end (second interval), the January
+// invoice is settled and the last one is not yet due.
+TEST_F(ListingTest, BalanceAndOverdueTotals) {
+  const std::string bal = print("FACF_BALANTA()");
+  EXPECT_NE(bal.find("ALFA SRL"), std::string::npos);
+  EXPECT_NE(bal.find(" TOTAL:"), std::string::npos);
+  EXPECT_NE(bal.find("900.00"), std::string::npos) << visible(bal);  // 600 + 0 + 300
+  const std::string rest = print("FACF_BALPLREST()");
+  EXPECT_NE(rest.find("31-60"), std::string::npos) << visible(rest);
+  EXPECT_NE(rest.find("din care restante:"), std::string::npos);
+}
+
+// A closing row that does not match the opening and the movement breaks
+// the structure: the message, and the total line says so.
+TEST_F(ListingTest, ABrokenCardIsAStructureError) {
+  dbf::Table* t = open_table("facf");
+  ASSERT_NE(t, nullptr);
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value k;
+    ASSERT_TRUE(t->get("TIPINR", &k).ok());
+    if (k.str() == "D2 ") {
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->put("VALFAC", Value::num(1234, 2)).ok());
+      break;
+    }
+  }
+  ASSERT_TRUE(t->unlock().ok());
+  ASSERT_TRUE(t->commit().ok());
+  const std::string bal = print("FACF_BALANTA()");
+  EXPECT_TRUE(saw("Eroare structura fisier fise. Reluati extragerea !")) << tail();
+  EXPECT_NE(bal.find("Eroare de structura fisier fise !"), std::string::npos) << visible(bal);
+  EXPECT_EQ(bal.find(" TOTAL:"), std::string::npos);
+}
+
+// Overdue and penalties need the invoice as last level.
+TEST_F(ListingTest, OverdueAndPenaltiesNeedInvoiceCards) {
+  dbf::Table* t = open_table("facf");
+  ASSERT_NE(t, nullptr);
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->put("GRUPARE", Value("A E  ")).ok());
+  }
+  ASSERT_TRUE(t->unlock().ok());
+  ASSERT_TRUE(t->commit().ok());
+  for (const char* call : {"FACF_BALPLREST()", "FACF_PENAL()"}) {
+    SCOPED_TRACE(call);
+    const Value r = run(call, {});
+    EXPECT_FALSE(r.is_logical() && r.logical());
+    EXPECT_TRUE(saw("Ultimul criteriu de grupare trebuie sa fie: pe facturi !")) << tail();
+  }
+}
+
+// Penalty days of one row: from the later of the row (or the day before
+// the period for opening and invoice rows) and the due date, to the later
+// of the next row (or the calculation date) and the due date.
+TEST(PenaltyDays, ByCase) {
+  facfl::Criteria c;
+  c.start = day(2030, 1, 1);
+  c.end = day(2030, 1, 31);
+  struct Case {
+    const char* name;
+    const char* kind;
+    xb::Date row, next, due, when;
+    bool has_next;
+    long days;
+  } cases[] = {
+      {"opening due before the period", "B3+", day(2029, 12, 31), day(2030, 1, 10), day(2029, 12, 25), kEnd, true, 10},
+      {"collection to calculation date", "C1-", day(2030, 1, 10), {}, day(2029, 12, 25), kEnd, false, 21},
+      {"invoice collected before due", "C1+", day(2030, 1, 5), day(2030, 1, 15), day(2030, 1, 20), kEnd, true, 0},
+      {"invoice collected after due", "C1+", day(2030, 1, 5), day(2030, 1, 25), day(2030, 1, 20), kEnd, true, 5},
+      {"not yet due", "C1+", day(2030, 1, 15), {}, day(2030, 2, 14), kEnd, false, 0},
+      {"calculation date caps the next row", "C1-", day(2030, 1, 10), day(2030, 1, 28), day(2030, 1, 1),
+       day(2030, 1, 20), true, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    facfl::Row r, n;
+    r.kind = k.kind;
+    r.date = k.row;
+    n.kind = "C1-";
+    n.date = k.next;
+    EXPECT_EQ(facfl::penalty_days(r, k.has_next ? &n : nullptr, k.due, c, k.when), k.days);
+  }
+}
+
+}  // namespace
+}  // namespace vd::facftest
