@@ -60,7 +60,7 @@ bool open_balance(double v, bool negatives) { return negatives ? xb::round_decim
 std::string sheet_of_day(const xb::Date& d) { return d.dtos().substr(2, 6); }
 
 std::string card_ref(const Side& side, const Row& r) {
-  return invoice_word(side) + trim(r.number) + "-" + trim(r.invoice_kind);
+  return invoice_word(side) + r.number + "-" + xb::text::padr(r.invoice_kind, 1);
 }
 
 bool already_revalued(const Side& side) {
@@ -83,7 +83,9 @@ void mark_revalued(const Side& side) {
   if (!t || t->field_index("REEVAL") < 0) return;
   nl::KeepOrder keep(t);
   nl::FilterLifted all(t);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) (void)t->put("REEVAL", Value("R"));
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+    if (t->lock_record().ok()) (void)t->put("REEVAL", Value("R"));
+  (void)t->unlock();
   (void)t->commit();
 }
 

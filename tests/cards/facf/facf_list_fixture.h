@@ -160,6 +160,35 @@ class FacfListTest : public vdtest::DemoE2E {
     ASSERT_TRUE(t->commit().ok());
   }
 
+  // Records of a source table, each a set of field values.
+  void add_records(const std::string& alias, const std::vector<Fields>& rows) {
+    dbf::Table* t = open_table(alias);
+    ASSERT_NE(t, nullptr) << alias;
+    for (const Fields& f : rows) put_row(t, f);
+    ASSERT_TRUE(t->unlock().ok());
+    ASSERT_TRUE(t->commit().ok());
+  }
+
+  // Empties a card table (a new extraction begins so).
+  void empty_cards(const std::string& alias) {
+    dbf::Table* t = open_table(alias);
+    ASSERT_NE(t, nullptr);
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->mark_deleted().ok());
+    }
+    ASSERT_TRUE(t->unlock().ok());
+    ASSERT_TRUE(t->commit().ok());
+  }
+
+  // The live records of a table whose field has the value.
+  std::vector<vdtest::Row> rows_where(const vd::schema::TableLayout& l, const char* field, const std::string& value) {
+    std::vector<vdtest::Row> out;
+    for (vdtest::Row& r : vdtest::stored(dir_, l))
+      if (vdtest::text_of(r, field) == value) out.push_back(std::move(r));
+    return out;
+  }
+
   void clear_listings() {
     const std::string folder = std::filesystem::path(listing_path("X")).parent_path().string();
     for (const auto& e : std::filesystem::directory_iterator(folder))
