@@ -172,8 +172,8 @@ class Groups {
 long penalty_days(const Row& r, const Row* next, const xb::Date& due, const Criteria& c, const xb::Date& when);
 
 // The browse screen the listing follows: 1 lei and currency, 2 lei,
-// 3 currency, 4 VAT data.  The browse names it in <prefix>_ECRAN; without
-// a browse it follows the currency kind of the extraction.
+// 3 currency, 4 VAT data; without a browse the one the currency kind of
+// the extraction opens on.
 int current_screen(const Side& side, const Criteria& c);
 
 // Whether the narrow layout is asked (LATIME_A4 beginning with "D");

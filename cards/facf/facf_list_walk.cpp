@@ -3,6 +3,9 @@
 // the browse shows.
 #include "cards/facf/facf_list.h"
 
+#include "cards/facf/facf.h"
+#include "cards/facf/facf_browse_internal.h"
+
 #include "framework/data/netlib_util.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/format.h"
@@ -140,19 +143,8 @@ Criteria criteria_of(const Row& first) {
 }
 
 std::string card_key(const Row& r, const std::string& levels) {
-  std::string k;
-  for (char l : levels) {
-    switch (l) {
-      case 'A': k += pad(r.account, 11); break;
-      case 'B': k += pad(r.currency, 3); break;
-      case 'C': k += pad(r.order, 12); break;
-      case 'D': k += r.partner_kind + "-" + pad(r.partner, 7); break;
-      case 'E': k += pad(r.name, 30); break;
-      case 'F': k += pad(r.number, 6) + r.invoice_kind; break;
-      default: break;
-    }
-  }
-  return k;
+  return facf::card_key({r.account, r.currency, r.order, r.partner_kind, r.partner, r.name, r.number, r.invoice_kind},
+                        levels);
 }
 
 std::string level_label(char level) {
@@ -217,8 +209,8 @@ std::optional<Walk> walk_cards(const Side& side) {
 }
 
 int current_screen(const Side& side, const Criteria& c) {
-  const Value* v = xb::Runtime::current().var(side.prefix + "_ECRAN");
-  if (v && v->deref().is_number()) return static_cast<int>(v->deref().n());
+  (void)side;
+  if (current_browse()) return facf::current_screen();
   return c.currency_kind == 'L' ? 2 : c.currency_kind == 'V' ? 3 : 1;
 }
 
@@ -232,12 +224,9 @@ std::optional<bool> narrow_layout(const Side& side) {
 }
 
 std::string selection_text(const Side& side) {
-  auto& rt = xb::Runtime::current();
-  const std::string fn = side.prefix + "_SELECTIE";
-  if (!rt.registry().find(fn)) return "";
-  std::vector<Value> none;
-  Value v = rt.call(std::string_view(fn), std::span<Value>(none));
-  return v.deref().is_string() ? v.deref().str() : "";
+  const facf::Side s = side.supplier ? facf::Side::kSupplier : facf::Side::kClient;
+  facf::Criteria c;
+  return facf::stored_criteria(s, &c) ? facf::selection_text(c, s) : std::string();
 }
 
 std::string day_text(const xb::Date& d) {
