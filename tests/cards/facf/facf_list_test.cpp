@@ -4,6 +4,8 @@
 // layout parameter; and the penalty days and overdue intervals by case.
 #include "cards/facf/facf_list.h"
 #include "cards/facf/facf_list_listings.h"
+#include "framework/data/schema.h"
+#include "framework/session/xparam.h"
 #include "tests/cards/facf/facf_list_fixture.h"
 
 namespace vd::facftest {
@@ -156,6 +158,76 @@ TEST(PenaltyDays, ByCase) {
     n.kind = "C1-";
     n.date = k.next;
     EXPECT_EQ(facfl::penalty_days(r, k.has_next ? &n : nullptr, k.due, c, k.when), k.days);
+  }
+}
+
+}  // namespace
+}  // namespace vd::facftest
+
+namespace vd::facftest {
+namespace {
+
+// Currency cards (screen 3) in both layouts, and a supplier's cards: the
+// layout parameter decides the columns, the supplier side its words.
+class CurrencyListingTest : public FacfListTest {
+ protected:
+  void SetUp() override {
+    FacfListTest::SetUp();
+    CardSpec c;
+    c.levels = "EABF";
+    c.partner = "0000003";
+    c.name = "GAMMA GMBH";
+    c.currency = "EUR";
+    c.number = "000140";
+    c.due = day(2030, 1, 30);
+    c.moves = {{"C1+", day(2030, 1, 12), 4950, 1000, 0, 0, "", "", "FA 140"},
+               {"C1-", day(2030, 1, 28), 2500, 500, 0, 0, "MIBRE", "300001", "OP 7"}};
+    add_card("facf", c, filter(kStart, kEnd, 'V'), kStart, kEnd);
+    CardSpec s;
+    s.levels = "A  F";
+    s.partner = "0000009";
+    s.name = "FURNIZOR SRL";
+    s.account = "401";
+    s.number = "000055";
+    s.invoice_kind = "F";
+    s.journal = "MR   ";
+    s.due = day(2030, 1, 5);
+    s.open_lei = 700;
+    s.moves = {{"C1-", day(2030, 1, 15), 200, 0, 0, 0, "MIC  ", "300001", "CH 9"}};
+    std::string f = filter(kStart, kEnd, 'L');
+    f.resize(57);
+    add_card("furf", s, f, kStart, kEnd);
+  }
+
+  void layout(const std::string& section, const char* value) {
+    const std::string text = "[" + section + "]\r\nLATIME_A4 = \"" + value + "\"\r\n";
+    dbf::Table* stat = open_table("stat");
+    ASSERT_NE(stat, nullptr);
+    Value counter;
+    ASSERT_TRUE(stat->go_top().ok() && stat->get("NB_UPD", &counter).ok());
+    ASSERT_EQ(xparam_save(kParamSubmemo, text, static_cast<int>(counter.n())), "");
+  }
+};
+
+TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText) {
+  const struct {
+    const char* call;
+    const char* golden;
+    const char* wide;  // the section whose layout is made wide first, or ""
+    std::vector<std::string> form;
+  } cases[] = {
+      {"FACF_FISA()", "facf_fisa_valuta.lst", "", {}},
+      {"FACF_BALANTA()", "facf_balanta_valuta.lst", "", {}},
+      {"FURF_BALPLREST()", "furf_balplrest.lst", "", {}},
+      {"FURF_PENAL()", "furf_penal.lst", "", {"Enter", "Enter"}},
+      {"FACF_PRINT()", "facf_print_valuta_lat.lst", "FISE_CLIENTI", {}},
+      {"FACF_FISA()", "facf_fisa_valuta_lat.lst", "FISE_CLIENTI", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    if (*c.wide) layout(c.wide, "NU");
+    const std::string got = print(c.call, c.form);
+    EXPECT_EQ(visible(got), visible(test::golden_in("cards/facf", c.golden, got)));
   }
 }
 
