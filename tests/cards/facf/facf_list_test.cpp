@@ -2,6 +2,10 @@
 // them: the row list, the cards, the balance, the overdue balance and the
 // penalties against their golden text; a broken card structure; the
 // layout parameter; and the penalty days and overdue intervals by case.
+#include "cards/facf/facf.h"
+#include "cards/facf/facf_browse_internal.h"
+#include "platform/xbase/text.h"
+#include "ui/browse/browse.h"
 #include "cards/facf/facf_list.h"
 #include "cards/facf/facf_list_listings.h"
 #include "framework/data/schema.h"
@@ -40,6 +44,7 @@ std::vector<CardSpec> client_cards() {
 
 class ListingTest : public FacfListTest {
  protected:
+  Value c_none_;
   void SetUp() override {
     FacfListTest::SetUp();
     for (const CardSpec& c : client_cards()) add_card("facf", c, filter(kStart, kEnd, 'L'), kStart, kEnd);
@@ -126,6 +131,33 @@ TEST_F(ListingTest, OverdueAndPenaltiesNeedInvoiceCards) {
     EXPECT_FALSE(r.is_logical() && r.logical());
     EXPECT_TRUE(saw("Ultimul criteriu de grupare trebuie sa fie: pe facturi !")) << tail();
   }
+}
+
+// Over a browse whose date column is filtered, a listing still lists whole
+// cards (the invoice-number filter, which picks cards, stays on), and the
+// date filter is back afterwards.
+TEST_F(ListingTest, ADateFilterOfTheBrowseIsSetAsideForTheListing) {
+  facf::Criteria stored;
+  ASSERT_TRUE(facf::stored_criteria(facf::Side::kClient, &stored));
+  const Value cols = facf::screen_columns(facf::Side::kClient, 2, stored);
+  const Window w = H_NEWFILEWINDOW("", 2, 0, 20, 79, Value("Fise clienti"), Value(), cols,
+                                   Value::array({Value("facf"), Value::num(1), Value::num(1), Value::num(1)}));
+  auto filter_of = [&](const std::string& heading) -> Value& {
+    for (Value& c : w.slot(W_ITEMS).deref().arr())
+      if (xb::text::trim(c.arr()[FC_HEADING - 1].str()) == heading) return c.arr()[FC_FTEXT - 1];
+    ADD_FAILURE() << heading;
+    return c_none_;
+  };
+  filter_of("Data fac.") = Value("2030.01.1");
+  filter_of("Nr.fac") = Value("000120");
+  vd::reftest::rt().make_public("X_WFILE");
+  vd::reftest::rt().assign("X_WFILE", w.value());
+  const std::string got = print("FACF_PRINT()");
+  EXPECT_NE(got.find("SOLDP 000120-"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("INC   000120-"), std::string::npos);
+  EXPECT_EQ(got.find("000101"), std::string::npos);
+  EXPECT_EQ(filter_of("Data fac.").str(), "2030.01.1");
+  EXPECT_EQ(filter_of("Nr.fac").str(), "000120");
 }
 
 // Penalty days of one row: from the later of the row (or the day before
