@@ -125,7 +125,7 @@ std::string write_document(const Side& side, const Selected& c, const Document& 
   if (!inc || !invoice) return doc.stop;
   const uint32_t existing = existing_document(c.closing, doc);
   const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
-  if (!begun || !*begun) return "Tranzactie JURMARFA neterminata ! " + doc.stop;
+  if (!begun || !*begun) return "Tranzactie JURMARFA neterminata ! Reevaluare ABANDONATA";
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   for (const dbf::Field& f : inc->fields()) xb::Runtime::current().make_private("INC_" + f.name, Value());
   bool ok = select_alias("inc");
