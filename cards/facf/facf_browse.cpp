@@ -63,7 +63,7 @@ bool run_screen(std::shared_ptr<BrowseState> s) {
   current_screen() = s->screen;
   apply_filter(s->side);
   Value columns = screen_columns(s->side, s->screen, s->stored);
-  Window browse = H_NEWFILEWINDOW("", 3, 0, rows - 2, cols - 1, {}, {}, columns,
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
                                   Value::array({Value(alias_of(s->side)), Value::num(1), Value::num(1), Value::num(1)}));
   xb::Runtime::current().assign("X_WFILE", browse.value());
   const std::string title = title_word(s->side) + xb::text::trim(screen_text(s->side, s->screen)) + "]";

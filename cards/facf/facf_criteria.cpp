@@ -156,7 +156,7 @@ Criteria typical_criteria(Side s, char kind, char letter, xb::Date working_month
   }
   c.currency_kind = kind == ' ' ? "" : std::string(1, kind);
   for (const Typical& t : typicals(s))
-    if (t.letter == letter) c.levels = xb::text::rtrim(t.levels);
+    if (t.letter == letter && t.kind == kind) c.levels = xb::text::rtrim(t.levels);
   c.by_doc_date = s == Side::kClient && letter == 'D';
   return c;
 }

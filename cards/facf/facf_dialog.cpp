@@ -103,8 +103,11 @@ void partner_items(xb::Array& it, const CellsPtr& cp, int row, const char* capti
                                                       : Value(H_BEEPKEY());
                       })));
   it.push_back(label(row, 31, "Tip firma :"));
-  it.push_back(GETNEW(row, 43, bind(cp, &c.firm), "GETN_TIPFIRMA", "@!",
-                      action([cp] { return Value(trim(text(cp->kind)) == "F"); }), {}, "",
+  // The firm type applies to firms only: for another kind it stays blank.
+  it.push_back(GETNEW(row, 43, bind(cp, &c.firm), "GETN_TIPFIRMA", "@!", {}, action([cp] {
+                        if (trim(text(cp->kind)) != "F") cp->firm = Value(std::string(10, ' '));
+                        return Value(true);
+                      }), "",
                       named("HELP_DICT", [] {
                         Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
                         return std::vector<Value>{Value::array({Value::num(5), Value(), Value::num(19), back,

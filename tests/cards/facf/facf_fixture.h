@@ -149,7 +149,13 @@ class FacfTest : public ::testing::Test {
     register_issues_functions(rt().registry());
     register_payments_functions(rt().registry());
     register_cards_functions(rt().registry());
+    rt().make_public("DATAMARFA");
+    rt().assign("DATAMARFA", Value(day(2025, 3, 1)));
     started_ = true;
+    // The chart of accounts, attached from the accounting product's
+    // database as the program attaches it at start.
+    then({});
+    EXPECT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
   }
 
   void stop() {
@@ -223,9 +229,45 @@ class FacfTest : public ::testing::Test {
     return text;
   }
 
+  std::string screen() const {
+    std::string out;
+    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
+    return out;
+  }
+
+  // Each time the program waits with the keys used up, the screen is kept
+  // and the next keys are given (Esc once they run out).
+  void then(std::vector<std::string> more, int limit = 40) {
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
+    vb_->set_idle_hook([this, pending, limit](con::VirtualBackend& vb) {
+      screens_.push_back(screen());
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < limit) vb.push_script(next);
+    });
+  }
+
+  // Runs an expression with the keys of each wait.
+  void run(std::vector<std::string> steps, const char* call) {
+    if (!started_) start();
+    screens_.clear();
+    idles_ = 0;
+    then(std::move(steps));
+    EXPECT_TRUE(rt().eval(call).logical());
+  }
+
+  // Whether a screen kept shows the text.
+  bool seen(const std::string& text) const {
+    for (const std::string& s : screens_)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+
   std::string root_, dir_;
   con::VirtualBackend* vb_ = nullptr;
   bool started_ = false;
+  std::vector<std::string> screens_;
+  int idles_ = 0;
 };
 
 }  // namespace vd::facftest

@@ -1,0 +1,117 @@
+// The partner-card browse on the virtual console: the extraction dialog
+// reached from the menu, the screen chosen after it, the menus of each
+// screen, the row view and the emptying question.
+#include "tests/cards/facf/facf_fixture.h"
+
+namespace vd::facftest {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+// Down keys from the first item of "Extragere" (the separator and the
+// heading are stepped over as one).
+std::string downs(int n) {
+  std::string k;
+  for (int i = 0; i < n; ++i) k += (k.empty() ? "" : " ") + std::string("Down");
+  return k;
+}
+const char* const kPagingHint = "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire";
+const std::string kConfirm = "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter";
+// The typical extraction reached with n Downs, confirmed as proposed.
+Keys typical(int n) { return {"Right Right Enter", downs(n), "Enter", kConfirm}; }
+
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class FacfBrowse : public FacfTest {
+ protected:
+  void SetUp() override {
+    FacfTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100},
+                                       {"MVF", "000002", day(2025, 3, 4), "F", "1002", 990, "EUR", 200}},
+                                      {}));
+  }
+  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
+  // The screen after the keys, before the Esc that leaves.
+  std::string after(const Keys& keys) {
+    run(keys, "OP_FACF()");
+    for (auto it = screens_.rbegin(); it != screens_.rend(); ++it)
+      if (it->find("Fise clienti [") != std::string::npos) return *it;
+    return "";
+  }
+};
+
+// Each typical extraction opens the browse on the screen its currency kind
+// gives, showing only the rows of that screen.
+TEST_F(FacfBrowse, TypicalExtractionsOpenOnTheScreenOfTheirCurrencyKind) {
+  struct Case {
+    int downs;
+    const char *title, *shown, *hidden;
+  };
+  const Case cases[] = {
+      {4, "Fise clienti [2. Clienti in lei]", "F-1001", "F-1002"},
+      {8, "Fise clienti [3. Clienti in valuta]", "F-1002", "F-1001"},
+      {10, "Fise clienti [1. Clienti in lei si valuta]", "F-1002", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string s = after(typical(c.downs));
+    EXPECT_NE(s.find(c.title), std::string::npos) << c.downs << "\n" << s;
+    EXPECT_NE(s.find(c.shown), std::string::npos) << c.downs << "\n" << s;
+    if (c.hidden) {
+      EXPECT_EQ(s.find(c.hidden), std::string::npos) << c.downs << "\n" << s;
+    }
+  }
+}
+
+// The VAT screen and the VAT listings need the last level F.
+TEST_F(FacfBrowse, VatScreenAndListingsOnlyWithInvoiceLevelLast) {
+  (void)after(typical(10) + Keys{"Enter"});  // "A  F", then the screens offered
+  EXPECT_TRUE(seen("4. Clienti - date TVA"));
+  (void)after(Keys{"Right Right Right Right Enter"});  // "Listare", past "Operatii"
+  EXPECT_TRUE(seen("Fise TVA la incasare"));
+  EXPECT_TRUE(seen("Balanta incasari restante"));
+  (void)after(typical(4) + Keys{"Enter"});  // "E" alone
+  EXPECT_FALSE(seen("4. Clienti - date TVA"));
+  (void)after(Keys{"Right Right Right Enter"});
+  EXPECT_TRUE(seen("Balanta clienti"));
+  EXPECT_TRUE(seen("Penalitati de intirziere"));
+  EXPECT_FALSE(seen("Fise TVA la incasare"));
+}
+
+// On an empty table the repeat, the criteria view and the row view do
+// nothing; the dialog refuses criteria without a level.
+TEST_F(FacfBrowse, EmptyTableAndRefusedCriteria) {
+  (void)after(Keys{"Right Right Enter", "Down Down", "Enter"});  // repeat
+  EXPECT_FALSE(seen("EXTRAGERE"));
+  (void)after(Keys{"Right Enter"});  // the row view
+  EXPECT_FALSE(seen("VIZUALIZARE"));
+  (void)after(Keys{"Right Right Enter", "Down", "Enter", kConfirm});  // a new extraction, no level
+  EXPECT_TRUE(seen("Nici un criteriu de grupare !"));
+}
+
+// The row view pages through the browse; PgDn on the last row closes it.
+TEST_F(FacfBrowse, RowViewPagesThroughTheCards) {
+  (void)after(typical(4));
+  run({"Right Enter", "PgDn", "PgDn"}, "OP_FACF()");
+  EXPECT_TRUE(seen("VIZUALIZARE SOLD"));
+  EXPECT_TRUE(seen("FURNIZOR: F-1001   -> ALFA COM SRL"));
+  EXPECT_TRUE(seen("FACTURA : Jur: MVF   Nr.: 000001-  Data: 03/03/2025"));
+  EXPECT_TRUE(seen("TOT.FACT: 100.00 lei"));
+  EXPECT_TRUE(seen(kPagingHint));
+}
+
+// Leaving asks whether to empty the cards: "N" keeps them for the next
+// opening, "D" empties them.
+TEST_F(FacfBrowse, LeavingAsksWhetherToEmptyTheCards) {
+  (void)after(typical(4) + Keys{"Esc", "\"N\" Enter"});
+  run({"Esc", "\"N\" Enter"}, "OP_FACF()");
+  EXPECT_TRUE(seen("F-1001"));
+  run({"Esc", "\"D\" Enter"}, "OP_FACF()");
+  run({"Esc", "\"N\" Enter"}, "OP_FACF()");
+  EXPECT_FALSE(seen("F-1001"));
+}
+
+}  // namespace
+}  // namespace vd::facftest
