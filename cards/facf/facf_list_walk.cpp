@@ -42,9 +42,18 @@ bool keeps_whole_cards(const std::string& heading, const Criteria& c) {
   return (c.has('D') || c.has('E')) && h == "Partener";
 }
 
-Window current_browse() {
+// The browse of the side's card table running now (none when the browse
+// running shows another table, or none runs).
+Window current_browse(const Side& side) {
   const Value* v = xb::Runtime::current().var("X_WFILE");
-  return Window::from(v ? v->deref() : Value());
+  const Window w = Window::from(v ? v->deref() : Value());
+  if (!w || !w.slot(W_PARAMS).deref().is_array() || w.slot(W_PARAMS).deref().arr().empty()) return {};
+  const Value& area = w.slot(W_PARAMS).deref().arr()[FP_AREA - 1].deref();
+  auto& areas = dbf::WorkAreas::of(xb::Runtime::current());
+  const int card_area = areas.area_of(side.alias);
+  if (area.is_string() && xb::text::trim(area.str()) == side.alias) return w;
+  if (area.is_number() && card_area > 0 && static_cast<int>(area.n()) == card_area) return w;
+  return {};
 }
 
 // The browse's other column filters, emptied for the walk and put back.
@@ -197,7 +206,7 @@ std::optional<Walk> walk_cards(const Side& side) {
     if (t->eof()) return std::nullopt;
     w.criteria = criteria_of(read_row(side, t));
   }
-  const Window browse = current_browse();
+  const Window browse = current_browse(side);
   FiltersAside aside(browse, w.criteria);
   (void)t->set_order(1);
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
@@ -209,8 +218,7 @@ std::optional<Walk> walk_cards(const Side& side) {
 }
 
 int current_screen(const Side& side, const Criteria& c) {
-  (void)side;
-  if (current_browse()) return facf::current_screen();
+  if (current_browse(side)) return facf::current_screen();
   return c.currency_kind == 'L' ? 2 : c.currency_kind == 'V' ? 3 : 1;
 }
 

@@ -153,6 +153,7 @@ TEST_F(ListingTest, ADateFilterOfTheBrowseIsSetAsideForTheListing) {
   vd::reftest::rt().make_public("X_WFILE");
   vd::reftest::rt().assign("X_WFILE", w.value());
   const std::string got = print("FACF_PRINT()");
+  vd::reftest::rt().assign("X_WFILE", Value());
   EXPECT_NE(got.find("SOLDP 000120-"), std::string::npos) << visible(got);
   EXPECT_NE(got.find("INC   000120-"), std::string::npos);
   EXPECT_EQ(got.find("000101"), std::string::npos);
