@@ -110,10 +110,12 @@ bool update_invoice(const Side& side, uint32_t recno, const Document& doc) {
          t->put("NB_UPD", Value::num(next_nb_upd(static_cast<int>(num(t, "NB_UPD"))))).ok();
 }
 
-void run_command(const std::string& code) {
-  if (code.empty() || !VF_GCMD(code)) return;
+// The user's command over the buffer; false when it abandoned, and the
+// document is not written then.
+bool run_command(const std::string& code) {
+  if (code.empty() || !VF_GCMD(code)) return true;
   std::string result;
-  (void)GCMD_EXEC(code, "", result);
+  return GCMD_EXEC(code, "", result);
 }
 
 }  // namespace
@@ -142,8 +144,7 @@ std::string write_document(const Side& side, const Selected& c, const Document& 
   ok = ok && update_invoice(side, invoice, doc);
   if (ok) {
     fill_buffer(side, c, doc, existing != 0);
-    run_command(doc.gcmd);
-    ok = select_alias("inc") && (existing ? inc->go_to(existing).ok() : inc->append_blank(false).ok()) && INC_WRITE();
+    ok = run_command(doc.gcmd) && select_alias("inc") && (existing ? inc->go_to(existing).ok() : inc->append_blank(false).ok()) && INC_WRITE();
   }
   if (!ok) {
     (void)H_ROLLBACKTRANSACTION();

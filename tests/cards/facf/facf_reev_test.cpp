@@ -114,6 +114,37 @@ TEST_F(RevaluationTest, MethodTwoReversesTheRevaluationOfASettledInvoice) {
   EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "VALREV2"), 0);
 }
 
+// Method 2 runs the users' command "RFACF " over the document's buffer
+// inside the document's transaction: what it sets is written; when it
+// abandons, the invoice's change is rolled back from the journal and the
+// run stops with nothing written.
+TEST_F(RevaluationTest, MethodTwosCommandRunsInsideTheDocumentsTransaction) {
+  rate(kEnd, 5.0);
+  extract(4900, 1000);
+  add_records("gcmd", {{{"COD", Value("RFACF ")}, {"NUME", Value("Reevaluare")}, {"DESCH", Value(true)},
+                        {"CMD", Value("ABANDON('A')\r\n")}}});
+  run("FACF_REEV2()", {"Left Enter"});
+  EXPECT_TRUE(documents("REVC ").empty());
+  EXPECT_TRUE(saw("Reevaluare ABANDONATA")) << tail();
+  EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "VALREV2"), 0);
+  EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "NB_UPD"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+
+  dbf::Table* cmd = open_table("gcmd");
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_TRUE(cmd->set_order(1).ok() && cmd->seek(Value("RFACF "), false).ok() && cmd->found());
+  ASSERT_TRUE(cmd->lock_record().ok());
+  ASSERT_TRUE(cmd->put("CMD", Value("INC_OBS1FAC := PADR('DIN COMANDA', 40)\r\n")).ok());
+  ASSERT_TRUE(cmd->unlock().ok() && cmd->commit().ok());
+  run("FACF_REEV2()", {"Left Enter"});
+  const auto docs = documents("REVC ");
+  ASSERT_EQ(docs.size(), 1u) << tail();
+  EXPECT_EQ(vdtest::text_of(docs[0], "OBS1FAC").substr(0, 11), "DIN COMANDA");
+  EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMAREV2"), 100);
+  EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "VALREV2"), 100);
+  EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "NB_UPD"), 1);
+}
+
 TEST_F(RevaluationTest, ARateOfThePreviousMonthStopsTheRunBeforeWriting) {
   rate(day(2029, 12, 31), 5.0);
   extract(4900, 1000);
