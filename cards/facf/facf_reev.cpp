@@ -2,8 +2,6 @@
 // the cards revalued at the period end's revaluation rate, by method 1
 // (the difference of the period added to the invoice) or method 2 (the
 // cumulative revaluation, reversed when the invoice is settled).
-#include <map>
-
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
 #include "framework/data/netlib_util.h"

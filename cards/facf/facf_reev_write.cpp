@@ -63,7 +63,7 @@ double buffer_number(const std::string& field) {
   return v && v->deref().is_number() ? v->deref().n() : 0;
 }
 
-void fill_buffer(const Side& side, const Selected& c, const Document& doc, bool existing) {
+void fill_buffer(const Selected& c, const Document& doc, bool existing) {
   const Row& r = c.closing;
   double amount = doc.amount, rev = doc.rev;
   if (existing && doc.add_existing) {
@@ -99,7 +99,6 @@ void fill_buffer(const Side& side, const Selected& c, const Document& doc, bool 
   set("OBS1FAC", Value(pad(doc.obs1, 40)));
   set("OBS2FAC", Value(pad(doc.obs2, 40)));
   set("NB_UPD", Value::num(existing ? next_nb_upd(static_cast<int>(buffer_number("NB_UPD"))) : 0));
-  (void)side;
 }
 
 bool update_invoice(const Side& side, uint32_t recno, const Document& doc) {
@@ -143,7 +142,7 @@ std::string write_document(const Side& side, const Selected& c, const Document& 
   H_WRITETRANSACTION(side.supplier ? "tran" : "fac", invoice, "E");
   ok = ok && update_invoice(side, invoice, doc);
   if (ok) {
-    fill_buffer(side, c, doc, existing != 0);
+    fill_buffer(c, doc, existing != 0);
     ok = run_command(doc.gcmd) && select_alias("inc") && (existing ? inc->go_to(existing).ok() : inc->append_blank(false).ok()) && INC_WRITE();
   }
   if (!ok) {

@@ -13,6 +13,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/session/xparam.h"
 #include "output/print/lst.h"
 #include "payments/functions.h"
 #include "platform/dbf/workareas.h"
@@ -187,6 +188,15 @@ class FacfListTest : public vdtest::DemoE2E {
     for (vdtest::Row& r : vdtest::stored(dir_, l))
       if (vdtest::text_of(r, field) == value) out.push_back(std::move(r));
     return out;
+  }
+
+  // The parameters' text of the state record replaced.
+  void parameters(const std::string& text) {
+    dbf::Table* stat = open_table("stat");
+    ASSERT_NE(stat, nullptr);
+    Value counter;
+    ASSERT_TRUE(stat->go_top().ok() && stat->get("NB_UPD", &counter).ok());
+    ASSERT_EQ(xparam_save(kParamSubmemo, text, static_cast<int>(counter.n())), "");
   }
 
   void clear_listings() {

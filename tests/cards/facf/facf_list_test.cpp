@@ -232,14 +232,6 @@ class CurrencyListingTest : public FacfListTest {
     add_card("furf", s, f, kStart, kEnd);
   }
 
-  void layout(const std::string& section, const char* value) {
-    const std::string text = "[" + section + "]\r\nLATIME_A4 = \"" + value + "\"\r\n";
-    dbf::Table* stat = open_table("stat");
-    ASSERT_NE(stat, nullptr);
-    Value counter;
-    ASSERT_TRUE(stat->go_top().ok() && stat->get("NB_UPD", &counter).ok());
-    ASSERT_EQ(xparam_save(kParamSubmemo, text, static_cast<int>(counter.n())), "");
-  }
 };
 
 TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText) {
@@ -258,7 +250,7 @@ TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
-    if (*c.wide) layout(c.wide, "NU");
+    if (*c.wide) parameters("[" + std::string(c.wide) + "]\r\nLATIME_A4 = \"NU\"\r\n");
     const std::string got = print(c.call, c.form);
     EXPECT_EQ(visible(got), visible(test::golden_in("cards/facf", c.golden, got)));
   }

@@ -7,6 +7,7 @@
 #include "cards/facf/facf_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "payments/inc/inc_schema.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/cards/facf/facf_list_fixture.h"
 
 namespace vd::facftest {
@@ -143,6 +144,52 @@ TEST_F(RevaluationTest, MethodTwosCommandRunsInsideTheDocumentsTransaction) {
   EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMAREV2"), 100);
   EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "VALREV2"), 100);
   EXPECT_DOUBLE_EQ(vdtest::number_of(invoice(), "NB_UPD"), 1);
+}
+
+// With REEV_FACT_NEGATIVE "NU" only cards owing more than nothing are
+// revalued: an over-collected invoice is left alone.
+TEST_F(RevaluationTest, NegativeBalancesOnlyWhenAllowed) {
+  rate(kEnd, 5.0);
+  extract(0, 0, 0, 0, 0, 0, 100, 480);  // collected 100 EUR more than invoiced
+  parameters("[FISE_CLIENTI]\r\nREEV_FACT_NEGATIVE = \"NU\"\r\n");
+  run("FACF_REEV1()", {"Left Enter"});
+  EXPECT_TRUE(documents("REVC ").empty());
+  parameters("[FISE_CLIENTI]\r\nREEV_FACT_NEGATIVE = \"DA\"\r\n");
+  run("FACF_REEV1()", {"Left Enter"});
+  const auto docs = documents("REVC ");
+  ASSERT_EQ(docs.size(), 1u) << tail();
+  EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMA"), -20);  // -100 x 5 + 480
+}
+
+// The supplier side revalues a euro receipt: a payment-side document
+// "REVF " and the receipt's revalued amount.
+TEST_F(RevaluationTest, ASuppliersReceiptIsRevaluedOnItsSide) {
+  rate(kEnd, 5.0);
+  add_records("tran", {{{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value("300055")}, {"DATAINT", Value(day(2030, 1, 8))},
+                        {"TIPFURN", Value("F")}, {"FURNIZOR", Value("0000009")}, {"NRDOC", Value("INV 77")},
+                        {"DATADOC", Value(day(2030, 1, 7))}, {"MONEDA", Value("EUR")}, {"VALDOL", Value::num(200, 2)},
+                        {"VAL", Value::num(990, 2)}, {"CODL", Value("F")}, {"STARE", Value("V  ")}}});
+  CardSpec c;
+  c.levels = " B F";
+  c.partner = "0000009";
+  c.name = "FURNIZOR GMBH";
+  c.account = "401";
+  c.currency = "EUR";
+  c.number = "300055";
+  c.invoice_kind = "F";
+  c.journal = "MRF  ";
+  c.moves = {{"C1+", day(2030, 1, 8), 990, 200, 0, 0, "", "", "INV 77"}};
+  std::string f = filter(kStart, kEnd, 'V');
+  f.resize(57);
+  add_card("furf", c, f, kStart, kEnd);
+  run("FURF_REEV1()", {"Left Enter"});
+  const auto docs = documents("REVF ");
+  ASSERT_EQ(docs.size(), 1u) << tail();
+  EXPECT_EQ(vdtest::text_of(docs[0], "TIPIP"), "P");
+  EXPECT_EQ(vdtest::text_of(docs[0], "NRFAC") + vdtest::text_of(docs[0], "TIPFACT"), "300055F");
+  EXPECT_EQ(vdtest::text_of(docs[0], "OBS1FAC").substr(0, 17), "INV 77-08/01/2030");
+  EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMA"), 10);
+  EXPECT_DOUBLE_EQ(vdtest::number_of(rows_where(schema::tran(), "NRTRAN", "300055").at(0), "VALREV"), 10);
 }
 
 TEST_F(RevaluationTest, ARateOfThePreviousMonthStopsTheRunBeforeWriting) {
