@@ -4,6 +4,7 @@
 // cumulative revaluation, reversed when the invoice is settled).
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
+#include "framework/data/catalog.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/xparam.h"
 #include "payments/inc/inc.h"
@@ -19,8 +20,17 @@ namespace {
 using xb::Value;
 using namespace facfl;
 
-std::string read_method(const Side& side, std::optional<std::string>& kept, bool reset) {
-  if (reset) kept.reset();
+// The method kept, with the database it was read from: another database
+// (a new run in the same process) reads its own.
+struct Kept {
+  std::optional<std::string> method;
+  std::string database;
+};
+
+std::string read_method(const Side& side, Kept& k, bool reset) {
+  std::optional<std::string>& kept = k.method;
+  if (reset || k.database != catalog_data_dir()) kept.reset();
+  k.database = catalog_data_dir();
   if (!kept) {
     const Value v = XPARAM_V(side.section, "REEV_TIP", Value("1"));
     kept = v.is_string() ? trim(v.str()) : std::string("1");
@@ -28,12 +38,12 @@ std::string read_method(const Side& side, std::optional<std::string>& kept, bool
   return *kept;
 }
 
-std::optional<std::string>& client_method() {
-  static std::optional<std::string> m;
+Kept& client_method() {
+  static Kept m;
   return m;
 }
-std::optional<std::string>& supplier_method() {
-  static std::optional<std::string> m;
+Kept& supplier_method() {
+  static Kept m;
   return m;
 }
 
