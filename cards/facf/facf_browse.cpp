@@ -99,6 +99,8 @@ void ask_emptying(Side side) {
   H_LOG(">", LogKey::kNo, text);
 }
 
+}  // namespace
+
 bool browse_cards(Side side) {
   dbf::Table* t = table_of(alias_of(side));
   if (!t || !select_alias(alias_of(side))) return false;
@@ -128,8 +130,6 @@ bool browse_cards(Side side) {
   ask_emptying(side);
   return true;
 }
-
-}  // namespace
 
 int screen_of(const Criteria& c) {
   const std::string k = xb::text::trim(c.currency_kind);

@@ -115,6 +115,35 @@ void partner_items(xb::Array& it, const CellsPtr& cp, int row, const char* capti
                       })));
 }
 
+// Account and currency kind, journal and document type.
+void document_items(xb::Array& it, const CellsPtr& cp, int row, bool client) {
+  Cells& c = *cp;
+  it.push_back(label(row, 2, client ? "Cont client    :" : "Cont furnizor  :"));
+  it.push_back(GETNEW(row, 19, bind(cp, &c.account), "GETN_CONT", "@!", {}, {}, "",
+                      named("HLP_CONT", [] { return std::vector<Value>(4); })));
+  it.push_back(label(row, 31, "Tip moneda:"));
+  it.push_back(GETNEW(row, 43, bind(cp, &c.currency), "GETN_TIPMON", "!", {},
+                      one_of(cp, &c.currency, "VL ", "Tastati: L, V sau spatiu !"), "L-lei, V-valuta, ' '-toate"));
+  ++row;
+  it.push_back(label(row, 2, client ? "Jurnal facturi :" : "Jurnal receptie:"));
+  it.push_back(GETNEW(row, 19, bind(cp, &c.journal), "GETN_NRJUR", "@!", {}, {}, "",
+                      named("HLP_TJUR", [] { return std::vector<Value>{Value(), Value(), Value(), Value(true)}; })));
+  it.push_back(label(row, 31, "Tip docum.:"));
+  it.push_back(GETNEW(row, 43, bind(cp, &c.type), "GETN_TIPDOC", "@!", {}, {}, "", named("HLP_TDOC", [cp] {
+                        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(),
+                                                  Value(trim(text(cp->journal)))};
+                      })));
+}
+
+void level_items(xb::Array& it, const CellsPtr& cp, int row) {
+  it.push_back(label(row++, 2, "CRITERII DE GRUPARE:"));
+  for (int i = 0; i < 4; ++i, ++row) {
+    it.push_back(label(row, 2, ("Nivelul " + std::to_string(i + 1) + ".:").c_str()));
+    it.push_back(GETNEW(row, 14, bind(cp, &cp->level[i]), "GETN_NIVEL" + std::to_string(i + 1), "", {},
+                        level_valid(cp, &cp->level[i]), "", level_help()));
+  }
+}
+
 Value items(const CellsPtr& cp, Side side) {
   Cells& c = *cp;
   const bool client = side == Side::kClient;
@@ -133,28 +162,8 @@ Value items(const CellsPtr& cp, Side side) {
     ++row;
   }
   partner_items(it, cp, row++, client ? "Client         :" : "Furnizor       :");
-  it.push_back(label(row, 2, client ? "Cont client    :" : "Cont furnizor  :"));
-  it.push_back(GETNEW(row, 19, bind(cp, &c.account), "GETN_CONT", "@!", {}, {}, "",
-                      named("HLP_CONT", [] { return std::vector<Value>(4); })));
-  it.push_back(label(row, 31, "Tip moneda:"));
-  it.push_back(GETNEW(row, 43, bind(cp, &c.currency), "GETN_TIPMON", "!", {},
-                      one_of(cp, &c.currency, "VL ", "Tastati: L, V sau spatiu !"), "L-lei, V-valuta, ' '-toate"));
-  ++row;
-  it.push_back(label(row, 2, client ? "Jurnal facturi :" : "Jurnal receptie:"));
-  it.push_back(GETNEW(row, 19, bind(cp, &c.journal), "GETN_NRJUR", "@!", {}, {}, "",
-                      named("HLP_TJUR", [] { return std::vector<Value>{Value(), Value(), Value(), Value(true)}; })));
-  it.push_back(label(row, 31, "Tip docum.:"));
-  it.push_back(GETNEW(row, 43, bind(cp, &c.type), "GETN_TIPDOC", "@!", {}, {}, "", named("HLP_TDOC", [cp] {
-                        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(),
-                                                  Value(trim(text(cp->journal)))};
-                      })));
-  row += 2;
-  it.push_back(label(row++, 2, "CRITERII DE GRUPARE:"));
-  for (int i = 0; i < 4; ++i, ++row) {
-    it.push_back(label(row, 2, ("Nivelul " + std::to_string(i + 1) + ".:").c_str()));
-    it.push_back(GETNEW(row, 14, bind(cp, &c.level[i]), "GETN_NIVEL" + std::to_string(i + 1), "", {},
-                        level_valid(cp, &c.level[i]), "", level_help()));
-  }
+  document_items(it, cp, row, client);
+  level_items(it, cp, row + 3);
   return Value::array(std::move(it));
 }
 

@@ -15,6 +15,10 @@ bool extraction_dialog(Side side, const std::string& mode, const std::string& ki
 // OP_FACF / OP_FURF: the tables, the checks and the browse.  Always true.
 bool open_cards(Side side, const std::string& oper);
 
+// FACF_ALL / FURF_ALL: the browse over the open card table, then the
+// question that empties it.
+bool browse_cards(Side side);
+
 // FACF_FILT / FURF_FILT: whether the current row shows on the screen chosen.
 bool row_shows(Side side);
 

@@ -100,6 +100,32 @@ void vat_check(Run& r, const Row& c) {
 
 }  // namespace
 
+// One card: its opening netted, its rows summed into the closing row, the
+// marks set; a card without opening, movement or balance is left out.
+void Run::close_card(std::vector<Row*>& card, std::vector<Row>& out) {
+  Row& o = *card.front();
+  net_opening(o);
+  progress("Fisa: " + xb::text::trim(o.key));
+  const bool opened = r2(o.dolfac) != 0 || r2(o.valfac) != 0;
+  Sums s;
+  bool movement = false;
+  for (const Row* r : card) {
+    movement = movement || r->tipinr.rfind("C1", 0) == 0;
+    if (side == Side::kSupplier || r->jurip.empty() || keeps_difference(r->jurip)) s.add(*r);
+  }
+  const Row c = closing_row(o, s, crit.end);
+  vat_check(*this, c);
+  const bool balance = r2(c.dolfac - c.dolpla) != 0 || r2(c.valfac - c.valpla) != 0 || r2(c.valtva - c.inctva) != 0;
+  if (!opened && !movement && !balance) return;
+  const std::string rs = std::string(movement ? "R" : " ") + (balance ? "S" : " ");
+  for (Row* r : card) {
+    out.push_back(std::move(*r));
+    out.back().rs = rs == "  " ? "" : rs;
+  }
+  out.push_back(c);
+  out.back().rs = rs == "  " ? "" : rs;
+}
+
 bool Run::close_cards() {
   std::vector<std::string> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) keys[i] = rows[i].key + rows[i].sort_day + rows[i].tipinr;
@@ -109,38 +135,18 @@ bool Run::close_cards() {
   std::vector<Row> out;
   out.reserve(rows.size() + openings.size());
   bool ok = true;
-  for (size_t i = 0; i < order.size() && ok;) {
-    Row& o = rows[order[i]];
-    if (o.tipinr != "B3+") {
+  std::vector<Row*> card;
+  for (size_t i = 0; i < order.size();) {
+    if (esc()) return false;
+    if (rows[order[i]].tipinr != "B3+") {
       error("Eroare secventa inregistrari !");
       ok = false;
       break;
     }
-    net_opening(o);
-    if (esc()) return false;
-    progress("Fisa: " + xb::text::trim(o.key));
-    const bool opened = r2(o.dolfac) != 0 || r2(o.valfac) != 0;
-    size_t j = i;
-    Sums s;
-    bool movement = false;
-    for (; j < order.size() && rows[order[j]].key == o.key; ++j) {
-      const Row& r = rows[order[j]];
-      movement = movement || r.tipinr.rfind("C1", 0) == 0;
-      if (side == Side::kSupplier || r.jurip.empty() || keeps_difference(r.jurip)) s.add(r);
-    }
-    const Row c = closing_row(o, s, crit.end);
-    vat_check(*this, c);
-    const bool balance = r2(c.dolfac - c.dolpla) != 0 || r2(c.valfac - c.valpla) != 0 || r2(c.valtva - c.inctva) != 0;
-    if (opened || movement || balance) {
-      const std::string rs = std::string(movement ? "R" : " ") + (balance ? "S" : " ");
-      for (size_t k = i; k < j; ++k) {
-        out.push_back(std::move(rows[order[k]]));
-        out.back().rs = rs == "  " ? "" : rs;
-      }
-      out.push_back(c);
-      out.back().rs = rs == "  " ? "" : rs;
-    }
-    i = j;
+    card.clear();
+    for (size_t j = i; j < order.size() && rows[order[j]].key == rows[order[i]].key; ++j) card.push_back(&rows[order[j]]);
+    i += card.size();
+    close_card(card, out);
   }
   rows = std::move(out);
   return ok;

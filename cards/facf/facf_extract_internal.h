@@ -91,6 +91,7 @@ class Run {
 
  private:
   Row& opening(const Doc& d);
+  void close_card(std::vector<Row*>& card, std::vector<Row>& out);
   Row period_row(const Doc& d, const char* tipinr) const;
   std::ofstream list_;
   std::unordered_map<std::string, std::unique_ptr<Doc>> partners_;

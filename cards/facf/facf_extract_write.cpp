@@ -113,6 +113,7 @@ ExtractResult extract(Side side, const Criteria& c, const ExtractOptions& o) {
   }
   (void)log_entry(side, ">", alias);
   H_MESHLP("");
+  if (result == ExtractResult::kSequenceError) H_MESERR("Eroare secventa inregistrari !");
   if (result != ExtractResult::kAbandoned && run.errors && o.show_errors)
     (void)H_VIEWFILE(error_list_path(side), side == Side::kClient ? "EXTRAGERE FISE CLIENTI" : "EXTRAGERE FISE FURNIZOR",
                      100, 66, "");

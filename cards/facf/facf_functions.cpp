@@ -66,6 +66,12 @@ Value fn_op(Args& a) {
 }
 
 template <Side S>
+Value fn_all(Args&) {
+  (void)facf::browse_cards(S);
+  return Value(true);
+}
+
+template <Side S>
 Value fn_filt(Args&) {
   return Value(facf::row_shows(S));
 }
@@ -82,6 +88,7 @@ const xb::FunctionEntry kFacfFunctions[] = {
     {"GRC_CHEIE", fn_gr_cheie<Side::kClient>},      {"GRF_CHEIE", fn_gr_cheie<Side::kSupplier>},
     {"FACF_EXTRAGE", fn_extrage<Side::kClient>},    {"FURF_EXTRAGE", fn_extrage<Side::kSupplier>},
     {"OP_FACF", fn_op<Side::kClient>},              {"OP_FURF", fn_op<Side::kSupplier>},
+    {"FACF_ALL", fn_all<Side::kClient>},            {"FURF_ALL", fn_all<Side::kSupplier>},
     {"FACF_FILT", fn_filt<Side::kClient>},          {"FURF_FILT", fn_filt<Side::kSupplier>},
     {"FACF_VIEW", fn_view<Side::kClient>},          {"FURF_VIEW", fn_view<Side::kSupplier>},
 };

@@ -111,7 +111,8 @@ int show(Side s, dbf::Table* t, bool paging) {
   H_BEGWINDOW(w);
   (void)X_REFRESH({});
   H_MESHLP(paging ? kPaging : "");
-  const int key = H_INKEY(0);
+  // With a mouse a click on the window's lower or upper zone pages too.
+  const int key = H_MPRESENT() ? X_READVWK(w, Value(paging)) : H_INKEY(0);
   H_MESHLP("");
   H_ENDWINDOW(w);
   return key;

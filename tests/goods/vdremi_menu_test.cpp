@@ -46,14 +46,15 @@ TEST_F(VdremiTest, EveryBarOpensItsPullDownWalkingRight) {
   EXPECT_FALSE(shows(r.screens, "Sfirsit program")) << "Terminare asks nothing";
 }
 
-// Items whose operation is not in the program yet do nothing: the menu
-// comes back on the same bar, and nothing is logged.  "Incasari/Plati", a
+// Items whose operation is not in the program yet do nothing, and an
+// item left at once (the supplier cards, not emptied) brings the menu back
+// too: the menu comes back on the same bar, and nothing is logged.  "Incasari/Plati", a
 // bar without items, opens the cash register on its journal pick, which
 // Esc leaves for the menu.
 TEST_F(VdremiTest, ChosenItemsThatDoNothingYetBringTheMenuBack) {
   build();
   const std::string keys =
-      "Right Down Down Enter Snap Left "             // Intrari / Fise furnizori
+      "Right Down Down Enter Wait 1.5 Esc Wait 1.5 Enter Wait 1.5 Snap Left "  // Intrari / Fise furnizori, kept
       "Right Right Right Right Right End Enter Esc Wait 1.5 Snap " // Contab. / Luna curenta, left with Esc
       "Left Enter Wait 1.5 Snap Esc Wait 1.5 Snap "  // Incasari/Plati
       "Right Right Right Right Enter";

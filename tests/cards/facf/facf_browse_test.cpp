@@ -15,7 +15,6 @@ std::string downs(int n) {
   for (int i = 0; i < n; ++i) k += (k.empty() ? "" : " ") + std::string("Down");
   return k;
 }
-const char* const kPagingHint = "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire";
 const std::string kConfirm = "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter";
 // The typical extraction reached with n Downs, confirmed as proposed.
 Keys typical(int n) { return {"Right Right Enter", downs(n), "Enter", kConfirm}; }
@@ -99,7 +98,7 @@ TEST_F(FacfBrowse, RowViewPagesThroughTheCards) {
   EXPECT_TRUE(seen("FURNIZOR: F-1001   -> ALFA COM SRL"));
   EXPECT_TRUE(seen("FACTURA : Jur: MVF   Nr.: 000001-  Data: 03/03/2025"));
   EXPECT_TRUE(seen("TOT.FACT: 100.00 lei"));
-  EXPECT_TRUE(seen(kPagingHint));
+  EXPECT_TRUE(seen("VIZUALIZARE FACTURA"));  // PgDn moved to the invoice row
 }
 
 // Leaving asks whether to empty the cards: "N" keeps them for the next

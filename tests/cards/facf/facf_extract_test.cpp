@@ -147,3 +147,52 @@ TEST_F(FacfTest, EscAbandonsAndEmptiesTheTable) {
 
 }  // namespace
 }  // namespace vd::facftest
+
+namespace vd::facftest {
+namespace {
+
+// Every document problem is a line of the error list and the extraction
+// goes on.
+TEST_F(FacfTest, SupplierDocumentProblemsGoToTheErrorList) {
+  Rec unknown{"000002", day(2025, 3, 5), "9999", 50};
+  Rec draft{"000003", day(2025, 3, 6), "1002", 70};
+  draft.state = "   ";
+  Rec unpaid{"000004", day(2025, 3, 7), "1002", 80};
+  unpaid.codl = "";
+  Rec vat{"000005", day(2025, 3, 8), "1002", 119};
+  vat.optva = "1Az";
+  vat.furvama = "1001";
+  vat.valvama = 10;
+  vat.tvavama = 2;
+  auto pay = [](const char* nr) {
+    Pay p{"MIBRO", "250001", day(2025, 3, 20), "P", nr, 10, 10};
+    p.tipfact = "F";
+    return p;
+  };
+  documents({}, {pay("000009"), pay("000003"), pay("000004")}, {unknown, draft, unpaid, vat});
+  ASSERT_EQ(extract(Side::kSupplier, march("D")), facf::ExtractResult::kDone);
+  const std::string e = error_list(Side::kSupplier);
+  for (const char* line : {"Rec:MR   /000002 furnizor inexistent: F-9999   , se include",
+                           "Fila:MIBRO/250001 receptie inexistenta: 000009, plata nu se include",
+                           "Fila:MIBRO/250001 receptie nevalidata: 000003, plata nu se include",
+                           "Fila:MIBRO/250001 receptia nu se plateste: 000004, plata nu se include",
+                           "Receptia: 000005 cu TVA la plata si cu Vama/Cheltuieli !"})
+    EXPECT_NE(e.find(line), std::string::npos) << line << "\n" << e;
+  // The unknown supplier's receipt stays, on a card without a name.
+  EXPECT_NE(joined_rows(Side::kSupplier).find("C1+|F-9999|20250305|NIR|50.00/0.00|"), std::string::npos);
+}
+
+// A fully collected invoice whose VAT on collection is not all due is
+// worth a line.
+TEST_F(FacfTest, SettledInvoiceWithVatStillNotDueIsListed) {
+  Pay pay{"MIC", "250001", day(2025, 3, 20), "I", "000010", 1190, 1190};
+  pay.tvaip = 150;
+  documents({{"MVF", "000010", day(2025, 3, 3), "F", "1001", 1190, "", 0, 190, "1Az"}}, {pay});
+  ASSERT_EQ(extract(Side::kClient, march("F")), facf::ExtractResult::kDone);
+  EXPECT_NE(error_list(Side::kClient).find("Factura: 000010 incasata integral, TVA neexigibil 40.00 != 0"),
+            std::string::npos)
+      << error_list(Side::kClient);
+}
+
+}  // namespace
+}  // namespace vd::facftest

@@ -213,6 +213,12 @@ class FacfTest : public ::testing::Test {
     return out;
   }
 
+  std::string joined_rows(facf::Side s) {
+    std::string out;
+    for (const std::string& r : rows(s)) out += r + "\n";
+    return out;
+  }
+
   static std::string txt(dbf::Table* t, const char* f) { return ref::detail::text_of(t, f); }
   static double num(dbf::Table* t, const char* f) {
     const Value v = ref::detail::field_of(t, f);
