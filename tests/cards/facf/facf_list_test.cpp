@@ -12,6 +12,8 @@
 #include "framework/session/xparam.h"
 #include "tests/cards/facf/facf_list_fixture.h"
 
+#include <sstream>
+
 namespace vd::facftest {
 namespace {
 
@@ -253,6 +255,67 @@ TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText
     if (*c.wide) parameters("[" + std::string(c.wide) + "]\r\nLATIME_A4 = \"NU\"\r\n");
     const std::string got = print(c.call, c.form);
     EXPECT_EQ(visible(got), visible(test::golden_in("cards/facf", c.golden, got)));
+  }
+}
+
+}  // namespace
+}  // namespace vd::facftest
+
+namespace vd::facftest {
+namespace {
+
+// The overdue balance of one invoice card by case: where its closing
+// balance lands among the ageing intervals (0-30, 31-60, 61- days past
+// due at the period end), partial payments and currency cards included.
+TEST_F(FacfListTest, OverdueIntervalsByCase) {
+  struct Case {
+    const char* number;
+    xb::Date due;
+    double opening, invoiced, collected;
+    const char* currency;
+    int interval;  // -1 none
+    double overdue;
+  } cases[] = {
+      {"000001", kEnd, 100, 0, 0, "", -1, 0},                       // due on the last day: not yet late
+      {"000002", day(2030, 2, 10), 0, 200, 0, "", -1, 0},           // due after the period
+      {"000003", day(2030, 1, 30), 300, 0, 0, "", 0, 300},          // one day late
+      {"000004", day(2029, 12, 17), 1000, 0, 400, "", 1, 600},      // 45 days, partly paid
+      {"000005", day(2029, 10, 23), 0, 0, 0, "", -1, 0},            // late but settled before the period
+      {"000006", day(2029, 10, 23), 500, 0, 0, "EUR", 2, 500},      // 100 days, a currency card in lei
+      {"000007", xb::Date{}, 700, 0, 0, "", -1, 0},                 // no due date
+  };
+  for (const Case& c : cases) {
+    CardSpec s;
+    s.levels = "F";
+    s.partner = "0000001";
+    s.name = "ALFA SRL";
+    s.number = c.number;
+    s.currency = c.currency;
+    s.due = c.due;
+    s.open_lei = c.opening;
+    if (c.invoiced) s.moves.push_back({"C1+", day(2030, 1, 5), c.invoiced, 0, 0, 0, "", "", "FA"});
+    if (c.collected) s.moves.push_back({"C1-", day(2030, 1, 20), c.collected, 0, 0, 0, "MIC  ", "300001", "CH"});
+    add_card("facf", s, filter(kStart, kEnd, ' '), kStart, kEnd);
+  }
+  dbf::Table* funi = open_table("funi");
+  ASSERT_NE(funi, nullptr);
+  for (auto [lo, hi] : std::vector<std::pair<double, double>>{{0, 30}, {31, 60}, {61, 99999}})
+    put_row(funi, {{"COD", Value("INT-NEINC")}, {"ARGI", Value::num(lo, 2)}, {"ARGS", Value::num(hi, 2)},
+                   {"CFIX", Value::num(1, 2)}});
+  ASSERT_TRUE(funi->unlock().ok());
+  const std::string text = print("FACF_BALPLREST()");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const size_t at = text.find(std::string(" ") + c.number + "-");
+    ASSERT_NE(at, std::string::npos) << visible(text);
+    std::istringstream line(text.substr(at, text.find('\r', at) - at));
+    std::vector<std::string> words;
+    for (std::string w; line >> w;) words.push_back(w);
+    ASSERT_GE(words.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      const double v = std::stod(words[words.size() - 3 + static_cast<size_t>(i)]);
+      EXPECT_DOUBLE_EQ(v, i == c.interval ? c.overdue : 0) << "interval " << i;
+    }
   }
 }
 
