@@ -4,6 +4,7 @@
 #include "cards/facf/facf_reev.h"
 #include "platform/xbase/runtime.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 
@@ -27,13 +28,14 @@ Value s_rest(Args&) { return Value(cards_overdue(supplier_side())); }
 Value c_penal(Args&) { return Value(cards_penalties(client_side())); }
 Value s_penal(Args&) { return Value(cards_penalties(supplier_side())); }
 
-// The user report forms of the card tables.
-Value c_repo(Args&) {
-  return ref::detail::call_named("X_REPO", {Value("facf"), Value("FACFU"), Value("Fise clienti (utilizator)")});
+// The user report forms of the card tables (the program says so when it
+// has none).
+Value user_reports(const char* alias, const char* code, const char* title) {
+  if (!function_available("X_REPO")) return Value(false);
+  return ref::detail::call_named("X_REPO", {Value(alias), Value(code), Value(title)});
 }
-Value s_repo(Args&) {
-  return ref::detail::call_named("X_REPO", {Value("furf"), Value("FURFU"), Value("Fise furnizor (utilizator)")});
-}
+Value c_repo(Args&) { return user_reports("facf", "FACFU", "Fise clienti (utilizator)"); }
+Value s_repo(Args&) { return user_reports("furf", "FURFU", "Fise furnizor (utilizator)"); }
 
 bool reset_arg(const Args& a) { return a[1].deref().is_logical() && a[1].deref().logical(); }
 Value c_reevtip(Args& a) { return Value(XF_REEVTIP(reset_arg(a))); }

@@ -117,6 +117,12 @@ TEST_F(ListingTest, ABrokenCardIsAStructureError) {
   EXPECT_EQ(bal.find(" TOTAL:"), std::string::npos);
 }
 
+// The user report forms are not in the program: "Liste utilizator" says so.
+TEST_F(ListingTest, UserReportFormsSayTheyAreNotAvailable) {
+  run("FACF_REPO()", {});
+  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
+}
+
 // Overdue and penalties need the invoice as last level.
 TEST_F(ListingTest, OverdueAndPenaltiesNeedInvoiceCards) {
   dbf::Table* t = open_table("facf");
