@@ -103,29 +103,37 @@ GroupLevel group_of(char level, bool blank_after_total) {
 
 std::string money(double v) { return amount_text(v, kAmount); }
 
+// Every whole card summed up, in order, then the groups' totals; a card
+// that breaks the structure ends the walk with the error.
+void each_card(const Walk& w, Groups& groups, const std::function<void(const Card&, const CardSums&)>& fn) {
+  bool broken = false;
+  for (const Card& c : cards_of(w, &broken)) {
+    const std::optional<CardSums> s = sum_card(c);
+    if (!s) {
+      broken = true;
+      break;
+    }
+    groups.enter(*c.opening);
+    fn(c, *s);
+  }
+  if (broken) structure_error();
+  groups.finish(broken ? kStructureTotal : " TOTAL:");
+}
+
+// A line of identifying values followed by the amounts' cells.
+std::vector<std::string> joined(std::vector<std::string> ids, std::vector<std::string> cells) {
+  for (std::string& c : cells) ids.push_back(std::move(c));
+  return ids;
+}
+
 enum BalSum : size_t { kOpenCur, kInvCur, kPaidCur, kCloseCur, kOpenLei, kInvLei, kPaidLei, kCloseLei,
                        kOpenVat, kVatInv, kVatDue, kCloseVat, kFav, kUnfav, kBalSums };
 
-bool balance_list(const Side& side, const Walk& w, int screen, bool narrow, bool vat) {
-  const bool cur = screen == 3, wide_cur = cur && !narrow;
-  const std::string& levels = w.criteria.levels;
-  const char last = w.criteria.last();
-  std::vector<Column> cols = id_columns(side, last);
-  const size_t first_amount = cols.size();
-  const std::string paid = word(side, "Incasat", "Platit");
-  if (cur) {
-    cols.insert(cols.end(), {{"Sold initial", "valuta", kAmount}, {"Facturat", "valuta", kAmount},
-                             {paid, "valuta", kAmount}, {"Sold final", "valuta", kAmount}});
-    if (wide_cur) cols.push_back({"Curs", "final", 9});
-  }
-  cols.insert(cols.end(), {{"Sold initial", "lei", kAmount}, {"Facturat", "lei", kAmount}, {paid, "lei", kAmount},
-                           {"Sold final", "lei", kAmount}});
-  if (vat) {
-    cols.insert(cols.end(), {{"TVA neexig.", "initial", kAmount}, {"TVA neexig.", "facturat", kAmount},
-                             {"TVA", "exigibil", kAmount}, {"TVA neexig.", "final", kAmount}});
-  }
-  if (wide_cur) cols.insert(cols.end(), {{"Diferente", "favorabile", kAmount}, {"Diferente", "nefavorabile", kAmount}});
-  auto cells = [=](const std::vector<double>& s, int) {
+struct BalanceLayout {
+  bool cur = false, wide_cur = false, vat = false;
+  std::vector<Column> cols;
+  size_t first_amount = 0;
+  std::vector<std::string> cells(const std::vector<double>& s) const {
     std::vector<std::string> v;
     if (cur) {
       v = {money(s[kOpenCur]), money(s[kInvCur]), money(s[kPaidCur]), money(s[kCloseCur])};
@@ -138,32 +146,51 @@ bool balance_list(const Side& side, const Walk& w, int screen, bool narrow, bool
     if (vat) v.insert(v.end(), {money(s[kOpenVat]), money(s[kVatInv]), money(s[kVatDue]), money(s[kCloseVat])});
     if (wide_cur) v.insert(v.end(), {money(s[kFav]), money(s[kUnfav])});
     return v;
-  };
-  Sheet sheet(cols);
+  }
+};
+
+BalanceLayout balance_layout(const Side& side, char last, int screen, bool narrow, bool vat) {
+  BalanceLayout l;
+  l.cur = screen == 3;
+  l.wide_cur = l.cur && !narrow;
+  l.vat = vat;
+  l.cols = id_columns(side, last);
+  l.first_amount = l.cols.size();
+  const std::string paid = word(side, "Incasat", "Platit");
+  if (l.cur) {
+    l.cols.insert(l.cols.end(), {{"Sold initial", "valuta", kAmount}, {"Facturat", "valuta", kAmount},
+                                 {paid, "valuta", kAmount}, {"Sold final", "valuta", kAmount}});
+    if (l.wide_cur) l.cols.push_back({"Curs", "final", 9});
+  }
+  l.cols.insert(l.cols.end(), {{"Sold initial", "lei", kAmount}, {"Facturat", "lei", kAmount}, {paid, "lei", kAmount},
+                               {"Sold final", "lei", kAmount}});
+  if (vat) {
+    l.cols.insert(l.cols.end(), {{"TVA neexig.", "initial", kAmount}, {"TVA neexig.", "facturat", kAmount},
+                                 {"TVA", "exigibil", kAmount}, {"TVA neexig.", "final", kAmount}});
+  }
+  if (l.wide_cur) l.cols.insert(l.cols.end(), {{"Diferente", "favorabile", kAmount}, {"Diferente", "nefavorabile", kAmount}});
+  return l;
+}
+
+bool balance_list(const Side& side, const Walk& w, int screen, bool narrow, bool vat) {
+  const std::string& levels = w.criteria.levels;
+  const char last = w.criteria.last();
+  const BalanceLayout l = balance_layout(side, last, screen, narrow, vat);
+  Sheet sheet(l.cols);
   std::vector<GroupLevel> groups_levels;
   const bool spaced = last != 'D' && last != 'E';
   for (size_t i = 0; i + 1 < levels.size(); ++i) groups_levels.push_back(group_of(levels[i], spaced));
-  Groups groups(sheet, groups_levels, kBalSums, first_amount, cells);
-  bool broken = false;
-  for (const Card& c : cards_of(w, &broken)) {
-    const std::optional<CardSums> s = sum_card(c);
-    if (!s) {
-      broken = true;
-      break;
-    }
-    groups.enter(*c.opening);
-    const std::vector<double> a = {s->open_cur, s->inv_cur,  s->paid_cur, s->close_cur, s->open_lei,
-                                   s->inv_lei,  s->paid_lei, s->close_lei, s->open_vat, s->vat_inv,
-                                   s->vat_due,  s->close_vat, s->fav,      s->unfav};
+  Groups groups(sheet, groups_levels, kBalSums, l.first_amount,
+                [&l](const std::vector<double>& s, int) { return l.cells(s); });
+  each_card(w, groups, [&](const Card& c, const CardSums& s) {
+    const std::vector<double> a = {s.open_cur, s.inv_cur,  s.paid_cur, s.close_cur, s.open_lei,
+                                   s.inv_lei,  s.paid_lei, s.close_lei, s.open_vat, s.vat_inv,
+                                   s.vat_due,  s.close_vat, s.fav,      s.unfav};
     groups.add(a);
-    std::vector<std::string> v = id_values(*c.opening, *s, last);
-    for (std::string& x : cells(a, 0)) v.push_back(std::move(x));
-    sheet.cells(v);
-  }
-  if (broken) structure_error();
-  groups.finish(broken ? kStructureTotal : " TOTAL:");
+    sheet.cells(joined(id_values(*c.opening, s, last), l.cells(a)));
+  });
   ListingSpec spec{side.supplier ? "BALF" : "BALC", word(side, "Balanta clienti", "Balanta furnizori"),
-                   word(side, "Balanta clienti", "Balanta furnizori"), {}, cur && narrow ? 2 : 10};
+                   word(side, "Balanta clienti", "Balanta furnizori"), {}, l.cur && narrow ? 2 : 10};
   return print_sheet(side, spec, sheet);
 }
 
@@ -193,31 +220,10 @@ Ageing ageing_of(const Side& side) {
 
 enum RestSum : size_t { kROpen, kRInv, kRPaid, kRClose, kRVat, kROverdue, kRFirstInterval };
 
-bool overdue_list(const Side& side, const Walk& w, bool narrow) {
-  const std::string& levels = w.criteria.levels;
-  const char id_level = levels.size() >= 2 ? levels[levels.size() - 2] : 'F';
+// The groups of the levels before F; with two levels or more only their
+// totals are printed, the innermost one by its value alone.
+std::vector<GroupLevel> overdue_groups(const std::string& levels) {
   const bool summary = levels.size() >= 2;
-  const Ageing ageing = ageing_of(side);
-  std::vector<Column> cols = id_columns(side, id_level);
-  const size_t first_amount = cols.size();
-  const std::string paid = word(side, "Incasat", "Platit");
-  cols.insert(cols.end(), {{"Sold initial", "", kAmount}, {"Facturat", "", kAmount}, {paid, "", kAmount},
-                           {"Sold final", "", kAmount}});
-  if (!narrow) cols.insert(cols.end(), {{"din care", "TVA", kAmount}, {"Sold", "restant", kAmount}});
-  const size_t first_interval = cols.size();
-  for (const legal::Interval& i : ageing.intervals) cols.push_back({ageing.heading(i), "zile", kAmount});
-  const size_t n = kRFirstInterval + ageing.intervals.size();
-  auto cells = [=](const std::vector<double>& s, int) {
-    std::vector<std::string> v = {money(s[kROpen]), money(s[kRInv]), money(s[kRPaid]), money(s[kRClose])};
-    if (!narrow) v.insert(v.end(), {money(s[kRVat]), money(s[kROverdue])});
-    for (size_t i = kRFirstInterval; i < n; ++i) v.push_back(money(s[i]));
-    return v;
-  };
-  Sheet sheet(cols);
-  if (!ageing.intervals.empty()) {
-    const size_t at = sheet.offset_of(first_interval);
-    sheet.text(std::string(at, ' ') + "din care restante:");
-  }
   std::vector<GroupLevel> gl;
   for (size_t i = 0; i + 1 < levels.size(); ++i) {
     GroupLevel g = group_of(levels[i], false);
@@ -232,37 +238,54 @@ bool overdue_list(const Side& side, const Walk& w, bool narrow) {
     }
     gl.push_back(g);
   }
-  Groups groups(sheet, gl, n, first_amount, cells);
-  groups.silent_innermost = summary;
-  bool broken = false;
-  for (const Card& c : cards_of(w, &broken)) {
-    const std::optional<CardSums> s = sum_card(c);
-    if (!s) {
-      broken = true;
-      break;
-    }
-    groups.enter(*c.opening);
-    std::vector<double> a(n, 0);
-    a[kROpen] = s->open_lei;
-    a[kRInv] = s->inv_lei;
-    a[kRPaid] = s->paid_lei;
-    a[kRClose] = s->close_lei;
-    const double base = xb::round_decimal(s->open_lei + s->inv_lei, 2);
-    a[kRVat] = base == 0 ? 0 : xb::round_decimal((s->open_vat + s->vat_inv) / base * s->close_lei, 2);
-    const double days = s->due.empty() ? 0 : static_cast<double>(w.criteria.end.jd - s->due.jd);
-    if (days > 0) {
-      a[kROverdue] = s->close_lei;
-      const int slot = ageing.slot(days);
-      if (slot >= 0) a[kRFirstInterval + static_cast<size_t>(slot)] = s->close_lei;
-    }
-    groups.add(a);
-    if (summary) continue;
-    std::vector<std::string> v = id_values(*c.opening, *s, id_level);
-    for (std::string& x : cells(a, 0)) v.push_back(std::move(x));
-    sheet.cells(v);
+  return gl;
+}
+
+// The amounts of an invoice card: balances, the VAT part of the closing
+// balance, and the overdue balance in its interval.
+std::vector<double> overdue_amounts(const CardSums& s, const xb::Date& end, const Ageing& ageing) {
+  std::vector<double> a(kRFirstInterval + ageing.intervals.size(), 0);
+  a[kROpen] = s.open_lei;
+  a[kRInv] = s.inv_lei;
+  a[kRPaid] = s.paid_lei;
+  a[kRClose] = s.close_lei;
+  const double base = xb::round_decimal(s.open_lei + s.inv_lei, 2);
+  a[kRVat] = base == 0 ? 0 : xb::round_decimal((s.open_vat + s.vat_inv) / base * s.close_lei, 2);
+  const double days = s.due.empty() ? 0 : static_cast<double>(end.jd - s.due.jd);
+  if (days > 0) {
+    a[kROverdue] = s.close_lei;
+    const int slot = ageing.slot(days);
+    if (slot >= 0) a[kRFirstInterval + static_cast<size_t>(slot)] = s.close_lei;
   }
-  if (broken) structure_error();
-  groups.finish(broken ? kStructureTotal : " TOTAL:");
+  return a;
+}
+
+bool overdue_list(const Side& side, const Walk& w, bool narrow) {
+  const std::string& levels = w.criteria.levels;
+  const char id_level = levels.size() >= 2 ? levels[levels.size() - 2] : 'F';
+  const Ageing ageing = ageing_of(side);
+  std::vector<Column> cols = id_columns(side, id_level);
+  const size_t first_amount = cols.size();
+  cols.insert(cols.end(), {{"Sold initial", "", kAmount}, {"Facturat", "", kAmount},
+                           {word(side, "Incasat", "Platit"), "", kAmount}, {"Sold final", "", kAmount}});
+  if (!narrow) cols.insert(cols.end(), {{"din care", "TVA", kAmount}, {"Sold", "restant", kAmount}});
+  const size_t first_interval = cols.size();
+  for (const legal::Interval& i : ageing.intervals) cols.push_back({ageing.heading(i), "zile", kAmount});
+  auto cells = [narrow](const std::vector<double>& s, int) {
+    std::vector<std::string> v = {money(s[kROpen]), money(s[kRInv]), money(s[kRPaid]), money(s[kRClose])};
+    if (!narrow) v.insert(v.end(), {money(s[kRVat]), money(s[kROverdue])});
+    for (size_t i = kRFirstInterval; i < s.size(); ++i) v.push_back(money(s[i]));
+    return v;
+  };
+  Sheet sheet(cols);
+  if (!ageing.intervals.empty()) sheet.text(std::string(sheet.offset_of(first_interval), ' ') + "din care restante:");
+  Groups groups(sheet, overdue_groups(levels), kRFirstInterval + ageing.intervals.size(), first_amount, cells);
+  groups.silent_innermost = levels.size() >= 2;
+  each_card(w, groups, [&](const Card& c, const CardSums& s) {
+    const std::vector<double> a = overdue_amounts(s, w.criteria.end, ageing);
+    groups.add(a);
+    if (levels.size() < 2) sheet.cells(joined(id_values(*c.opening, s, id_level), cells(a, 0)));
+  });
   ListingSpec spec{side.supplier ? "BALPF" : "BALRC", word(side, "Balanta incasari restante", "Balanta plati restante"),
                    word(side, "Balanta incasari restante", "Balanta plati restante"), {}, 10};
   return print_sheet(side, spec, sheet);
