@@ -16,63 +16,77 @@ std::string partner_ref(const Row& r) { return trim(r.partner_kind) + "-" + trim
 bool own_journal(const Row& r) { return r.opening() || r.invoice(); }
 std::string journal_of(const Row& r) { return own_journal(r) ? r.journal : r.cash_journal; }
 
-// The amounts a row brings: invoiced and collected, lei and currency.
+// The row list's columns on a screen and layout.
+struct RowLayout {
+  bool cur = false, lei = false, extra = false;
+  std::vector<Column> cols;
+  size_t first_amount = 0;
+
+  // The amounts of a row, or with totals the sums (lei invoiced, VAT, lei
+  // collected, favourable, unfavourable) in the columns that total.
+  std::vector<std::string> amounts(const Row* r, const std::vector<double>& totals) const {
+    auto sum = [&](size_t i, double v) { return r ? amount_text(v, kAmount) : amount_text(totals[i], kAmount); };
+    std::vector<std::string> v;
+    if (cur) {
+      v = {r ? r->currency : "", r ? blank_zero(r->rate, 9, 6) : "", r ? amount_text(r->cur_inv, kAmount) : "",
+           r ? amount_text(r->cur_paid, kAmount) : ""};
+    }
+    if (lei) {
+      v.push_back(sum(0, r ? r->lei_inv : 0));
+      if (!cur) v.push_back(sum(1, r ? r->vat : 0));
+      v.push_back(sum(2, r ? r->lei_paid : 0));
+    }
+    if (extra) v.insert(v.end(), {r ? blank_zero(r->pay_rate, 9, 6) : "", sum(3, r ? r->fav : 0), sum(4, r ? r->unfav : 0)});
+    return v;
+  }
+};
+
+RowLayout row_layout(const Side& side, int screen, bool narrow) {
+  RowLayout l;
+  l.cur = screen == 3;
+  l.lei = !(l.cur && narrow);
+  l.extra = l.cur && !narrow;
+  l.cols = {{"T.doc", "", 5},  {word(side, "Factura", "Receptie"), "nr-tip", 8}, {"Partener", "", 9},
+            {"Jurnal", "", 6}, {"Data", "", 8}, {"Document", "numar", 20}, {"Data", "document", 8},
+            {"Comanda", "", 12}, {"Cont", "", 11}};
+  l.first_amount = l.cols.size();
+  const std::string paid = word(side, "Incasat", "Platit");
+  if (l.cur) l.cols.insert(l.cols.end(), {{"Mon", "", 3}, {"Curs", "", 9}, {"Facturat", "valuta", kAmount}, {paid, "valuta", kAmount}});
+  if (l.lei) {
+    l.cols.push_back({"Facturat", "lei", kAmount});
+    if (!l.cur) l.cols.push_back({"TVA", "neexigibil", kAmount});
+    l.cols.push_back({paid, "lei", kAmount});
+  }
+  if (l.extra) {
+    l.cols.insert(l.cols.end(), {{"Curs", word(side, "incasare", "plata"), 9}, {"Diferente", "favorabile", kAmount},
+                                 {"Diferente", "nefavorabile", kAmount}});
+  }
+  return l;
+}
+
+// One line per opening or period row of the whole cards, and the total.
 bool rows_list(const Side& side, const Walk& w, int screen, bool narrow) {
-  const bool cur = screen == 3, lei = !(cur && narrow), extra = cur && !narrow;
-  std::vector<Column> cols = {{"T.doc", "", 5},       {word(side, "Factura", "Receptie"), "nr-tip", 8},
-                              {"Partener", "", 9},    {"Jurnal", "", 6},
-                              {"Data", "", 8},        {"Document", "numar", 20},
-                              {"Data", "document", 8}, {"Comanda", "", 12},
-                              {"Cont", "", 11}};
-  const size_t first_amount = cols.size();
-  if (cur) {
-    cols.insert(cols.end(), {{"Mon", "", 3}, {"Curs", "", 9}, {"Facturat", "valuta", kAmount},
-                             {word(side, "Incasat", "Platit"), "valuta", kAmount}});
-  }
-  if (lei) {
-    cols.push_back({"Facturat", "lei", kAmount});
-    if (!cur) cols.push_back({"TVA", "neexigibil", kAmount});
-    cols.push_back({word(side, "Incasat", "Platit"), "lei", kAmount});
-  }
-  if (extra) cols.insert(cols.end(), {{"Curs", word(side, "incasare", "plata"), 9}, {"Diferente", "favorabile", kAmount},
-                                      {"Diferente", "nefavorabile", kAmount}});
-  Sheet sheet(cols);
-  std::vector<double> totals(5, 0);  // lei invoiced, VAT, lei collected, favourable, unfavourable
+  const RowLayout l = row_layout(side, screen, narrow);
+  Sheet sheet(l.cols);
+  std::vector<double> totals(5, 0);
   bool broken = false;
   for (const Card& c : cards_of(w, &broken)) {
     std::vector<const Row*> rows{c.opening};
     rows.insert(rows.end(), c.period.begin(), c.period.end());
     for (const Row* r : rows) {
-      std::vector<std::string> v = {r->doc_type,          invoice_ref(*r), partner_ref(*r),  journal_of(*r),
-                                    day_text(r->date),    r->doc_number,   day_text(r->doc_date), r->order,
+      std::vector<std::string> v = {r->doc_type,       invoice_ref(*r), partner_ref(*r),       journal_of(*r),
+                                    day_text(r->date), r->doc_number,   day_text(r->doc_date), r->order,
                                     r->account};
-      if (cur) {
-        v.insert(v.end(), {r->currency, blank_zero(r->rate, 9, 6), amount_text(r->cur_inv, kAmount),
-                           amount_text(r->cur_paid, kAmount)});
-      }
-      if (lei) {
-        v.push_back(amount_text(r->lei_inv, kAmount));
-        if (!cur) v.push_back(amount_text(r->vat, kAmount));
-        v.push_back(amount_text(r->lei_paid, kAmount));
-      }
-      if (extra) v.insert(v.end(), {blank_zero(r->pay_rate, 9, 6), amount_text(r->fav, kAmount), amount_text(r->unfav, kAmount)});
+      for (std::string& a : l.amounts(r, totals)) v.push_back(std::move(a));
       sheet.cells(v);
       const double add[5] = {r->lei_inv, r->vat, r->lei_paid, r->fav, r->unfav};
       for (size_t i = 0; i < 5; ++i) totals[i] += add[i];
     }
   }
   if (broken) structure_error();
-  std::vector<std::string> t;
-  if (cur) t = {"", "", "", ""};
-  if (lei) {
-    t.push_back(amount_text(totals[0], kAmount));
-    if (!cur) t.push_back(amount_text(totals[1], kAmount));
-    t.push_back(amount_text(totals[2], kAmount));
-  }
-  if (extra) t.insert(t.end(), {"", amount_text(totals[3], kAmount), amount_text(totals[4], kAmount)});
-  sheet.label_and_cells(broken ? kStructureTotal : " TOTAL:", first_amount, t);
+  sheet.label_and_cells(broken ? kStructureTotal : " TOTAL:", l.first_amount, l.amounts(nullptr, totals));
   ListingSpec spec{side.prefix, word(side, "Facturi clienti/incasari", "Facturi furnizori/plati"),
-                   word(side, "Lista facturi clienti/incasari", "Lista facturi furnizori/plati"), {}, extra ? 6 : 10};
+                   word(side, "Lista facturi clienti/incasari", "Lista facturi furnizori/plati"), {}, l.extra ? 6 : 10};
   return print_sheet(side, spec, sheet);
 }
 
