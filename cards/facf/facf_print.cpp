@@ -147,26 +147,61 @@ bool skipped_opening(const Row& r, bool last_f, bool very_first) {
   return empty && (!very_first || (r.vat == 0 && r.vat_due == 0));
 }
 
+// What a row adds to its card: movement (none on opening rows, which
+// carry their net only into the balances) and the balances' changes.
+std::vector<double> row_sums(const Row& r) {
+  const bool open = r.opening();
+  std::vector<double> a(kSums, 0);
+  a[kCurInv] = open ? 0 : r.cur_inv;
+  a[kCurPaid] = open ? 0 : r.cur_paid;
+  a[kCurBal] = r.cur_inv - r.cur_paid;
+  a[kLeiInv] = open ? 0 : r.lei_inv;
+  a[kLeiPaid] = open ? 0 : r.lei_paid;
+  a[kLeiBal] = r.lei_inv - r.lei_paid;
+  a[kVat] = open ? 0 : r.vat;
+  a[kVatDue] = open ? 0 : r.vat_due;
+  a[kVatBal] = r.vat - r.vat_due;
+  a[kFav] = r.fav;
+  a[kUnfav] = r.unfav;
+  return a;
+}
+
+// A card row's line: its own movement and the card's running balances.
+std::vector<std::string> card_line(const CardLayout& l, const Row& r, std::vector<double> shown,
+                                   const std::vector<double>& run) {
+  shown[kCurBal] = run[kCurBal];
+  shown[kLeiBal] = run[kLeiBal];
+  shown[kVatBal] = run[kVatBal];
+  std::vector<std::string> v = {r.doc_type, invoice_ref(r), journal_of(r)};
+  if (!l.cur) v.push_back(own_journal(r) ? invoice_ref(r) : trim(r.sheet));
+  v.push_back(day_text(r.date));
+  v.push_back(r.doc_number);
+  if (!(l.cur && l.narrow)) {
+    v.push_back(day_text(r.doc_date));
+    v.push_back(own_journal(r) ? day_text(r.due) : std::string());
+  }
+  for (std::string& s : card_amounts(l, shown, blank_zero(r.rate, 9, 6), blank_zero(r.pay_rate, 9, 6)))
+    v.push_back(std::move(s));
+  return v;
+}
+
+std::string levels_label(const std::string& levels) {
+  std::string s;
+  for (char c : levels) s += (s.empty() ? "" : "/") + level_label(c);
+  return s;
+}
+
 bool cards_list(const Side& side, const Walk& w, int screen, bool narrow, bool vat) {
   const CardLayout l = card_layout(side, screen, narrow, vat);
   Sheet sheet(l.cols);
-  const std::string label = [&] {
-    std::string s;
-    for (char c : w.criteria.levels) {
-      const std::string part = level_label(c);
-      if (!s.empty()) s += "/";
-      s += part;
-    }
-    return s;
-  }();
   const std::string& levels = w.criteria.levels;
-  const Row* closing = nullptr;
+  const std::string label = levels_label(levels);
+  const Row* closing = nullptr;  // of the card the footer closes
   GroupLevel card{[&](const Row& r) { return card_key(r, levels); },
                   [&](const Row& r) { return " " + label + ": " + heading_value(r, levels, true); },
                   [&](const Row& r) { return " Total: " + heading_value(r, levels, true); }};
   Groups groups(sheet, {card}, kSums, l.first_amount, [&](const std::vector<double>& s, int depth) {
-    const std::string rate = depth == 0 && closing ? blank_zero(closing->rate, 9, 6) : std::string();
-    return card_amounts(l, s, rate, "");
+    return card_amounts(l, s, depth == 0 && closing ? blank_zero(closing->rate, 9, 6) : std::string(), "");
   });
   bool broken = false, first = true;
   for (const Card& c : cards_of(w, &broken)) {
@@ -176,45 +211,16 @@ bool cards_list(const Side& side, const Walk& w, int screen, bool narrow, bool v
       const bool skip = skipped_opening(*r, w.criteria.last() == 'F', first);
       first = false;
       groups.enter(*r);
-      const bool open = r->opening();
-      std::vector<double> a(kSums, 0);
-      a[kCurInv] = open ? 0 : r->cur_inv;
-      a[kCurPaid] = open ? 0 : r->cur_paid;
-      a[kCurBal] = r->cur_inv - r->cur_paid;
-      a[kLeiInv] = open ? 0 : r->lei_inv;
-      a[kLeiPaid] = open ? 0 : r->lei_paid;
-      a[kLeiBal] = r->lei_inv - r->lei_paid;
-      a[kVat] = open ? 0 : r->vat;
-      a[kVatDue] = open ? 0 : r->vat_due;
-      a[kVatBal] = r->vat - r->vat_due;
-      a[kFav] = r->fav;
-      a[kUnfav] = r->unfav;
+      const std::vector<double> a = row_sums(*r);
       groups.add(a);
-      if (skip) continue;
-      std::vector<double> shown = a;
-      const std::vector<double>& run = groups.innermost();
-      shown[kCurBal] = run[kCurBal];
-      shown[kLeiBal] = run[kLeiBal];
-      shown[kVatBal] = run[kVatBal];
-      std::vector<std::string> v = {r->doc_type, invoice_ref(*r), journal_of(*r)};
-      if (!l.cur) v.push_back(own_journal(*r) ? invoice_ref(*r) : trim(r->sheet));
-      v.push_back(day_text(r->date));
-      v.push_back(r->doc_number);
-      if (!(l.cur && narrow)) {
-        v.push_back(day_text(r->doc_date));
-        v.push_back(own_journal(*r) ? day_text(r->due) : std::string());
-      }
-      for (std::string& s : card_amounts(l, shown, blank_zero(r->rate, 9, 6), blank_zero(r->pay_rate, 9, 6)))
-        v.push_back(std::move(s));
-      sheet.cells(v);
+      if (!skip) sheet.cells(card_line(l, *r, a, groups.innermost()));
     }
     closing = c.closing;
   }
   if (broken) structure_error();
   groups.finish(broken ? kStructureTotal : " TOTAL:");
-  const int margin = !l.cur ? 10 : narrow ? 9 : 5;
   ListingSpec spec{side.supplier ? "FISEF" : "FISEC", word(side, "Fise clienti", "Fise furnizor"),
-                   word(side, "Fise clienti", "Fise furnizori"), {}, margin};
+                   word(side, "Fise clienti", "Fise furnizori"), {}, !l.cur ? 10 : narrow ? 9 : 5};
   return print_sheet(side, spec, sheet);
 }
 
