@@ -112,25 +112,55 @@ long penalty_days(const Row& r, const Row* next, const xb::Date& due, const Crit
 
 namespace {
 
-bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, const xb::Date& when) {
-  const Criteria& c = w.criteria;
-  const bool short_doc = narrow && !c.by_doc_date;
+std::vector<Column> penalty_columns(const Side& side, bool short_doc) {
   std::vector<Column> cols = {{"T.doc", "", 5}, {word(side, "Factura", "Receptie"), "nr-tip", 8}, {"Jurnal", "", 6},
                               {"Data", "", 8}, {"Document", "numar", 20}};
   if (!short_doc) cols.push_back({"Data", "document", 8});
   cols.push_back({"Data", "scadenta", 8});
-  const size_t first_amount = cols.size();
   cols.insert(cols.end(), {{"Facturat", "", kAmount}, {word(side, "Incasat", "Platit"), "", kAmount},
                            {"Sold", "", kAmount}, {"Penalitati", "/zi", 11}, {"Zile", "", 5},
                            {"Penalitati", "", kAmount}});
-  auto cells = [](const std::vector<double>& s, int) {
-    return std::vector<std::string>{blank_zero(s[kInv], kAmount), blank_zero(s[kPaid], kAmount),
-                                    amount_text(s[kBal], kAmount), "", "", amount_text(s[kPen], kAmount)};
-  };
-  Sheet sheet(cols);
+  return cols;
+}
+
+// The lines under the title: the rate and date, then the signature.
+std::vector<std::string> penalty_titles(double rate, const xb::Date& when, size_t width) {
+  std::vector<std::string> extra = {"", "Procent penalitate/zi:" + xb::str_number(rate, 5, 2) + "%" +
+                                            "    Data calcularii: " + long_day(when)};
+  const std::string signature = trim(X_SEMNATURA("I", static_cast<int>(width), 1));
+  if (!signature.empty()) extra.push_back(signature);
+  return extra;
+}
+
+// One row's line: its movement, the card's balance after it, and the
+// penalties of the days that balance stayed unpaid.
+struct PenaltyRow {
+  double inv = 0, paid = 0, balance = 0, per_day = 0, penalty = 0;
+  long days = 0;
+};
+
+std::vector<std::string> penalty_line(const Row& r, const PenaltyRow& p, bool short_doc) {
+  const bool own = r.opening() || r.invoice();
+  std::vector<std::string> v = {r.doc_type, trim(r.number) + "-" + trim(r.invoice_kind),
+                                own ? r.journal : r.cash_journal, day_text(r.date), r.doc_number};
+  if (!short_doc) v.push_back(day_text(r.doc_date));
+  v.push_back(own ? day_text(r.due) : std::string());
+  v.insert(v.end(), {blank_zero(p.inv, kAmount), blank_zero(p.paid, kAmount), amount_text(p.balance, kAmount),
+                     amount_text(p.per_day, 11), xb::str_number(static_cast<double>(p.days), 5, 0),
+                     amount_text(p.penalty, kAmount)});
+  return v;
+}
+
+bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, const xb::Date& when) {
+  const Criteria& c = w.criteria;
+  const bool short_doc = narrow && !c.by_doc_date;
+  Sheet sheet(penalty_columns(side, short_doc));
   std::vector<GroupLevel> gl;
   for (char l : c.levels) gl.push_back(penalty_group(l));
-  Groups groups(sheet, gl, kPenSums, first_amount, cells);
+  Groups groups(sheet, gl, kPenSums, short_doc ? 6 : 7, [](const std::vector<double>& s, int) {
+    return std::vector<std::string>{blank_zero(s[kInv], kAmount), blank_zero(s[kPaid], kAmount),
+                                    amount_text(s[kBal], kAmount), "", "", amount_text(s[kPen], kAmount)};
+  });
   bool broken = false, first = true;
   for (const Card& card : cards_of(w, &broken)) {
     std::vector<const Row*> rows{card.opening};
@@ -138,42 +168,29 @@ bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, con
     xb::Date due;
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& r = *rows[i];
-      const bool empty_opening = r.opening() && r.lei_inv == 0 && r.lei_paid == 0 && r.cur_inv == 0 &&
-                                 r.cur_paid == 0 && (!first || (r.vat == 0 && r.vat_due == 0));
+      const bool skip = c.last() == 'F' && r.opening() && r.lei_inv == 0 && r.lei_paid == 0 && r.cur_inv == 0 &&
+                        r.cur_paid == 0 && (!first || (r.vat == 0 && r.vat_due == 0));
       first = false;
-      if (r.opening() || r.invoice()) due = r.due.empty() ? due : r.due;
+      if ((r.opening() || r.invoice()) && !r.due.empty()) due = r.due;
       groups.enter(r);
-      const double inv = r.opening() ? r.lei_inv - r.lei_paid : r.lei_inv, paid = r.opening() ? 0 : r.lei_paid;
-      groups.add({inv, paid, r.lei_inv - r.lei_paid, 0});
-      const double balance = xb::round_decimal(groups.innermost()[kBal], 2);
-      const long days = balance == 0 ? 0 : penalty_days(r, i + 1 < rows.size() ? rows[i + 1] : nullptr, due, c, when);
-      const double per_day = xb::round_decimal(balance * rate / 100, 2);
-      const double pen = xb::round_decimal(static_cast<double>(days) * per_day, 2);
-      groups.add({0, 0, 0, pen});
-      if (empty_opening && c.last() == 'F') continue;
-      std::vector<std::string> v = {r.doc_type, trim(r.number) + "-" + trim(r.invoice_kind),
-                                    r.opening() || r.invoice() ? r.journal : r.cash_journal, day_text(r.date),
-                                    r.doc_number};
-      if (!short_doc) v.push_back(day_text(r.doc_date));
-      v.push_back(r.opening() || r.invoice() ? day_text(r.due) : std::string());
-      v.insert(v.end(), {blank_zero(inv, kAmount), blank_zero(paid, kAmount), amount_text(balance, kAmount),
-                         amount_text(per_day, 11), xb::str_number(static_cast<double>(days), 5, 0),
-                         amount_text(pen, kAmount)});
-      sheet.cells(v);
+      PenaltyRow p;
+      p.inv = r.opening() ? r.lei_inv - r.lei_paid : r.lei_inv;
+      p.paid = r.opening() ? 0 : r.lei_paid;
+      groups.add({p.inv, p.paid, r.lei_inv - r.lei_paid, 0});
+      p.balance = xb::round_decimal(groups.innermost()[kBal], 2);
+      p.days = p.balance == 0 ? 0 : penalty_days(r, i + 1 < rows.size() ? rows[i + 1] : nullptr, due, c, when);
+      p.per_day = xb::round_decimal(p.balance * rate / 100, 2);
+      p.penalty = xb::round_decimal(static_cast<double>(p.days) * p.per_day, 2);
+      groups.add({0, 0, 0, p.penalty});
+      if (!skip) sheet.cells(penalty_line(r, p, short_doc));
     }
   }
   if (broken) structure_error();
   groups.finish(broken ? kStructureTotal : " TOTAL:");
-  const std::string rate_line = "Procent penalitate/zi:" + xb::str_number(rate, 5, 2) + "%" +
-                                "    Data calcularii: " + long_day(when);
-  std::vector<std::string> extra = {"", rate_line};
-  const std::string signature = trim(X_SEMNATURA("I", static_cast<int>(sheet.width()), 1));
-  if (!signature.empty()) extra.push_back(signature);
-  const int margin = short_doc ? 9 : narrow ? 8 : 10;
   ListingSpec spec{side.supplier ? "PENFUR" : "PENCLI", word(side, "Penalitati clienti", "Penalitati furnizori"),
                    word(side, "Penalitati calculate privind neplata facturilor-clienti",
                         "Penalitati calculate privind neplata facturilor-furnizori"),
-                   extra, margin};
+                   penalty_titles(rate, when, sheet.width()), short_doc ? 9 : narrow ? 8 : 10};
   return print_sheet(side, spec, sheet);
 }
 
