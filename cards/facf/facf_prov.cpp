@@ -130,7 +130,7 @@ bool FACF_PROV() {
   texts.confirm = {"", "Calculeaza provizioanele pentru facturile neincasate.",
                    "Data documentelor de provizioane este sfarsitul perioadei: " + long_date(crit.end), "",
                    "Executati ?"};
-  return run_period_end(side, texts, [&](ErrorList& errors, std::vector<std::function<std::string()>>& w) {
+  return run_period_end(side, crit, texts, [&](ErrorList& errors, Writers& w) {
     std::optional<std::string> sheet;
     bool journal_checked = false;
     for (const Selected& c : cards) {

@@ -238,7 +238,7 @@ bool revalue(const Side& side, int method) {
                " create/actualizate";
   texts.confirm = confirm_lines(side, method, crit, negatives);
   bool wrote = false;
-  const bool done = run_period_end(side, texts, [&](ErrorList& errors, std::vector<std::function<std::string()>>& w) {
+  const bool done = run_period_end(side, crit, texts, [&](ErrorList& errors, Writers& w) {
     for (const Selected& c : cards) {
       if (!selected(method, c, negatives)) continue;
       std::optional<Document> d = check_card(side, method, c, crit, errors);

@@ -260,13 +260,8 @@ bool access_for(const std::string& alias) {
 
 }  // namespace
 
-bool run_period_end(const Side& side, const RunTexts& texts,
-                    const std::function<bool(ErrorList&, std::vector<std::function<std::string()>>&)>& verify) {
+bool run_period_end(const Side& side, const Criteria& c, const RunTexts& texts, const Verify& verify) {
   if (H_OPTIONBOX(texts.box_title, texts.confirm, {" Da ", " Nu "}, 2, "WARNING") != 1) return false;
-  Criteria c;
-  if (dbf::Table* t = cards_table(side); t) {
-    (void)all_cards(side, &c);
-  }
   if (c.last() != 'F') {
     H_MESERR(kLastLevelF, 0);
     return false;

@@ -80,14 +80,17 @@ bool sheet_exists(const std::string& journal, const std::string& sheet);
 // "journal-sheet-date-number" text.
 std::string payment_after(const Side& side, const Row& card, const xb::Date& day);
 
-// The common frame: confirmation, last level F, access, locks; the run
-// itself between.  title names the error list.
+// The common frame: confirmation, last level F (of the criteria c),
+// access, locks; the run itself between.  box_title names the error list.
 struct RunTexts {
   std::string box_title, log_text, abandoned, verifying, creating, done;
   std::vector<std::string> confirm;
 };
-bool run_period_end(const Side& side, const RunTexts& texts,
-                    const std::function<bool(ErrorList&, std::vector<std::function<std::string()>>&)>& verify);
+// The verification of every card: lines into the error list, and for each
+// card that passes the writer of its document.
+using Writers = std::vector<std::function<std::string()>>;
+using Verify = std::function<bool(ErrorList&, Writers&)>;
+bool run_period_end(const Side& side, const Criteria& c, const RunTexts& texts, const Verify& verify);
 
 // Numbers in the documents' texts: trimmed.
 std::string num_text(double v, int dec);
