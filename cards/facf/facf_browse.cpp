@@ -94,7 +94,8 @@ void ask_emptying(Side side) {
   H_LOG("<", LogKey::kNo, text);
   (void)t->set_filter("");
   if (!t->zap().ok())
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) (void)t->mark_deleted();
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+      if (!t->deleted()) (void)t->mark_deleted();
   (void)select_alias(alias_of(side));
   H_LOG(">", LogKey::kNo, text);
 }

@@ -34,6 +34,10 @@ xb::Date date(dbf::Table* t, const char* f) {
 }
 bool holds(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 std::string card_day(xb::Date d) { return d.dtos(); }
+std::string shown_day(xb::Date d) {
+  const std::string s = d.dtos();
+  return d.empty() ? s : s.substr(6, 2) + "/" + s.substr(4, 2) + "/" + s.substr(0, 4);
+}
 
 namespace {
 

@@ -189,7 +189,7 @@ bool read_collections(Run& r, dbf::Table* fac, dbf::Table* inc) {
     const std::string number = str(inc, "NRFAC");
     if (trim(number).empty()) continue;
     const Cash c = cash_values(inc);
-    r.progress("Jurnal:" + c.nrjur + " Document:" + c.tipdoc + "/" + c.nrdoc + " Data: " + c.data.dtos());
+    r.progress("Jurnal:" + c.nrjur + " Document:" + c.tipdoc + "/" + c.nrdoc + " Data: " + shown_day(c.data));
     const Invoice& inv = invoice_of(r, fac, number, cache);
     const std::string where = "Fila:" + c.nrjur + "/" + c.nrfila;
     if (inv.found == Found::kMissing) r.error(where + " factura inexistenta: " + number + ", incasarea nu se include");
@@ -222,7 +222,7 @@ bool read_client(Run& r) {
     if (fac->deleted() || !invoice_taken(fac)) continue;
     bool known = true;
     Doc d = invoice_values(r, fac, &known);
-    r.progress("Jurnal:" + d.jur + " Document:" + d.tipdoc + "/" + d.k.nr + " Data: " + d.date.dtos());
+    r.progress("Jurnal:" + d.jur + " Document:" + d.tipdoc + "/" + d.k.nr + " Data: " + shown_day(d.date));
     if (!known)
       r.error("Fac:" + d.jur + "/" + d.k.nr + " client inexistent: " + d.k.tippart + "-" + d.k.partener +
               ", se include");

@@ -100,12 +100,32 @@ void vat_check(Run& r, const Row& c) {
 
 }  // namespace
 
+// The card's heading as the listings show it: each level's values trimmed,
+// "-" within a level, "/" between levels.
+std::string Run::heading(const Row& r) const {
+  using xb::text::trim;
+  std::string out;
+  for (char l : letters) {
+    std::string v;
+    switch (l) {
+      case 'A': v = trim(r.cont); break;
+      case 'B': v = trim(r.moneda); break;
+      case 'C': v = trim(r.nrcmd); break;
+      case 'D': case 'E': v = trim(r.tippart) + "-" + trim(r.partener); break;
+      case 'F': v = trim(r.nr) + "-" + trim(r.tipfact); break;
+      default: continue;
+    }
+    out += (out.empty() ? "" : "/") + v;
+  }
+  return out;
+}
+
 // One card: its opening netted, its rows summed into the closing row, the
 // marks set; a card without opening, movement or balance is left out.
 void Run::close_card(std::vector<Row*>& card, std::vector<Row>& out) {
   Row& o = *card.front();
   net_opening(o);
-  progress("Fisa: " + xb::text::trim(o.key));
+  progress("Fisa: " + heading(o));
   const bool opened = r2(o.dolfac) != 0 || r2(o.valfac) != 0;
   Sums s;
   bool movement = false;

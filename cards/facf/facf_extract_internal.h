@@ -84,6 +84,9 @@ class Run {
   // (and counts in the closing sums).
   bool keeps_difference(const std::string& journal) const;
 
+  // The card heading of a row, for the progress line.
+  std::string heading(const Row& r) const;
+
   // The closing pass; false on a broken row sequence.
   bool close_cards();
   // Empties the card table and writes the rows.
@@ -109,5 +112,7 @@ double num(dbf::Table* t, const char* f);
 xb::Date date(dbf::Table* t, const char* f);
 bool holds(const std::string& s, char c);
 std::string card_day(xb::Date d);
+// A date as the progress line shows it.
+std::string shown_day(xb::Date d);
 
 }  // namespace vd::facf::detail

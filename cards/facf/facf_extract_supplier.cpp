@@ -146,7 +146,7 @@ bool read_payments(Run& r, dbf::Table* tran, dbf::Table* inc) {
     const std::string number = str(inc, "NRFAC"), kind = str(inc, "TIPFACT");
     if (trim(number).empty() || kind.empty() || !kind_fields(kind[0]) || !kind_wanted(r, kind[0])) continue;
     const Cash c = cash_values(inc);
-    r.progress("Jurnal:" + c.nrjur + " Document:" + c.tipdoc + "/" + c.nrdoc + " Data: " + c.data.dtos());
+    r.progress("Jurnal:" + c.nrjur + " Document:" + c.tipdoc + "/" + c.nrdoc + " Data: " + shown_day(c.data));
     const Receipt& rec = receipt_of(r, tran, number, kind[0], cache);
     if (!rec.refusal.empty())
       r.error("Fila:" + c.nrjur + "/" + c.nrfila + rec.refusal + number + ", plata nu se include");
@@ -170,7 +170,7 @@ bool read_supplier(Run& r) {
     const std::string codl = str(tran, "CODL");
     if (tran->deleted() || !holds(str(tran, "STARE"), 'V') || !(holds(codl, 'F') || holds(codl, 'T'))) continue;
     r.progress("Jurnal:" + str(tran, "NRJUR") + " Document:" + str(tran, "TIPDCM") + "/" + str(tran, "NRTRAN") +
-               " Data: " + date(tran, "DATAINT").dtos());
+               " Data: " + shown_day(date(tran, "DATAINT")));
     const uint32_t here = tran->recno();
     read_receipt(r, tran, inc, per_receipt);
     (void)tran->set_order(2);

@@ -25,12 +25,16 @@ using xb::Value;
 namespace {
 
 // Empties the card table: at once when it is ours alone, else record by
-// record.
+// record (every record: the browse's filter is set aside).
 bool empty_table(dbf::Table* t) {
   if (t->exclusive() && t->zap().ok()) return true;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
-    if (!t->deleted() && !t->mark_deleted().ok()) return false;
-  return true;
+  const std::string filter = t->filter_text();
+  (void)t->set_filter("");
+  bool ok = true;
+  for (dbf::Status s = t->go_top(); ok && s.ok() && !t->eof(); s = t->skip(1))
+    ok = t->deleted() || t->mark_deleted().ok();
+  (void)t->set_filter(filter);
+  return ok;
 }
 
 // The field numbers of the table, read once.

@@ -104,7 +104,7 @@ int show(Side s, dbf::Table* t, bool paging) {
   for (size_t i = 0; i < lines.size(); ++i)
     says.push_back(Value::array({Value::num(static_cast<double>(i) + 1), Value::num(2),
                                  constant_block(Value(lines[i])), Value()}));
-  const int height = static_cast<int>(lines.size()) + 4, width = 72;
+  const int height = static_cast<int>(lines.size()) + 6, width = 72;  // frame, title bar, a blank row above and below
   const int top = H_WTOP(height), left = H_WLEFT(width);
   Window w = H_NEWGETWINDOW("", top, left, top + height - 1, left + width - 1,
                             Value(view_title(s, text_of(t, "TIPINR"))), Value(), Value::array(std::move(says)));

@@ -90,10 +90,29 @@ TEST_F(FacfBrowse, EmptyTableAndRefusedCriteria) {
   EXPECT_TRUE(seen("Nici un criteriu de grupare !"));
 }
 
+// "Vizualizare criterii" shows what the last extraction kept, read-only;
+// "Repeta extragerea precedenta" starts from it.
+TEST_F(FacfBrowse, StoredCriteriaShownAndRepeated) {
+  (void)after(typical(10));  // "- TVA la incasare": levels A, -, -, F
+  (void)after(Keys{"Right Right Enter", "Enter"});
+  EXPECT_TRUE(seen("Tastati orice pentru continuare"));
+  EXPECT_TRUE(seen("Nivelul 1.: A-pe conturi"));
+  EXPECT_TRUE(seen("Nivelul 4.: F-pe facturi"));
+  (void)after(Keys{"Right Right Enter", "Down Down", "Enter"});
+  EXPECT_TRUE(seen("EXTRAGERE"));
+  EXPECT_TRUE(seen("Nivelul 4.: F-pe facturi"));
+  EXPECT_TRUE(seen("Perioada       : 01/03/2025- 31/03/2025"));
+}
+
 // The row view pages through the browse; PgDn on the last row closes it.
 TEST_F(FacfBrowse, RowViewPagesThroughTheCards) {
   (void)after(typical(4));
-  run({"Right Enter", "PgDn", "PgDn"}, "OP_FACF()");
+  run({"Right Enter", "PgDn", "PgDn", "PgDn"}, "OP_FACF()");
+  // Waits: the bar, the opening row, the invoice, the closing row, then the
+  // browse again once PgDn found no row after the last.
+  ASSERT_GE(screens_.size(), 5u);
+  EXPECT_NE(screens_[3].find("VIZUALIZARE SOLD"), std::string::npos) << screens_[3];
+  EXPECT_EQ(screens_[4].find("VIZUALIZARE"), std::string::npos) << screens_[4];
   EXPECT_TRUE(seen("VIZUALIZARE SOLD"));
   EXPECT_TRUE(seen("FURNIZOR: F-1001   -> ALFA COM SRL"));
   EXPECT_TRUE(seen("FACTURA : Jur: MVF   Nr.: 000001-  Data: 03/03/2025"));
