@@ -117,6 +117,17 @@ TEST_F(ListingTest, ABrokenCardIsAStructureError) {
   EXPECT_EQ(bal.find(" TOTAL:"), std::string::npos);
 }
 
+// The penalties' calculation date must lie in the period; Esc on the
+// parameters prints nothing.
+TEST_F(ListingTest, PenaltyParametersKeepToThePeriod) {
+  clear_listings();
+  const Value r = run("FACF_PENAL()", {"Enter", "\"15022030\" Enter", "Esc", "Esc"});
+  EXPECT_FALSE(r.is_logical() && r.logical());
+  EXPECT_TRUE(saw("Interval admis: 01/01/2030 - 31/01/2030 !")) << tail();
+  const std::string folder = std::filesystem::path(listing_path("X")).parent_path().string();
+  for (const auto& e : std::filesystem::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".LST");
+}
+
 // The user report forms are not in the program: "Liste utilizator" says so.
 TEST_F(ListingTest, UserReportFormsSayTheyAreNotAvailable) {
   run("FACF_REPO()", {});
