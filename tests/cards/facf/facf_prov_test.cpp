@@ -27,7 +27,7 @@ class ProvisionTest : public FacfListTest {
                           {"DENUM", Value("Provizion")}, {"DESCH", Value(true)}}});
   }
 
-  void invoice(const std::string& number, const std::string& code) {
+  void invoice(const std::string& number, const std::string& code, double provided = 0, double collected = 0) {
     add_records("fac", {{{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value(number)},
                          {"DATAFAC", Value(day(2029, 11, 1))}, {"DSCAD", Value(day(2029, 11, 15))},
                          {"TIPBENEF", Value("F")}, {"CODBENEF", Value("0000001")}, {"STARE", Value("V  ")},
@@ -40,6 +40,8 @@ class ProvisionTest : public FacfListTest {
     c.number = number;
     c.due = day(2029, 11, 15);
     c.open_lei = 1000;
+    c.prv2 = provided;
+    if (collected != 0) c.moves.push_back({"C1-", day(2030, 1, 20), collected, 0, 0, 0, "MIC  ", "300002", "CH"});
     add_card("facf", c, filter(kStart, kEnd, ' '), kStart, kEnd);
   }
 
@@ -64,6 +66,19 @@ TEST_F(ProvisionTest, AnOverdueInvoiceGetsItsProvisionDocument) {
   EXPECT_DOUBLE_EQ(vdtest::number_of(inv, "VALPRV2"), 500);
   EXPECT_DOUBLE_EQ(vdtest::number_of(inv, "NB_UPD"), 1);
   EXPECT_TRUE(saw("Executati Extragere pentru includere PRV create/actualizate")) << tail();
+}
+
+// Collected in the period, an invoice provided for before gets the
+// provision reversed.
+TEST_F(ProvisionTest, ASettledInvoicesProvisionIsReversed) {
+  document_type();
+  invoice("000304", "PRV01", 500, 1000);
+  run("FACF_PROV()", {"Left Enter"});
+  const auto docs = documents();
+  ASSERT_EQ(docs.size(), 1u) << tail();
+  EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMA"), -500);
+  EXPECT_EQ(vdtest::text_of(docs[0], "OBS2FAC").substr(0, 8), "=-500.00");
+  EXPECT_DOUBLE_EQ(vdtest::number_of(rows_where(schema::fac(), "NRFAC", "000304").at(0), "VALPRV2"), 0);
 }
 
 TEST_F(ProvisionTest, AScaleErrorIsListedAndNothingIsWritten) {
