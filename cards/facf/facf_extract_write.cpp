@@ -105,15 +105,19 @@ ExtractResult extract(Side side, const Criteria& c, const ExtractOptions& o) {
   Run run(side, c, o);
   (void)empty_table(cards);
   bool read = side == Side::kClient ? read_client(run) : read_supplier(run);
-  bool closed = read && run.close_cards();
+  const bool closed = read && run.close_cards();
   ExtractResult result = ExtractResult::kDone;
   if (run.stopped) {
     H_MESWAR("ESC apasat => Abandon", 1);
     (void)empty_table(cards);
     result = ExtractResult::kAbandoned;
-  } else {
-    if (read && !run.write_rows(cards)) closed = false;
-    if (read && !closed) result = ExtractResult::kSequenceError;
+  } else if (!read || !run.write_rows(cards)) {
+    // The documents could not be read or the cards not written: nothing
+    // half-made stays.
+    (void)empty_table(cards);
+    result = ExtractResult::kAbandoned;
+  } else if (!closed) {
+    result = ExtractResult::kSequenceError;
   }
   (void)log_entry(side, ">", alias);
   H_MESHLP("");

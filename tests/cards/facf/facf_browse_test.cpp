@@ -90,6 +90,17 @@ TEST_F(FacfBrowse, EmptyTableAndRefusedCriteria) {
   EXPECT_TRUE(seen("Nici un criteriu de grupare !"));
 }
 
+// Esc pressed while the extraction runs abandons it and leaves the cards
+// empty.
+TEST_F(FacfBrowse, EscDuringTheExtractionEmptiesTheCards) {
+  (void)after(typical(4));
+  ASSERT_TRUE(seen("F-1001"));
+  (void)after(Keys{"Right Right Enter", downs(4), "Enter", kConfirm + " Esc"});
+  EXPECT_TRUE(seen("ESC apasat => Abandon"));
+  run({"Esc", "\"N\" Enter"}, "OP_FACF()");
+  EXPECT_FALSE(seen("F-1001"));
+}
+
 // "Vizualizare criterii" shows what the last extraction kept, read-only;
 // "Repeta extragerea precedenta" starts from it.
 TEST_F(FacfBrowse, StoredCriteriaShownAndRepeated) {

@@ -133,6 +133,18 @@ TEST_F(FacfTest, SupplierReceiptWithCustomsGivesTwoCards) {
   EXPECT_EQ(txt(t, "FILTRU").size(), 57u);
 }
 
+// Invoices that cannot be read abandon the run: no half-made cards stay.
+TEST_F(FacfTest, UnreadableInvoicesAbandonTheRun) {
+  documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {});
+  ASSERT_EQ(extract(Side::kClient, march("D")), facf::ExtractResult::kDone);
+  ASSERT_FALSE(rows(Side::kClient).empty());
+  H_CLOSEALIAS("fac");
+  facf::ExtractOptions o;
+  o.show_errors = false;
+  EXPECT_EQ(facf::extract(Side::kClient, march("D"), o), facf::ExtractResult::kAbandoned);
+  EXPECT_TRUE(rows(Side::kClient).empty());
+}
+
 // Esc during the run abandons it and leaves the table empty.
 TEST_F(FacfTest, EscAbandonsAndEmptiesTheTable) {
   documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {});
@@ -192,6 +204,52 @@ TEST_F(FacfTest, SettledInvoiceWithVatStillNotDueIsListed) {
   EXPECT_NE(error_list(Side::kClient).find("Factura: 000010 incasata integral, TVA neexigibil 40.00 != 0"),
             std::string::npos)
       << error_list(Side::kClient);
+}
+
+}  // namespace
+}  // namespace vd::facftest
+
+namespace vd::facftest {
+namespace {
+
+// With a criterion the payments are sought per receipt: the kind asked
+// keeps its own card and payments only, and the partner and account
+// criteria narrow by prefix.
+TEST_F(FacfTest, SupplierCriteriaNarrowTheCardsAndTheirPayments) {
+  Rec r{"000001", day(2025, 3, 4), "1002", 1000};
+  r.furvama = "1001";
+  r.valvama = 200;
+  auto pay = [](const char* kind, double sum) {
+    Pay p{"MIBRO", "250001", day(2025, 3, 20), "P", "000001", sum, sum};
+    p.tipfact = kind;
+    p.tipdoc = "OP   ";
+    return p;
+  };
+  documents({}, {pay("F", 600), pay("V", 200)}, {r});
+  struct Case {
+    const char *supplier_kind, *partner, *account;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"V", "", "",
+       {"B3+|F-1001   000001V|20250228|SOLDP|0.00/0.00|0.00/0.00|0.00/0.00|R ",
+        "C1+|F-1001   000001V|20250304|NIR|200.00/0.00|0.00/0.00|0.00/0.00|R ",
+        "C1-|F-1001   000001V|20250320|OP|0.00/200.00|0.00/0.00|0.00/0.00|R ",
+        "D2 |F-1001   000001V|20250331|TSUME|200.00/200.00|0.00/0.00|0.00/0.00|R "}},
+      {"", "100", "40",
+       {"B3+|F-1002   000001F|20250228|SOLDP|0.00/0.00|0.00/0.00|0.00/0.00|RS",
+        "C1+|F-1002   000001F|20250304|NIR|1000.00/0.00|0.00/0.00|0.00/0.00|RS",
+        "C1-|F-1002   000001F|20250320|OP|0.00/600.00|0.00/0.00|0.00/0.00|RS",
+        "D2 |F-1002   000001F|20250331|TSUME|1000.00/600.00|0.00/0.00|0.00/0.00|RS"}},
+  };
+  for (const Case& c : cases) {
+    facf::Criteria k = march("D  F");
+    k.supplier_kind = c.supplier_kind;
+    k.partner_code = c.partner;
+    k.account = c.account;
+    ASSERT_EQ(extract(Side::kSupplier, k), facf::ExtractResult::kDone);
+    EXPECT_EQ(rows(Side::kSupplier), c.rows) << c.supplier_kind << c.account;
+  }
 }
 
 }  // namespace
