@@ -28,13 +28,12 @@ class DemoCardsTest : public FacfListTest {
 
   // The typical extraction of the letter, over January to the quarter's
   // end, so that the demo invoices of January are past due.
-  void extract(char kind, char letter, const std::string& levels) {
+  void extract(char kind, char letter) {
     validate_invoices();
     ASSERT_TRUE(H_USEALIAS("facf", Value(), "E"));
     ASSERT_TRUE(H_USEALIAS({"fac", "inc", "firm", "per", "gest", "sect"}, Value(), "S"));
     facf::Criteria c = facf::typical_criteria(facf::Side::kClient, kind, letter, day(2030, 1, 1));
     c.end = day(2030, 3, 31);
-    c.levels = levels;  // as the typical item sets them
     facf::ExtractOptions o;
     o.show_errors = false;
     ASSERT_EQ(facf::extract(facf::Side::kClient, c, o), facf::ExtractResult::kDone);
@@ -52,10 +51,10 @@ class DemoCardsTest : public FacfListTest {
 
 TEST_F(DemoCardsTest, TheDemoCompanysBalanceAndOverdueList) {
   ageing_intervals();
-  extract('L', 'B', "A E");
+  extract('L', 'B');
   const std::string balance = print("FACF_BALANTA()");
   EXPECT_EQ(visible(balance), visible(test::golden_in("cards/facf", "demo_balanta.lst", balance)));
-  extract(' ', 'I', "A  F");
+  extract(' ', 'I');
   const std::string overdue = print("FACF_BALPLREST()");
   EXPECT_EQ(visible(overdue), visible(test::golden_in("cards/facf", "demo_balplrest.lst", overdue)));
 }
