@@ -132,7 +132,31 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
   return rows;
 }
 
+bool customs_goods() {
+  const Value ext = vatj::parameter(kSection, "FAC_EXT", Value("NU"));
+  return !ext.is_string() || ext.str().empty() || ext.str()[0] == 'N' || ext.str()[0] == 'n';
+}
+
+double tolerance() {
+  return vatj::tolerance_percent(vatj::parameter(kSection, "DIF_NESEMN", Value::num(vatj::kDefaultTolerancePercent)));
+}
+
 }  // namespace
+
+Value TRAN_COTECALC(const std::string& part, const std::string&, double total, double base, double vat) {
+  const vatj::Period period = vatj::journal_period(vatj::working_month(), false);
+  const std::optional<vatj::Rates> rates = vatj::journal_rates(period.last);
+  dbf::Table* t = table_of("tran");
+  if (!rates || !t) return Value();
+  const char p = part.empty() ? 'F' : part[0];
+  const std::string receipt = text_of(t, "NRTRAN");
+  auto error = [](const std::string& e) { H_MESERR(e, 0); };
+  CoteInput in{p, total, base, vat, trim(receipt), text_of(t, "CODL"), customs_goods(), {}};
+  if (p != 'C' && vat != 0) in.lots = tranp::lot_sums(receipt, p, error);
+  const CoteRow c = tranp::cote_calc(in, *rates, tolerance(), error);
+  return Value::array({rowrep::money(c.total), rowrep::money(c.exempt), rowrep::money(c.base_s), rowrep::money(c.vat_s),
+                       rowrep::money(c.base_r), rowrep::money(c.vat_r)});
+}
 
 bool TRAN_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
@@ -151,9 +175,8 @@ bool TRAN_PRJUR(const std::string& kind_arg) {
     return true;
   }
   s.rates = *rates;
-  s.pct = vatj::tolerance_percent(vatj::parameter(kSection, "DIF_NESEMN", Value::num(vatj::kDefaultTolerancePercent)));
-  const Value ext = vatj::parameter(kSection, "FAC_EXT", Value("NU"));
-  s.customs_goods = !ext.is_string() || ext.str().empty() || ext.str()[0] == 'N' || ext.str()[0] == 'n';
+  s.pct = tolerance();
+  s.customs_goods = customs_goods();
   (void)vatj::parameter(kSection, "LATIME_A4", Value("DA"));
   vatj::Errors errors(vatj::yes(vatj::parameter(kSection, "LISTA_ERR", Value("NU"))), "ERRJC");
   const std::string heading = "JURNAL PENTRU CUMPARARI - achizitii destinate operatiunilor " + kind_text(s.kind);

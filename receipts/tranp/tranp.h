@@ -16,6 +16,10 @@ bool TRAN_PRPLA(bool lei);
 bool TRAN_PRSCAD(bool lei);
 bool TRAN_PRJUR(const std::string& kind);
 bool TRAN_REPO();
+// The allocation of a document (part "F", "V" or "C") of the current
+// receipt: {total, exempt, standard base, standard VAT, reduced base,
+// reduced VAT}; NIL when the journal's rates are not defined.
+xb::Value TRAN_COTECALC(const std::string& part, const std::string& kind, double total, double base, double vat);
 
 namespace tranp {
 
