@@ -1,0 +1,63 @@
+// The purchase VAT journal printed from the demo company: its rows and
+// columns, the journal kinds, the undefined rates, and the errors gathered
+// into a file and listed at the end.
+#include "tests/receipts/tranp/tranp_fixture.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+
+class TranJournal : public ListingTest {};
+
+TEST_F(TranJournal, TheDemoCompanysJournalMatchesItsGoldenText) {
+  const std::string got = print("TRAN_PRJUR('1')", "JRNCUMP1");
+  EXPECT_EQ(visible(got), visible(vd::test::golden_in("receipts", "tran_prjur_demo.lst", got)));
+  EXPECT_NE(got.find("JURNAL PENTRU CUMPARARI - achizitii destinate operatiunilor CU/FARA drept de deducere"),
+            std::string::npos);
+  EXPECT_NE(got.find("luna: ianuarie 2030"), std::string::npos);
+}
+
+// Only receipts whose list code holds the kind's digit; one receipt can be
+// in several journals.
+TEST_F(TranJournal, EachKindTakesTheReceiptsMarkedForIt) {
+  const std::string none = print("TRAN_PRJUR('2')", "JRNCUMP2");
+  EXPECT_NE(none.find("CU  drept de deducere"), std::string::npos);
+  EXPECT_EQ(none.find("FFB 10231"), std::string::npos) << none;
+  change(vd::schema::tran(), {{"NRDOC", Value("FFB 10231")}}, {{"CODL", Value("F12")}});
+  const std::string two = print("TRAN_PRJUR('2')", "JRNCUMP2");
+  EXPECT_NE(two.find("FFB 10231"), std::string::npos) << two;
+  EXPECT_EQ(two.find("FFB 10275"), std::string::npos) << two;
+  EXPECT_NE(print("TRAN_PRJUR('1')", "JRNCUMP1").find("FFB 10231"), std::string::npos);
+}
+
+TEST_F(TranJournal, RefusedWithoutTheTwoRates) {
+  vd::reftest::rt().assign("DATAMARFA", Value(day(2010, 1, 1)));
+  clear_listings();
+  EXPECT_TRUE(run("TRAN_PRJUR('1')", {"Enter"}).logical());
+  EXPECT_TRUE(saw("Cota redusa AR sau cota standard As nedefinita !")) << tail();
+  EXPECT_EQ(listing("JRNCUMP1"), "");
+}
+
+// A lot of an article whose VAT position is not a journal's: the error is
+// gathered, counted in the question and listed; its file is erased.
+TEST_F(TranJournal, ErrorsGatheredInAFileAreListedAtTheEnd) {
+  parameters("JURNAL_CUMPARARI", "LISTA_ERR = \"DA\"");
+  change(vd::schema::nomm(), {{"COD", Value("BIRO002")}}, {{"TVAPOZ", Value("X9")}});
+  // Receipt 2: a VAT of 21% on part of its base does not fit the rate,
+  // so the lots decide.
+  change(vd::schema::tran(), {{"NRDOC", Value("FFB 10275")}}, {{"TVA", Value::num(120.96, 2)}});
+  const std::string journal = print("TRAN_PRJUR('1')", "JRNCUMP1", {}, {"Enter", "\"DISC\" Enter", "Enter"});
+  EXPECT_NE(journal.find("FFB 10275"), std::string::npos);
+  EXPECT_TRUE(saw("Nr.erori in jurnal cumparari:   ")) << tail();
+  const std::string errors = listing("ERRJC1");
+  if (errors.empty()) ADD_FAILURE() << tail();
+  EXPECT_NE(errors.find("lotul:BIRO002 pozitia TVA X9 eronata"), std::string::npos) << visible(errors);
+  EXPECT_NE(errors.find("ERORI"), std::string::npos);
+  EXPECT_NE(errors.find("luna: ianuarie 2030"), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(vd::catalog_path(vd::catalog_entry("tmp"))))
+    EXPECT_EQ(e.path().filename().string().rfind("ERRJC", 0), std::string::npos) << e.path();
+}
+
+}  // namespace
+}  // namespace vdtest
