@@ -1,6 +1,7 @@
 // FAC_PRINT, the list of the issue documents the browse shows, and
 // FAC_REPO, the user report forms over them.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "issues/fac/fac.h"
 #include "issues/facp/facp.h"
@@ -73,22 +74,24 @@ bool allowed() {
 
 bool FAC_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed() || !select_alias("fac")) return true;
+  if (!allowed()) return true;
+  AliasGuard open({"fac"}, "S");
+  if (!open.ok() || !select_alias("fac")) return true;
   rowrep::Report r;
   r.list_code = "FAC";
   r.title = "Lista facturilor";
   r.headings = {"Lista facturilor"};
   r.columns = list_columns();
   r.signatures = "";
-  const Window browse = rowrep::current_browse();
-  if (!browse) (void)table_of("fac")->go_top();
-  (void)rowrep::list_rows(r, invoices, browse);
+  (void)rowrep::list_rows(r, invoices, rowrep::current_browse());
   return true;
 }
 
 bool FAC_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed() || !select_alias("fac")) return true;
+  if (!allowed()) return true;
+  AliasGuard open({"fac"}, "S");
+  if (!open.ok() || !select_alias("fac")) return true;
   make_private("X_WFILE", rowrep::current_browse().value());
   (void)call_named("X_REPO", {Value("FACU"), Value("FACU"), Value("Iesiri (utilizator)")});
   return true;

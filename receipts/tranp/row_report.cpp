@@ -8,6 +8,7 @@
 #include "framework/commands/xsales.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
+#include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -157,7 +158,11 @@ bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect
   auto rows = std::make_shared<std::vector<Row>>();
   auto at = std::make_shared<size_t>(0);
   Value job = new_job(r, rows, at);
-  Value body = native_block([collect, rows, at](xb::Runtime&, std::span<Value> a) {
+  const bool walk_all = !browse;
+  Value body = native_block([collect, rows, at, walk_all](xb::Runtime& rt, std::span<Value> a) {
+    // Without a browse the whole table is walked; a browse's listing
+    // stands on its first row already.
+    if (dbf::Table* t = dbf::WorkAreas::of(rt).table(); t && walk_all) (void)t->go_top();
     *rows = collect();
     *at = 0;
     return Value(!a.empty() && H_REPORT(a[0]));

@@ -1,6 +1,7 @@
 // TRAN_PRINT, the list of the receipts the browse shows, and TRAN_REPO,
 // the user report forms over them.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -26,7 +27,7 @@ double num(dbf::Table* t, const char* f) {
 }
 std::string day(dbf::Table* t, const char* f) {
   Value v = field_of(t, f);
-  return v.is_date() ? H_DTOC(v.date(), "zz/ll/aa") : std::string();
+  return v.is_date() && !v.date().empty() ? H_DTOC(v.date(), "zz/ll/aa") : std::string();
 }
 
 // code + "-" + name; "" without a code.
@@ -84,7 +85,9 @@ bool print_allowed() {
 
 bool TRAN_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!print_allowed() || !select_alias("tran")) return true;
+  if (!print_allowed()) return true;
+  AliasGuard open({"tran"}, "S");
+  if (!open.ok() || !select_alias("tran")) return true;
   rowrep::Report r;
   r.list_code = "TRAN";
   r.title = "Lista receptiilor";
@@ -92,15 +95,15 @@ bool TRAN_PRINT() {
   r.columns = list_columns();
   r.left = r.right = 7;
   r.signatures = "";
-  const Window browse = rowrep::current_browse();
-  if (!browse) (void)table_of("tran")->go_top();
-  (void)rowrep::list_rows(r, receipts, browse);
+  (void)rowrep::list_rows(r, receipts, rowrep::current_browse());
   return true;
 }
 
 bool TRAN_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!print_allowed() || !select_alias("tran")) return true;
+  if (!print_allowed()) return true;
+  AliasGuard open({"tran", "lotm"}, "S");
+  if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();
   make_private("X_WFILE", rowrep::current_browse().value());
   (void)call_named("X_REPO", {Value("tran"), Value("TRANU"), Value("Receptii (utilizator)")});
