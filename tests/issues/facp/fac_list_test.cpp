@@ -1,0 +1,81 @@
+// The invoice list, the uncollected and overdue invoices and the sales VAT
+// journal of the demo company, its invoices validated for journal 1.
+#include "tests/receipts/tranp/tranp_fixture.h"
+
+#include "issues/fac/fac_schema.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+
+class FacListing : public ListingTest {
+ protected:
+  void SetUp() override {
+    ListingTest::SetUp();
+    for (const char* number : {"000001", "000002", "000003"})
+      change(vd::schema::fac(), {{"TIP", Value("FACT")}, {"NRFAC", Value(number)}},
+             {{"STARE", Value("V  ")}, {"CODL", Value("F1")}});
+  }
+  void check(const std::string& got, const char* golden) {
+    EXPECT_EQ(visible(got), visible(vd::test::golden_in("issues", golden, got)));
+  }
+  // Collections of invoice 000001: 30 on the 12th and 20 on the 25th.
+  void collect_first_invoice() {
+    auto collection = [](int d, double amount) {
+      return vdinit::Record{{"NRJUR", Value("MIC  ")},   {"NRFILA", Value("300009")}, {"DATA", Value(day(2030, 1, d))},
+                            {"TIPIP", Value("I")},        {"TIPDOC", Value("INCN ")},  {"NRDOC", Value("9")},
+                            {"NRFAC", Value("000001")},   {"TIPFACT", Value(" ")},     {"TIPPART", Value("F")},
+                            {"PARTENER", Value("1001")},  {"SUMA", Value::num(amount, 2)},
+                            {"SUMAFAC", Value::num(amount, 2)}, {"STARE", Value("V  ")}};
+    };
+    add(vd::schema::inc(), {collection(12, 30), collection(25, 20)});
+  }
+};
+
+TEST_F(FacListing, TheSalesJournalMatchesItsGoldenText) {
+  const std::string got = print("FAC_PRJUR('1')", "JRNVINZ1");
+  check(got, "fac_prjur_demo.lst");
+  EXPECT_NE(got.find("JURNAL PENTRU VINZARI"), std::string::npos);
+  EXPECT_NE(got.find("luna: ianuarie 2030"), std::string::npos);
+  EXPECT_EQ(got.find("000001 "), got.rfind("000001 ")) << "the unvalidated return is not listed";
+}
+
+// A line of an unknown VAT type: listed by its rate, and reported.
+TEST_F(FacListing, AnUnknownVatTypeIsListedByItsRateAndReported) {
+  change(vd::schema::facr(), {{"TIP", Value("FACT")}, {"NRFAC", Value("000002")}, {"CODMAT", Value("BIRO002")}},
+         {{"TVAPOZ", Value("X1 ")}});
+  const std::string got = print("FAC_PRJUR('1')", "JRNVINZ1", {}, {"Enter"});
+  EXPECT_TRUE(saw("FACT 000002 lotul:BIRO002 pozitia TVA X1  eronata")) << tail();
+  EXPECT_NE(got.find("60.00"), std::string::npos) << visible(got);
+}
+
+TEST_F(FacListing, AQuarterlyJournalCoversTheWorkingMonthsQuarter) {
+  parameters("JURNAL_VINZARI", "PERIOADA = \"T\"");
+  const std::string got = print("FAC_PRJUR('1')", "JRNVINZ1");
+  EXPECT_NE(got.find("trimestrul: ianuarie-martie 2030"), std::string::npos) << visible(got);
+  EXPECT_EQ(vd::test::slurp(vd::listing_path("JRNVINZ1")).empty(), false);
+}
+
+TEST_F(FacListing, TheInvoiceListMatchesItsGoldenText) {
+  check(print("FAC_PRINT()", "FAC"), "fac_print_demo.lst");
+}
+
+// At the 20th the collection of the 12th counts and that of the 25th is a
+// later one; the invoice's stored collected amount disagrees: "!".
+TEST_F(FacListing, UncollectedInvoicesAtADate) {
+  collect_first_invoice();
+  const std::string got = print("FAC_PRNEINC(.T.)", "FACNEINC", {"\"200130\" Enter"});
+  check(got, "fac_prneinc_at_date.lst");
+  EXPECT_NE(got.find("si neincasate pina la 20/01/2030"), std::string::npos);
+  EXPECT_NE(got.find(" ! "), std::string::npos);
+  EXPECT_NE(got.find("20.00"), std::string::npos);
+}
+
+TEST_F(FacListing, OverdueInvoicesSpreadOverTheAgeingIntervals) {
+  collect_first_invoice();
+  check(print("FAC_PRSCAD(.T.)", "FAC_SCAD", {"\"31032030\"", "\"1\" Enter"}), "fac_prscad.lst");
+}
+
+}  // namespace
+}  // namespace vdtest
