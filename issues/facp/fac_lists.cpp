@@ -9,6 +9,7 @@
 #include "receipts/tranp/row_report.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 
@@ -93,7 +94,10 @@ bool FAC_REPO() {
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   make_private("X_WFILE", rowrep::current_browse().value());
-  (void)call_named("X_REPO", {Value("FACU"), Value("FACU"), Value("Iesiri (utilizator)")});
+  // The report forms belong to the output tools; without them the
+  // item says so.
+  if (function_available("X_REPO"))
+    (void)call_named("X_REPO", {Value("FACU"), Value("FACU"), Value("Iesiri (utilizator)")});
   return true;
 }
 

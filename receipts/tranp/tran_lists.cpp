@@ -10,6 +10,7 @@
 #include "receipts/tranv/tran_valid_internal.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd {
 
@@ -106,7 +107,10 @@ bool TRAN_REPO() {
   if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();
   make_private("X_WFILE", rowrep::current_browse().value());
-  (void)call_named("X_REPO", {Value("tran"), Value("TRANU"), Value("Receptii (utilizator)")});
+  // The report forms belong to the output tools; without them the
+  // item says so.
+  if (function_available("X_REPO"))
+    (void)call_named("X_REPO", {Value("tran"), Value("TRANU"), Value("Receptii (utilizator)")});
   return true;
 }
 

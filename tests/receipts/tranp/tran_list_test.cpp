@@ -60,5 +60,16 @@ TEST_F(TranListing, OverdueDocumentsSpreadOverTheAgeingIntervals) {
   EXPECT_NE(got.find("327.30"), std::string::npos);
 }
 
+// The report forms belong to the output tools; until they are there the
+// item says so instead of doing nothing.
+TEST_F(TranListing, UserReportFormsSayWhenTheyAreMissing) {
+  if (vd::reftest::rt().registry().find("X_REPO")) GTEST_SKIP() << "report forms are there";
+  EXPECT_TRUE(run("TRAN_REPO()", {"Enter"}).logical());
+  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
+  EXPECT_TRUE(run("FAC_REPO()", {"Enter"}).logical());
+  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
+  EXPECT_TRUE(run("FAC_IES()", {}).logical());
+}
+
 }  // namespace
 }  // namespace vdtest
