@@ -30,6 +30,9 @@ class ListingTest : public DemoE2E {
   void SetUp() override {
     DemoE2E::SetUp();
     vd::set_clock(listing_now);
+    // The signature line names the program: the same whatever ran before.
+    vd::reftest::rt().make_public("H_APPLIDNT");
+    vd::reftest::rt().assign("H_APPLIDNT", xb::Value::array({xb::Value("VDREMI"), xb::Value("VDREM"), xb::Value("2.1")}));
   }
   void TearDown() override {
     vd::set_clock(nullptr);
