@@ -115,13 +115,19 @@ bool allowed() {
   return X_ACCESTEST("P");
 }
 
-bool grouped() { return rowrep::browse_order(rowrep::current_browse(), table_of("fac")->order()) == kByClient; }
+// In client order (of the browse, or of the table as the caller left it)
+// the listing groups by client.
+bool by_client() {
+  dbf::Table* t = table_of("fac");
+  return rowrep::browse_order(rowrep::current_browse(), t ? t->order() : 0) == kByClient;
+}
 
 }  // namespace
 
 bool FAC_PRNEINC(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
+  const bool grouped = by_client();
   AliasGuard open({"fac", "inc"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until;
@@ -133,7 +139,7 @@ bool FAC_PRNEINC(bool lei) {
   o.lei = lei;
   o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
   o.date = until.empty() ? DATACURENTA() : until;
-  o.grouped = grouped();
+  o.grouped = grouped;
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
   const rowrep::Report r =
@@ -146,6 +152,7 @@ bool FAC_PRNEINC(bool lei) {
 bool FAC_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
+  const bool grouped = by_client();
   AliasGuard open({"fac", "inc"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until = DATACURENTA();
@@ -159,7 +166,7 @@ bool FAC_PRSCAD(bool lei) {
   o.date = until;
   o.quick = type == "2";
   o.intervals_code = "INT-NEINC";
-  o.grouped = grouped();
+  o.grouped = grouped;
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";

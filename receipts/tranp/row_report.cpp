@@ -62,9 +62,12 @@ Value key_block(size_t cell, Rows rows, Cursor at) {
 
 Value group_of(const Report& r, const Grouping& g, Rows rows, Cursor at) {
   auto title = g.title;
-  Value title_block = native_block([title, rows, at](xb::Runtime&, std::span<Value>) {
+  // The title is given again on a new page, marked as a continuation.
+  Value title_block = native_block([title, rows, at](xb::Runtime&, std::span<Value> a) {
     const Row* row = row_at(rows, at);
-    return row && title ? Value(title(*row)) : Value();
+    if (!row || !title) return Value();
+    const bool again = !a.empty() && a[0].is_logical() && !a[0].logical();
+    return Value(title(*row) + (again ? " (continuare)" : ""));
   });
   const std::string label = g.total_label;
   Value label_block = native_block([label](xb::Runtime&, std::span<Value>) {

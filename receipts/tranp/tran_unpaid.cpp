@@ -116,6 +116,13 @@ bool allowed() {
   return X_ACCESTEST("P");
 }
 
+// In partner order (of the browse, or of the table as the caller left it)
+// the listing groups by partner.
+bool by_partner() {
+  dbf::Table* t = table_of("tran");
+  return rowrep::browse_order(rowrep::current_browse(), t ? t->order() : 0) == kByPartner;
+}
+
 bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
            const std::string& heading) {
   const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
@@ -127,6 +134,7 @@ bool print(const unpaid::Options& o, bool rebuild, const std::string& code, cons
 bool TRAN_PRPLA(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
+  const bool grouped = by_partner();
   AliasGuard open({"tran", "inc"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until;
@@ -137,7 +145,7 @@ bool TRAN_PRPLA(bool lei) {
   o.lei = lei;
   o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
   o.date = until.empty() ? DATACURENTA() : until;
-  o.grouped = rowrep::browse_order(rowrep::current_browse(), table_of("tran")->order()) == kByPartner;
+  o.grouped = grouped;
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
   (void)print(o, !until.empty(), "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading);
@@ -147,6 +155,7 @@ bool TRAN_PRPLA(bool lei) {
 bool TRAN_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
+  const bool grouped = by_partner();
   AliasGuard open({"tran", "inc"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until = DATACURENTA();
@@ -160,7 +169,7 @@ bool TRAN_PRSCAD(bool lei) {
   o.date = until;
   o.quick = type == "2";
   o.intervals_code = "INT-NEPLA";
-  o.grouped = rowrep::browse_order(rowrep::current_browse(), table_of("tran")->order()) == kByPartner;
+  o.grouped = grouped;
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";

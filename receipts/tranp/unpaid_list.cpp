@@ -177,7 +177,7 @@ std::vector<Row> rows(std::vector<Doc> docs, const Options& o) {
     r[kOwnRate] = Value::num(open_cur == 0 ? 0 : xb::round_decimal(open / open_cur, 6), 6);
     r[kRate] = Value::num(rate, 6), r[kRevalued] = money(revalued), r[kDifference] = money(revalued - open);
     r[kGroupKey] = Value(d.partner);
-    r[kGroupTitle] = Value(d.partner + "-" + trim(p.name) + "-" + trim(p.locality));
+    r[kGroupTitle] = Value(trim(d.partner) + "-" + trim(p.name) + "-" + trim(p.locality));
     if (o.mode == Mode::kOverdue) spread(r, o.intervals_code, list, days, shown);
     out.push_back(std::move(r));
   }

@@ -1,5 +1,7 @@
 // The receipt list and the unpaid and overdue supplier documents of the
 // demo company, now and at a date with payments before and after it.
+#include "framework/data/netlib.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "tests/receipts/tranp/tranp_fixture.h"
 
 namespace vdtest {
@@ -46,6 +48,19 @@ TEST_F(TranListing, UnpaidDocumentsNowAndAtADate) {
   change(vd::schema::tran(), {{"NRTRAN", Value("300001")}}, {{"PLA", Value::num(0, 2)}});
   EXPECT_NE(print("TRAN_PRPLA(.T.)", "FACNEPLA", {"\"150130\" Enter"}).find(" ! "), std::string::npos)
       << "the receipt's paid amount disagrees with its payments";
+}
+
+// In partner order the rows are grouped by supplier, with a total for a
+// supplier of more than one document; the partner column is left out.
+TEST_F(TranListing, GroupedBySupplierInPartnerOrder) {
+  pay_first_receipt();
+  ASSERT_TRUE(vd::H_USEALIAS("tran", Value(), "S"));
+  ASSERT_TRUE(vd::ref::detail::table_of("tran")->set_order(3).ok());
+  const std::string got = print("TRAN_PRPLA(.T.)", "FACNEPLA", {"\"150130\" Enter"});
+  check(got, "tran_prpla_grouped.lst");
+  EXPECT_NE(got.find("Furnizor: F-1002-BETA IMPEX SA-Cluj-Napoca"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Total furnizor:"), std::string::npos);
+  EXPECT_EQ(got.find("BETA IMPEX SA Cluj-Napoca"), std::string::npos) << "no partner column";
 }
 
 TEST_F(TranListing, UnpaidDocumentsInCurrency) {
