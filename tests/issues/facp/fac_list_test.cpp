@@ -57,6 +57,18 @@ TEST_F(FacListing, AQuarterlyJournalCoversTheWorkingMonthsQuarter) {
   EXPECT_EQ(vd::test::slurp(vd::listing_path("JRNVINZ1")).empty(), false);
 }
 
+// Journal 2, the bordereau of deliveries without invoices, has a layout of
+// its own: type, number, date and explanation, then the two rates.
+TEST_F(FacListing, TheBordereauLayoutOfJournalTwo) {
+  change(vd::schema::fac(), {{"TIP", Value("FACT")}, {"NRFAC", Value("000001")}}, {{"CODL", Value("F2")}});
+  const std::string got = print("FAC_PRJUR('2')", "JRNVINZ2");
+  EXPECT_NE(got.find("Borderou cuprinzind livrari si/sau prestatii pentru care nu se emite factura fiscala"),
+            std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Explicatii"), std::string::npos);
+  EXPECT_NE(got.find("Marfa circula pe raspunderea"), std::string::npos) << visible(got);
+  EXPECT_EQ(got.find("000002"), std::string::npos);
+}
+
 TEST_F(FacListing, TheInvoiceListMatchesItsGoldenText) {
   check(print("FAC_PRINT()", "FAC"), "fac_print_demo.lst");
 }

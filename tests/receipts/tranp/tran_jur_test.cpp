@@ -31,6 +31,32 @@ TEST_F(TranJournal, EachKindTakesTheReceiptsMarkedForIt) {
   EXPECT_NE(print("TRAN_PRJUR('1')", "JRNCUMP1").find("FFB 10231"), std::string::npos);
 }
 
+// The import receipt cleared by a customs firm: under the default FAC_EXT
+// the customs row carries the goods; with "DA" the supplier's document is
+// a row of its own.
+TEST_F(TranJournal, AnImportWithItsCustomsDocument) {
+  change(vd::schema::tran(), {{"NRTRAN", Value("I00001")}},
+         {{"FURVAMA", Value("1001")}, {"NRVAMA", Value("DV 77")}, {"DATAVAMA", Value(day(2030, 1, 4))},
+          {"VALVAMA", Value::num(218.90, 2)}, {"TVAVAMA", Value::num(218.90, 2)}});
+  auto line_of = [](const std::string& text, const std::string& what) {
+    const size_t at = text.find(what);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = text.rfind('\n', at) + 1;
+    return text.substr(begin, text.find('\r', at) - begin);
+  };
+  const std::string one = print("TRAN_PRJUR('1')", "JRNCUMP1");
+  EXPECT_EQ(one.find("FINV-2291/I00001"), std::string::npos) << visible(one);
+  const std::string customs = line_of(one, "DV 77/I00001");
+  EXPECT_NE(customs.find("2208.90"), std::string::npos) << customs;
+  EXPECT_NE(customs.find("1990.00"), std::string::npos) << customs;
+  EXPECT_NE(customs.find("218.90"), std::string::npos) << customs;
+  parameters("JURNAL_CUMPARARI", "FAC_EXT = \"DA\"");
+  const std::string two = print("TRAN_PRJUR('1')", "JRNCUMP1");
+  EXPECT_NE(two.find("FINV-2291/I00001"), std::string::npos) << visible(two);
+  EXPECT_NE(line_of(two, "DV 77/I00001").find("218.90"), std::string::npos);
+  EXPECT_EQ(line_of(two, "DV 77/I00001").find("2208.90"), std::string::npos);
+}
+
 TEST_F(TranJournal, RefusedWithoutTheTwoRates) {
   vd::reftest::rt().assign("DATAMARFA", Value(day(2010, 1, 1)));
   clear_listings();
