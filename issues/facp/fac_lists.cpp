@@ -84,7 +84,7 @@ bool FAC_PRINT() {
   r.headings = {"Lista facturilor"};
   r.columns = list_columns();
   r.signatures = "";
-  (void)rowrep::list_rows(r, invoices, rowrep::current_browse());
+  (void)rowrep::list_rows(r, invoices, rowrep::current_browse("fac"));
   return true;
 }
 
@@ -93,7 +93,7 @@ bool FAC_REPO() {
   if (!allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
-  make_private("X_WFILE", rowrep::current_browse().value());
+  make_private("X_WFILE", rowrep::current_browse("fac").value());
   // The report forms belong to the output tools; without them the
   // item says so.
   if (function_available("X_REPO"))

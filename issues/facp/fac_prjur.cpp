@@ -163,7 +163,7 @@ bool FAC_PRJUR(const std::string& kind_arg) {
   r.title = "Jurnal vinzari[" + s.kind + "]-" + s.period.last_month;
   r.headings = {heading, s.period.line};
   r.columns = columns(s);
-  (void)rowrep::list_rows(r, [&s, &errors] { return collect(s, errors); }, rowrep::current_browse());
+  (void)rowrep::list_rows(r, [&s, &errors] { return collect(s, errors); }, rowrep::current_browse("fac"));
   errors.offer("Nr.erori in jurnal vinzari:", "ERRJV" + s.kind, "Erori jurnal vinzari", {"ERORI", heading, s.period.line});
   return true;
 }

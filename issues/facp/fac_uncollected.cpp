@@ -119,7 +119,7 @@ bool allowed() {
 // the listing groups by client.
 bool by_client() {
   dbf::Table* t = table_of("fac");
-  return rowrep::browse_order(rowrep::current_browse(), t ? t->order() : 0) == kByClient;
+  return rowrep::browse_order(rowrep::current_browse("fac"), t ? t->order() : 0) == kByClient;
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ bool FAC_PRNEINC(bool lei) {
   const rowrep::Report r =
       unpaid::report(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", {heading});
   const bool rebuild = !until.empty();
-  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse());
+  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
   return true;
 }
 
@@ -173,7 +173,7 @@ bool FAC_PRSCAD(bool lei) {
   const rowrep::Report r = unpaid::report(labels(), o, "FAC_SCAD",
                                           "Facturi in " + money_word(lei, false) + " neincasate la scadenta", {heading});
   const bool rebuild = !o.quick;
-  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse());
+  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
   return true;
 }
 

@@ -94,9 +94,15 @@ Value signatures(const std::string& layout) {
 
 }  // namespace
 
-Window current_browse() {
-  Window w = current_window();
-  return w && w.kind() == 'f' ? w : Window();
+Window current_browse(const std::string& alias) {
+  const Value* v = xb::Runtime::current().var("X_WFILE");
+  Window w = Window::from(v ? v->deref() : Value());
+  if (!w) return Window();
+  auto& wa = dbf::WorkAreas::of(xb::Runtime::current());
+  const Value& p = w.slot(W_PARAMS).deref();
+  const Value area = p.is_array() && p.arr().size() >= FP_AREA ? p.arr()[FP_AREA - 1].deref() : Value();
+  const int shown = area.is_number() ? static_cast<int>(area.n()) : area.is_string() ? wa.area_of(area.str()) : 0;
+  return shown != 0 && shown == wa.area_of(alias) ? w : Window();
 }
 
 int browse_order(const Window& browse, int table_order) {

@@ -44,8 +44,9 @@ struct Report {
   int left = 0, right = 0;  // margins
 };
 
-// The window the listing walks when a browse is current, else none.
-Window current_browse();
+// The browse of the table the listing walks (the running browse, X_WFILE,
+// when it shows that alias), else none.
+Window current_browse(const std::string& alias);
 // The browse's index order (the table's own without a browse).
 int browse_order(const Window& browse, int table_order);
 

@@ -96,7 +96,7 @@ bool TRAN_PRINT() {
   r.columns = list_columns();
   r.left = r.right = 7;
   r.signatures = "";
-  (void)rowrep::list_rows(r, receipts, rowrep::current_browse());
+  (void)rowrep::list_rows(r, receipts, rowrep::current_browse("tran"));
   return true;
 }
 
@@ -106,7 +106,7 @@ bool TRAN_REPO() {
   AliasGuard open({"tran", "lotm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();
-  make_private("X_WFILE", rowrep::current_browse().value());
+  make_private("X_WFILE", rowrep::current_browse("tran").value());
   // The report forms belong to the output tools; without them the
   // item says so.
   if (function_available("X_REPO"))

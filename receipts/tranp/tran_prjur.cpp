@@ -185,7 +185,7 @@ bool TRAN_PRJUR(const std::string& kind_arg) {
   r.title = "Jurnal cumparari[" + s.kind + "]-" + s.period.last_month;
   r.headings = {heading, s.period.line};
   r.columns = columns(s.rates);
-  const Window browse = rowrep::current_browse();
+  const Window browse = rowrep::current_browse("tran");
   (void)rowrep::list_rows(r, [&s, &errors] { return collect(s, errors); }, browse);
   errors.offer("Nr.erori in jurnal cumparari:", "ERRJC" + s.kind, "Erori jurnal cumparari",
                {"ERORI", heading, s.period.line});

@@ -120,13 +120,13 @@ bool allowed() {
 // the listing groups by partner.
 bool by_partner() {
   dbf::Table* t = table_of("tran");
-  return rowrep::browse_order(rowrep::current_browse(), t ? t->order() : 0) == kByPartner;
+  return rowrep::browse_order(rowrep::current_browse("tran"), t ? t->order() : 0) == kByPartner;
 }
 
 bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
            const std::string& heading) {
   const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
-  return rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse());
+  return rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("tran"));
 }
 
 }  // namespace
