@@ -57,6 +57,33 @@ TEST_F(TranJournal, AnImportWithItsCustomsDocument) {
   EXPECT_EQ(line_of(two, "DV 77/I00001").find("2208.90"), std::string::npos);
 }
 
+// Scripts allocate a document of the current receipt by name; the second
+// receipt's lots are all at 21%, so a VAT that fits no rate goes to the
+// standard columns by them, and the difference is reported.
+TEST_F(TranJournal, ScriptsAllocateADocumentOfTheCurrentReceipt) {
+  auto& r = vd::reftest::rt();
+  for (const char* alias : {"tran", "lotm", "nomm"}) ASSERT_TRUE(vd::H_USEALIAS(alias, Value(), "S")) << alias;
+  const struct {
+    const char* receipt;
+    const char* call;
+    std::vector<double> want;
+  } cases[] = {
+      {"300001", "TRAN_COTECALC('F', '1', 477.30, 430, 47.30)", {477.30, 0, 0, 0, 430, 47.30}},
+      {"300002", "TRAN_COTECALC('F', '1', 726, 726, 0)", {726, 726, 0, 0, 0, 0}},
+      {"300002", "TRAN_COTECALC('F', '1', 846, 726, 120)", {846, 0, 726, 120, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(r.eval("DBSELECTAREA('tran'), DBSETORDER(1), DBSEEK('" + std::string(c.receipt) + "')").logical());
+    const Value got = run(c.call, {"Enter", "Enter"});
+    ASSERT_TRUE(got.is_array());
+    std::vector<double> values;
+    for (const Value& v : got.arr()) values.push_back(v.n());
+    EXPECT_EQ(values, c.want);
+  }
+  EXPECT_TRUE(saw("Receptia:300002 TVA/doc: 120.00 # suma TVA/rinduri: 152.46")) << tail();
+}
+
 TEST_F(TranJournal, RefusedWithoutTheTwoRates) {
   vd::reftest::rt().assign("DATAMARFA", Value(day(2010, 1, 1)));
   clear_listings();
