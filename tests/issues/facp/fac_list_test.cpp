@@ -89,5 +89,23 @@ TEST_F(FacListing, OverdueInvoicesSpreadOverTheAgeingIntervals) {
   check(print("FAC_PRSCAD(.T.)", "FAC_SCAD", {"\"31032030\"", "\"1\" Enter"}), "fac_prscad.lst");
 }
 
+// The demo's road to the sales journal: an invoice validated through its
+// browse gets the digit 1 from the demo's validation script and is listed
+// in journal 1; the others, not validated, are not.
+class DemoSalesJournal : public ListingTest {};
+
+TEST_F(DemoSalesJournal, AnInvoiceValidatedInTheBrowseIsInJournalOne) {
+  run("OP_FAC()", {"Up Up", "Right Right Enter", "Ctrl-W", "Ctrl-W", "Enter", "Enter", "Ctrl-W", "\"D\"", "Esc"});
+  ASSERT_TRUE(saw("Validare finala")) << tail();
+  Row doc;
+  for (Row& r : stored(dir_, vd::schema::fac()))
+    if (text_of(r, "TIP") + text_of(r, "NRFAC") == "FACT 000002") doc = std::move(r);
+  EXPECT_EQ(text_of(doc, "CODL"), "F1   ");
+  const std::string got = print("FAC_PRJUR('1')", "JRNVINZ1");
+  EXPECT_NE(got.find("000002 BETA IMPEX SA"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("561.11"), std::string::npos);
+  EXPECT_EQ(got.find("000001 ALFA COM SRL"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vdtest
