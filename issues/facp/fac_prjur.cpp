@@ -103,8 +103,10 @@ std::string first_line(const std::string& text) {
 Row journal_row(size_t n, dbf::Table* t, const Settings& s, const JurSums& j) {
   Partner p;
   const bool known = VF_PART(text_of(t, "TIPBENEF") + text_of(t, "CODBENEF"), &p);
+  // The wide layout adds the special-regime series and number.
   std::string number = trim(text_of(t, "NRFAC"));
-  if (!s.narrow && !trim(text_of(t, "NRRS")).empty()) number += "/" + trim(text_of(t, "NRRS"));
+  const std::string rs = text_of(t, "NRRS");
+  if (!s.narrow && !trim(rs).empty()) number += "/" + trim(rs.substr(0, 3)) + "-" + trim(rs.size() > 3 ? rs.substr(3) : "");
   return {Value(xb::str_number(static_cast<double>(n), 4, 0)), Value(H_DTOC(date(t, "DATAFAC"), "ll.zz")),
           Value(number), Value(known ? trim(p.name) : std::string("???")), Value(known ? trim(p.fiscal) : std::string()),
           money(j.total), money(j.exempt_ded), money(j.exempt_noded), money(j.base_s), money(j.vat_s), money(j.base_r),

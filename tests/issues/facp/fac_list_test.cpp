@@ -50,11 +50,13 @@ TEST_F(FacListing, AnUnknownVatTypeIsListedByItsRateAndReported) {
   EXPECT_NE(got.find("60.00"), std::string::npos) << visible(got);
 }
 
+// With PERIOADA "T" the quarter; without LATIME_A4 "DA" the wide layout,
+// whose number column adds the special-regime series and number.
 TEST_F(FacListing, AQuarterlyJournalCoversTheWorkingMonthsQuarter) {
-  parameters("JURNAL_VINZARI", "PERIOADA = \"T\"");
+  parameters("JURNAL_VINZARI", "PERIOADA = \"T\"\r\nLATIME_A4 = \"NU\"");
   const std::string got = print("FAC_PRJUR('1')", "JRNVINZ1");
   EXPECT_NE(got.find("trimestrul: ianuarie-martie 2030"), std::string::npos) << visible(got);
-  EXPECT_EQ(vd::test::slurp(vd::listing_path("JRNVINZ1")).empty(), false);
+  EXPECT_NE(got.find("000001/ALF-000000000001"), std::string::npos) << visible(got);
 }
 
 // Journal 2, the bordereau of deliveries without invoices, has a layout of
