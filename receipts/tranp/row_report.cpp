@@ -142,6 +142,7 @@ Value new_job(const Report& r, const Rows& rows, const Cursor& at) {
   for (const Grouping& g : r.groups) groups.push_back(group_of(r, g, rows, at));
   xb::Array titles{Value("")};
   for (const std::string& h : r.headings) titles.push_back(Value(h));
+  titles.push_back(Value());  // the browse's filters, when it has any
   titles.push_back(Value(""));
   NewPrintArgs a;
   a.columns = Value::array(std::move(cols));

@@ -33,6 +33,7 @@ TEST_F(TranBrowseListing, TheReceiptListHoldsTheRowsOfTheJournalShown) {
   for (const char* mrf : {"250001", "250002", "250003"}) EXPECT_NE(got.find(mrf), std::string::npos) << mrf << got;
   EXPECT_EQ(got.find("250004"), std::string::npos) << "a receipt of journal MRI";
   EXPECT_NE(got.find("Lista receptiilor"), std::string::npos) << seen_;
+  EXPECT_NE(got.find("Selectie: Jurn.=MRF"), std::string::npos) << got;
 }
 
 // The journal of the browse's receipts of the working month marked for
