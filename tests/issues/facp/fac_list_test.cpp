@@ -2,7 +2,9 @@
 // journal of the demo company, its invoices validated for journal 1.
 #include "tests/receipts/tranp/tranp_fixture.h"
 
+#include "framework/data/netlib.h"
 #include "issues/fac/fac_schema.h"
+#include "reference/pattern/refpattern_internal.h"
 
 namespace vdtest {
 namespace {
@@ -84,6 +86,17 @@ TEST_F(FacListing, UncollectedInvoicesAtADate) {
   EXPECT_NE(got.find("si neincasate pina la 20/01/2030"), std::string::npos);
   EXPECT_NE(got.find(" ! "), std::string::npos);
   EXPECT_NE(got.find("20.00"), std::string::npos);
+}
+
+// In client order the invoices are grouped by client; a client of one
+// invoice gets no total of its own.
+TEST_F(FacListing, UncollectedInvoicesGroupedByClient) {
+  ASSERT_TRUE(vd::H_USEALIAS("fac", Value(), "S"));
+  ASSERT_TRUE(vd::ref::detail::table_of("fac")->set_order(3).ok());
+  const std::string got = print("FAC_PRNEINC(.T.)", "FACNEINC", {"Enter"});
+  check(got, "fac_prneinc_grouped.lst");
+  EXPECT_NE(got.find("Client: F-1001-ALFA COM SRL-Bucuresti"), std::string::npos) << visible(got);
+  EXPECT_EQ(got.find("Total client:"), std::string::npos);
 }
 
 TEST_F(FacListing, OverdueInvoicesSpreadOverTheAgeingIntervals) {
