@@ -29,26 +29,40 @@ void to_reduced(JurSums& s, const JurDoc& d, double base, double vat) {
 
 // A line of an unknown type, or a document without lines: by its rate.
 void by_rate(JurSums& s, const JurDoc& d, const vatj::Rates& rates, double rate, double base, double vat) {
-  if (rate == 0 && d.currency) s.exempt_ded += base + vat;
-  else if (rate == 0) s.exempt_noded += base + vat;
-  else if (has(d.codl, 'a')) s.base_a += base, s.vat_a += vat;
-  else if (rate == rates.reduced) to_reduced(s, d, base, vat);
-  else to_standard(s, d, base, vat);
+  if (rate == 0 && d.currency)
+    s.exempt_ded += base + vat;
+  else if (rate == 0)
+    s.exempt_noded += base + vat;
+  else if (has(d.codl, 'a'))
+    s.base_a += base, s.vat_a += vat;
+  else if (rate == rates.reduced)
+    to_reduced(s, d, base, vat);
+  else
+    to_standard(s, d, base, vat);
 }
 
 void line(JurSums& s, const JurDoc& d, const JurLine& l, const vatj::Rates& rates,
           const std::function<void(const std::string&)>& error) {
   const std::string t = trim(l.type);
   const bool a = has(d.codl, 'a'), special = has(d.codl, 's');
-  if ((t == "AS" || t == "AR") && a) s.base_a += l.base, s.vat_a += l.vat;
-  else if (t == "AS") to_standard(s, d, l.base, l.vat);
-  else if (t == "AR") to_reduced(s, d, l.base, l.vat);
-  else if (t == "C3") s.exempt_noded += l.base;
-  else if (t == "C2") s.exempt_ded += l.base;
-  else if (t == "C1") s.base_c1 += l.base;
-  else if (t == "B" && !special) s.exempt_ded += l.base;
-  else if ((t == "B3" || t == "B1") && special) s.exempt_noded += l.base;
-  else if ((t == "B2" || t == "BR" || t == "BS") && special) s.exempt_ded += l.base;
+  if ((t == "AS" || t == "AR") && a)
+    s.base_a += l.base, s.vat_a += l.vat;
+  else if (t == "AS")
+    to_standard(s, d, l.base, l.vat);
+  else if (t == "AR")
+    to_reduced(s, d, l.base, l.vat);
+  else if (t == "C3")
+    s.exempt_noded += l.base;
+  else if (t == "C2")
+    s.exempt_ded += l.base;
+  else if (t == "C1")
+    s.base_c1 += l.base;
+  else if (t == "B" && !special)
+    s.exempt_ded += l.base;
+  else if ((t == "B3" || t == "B1") && special)
+    s.exempt_noded += l.base;
+  else if ((t == "B2" || t == "BR" || t == "BS") && special)
+    s.exempt_ded += l.base;
   else {
     error(d.name + " lotul:" + trim(l.article) + " pozitia TVA " + l.type + " eronata");
     by_rate(s, d, rates, l.rate, l.base, l.vat);
@@ -58,10 +72,14 @@ void line(JurSums& s, const JurDoc& d, const JurLine& l, const vatj::Rates& rate
 void whole(JurSums& s, const JurDoc& d, const vatj::Rates& rates, double pct,
            const std::function<void(const std::string&)>& error) {
   const double base = cents(d.total - d.vat);
-  if (d.vat == 0) by_rate(s, d, rates, 0, base, 0);
-  else if (has(d.codl, 'a')) s.base_a += base, s.vat_a += d.vat;
-  else if (vatj::fits(base, d.vat, rates.standard, pct)) to_standard(s, d, base, d.vat);
-  else if (vatj::fits(base, d.vat, rates.reduced, pct)) to_reduced(s, d, base, d.vat);
+  if (d.vat == 0)
+    by_rate(s, d, rates, 0, base, 0);
+  else if (has(d.codl, 'a'))
+    s.base_a += base, s.vat_a += d.vat;
+  else if (vatj::fits(base, d.vat, rates.standard, pct))
+    to_standard(s, d, base, d.vat);
+  else if (vatj::fits(base, d.vat, rates.reduced, pct))
+    to_reduced(s, d, base, d.vat);
   else {
     error(d.name + " fara rinduri: diferenta semnificativa baza/val.TVA");
     to_standard(s, d, base, d.vat);

@@ -36,24 +36,26 @@ std::string client(dbf::Table* t) {
 Row invoice_row(dbf::Table* t) {
   const Value d = field_of(t, "DATAFAC");
   const double total = num(t, "VALINC") + num(t, "VALREV");
-  return {Value(text_of(t, "NRJUR")), Value(text_of(t, "TIP")), Value(text_of(t, "NRFAC")), Value(text_of(t, "NRRS")),
-          Value(d.is_date() ? H_DTOC(d.date(), "zz/ll/aa") : std::string()), Value(client(t)), money(total),
-          money(FAC_REST(total, num(t, "VALPLA"))), money(num(t, "VALICM")), money(num(t, "VALACC")),
+  return {Value(text_of(t, "NRJUR")),
+          Value(text_of(t, "TIP")),
+          Value(text_of(t, "NRFAC")),
+          Value(text_of(t, "NRRS")),
+          Value(d.is_date() ? H_DTOC(d.date(), "zz/ll/aa") : std::string()),
+          Value(client(t)),
+          money(total),
+          money(FAC_REST(total, num(t, "VALPLA"))),
+          money(num(t, "VALICM")),
+          money(num(t, "VALACC")),
           Value(text_of(t, "STARE"))};
 }
 
 std::vector<Column> list_columns() {
   const std::string m = rowrep::picture(10);
-  return {{{"Jurn."}, 5, "", false, 0},
-          {{" Tip "}, 5, "", false, 1},
-          {{"Nr.fac"}, 6, "", false, 2},
-          {{"  Regim spec   "}, 15, "", false, 3},
-          {{"  Data  "}, 8, "", false, 4},
-          {{"                  Client                "}, 40, "", false, 5},
-          {{"Total factura"}, 13, m, true, 6},
-          {{"  De incasat "}, 13, m, true, 7},
-          {{"   Tot. TVA  "}, 13, m, true, 8},
-          {{" Total accize"}, 13, m, true, 9},
+  return {{{"Jurn."}, 5, "", false, 0},        {{" Tip "}, 5, "", false, 1},
+          {{"Nr.fac"}, 6, "", false, 2},       {{"  Regim spec   "}, 15, "", false, 3},
+          {{"  Data  "}, 8, "", false, 4},     {{"                  Client                "}, 40, "", false, 5},
+          {{"Total factura"}, 13, m, true, 6}, {{"  De incasat "}, 13, m, true, 7},
+          {{"   Tot. TVA  "}, 13, m, true, 8}, {{" Total accize"}, 13, m, true, 9},
           {{"St"}, 2, "", false, 10}};
 }
 

@@ -106,11 +106,22 @@ Row journal_row(size_t n, dbf::Table* t, const Settings& s, const JurSums& j) {
   // The wide layout adds the special-regime series and number.
   std::string number = trim(text_of(t, "NRFAC"));
   const std::string rs = text_of(t, "NRRS");
-  if (!s.narrow && !trim(rs).empty()) number += "/" + trim(rs.substr(0, 3)) + "-" + trim(rs.size() > 3 ? rs.substr(3) : "");
-  return {Value(xb::str_number(static_cast<double>(n), 4, 0)), Value(H_DTOC(date(t, "DATAFAC"), "ll.zz")),
-          Value(number), Value(known ? trim(p.name) : std::string("???")), Value(known ? trim(p.fiscal) : std::string()),
-          money(j.total), money(j.exempt_ded), money(j.exempt_noded), money(j.base_s), money(j.vat_s), money(j.base_r),
-          money(j.vat_r), Value(text_of(t, "TIP")), Value(H_DTOC(date(t, "DATAFAC"), "zz/ll/aa")),
+  if (!s.narrow && !trim(rs).empty())
+    number += "/" + trim(rs.substr(0, 3)) + "-" + trim(rs.size() > 3 ? rs.substr(3) : "");
+  return {Value(xb::str_number(static_cast<double>(n), 4, 0)),
+          Value(H_DTOC(date(t, "DATAFAC"), "ll.zz")),
+          Value(number),
+          Value(known ? trim(p.name) : std::string("???")),
+          Value(known ? trim(p.fiscal) : std::string()),
+          money(j.total),
+          money(j.exempt_ded),
+          money(j.exempt_noded),
+          money(j.base_s),
+          money(j.vat_s),
+          money(j.base_r),
+          money(j.vat_r),
+          Value(text_of(t, "TIP")),
+          Value(H_DTOC(date(t, "DATAFAC"), "zz/ll/aa")),
           Value(first_line(text_of(t, "TXTLIB")).substr(0, 30))};
 }
 
@@ -128,8 +139,12 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
     if (t->deleted() || (state.find('V') == std::string::npos && state.find('P') == std::string::npos)) continue;
     if (codl.find(s.kind) == std::string::npos) continue;
     const uint32_t here = t->recno();
-    JurDoc d{text_of(t, "TIP") + text_of(t, "NRFAC"), codl, !trim(text_of(t, "MONEDA")).empty(), num(t, "VALINC"),
-             num(t, "VALICM"), lines_of(text_of(t, "TIP") + text_of(t, "NRFAC"))};
+    JurDoc d{text_of(t, "TIP") + text_of(t, "NRFAC"),
+             codl,
+             !trim(text_of(t, "MONEDA")).empty(),
+             num(t, "VALINC"),
+             num(t, "VALICM"),
+             lines_of(text_of(t, "TIP") + text_of(t, "NRFAC"))};
     const JurSums j = facp::classify(d, s.rates, s.pct, error);
     (void)t->go_to(here);
     rows.push_back(journal_row(rows.size() + 1, t, s, j));
@@ -148,8 +163,7 @@ bool FAC_PRJUR(const std::string& kind_arg) {
   if (!open.ok() || !select_alias("fac")) return true;
   Settings s;
   s.kind = kind.empty() ? "1" : kind;
-  s.period = vatj::journal_period(vatj::working_month(),
-                                  trim(vatj::parameter(kSection, "PERIOADA", Value("L")).str()).rfind('T', 0) == 0);
+  s.period = vatj::journal_period(vatj::working_month(), vatj::quarterly(kSection));
   const std::optional<vatj::Rates> rates = vatj::journal_rates(s.period.last);
   if (!rates) {
     H_MESERR("Cota redusa AR sau cota standard AS nedefinita !", 0);
@@ -165,8 +179,10 @@ bool FAC_PRJUR(const std::string& kind_arg) {
   r.title = "Jurnal vinzari[" + s.kind + "]-" + s.period.last_month;
   r.headings = {heading, s.period.line};
   r.columns = columns(s);
-  (void)rowrep::list_rows(r, [&s, &errors] { return collect(s, errors); }, rowrep::current_browse("fac"));
-  errors.offer("Nr.erori in jurnal vinzari:", "ERRJV" + s.kind, "Erori jurnal vinzari", {"ERORI", heading, s.period.line});
+  (void)rowrep::list_rows(
+      r, [&s, &errors] { return collect(s, errors); }, rowrep::current_browse("fac"));
+  errors.offer("Nr.erori in jurnal vinzari:", "ERRJV" + s.kind, "Erori jurnal vinzari",
+               {"ERORI", heading, s.period.line});
   return true;
 }
 

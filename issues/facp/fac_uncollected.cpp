@@ -44,8 +44,10 @@ void add_returns(dbf::Table* t, const std::string& number, xb::Date until, Doc& 
   (void)t->seek(Value(number), true);
   for (; !t->eof() && text_of(t, "NRSEC") == number; (void)t->skip(1)) {
     if (t->deleted() || text_of(t, "NRJUR").rfind("MVR", 0) != 0 || !validated(text_of(t, "STARE"))) continue;
-    if (date(t, "DATAFAC") <= until) d.paid -= num(t, "VALPLA"), d.paid_cur -= num(t, "DOLPLA");
-    else d.paid_later -= num(t, "VALPLA");
+    if (date(t, "DATAFAC") <= until)
+      d.paid -= num(t, "VALPLA"), d.paid_cur -= num(t, "DOLPLA");
+    else
+      d.paid_later -= num(t, "VALPLA");
   }
   (void)t->set_order(order);
   (void)t->go_to(here);
@@ -145,7 +147,8 @@ bool FAC_PRNEINC(bool lei) {
   const rowrep::Report r =
       unpaid::report(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", {heading});
   const bool rebuild = !until.empty();
-  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  (void)rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
   return true;
 }
 
@@ -170,10 +173,11 @@ bool FAC_PRSCAD(bool lei) {
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
-  const rowrep::Report r = unpaid::report(labels(), o, "FAC_SCAD",
-                                          "Facturi in " + money_word(lei, false) + " neincasate la scadenta", {heading});
+  const rowrep::Report r = unpaid::report(
+      labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta", {heading});
   const bool rebuild = !o.quick;
-  (void)rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  (void)rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
   return true;
 }
 

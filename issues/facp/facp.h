@@ -39,8 +39,8 @@ struct JurDoc {
 // The sums of one document over the journal's columns.
 struct JurSums {
   double total = 0;
-  double exempt_ded = 0;     // column 6: exempt with right of deduction
-  double exempt_noded = 0;   // column 7: exempt without it
+  double exempt_ded = 0;    // column 6: exempt with right of deduction
+  double exempt_noded = 0;  // column 7: exempt without it
   double base_s = 0, vat_s = 0, base_r = 0, vat_r = 0;
   double base_a = 0, vat_a = 0;  // "a" in the list code
   double base_c1 = 0;

@@ -18,9 +18,8 @@ Value fn_prjur(Args& a) { return Value(FAC_PRJUR(a[1].is_string() ? a[1].str() :
 Value fn_repo(Args&) { return Value(FAC_REPO()); }
 Value fn_ies(Args&) { return Value(FAC_IES()); }
 
-const xb::FunctionEntry kFunctions[] = {{"FAC_PRINT", fn_print}, {"FAC_PRNEINC", fn_prneinc},
-                                        {"FAC_PRSCAD", fn_prscad}, {"FAC_PRJUR", fn_prjur},
-                                        {"FAC_REPO", fn_repo},     {"FAC_IES", fn_ies}};
+const xb::FunctionEntry kFunctions[] = {{"FAC_PRINT", fn_print}, {"FAC_PRNEINC", fn_prneinc}, {"FAC_PRSCAD", fn_prscad},
+                                        {"FAC_PRJUR", fn_prjur}, {"FAC_REPO", fn_repo},       {"FAC_IES", fn_ies}};
 
 }  // namespace
 

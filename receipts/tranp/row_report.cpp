@@ -70,9 +70,8 @@ Value group_of(const Report& r, const Grouping& g, Rows rows, Cursor at) {
     return Value(title(*row) + (again ? " (continuare)" : ""));
   });
   const std::string label = g.total_label;
-  Value label_block = native_block([label](xb::Runtime&, std::span<Value>) {
-    return report_records() > 1 ? Value(label) : Value();
-  });
+  Value label_block =
+      native_block([label](xb::Runtime&, std::span<Value>) { return report_records() > 1 ? Value(label) : Value(); });
   return H_NEWGROUP(title_block, label_block, key_block(g.key_cell, rows, at), false, totals(r));
 }
 

@@ -22,7 +22,7 @@ struct Column {
   size_t width = 0;
   std::string picture;  // "" for a text cell
   bool sum = false;
-  size_t cell = 0;  // index of the row's value
+  size_t cell = 0;   // index of the row's value
   size_t lines = 1;  // a column of several lines reads cell, cell + 1, ...
 };
 
@@ -41,7 +41,7 @@ struct Report {
   std::vector<Grouping> groups;  // at most one
   std::string total_label = " TOTAL:";
   std::string signatures = "13I";  // "" for none
-  int left = 0, right = 0;  // margins
+  int left = 0, right = 0;         // margins
 };
 
 // The browse of the table the listing walks (the running browse, X_WFILE,
@@ -56,8 +56,7 @@ int browse_order(const Window& browse, int table_order);
 bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect, const Window& browse);
 
 // The rows printed straight into a begun job (the error listings).
-xb::Value new_job(const Report& r, const std::shared_ptr<std::vector<Row>>& rows,
-                  const std::shared_ptr<size_t>& at);
+xb::Value new_job(const Report& r, const std::shared_ptr<std::vector<Row>>& rows, const std::shared_ptr<size_t>& at);
 
 // Number and date cells.
 xb::Value money(double v);

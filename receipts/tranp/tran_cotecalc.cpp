@@ -14,11 +14,11 @@ namespace vd::tranp {
 
 namespace {
 
-using rowrep::cents;
-using xb::Value;
 using ref::detail::field_of;
 using ref::detail::table_of;
 using ref::detail::text_of;
+using rowrep::cents;
+using xb::Value;
 
 double num(dbf::Table* t, const char* f) {
   Value v = field_of(t, f);
@@ -87,9 +87,12 @@ void supplier_by_lots(const CoteInput& in, const vatj::Rates& rates, double pct,
     r.base_r = cents(in.base * l.reduced / sum);
     r.base_s = cents(in.base * l.standard / sum);
     const double rest = cents(in.base - r.exempt - r.base_r - r.base_s);
-    if (l.standard != 0) r.base_s = cents(r.base_s + rest);
-    else if (l.reduced != 0) r.base_r = cents(r.base_r + rest);
-    else r.exempt = cents(r.exempt + rest);
+    if (l.standard != 0)
+      r.base_s = cents(r.base_s + rest);
+    else if (l.reduced != 0)
+      r.base_r = cents(r.base_r + rest);
+    else
+      r.exempt = cents(r.exempt + rest);
   }
   split_vat(in.vat, r.base_r * rates.reduced / 100, r.base_s * rates.standard / 100, r);
 }
@@ -137,15 +140,21 @@ LotSums lot_sums(const std::string& receipt, char part, const std::function<void
     if (goods) {
       const int gorder = goods->order();
       (void)goods->set_order(1);
-      if (goods->seek(Value(article), false).ok() && goods->found()) position = xb::text::trim(text_of(goods, "TVAPOZ"));
+      if (goods->seek(Value(article), false).ok() && goods->found())
+        position = xb::text::trim(text_of(goods, "TVAPOZ"));
       (void)goods->set_order(gorder);
     }
-    const double price = part == 'V' ? num(lots, "PINVAMA") + num(lots, "PVAMA") + num(lots, "PACCR") : num(lots, "PACH");
+    const double price =
+        part == 'V' ? num(lots, "PINVAMA") + num(lots, "PVAMA") + num(lots, "PACCR") : num(lots, "PACH");
     const double value = cents(num(lots, "STOCI") * price);
-    if (position == "C") s.exempt += value;
-    else if (position == "AR") s.reduced += value;
-    else if (position == "AS") s.standard += value;
-    else error("Receptia:" + receipt + " lotul:" + xb::text::trim(article) + " pozitia TVA " + position + " eronata");
+    if (position == "C")
+      s.exempt += value;
+    else if (position == "AR")
+      s.reduced += value;
+    else if (position == "AS")
+      s.standard += value;
+    else
+      error("Receptia:" + receipt + " lotul:" + xb::text::trim(article) + " pozitia TVA " + position + " eronata");
   }
   s.exempt = cents(s.exempt), s.reduced = cents(s.reduced), s.standard = cents(s.standard);
   (void)lots->set_order(order);

@@ -47,25 +47,39 @@ Row receipt_row(dbf::Table* t) {
   const std::string currency = trim(text_of(t, "MONEDA"));
   const std::string kind = text_of(t, "TIPFURN");
   const std::string supplier = cut(kind + "-" + partner_name(kind, text_of(t, "FURNIZOR")), 32);
-  return {Value(text_of(t, "GEST")), Value(text_of(t, "NRTRAN")), Value(text_of(t, "TIPDCM")),
-          Value(day(t, "DATAINT")), Value(), Value(),
-          Value(supplier), Value(cut(partner_name("F", text_of(t, "FURVAMA")), 32)),
+  return {Value(text_of(t, "GEST")),
+          Value(text_of(t, "NRTRAN")),
+          Value(text_of(t, "TIPDCM")),
+          Value(day(t, "DATAINT")),
+          Value(),
+          Value(),
+          Value(supplier),
+          Value(cut(partner_name("F", text_of(t, "FURVAMA")), 32)),
           Value(cut(partner_name("F", text_of(t, "FURCHEL")), 32)),
-          Value(trim(text_of(t, "NRDOC"))), Value(trim(text_of(t, "NRVAMA"))), Value(trim(text_of(t, "NRCHEL"))),
-          Value(day(t, "DATADOC")), Value(day(t, "DATAVAMA")), Value(day(t, "DATACHEL")),
-          currency.empty() ? Value() : rowrep::money(num(t, "VALDOL")), Value(), Value(),
-          Value(currency), Value(), Value(),
-          rowrep::money(num(t, "VAL") + num(t, "VALREV")), rowrep::money(num(t, "VALVAMA")),
+          Value(trim(text_of(t, "NRDOC"))),
+          Value(trim(text_of(t, "NRVAMA"))),
+          Value(trim(text_of(t, "NRCHEL"))),
+          Value(day(t, "DATADOC")),
+          Value(day(t, "DATAVAMA")),
+          Value(day(t, "DATACHEL")),
+          currency.empty() ? Value() : rowrep::money(num(t, "VALDOL")),
+          Value(),
+          Value(),
+          Value(currency),
+          Value(),
+          Value(),
+          rowrep::money(num(t, "VAL") + num(t, "VALREV")),
+          rowrep::money(num(t, "VALVAMA")),
           rowrep::money(num(t, "VALCHEL"))};
 }
 
 std::vector<Column> list_columns() {
   const std::string m = rowrep::picture(12);
-  return {{{"Gest"}, 4, "", false, 0, 1},         {{"Nr.rec"}, 6, "", false, 1, 1},
-          {{"Tip"}, 5, "", false, 2, 1},          {{"Data rec"}, 8, "", false, 3, 1},
-          {{"Parteneri"}, 32, "", false, 6, 3},   {{"Documente"}, 20, "", false, 9, 3},
-          {{"Data doc"}, 8, "", false, 12, 3},    {{"Valoare valuta"}, 15, m, false, 15, 1},
-          {{"Mon"}, 3, "", false, 18, 1},         {{"Valoare lei"}, 15, m, true, 21, 3}};
+  return {{{"Gest"}, 4, "", false, 0, 1},       {{"Nr.rec"}, 6, "", false, 1, 1},
+          {{"Tip"}, 5, "", false, 2, 1},        {{"Data rec"}, 8, "", false, 3, 1},
+          {{"Parteneri"}, 32, "", false, 6, 3}, {{"Documente"}, 20, "", false, 9, 3},
+          {{"Data doc"}, 8, "", false, 12, 3},  {{"Valoare valuta"}, 15, m, false, 15, 1},
+          {{"Mon"}, 3, "", false, 18, 1},       {{"Valoare lei"}, 15, m, true, 21, 3}};
 }
 
 std::vector<Row> receipts() {

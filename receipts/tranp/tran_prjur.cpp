@@ -83,7 +83,8 @@ std::vector<Doc> documents(dbf::Table* t, const Settings& s) {
   const bool currency = !trim(text_of(t, "MONEDA")).empty();
   const double val = num(t, "VAL"), tva = num(t, "TVA");
   if (val != 0) {
-    Doc d{'F', text_of(t, "TIPFURN") + text_of(t, "FURNIZOR"), text_of(t, "NRDOC"), date(t, "DATADOC"), val, val - tva, tva};
+    Doc d{'F', text_of(t, "TIPFURN") + text_of(t, "FURNIZOR"), text_of(t, "NRDOC"), date(t, "DATADOC"), val, val - tva,
+          tva};
     if (currency) d.base = val, d.vat = 0;
     if (currency && customs) d.base = s.customs_goods ? val : 0;
     if (!(currency && customs && s.customs_goods)) out.push_back(d);
@@ -103,10 +104,17 @@ Row journal_row(size_t n, const Doc& d, const std::string& receipt, const CoteRo
   Partner p;
   const bool known = VF_PART(d.partner, &p);
   auto rate_cell = [&c](double v) { return c.blank_rates ? Value() : rowrep::money(v); };
-  return {Value(xb::str_number(static_cast<double>(n), 4, 0)), Value(H_DTOC(d.date, "ll.zz")),
-          Value(trim(d.number) + "/" + trim(receipt)), Value(known ? trim(p.name) : std::string("???")),
-          Value(known ? trim(p.fiscal) : std::string()), rowrep::money(c.total), rowrep::money(c.exempt),
-          rate_cell(c.base_s), rate_cell(c.vat_s), rate_cell(c.base_r), rate_cell(c.vat_r)};
+  return {Value(xb::str_number(static_cast<double>(n), 4, 0)),
+          Value(H_DTOC(d.date, "ll.zz")),
+          Value(trim(d.number) + "/" + trim(receipt)),
+          Value(known ? trim(p.name) : std::string("???")),
+          Value(known ? trim(p.fiscal) : std::string()),
+          rowrep::money(c.total),
+          rowrep::money(c.exempt),
+          rate_cell(c.base_s),
+          rate_cell(c.vat_s),
+          rate_cell(c.base_r),
+          rate_cell(c.vat_r)};
 }
 
 std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
@@ -167,8 +175,7 @@ bool TRAN_PRJUR(const std::string& kind_arg) {
   if (!open.ok() || !select_alias("tran")) return true;
   Settings s;
   s.kind = kind.empty() ? "1" : kind;
-  s.period = vatj::journal_period(vatj::working_month(),
-                                  trim(vatj::parameter(kSection, "PERIOADA", Value("L")).str()).rfind('T', 0) == 0);
+  s.period = vatj::journal_period(vatj::working_month(), vatj::quarterly(kSection));
   const std::optional<vatj::Rates> rates = vatj::journal_rates(s.period.last);
   if (!rates) {
     H_MESERR("Cota redusa AR sau cota standard As nedefinita !", 0);
@@ -186,7 +193,8 @@ bool TRAN_PRJUR(const std::string& kind_arg) {
   r.headings = {heading, s.period.line};
   r.columns = columns(s.rates);
   const Window browse = rowrep::current_browse("tran");
-  (void)rowrep::list_rows(r, [&s, &errors] { return collect(s, errors); }, browse);
+  (void)rowrep::list_rows(
+      r, [&s, &errors] { return collect(s, errors); }, browse);
   errors.offer("Nr.erori in jurnal cumparari:", "ERRJC" + s.kind, "Erori jurnal cumparari",
                {"ERORI", heading, s.period.line});
   return true;

@@ -50,7 +50,8 @@ void add_payments(const std::string& receipt, char kind, xb::Date until, Doc& d)
   (void)inc->set_order(3);
   (void)inc->seek(Value(key), true);
   for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
-    if (inc->deleted() || text_of(inc, "TIPIP") != "P" || text_of(inc, "STARE").find('V') == std::string::npos) continue;
+    if (inc->deleted() || text_of(inc, "TIPIP") != "P" || text_of(inc, "STARE").find('V') == std::string::npos)
+      continue;
     if (date(inc, "DATA") <= until) {
       d.total += num(inc, "SUMAREV");
       d.paid_cur += num(inc, "SUMAVAL");
@@ -126,7 +127,8 @@ bool by_partner() {
 bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
            const std::string& heading) {
   const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
-  return rowrep::list_rows(r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("tran"));
+  return rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("tran"));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ struct LotSums {
 struct CoteInput {
   char part = 'F';  // 'F' supplier, 'V' customs, 'C' expenses
   double total = 0, base = 0, vat = 0;
-  std::string receipt;  // its number, for the errors
-  std::string codl;     // the receipt's list code
+  std::string receipt;         // its number, for the errors
+  std::string codl;            // the receipt's list code
   bool customs_goods = false;  // FAC_EXT "N": the customs row carries the goods
   LotSums lots;
 };

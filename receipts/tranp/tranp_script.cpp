@@ -20,9 +20,9 @@ double n(const Args& a, size_t i) { return a[i].is_number() ? a[i].n() : 0; }
 std::string s(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 Value fn_cotecalc(Args& a) { return TRAN_COTECALC(s(a, 1), s(a, 2), n(a, 3), n(a, 4), n(a, 5)); }
 
-const xb::FunctionEntry kFunctions[] = {{"TRAN_PRINT", fn_print}, {"TRAN_PRPLA", fn_prpla},
+const xb::FunctionEntry kFunctions[] = {{"TRAN_PRINT", fn_print},   {"TRAN_PRPLA", fn_prpla},
                                         {"TRAN_PRSCAD", fn_prscad}, {"TRAN_PRJUR", fn_prjur},
-                                        {"TRAN_REPO", fn_repo}, {"TRAN_COTECALC", fn_cotecalc}};
+                                        {"TRAN_REPO", fn_repo},     {"TRAN_COTECALC", fn_cotecalc}};
 
 }  // namespace
 

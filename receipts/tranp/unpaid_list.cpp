@@ -22,8 +22,28 @@ using xb::Value;
 using xb::text::trim;
 
 enum Cell : size_t {
-  kNumber, kNumberDate, kDoc, kDocDate, kDue, kPartner, kTotal, kOpen, kMark, kLater, kOpenAfter, kDuePart,
-  kDays, kTotalCur, kOpenCur, kCurrency, kOwnRate, kRate, kRevalued, kDifference, kGroupKey, kGroupTitle,
+  kNumber,
+  kNumberDate,
+  kDoc,
+  kDocDate,
+  kDue,
+  kPartner,
+  kTotal,
+  kOpen,
+  kMark,
+  kLater,
+  kOpenAfter,
+  kDuePart,
+  kDays,
+  kTotalCur,
+  kOpenCur,
+  kCurrency,
+  kOwnRate,
+  kRate,
+  kRevalued,
+  kDifference,
+  kGroupKey,
+  kGroupTitle,
   kIntervals
 };
 
@@ -60,8 +80,8 @@ std::vector<Interval> intervals(const std::string& code) {
 void spread(Row& row, const std::string& code, const std::vector<Interval>& list, int days, double amount) {
   xb::Array fresh;
   for (const Interval& i : list)
-    fresh.push_back(Value::array({Value::num(i.fixed, 2), Value::num(i.first, 2), Value::num(i.last, 2), Value::num(0, 2),
-                                  Value::num(0, 2)}));
+    fresh.push_back(Value::array(
+        {Value::num(i.fixed, 2), Value::num(i.first, 2), Value::num(i.last, 2), Value::num(0, 2), Value::num(0, 2)}));
   const Value table = Value::array(std::move(fresh));
   PUT_X_INT(Value(code), table, Value::num(days), amount, 0);
   for (size_t i = 0; i < list.size(); ++i) {
@@ -75,7 +95,10 @@ std::string bound(double d) { return d >= 99999 ? std::string() : trim(xb::str_n
 void interval_columns(std::vector<Column>& c, const std::string& code) {
   const std::vector<Interval> list = intervals(code);
   for (size_t i = 0; i < list.size(); ++i)
-    c.push_back({{"din care", bound(list[i].first) + "-" + bound(list[i].last), "zile"}, 13, rowrep::picture(10), true,
+    c.push_back({{"din care", bound(list[i].first) + "-" + bound(list[i].last), "zile"},
+                 13,
+                 rowrep::picture(10),
+                 true,
                  kIntervals + i});
 }
 
@@ -141,7 +164,8 @@ rowrep::Report report(const Labels& l, const Options& o, const std::string& list
   r.columns = columns(l, o);
   if (o.grouped) {
     const std::string prefix = l.group_title;
-    r.groups.push_back({kGroupKey, [prefix](const Row& row) { return prefix + row[kGroupTitle].str(); }, l.group_total});
+    r.groups.push_back(
+        {kGroupKey, [prefix](const Row& row) { return prefix + row[kGroupTitle].str(); }, l.group_total});
   }
   return r;
 }

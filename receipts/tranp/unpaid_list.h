@@ -28,7 +28,7 @@ struct Doc {
 // Who the documents are: receipts (suppliers) or invoices (clients).
 struct Labels {
   std::string number_head, partner_head, group_title, group_total;
-  std::string open_word;  // "neplatit" / "neincasat"
+  std::string open_word;   // "neplatit" / "neincasat"
   std::string later_word;  // "Plati" / "Incasari"
 };
 
@@ -37,9 +37,9 @@ enum class Mode { kNow, kAtDate, kOverdue };
 struct Options {
   bool lei = true;
   Mode mode = Mode::kNow;
-  xb::Date date;   // the listing's date (today for kNow)
+  xb::Date date;  // the listing's date (today for kNow)
   bool grouped = false;
-  bool quick = false;  // overdue list from the stored amounts
+  bool quick = false;          // overdue list from the stored amounts
   std::string intervals_code;  // interval function of the overdue list
 };
 

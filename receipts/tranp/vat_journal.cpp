@@ -78,6 +78,12 @@ Value parameter(const std::string& section, const std::string& key, const Value&
   return XPARAM_V(section, key, def);
 }
 
+bool quarterly(const std::string& section) {
+  const Value v = parameter(section, "PERIOADA", Value("L")).deref();
+  const std::string text = v.is_string() ? xb::text::trim(v.str()) : std::string();
+  return !text.empty() && (text[0] == 'T' || text[0] == 't');
+}
+
 Errors::Errors(bool to_file, const std::string& prefix) : to_file_(to_file) {
   if (!to_file_) return;
   const int tmp = catalog_entry("tmp");
@@ -95,8 +101,10 @@ Errors::~Errors() {
 void Errors::add(const std::string& text) {
   ++count_;
   texts_.push_back(text);
-  if (to_file_) std::ofstream(path_, std::ios::app) << text << "\r\n";
-  else H_MESERR(text, 0);
+  if (to_file_)
+    std::ofstream(path_, std::ios::app) << text << "\r\n";
+  else
+    H_MESERR(text, 0);
 }
 
 void Errors::offer(const std::string& question, const std::string& list_code, const std::string& title,
@@ -118,7 +126,8 @@ void Errors::offer(const std::string& question, const std::string& list_code, co
     if (!line.empty() && line.back() == '\r') line.pop_back();
     rows.push_back({Value(line)});
   }
-  (void)rowrep::list_rows(r, [rows] { return rows; }, Window());
+  (void)rowrep::list_rows(
+      r, [rows] { return rows; }, Window());
 }
 
 }  // namespace vd::vatj

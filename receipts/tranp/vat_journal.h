@@ -31,8 +31,8 @@ inline constexpr double kDefaultTolerancePercent = 1;
 inline constexpr double kMaxTolerancePercent = 5;
 
 struct Period {
-  xb::Date first, last;  // first and last day
-  std::string line;      // "luna: ..." or "trimestrul: ..."
+  xb::Date first, last;    // first and last day
+  std::string line;        // "luna: ..." or "trimestrul: ..."
   std::string last_month;  // "aaaa.ll"
 };
 // The working month, or with quarter its calendar quarter.
@@ -81,6 +81,9 @@ class Errors {
 
 // "D..." (any case) of a text parameter.
 bool yes(const xb::Value& v);
+// PERIOADA of the section: "T..." the calendar quarter (any other value,
+// or none, the month).
+bool quarterly(const std::string& section);
 // A parameter of the section with its default.
 xb::Value parameter(const std::string& section, const std::string& key, const xb::Value& def);
 

@@ -14,13 +14,19 @@ namespace {
 using xb::Value;
 
 Record function(const char* code, const char* name) {
-  return {{"COD", Value(code)}, {"TIP", Value("I")}, {"DENUMIRE", Value(name)}, {"RARG", Value("Zile intirziere")},
+  return {{"COD", Value(code)},
+          {"TIP", Value("I")},
+          {"DENUMIRE", Value(name)},
+          {"RARG", Value("Zile intirziere")},
           {"RVAL", Value("Interval")}};
 }
 
 Record interval(const char* code, double lower, double upper, double fixed) {
-  return {{"COD", Value(code)}, {"ARGI", Value::num(lower, 2)}, {"ARGS", Value::num(upper, 2)},
-          {"CFIX", Value::num(fixed, 2)}, {"CPRO", Value::num(0, 4)}};
+  return {{"COD", Value(code)},
+          {"ARGI", Value::num(lower, 2)},
+          {"ARGS", Value::num(upper, 2)},
+          {"CFIX", Value::num(fixed, 2)},
+          {"CPRO", Value::num(0, 4)}};
 }
 
 std::vector<Record> intervals(const char* code) {
@@ -33,14 +39,16 @@ Record command(const char* code, const char* name, const char* script) {
 
 dbf::Status fill(const std::string& dir, const Options&) {
   namespace s = vd::schema;
-  dbf::Status st = add_records(dir, s::cf(), {function("INT-NEPLA", "Intervale facturi neplatite"),
-                                              function("INT-NEINC", "Intervale facturi neincasate")});
+  dbf::Status st = add_records(
+      dir, s::cf(),
+      {function("INT-NEPLA", "Intervale facturi neplatite"), function("INT-NEINC", "Intervale facturi neincasate")});
   std::vector<Record> rows = intervals("INT-NEPLA");
   for (Record& r : intervals("INT-NEINC")) rows.push_back(std::move(r));
   if (st.ok()) st = add_records(dir, s::funi(), rows);
   if (st.ok())
-    st = add_records(dir, s::gcmd(), {command("OTRANJC1", "Jurnal cumparari", "TRAN_PRJUR(\"1\")\r\n"),
-                                      command("OFAC_JV1", "Jurnal vinzari", "FAC_PRJUR(\"1\")\r\n")});
+    st = add_records(dir, s::gcmd(),
+                     {command("OTRANJC1", "Jurnal cumparari", "TRAN_PRJUR(\"1\")\r\n"),
+                      command("OFAC_JV1", "Jurnal vinzari", "FAC_PRJUR(\"1\")\r\n")});
   return st;
 }
 

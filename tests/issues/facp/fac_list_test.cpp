@@ -1,10 +1,9 @@
 // The invoice list, the uncollected and overdue invoices and the sales VAT
 // journal of the demo company, its invoices validated for journal 1.
-#include "tests/receipts/tranp/tranp_fixture.h"
-
 #include "framework/data/netlib.h"
 #include "issues/fac/fac_schema.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "tests/receipts/tranp/tranp_fixture.h"
 
 namespace vdtest {
 namespace {
@@ -25,11 +24,12 @@ class FacListing : public ListingTest {
   // Collections of invoice 000001: 30 on the 12th and 20 on the 25th.
   void collect_first_invoice() {
     auto collection = [](int d, double amount) {
-      return vdinit::Record{{"NRJUR", Value("MIC  ")},   {"NRFILA", Value("300009")}, {"DATA", Value(day(2030, 1, d))},
-                            {"TIPIP", Value("I")},        {"TIPDOC", Value("INCN ")},  {"NRDOC", Value("9")},
-                            {"NRFAC", Value("000001")},   {"TIPFACT", Value(" ")},     {"TIPPART", Value("F")},
-                            {"PARTENER", Value("1001")},  {"SUMA", Value::num(amount, 2)},
-                            {"SUMAFAC", Value::num(amount, 2)}, {"STARE", Value("V  ")}};
+      return vdinit::Record{
+          {"NRJUR", Value("MIC  ")},   {"NRFILA", Value("300009")},     {"DATA", Value(day(2030, 1, d))},
+          {"TIPIP", Value("I")},       {"TIPDOC", Value("INCN ")},      {"NRDOC", Value("9")},
+          {"NRFAC", Value("000001")},  {"TIPFACT", Value(" ")},         {"TIPPART", Value("F")},
+          {"PARTENER", Value("1001")}, {"SUMA", Value::num(amount, 2)}, {"SUMAFAC", Value::num(amount, 2)},
+          {"STARE", Value("V  ")}};
     };
     add(vd::schema::inc(), {collection(12, 30), collection(25, 20)});
   }
@@ -67,15 +67,14 @@ TEST_F(FacListing, TheBordereauLayoutOfJournalTwo) {
   change(vd::schema::fac(), {{"TIP", Value("FACT")}, {"NRFAC", Value("000001")}}, {{"CODL", Value("F2")}});
   const std::string got = print("FAC_PRJUR('2')", "JRNVINZ2");
   EXPECT_NE(got.find("Borderou cuprinzind livrari si/sau prestatii pentru care nu se emite factura fiscala"),
-            std::string::npos) << visible(got);
+            std::string::npos)
+      << visible(got);
   EXPECT_NE(got.find("Explicatii"), std::string::npos);
   EXPECT_NE(got.find("Marfa circula pe raspunderea"), std::string::npos) << visible(got);
   EXPECT_EQ(got.find("000002"), std::string::npos);
 }
 
-TEST_F(FacListing, TheInvoiceListMatchesItsGoldenText) {
-  check(print("FAC_PRINT()", "FAC"), "fac_print_demo.lst");
-}
+TEST_F(FacListing, TheInvoiceListMatchesItsGoldenText) { check(print("FAC_PRINT()", "FAC"), "fac_print_demo.lst"); }
 
 // At the 20th the collection of the 12th counts and that of the 25th is a
 // later one; the invoice's stored collected amount disagrees: "!".

@@ -36,8 +36,11 @@ TEST_F(TranJournal, EachKindTakesTheReceiptsMarkedForIt) {
 // a row of its own.
 TEST_F(TranJournal, AnImportWithItsCustomsDocument) {
   change(vd::schema::tran(), {{"NRTRAN", Value("I00001")}},
-         {{"FURVAMA", Value("1001")}, {"NRVAMA", Value("DV 77")}, {"DATAVAMA", Value(day(2030, 1, 4))},
-          {"VALVAMA", Value::num(218.90, 2)}, {"TVAVAMA", Value::num(218.90, 2)}});
+         {{"FURVAMA", Value("1001")},
+          {"NRVAMA", Value("DV 77")},
+          {"DATAVAMA", Value(day(2030, 1, 4))},
+          {"VALVAMA", Value::num(218.90, 2)},
+          {"TVAVAMA", Value::num(218.90, 2)}});
   auto line_of = [](const std::string& text, const std::string& what) {
     const size_t at = text.find(what);
     if (at == std::string::npos) return std::string();

@@ -15,11 +15,12 @@ class TranListing : public ListingTest {
   // and 50 on the 18th; an unvalidated one is not counted.
   void pay_first_receipt() {
     auto payment = [](int d, double amount, const char* state) {
-      return vdinit::Record{{"NRJUR", Value("MIC  ")},      {"NRFILA", Value("300009")}, {"DATA", Value(day(2030, 1, d))},
-                            {"TIPIP", Value("P")},           {"TIPDOC", Value("PLN  ")},  {"NRDOC", Value("9")},
-                            {"NRFAC", Value("300001")},      {"TIPFACT", Value("F")},     {"TIPPART", Value("F")},
-                            {"PARTENER", Value("1002")},     {"SUMA", Value::num(amount, 2)},
-                            {"SUMAFAC", Value::num(amount, 2)}, {"STARE", Value(state)}};
+      return vdinit::Record{
+          {"NRJUR", Value("MIC  ")},   {"NRFILA", Value("300009")},     {"DATA", Value(day(2030, 1, d))},
+          {"TIPIP", Value("P")},       {"TIPDOC", Value("PLN  ")},      {"NRDOC", Value("9")},
+          {"NRFAC", Value("300001")},  {"TIPFACT", Value("F")},         {"TIPPART", Value("F")},
+          {"PARTENER", Value("1002")}, {"SUMA", Value::num(amount, 2)}, {"SUMAFAC", Value::num(amount, 2)},
+          {"STARE", Value(state)}};
     };
     add(vd::schema::inc(), {payment(10, 100, "V  "), payment(18, 50, "V  "), payment(12, 70, "   ")});
   }
@@ -28,9 +29,7 @@ class TranListing : public ListingTest {
   }
 };
 
-TEST_F(TranListing, TheReceiptListMatchesItsGoldenText) {
-  check(print("TRAN_PRINT()", "TRAN"), "tran_print_demo.lst");
-}
+TEST_F(TranListing, TheReceiptListMatchesItsGoldenText) { check(print("TRAN_PRINT()", "TRAN"), "tran_print_demo.lst"); }
 
 TEST_F(TranListing, UnpaidDocumentsNowAndAtADate) {
   pay_first_receipt();

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/schema.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
-#include "framework/data/schema.h"
+#include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "output/print/lst.h"
-#include "platform/xbase/text.h"
 #include "payments/inc/inc_schema.h"
-#include "goods/catalog/nomm_schema.h"
+#include "platform/xbase/text.h"
 #include "receipts/tran/tran_schema.h"
 #include "tests/support/demo_e2e.h"
 #include "tests/support/golden.h"
@@ -32,7 +32,8 @@ class ListingTest : public DemoE2E {
     vd::set_clock(listing_now);
     // The signature line names the program: the same whatever ran before.
     vd::reftest::rt().make_public("H_APPLIDNT");
-    vd::reftest::rt().assign("H_APPLIDNT", xb::Value::array({xb::Value("VDREMI"), xb::Value("VDREM"), xb::Value("2.1")}));
+    vd::reftest::rt().assign("H_APPLIDNT",
+                             xb::Value::array({xb::Value("VDREMI"), xb::Value("VDREM"), xb::Value("2.1")}));
   }
   void TearDown() override {
     vd::set_clock(nullptr);
@@ -77,9 +78,7 @@ class ListingTest : public DemoE2E {
     ASSERT_TRUE(t->close().ok());
   }
 
-  std::string listing(const std::string& code) {
-    return vd::test::slurp(vd::listing_path(code));
-  }
+  std::string listing(const std::string& code) { return vd::test::slurp(vd::listing_path(code)); }
   void clear_listings() {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir_ + "LISTE", ec))
@@ -105,12 +104,14 @@ class ListingTest : public DemoE2E {
 inline std::string visible(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == '\n') out += "\\n\n";
+    if (c == '\n')
+      out += "\\n\n";
     else if (c < 32 || c >= 127) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "<%02X>", c);
       out += buf;
-    } else out += static_cast<char>(c);
+    } else
+      out += static_cast<char>(c);
   }
   return out;
 }
