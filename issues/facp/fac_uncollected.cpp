@@ -130,7 +130,7 @@ bool FAC_PRNEINC(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
   const bool grouped = by_client();
-  AliasGuard open({"fac", "inc"}, "S");
+  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until;
   if (!GETDATA("FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE", "Pina la data: XXXXXXXX (inclusiv)",
@@ -156,7 +156,7 @@ bool FAC_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
   const bool grouped = by_client();
-  AliasGuard open({"fac", "inc"}, "S");
+  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until = DATACURENTA();
   std::string type = "1";

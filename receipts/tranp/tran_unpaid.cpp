@@ -137,7 +137,7 @@ bool TRAN_PRPLA(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
   const bool grouped = by_partner();
-  AliasGuard open({"tran", "inc"}, "S");
+  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until;
   if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
@@ -158,7 +158,7 @@ bool TRAN_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
   if (!allowed()) return true;
   const bool grouped = by_partner();
-  AliasGuard open({"tran", "inc"}, "S");
+  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until = DATACURENTA();
   std::string type = "1";

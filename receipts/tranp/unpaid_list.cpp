@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/catalog.h"
 #include "goods/stock/stock.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -103,6 +104,13 @@ void interval_columns(std::vector<Column>& c, const std::string& code) {
 }
 
 }  // namespace
+
+std::vector<std::string> listing_tables(const std::string& alias) {
+  std::vector<std::string> names{alias};
+  for (const char* other : {"inc", "csch"})
+    if (catalog_entry(other) > 0) names.emplace_back(other);
+  return names;
+}
 
 std::string at_text(xb::Date d) { return "la " + H_DTOC(d, "zz/ll/aaaa"); }
 

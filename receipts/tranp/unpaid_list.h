@@ -49,6 +49,10 @@ rowrep::Report report(const Labels& l, const Options& o, const std::string& list
                       const std::vector<std::string>& headings);
 std::vector<rowrep::Row> rows(std::vector<Doc> docs, const Options& o);
 
+// The tables of a listing of the documents of alias: the cash documents
+// and the exchange rates only where the database has them.
+std::vector<std::string> listing_tables(const std::string& alias);
+
 // "la " + the date as zz/ll/aaaa
 std::string at_text(xb::Date d);
 
