@@ -121,29 +121,29 @@ double unpaid_amount(const Doc& d, const Options& o) {
 namespace {
 
 std::vector<Column> columns(const Labels& l, const Options& o) {
-  const std::string m = rowrep::picture(12), rate = "@Z 99999.999999";
+  const std::string m = rowrep::picture(10), rate = "@Z 99999.999999";
   std::vector<Column> c{{{l.number_head}, 6, "", false, kNumber}};
   if (o.grouped || o.mode == Mode::kOverdue) c.push_back({{"Data"}, 8, "", false, kNumberDate});
   c.push_back({{"Document"}, 20, "", false, kDoc});
   if (o.grouped || o.mode != Mode::kAtDate || !o.lei) c.push_back({{"Data doc"}, 8, "", false, kDocDate});
   if (o.mode == Mode::kOverdue) c.push_back({{"Scadenta"}, 8, "", false, kDue});
-  if (!o.grouped) c.push_back({{l.partner_head}, 30, "", false, kPartner});
+  if (!o.grouped) c.push_back({{l.partner_head}, 24, "", false, kPartner});
   const std::string open = "Valoare " + l.open_word;
   if (o.lei) {
-    c.push_back({{"Total", "document"}, 15, m, true, kTotal});
+    c.push_back({{"Total", "document"}, 13, m, true, kTotal});
     if (o.mode == Mode::kOverdue) {
-      c.push_back({{open, "la scadenta"}, 15, m, true, kOpen});
+      c.push_back({{open, "la scadenta"}, 13, m, true, kOpen});
       interval_columns(c, o.intervals_code);
     } else if (o.mode == Mode::kNow) {
-      c.push_back({{open}, 15, m, true, kOpen});
-      c.push_back({{"Din care scadent", at_text(o.date)}, 15, m, true, kDuePart});
+      c.push_back({{open}, 13, m, true, kOpen});
+      c.push_back({{"Din care scadent", at_text(o.date)}, 13, m, true, kDuePart});
       c.push_back({{"Zile", "intirz."}, 6, "@Z 99999", false, kDays});
     } else {
-      c.push_back({{open, at_text(o.date)}, 15, m, true, kOpen});
+      c.push_back({{open, at_text(o.date)}, 13, m, true, kOpen});
       c.push_back({{"!"}, 1, "", false, kMark});
-      c.push_back({{l.later_word, "ulterioare"}, 15, m, true, kLater});
-      c.push_back({{open, "acum"}, 15, m, true, kOpenAfter});
-      c.push_back({{"Din care scadent", at_text(o.date)}, 15, m, true, kDuePart});
+      c.push_back({{l.later_word, "ulterioare"}, 13, m, true, kLater});
+      c.push_back({{open, "acum"}, 13, m, true, kOpenAfter});
+      c.push_back({{"Din care scadent", at_text(o.date)}, 13, m, true, kDuePart});
       c.push_back({{"Zile", "intirz."}, 6, "@Z 99999", false, kDays});
     }
     return c;
@@ -155,9 +155,9 @@ std::vector<Column> columns(const Labels& l, const Options& o) {
   c.push_back({{"Mon"}, 3, "", false, kCurrency});
   c.push_back({{"Curs", "document"}, 13, rate, false, kOwnRate});
   c.push_back({{rate_head, H_DTOC(o.date, "zz/ll/aaaa")}, 13, rate, false, kRate});
-  c.push_back({{open, "lei"}, 15, m, true, kOpen});
-  c.push_back({{"Valoare", "reevaluata"}, 15, m, true, kRevalued});
-  c.push_back({{"Diferenta"}, 15, m, true, kDifference});
+  c.push_back({{open, "lei"}, 13, m, true, kOpen});
+  c.push_back({{"Valoare", "reevaluata"}, 13, m, true, kRevalued});
+  c.push_back({{"Diferenta"}, 13, m, true, kDifference});
   return c;
 }
 
@@ -199,7 +199,7 @@ std::vector<Row> rows(std::vector<Doc> docs, const Options& o) {
     Row r(kIntervals);
     r[kNumber] = Value(d.number), r[kNumberDate] = Value(day(d.number_date)), r[kDoc] = Value(trim(d.doc));
     r[kDocDate] = Value(day(d.doc_date)), r[kDue] = Value(day(d.due));
-    r[kPartner] = Value(trim(trim(p.name) + " " + trim(p.locality)).substr(0, 30));
+    r[kPartner] = Value(trim(trim(p.name) + " " + trim(p.locality)).substr(0, 24));
     r[kTotal] = money(d.total), r[kOpen] = money(open);
     r[kMark] = Value(cents(d.stored_paid) != cents(d.paid + d.paid_later) ? "!" : " ");
     r[kLater] = money(d.paid_later), r[kOpenAfter] = money(open - d.paid_later);

@@ -72,6 +72,14 @@ TEST_F(TranListing, OverdueDocumentsSpreadOverTheAgeingIntervals) {
   check(got, "tran_prscad.lst");
   EXPECT_NE(got.find("zile"), std::string::npos);
   EXPECT_NE(got.find("327.30"), std::string::npos);
+  // In currency the import's 400 EUR, 56 days late, with the revaluation
+  // rate of the month's last day (none in the demo: the difference is the
+  // whole lei amount).
+  const std::string currency = print("TRAN_PRSCAD(.F.)", "FACNEPLA", {"\"31032030\"", "\"1\" Enter"});
+  EXPECT_NE(currency.find("Facturi primite in valuta si neplatite la scadenta pina la 31/03/2030"), std::string::npos);
+  EXPECT_NE(currency.find("Curs reev"), std::string::npos) << visible(currency);
+  EXPECT_NE(currency.find("I00001"), std::string::npos) << tail();
+  EXPECT_EQ(currency.find("300001"), std::string::npos);
 }
 
 // The report forms belong to the output tools; until they are there the
