@@ -226,7 +226,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
        {{"DENUM", "Miere de albine 500g"}, {"UM", "BUC"}, {"GRUPA", "ALIM"}, {"PVIN", "25.00"}, {"PVINA", "30.25"}}},
       // The receipt: validated, owed to the supplier on 401, and paid.
       {"TRAN.DBF", {{"NRTRAN", receipt}},
-       {{"NRJUR", "MRF"}, {"TIPDCM", "NIRC"}, {"FURNIZOR", "1002"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "401"},
+       {{"NRJUR", "MRF"}, {"TIPDCM", "NIRC"}, {"FURNIZOR", "1002"}, {"STARE", "V"}, {"CODL", "F1"}, {"CONT", "401"},
         {"VAL", "1596.30"}, {"TVA", "266.30"}, {"PLA", "1596.30"}}},
       // Its lots at their recording price, and what the invoice took out
       // of each lot of flour in receipt order.
@@ -239,7 +239,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       // The invoice: validated final, owed by the client on 4111, and
       // collected in full.
       {"FAC.DBF", {{"TIP", "FACT"}, {"NRFAC", "000004"}},
-       {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F"}, {"CONT", "4111"}, {"OPTVA", "1Aa"},
+       {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F1"}, {"CONT", "4111"}, {"OPTVA", "1Aa"},
         {"VALLIV", "1072.00"}, {"VALICM", "161.12"}, {"VALINC", "1233.12"}, {"VALINR", "880.00"}, {"VALPLA", "1233.12"}}},
       // The two cash documents of the open sheet, validated, each naming
       // what it settles.

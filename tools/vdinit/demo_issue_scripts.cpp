@@ -26,7 +26,7 @@ using xb::Value;
 constexpr const char* kWithVat =
     "// Factura / retur cu TVA: valori pe linie si totaluri\r\n"
     "#INCEPUT\r\n"
-    "    # XF_CODLISTA := \"F\"; XF_CONTCLIENT := IIF(EMPTY(XF_CONTCLIENT), \"4111\", XF_CONTCLIENT)\r\n"
+    "    # XF_CODLISTA := \"F1\"; XF_CONTCLIENT := IIF(EMPTY(XF_CONTCLIENT), \"4111\", XF_CONTCLIENT)\r\n"
     "    # XF_TOTLIV := 0; XF_TOTTVA := 0; XF_TOTACZ := 0; XF_TOTVINZ := 0; XF_TOTCONT := 0\r\n"
     "    # XF_TOTFAC := 0; XF_TOTFACVAL := 0; XF_TOTLIVVAL := 0; XF_1 := 0; XF_2 := 0\r\n"
     "#RIND\r\n"

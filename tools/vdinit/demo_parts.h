@@ -24,5 +24,6 @@ DemoPart issue_scripts_demo();  // issue types' validation and posting scripts, 
 DemoPart payments_demo();   // cash journals' types, opening balances and sheets
 DemoPart commands_demo();   // general commands (opening files, exports)
 DemoPart facf_demo();       // the partner-card work tables, empty
+DemoPart vatj_demo();       // ageing intervals, the VAT journals among the F10 operations
 
 }  // namespace vdinit

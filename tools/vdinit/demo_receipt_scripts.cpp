@@ -31,7 +31,7 @@ std::string domestic() {
              "// Receptie de la furnizori interni: pret de inregistrare = pret de cumparare + cheltuieli\r\n"
              "#INCEPUT\r\n"
              "    # XR_1 := 0; XR_2 := 0\r\n"
-             "    # XR_CODLISTA := \"F\"; XR_CONTFURN := IIF(EMPTY(XR_CONTFURN), \"401\", XR_CONTFURN)\r\n"
+             "    # XR_CODLISTA := \"F1\"; XR_CONTFURN := IIF(EMPTY(XR_CONTFURN), \"401\", XR_CONTFURN)\r\n"
              "#RIND\r\n"
              "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PUINR; XR_PUCONT := XR_PUINR\r\n") +
          kSaleAndValue +

@@ -128,7 +128,7 @@ Record receipt_record(const Receipt& r, const std::string& number, const xb::Dat
           {"MONEDA", Value(r.currency)}, {"VALDOL", Value::num(r.currency_value, 2)},
           {"VAL", Value::num(round2(value + vat), 2)}, {"TVA", Value::num(round2(vat), 2)},
           {"OPTVA", Value(r.optva)}, {"CONT", Value(payable ? "401" : "")},
-          {"CODL", Value(payable ? "F" : "")}, {"STARE", Value(r.validated ? "V  " : "   ")},
+          {"CODL", Value(payable ? "F1" : "")}, {"STARE", Value(r.validated ? "V  " : "   ")},
           {"TXTLIBER", Value(r.free_text)}, {"NB_UPD", Value::num(0)}};
 }
 

@@ -363,9 +363,10 @@ TEST_F(TranBrowse, TheListingsOfAFamilyAndOfAJournal) {
 
 TEST_F(TranBrowse, AListingNotInTheProgramSaysSo) {
   const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Enter"};  // the rule is passed over
+  const Keys to_user_lists = {"Right Right Right Right Right Enter", "Down Down Down Enter"};
   start();
-  run(kPickMRF + to_list);
-  EXPECT_NE(seen_.find("Functia TRAN_PRINT nu este disponibila !"), std::string::npos) << seen_;
+  run(kPickMRF + to_user_lists);
+  EXPECT_NE(seen_.find("Functia X_REPO nu este disponibila !"), std::string::npos) << seen_;
   rt().registry().add("TRAN_PRINT", fake_print);
   run(kPickMRF + to_list);
   EXPECT_EQ(calls(), std::vector<std::string>{"PRINT 250003"});

@@ -1,0 +1,184 @@
+// FAC_PRNEINC and FAC_PRSCAD: the invoices of the browse that are
+// uncollected now or at a date, or overdue at a date by ageing intervals.
+// At a date the amounts are rebuilt from the returns and the cash
+// documents dated up to it; later ones are the collections after it.
+#include "documents/journals/month.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
+#include "framework/session/access.h"
+#include "goods/stock/stock.h"
+#include "issues/facp/facp.h"
+#include "platform/xbase/text.h"
+#include "receipts/tranp/unpaid_list.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd {
+
+namespace {
+
+using namespace ref::detail;
+using unpaid::Doc;
+using unpaid::Mode;
+using xb::Value;
+using xb::text::trim;
+
+constexpr int kByClient = 3;
+
+double num(dbf::Table* t, const char* f) {
+  Value v = field_of(t, f);
+  return v.is_number() ? v.n() : 0;
+}
+xb::Date date(dbf::Table* t, const char* f) {
+  Value v = field_of(t, f);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+bool validated(const std::string& state) { return has(state, 'V') || has(state, 'P'); }
+
+// Returns referring to the invoice: what they gave back counts against
+// the collected amount.
+void add_returns(dbf::Table* t, const std::string& number, xb::Date until, Doc& d) {
+  const uint32_t here = t->recno();
+  const int order = t->order();
+  (void)t->set_order(4);
+  (void)t->seek(Value(number), true);
+  for (; !t->eof() && text_of(t, "NRSEC") == number; (void)t->skip(1)) {
+    if (t->deleted() || text_of(t, "NRJUR").rfind("MVR", 0) != 0 || !validated(text_of(t, "STARE"))) continue;
+    if (date(t, "DATAFAC") <= until)
+      d.paid -= num(t, "VALPLA"), d.paid_cur -= num(t, "DOLPLA");
+    else
+      d.paid_later -= num(t, "VALPLA");
+  }
+  (void)t->set_order(order);
+  (void)t->go_to(here);
+}
+
+void add_collections(const std::string& number, xb::Date until, Doc& d) {
+  dbf::Table* inc = table_of("inc");
+  if (!inc) return;
+  const std::string key = xb::text::padr(number, 6) + " ";
+  (void)inc->set_order(3);
+  (void)inc->seek(Value(key), true);
+  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
+    if (inc->deleted() || text_of(inc, "TIPIP") != "I" || !has(text_of(inc, "STARE"), 'V')) continue;
+    if (date(inc, "DATA") <= until) {
+      d.total += num(inc, "SUMAREV");
+      d.paid_cur += num(inc, "SUMAVAL");
+      d.paid += num(inc, "SUMAFAC");
+    } else {
+      d.paid_later += num(inc, "SUMAFAC");
+    }
+  }
+}
+
+bool counts(dbf::Table* t, const unpaid::Options& o) {
+  return text_of(t, "NRJUR") == "MVF  " && validated(text_of(t, "STARE")) && has(text_of(t, "CODL"), 'F') &&
+         o.lei == trim(text_of(t, "MONEDA")).empty();
+}
+
+std::vector<rowrep::Row> collect(const unpaid::Options& o, bool rebuild) {
+  std::vector<Doc> docs;
+  dbf::Table* t = table_of("fac");
+  if (!t) return {};
+  for (; !t->eof(); (void)t->skip(1)) {
+    if (t->deleted() || !counts(t, o) || (rebuild && o.date < date(t, "DATAFAC"))) continue;
+    Doc d;
+    d.number = text_of(t, "NRFAC");
+    d.number_date = d.doc_date = date(t, "DATAFAC");
+    d.doc = trim(text_of(t, "TIP")) + " " + trim(d.number);
+    d.due = date(t, "DSCAD");
+    d.partner = text_of(t, "TIPBENEF") + "-" + text_of(t, "CODBENEF");
+    d.currency = trim(text_of(t, "MONEDA"));
+    d.total_cur = num(t, "DOLINC");
+    d.stored_paid = num(t, "VALPLA");
+    if (rebuild) {
+      d.total = num(t, "VALINC");
+      add_returns(t, d.number, o.date, d);
+      add_collections(d.number, o.date, d);
+    } else {
+      d.total = num(t, "VALINC") + num(t, "VALREV");
+      d.paid = d.stored_paid;
+      d.paid_cur = num(t, "DOLPLA");
+    }
+    docs.push_back(d);
+  }
+  return unpaid::rows(std::move(docs), o);
+}
+
+const unpaid::Labels& labels() {
+  static const unpaid::Labels l{"Nr.fac", "Client", "Client: ", "Total client:", "neincasata", "Incasari"};
+  return l;
+}
+
+std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
+
+bool allowed() {
+  make_private("X_OPER", Value("P"));
+  return X_ACCESTEST("P");
+}
+
+// In client order (of the browse, or of the table as the caller left it)
+// the listing groups by client.
+bool by_client() {
+  dbf::Table* t = table_of("fac");
+  return rowrep::browse_order(rowrep::current_browse("fac"), t ? t->order() : 0) == kByClient;
+}
+
+}  // namespace
+
+bool FAC_PRNEINC(bool lei) {
+  xb::Runtime::PrivateScope scope(rt());
+  if (!allowed()) return true;
+  const bool grouped = by_client();
+  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
+  if (!open.ok() || !select_alias("fac")) return true;
+  xb::Date until;
+  if (!GETDATA("FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE", "Pina la data: XXXXXXXX (inclusiv)",
+               until))
+    return true;
+  (void)select_alias("fac");
+  unpaid::Options o;
+  o.lei = lei;
+  o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
+  o.date = until.empty() ? DATACURENTA() : until;
+  o.grouped = grouped;
+  std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
+  if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
+  const rowrep::Report r =
+      unpaid::report(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", {heading});
+  const bool rebuild = !until.empty();
+  (void)rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  return true;
+}
+
+bool FAC_PRSCAD(bool lei) {
+  xb::Runtime::PrivateScope scope(rt());
+  if (!allowed()) return true;
+  const bool grouped = by_client();
+  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
+  if (!open.ok() || !select_alias("fac")) return true;
+  xb::Date until = DATACURENTA();
+  std::string type = "1";
+  if (!GETDATATIPL("F", "FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE LA SCADENTA", until, type))
+    return true;
+  (void)select_alias("fac");
+  unpaid::Options o;
+  o.lei = lei;
+  o.mode = Mode::kOverdue;
+  o.date = until;
+  o.quick = type == "2";
+  o.intervals_code = "INT-NEINC";
+  o.grouped = grouped;
+  std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
+                        H_DTOC(until, "zz/ll/aaaa");
+  if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
+  const rowrep::Report r = unpaid::report(
+      labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta", {heading});
+  const bool rebuild = !o.quick;
+  (void)rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  return true;
+}
+
+}  // namespace vd

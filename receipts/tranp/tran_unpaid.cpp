@@ -1,0 +1,182 @@
+// TRAN_PRPLA and TRAN_PRSCAD: the supplier documents of the receipts the
+// browse shows that are unpaid now or at a date, or overdue at a date by
+// ageing intervals.  A receipt owes up to three documents: the
+// supplier's, the customs firm's and the expenses firm's.
+#include "documents/journals/month.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
+#include "framework/session/access.h"
+#include "goods/stock/stock.h"
+#include "platform/xbase/text.h"
+#include "receipts/tranp/tranp.h"
+#include "receipts/tranp/unpaid_list.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd {
+
+namespace {
+
+using namespace ref::detail;
+using unpaid::Doc;
+using unpaid::Mode;
+using xb::Value;
+using xb::text::trim;
+
+constexpr int kByPartner = 3;
+
+double num(dbf::Table* t, const char* f) {
+  Value v = field_of(t, f);
+  return v.is_number() ? v.n() : 0;
+}
+xb::Date date(dbf::Table* t, const char* f) {
+  Value v = field_of(t, f);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+
+struct Part {
+  char kind;
+  const char *firm, *value, *extra, *paid, *doc, *doc_date, *due;
+};
+const Part kParts[] = {{'F', nullptr, "VAL", "VALREV", "PLA", "NRDOC", "DATADOC", "FDSCAD"},
+                       {'V', "FURVAMA", "VALVAMA", nullptr, "PLAVAMA", "NRVAMA", "DATAVAMA", "VDSCAD"},
+                       {'C', "FURCHEL", "VALCHEL", nullptr, "PLACHEL", "NRCHEL", "DATACHEL", "CDSCAD"}};
+
+// The validated payments of a document up to the date and after it; the
+// revaluation they settled goes to the document's total.
+void add_payments(const std::string& receipt, char kind, xb::Date until, Doc& d) {
+  dbf::Table* inc = table_of("inc");
+  if (!inc) return;
+  const std::string key = xb::text::padr(receipt, 6) + kind;
+  (void)inc->set_order(3);
+  (void)inc->seek(Value(key), true);
+  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
+    if (inc->deleted() || text_of(inc, "TIPIP") != "P" || text_of(inc, "STARE").find('V') == std::string::npos)
+      continue;
+    if (date(inc, "DATA") <= until) {
+      d.total += num(inc, "SUMAREV");
+      d.paid_cur += num(inc, "SUMAVAL");
+      d.paid += num(inc, "SUMAFAC");
+    } else {
+      d.paid_later += num(inc, "SUMAFAC");
+    }
+  }
+}
+
+// The documents of the current receipt the listing takes.
+void receipt_docs(dbf::Table* t, const unpaid::Options& o, bool rebuild, std::vector<Doc>& out) {
+  if (text_of(t, "STARE").find('V') == std::string::npos || text_of(t, "CODL").find('F') == std::string::npos) return;
+  const std::string currency = trim(text_of(t, "MONEDA"));
+  if (o.lei != currency.empty()) return;
+  if (rebuild && date(t, "DATAINT") > o.date) return;
+  for (const Part& p : kParts) {
+    if (!o.lei && p.kind != 'F') break;
+    const std::string firm = p.firm ? text_of(t, p.firm) : text_of(t, "FURNIZOR");
+    if (p.firm && trim(firm).empty()) continue;
+    Doc d;
+    d.number = text_of(t, "NRTRAN");
+    d.number_date = date(t, "DATAINT");
+    d.doc = std::string(1, p.kind) + " " + trim(text_of(t, p.doc));
+    d.doc_date = date(t, p.doc_date), d.due = date(t, p.due);
+    d.partner = (p.firm ? std::string("F") : text_of(t, "TIPFURN")) + "-" + firm;
+    d.currency = currency;
+    d.total = num(t, p.value) + (p.extra && !rebuild ? num(t, p.extra) : 0);
+    d.total_cur = p.kind == 'F' ? num(t, "VALDOL") : 0;
+    d.stored_paid = num(t, p.paid);
+    if (rebuild) {
+      add_payments(d.number, p.kind, o.date, d);
+    } else {
+      d.paid = d.stored_paid;
+      d.paid_cur = p.kind == 'F' ? num(t, "PLADOL") : 0;
+    }
+    out.push_back(d);
+  }
+}
+
+std::vector<rowrep::Row> collect(const unpaid::Options& o, bool rebuild) {
+  std::vector<Doc> docs;
+  dbf::Table* t = table_of("tran");
+  if (!t) return {};
+  for (; !t->eof(); (void)t->skip(1)) {
+    if (t->deleted()) continue;
+    const uint32_t here = t->recno();
+    receipt_docs(t, o, rebuild, docs);
+    (void)t->go_to(here);
+  }
+  return unpaid::rows(std::move(docs), o);
+}
+
+const unpaid::Labels& labels() {
+  static const unpaid::Labels l{"Nr.rec", "Furnizor", "Furnizor: ", "Total furnizor:", "neplatita", "Plati"};
+  return l;
+}
+
+std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
+
+bool allowed() {
+  make_private("X_OPER", Value("P"));
+  return X_ACCESTEST("P");
+}
+
+// In partner order (of the browse, or of the table as the caller left it)
+// the listing groups by partner.
+bool by_partner() {
+  dbf::Table* t = table_of("tran");
+  return rowrep::browse_order(rowrep::current_browse("tran"), t ? t->order() : 0) == kByPartner;
+}
+
+bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
+           const std::string& heading) {
+  const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
+  return rowrep::list_rows(
+      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("tran"));
+}
+
+}  // namespace
+
+bool TRAN_PRPLA(bool lei) {
+  xb::Runtime::PrivateScope scope(rt());
+  if (!allowed()) return true;
+  const bool grouped = by_partner();
+  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
+  if (!open.ok() || !select_alias("tran")) return true;
+  xb::Date until;
+  if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
+               until))
+    return true;
+  unpaid::Options o;
+  o.lei = lei;
+  o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
+  o.date = until.empty() ? DATACURENTA() : until;
+  o.grouped = grouped;
+  std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
+  if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
+  (void)print(o, !until.empty(), "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading);
+  return true;
+}
+
+bool TRAN_PRSCAD(bool lei) {
+  xb::Runtime::PrivateScope scope(rt());
+  if (!allowed()) return true;
+  const bool grouped = by_partner();
+  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
+  if (!open.ok() || !select_alias("tran")) return true;
+  xb::Date until = DATACURENTA();
+  std::string type = "1";
+  if (!GETDATATIPL("R", "FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE LA SCADENTA", until, type))
+    return true;
+  (void)select_alias("tran");
+  unpaid::Options o;
+  o.lei = lei;
+  o.mode = Mode::kOverdue;
+  o.date = until;
+  o.quick = type == "2";
+  o.intervals_code = "INT-NEPLA";
+  o.grouped = grouped;
+  std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
+                        H_DTOC(until, "zz/ll/aaaa");
+  if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";
+  (void)print(o, !o.quick, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta", heading);
+  return true;
+}
+
+}  // namespace vd

@@ -1,0 +1,59 @@
+// The unpaid (receipts) and uncollected (invoices) listings share their
+// layout: one row per open document, in lei or in currency, as of now or
+// as of a date, or spread over the ageing intervals of an interval
+// function; grouped by partner when the browse is in partner order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/xbase/value.h"
+#include "receipts/tranp/row_report.h"
+
+namespace vd::unpaid {
+
+struct Doc {
+  std::string number;  // receipt or invoice number
+  xb::Date number_date;
+  std::string doc;  // the document's kind and number
+  xb::Date doc_date, due;
+  std::string partner;  // kind + "-" + code
+  std::string currency;
+  double total = 0, total_cur = 0;  // lei, currency
+  double paid = 0, paid_cur = 0;    // up to the date
+  double paid_later = 0;            // after the date
+  double stored_paid = 0;           // what the document itself says it was paid
+};
+
+// Who the documents are: receipts (suppliers) or invoices (clients).
+struct Labels {
+  std::string number_head, partner_head, group_title, group_total;
+  std::string open_word;   // "neplatit" / "neincasat"
+  std::string later_word;  // "Plati" / "Incasari"
+};
+
+enum class Mode { kNow, kAtDate, kOverdue };
+
+struct Options {
+  bool lei = true;
+  Mode mode = Mode::kNow;
+  xb::Date date;  // the listing's date (today for kNow)
+  bool grouped = false;
+  bool quick = false;          // overdue list from the stored amounts
+  std::string intervals_code;  // interval function of the overdue list
+};
+
+double unpaid_amount(const Doc& d, const Options& o);  // in the listing's currency
+// The report and the rows; rows are sorted by partner when grouped.
+rowrep::Report report(const Labels& l, const Options& o, const std::string& list_code, const std::string& title,
+                      const std::vector<std::string>& headings);
+std::vector<rowrep::Row> rows(std::vector<Doc> docs, const Options& o);
+
+// The tables of a listing of the documents of alias: the cash documents
+// and the exchange rates only where the database has them.
+std::vector<std::string> listing_tables(const std::string& alias);
+
+// "la " + the date as zz/ll/aaaa
+std::string at_text(xb::Date d);
+
+}  // namespace vd::unpaid
