@@ -50,6 +50,26 @@ class FacfListTest : public vdtest::DemoE2E {
     vd::register_payments_functions(rt().registry());
     vd::register_cards_functions(rt().registry());
     set_clock([] { return test::local_time(2030, 1, 31, 10, 20, 30); });
+    drop_demo_intervals();
+  }
+
+  // The demo company ages its overdue documents in intervals of its own;
+  // each test here sets the intervals its golden listing was made with.
+  void drop_demo_intervals() {
+    dbf::Table* funi = open_table("funi");
+    ASSERT_NE(funi, nullptr);
+    Value code;
+    ASSERT_TRUE(funi->go_top().ok());
+    while (!funi->eof()) {
+      ASSERT_TRUE(funi->get(funi->field_index("COD"), &code).ok());
+      if (code.str().rfind("INT-NE", 0) == 0) {
+        ASSERT_TRUE(funi->lock_record(funi->recno()).ok());
+        ASSERT_TRUE(funi->put("COD", Value("")).ok());
+        ASSERT_TRUE(funi->mark_deleted().ok());
+      }
+      ASSERT_TRUE(funi->skip().ok());
+    }
+    ASSERT_TRUE(funi->unlock().ok());
   }
   void TearDown() override {
     set_clock(nullptr);
