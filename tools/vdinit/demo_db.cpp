@@ -265,6 +265,23 @@ Status add_catalogue_entry(const std::string& dir, const schema::TableLayout& l)
   return s;
 }
 
+// The parameters live in the sub-memo S_PARAM of the state record.
+Status append_parameters(const std::string& dir, const std::string& sections) {
+  std::unique_ptr<dbf::Table> t;
+  Status s = dbf::Table::open(dir + schema::stat().file, {true, false}, &t);
+  Value memo;
+  if (s.ok()) s = t->go_top();
+  if (s.ok()) s = t->get("DESCR", &memo);
+  std::string text = memo.is_string() ? memo.str() : "";
+  (void)vd::H_PUTSUBMEMO(text, vd::kParamSubmemo, vd::H_GETSUBMEMO(text, vd::kParamSubmemo) + sections);
+  if (s.ok()) s = t->put("DESCR", Value(text));
+  if (t) {
+    const Status c = t->close();
+    if (s.ok()) s = c;
+  }
+  return s;
+}
+
 xb::Date Options::first_of_this_month() {
   auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   std::chrono::year_month_day ymd{today};

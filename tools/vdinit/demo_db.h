@@ -84,6 +84,10 @@ dbf::Status add_records(const std::string& folder, const vd::schema::TableLayout
 // alias is there already (fixtures that bring tables of their own).
 dbf::Status add_catalogue_entry(const std::string& dir, const vd::schema::TableLayout& layout);
 
+// Appends parameter sections ("[SECTION]" and "KEY = value" lines, CR LF
+// ended) to the parameters of the database in dir.
+dbf::Status append_parameters(const std::string& dir, const std::string& sections);
+
 // The parts of the subsystems beyond the framework, in building order.
 std::vector<DemoPart> demo_parts();
 

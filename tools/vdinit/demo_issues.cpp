@@ -13,7 +13,6 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/schema.h"
 #include "framework/data/submemo.h"
-#include "framework/session/xparam.h"
 #include "issues/fac/fac_schema.h"
 #include "tools/vdinit/demo_parts.h"
 
@@ -180,22 +179,6 @@ dbf::Status give_layouts(const std::string& folder) {
   return s;
 }
 
-dbf::Status add_parameters(const std::string& folder) {
-  std::unique_ptr<dbf::Table> t;
-  dbf::Status s = dbf::Table::open(folder + vd::schema::stat().file, {true, false}, &t);
-  Value memo;
-  if (s.ok()) s = t->go_top();
-  if (s.ok()) s = t->get("DESCR", &memo);
-  std::string text = memo.is_string() ? memo.str() : "";
-  (void)vd::H_PUTSUBMEMO(text, vd::kParamSubmemo, vd::H_GETSUBMEMO(text, vd::kParamSubmemo) + kIssueParams);
-  if (s.ok()) s = t->put("DESCR", Value(text));
-  if (t) {
-    const dbf::Status c = t->close();
-    if (s.ok()) s = c;
-  }
-  return s;
-}
-
 Record command(const char* code, const char* name, const char* script) {
   return {{"COD", Value(code)}, {"NUME", Value(name)}, {"DESCH", Value(true)}, {"CMD", Value(script)}};
 }
@@ -227,7 +210,7 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   });
   if (st.ok()) st = give_layouts(folder);
   if (st.ok()) st = add_records(folder, vd::schema::gcmd(), {command("NRD_MV", "Numerotare facturi/iesiri", kNumbering)});
-  if (st.ok()) st = add_parameters(folder);
+  if (st.ok()) st = append_parameters(folder, kIssueParams);
   if (st.ok()) st = add_documents(folder, month);
   return st;
 }

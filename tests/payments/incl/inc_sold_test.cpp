@@ -49,6 +49,17 @@ TEST_F(IncListTest, JournalBalancesListEachJournalUnderItsGroup) {
   }
 }
 
+// A fresh demo database carries the groups and the euro column itself:
+// the same listing without touching its parameters, and no error shown.
+TEST_F(IncListTest, TheDemoDatabaseListsItsBalancesAsBuilt) {
+  nl::set_public("DATACURENTA", Value(day(2026, 3, 20)));
+  EXPECT_TRUE(run("INC_SOLD()", {"Enter", kToDisk}).logical()) << seen_;
+  EXPECT_FALSE(saw("SOLDURI JURNALE - LISTA DE ERORI:")) << seen_;
+  const auto got = listings();
+  ASSERT_EQ(got.size(), 1u) << seen_;
+  EXPECT_EQ(got.begin()->second, test::golden_in("payments/incl", "inc_sold_eur.lst", got.begin()->second));
+}
+
 // The problems go to the station's error file, shown before the listing
 // of what is valid.
 TEST_F(IncListTest, JournalBalanceErrorsAreWrittenAndShownBeforeTheListing) {
