@@ -19,13 +19,10 @@ using namespace ref::detail;
 using rowrep::Column;
 using rowrep::money;
 using rowrep::Row;
+using rowrep::num;
 using xb::Value;
 using xb::text::trim;
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
 std::string client(dbf::Table* t) {
   const std::string kind = text_of(t, "TIPBENEF"), code = text_of(t, "CODBENEF");

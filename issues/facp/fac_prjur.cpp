@@ -23,6 +23,8 @@ using facp::JurSums;
 using rowrep::Column;
 using rowrep::money;
 using rowrep::Row;
+using rowrep::num;
+using rowrep::date;
 using xb::Value;
 using xb::text::trim;
 
@@ -36,14 +38,6 @@ struct Settings {
   bool narrow = true;
 };
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
-xb::Date date(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 std::string heading_of(const std::string& kind) {
   if (kind == "2") return "Borderou cuprinzind livrari si/sau prestatii pentru care nu se emite factura fiscala";

@@ -19,19 +19,13 @@ namespace {
 using namespace ref::detail;
 using unpaid::Doc;
 using unpaid::Mode;
+using rowrep::num;
+using rowrep::date;
 using xb::Value;
 using xb::text::trim;
 
 constexpr int kByClient = 3;
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
-xb::Date date(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 bool validated(const std::string& state) { return has(state, 'V') || has(state, 'P'); }
 

@@ -44,6 +44,25 @@ std::string marked(const std::string& state);
 bool erase(dbf::Table* t, const char* alias);
 bool mark(dbf::Table* t, const char* alias);
 
+// Runs fn on every live record dated (field) before the purge's date, in
+// the date order 2, back on its record after fn whatever fn moved.
+template <class Fn>
+bool each_old(Context& c, dbf::Table* t, const char* field, Fn fn) {
+  constexpr int kByDate = 2;
+  (void)t->set_order(kByDate);
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted()) continue;
+    const xb::Date d = date(t, field);
+    if (d.empty()) continue;
+    if (!is_before(c, d)) break;
+    const uint32_t here = t->recno();
+    if (!fn()) return false;
+    (void)t->set_order(kByDate);
+    (void)t->go_to(here);
+  }
+  return true;
+}
+
 // The live records whose key (in the order given) begins with key.
 std::vector<uint32_t> records_of(dbf::Table* t, int order, const std::string& key);
 

@@ -11,27 +11,9 @@ namespace {
 
 using xb::Value;
 
-constexpr int kByDate = 2;        // tran and fac
 constexpr int kFacByType = 1;     // TIP+NRFAC
 constexpr int kLinesByLot = 2;    // CODMAT+GEST+NRTRAN
 constexpr int kLotsByReceipt = 4; // NRTRAN
-
-// Runs fn on every live record dated before the purge's date, in order 2.
-template <class Fn>
-bool each_old(Context& c, dbf::Table* t, const char* field, Fn fn) {
-  (void)t->set_order(kByDate);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted()) continue;
-    const xb::Date d = date(t, field);
-    if (d.empty()) continue;
-    if (!is_before(c, d)) break;
-    const uint32_t here = t->recno();
-    if (!fn()) return false;
-    (void)t->set_order(kByDate);
-    (void)t->go_to(here);
-  }
-  return true;
-}
 
 std::string issue_key(dbf::Table* t) { return text(t, "TIP") + text(t, "NRFAC"); }
 

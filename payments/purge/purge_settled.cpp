@@ -18,28 +18,11 @@ namespace {
 
 using xb::Value;
 
-constexpr int kByDate = 2;
 constexpr int kCashByReference = 3;  // NRFAC+TIPFACT
 constexpr int kCashByDate = 5;
 constexpr int kIssuesBySource = 4;   // NRSEC
 constexpr int kLotsByReceipt = 4;    // NRTRAN
 constexpr const char* kReturns = "MVR  ";
-
-template <class Fn>
-bool each_old(Context& c, dbf::Table* t, const char* field, Fn fn) {
-  (void)t->set_order(kByDate);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted()) continue;
-    const xb::Date d = date(t, field);
-    if (d.empty()) continue;
-    if (!is_before(c, d)) break;
-    const uint32_t here = t->recno();
-    if (!fn()) return false;
-    (void)t->set_order(kByDate);
-    (void)t->go_to(here);
-  }
-  return true;
-}
 
 bool has_records(dbf::Table* t, int order, const std::string& key) {
   const uint32_t here = t->recno();

@@ -10,6 +10,7 @@
 #include "output/print/print.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 
@@ -177,6 +178,16 @@ bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect
     return Value(!a.empty() && H_REPORT(a[0]));
   });
   return X_LIST(job, Value(), body, browse ? browse.value() : Value());
+}
+
+double num(dbf::Table* t, const char* field) {
+  const xb::Value v = ref::detail::field_of(t, field);
+  return v.is_number() ? v.n() : 0;
+}
+
+xb::Date date(dbf::Table* t, const char* field) {
+  const xb::Value v = ref::detail::field_of(t, field);
+  return v.is_date() ? v.date() : xb::Date{};
 }
 
 }  // namespace vd::rowrep

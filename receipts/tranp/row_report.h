@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
 
@@ -57,6 +58,11 @@ bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect
 
 // The rows printed straight into a begun job (the error listings).
 xb::Value new_job(const Report& r, const std::shared_ptr<std::vector<Row>>& rows, const std::shared_ptr<size_t>& at);
+
+// A field of the current record as a number (0 when it is not one) and
+// as a date (empty when it is not one).
+double num(dbf::Table* t, const char* field);
+xb::Date date(dbf::Table* t, const char* field);
 
 // Number and date cells.
 xb::Value money(double v);

@@ -18,12 +18,9 @@ using ref::detail::field_of;
 using ref::detail::table_of;
 using ref::detail::text_of;
 using rowrep::cents;
+using rowrep::num;
 using xb::Value;
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 
 bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 

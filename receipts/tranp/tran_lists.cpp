@@ -19,13 +19,10 @@ namespace {
 using namespace ref::detail;
 using rowrep::Column;
 using rowrep::Row;
+using rowrep::num;
 using xb::Value;
 using xb::text::trim;
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
 std::string day(dbf::Table* t, const char* f) {
   Value v = field_of(t, f);
   return v.is_date() && !v.date().empty() ? H_DTOC(v.date(), "zz/ll/aa") : std::string();

@@ -22,6 +22,8 @@ using rowrep::Column;
 using rowrep::Row;
 using tranp::CoteInput;
 using tranp::CoteRow;
+using rowrep::num;
+using rowrep::date;
 using xb::Value;
 using xb::text::trim;
 
@@ -35,14 +37,6 @@ struct Settings {
   bool customs_goods = true;  // FAC_EXT "N..."
 };
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
-xb::Date date(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 std::string kind_text(const std::string& kind) {
   if (kind == "1") return "CU/FARA drept de deducere";

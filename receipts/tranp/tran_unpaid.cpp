@@ -19,19 +19,13 @@ namespace {
 using namespace ref::detail;
 using unpaid::Doc;
 using unpaid::Mode;
+using rowrep::num;
+using rowrep::date;
 using xb::Value;
 using xb::text::trim;
 
 constexpr int kByPartner = 3;
 
-double num(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_number() ? v.n() : 0;
-}
-xb::Date date(dbf::Table* t, const char* f) {
-  Value v = field_of(t, f);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 
 struct Part {
   char kind;
