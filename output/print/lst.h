@@ -41,6 +41,11 @@ void X_PRINTTITLE(const xb::Value& job, const xb::Value& w_file);
 xb::Value X_CHEADER(int width);
 bool X_LHEADERI(std::optional<bool> on = std::nullopt);
 
+// The block for a job's "after": an empty line and the two signature
+// lines of a signature layout (X_SEMNATURA) at the job's width; an empty
+// layout prints nothing.
+xb::Value signature_lines(const std::string& layout);
+
 // The print utility (F8).
 bool H_PRINT();
 

@@ -10,6 +10,7 @@
 #include "framework/commands/gcmd.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/commands/xsales.h"
 #include "framework/data/netlib.h"
 #include "output/print/lst.h"
 #include "output/print/lst_internal.h"
@@ -206,6 +207,21 @@ bool H_PRINT() {
   }
   (void)wa.select(area);
   return true;
+}
+
+Value signature_lines(const std::string& layout) {
+  const auto line = [](const Value& job, const std::string& text) {
+    H_NEWPG(job, 1, true);
+    print_at(PROW() + 1, H_PGOFFSET(job));
+    H_PDEVOUT(Value(text));
+  };
+  return native_block([layout, line](xb::Runtime&, std::span<Value> a) {
+    if (a.empty() || layout.empty()) return Value(true);
+    const int width = job_int(a[0], PJ_WIDTH);
+    line(a[0], "");
+    for (int n = 1; n <= 2; ++n) line(a[0], X_SEMNATURA(layout, width, n));
+    return Value(true);
+  });
 }
 
 void reset_listings() {

@@ -72,26 +72,6 @@ Columns row_columns(const std::shared_ptr<RowListing>& rows, const std::vector<R
   return c;
 }
 
-namespace {
-
-void print_line(const Value& job, const std::string& line) {
-  H_NEWPG(job, 1, true);
-  print_at(PROW() + 1, H_PGOFFSET(job));
-  H_PDEVOUT(Value(line));
-}
-
-Value signature_lines() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    if (a.empty()) return Value(true);
-    const int width = job_int(a[0], PJ_WIDTH);
-    print_line(a[0], "");
-    for (int line = 1; line <= 2; ++line) print_line(a[0], X_SEMNATURA(kSignatures, width, line));
-    return Value(true);
-  });
-}
-
-}  // namespace
-
 bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const PrintPlan& plan) {
   NewPrintArgs a;
   a.columns = Value::array(std::move(cols.columns));
@@ -103,7 +83,7 @@ bool print_rows(const std::shared_ptr<RowListing>& rows, Columns cols, const Pri
     ++rows->at;
     return Value(true);
   });
-  if (plan.signatures) a.after = signature_lines();
+  if (plan.signatures) a.after = signature_lines(kSignatures);
   Value job = H_NEWPRINT("", plan.list_code, plan.title, a);
   xb::Array header;
   for (const std::string& h : plan.header) header.push_back(Value(h));

@@ -76,22 +76,6 @@ Value group_of(const Report& r, const Grouping& g, Rows rows, Cursor at) {
   return H_NEWGROUP(title_block, label_block, key_block(g.key_cell, rows, at), false, totals(r));
 }
 
-void print_line(const Value& job, const std::string& line) {
-  H_NEWPG(job, 1, true);
-  print_at(PROW() + 1, H_PGOFFSET(job));
-  H_PDEVOUT(Value(line));
-}
-
-Value signatures(const std::string& layout) {
-  return native_block([layout](xb::Runtime&, std::span<Value> a) {
-    if (a.empty() || layout.empty()) return Value(true);
-    const int width = job_int(a[0], PJ_WIDTH);
-    print_line(a[0], "");
-    for (int line = 1; line <= 2; ++line) print_line(a[0], X_SEMNATURA(layout, width, line));
-    return Value(true);
-  });
-}
-
 }  // namespace
 
 Window current_browse(const std::string& alias) {
@@ -156,7 +140,7 @@ Value new_job(const Report& r, const Rows& rows, const Cursor& at) {
     ++*at;
     return Value(true);
   });
-  a.after = signatures(r.signatures);
+  a.after = signature_lines(r.signatures);
   Value job = H_NEWPRINT("", r.list_code, r.title, a);
   job_slot(job, PJ_RIGHTODD) = Value::num(r.right);
   job_slot(job, PJ_RIGHTEVEN) = Value::num(r.right);
