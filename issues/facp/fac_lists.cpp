@@ -65,16 +65,11 @@ std::vector<Row> invoices() {
   return rows;
 }
 
-bool allowed() {
-  make_private("X_OPER", Value("P"));
-  return X_ACCESTEST("P");
-}
-
 }  // namespace
 
 bool FAC_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
+  if (!rowrep::print_allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   rowrep::Report r;
@@ -89,7 +84,7 @@ bool FAC_PRINT() {
 
 bool FAC_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
+  if (!rowrep::print_allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   make_private("X_WFILE", rowrep::current_browse("fac").value());

@@ -150,8 +150,7 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
 
 bool FAC_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
-  make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!rowrep::print_allowed()) return true;
   const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"fac", "facr", "icm"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;

@@ -18,13 +18,11 @@ namespace {
 
 using namespace ref::detail;
 using unpaid::Doc;
-using unpaid::Mode;
+using unpaid::money_word;
 using rowrep::num;
 using rowrep::date;
 using xb::Value;
 using xb::text::trim;
-
-constexpr int kByClient = 3;
 
 bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 bool validated(const std::string& state) { return has(state, 'V') || has(state, 'P'); }
@@ -104,26 +102,12 @@ const unpaid::Labels& labels() {
   return l;
 }
 
-std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
-
-bool allowed() {
-  make_private("X_OPER", Value("P"));
-  return X_ACCESTEST("P");
-}
-
-// In client order (of the browse, or of the table as the caller left it)
-// the listing groups by client.
-bool by_client() {
-  dbf::Table* t = table_of("fac");
-  return rowrep::browse_order(rowrep::current_browse("fac"), t ? t->order() : 0) == kByClient;
-}
-
 }  // namespace
 
 bool FAC_PRNEINC(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
-  const bool grouped = by_client();
+  if (!rowrep::print_allowed()) return true;
+  const bool grouped = unpaid::grouped_by_partner("fac");
   AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until;
@@ -131,11 +115,7 @@ bool FAC_PRNEINC(bool lei) {
                until))
     return true;
   (void)select_alias("fac");
-  unpaid::Options o;
-  o.lei = lei;
-  o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
-  o.date = until.empty() ? DATACURENTA() : until;
-  o.grouped = grouped;
+  const unpaid::Options o = unpaid::open_options(lei, until, grouped);
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
   const rowrep::Report r =
@@ -148,8 +128,8 @@ bool FAC_PRNEINC(bool lei) {
 
 bool FAC_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
-  const bool grouped = by_client();
+  if (!rowrep::print_allowed()) return true;
+  const bool grouped = unpaid::grouped_by_partner("fac");
   AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;
   xb::Date until = DATACURENTA();
@@ -157,13 +137,7 @@ bool FAC_PRSCAD(bool lei) {
   if (!GETDATATIPL("F", "FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE LA SCADENTA", until, type))
     return true;
   (void)select_alias("fac");
-  unpaid::Options o;
-  o.lei = lei;
-  o.mode = Mode::kOverdue;
-  o.date = until;
-  o.quick = type == "2";
-  o.intervals_code = "INT-NEINC";
-  o.grouped = grouped;
+  const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEINC", grouped);
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/commands/xsales.h"
+#include "framework/session/access.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
 #include "platform/dbf/workareas.h"
@@ -77,6 +78,11 @@ Value group_of(const Report& r, const Grouping& g, Rows rows, Cursor at) {
 }
 
 }  // namespace
+
+bool print_allowed() {
+  ref::detail::make_private("X_OPER", Value("P"));
+  return X_ACCESTEST("P");
+}
 
 Window current_browse(const std::string& alias) {
   const Value* v = xb::Runtime::current().var("X_WFILE");

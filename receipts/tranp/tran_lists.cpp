@@ -88,16 +88,11 @@ std::vector<Row> receipts() {
   return rows;
 }
 
-bool print_allowed() {
-  make_private("X_OPER", Value("P"));
-  return X_ACCESTEST("P");
-}
-
 }  // namespace
 
 bool TRAN_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!print_allowed()) return true;
+  if (!rowrep::print_allowed()) return true;
   AliasGuard open({"tran"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   rowrep::Report r;
@@ -113,7 +108,7 @@ bool TRAN_PRINT() {
 
 bool TRAN_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!print_allowed()) return true;
+  if (!rowrep::print_allowed()) return true;
   AliasGuard open({"tran", "lotm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();

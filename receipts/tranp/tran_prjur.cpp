@@ -162,8 +162,7 @@ Value TRAN_COTECALC(const std::string& part, const std::string&, double total, d
 
 bool TRAN_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
-  make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!rowrep::print_allowed()) return true;
   const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"tran", "lotm", "nomm", "icm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;

@@ -18,13 +18,11 @@ namespace {
 
 using namespace ref::detail;
 using unpaid::Doc;
-using unpaid::Mode;
+using unpaid::money_word;
 using rowrep::num;
 using rowrep::date;
 using xb::Value;
 using xb::text::trim;
-
-constexpr int kByPartner = 3;
 
 
 struct Part {
@@ -104,20 +102,6 @@ const unpaid::Labels& labels() {
   return l;
 }
 
-std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
-
-bool allowed() {
-  make_private("X_OPER", Value("P"));
-  return X_ACCESTEST("P");
-}
-
-// In partner order (of the browse, or of the table as the caller left it)
-// the listing groups by partner.
-bool by_partner() {
-  dbf::Table* t = table_of("tran");
-  return rowrep::browse_order(rowrep::current_browse("tran"), t ? t->order() : 0) == kByPartner;
-}
-
 bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
            const std::string& heading) {
   const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
@@ -129,19 +113,15 @@ bool print(const unpaid::Options& o, bool rebuild, const std::string& code, cons
 
 bool TRAN_PRPLA(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
-  const bool grouped = by_partner();
+  if (!rowrep::print_allowed()) return true;
+  const bool grouped = unpaid::grouped_by_partner("tran");
   AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until;
   if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
                until))
     return true;
-  unpaid::Options o;
-  o.lei = lei;
-  o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
-  o.date = until.empty() ? DATACURENTA() : until;
-  o.grouped = grouped;
+  const unpaid::Options o = unpaid::open_options(lei, until, grouped);
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
   (void)print(o, !until.empty(), "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading);
@@ -150,8 +130,8 @@ bool TRAN_PRPLA(bool lei) {
 
 bool TRAN_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!allowed()) return true;
-  const bool grouped = by_partner();
+  if (!rowrep::print_allowed()) return true;
+  const bool grouped = unpaid::grouped_by_partner("tran");
   AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
   xb::Date until = DATACURENTA();
@@ -159,13 +139,7 @@ bool TRAN_PRSCAD(bool lei) {
   if (!GETDATATIPL("R", "FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE LA SCADENTA", until, type))
     return true;
   (void)select_alias("tran");
-  unpaid::Options o;
-  o.lei = lei;
-  o.mode = Mode::kOverdue;
-  o.date = until;
-  o.quick = type == "2";
-  o.intervals_code = "INT-NEPLA";
-  o.grouped = grouped;
+  const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEPLA", grouped);
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "goods/stock/stock.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "reference/rates/csch.h"
 
 namespace vd::unpaid {
@@ -214,6 +216,35 @@ std::vector<Row> rows(std::vector<Doc> docs, const Options& o) {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
+
+bool grouped_by_partner(const std::string& alias) {
+  constexpr int kByPartner = 3;
+  dbf::Table* t = ref::detail::table_of(alias);
+  return rowrep::browse_order(rowrep::current_browse(alias), t ? t->order() : 0) == kByPartner;
+}
+
+Options open_options(bool lei, const xb::Date& until, bool grouped) {
+  Options o;
+  o.lei = lei;
+  o.mode = until.empty() ? Mode::kNow : Mode::kAtDate;
+  o.date = until.empty() ? DATACURENTA() : until;
+  o.grouped = grouped;
+  return o;
+}
+
+Options overdue_options(bool lei, const xb::Date& until, const std::string& type, const std::string& intervals,
+                        bool grouped) {
+  Options o;
+  o.lei = lei;
+  o.mode = Mode::kOverdue;
+  o.date = until;
+  o.quick = type == "2";
+  o.intervals_code = intervals;
+  o.grouped = grouped;
+  return o;
 }
 
 }  // namespace vd::unpaid

@@ -53,6 +53,18 @@ std::vector<rowrep::Row> rows(std::vector<Doc> docs, const Options& o);
 // and the exchange rates only where the database has them.
 std::vector<std::string> listing_tables(const std::string& alias);
 
+// "LEI" / "VALUTA" in a dialog's title, "lei" / "valuta" in a heading.
+std::string money_word(bool lei, bool upper);
+// Whether the listing of the documents of alias groups by partner: their
+// browse (or the table as the caller left it) is in partner order.
+bool grouped_by_partner(const std::string& alias);
+// The options of the listing now (until empty) or at a date.
+Options open_options(bool lei, const xb::Date& until, bool grouped);
+// The options of the overdue listing at a date over the ageing intervals
+// of an interval function; list type "2" is the quick one.
+Options overdue_options(bool lei, const xb::Date& until, const std::string& type, const std::string& intervals,
+                        bool grouped);
+
 // "la " + the date as zz/ll/aaaa
 std::string at_text(xb::Date d);
 
