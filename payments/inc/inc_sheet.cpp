@@ -67,7 +67,7 @@ bool inc_sheet_closed(const std::string& journal, const std::string& sheet) {
 
 bool INC_GETFILA(const std::string& title, std::string& sheet) {
   Value value(pad(sheet, kSheetWidth));
-  const bool accepted = H_GETPARAM(value, Value(title), Value("Fila:"), "", "", Value("@!"));
+  const bool accepted = H_GETPARAM(value, Value(title), Value("Fila"), "", "", Value("@!"));
   if (accepted && value.is_string()) sheet = pad(value.str(), kSheetWidth);
   return accepted;
 }

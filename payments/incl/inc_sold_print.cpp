@@ -144,7 +144,7 @@ bool INC_SOLD() {
   ref::detail::make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return true;
   Value when(inc::working_date());
-  if (!H_GETPARAM(when, Value("SOLDURI JURNALE"), Value("La data:"), "", "", Value()) || !when.is_date()) return true;
+  if (!H_GETPARAM(when, Value("SOLDURI JURNALE"), Value("La data"), "", "", Value()) || !when.is_date()) return true;
   xb::Array table;
   std::vector<std::string> currencies, errors;
   const bool ok = JUR_SOLD(when.date(), table, currencies, errors);

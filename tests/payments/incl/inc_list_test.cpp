@@ -42,6 +42,8 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
     ASSERT_TRUE(stand_on(c.journal, c.sheet, c.number));
     journal(c.journal, c.currency);
     EXPECT_TRUE(run(c.call, {"Enter", kToDisk}).logical()) << seen_;
+    // The sheet's form reads "Fila: " and the proposed sheet.
+    EXPECT_TRUE(saw(std::string("Fila: ") + c.sheet)) << seen_;
     const auto got = listings();
     ASSERT_EQ(got.size(), 1u) << seen_;
     EXPECT_EQ(got.begin()->first, c.listing);

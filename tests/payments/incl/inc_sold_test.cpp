@@ -42,6 +42,7 @@ TEST_F(IncListTest, JournalBalancesListEachJournalUnderItsGroup) {
     clear_lists();
     set_parameters(std::string(kGroups) + c.currencies);
     EXPECT_TRUE(run("INC_SOLD()", {"Enter", kToDisk}).logical()) << seen_;
+    EXPECT_TRUE(saw("La data: 20/03/20")) << seen_;
     const auto got = listings();
     ASSERT_EQ(got.size(), 1u) << seen_;
     EXPECT_EQ(got.begin()->first, "SLDJRN.LST");
