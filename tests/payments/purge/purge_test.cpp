@@ -82,6 +82,20 @@ void late_return(OldDocuments& o) {
                    {"NRSEC", Value("700001")}, {"DATAFAC", Value(day(2026, 3, 2))}, {"STARE", Value("   ")},
                    {"NB_UPD", Value::num(0)}});
 }
+// A validated return of the invoice dated before the date: without lines
+// it goes with the invoice; with lines left it keeps the invoice, so that
+// no return names a deleted invoice and no line loses its document.
+void old_return(OldDocuments& o) {
+  o.fac.push_back({{"NRJUR", Value("MVR  ")}, {"TIP", Value("RETR ")}, {"NRFAC", Value("700002")},
+                   {"NRSEC", Value("700001")}, {"DATAFAC", Value(day(2026, 1, 25))}, {"STARE", Value("V  ")},
+                   {"NB_UPD", Value::num(0)}});
+}
+void old_return_with_lines(OldDocuments& o) {
+  old_return(o);
+  o.facr.push_back({{"TIP", Value("RETR ")}, {"NRFAC", Value("700002")}, {"CODMAT", Value("ART2")},
+                    {"GEST", Value("01")}, {"NRTRAN", Value("800009")}, {"CANT", Value::num(-1, 3)},
+                    {"NB_UPD", Value::num(0)}});
+}
 void nothing(OldDocuments&) {}
 // A customs part paid on the date itself.
 void customs_paid_on_the_date(OldDocuments& o) {
@@ -124,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Eroare coerenta lot de stoc-iesiri:      10.000 #        0.000", {"800001|V"}, {"700001|X"}},
         // A later return keeps the invoice it names.
         KeptCase{"return after the date", late_return, kAllStages, "", {}, {"700001|VX", "700002|"}},
+        KeptCase{"old return goes with its invoice", old_return, kAllStages, "", {}, {}},
+        KeptCase{"old return with lines", old_return_with_lines, kAllStages, "", {}, {"700001|VX", "700002|V"}},
         // In currency the currency amounts must agree.
         KeptCase{"euro invoice paid", euro_paid, kAllStages, "", {}, {}},
         KeptCase{"euro invoice short", euro_short, kAllStages,
