@@ -211,14 +211,15 @@ std::string stored_params(const std::string& dir) {
 
 // Parametri works on a Linux station that names no system: F6 hands the
 // text to the terminal's editor (here a stand-in that appends a section
-// with a Romanian letter) and the text comes back into the window.
+// with a Romanian letter) and the text comes back into the window, the
+// new section at its end.
 TEST_F(VdremiTest, ParametriHandsTheTextToTheTerminalsEditorOnF6) {
   build();
   const std::string editor = root_ + "/editor.sh";
   std::ofstream(editor) << "#!/bin/sh\nprintf '[NOU]\\nCHEIE = \"Lir\xc4\x83\"\\n' >> \"$1\"\n";
   fs::permissions(editor, fs::perms::owner_all);
   const std::string before = stored_params(dir_);
-  Outcome r = run("Right Right Right Right Right Right Right End Enter Snap F6 Snap Ctrl-W \"D\" Right Enter", "",
+  Outcome r = run("Right Right Right Right Right Right Right End Enter Snap F6 Ctrl-PgDn Snap Ctrl-W \"D\" Right Enter", "",
                   {{"H_OS", nullptr}, {"OS", nullptr}, {"VISUAL", nullptr}, {"EDITOR", editor.c_str()}});
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);

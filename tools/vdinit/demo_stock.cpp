@@ -1,8 +1,7 @@
 // The demo database's share of the stock program library: the parameter
 // sections it reads (cost-centre rubrics of the document kinds, the cash
 // register's receipt type, the stations of the second Windows program).
-// The VAT-on-payment rules stay the built-in ones.  The lines are few:
-// the parameters window shows them all on one page.
+// The VAT-on-payment rules stay the built-in ones.
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
