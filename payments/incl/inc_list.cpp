@@ -127,11 +127,13 @@ bool INC_PRINT(const std::string& mode) {
 }
 
 bool INC_REPO() {
-  if (!ref::detail::registered("X_REPO")) {
-    H_MESERR("Functia X_REPO nu este disponibila !", 0);
-    return true;
-  }
-  (void)ref::detail::call_named("X_REPO", {Value("inc"), Value("INCU"), Value("Incasari/Plati (uti)")});
+  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  ref::detail::make_private("X_OPER", Value("P"));
+  if (!X_ACCESTEST("P")) return true;
+  // The report forms belong to the output tools; without them the item
+  // says so.
+  if (function_available("X_REPO"))
+    (void)ref::detail::call_named("X_REPO", {Value("inc"), Value("INCU"), Value("Incasari/Plati (uti)")});
   return true;
 }
 

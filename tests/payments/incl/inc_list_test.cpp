@@ -143,3 +143,33 @@ TEST_F(IncListTest, UserReportFormsGoThroughTheProgramsReportTool) {
 
 }  // namespace
 }  // namespace vd::inctest
+
+namespace vd::inctest {
+namespace {
+
+// Every cash listing runs as operation "P" after the access test: refused,
+// nothing is asked and nothing printed.
+TEST_F(IncListTest, ARefusedAccessTestPrintsNothing) {
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::gcmd(),
+                                  {{{"COD", Value("ACCTST")}, {"NUME", Value("ACCTST")}, {"DESCH", Value(true)},
+                                    {"CMD", Value("X_ACCESTESTSUPL := X_OPER <> \"P\"")}}})
+                  .ok());
+  repo_calls().clear();
+  rt().registry().add("X_REPO", fake_repo);
+  ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+  journal("MIC", "   ");
+  for (const char* call : {"INC_PRINTREG()", "INC_PRINTBOR()", "INC_PRINT('')", "INC_PRINT('V')", "INC_SOLD()",
+                           "INC_REPO()"}) {
+    SCOPED_TRACE(call);
+    clear_lists();
+    seen_.clear();
+    EXPECT_TRUE(run(call, {"Enter", kToDisk}).logical()) << seen_;
+    EXPECT_TRUE(saw("ACCES INTERZIS")) << seen_;
+    for (const char* asked : {"Fila: ", "La data: ", "Cod lista:"}) EXPECT_FALSE(saw(asked)) << asked << seen_;
+    EXPECT_TRUE(listings().empty());
+  }
+  EXPECT_TRUE(repo_calls().empty());
+}
+
+}  // namespace
+}  // namespace vd::inctest
