@@ -10,6 +10,7 @@
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -69,7 +70,7 @@ std::vector<Row> invoices() {
 
 bool FAC_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   rowrep::Report r;
@@ -84,7 +85,7 @@ bool FAC_PRINT() {
 
 bool FAC_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
   make_private("X_WFILE", rowrep::current_browse("fac").value());

@@ -11,6 +11,7 @@
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -150,7 +151,7 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
 
 bool FAC_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"fac", "facr", "icm"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;

@@ -11,6 +11,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/tranp/unpaid_list.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -106,7 +107,7 @@ const unpaid::Labels& labels() {
 
 bool FAC_PRNEINC(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const bool grouped = unpaid::grouped_by_partner("fac");
   AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;
@@ -128,7 +129,7 @@ bool FAC_PRNEINC(bool lei) {
 
 bool FAC_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const bool grouped = unpaid::grouped_by_partner("fac");
   AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
   if (!open.ok() || !select_alias("fac")) return true;

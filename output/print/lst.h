@@ -41,6 +41,10 @@ void X_PRINTTITLE(const xb::Value& job, const xb::Value& w_file);
 xb::Value X_CHEADER(int width);
 bool X_LHEADERI(std::optional<bool> on = std::nullopt);
 
+// The access test of a listing: operation "P", X_OPER made private in the
+// caller's scope; false when refused.
+bool listing_allowed();
+
 // The block for a job's "after": an empty line and the two signature
 // lines of a signature layout (X_SEMNATURA) at the job's width; an empty
 // layout prints nothing.

@@ -209,6 +209,11 @@ bool H_PRINT() {
   return true;
 }
 
+bool listing_allowed() {
+  xb::Runtime::current().make_private("X_OPER", Value("P"));
+  return X_ACCESTEST("P");
+}
+
 Value signature_lines(const std::string& layout) {
   const auto line = [](const Value& job, const std::string& text) {
     H_NEWPG(job, 1, true);

@@ -106,8 +106,7 @@ bool INC_PRINT(const std::string& mode) {
   nl::AreaRestore area;
   (void)ref::detail::select_alias("inc");
   xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!listing_allowed()) return true;
   const bool currency = trim(mode) == "V";
   Columns c = list_columns(currency);
   const std::string journal = browse_journal(), name = journal_name(journal);
@@ -128,8 +127,7 @@ bool INC_PRINT(const std::string& mode) {
 
 bool INC_REPO() {
   xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!listing_allowed()) return true;
   // The report forms belong to the output tools; without them the item
   // says so.
   if (function_available("X_REPO"))

@@ -14,6 +14,7 @@
 #include "payments/incv/inc_pfila_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -285,8 +286,7 @@ bool sheet_listing(const std::string& title, void (*print)(SheetPrint&)) {
   nl::AreaRestore area;
   (void)ref::detail::select_alias("inc");
   xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!listing_allowed()) return true;
   nl::keeping(t, [&] {
     SheetPrint p;
     if (choose(title, p)) print(p);

@@ -14,6 +14,7 @@
 #include "payments/incl/inc_list_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/form.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -141,8 +142,7 @@ void print_balances(const xb::Array& table, const Layout& l, const xb::Date& whe
 
 bool INC_SOLD() {
   xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("P"));
-  if (!X_ACCESTEST("P")) return true;
+  if (!listing_allowed()) return true;
   Value when(inc::working_date());
   if (!H_GETPARAM(when, Value("SOLDURI JURNALE"), Value("La data"), "", "", Value()) || !when.is_date()) return true;
   xb::Array table;

@@ -79,11 +79,6 @@ Value group_of(const Report& r, const Grouping& g, Rows rows, Cursor at) {
 
 }  // namespace
 
-bool print_allowed() {
-  ref::detail::make_private("X_OPER", Value("P"));
-  return X_ACCESTEST("P");
-}
-
 Window current_browse(const std::string& alias) {
   const Value* v = xb::Runtime::current().var("X_WFILE");
   Window w = Window::from(v ? v->deref() : Value());

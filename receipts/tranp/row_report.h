@@ -45,10 +45,6 @@ struct Report {
   int left = 0, right = 0;         // margins
 };
 
-// The access test of a listing (operation "P", X_OPER made private in the
-// caller's scope); false when refused.
-bool print_allowed();
-
 // The browse of the table the listing walks (the running browse, X_WFILE,
 // when it shows that alias), else none.
 Window current_browse(const std::string& alias);

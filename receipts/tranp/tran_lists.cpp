@@ -11,6 +11,7 @@
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -92,7 +93,7 @@ std::vector<Row> receipts() {
 
 bool TRAN_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   AliasGuard open({"tran"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   rowrep::Report r;
@@ -108,7 +109,7 @@ bool TRAN_PRINT() {
 
 bool TRAN_REPO() {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   AliasGuard open({"tran", "lotm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();

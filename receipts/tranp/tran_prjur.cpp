@@ -12,6 +12,7 @@
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -162,7 +163,7 @@ Value TRAN_COTECALC(const std::string& part, const std::string&, double total, d
 
 bool TRAN_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"tran", "lotm", "nomm", "icm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;

@@ -11,6 +11,7 @@
 #include "receipts/tranp/tranp.h"
 #include "receipts/tranp/unpaid_list.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "output/print/lst.h"
 
 namespace vd {
 
@@ -113,7 +114,7 @@ bool print(const unpaid::Options& o, bool rebuild, const std::string& code, cons
 
 bool TRAN_PRPLA(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const bool grouped = unpaid::grouped_by_partner("tran");
   AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
@@ -130,7 +131,7 @@ bool TRAN_PRPLA(bool lei) {
 
 bool TRAN_PRSCAD(bool lei) {
   xb::Runtime::PrivateScope scope(rt());
-  if (!rowrep::print_allowed()) return true;
+  if (!listing_allowed()) return true;
   const bool grouped = unpaid::grouped_by_partner("tran");
   AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
   if (!open.ok() || !select_alias("tran")) return true;
