@@ -24,7 +24,6 @@ using rowrep::num;
 using xb::Value;
 using xb::text::trim;
 
-
 std::string client(dbf::Table* t) {
   const std::string kind = text_of(t, "TIPBENEF"), code = text_of(t, "CODBENEF");
   Partner p;

@@ -39,7 +39,6 @@ struct Settings {
   bool narrow = true;
 };
 
-
 std::string heading_of(const std::string& kind) {
   if (kind == "2") return "Borderou cuprinzind livrari si/sau prestatii pentru care nu se emite factura fiscala";
   if (kind == "4") return "JURNAL PENTRU VINZARI - OPERATII SPECIALE";

@@ -21,7 +21,6 @@ using rowrep::cents;
 using rowrep::num;
 using xb::Value;
 
-
 bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
 std::string amount(double v) { return xb::text::trim(xb::str_number(v, 15, 2)); }

@@ -38,7 +38,6 @@ struct Settings {
   bool customs_goods = true;  // FAC_EXT "N..."
 };
 
-
 std::string kind_text(const std::string& kind) {
   if (kind == "1") return "CU/FARA drept de deducere";
   if (kind == "2") return "CU  drept de deducere";

@@ -25,7 +25,6 @@ using rowrep::date;
 using xb::Value;
 using xb::text::trim;
 
-
 struct Part {
   char kind;
   const char *firm, *value, *extra, *paid, *doc, *doc_date, *due;
