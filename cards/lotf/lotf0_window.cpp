@@ -153,8 +153,8 @@ Value listings(std::shared_ptr<WindowState> s) {
 }
 
 Value bar(std::shared_ptr<WindowState> s) {
-  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true)),
-                 H_NEWBCMD(" Extragere ", action_item(s, simple_extraction)), H_NEWBCMD(" Listare ", listings(s))};
+  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true, false)),
+                 H_NEWBCMD(" Extragere ", action_item(s, simple_extraction, false, false)), H_NEWBCMD(" Listare ", listings(s))};
   if (ref::detail::registered("BLDIEMENU")) {
     const Value ie = ref::detail::call_named("BLDIEMENU", {Value("LOTF")});
     if (ie.is_array() && ie.arr().size() >= 2 && ie.arr()[0].deref().is_string())
