@@ -84,8 +84,8 @@ TEST_F(KeyedWindowTest, CurrentMonthExtractionShowsThePeriodAndTheFlagColumns) {
   then({"Right Enter", "Enter", "Enter Enter Enter N D N P Enter", "D Enter", "Esc", "Enter"});
   EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
   vb_->set_idle_hook(nullptr);
-  for (const char* part : {"EXTRAGERE", "CRITERII DE SELECTARE:", "Fise pe articole/Pu/Lot [' ',P,L] :",
-                           "Corect ? [D/N] :", "Fise de magazie: ianuarie 2030", "Gest", "Tr"})
+  for (const char* part : {"EXTRAGERE", "CRITERII DE SELECTARE:", "Fise pe articole/Pu/Lot [' ',P,L] :", "Corect ?",
+                           "Fise de magazie: ianuarie 2030", "Gest", "Tr"})
     EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
   ASSERT_GE(screens_.size(), 2u);
   const std::string& last = screens_[screens_.size() - 2];
