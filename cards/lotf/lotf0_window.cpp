@@ -192,8 +192,7 @@ bool OP_LOTF0() {
                                  save);
   if (opened && VPLAXVER() && select("lotf") && X_ACCESTEST()) {
     dbf::Table* t = table("lotf");
-    std::string key;
-    (void)t->order_key(1, &key);
+    const std::string key = t->order_count() >= 1 ? t->order_info(1).key : std::string();
     xb::Runtime::current().assign("X_ISFLDGRUPA", Value(has_field(t, "GRUPA")));
     xb::Runtime::current().assign("X_ISINDGRUPA", Value(xb::text::upper_ascii(key).find("GRUPA") != std::string::npos));
     (void)LOTF0_ALL();

@@ -182,7 +182,7 @@ class LotfTest : public ::testing::Test {
   // The tables an entry opens, for calling the work functions directly.
   void open_cards() {
     ASSERT_TRUE(H_USEALIAS("lotf", Value(), "E"));
-    for (const char* a : {"lotm", "nomm", "tran", "grm", "gest"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    for (const char* a : {"lotm", "nomm", "tran", "grm", "gest", "cont"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
   dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
 
