@@ -171,6 +171,8 @@ class LotfTest : public ::testing::Test {
 
   void stop() {
     if (!started_) return;
+    // A browse a test set up must not outlive it.
+    if (rt().var("X_WFILE")) rt().assign("X_WFILE", Value());
     reftest::stop_program();
     reset_journal_state();
     if (vb_) vb_->set_idle_hook(nullptr);
