@@ -99,8 +99,13 @@ void run_window(std::shared_ptr<WindowState> s, const std::function<Value()>& co
 }
 
 bool open_entry(const std::vector<Opening>& tables, Value& save) {
+  // A table the catalogue does not define cannot be opened: the entry
+  // ends without its window rather than the program ending.
   for (const Opening& o : tables) {
-    if (o.optional && !ref::detail::catalogued(o.alias)) continue;
+    if (!ref::detail::catalogued(o.alias)) {
+      if (o.optional) continue;
+      return false;
+    }
     if (!H_USEALIAS(o.alias, save, o.mode)) return false;
   }
   return true;

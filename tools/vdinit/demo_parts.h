@@ -23,5 +23,6 @@ DemoPart issues_demo();     // issue journals and types, clients, invoices and t
 DemoPart issue_scripts_demo();  // issue types' validation and posting scripts, printed form, print command
 DemoPart payments_demo();   // cash journals' types, opening balances and sheets
 DemoPart commands_demo();   // general commands (opening files, exports)
+DemoPart lotf_demo();       // the stock-card work table (keyed layout)
 
 }  // namespace vdinit

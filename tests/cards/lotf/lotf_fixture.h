@@ -78,7 +78,8 @@ class LotfTest : public ::testing::Test {
   }
 
   // The demo database with the card table in the layout (0 simple, 1
-  // keyed); the movements come from the test.
+  // keyed, -1 as the demo catalogues it); the movements come from the test
+  // unless demo_movements.
   void build(int layout, bool demo_movements = false) {
     char tmpl[] = "/tmp/lotf-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -88,16 +89,18 @@ class LotfTest : public ::testing::Test {
     vdinit::Options o;
     o.force = true;
     o.working_month = day(2030, 1, 1);
+    if (layout >= 0) o.omit = {"lotf"};
     ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    const schema::TableLayout& cards = layout == 1 ? schema::lotf1() : schema::lotf0();
-    ASSERT_TRUE(schema::create_table(cards, dir_).ok());
-    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, cards).ok());
     ASSERT_TRUE(schema::create_table(schema::cont(), dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, schema::cont()).ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::cont(),
                                     {{{"CONT", Value("371")}, {"TITLU", Value("Marfuri")}},
                                      {{"CONT", Value("372")}, {"TITLU", Value("Marfuri in consignatie")}}})
                     .ok());
+    if (layout < 0) return;  // the demo's own card table
+    const schema::TableLayout& cards = layout == 1 ? schema::lotf1() : schema::lotf0();
+    ASSERT_TRUE(schema::create_table(cards, dir_).ok());
+    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, cards).ok());
     if (demo_movements) return;
     for (const schema::TableLayout* l : {&schema::tran(), &schema::lotm(), &schema::fac(), &schema::facr()})
       ASSERT_TRUE(schema::create_table(*l, dir_).ok()) << l->alias;

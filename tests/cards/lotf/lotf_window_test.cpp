@@ -2,6 +2,7 @@
 // through the grouping menu and the lot selection, the browse it fills,
 // the view of a row and the question that empties the table on leaving;
 // the keyed layout's dialog, its period title and columns.
+#include "framework/data/catalog.h"
 #include "tests/cards/lotf/lotf_fixture.h"
 
 namespace vd::lotftest {
@@ -96,6 +97,23 @@ TEST_F(KeyedWindowTest, CurrentMonthExtractionShowsThePeriodAndTheFlagColumns) {
                           "D1   A001            TSUME           30.01.31        5.000         5.00",
                           "D2   A001            NIR   N  000002 30.01.10       10.000         7.00"})
     EXPECT_NE(last.find(row), std::string::npos) << row << "\n" << last;
+}
+
+// A new user on the demo company: the main menu's entry opens the keyed
+// cards (the catalogue says so), the current month is extracted with the
+// flags offered and the cards of the demo's lots show.
+TEST_F(LotfTest, DemoCompanyCardsExtractedFromTheEntry) {
+  build(-1);
+  start();
+  EXPECT_EQ(catalog_key(catalog_entry("lotf")).rfind("CHEIE", 0), 0u) << "the demo's cards are keyed";
+  then({"Right Enter", "Enter", "Enter Enter Enter Enter Enter Enter Enter", "Enter", "Esc", "Enter"});
+  EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
+  vb_->set_idle_hook(nullptr);
+  ASSERT_GE(screens_.size(), 2u);
+  const std::string& last = screens_[screens_.size() - 2];
+  EXPECT_NE(last.find("Fise de magazie: ianuarie 2030"), std::string::npos) << last;
+  EXPECT_NE(last.find("ALIM001         STOCP"), std::string::npos) << last;
+  EXPECT_NE(last.find("ALIM001         NIRC  N  300001 30.01.03      100.000"), std::string::npos) << last;
 }
 
 }  // namespace
