@@ -44,8 +44,7 @@ Value separator(size_t width) { return H_NEWPCMD(std::string(width, '\xC4'), con
 
 void call_by_name(const std::string& name, std::vector<Value> args) {
   (void)select("lotf");
-  if (ref::detail::registered(name)) (void)ref::detail::call_named(name, std::move(args));
-  else H_MESERR("Functia " + name + " nu este disponibila !", 0);
+  if (function_available(name)) (void)ref::detail::call_named(name, std::move(args));
   (void)select("lotf");
 }
 
