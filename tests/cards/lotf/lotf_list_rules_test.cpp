@@ -123,6 +123,38 @@ TEST_F(ListRulesTest, InventoryOfCardsByLotIsRefused) {
   EXPECT_NE(listing([] { return lotf::LOTF_PRINV0(); }, {"Enter"}).find("Articol A001"), std::string::npos);
 }
 
+// A filter from "T.doc" on names itself in the card heading, and the
+// running stock and balance, meaningless over some rows only, go blank.
+TEST_F(ListRulesTest, CardListingUnderASelectionNamesItAndHidesTheRunningColumns) {
+  build(0);
+  add({{"000001", day(2030, 1, 5)}}, {{"000001", "A001", "D1", 10, 5.00}}, {{"000010", day(2030, 1, 20)}},
+      {{"000010", "A001", "D1", "000001", 4, 5.00}});
+  begin();
+  ASSERT_TRUE(lotf::extract_simple("G L", all_lots()));
+  const std::string whole = listing([] { return lotf::LOTF_PRINT(1); }, {});
+  EXPECT_NE(whole.find("FAC     000010   20/01/30           0.000          4.000          6.000          0.00         20.00"
+                       "         30.00"),
+            std::string::npos)
+      << whole;
+  browse_with({{"Gest", ""}, {"Nr.rec", ""}, {"  Cod articol  ", ""}, {"T.doc", "FAC"}, {"Nr.doc", ">000005"}});
+  const std::string chosen = listing([] { return lotf::LOTF_PRINT(1); }, {});
+  EXPECT_NE(chosen.find("FISA DE MAGAZIE (Selectie dupa: T.doc=FAC si Nr.doc>000005)"), std::string::npos) << chosen;
+  EXPECT_NE(chosen.find("FAC     000010   20/01/30           0.000          4.000                         0.00         20.00\n"),
+            std::string::npos)
+      << chosen;
+}
+
+// The monthly movements need every card's article.
+TEST_F(ListRulesTest, MonthlyMovementsStopAtAnArticleMissingFromTheCatalogue) {
+  build(0);
+  add({{"000001", day(2030, 1, 5)}}, {{"000001", "X999", "D1", 10, 5.00}}, {}, {});
+  begin();
+  ASSERT_TRUE(lotf::extract_simple("G L", all_lots()));
+  EXPECT_EQ(listing([] { return lotf::LOTF_PMS(6); }, {"Enter Enter"}), "");
+  EXPECT_NE(seen_.find("Reindexati Nomenclatorul !"), std::string::npos) << seen_;
+  EXPECT_NE(listing([] { return lotf::LOTF_PMS(1); }, {}).find("X999            - ???"), std::string::npos);
+}
+
 struct StockCase {
   const char* flags;
   const char* filter;
