@@ -1,6 +1,8 @@
 // The keyed extraction over January 2030: opening rows from earlier
 // movements, the period's receipts and issues, closing rows with their
 // average prices, cards without stock dropped, and the stops.
+#include <algorithm>
+
 #include "tests/cards/lotf/lotf_fixture.h"
 
 namespace vd::lotftest {
@@ -103,6 +105,68 @@ TEST_F(KeyedExtractTest, AverageRuleMarksCardsAndRaisesTheLotsCounters) {
     EXPECT_EQ(m.str(), "CMPL");
     EXPECT_EQ(n.n(), 1);
   }
+}
+
+// By location: the later lot's card in D1 holds an empty opening row only
+// and goes without a word; the card in D2 worth 0.05 is logged.
+TEST_F(KeyedExtractTest, EmptyCardsGoTheWorthOnesAreLogged) {
+  start();
+  open_cards();
+  then({});
+  ASSERT_TRUE(extract("NDN "));
+  const std::vector<std::string> got = rows({"TIP", "CODMAT", "GEST"});
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& r) { return r.find("B001") != std::string::npos; }),
+            0);
+  const std::string log = log_text();
+  EXPECT_NE(log.find("Sters fisa fara stoc: Cod: B001            Cont: 371         Gest: D2   Grupa: G1     Sold: 0.05"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Gest: D1"), std::string::npos) << log;
+}
+
+// On one date a receipt comes before an issue of its card.
+TEST_F(KeyedExtractTest, OnOneDateTheReceiptComesFirst) {
+  std::vector<vdinit::Record> doc = {{{"NRFAC", Value("000013")}, {"TIP", Value("FAC  ")}, {"NRJUR", Value("FV1  ")},
+                                      {"STARE", Value("V  ")}, {"DATAFAC", Value(day(2030, 1, 10))},
+                                      {"TIPBENEF", Value("C")}}};
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(), doc).ok());
+  std::vector<vdinit::Record> line = {{{"TIP", Value("FAC  ")}, {"NRFAC", Value("000013")}, {"CODMAT", Value("A001")},
+                                       {"GEST", Value("D1")}, {"NRTRAN", Value("000002")}, {"GRUPA", Value("G1")},
+                                       {"CANT", Value::num(2, 3)}, {"PUCONT", Value::num(7, 4)}}};
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::facr(), line).ok());
+  start();
+  open_cards();
+  then({});
+  ASSERT_TRUE(extract("NNN "));
+  const std::vector<std::string> got = rows({"TIP", "DATADOC", "NRDOC"});
+  const auto at = [&](const std::string& r) { return std::find(got.begin(), got.end(), r) - got.begin(); };
+  EXPECT_LT(at("C1+|20300110|000002"), at("C1-|20300110|000013"));
+  EXPECT_LT(at("C1-|20300110|000013"), static_cast<long>(got.size()));
+}
+
+// Esc waiting stops the extraction and empties the table; a log file that
+// cannot be replaced stops it before anything changes.
+TEST_F(KeyedExtractTest, StopsEmptyTheTableUnlessNothingStarted) {
+  start();
+  open_cards();
+  then({});
+  ASSERT_TRUE(extract("NNN "));
+  const size_t before = rows({"TIP"}).size();
+  vb_->push_script("Esc");
+  EXPECT_FALSE(extract("NNN "));
+  EXPECT_TRUE(rows({"TIP"}).empty());
+  ASSERT_TRUE(extract("NNN "));
+  std::filesystem::remove(lotf::extraction_log_path());
+  std::filesystem::create_directories(lotf::extraction_log_path() + "/held");
+  bool kept = false;
+  lotf::Criteria c;
+  c.start = day(2030, 1, 1);
+  c.end = day(2030, 1, 31);
+  c.flags = "NNN ";
+  EXPECT_FALSE(lotf::extract_keyed(c, &kept));
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(rows({"TIP"}).size(), before);
+  std::filesystem::remove_all(lotf::extraction_log_path());
 }
 
 TEST_F(KeyedExtractTest, MissingReceiptStopsWithAnEmptyTable) {
