@@ -128,12 +128,13 @@ namespace {
 
 Value second_column() {
   dbf::Table* t = table("lotf");
-  if (has_group_field() && trim(text(t, "NRTRAN")).empty()) return text_column("Grupa ", "GRUPA");
-  return text_column("Nr.rec", "NRTRAN", 3);
+  if (has_group_field() && trim(text(t, "NRTRAN")).empty()) return text_column("Grupa ", "GRUPA", 0, picker_help("HLP_GRM"));
+  return text_column("Nr.rec", "NRTRAN", 3, picker_help("HLP_TRAN"));
 }
 
 Value columns() {
-  xb::Array cols{text_column("Gest", "GEST", 1), second_column(), text_column("  Cod articol  ", "CODMAT", 2),
+  xb::Array cols{text_column("Gest", "GEST", 1, picker_help("HLP_GEST")), second_column(),
+                 text_column("  Cod articol  ", "CODMAT", 2, picker_help("HLP_NOMM")),
                  text_column("T.doc", "CODDOC"), text_column("Nr.doc", "NRDOC"), date_column(), quantity_column(),
                  price_column()};
   return Value::array(std::move(cols));

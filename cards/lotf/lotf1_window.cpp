@@ -48,14 +48,14 @@ Value columns() {
   const std::string f = pad(card_state().flags, 4);
   xb::Array cols;
   bool ordered = false;
-  auto keyed = [&](const std::string& heading, const char* field) {
-    cols.push_back(text_column(heading, field, ordered ? 0 : 1));
+  auto keyed = [&](const std::string& heading, const char* field, const char* help) {
+    cols.push_back(text_column(heading, field, ordered ? 0 : 1, picker_help(help)));
     ordered = true;
   };
-  if (f[0] == 'D') keyed("    Cont   ", "CONT");
-  if (f[1] == 'D') keyed("Gest", "GEST");
-  if (f[2] == 'D') keyed("Grupa ", "GRUPA");
-  cols.push_back(text_column("  Cod articol  ", "CODMAT", 2));
+  if (f[0] == 'D') keyed("    Cont   ", "CONT", "HLP_CONT");
+  if (f[1] == 'D') keyed("Gest", "GEST", "HLP_GEST");
+  if (f[2] == 'D') keyed("Grupa ", "GRUPA", "HLP_GRM");
+  cols.push_back(text_column("  Cod articol  ", "CODMAT", 2, picker_help("HLP_NOMM")));
   cols.push_back(text_column("T.doc", "CODDOC"));
   cols.push_back(transfer_column());
   cols.push_back(text_column("Nr.doc", "NRDOC"));

@@ -56,8 +56,15 @@ Value field_block(const std::string& f) {
 
 }  // namespace
 
-Value text_column(const std::string& heading, const std::string& f, int order) {
-  return lotm_regs::lot_column(heading, field_block(f), Filter::kCode, "", order);
+Value text_column(const std::string& heading, const std::string& f, int order, Value help) {
+  return lotm_regs::lot_column(heading, field_block(f), Filter::kCode, "", order, "", "", help);
+}
+
+Value picker_help(const std::string& function) {
+  return native_block([function](xb::Runtime&, std::span<Value>) {
+    if (!ref::detail::registered(function)) return Value(H_BEEPKEY());
+    return ref::detail::call_named(function, {Value(), Value(), Value(), Value()});
+  }, "{|| " + function + "()}");
 }
 
 Value computed_column(const std::string& heading, std::function<Value()> value, bool numeric,
@@ -66,9 +73,17 @@ Value computed_column(const std::string& heading, std::function<Value()> value, 
   return lotm_regs::lot_column(heading, block, numeric ? Filter::kNumber : Filter::kCode, picture, order);
 }
 
+// The date as "aa.ll.zz", filtered by prefix, with the calendar typing it.
 Value date_column() {
-  return computed_column("Data doc", [] { return Value(H_DTOC(date(table("lotf"), "DATADOC"), "aa.ll.zz")); },
-                         false);
+  Value value = native_block([](xb::Runtime&, std::span<Value>) {
+    return Value(H_DTOC(date(table("lotf"), "DATADOC"), "aa.ll.zz"));
+  }, "{|| ...}");
+  Value calendar = native_block([](xb::Runtime&, std::span<Value> a) {
+    Value typed = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
+    if (!ref::detail::registered("H_HCALENDAR")) return Value(H_BEEPKEY());
+    return ref::detail::call_named("H_HCALENDAR", {Value(), Value(), typed, Value("aa.ll.zz")});
+  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], 'aa.ll.zz')}");
+  return lotm_regs::lot_column("Data doc", value, Filter::kCode, "", 0, "", "", calendar);
 }
 
 Value quantity_column() {

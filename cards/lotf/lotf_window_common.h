@@ -32,7 +32,10 @@ void call_by_name(const std::string& name, std::vector<xb::Value> args = {});
 
 // A browse column over lotf; order 0: none.  Text columns filter by prefix,
 // numeric ones by number.
-xb::Value text_column(const std::string& heading, const std::string& field, int order = 0);
+xb::Value text_column(const std::string& heading, const std::string& field, int order = 0, xb::Value help = {});
+// The filter help of a code column: a picker reached by name (HLP_GEST,
+// HLP_NOMM ...); a beep when the program has none.
+xb::Value picker_help(const std::string& function);
 xb::Value computed_column(const std::string& heading, std::function<xb::Value()> value, bool numeric,
                           const std::string& picture = "", int order = 0);
 xb::Value date_column();
