@@ -10,7 +10,12 @@
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
+#include "reference/pattern/ref_checks.h"
+#include "platform/console/keys.h"
 #include "ui/form/form.h"
+#include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
+#include "ui/window/menu.h"
 #include "ui/window/messages.h"
 #include "ui/window/window.h"
 
@@ -68,6 +73,24 @@ bool run_dialog(Value items) {
   return r.is_logical() && r.logical();
 }
 
+// F1 on the article level: the three levels, the one chosen typed.
+Value level_list() {
+  return native_block([](xb::Runtime&, std::span<Value>) {
+    const char* const items[] = {" P - Fise pe articole si PU", " L - Fise pe articole si lot", "' '- Fise pe articole"};
+    xb::Array cmds;
+    for (const char* i : items) cmds.push_back(H_NEWPCMD(i, constant_block(Value(true))));
+    Window w = H_NEWPULLDOWN("", {}, {}, {}, Value("Fise pe articole/Pu/Lot"), {}, Value::array(std::move(cmds)));
+    kind::set_exit_key(w, con::K_ENTER, "Enter      - Selectare optiune", Value(true));
+    const Value r = H_POPUPWINDOW(w).deref();
+    const int chosen = pulldown_choice(w);
+    if (!r.is_logical() || !r.logical() || chosen < 1) return Value(false);
+    H_KEYBOARD(Value::array({Value::num(chosen == 1 ? 'P' : chosen == 2 ? 'L' : ' ')}));
+    return Value(true);
+  }, "{|| ...}");
+}
+
+Value named_picker(const char* function) { return ref::checks::picker(function, {Value(), Value(), Value(), Value()}); }
+
 }  // namespace
 
 // Mode 1 the working month (locked), 2 a period typed.  nullopt when left.
@@ -96,13 +119,16 @@ std::optional<Criteria> extraction_dialog(int mode) {
       GETNEW(2, 29, bind(ve), "GETN_DATAS", "", {}, date_ok(ve)),
       say(3, 2, "    Cont                              :"),
       GETNEW(3, 42, bind(vc), "GETN_CONT", "@!", {},
-             check([&vc] { return H_VALID(exists("cont", cell_text(vc)), "Cont inexistent !"); })),
+             check([&vc] { return H_VALID(exists("cont", cell_text(vc)), "Cont inexistent !"); }), "",
+             named_picker("HLP_CONT")),
       say(4, 2, "    Gestiune                          :"),
       GETNEW(4, 42, bind(vg), "GETN_GEST", "@!", {},
-             check([&vg] { return H_VALID(exists("gest", cell_text(vg)), "Gestiune inexistenta !"); })),
+             check([&vg] { return H_VALID(exists("gest", cell_text(vg)), "Gestiune inexistenta !"); }), "",
+             named_picker("HLP_GEST")),
       say(5, 2, "    Grupa                             :"),
       GETNEW(5, 42, bind(vgr), "GETN_GRUPA", "@!", {},
-             check([&vgr] { return H_VALID(exists("grm", cell_text(vgr)), "Grupa inexistenta !"); })),
+             check([&vgr] { return H_VALID(exists("grm", cell_text(vgr)), "Grupa inexistenta !"); }), "",
+             named_picker("HLP_GRM")),
       say(7, 2, "CRITERII DE GRUPARE:"),
       say(8, 2, "    Fise pe conturi [D,N]             :"),
       GETNEW(8, 42, bind(f1), "GETN_FLG1", "!", {}, flag(f1)),
@@ -114,7 +140,7 @@ std::optional<Criteria> extraction_dialog(int mode) {
       GETNEW(11, 42, bind(f4), "GETN_FLG4", "!", {}, check([&f4] {
                const std::string v = cell_text(f4);
                return H_VALID(v == " " || v == "P" || v == "L" || v.empty(), "Tastati ' ', P, sau L !");
-             })),
+             }), "", level_list()),
   });
   // The working month is shown, not typed.
   if (mode == 1)

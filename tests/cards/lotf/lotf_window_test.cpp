@@ -99,6 +99,20 @@ TEST_F(KeyedWindowTest, CurrentMonthExtractionShowsThePeriodAndTheFlagColumns) {
     EXPECT_NE(last.find(row), std::string::npos) << row << "\n" << last;
 }
 
+// F1 on the article level lists the three levels; the one chosen is typed.
+TEST_F(KeyedWindowTest, ArticleLevelChosenFromItsList) {
+  then({"Right Enter", "Enter", "Enter Enter Enter Enter Enter Enter F1", "Down Enter", "Enter", "Enter", "Esc",
+        "Enter"});
+  EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_NE(seen_.find(" L - Fise pe articole si lot"), std::string::npos) << seen_;
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "LOTF", {false, true}, &t).ok());
+  ASSERT_TRUE(t->go_top().ok());
+  ASSERT_FALSE(t->eof());
+  EXPECT_EQ(text_of_key(t.get()).substr(48, 4), "DDDL");
+}
+
 // A new user on the demo company: the main menu's entry opens the keyed
 // cards (the catalogue says so), the current month is extracted with the
 // flags offered and the cards of the demo's lots show.
