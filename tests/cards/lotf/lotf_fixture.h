@@ -176,6 +176,7 @@ class LotfTest : public ::testing::Test {
     if (!started_) return;
     // A browse a test set up must not outlive it.
     if (rt().var("X_WFILE")) rt().assign("X_WFILE", Value());
+    lotf::card_state() = {};
     reftest::stop_program();
     reset_journal_state();
     if (vb_) vb_->set_idle_hook(nullptr);
