@@ -128,36 +128,31 @@ bool LOTF_PRSBAL() {
   return print_lines(std::move(spec));
 }
 
-bool LOTF_PRBAL1(bool a4) {
-  if (!print_allowed()) return true;
-  const double tolerance = std::abs(number_param("DIF_NESEMNBA", 0));
-  const bool stocks = LIST_STOC(), compact = a4 && stocks;
-  const std::optional<std::vector<Card>> cards = walk_cards(rows_in_order1(), std::nullopt);
-  if (!cards) return true;
-  PrintSpec spec;
-  spec.code = "BALA";
-  spec.title = "Balanta analitica";
-  spec.titles = {"Balanta analitica: " + LOTF_PER()};
-  spec.two_lines = compact;
+namespace {
+
+std::vector<PrintColumn> analytic_columns(bool compact, bool stocks) {
   if (compact)
-    spec.columns = {{{"", ""}, 1},
-                    {{"  Cod articol  ", ""}, 15},
-                    {{"        Denumire articol       ", ""}, 31},
-                    {{"UM ", ""}, 3},
-                    {{"  Sold prec. ", "Stoc precedent"}, 14},
-                    {{"  Val. debit ", " Cant.intrata "}, 14},
-                    {{" Val. credit ", " Cant. iesita "}, 14},
-                    {{"  Sold final ", "  Stoc final  "}, 14}};
-  else {
-    spec.columns = {{{""}, 1}, {{"  Cod articol  "}, 15}, {{"        Denumire articol       "}, 31}, {{"UM "}, 3},
-                    {{"      Observatii    "}, 20}};
-    if (stocks) spec.columns.insert(spec.columns.end(), {{{"Stoc precedent"}, 14}, {{" Pret unitar"}, 12}});
-    spec.columns.insert(spec.columns.end(), {{{"  Sold prec. "}, 13}, {{" Cant.intrata "}, 14}, {{"  Val. debit "}, 13},
-                                             {{" Cant. iesita "}, 14}, {{" Val. credit "}, 13}});
-    if (stocks) spec.columns.insert(spec.columns.end(), {{{"  Stoc final  "}, 14}, {{"Pret unitar "}, 12}});
-    spec.columns.push_back({{"  Sold final "}, 13});
-  }
-  // numbers: q0 v0 qi vi qe ve qf vf
+    return {{{"", ""}, 1},
+            {{"  Cod articol  ", ""}, 15},
+            {{"        Denumire articol       ", ""}, 31},
+            {{"UM ", ""}, 3},
+            {{"  Sold prec. ", "Stoc precedent"}, 14},
+            {{"  Val. debit ", " Cant.intrata "}, 14},
+            {{" Val. credit ", " Cant. iesita "}, 14},
+            {{"  Sold final ", "  Stoc final  "}, 14}};
+  std::vector<PrintColumn> cols{{{""}, 1}, {{"  Cod articol  "}, 15}, {{"        Denumire articol       "}, 31},
+                                {{"UM "}, 3}, {{"      Observatii    "}, 20}};
+  if (stocks) cols.insert(cols.end(), {{{"Stoc precedent"}, 14}, {{" Pret unitar"}, 12}});
+  cols.insert(cols.end(), {{{"  Sold prec. "}, 13}, {{" Cant.intrata "}, 14}, {{"  Val. debit "}, 13},
+                           {{" Cant. iesita "}, 14}, {{" Val. credit "}, 13}});
+  if (stocks) cols.insert(cols.end(), {{{"  Stoc final  "}, 14}, {{"Pret unitar "}, 12}});
+  cols.push_back({{"  Sold final "}, 13});
+  return cols;
+}
+
+// The report, account and location totals sum the values only; the
+// group totals the quantities too.  Numbers: q0 v0 qi vi qe ve qf vf.
+std::vector<TotalLevel> analytic_levels(PrintSpec& spec) {
   const std::vector<bool> values_only{false, true, false, true, false, true, false, true};
   std::vector<TotalLevel> levels{{[](const Item&) { return std::string(" TOTAL:"); }, false, values_only}};
   if (flag(0) == 'D') {
@@ -172,47 +167,74 @@ bool LOTF_PRBAL1(bool a4) {
     spec.groups.push_back({false});
     levels.push_back({[](const Item& i) { return " TOTAL GRUPA: " + i.texts[4]; }, false, {}});
   }
-  std::vector<Item> items;
-  for (const Card& c : *cards) {
-    if (negligible(c, tolerance)) continue;
-    Item it;
-    it.recno = c.recno;
-    it.texts = {c.codmat, c.obs, c.cont, c.gest, c.grupa, num_cell(std::abs(c.p0), 12, 2), num_cell(std::abs(c.pf), 12, 2)};
-    it.nums = {c.q0, c.v0, c.qi, c.vi, c.qe, c.ve, c.qf(), c.vf()};
-    std::string key;
-    if (flag(0) == 'D') {
-      key += c.cont;
-      it.keys.push_back(key);
-      it.titles.push_back(" CONT: " + (account_title(c.cont).empty() ? c.cont : titled(c.cont, account_title(c.cont))));
-    }
-    if (flag(1) == 'D') {
-      key += "|" + c.gest;
-      it.keys.push_back(key);
-      it.titles.push_back(" GESTIUNEA: " + titled(c.gest, location_name(c.gest)));
-    }
-    if (flag(2) == 'D') {
-      key += "|" + c.grupa;
-      it.keys.push_back(key);
-      it.titles.push_back(" GRUPA: " + titled(c.grupa, group_name(c.grupa)));
-    }
-    items.push_back(std::move(it));
+  return levels;
+}
+
+Item analytic_item(const Card& c) {
+  Item it;
+  it.recno = c.recno;
+  it.texts = {c.codmat, c.obs, c.cont, c.gest, c.grupa, num_cell(std::abs(c.p0), 12, 2), num_cell(std::abs(c.pf), 12, 2)};
+  it.nums = {c.q0, c.v0, c.qi, c.vi, c.qe, c.ve, c.qf(), c.vf()};
+  std::string key;
+  if (flag(0) == 'D') {
+    key += c.cont;
+    it.keys.push_back(key);
+    it.titles.push_back(" CONT: " + (account_title(c.cont).empty() ? c.cont : titled(c.cont, account_title(c.cont))));
   }
+  if (flag(1) == 'D') {
+    key += "|" + c.gest;
+    it.keys.push_back(key);
+    it.titles.push_back(" GESTIUNEA: " + titled(c.gest, location_name(c.gest)));
+  }
+  if (flag(2) == 'D') {
+    key += "|" + c.grupa;
+    it.keys.push_back(key);
+    it.titles.push_back(" GRUPA: " + titled(c.grupa, group_name(c.grupa)));
+  }
+  return it;
+}
+
+// Received and issued amounts blank when zero; the compact layout pairs
+// each value with its quantity below.
+void analytic_cells(bool compact, bool stocks, const Item* it, const std::vector<double>& n,
+                    const std::vector<bool>& shown, PrintLine& l) {
+  auto q = [&](size_t i, int w, bool bz) { return shown[i] ? num_cell(n[i], w, 3, bz) : std::string(); };
+  auto v = [&](size_t i, int w, bool bz) { return shown[i] ? num_cell(n[i], w, 2, bz) : std::string(); };
+  const std::string code = it ? it->texts[0] : "", name = it ? pad(article_name(code), 31) : "";
+  const std::string unit = it ? article_text(code, "UM") : "";
+  if (compact) {
+    l.cells = {"", code, name, unit, v(1, 14, false), v(3, 14, true), v(5, 14, true), v(7, 14, false)};
+    l.cells2 = {"", "", "", "", q(0, 14, false), q(2, 14, true), q(4, 14, true), q(6, 14, false)};
+    return;
+  }
+  l.cells = {"", code, name, unit, it ? it->texts[1] : ""};
+  if (stocks) l.cells.insert(l.cells.end(), {q(0, 14, false), it ? it->texts[5] : ""});
+  l.cells.insert(l.cells.end(), {v(1, 13, false), q(2, 14, true), v(3, 13, true), q(4, 14, true), v(5, 13, true)});
+  if (stocks) l.cells.insert(l.cells.end(), {q(6, 14, false), it ? it->texts[6] : ""});
+  l.cells.push_back(v(7, 13, false));
+}
+
+}  // namespace
+
+bool LOTF_PRBAL1(bool a4) {
+  if (!print_allowed()) return true;
+  const double tolerance = std::abs(number_param("DIF_NESEMNBA", 0));
+  const bool stocks = LIST_STOC(), compact = a4 && stocks;
+  const std::optional<std::vector<Card>> cards = walk_cards(rows_in_order1(), std::nullopt);
+  if (!cards) return true;
+  PrintSpec spec;
+  spec.code = "BALA";
+  spec.title = "Balanta analitica";
+  spec.titles = {"Balanta analitica: " + LOTF_PER()};
+  spec.two_lines = compact;
+  spec.columns = analytic_columns(compact, stocks);
+  const std::vector<TotalLevel> levels = analytic_levels(spec);
+  std::vector<Item> items;
+  for (const Card& c : *cards)
+    if (!negligible(c, tolerance)) items.push_back(analytic_item(c));
   add_grouped(spec, items, levels, [compact, stocks](const Item* it, const std::vector<double>& n,
                                                      const std::vector<bool>& shown, PrintLine& l) {
-    auto q = [&](size_t i, int w, bool bz) { return shown[i] ? num_cell(n[i], w, 3, bz) : std::string(); };
-    auto v = [&](size_t i, int w, bool bz) { return shown[i] ? num_cell(n[i], w, 2, bz) : std::string(); };
-    const std::string code = it ? it->texts[0] : "", name = it ? pad(article_name(code), 31) : "";
-    const std::string unit = it ? article_text(code, "UM") : "";
-    if (compact) {
-      l.cells = {"", code, name, unit, v(1, 14, false), v(3, 14, true), v(5, 14, true), v(7, 14, false)};
-      l.cells2 = {"", "", "", "", q(0, 14, false), q(2, 14, true), q(4, 14, true), q(6, 14, false)};
-      return;
-    }
-    l.cells = {"", code, name, unit, it ? it->texts[1] : ""};
-    if (stocks) l.cells.insert(l.cells.end(), {q(0, 14, false), it ? it->texts[5] : ""});
-    l.cells.insert(l.cells.end(), {v(1, 13, false), q(2, 14, true), v(3, 13, true), q(4, 14, true), v(5, 13, true)});
-    if (stocks) l.cells.insert(l.cells.end(), {q(6, 14, false), it ? it->texts[6] : ""});
-    l.cells.push_back(v(7, 13, false));
+    analytic_cells(compact, stocks, it, n, shown, l);
   });
   return print_lines(std::move(spec));
 }
