@@ -115,12 +115,82 @@ PrintLine total_line(const std::string& label, double qi, double qe, double vi, 
 
 }  // namespace
 
+namespace {
+
+// The card listing's lines: a card after another, each with its running
+// stock and balance, its months (with the breakdown) and their totals.
+class CardLines {
+ public:
+  CardLines(PrintSpec& spec, int months, std::string selection)
+      : spec_(spec), months_(months), selection_(std::move(selection)) {}
+
+  void row(dbf::Table* t, uint32_t r) {
+    if (card_key(t) != card_) start_card(t);
+    const xb::Date d = date(t, "DATADOC");
+    if (months_ == 6 && d.dtos().substr(0, 6) != month_) start_month(d);
+    const double qi = number(t, "CANTI"), qe = number(t, "CANTE"), p = number(t, "PUSTOC");
+    const double vi = r2(qi * p), ve = r2(qe * p);
+    stock_ = r3(stock_ + qi - qe);
+    balance_ = r2(balance_ + vi - ve);
+    for (double* s : {card_sums_, month_sums_}) s[0] += qi, s[1] += qe, s[2] += vi, s[3] += ve;
+    const bool running = selection_.empty();
+    PrintLine l;
+    l.recno = r;
+    l.cells = {" " + text(t, "CODDOC"), text(t, "NRDOC"), H_DTOC(d, "zz/ll/aa"), num_cell(qi, 14, 3),
+               num_cell(qe, 14, 3), running ? num_cell(stock_, 14, 3) : "", num_cell(vi, 13, 2), num_cell(ve, 13, 2),
+               running ? num_cell(balance_, 13, 2) : ""};
+    l.keys = {card_, card_ + month_};
+    l.titles = {heading_, month_title_};
+    spec_.lines.push_back(std::move(l));
+  }
+
+  void close_card() {
+    if (card_.empty()) return;
+    close_month();
+    total(card_sums_);
+  }
+
+ private:
+  void start_card(dbf::Table* t) {
+    close_card();
+    card_ = card_key(t);
+    month_.clear();
+    stock_ = balance_ = 0;
+    heading_ = card_heading(t, selection_, 120);
+  }
+
+  void start_month(xb::Date d) {
+    close_month();
+    month_ = d.dtos().substr(0, 6);
+    month_title_ = "Luna: " + month_.substr(4, 2) + " - " + month_.substr(0, 4) + std::string(29, ' ') +
+                   " Stoc initial: " + xb::str_number(stock_, 14, 3) + std::string(14, ' ') +
+                   " Sold initial: " + xb::str_number(balance_, 13, 2);
+  }
+
+  void close_month() {
+    if (months_ == 6 && !month_.empty()) total(month_sums_);
+    for (double& v : month_sums_) v = 0;
+  }
+
+  void total(double* sums) {
+    spec_.lines.push_back(total_line("TOTAL:", sums[0], sums[1], sums[2], sums[3], spec_.lines.back()));
+    for (int i = 0; i < 4; ++i) sums[i] = 0;
+  }
+
+  PrintSpec& spec_;
+  const int months_;
+  const std::string selection_;
+  std::string card_, month_, heading_, month_title_;
+  double stock_ = 0, balance_ = 0, card_sums_[4] = {0, 0, 0, 0}, month_sums_[4] = {0, 0, 0, 0};
+};
+
+}  // namespace
+
 bool LOTF_PRINT(int months) {
   if (!print_allowed()) return true;
   Value save = Value::array();
   for (const char* a : {"um", "grm"})
     if (ref::detail::catalogued(a)) (void)H_USEALIAS(a, save, "S");
-  const std::string selection = selection_text();
   PrintSpec spec;
   spec.code = "FISAM";
   spec.title = "Fise de magazie";
@@ -128,52 +198,13 @@ bool LOTF_PRINT(int months) {
                   {{"Cant. intrata "}, 14}, {{" Cant. iesita "}, 14}, {{"     Stoc     "}, 14},
                   {{" Val. intrata"}, 13},  {{" Val. iesita "}, 13}, {{"    Sold     "}, 13}};
   spec.groups = months == 6 ? std::vector<PrintGroup>{{true}, {false}} : std::vector<PrintGroup>{{true}};
+  CardLines lines(spec, months, selection_text());
   dbf::Table* t = table("lotf");
-  std::string card, month, heading, month_title;
-  double stock = 0, balance = 0, cq[4] = {0, 0, 0, 0}, mq[4] = {0, 0, 0, 0};
-  auto close_month = [&] {
-    if (months == 6 && !month.empty()) spec.lines.push_back(total_line("TOTAL:", mq[0], mq[1], mq[2], mq[3], spec.lines.back()));
-    for (double& v : mq) v = 0;
-  };
-  auto close_card = [&] {
-    if (card.empty()) return;
-    close_month();
-    spec.lines.push_back(total_line("TOTAL:", cq[0], cq[1], cq[2], cq[3], spec.lines.back()));
-    for (double& v : cq) v = 0;
-  };
   for (uint32_t r : browse_rows()) {
     (void)t->go_to(r);
-    if (card_key(t) != card) {
-      close_card();
-      card = card_key(t);
-      month.clear();
-      stock = balance = 0;
-      heading = card_heading(t, selection, 120);
-    }
-    const xb::Date d = date(t, "DATADOC");
-    if (months == 6 && d.dtos().substr(0, 6) != month) {
-      close_month();
-      month = d.dtos().substr(0, 6);
-      month_title = "Luna: " + month.substr(4, 2) + " - " + month.substr(0, 4) + std::string(29, ' ') +
-                    " Stoc initial: " + xb::str_number(stock, 14, 3) + std::string(14, ' ') +
-                    " Sold initial: " + xb::str_number(balance, 13, 2);
-    }
-    const double qi = number(t, "CANTI"), qe = number(t, "CANTE"), p = number(t, "PUSTOC");
-    const double vi = r2(qi * p), ve = r2(qe * p);
-    stock = r3(stock + qi - qe);
-    balance = r2(balance + vi - ve);
-    for (double* s : {cq, mq}) s[0] += qi, s[1] += qe, s[2] += vi, s[3] += ve;
-    PrintLine l;
-    l.recno = r;
-    const bool running = selection.empty();
-    l.cells = {" " + text(t, "CODDOC"), text(t, "NRDOC"), H_DTOC(d, "zz/ll/aa"), num_cell(qi, 14, 3), num_cell(qe, 14, 3),
-               running ? num_cell(stock, 14, 3) : "", num_cell(vi, 13, 2), num_cell(ve, 13, 2),
-               running ? num_cell(balance, 13, 2) : ""};
-    l.keys = {card, card + month};
-    l.titles = {heading, month_title};
-    spec.lines.push_back(std::move(l));
+    lines.row(t, r);
   }
-  close_card();
+  lines.close_card();
   const bool ok = print_lines(std::move(spec));
   H_CLOSEALIAS({}, save);
   (void)select("lotf");
