@@ -251,7 +251,7 @@ bool LOTF_PRINV0() {
   std::erase_if(items, [tolerance](const InventoryItem& i) {
     return r3(i.stock) == 0 && std::abs(r2(i.value)) <= tolerance;
   });
-  (void)print_inventory(items, g, *at, "Lista de inventariere", "Data: " + long_date(*at));
+  (void)print_inventory(items, g, "Lista de inventariere", "Data: " + long_date(*at));
   (void)select("lotf");
   (void)t->set_order(order);
   if (here) (void)t->go_to(here);

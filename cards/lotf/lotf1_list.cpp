@@ -272,7 +272,7 @@ bool LOTF_PRINV1() {
   g.group = flag(2) == 'D';
   g.group_total_named = true;
   g.group_new_page = false;
-  if (cards) (void)print_inventory(items, g, *at, "Lista de inventariere la data:" + long_date(*at), "");
+  if (cards) (void)print_inventory(items, g, "Lista de inventariere la data:" + long_date(*at), "");
   (void)select("lotf");
   (void)t->set_order(order);
   if (here) (void)t->go_to(here);

@@ -1,6 +1,7 @@
 #include "cards/lotf/lotf_inventory.h"
 
 #include <cmath>
+#include <memory>
 
 #include "cards/lotf/lotf_internal.h"
 #include "cards/lotf/lotf_list.h"
@@ -28,16 +29,11 @@ std::vector<PrintColumn> columns() {
 
 }  // namespace
 
-bool print_inventory(const std::vector<InventoryItem>& list, const InventoryGroups& g, xb::Date,
-                     const std::string& title_line, const std::string& date_line) {
-  PrintSpec spec;
-  spec.code = "INVENTAR";
-  spec.title = "Lista de inventariere";
-  spec.titles = {title_line, date_line, X_SEMNATURA("I", 120, 1)};
-  spec.columns = columns();
-  std::vector<Item> items;
-  std::vector<TotalLevel> levels;
-  levels.push_back({[](const Item&) { return std::string(" TOTAL:"); }, false, {}});
+namespace {
+
+// Texts: article, book stock, absolute price, group; numbers: the value.
+std::vector<TotalLevel> inventory_levels(PrintSpec& spec, const InventoryGroups& g) {
+  std::vector<TotalLevel> levels{{[](const Item&) { return std::string(" TOTAL:"); }, false, {}}};
   if (g.account) {
     spec.groups.push_back({true});
     levels.push_back({[](const Item&) { return std::string(" TOTAL CONT"); }, false, {}});
@@ -49,61 +45,72 @@ bool print_inventory(const std::vector<InventoryItem>& list, const InventoryGrou
   if (g.group) {
     spec.groups.push_back({g.group_new_page});
     const bool named = g.group_total_named;
-    levels.push_back({[named, n = levels.size()](const Item& i) {
-                        return named ? " TOTAL GRUPA: " + i.keys[n - 1].substr(i.keys[n - 1].rfind('|') + 1)
-                                     : std::string(" TOTAL GRUPA");
-                      }, false, {}});
+    levels.push_back({[named](const Item& i) { return named ? " TOTAL GRUPA: " + i.texts[3] : " TOTAL GRUPA"; },
+                      false, {}});
   }
-  for (const InventoryItem& it : list) {
-    Item i;
-    i.recno = it.recno;
-    i.texts = {it.codmat};
-    i.nums = {it.value};
-    std::string key;
-    if (g.account) {
-      key += it.cont + "|";
-      i.keys.push_back(key);
-      i.titles.push_back(" CONT: " + it.cont + " -> " + account_title(it.cont));
-    }
-    if (g.location) {
-      key += it.gest + "|";
-      i.keys.push_back(key);
-      i.titles.push_back(" GESTIUNEA: " + it.gest + " -> " + location_name(it.gest));
-    }
-    if (g.group) {
-      key += it.grupa;
-      i.keys.push_back(key.substr(0, key.size() - it.grupa.size()) + "|" + it.grupa);
-      i.titles.push_back((g.group_total_named ? " GRUPA: " + it.grupa + " - " : " GRUPA :    " + it.grupa + " -> ") +
-                         group_name(it.grupa));
-    }
-    i.texts.push_back(num_cell(it.stock, 12, 3));
-    i.texts.push_back(num_cell(std::abs(it.price), 12, 2));
-    items.push_back(std::move(i));
+  return levels;
+}
+
+Item inventory_item(const InventoryItem& it, const InventoryGroups& g) {
+  Item i;
+  i.recno = it.recno;
+  i.texts = {it.codmat, num_cell(it.stock, 12, 3), num_cell(std::abs(it.price), 12, 2), it.grupa};
+  i.nums = {it.value};
+  std::string key;
+  if (g.account) {
+    key += it.cont + "|";
+    i.keys.push_back(key);
+    i.titles.push_back(" CONT: " + it.cont + " -> " + account_title(it.cont));
   }
-  // The running number restarts with each page-breaking group.
+  if (g.location) {
+    key += it.gest + "|";
+    i.keys.push_back(key);
+    i.titles.push_back(" GESTIUNEA: " + it.gest + " -> " + location_name(it.gest));
+  }
+  if (g.group) {
+    i.keys.push_back(key + it.grupa);
+    i.titles.push_back((g.group_total_named ? " GRUPA: " + it.grupa + " - " : " GRUPA :    " + it.grupa + " -> ") +
+                       group_name(it.grupa));
+  }
+  return i;
+}
+
+// The running number restarts with each group that starts a page.
+ItemFormat inventory_cells(const InventoryGroups& g) {
   auto number = std::make_shared<int>(0);
   auto last_key = std::make_shared<std::string>();
-  add_grouped(spec, items, levels, [number, last_key, &g](const Item* it, const std::vector<double>& nums,
-                                                            const std::vector<bool>&, PrintLine& l) {
+  const int restart_level = g.account && g.location ? 1 : (g.account || g.location ? 0 : -1);
+  return [number, last_key, restart_level](const Item* it, const std::vector<double>& nums, const std::vector<bool>&,
+                                           PrintLine& l) {
     l.cells.assign(9, "");
     if (!it) {
       l.cells[6] = num_cell(nums.empty() ? 0 : nums[0], 13, 2);
       return;
     }
-    const std::string restart = (g.account || g.location) && !it->keys.empty() ? it->keys[g.account && g.location ? 1 : 0] : "";
+    const std::string restart = restart_level >= 0 ? it->keys[static_cast<size_t>(restart_level)] : "";
     if (restart != *last_key) *number = 0, *last_key = restart;
-    l.cells[0] = xb::str_number(++*number, 4, 0) + ".";
-    l.cells[1] = article_name(it->texts[0]).substr(0, 30);
-    l.cells[2] = it->texts[0];
-    l.cells[3] = article_text(it->texts[0], "UM");
-    if (l.cells[3].empty()) l.cells[3] = "???";
-    l.cells[4] = "....... " + it->texts[1] + " ..... .....";
-    l.cells[5] = it->texts[2];
-    l.cells[6] = num_cell(nums[0], 13, 2) + " ..... .....";
-    l.cells[7] = "...........";
-    l.cells[8] = "....... ....";
-  });
-  if (!spec.lines.empty()) {
+    const std::string unit = article_text(it->texts[0], "UM");
+    l.cells = {xb::str_number(++*number, 4, 0) + ".", article_name(it->texts[0]).substr(0, 30), it->texts[0],
+               unit.empty() ? "???" : unit, "....... " + it->texts[1] + " ..... .....", it->texts[2],
+               num_cell(nums[0], 13, 2) + " ..... .....", "...........", "....... ...."};
+  };
+}
+
+}  // namespace
+
+bool print_inventory(const std::vector<InventoryItem>& list, const InventoryGroups& g, const std::string& title_line,
+                     const std::string& date_line) {
+  PrintSpec spec;
+  spec.code = "INVENTAR";
+  spec.title = "Lista de inventariere";
+  spec.titles = {title_line, date_line, X_SEMNATURA("I", 120, 1)};
+  spec.columns = columns();
+  const std::vector<TotalLevel> levels = inventory_levels(spec, g);
+  std::vector<Item> items;
+  for (const InventoryItem& it : list) items.push_back(inventory_item(it, g));
+  add_grouped(spec, items, levels, inventory_cells(g));
+  // The signature block closes the list.
+  if (!spec.lines.empty())
     for (int k = 0; k < 3; ++k) {
       PrintLine l;
       l.label = k == 0 ? " " : X_SEMNATURA("IV", 120, k);
@@ -112,7 +119,6 @@ bool print_inventory(const std::vector<InventoryItem>& list, const InventoryGrou
       l.titles = spec.lines.back().titles;
       spec.lines.push_back(std::move(l));
     }
-  }
   return print_lines(std::move(spec));
 }
 

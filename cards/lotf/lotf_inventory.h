@@ -25,8 +25,8 @@ struct InventoryGroups {
   bool group_new_page = true;
 };
 
-bool print_inventory(const std::vector<InventoryItem>& items, const InventoryGroups& g, xb::Date at,
-                     const std::string& title_line, const std::string& date_line);
+bool print_inventory(const std::vector<InventoryItem>& items, const InventoryGroups& g, const std::string& title_line,
+                     const std::string& date_line);
 
 // The date dialog "LISTA DE INVENTARIERE" from a date; nullopt on Esc.
 // check returns "" for an accepted date, else the message (asked again).
