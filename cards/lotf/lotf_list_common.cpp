@@ -72,9 +72,11 @@ std::string account_title(const std::string& cont) {
 }
 bool account_known(const std::string& cont) { return lookup("cont", cont, "CONT").has_value() || !account_title(cont).empty(); }
 
+// Listings run from the card window; without its table there is nothing
+// to list.
 bool print_allowed() {
+  if (!table("lotf") || !select("lotf")) return false;
   ref::detail::make_private("X_OPER", Value("P"));
-  (void)select("lotf");
   return X_ACCESTEST("P");
 }
 
