@@ -137,6 +137,7 @@ Value columns() {
                  text_column("  Cod articol  ", "CODMAT", 2, picker_help("HLP_NOMM")),
                  text_column("T.doc", "CODDOC"), text_column("Nr.doc", "NRDOC"), date_column(), quantity_column(),
                  price_column()};
+  if (xb::Runtime::current().var("X_COLGEST")) xb::Runtime::current().assign("X_COLGEST", cols.front());
   return Value::array(std::move(cols));
 }
 
