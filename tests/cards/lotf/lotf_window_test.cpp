@@ -99,6 +99,22 @@ TEST_F(KeyedWindowTest, CurrentMonthExtractionShowsThePeriodAndTheFlagColumns) {
     EXPECT_NE(last.find(row), std::string::npos) << row << "\n" << last;
 }
 
+// The keyed view: the opening row's balance, an issue, the closing row's
+// three lines, walked with PgDn.
+TEST_F(KeyedWindowTest, ViewShowsEachKindOfRow) {
+  then({"Right Enter", "Enter", "Enter Enter Enter N D N P Enter", "D Enter", "Enter", "PgDn", "PgDn", "Esc",
+        "Esc", "Enter"});
+  EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
+  vb_->set_idle_hook(nullptr);
+  for (const char* part : {"VIZUALIZARE MISCARE", "Statia de lucru:", "Cont : 371        --> Marfuri",
+                           "SOLD:         10.000            5.00           50.00",
+                           "IESIT:         5.000            5.00           25.00",
+                           "INTRAT:       10.000                           50.00",
+                           "IESIT:         5.000                           25.00",
+                           "SOLD:          5.000            5.00           25.00"})
+    EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
+}
+
 // F1 on the article level lists the three levels; the one chosen is typed.
 TEST_F(KeyedWindowTest, ArticleLevelChosenFromItsList) {
   then({"Right Enter", "Enter", "Enter Enter Enter Enter Enter Enter F1", "Down Enter", "Enter", "Enter", "Esc",
