@@ -137,24 +137,18 @@ bool extract_keyed(const Criteria& c, bool* kept) {
     return false;
   }
   write_header(r.log, r.c);
-  bool ok = false;
-  {
-    LogLock lock;
-    if (!lock.ok()) {
-      empty_cards();
-      r.log.close();
-      return false;
-    }
-    (void)select("lotf");
-    H_LOG("<", LogKey::kNo, "Extragere fise de magazie");
+  LogEntryMark mark;
+  if (!run_log_begin("Extragere fise de magazie", &mark)) {
     empty_cards();
-    Value save = Value::array();
-    ok = run_passes(r, save);
-    if (!ok) empty_cards();
-    H_CLOSEALIAS({"fac", "facr"}, save);
-    (void)select("lotf");
-    H_LOG(">", LogKey::kNo, "Extragere fise de magazie");
+    r.log.close();
+    return false;
   }
+  empty_cards();
+  Value save = Value::array();
+  const bool ok = run_passes(r, save);
+  if (!ok) empty_cards();
+  H_CLOSEALIAS({"fac", "facr"}, save);
+  run_log_end(mark);
   (void)select("lotf");
   (void)r.cards->set_order(1);
   (void)r.cards->go_top();

@@ -103,26 +103,23 @@ bool extract_simple(const std::string& code, const std::vector<uint32_t>& select
   if (!s.cards || !s.lots || !s.receipts) return false;
   s.with_group = has_field(s.cards, "GRUPA");
   H_MESHLP("Asteptati !");
-  bool ok = false;
-  {
-    LogLock lock;
-    (void)select("lotf");
-    if (!lock.ok() || !H_LOG("<", LogKey::kNo, "Extragere fise de magazie")) {
-      H_ZAP();
-      return false;
-    }
-    H_ZAP();
-    Value save = Value::array();
-    if (H_USEALIAS({"fac", "facr"}, save, "S")) {
-      s.docs = table("fac");
-      s.lines = table("facr");
-      ok = s.run(selected);
-    }
-    H_CLOSEALIAS({"fac", "facr"}, save);
-    (void)select("lotf");
-    if (!ok) H_ZAP();
-    H_LOG(">", LogKey::kNo, "Extragere fise de magazie");
+  LogEntryMark mark;
+  if (!run_log_begin("Extragere fise de magazie", &mark)) {
+    if (select("lotf")) H_ZAP();
+    return false;
   }
+  (void)select("lotf");
+  H_ZAP();
+  bool ok = false;
+  Value save = Value::array();
+  if (H_USEALIAS({"fac", "facr"}, save, "S")) {
+    s.docs = table("fac");
+    s.lines = table("facr");
+    ok = s.run(selected);
+  }
+  H_CLOSEALIAS({"fac", "facr"}, save);
+  if (!ok && select("lotf")) H_ZAP();
+  run_log_end(mark);
   (void)select("lotf");
   (void)s.cards->set_order(1);
   (void)s.cards->go_top();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cards/lotf/lotf.h"
+#include "framework/data/hlog.h"
 #include "platform/dbf/table.h"
 
 namespace vd::lotf {
@@ -28,6 +29,12 @@ bool seek_in(dbf::Table* t, int order, const std::string& key);
 
 // Esc waiting in the keyboard buffer.
 bool esc_pressed();
+
+// The event log's entry of a long run: written under the log lock, which
+// is then released so that other stations keep saving while the run
+// goes on; completed at its end under the lock of this station's entry.
+bool run_log_begin(const std::string& text, LogEntryMark* mark);
+void run_log_end(const LogEntryMark& mark);
 
 // A section key of FISE_MAGAZIE in S_PARAM; nullopt when missing.
 std::optional<xb::Value> card_param(const char* key);

@@ -42,6 +42,23 @@ bool seek_in(dbf::Table* t, int order, const std::string& key) {
 
 bool esc_pressed() { return H_INKEY() == con::K_ESC; }
 
+bool run_log_begin(const std::string& text, LogEntryMark* mark) {
+  if (!H_LOGLOCK()) return false;
+  (void)select("lotf");
+  const bool ok = H_LOG("<", LogKey::kNo, text);
+  *mark = log_entry_mark();
+  H_LOGUNLOCK();
+  return ok;
+}
+
+void run_log_end(const LogEntryMark& mark) {
+  if (!H_LOGLOCK("R")) return;
+  resume_log_entry(mark);
+  (void)select("lotf");
+  (void)H_LOG(">", LogKey::kNo);
+  H_LOGUNLOCK();
+}
+
 double r2(double v) { return xb::round_decimal(v, 2); }
 double r3(double v) { return xb::round_decimal(v, 3); }
 

@@ -1,5 +1,6 @@
 // The simple extraction: a receipt row per lot and an issue row per line
 // of a validated or missing document, grouped by the code chosen.
+#include "framework/data/hlog.h"
 #include "tests/cards/lotf/lotf_fixture.h"
 
 namespace vd::lotftest {
@@ -63,6 +64,30 @@ TEST_F(SimpleExtractTest, RowsFollowTheGroupingCode) {
       for (size_t p; (p = r.find("|        |")) != std::string::npos;) r.replace(p, 10, "||");
     EXPECT_EQ(got, c.rows) << "grouping '" << c.code << "'";
   }
+}
+
+// The run's event-log entry is written when it starts and completed when
+// it ends, without the log held between.
+TEST_F(SimpleExtractTest, TheEventLogEntryIsCompleted) {
+  start();
+  H_LOGSTATE(true);
+  rt().make_public("X_OPER");
+  rt().assign("X_OPER", Value("O"));  // the extraction's operation letter
+  open_cards();
+  then({});
+  ASSERT_TRUE(lotf::extract_simple("G L", all_lots()));
+  H_LOGCLOSE();
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + schema::hlog().file, {false, true}, &t).ok());
+  std::vector<std::string> entries;
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+    Value phase, what;
+    (void)t->get("SD02", &phase);
+    (void)t->get("SD03", &what);
+    if (what.is_string() && what.str().find("Extragere fise de magazie") != std::string::npos)
+      entries.push_back(phase.str());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{">"});
 }
 
 TEST_F(SimpleExtractTest, EscapeEmptiesTheTable) {

@@ -175,7 +175,8 @@ class LotfTest : public ::testing::Test {
   void stop() {
     if (!started_) return;
     // A browse a test set up must not outlive it.
-    if (rt().var("X_WFILE")) rt().assign("X_WFILE", Value());
+    for (const char* v : {"X_WFILE", "X_OPER"})
+      if (rt().var(v)) rt().assign(v, Value());
     lotf::card_state() = {};
     reftest::stop_program();
     reset_journal_state();
