@@ -178,11 +178,12 @@ bool movements_by_month(const std::vector<std::vector<Row>>& cards, xb::Date sta
       spec.lines.push_back(std::move(t));
       cqi += qi, cqe += qe, cvi += vi, cve += ve;
     }
-    if (spec.lines.empty() || spec.lines.back().keys.empty() || spec.lines.back().keys[0] != f.card) continue;
+    // A card with no month printed still shows its heading and its T/M.
+    const bool printed = !spec.lines.empty() && !spec.lines.back().keys.empty() && spec.lines.back().keys[0] == f.card;
     PrintLine t = sums_line("T/M:", {{1, num_cell(cqi, 13, 3)}, {2, num_cell(cqe, 14, 3)}, {3, num_cell(stock, 14, 3)},
                                     {4, num_cell(cvi, 13, 2)}, {5, num_cell(cve, 13, 2)}, {6, num_cell(balance, 13, 2)}},
-                            spec.lines.back().keys);
-    t.titles = spec.lines.back().titles;
+                            printed ? spec.lines.back().keys : std::vector<std::string>{f.card, f.card});
+    t.titles = printed ? spec.lines.back().titles : std::vector<std::string>{title, ""};
     spec.lines.push_back(std::move(t));
     sold_initial += balance - cvi + cve, all_in += cvi, all_out += cve, all_balance += balance;
   }

@@ -144,6 +144,22 @@ TEST_F(ListRulesTest, CardListingUnderASelectionNamesItAndHidesTheRunningColumns
       << chosen;
 }
 
+// A card whose rows all come before the start month shows its heading and
+// its T/M line with the stock and balance reached.
+TEST_F(ListRulesTest, MonthlyMovementsShowCardsWithNothingInThePrintedMonths) {
+  build(0);
+  add({{"000001", day(2029, 12, 5)}}, {{"000001", "A001", "D1", 10, 5.00}}, {}, {});
+  begin();
+  ASSERT_TRUE(lotf::extract_simple("G L", all_lots()));
+  const std::string text = listing([] { return lotf::LOTF_PMS(6); }, {"Enter Enter"});
+  EXPECT_NE(text.find("Gestiunea: D1     Articolul:  A001"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Luna:"), std::string::npos) << text;
+  const size_t tm = text.find("T/M:");
+  ASSERT_NE(tm, std::string::npos) << text;
+  EXPECT_EQ(xb::text::trim(text.substr(tm + 4, text.find('\n', tm) - tm - 4)),
+            "0.000          0.000         10.000          0.00          0.00         50.00");
+}
+
 // The monthly movements need every card's article.
 TEST_F(ListRulesTest, MonthlyMovementsStopAtAnArticleMissingFromTheCatalogue) {
   build(0);
