@@ -112,7 +112,7 @@ bool extract_simple(const std::string& code, const std::vector<uint32_t>& select
   H_ZAP();
   bool ok = false;
   Value save = Value::array();
-  if (H_USEALIAS({"fac", "facr"}, save, "S")) {
+  if (H_USEALIAS({"fac", "facr"}, save, "SR")) {
     s.docs = table("fac");
     s.lines = table("facr");
     ok = s.run(selected);
