@@ -121,25 +121,25 @@ bool LOTF_PRBAL0() {
   if (!month) return true;
   const double tolerance = std::abs(number_param("DIF_NESEMNBA", 0));
   const bool wide = X_MAXWIDTH() >= 218;
-  PrintSpec spec;
-  spec.code = "BALAM";
-  spec.title = "Balanta analitica";
-  spec.titles = {"Balanta analitica", "luna: " + month_text(*month)};
-  spec.columns = balance_columns(wide);
-  spec.two_lines = !wide;
+  ListingPlan plan;
+  plan.code = "BALAM";
+  plan.title = "Balanta analitica";
+  plan.titles = {"Balanta analitica", "luna: " + month_text(*month)};
+  plan.columns = balance_columns(wide);
+  plan.two_lines = !wide;
   const int order = browse_order();
   const bool by_location = order == 1, by_group = order == 1 && order_key_has_group(), by_article = order <= 2;
   std::vector<TotalLevel> levels{{[](const Item&) { return std::string("TOTAL:"); }, false, {}}};
   if (by_location) {
-    spec.groups.push_back({false});
+    plan.groups.push_back({false});
     levels.push_back({[](const Item& i) { return "TOTAL GESTIUNEA:" + i.texts[0]; }, false, {}});
   }
   if (by_group) {
-    spec.groups.push_back({false});
+    plan.groups.push_back({false});
     levels.push_back({[](const Item& i) { return "TOTAL GRUPA:" + i.texts[4]; }, false, {}});
   }
   if (by_article) {
-    spec.groups.push_back({false});
+    plan.groups.push_back({false});
     levels.push_back({[](const Item& i) { return "Total " + i.keys.back(); }, true, {}});
   }
   std::vector<Item> items;
@@ -153,9 +153,9 @@ bool LOTF_PRBAL0() {
     if (by_article) it.keys.push_back(trim(c.codmat) + "/" + c.gest), it.titles.push_back("");
     items.push_back(std::move(it));
   }
-  add_grouped(spec, items, levels, [wide](const Item* it, const std::vector<double>& n, const std::vector<bool>&,
+  add_grouped(plan, items, levels, [wide](const Item* it, const std::vector<double>& n, const std::vector<bool>&,
                                           PrintLine& l) { balance_cells(wide, it, n, l); });
-  return print_lines(std::move(spec));
+  return print_lines(std::move(plan));
 }
 
 bool LOTF_PRSIN() {
@@ -168,15 +168,15 @@ bool LOTF_PRSIN() {
   if (!month) return true;
   const std::string m = month->dtos().substr(0, 6);
   const bool by_location = browse_order() == 1;
-  PrintSpec spec;
-  spec.code = "BALSM";
-  spec.title = "Balanta sintetica";
-  spec.titles = {"Balanta sintetica", "luna: " + month_text(*month)};
-  spec.columns = {{{"Grupa "}, 7},        {{"        Denumire grupa         "}, 31}, {{"Sold initial "}, 13},
+  ListingPlan plan;
+  plan.code = "BALSM";
+  plan.title = "Balanta sintetica";
+  plan.titles = {"Balanta sintetica", "luna: " + month_text(*month)};
+  plan.columns = {{{"Grupa "}, 7},        {{"        Denumire grupa         "}, 31}, {{"Sold initial "}, 13},
                   {{"Valoare debit"}, 13}, {{" Valoare cr. "}, 13},                 {{" Sold final  "}, 13}};
   std::vector<TotalLevel> levels{{[](const Item&) { return std::string("TOTAL:"); }, false, {}}};
   if (by_location) {
-    spec.groups.push_back({false});
+    plan.groups.push_back({false});
     levels.push_back({[](const Item& i) { return "TOTAL GESTIUNEA:" + i.texts[0]; }, false, {}});
   }
   // LOTF_SKIPSIN: in order 1 a line per location and group, else one.
@@ -202,7 +202,7 @@ bool LOTF_PRSIN() {
   }
   for (Item& it : items) it.nums[3] = it.nums[0] + it.nums[1] - it.nums[2];
   std::erase_if(items, [](const Item& i) { return r2(i.nums[0]) == 0 && r2(i.nums[1]) == 0 && r2(i.nums[2]) == 0; });
-  add_grouped(spec, items, levels, [](const Item* it, const std::vector<double>& n, const std::vector<bool>&,
+  add_grouped(plan, items, levels, [](const Item* it, const std::vector<double>& n, const std::vector<bool>&,
                                       PrintLine& l) {
     std::string name;
     if (it) {
@@ -212,7 +212,7 @@ bool LOTF_PRSIN() {
     l.cells = {it ? " " + it->texts[1] : "", name, num_cell(n[0], 13, 2), num_cell(n[1], 13, 2),
                num_cell(n[2], 13, 2), num_cell(n[3], 13, 2)};
   });
-  return print_lines(std::move(spec));
+  return print_lines(std::move(plan));
 }
 
 bool LOTF_PRINV0() {

@@ -121,8 +121,8 @@ namespace {
 // stock and balance, its months (with the breakdown) and their totals.
 class CardLines {
  public:
-  CardLines(PrintSpec& spec, int months, std::string selection)
-      : spec_(spec), months_(months), selection_(std::move(selection)) {}
+  CardLines(ListingPlan& plan, int months, std::string selection)
+      : plan_(plan), months_(months), selection_(std::move(selection)) {}
 
   void row(dbf::Table* t, uint32_t r) {
     if (card_key(t) != card_) start_card(t);
@@ -141,7 +141,7 @@ class CardLines {
                running ? num_cell(balance_, 13, 2) : ""};
     l.keys = {card_, card_ + month_};
     l.titles = {heading_, month_title_};
-    spec_.lines.push_back(std::move(l));
+    plan_.lines.push_back(std::move(l));
   }
 
   void close_card() {
@@ -173,11 +173,11 @@ class CardLines {
   }
 
   void total(double* sums) {
-    spec_.lines.push_back(total_line("TOTAL:", sums[0], sums[1], sums[2], sums[3], spec_.lines.back()));
+    plan_.lines.push_back(total_line("TOTAL:", sums[0], sums[1], sums[2], sums[3], plan_.lines.back()));
     for (int i = 0; i < 4; ++i) sums[i] = 0;
   }
 
-  PrintSpec& spec_;
+  ListingPlan& plan_;
   const int months_;
   const std::string selection_;
   std::string card_, month_, heading_, month_title_;
@@ -191,21 +191,21 @@ bool LOTF_PRINT(int months) {
   Value save = Value::array();
   for (const char* a : {"um", "grm"})
     if (ref::detail::catalogued(a)) (void)H_USEALIAS(a, save, "S");
-  PrintSpec spec;
-  spec.code = "FISAM";
-  spec.title = "Fise de magazie";
-  spec.columns = {{{"Tip doc."}, 8},        {{"Nr. doc."}, 8},       {{"Data doc."}, 9},
+  ListingPlan plan;
+  plan.code = "FISAM";
+  plan.title = "Fise de magazie";
+  plan.columns = {{{"Tip doc."}, 8},        {{"Nr. doc."}, 8},       {{"Data doc."}, 9},
                   {{"Cant. intrata "}, 14}, {{" Cant. iesita "}, 14}, {{"     Stoc     "}, 14},
                   {{" Val. intrata"}, 13},  {{" Val. iesita "}, 13}, {{"    Sold     "}, 13}};
-  spec.groups = months == 6 ? std::vector<PrintGroup>{{true}, {false}} : std::vector<PrintGroup>{{true}};
-  CardLines lines(spec, months, selection_text());
+  plan.groups = months == 6 ? std::vector<PrintGroup>{{true}, {false}} : std::vector<PrintGroup>{{true}};
+  CardLines lines(plan, months, selection_text());
   dbf::Table* t = table("lotf");
   for (uint32_t r : browse_rows()) {
     (void)t->go_to(r);
     lines.row(t, r);
   }
   lines.close_card();
-  const bool ok = print_lines(std::move(spec));
+  const bool ok = print_lines(std::move(plan));
   H_CLOSEALIAS({}, save);
   (void)select("lotf");
   return ok;

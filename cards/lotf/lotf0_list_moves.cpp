@@ -95,7 +95,7 @@ PrintLine sums_line(const std::string& label, std::vector<std::pair<size_t, std:
   return l;
 }
 
-bool movements_plain(const std::vector<std::vector<Row>>& cards, PrintSpec& spec) {
+bool movements_plain(const std::vector<std::vector<Row>>& cards, ListingPlan& plan) {
   double report_in = 0, report_out = 0;
   for (const std::vector<Row>& card : cards) {
     const Row& f = card.front();
@@ -116,27 +116,27 @@ bool movements_plain(const std::vector<std::vector<Row>>& cards, PrintSpec& spec
                  r.coddoc, r.nrdoc, short_date(r.day)};
       l.keys = {f.card};
       l.titles = {title};
-      spec.lines.push_back(std::move(l));
+      plan.lines.push_back(std::move(l));
     }
-    spec.lines.push_back(sums_line("TOTAL:", {{1, num_cell(qi, 13, 3)}, {2, num_cell(qe, 14, 3)},
+    plan.lines.push_back(sums_line("TOTAL:", {{1, num_cell(qi, 13, 3)}, {2, num_cell(qe, 14, 3)},
                                               {4, num_cell(vi, 13, 2)}, {5, num_cell(ve, 13, 2)}},
                                    {f.card}));
-    spec.lines.back().titles = {title};
+    plan.lines.back().titles = {title};
     report_in += vi, report_out += ve;
   }
-  if (!spec.lines.empty()) {
+  if (!plan.lines.empty()) {
     PrintLine total = sums_line(" TOTAL :   ", {{4, num_cell(report_in, 13, 2)}, {5, num_cell(report_out, 13, 2)}},
-                                spec.lines.back().keys);
-    total.titles = spec.lines.back().titles;
-    spec.lines.push_back(std::move(total));
+                                plan.lines.back().keys);
+    total.titles = plan.lines.back().titles;
+    plan.lines.push_back(std::move(total));
   }
-  spec.groups = {{false}};
+  plan.groups = {{false}};
   return true;
 }
 
 // LISTEM: card by card and month by month from the start month; earlier
 // rows only move the running stock and balance.
-bool movements_by_month(const std::vector<std::vector<Row>>& cards, xb::Date start, PrintSpec& spec) {
+bool movements_by_month(const std::vector<std::vector<Row>>& cards, xb::Date start, ListingPlan& plan) {
   double sold_initial = 0, all_in = 0, all_out = 0, all_balance = 0;
   for (const std::vector<Row>& card : cards) {
     const Row& f = card.front();
@@ -168,33 +168,33 @@ bool movements_by_month(const std::vector<std::vector<Row>>& cards, xb::Date sta
                    num_cell(balance, 13, 2), r.coddoc, r.nrdoc, short_date(r.day)};
         l.keys = {f.card, f.card + month};
         l.titles = {title, month_title};
-        spec.lines.push_back(std::move(l));
+        plan.lines.push_back(std::move(l));
       }
       if (!printed) continue;
       PrintLine t = sums_line("T/L:", {{1, num_cell(qi, 13, 3)}, {2, num_cell(qe, 14, 3)}, {4, num_cell(vi, 13, 2)},
                                       {5, num_cell(ve, 13, 2)}},
                               {f.card, f.card + month});
       t.titles = {title, month_title};
-      spec.lines.push_back(std::move(t));
+      plan.lines.push_back(std::move(t));
       cqi += qi, cqe += qe, cvi += vi, cve += ve;
     }
     // A card with no month printed still shows its heading and its T/M.
-    const bool printed = !spec.lines.empty() && !spec.lines.back().keys.empty() && spec.lines.back().keys[0] == f.card;
+    const bool printed = !plan.lines.empty() && !plan.lines.back().keys.empty() && plan.lines.back().keys[0] == f.card;
     PrintLine t = sums_line("T/M:", {{1, num_cell(cqi, 13, 3)}, {2, num_cell(cqe, 14, 3)}, {3, num_cell(stock, 14, 3)},
                                     {4, num_cell(cvi, 13, 2)}, {5, num_cell(cve, 13, 2)}, {6, num_cell(balance, 13, 2)}},
-                            printed ? spec.lines.back().keys : std::vector<std::string>{f.card, f.card});
-    t.titles = printed ? spec.lines.back().titles : std::vector<std::string>{title, ""};
-    spec.lines.push_back(std::move(t));
+                            printed ? plan.lines.back().keys : std::vector<std::string>{f.card, f.card});
+    t.titles = printed ? plan.lines.back().titles : std::vector<std::string>{title, ""};
+    plan.lines.push_back(std::move(t));
     sold_initial += balance - cvi + cve, all_in += cvi, all_out += cve, all_balance += balance;
   }
-  if (!spec.lines.empty()) {
+  if (!plan.lines.empty()) {
     PrintLine t = sums_line("TOTAL:  Sold initial:", {{3, num_cell(sold_initial, 14, 2)}, {4, num_cell(all_in, 13, 2)},
                                                       {5, num_cell(all_out, 13, 2)}, {6, num_cell(all_balance, 13, 2)}},
-                            spec.lines.back().keys);
-    t.titles = spec.lines.back().titles;
-    spec.lines.push_back(std::move(t));
+                            plan.lines.back().keys);
+    t.titles = plan.lines.back().titles;
+    plan.lines.push_back(std::move(t));
   }
-  spec.groups = {{false}, {false}};
+  plan.groups = {{false}, {false}};
   return true;
 }
 
@@ -208,15 +208,15 @@ bool LOTF_PMS(int months) {
     if (!m) return true;
     start = *m;
   }
-  PrintSpec spec;
-  spec.code = "LISMS";
-  spec.title = "Miscari/Stocuri";
-  spec.titles = {"", movement_subject()};
-  if (months == 6) spec.titles.push_back("Incepind din 01/" + H_DTOC(start, "ll") + "/" + H_DTOC(start, "aaaa"));
-  spec.columns = movement_columns();
+  ListingPlan plan;
+  plan.code = "LISMS";
+  plan.title = "Miscari/Stocuri";
+  plan.titles = {"", movement_subject()};
+  if (months == 6) plan.titles.push_back("Incepind din 01/" + H_DTOC(start, "ll") + "/" + H_DTOC(start, "aaaa"));
+  plan.columns = movement_columns();
   const auto cards = cards_of(browse_rows());
-  const bool ok = months == 6 ? movements_by_month(cards, start, spec) : movements_plain(cards, spec);
-  return ok && print_lines(std::move(spec));
+  const bool ok = months == 6 ? movements_by_month(cards, start, plan) : movements_plain(cards, plan);
+  return ok && print_lines(std::move(plan));
 }
 
 }  // namespace vd::lotf

@@ -112,20 +112,20 @@ bool LOTF_PRSBAL() {
     std::vector<double>& n = items.back().nums;
     n[0] += c.v0, n[1] += c.vi, n[2] += c.ve, n[3] += c.vf();
   }
-  PrintSpec spec;
-  spec.code = "BALA";
-  spec.title = "Balanta sintetica";
-  spec.titles = {"Balanta sintetica: " + LOTF_PER()};
-  spec.columns = {{{"  Simbol cont  "}, 15}, {{"Titlu cont"}, 40},    {{"  Sold prec. "}, 13},
+  ListingPlan plan;
+  plan.code = "BALA";
+  plan.title = "Balanta sintetica";
+  plan.titles = {"Balanta sintetica: " + LOTF_PER()};
+  plan.columns = {{{"  Simbol cont  "}, 15}, {{"Titlu cont"}, 40},    {{"  Sold prec. "}, 13},
                   {{"  Val. debit "}, 13},   {{" Val. credit "}, 13}, {{"  Sold final "}, 13}};
-  add_grouped(spec, items, {{[](const Item&) { return std::string(" TOTAL:"); }, false, {}}},
+  add_grouped(plan, items, {{[](const Item&) { return std::string(" TOTAL:"); }, false, {}}},
               [](const Item* it, const std::vector<double>& n, const std::vector<bool>&, PrintLine& l) {
                 std::string title = it ? account_title(it->texts[0]) : "";
                 if (it && title.empty()) title = "???";
                 l.cells = {it ? it->texts[0] : "", title.substr(0, 40), num_cell(n[0], 13, 2), num_cell(n[1], 13, 2),
                            num_cell(n[2], 13, 2), num_cell(n[3], 13, 2)};
               });
-  return print_lines(std::move(spec));
+  return print_lines(std::move(plan));
 }
 
 namespace {
@@ -152,19 +152,19 @@ std::vector<PrintColumn> analytic_columns(bool compact, bool stocks) {
 
 // The report, account and location totals sum the values only; the
 // group totals the quantities too.  Numbers: q0 v0 qi vi qe ve qf vf.
-std::vector<TotalLevel> analytic_levels(PrintSpec& spec) {
+std::vector<TotalLevel> analytic_levels(ListingPlan& plan) {
   const std::vector<bool> values_only{false, true, false, true, false, true, false, true};
   std::vector<TotalLevel> levels{{[](const Item&) { return std::string(" TOTAL:"); }, false, values_only}};
   if (flag(0) == 'D') {
-    spec.groups.push_back({true});
+    plan.groups.push_back({true});
     levels.push_back({[](const Item& i) { return " TOTAL CONT: " + i.texts[2]; }, false, values_only});
   }
   if (flag(1) == 'D') {
-    spec.groups.push_back({true});
+    plan.groups.push_back({true});
     levels.push_back({[](const Item& i) { return " TOTAL GESTIUNEA: " + i.texts[3]; }, false, values_only});
   }
   if (flag(2) == 'D') {
-    spec.groups.push_back({false});
+    plan.groups.push_back({false});
     levels.push_back({[](const Item& i) { return " TOTAL GRUPA: " + i.texts[4]; }, false, {}});
   }
   return levels;
@@ -222,21 +222,21 @@ bool LOTF_PRBAL1(bool a4) {
   const bool stocks = LIST_STOC(), compact = a4 && stocks;
   const std::optional<std::vector<Card>> cards = walk_cards(rows_in_order1(), std::nullopt);
   if (!cards) return true;
-  PrintSpec spec;
-  spec.code = "BALA";
-  spec.title = "Balanta analitica";
-  spec.titles = {"Balanta analitica: " + LOTF_PER()};
-  spec.two_lines = compact;
-  spec.columns = analytic_columns(compact, stocks);
-  const std::vector<TotalLevel> levels = analytic_levels(spec);
+  ListingPlan plan;
+  plan.code = "BALA";
+  plan.title = "Balanta analitica";
+  plan.titles = {"Balanta analitica: " + LOTF_PER()};
+  plan.two_lines = compact;
+  plan.columns = analytic_columns(compact, stocks);
+  const std::vector<TotalLevel> levels = analytic_levels(plan);
   std::vector<Item> items;
   for (const Card& c : *cards)
     if (!negligible(c, tolerance)) items.push_back(analytic_item(c));
-  add_grouped(spec, items, levels, [compact, stocks](const Item* it, const std::vector<double>& n,
+  add_grouped(plan, items, levels, [compact, stocks](const Item* it, const std::vector<double>& n,
                                                      const std::vector<bool>& shown, PrintLine& l) {
     analytic_cells(compact, stocks, it, n, shown, l);
   });
-  return print_lines(std::move(spec));
+  return print_lines(std::move(plan));
 }
 
 bool LOTF_PRINV1() {

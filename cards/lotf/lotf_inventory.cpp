@@ -32,18 +32,18 @@ std::vector<PrintColumn> columns() {
 namespace {
 
 // Texts: article, book stock, absolute price, group; numbers: the value.
-std::vector<TotalLevel> inventory_levels(PrintSpec& spec, const InventoryGroups& g) {
+std::vector<TotalLevel> inventory_levels(ListingPlan& plan, const InventoryGroups& g) {
   std::vector<TotalLevel> levels{{[](const Item&) { return std::string(" TOTAL:"); }, false, {}}};
   if (g.account) {
-    spec.groups.push_back({true});
+    plan.groups.push_back({true});
     levels.push_back({[](const Item&) { return std::string(" TOTAL CONT"); }, false, {}});
   }
   if (g.location) {
-    spec.groups.push_back({true});
+    plan.groups.push_back({true});
     levels.push_back({[](const Item&) { return std::string(" TOTAL GESTIUNE"); }, false, {}});
   }
   if (g.group) {
-    spec.groups.push_back({g.group_new_page});
+    plan.groups.push_back({g.group_new_page});
     const bool named = g.group_total_named;
     levels.push_back({[named](const Item& i) { return named ? " TOTAL GRUPA: " + i.texts[3] : " TOTAL GRUPA"; },
                       false, {}});
@@ -100,26 +100,26 @@ ItemFormat inventory_cells(const InventoryGroups& g) {
 
 bool print_inventory(const std::vector<InventoryItem>& list, const InventoryGroups& g, const std::string& title_line,
                      const std::string& date_line) {
-  PrintSpec spec;
-  spec.code = "INVENTAR";
-  spec.title = "Lista de inventariere";
-  spec.titles = {title_line, date_line, X_SEMNATURA("I", 120, 1)};
-  spec.columns = columns();
-  const std::vector<TotalLevel> levels = inventory_levels(spec, g);
+  ListingPlan plan;
+  plan.code = "INVENTAR";
+  plan.title = "Lista de inventariere";
+  plan.titles = {title_line, date_line, X_SEMNATURA("I", 120, 1)};
+  plan.columns = columns();
+  const std::vector<TotalLevel> levels = inventory_levels(plan, g);
   std::vector<Item> items;
   for (const InventoryItem& it : list) items.push_back(inventory_item(it, g));
-  add_grouped(spec, items, levels, inventory_cells(g));
+  add_grouped(plan, items, levels, inventory_cells(g));
   // The signature block closes the list.
-  if (!spec.lines.empty())
+  if (!plan.lines.empty())
     for (int k = 0; k < 3; ++k) {
       PrintLine l;
       l.label = k == 0 ? " " : X_SEMNATURA("IV", 120, k);
       if (l.label.empty()) l.label = " ";
-      l.keys = spec.lines.back().keys;
-      l.titles = spec.lines.back().titles;
-      spec.lines.push_back(std::move(l));
+      l.keys = plan.lines.back().keys;
+      l.titles = plan.lines.back().titles;
+      plan.lines.push_back(std::move(l));
     }
-  return print_lines(std::move(spec));
+  return print_lines(std::move(plan));
 }
 
 std::optional<xb::Date> ask_inventory_date(xb::Date from, const std::function<std::string(xb::Date)>& check) {

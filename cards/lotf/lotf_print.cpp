@@ -100,25 +100,25 @@ void lay_out(std::vector<PrintLine>& lines, const std::vector<PrintColumn>& cols
 
 }  // namespace
 
-bool print_lines(PrintSpec spec) {
+bool print_lines(ListingPlan plan) {
   dbf::Table* t = table("lotf");
   if (!t || !select("lotf")) return false;
   const uint32_t here = t->recno();
   auto cur = std::make_shared<Cursor>();
-  cur->lines = std::move(spec.lines);
-  lay_out(cur->lines, spec.columns);
+  cur->lines = std::move(plan.lines);
+  lay_out(cur->lines, plan.columns);
   // The outermost group spans the report, so that the card groups repeat.
   xb::Array cols, groups{H_NEWGROUP(Value(), Value(), constant_block(Value(true)), false, Value(), Value::num(0))};
-  for (size_t i = 0; i < spec.columns.size(); ++i) cols.push_back(column(spec.columns[i], i, cur, spec.two_lines));
-  for (size_t i = 0; i < spec.groups.size(); ++i) groups.push_back(group(spec.groups[i], i, cur));
+  for (size_t i = 0; i < plan.columns.size(); ++i) cols.push_back(column(plan.columns[i], i, cur, plan.two_lines));
+  for (size_t i = 0; i < plan.groups.size(); ++i) groups.push_back(group(plan.groups[i], i, cur));
   NewPrintArgs a;
   a.columns = Value::array(std::move(cols));
   a.groups = Value::array(std::move(groups));
-  a.left_odd = Value::num(spec.margin);
-  a.left_even = Value::num(spec.margin);
+  a.left_odd = Value::num(plan.margin);
+  a.left_even = Value::num(plan.margin);
   a.page_len = Value::num(0);
   xb::Array titles{Value("")};
-  for (const std::string& s : spec.titles) titles.push_back(Value(s));
+  for (const std::string& s : plan.titles) titles.push_back(Value(s));
   a.titles = Value::array(std::move(titles));
   a.while_cond = native_block([cur](xb::Runtime&, std::span<Value>) { return Value(cur->at < cur->lines.size()); });
   a.skip = native_block([cur, t](xb::Runtime&, std::span<Value>) {
@@ -126,7 +126,7 @@ bool print_lines(PrintSpec spec) {
     if (cur->at < cur->lines.size() && cur->lines[cur->at].recno) (void)t->go_to(cur->lines[cur->at].recno);
     return Value(true);
   });
-  Value job = H_NEWPRINT("", spec.code, spec.title, a);
+  Value job = H_NEWPRINT("", plan.code, plan.title, a);
   ref::detail::make_private("X_OPRINT", job);
   if (!cur->lines.empty() && cur->lines[0].recno) (void)t->go_to(cur->lines[0].recno);
   const bool printed = X_LIST(job, Value(), Value(), Value());
@@ -139,7 +139,7 @@ bool print_lines(PrintSpec spec) {
 
 namespace vd::lotf {
 
-void add_grouped(PrintSpec& spec, const std::vector<Item>& items, const std::vector<TotalLevel>& levels,
+void add_grouped(ListingPlan& plan, const std::vector<Item>& items, const std::vector<TotalLevel>& levels,
                  const ItemFormat& format) {
   const size_t n = levels.size();
   std::vector<std::vector<double>> sums(n);
@@ -156,7 +156,7 @@ void add_grouped(PrintSpec& spec, const std::vector<Item>& items, const std::vec
       std::vector<bool> shown = l.summed;
       shown.resize(sums[level].size(), l.summed.empty());
       format(nullptr, sums[level], shown, line);
-      spec.lines.push_back(std::move(line));
+      plan.lines.push_back(std::move(line));
     }
     sums[level].clear();
     counts[level] = 0;
@@ -178,7 +178,7 @@ void add_grouped(PrintSpec& spec, const std::vector<Item>& items, const std::vec
     line.keys = it.keys;
     line.titles = it.titles;
     format(&it, it.nums, std::vector<bool>(it.nums.size(), true), line);
-    spec.lines.push_back(std::move(line));
+    plan.lines.push_back(std::move(line));
     last = &it;
   }
   if (!last) return;

@@ -17,7 +17,7 @@ struct PrintLine {
   std::vector<std::string> keys;   // one per group, outermost first
   std::vector<std::string> titles; // one per group (the title lines joined by '\n')
   std::string label;               // written over the leading empty cells
-  std::vector<std::string> cells2; // a second line, when the spec has two
+  std::vector<std::string> cells2; // a second line, for a listing of two-line rows
 };
 
 struct PrintColumn {
@@ -29,7 +29,7 @@ struct PrintGroup {
   bool new_page = false;
 };
 
-struct PrintSpec {
+struct ListingPlan {
   std::string code, title;
   std::vector<std::string> titles;  // the lines under the page heading
   std::vector<PrintColumn> columns;
@@ -45,8 +45,8 @@ struct Item {
   uint32_t recno = 0;
   std::vector<std::string> texts;
   std::vector<double> nums;
-  std::vector<std::string> keys;    // one per group of the spec
-  std::vector<std::string> titles;  // one per group of the spec
+  std::vector<std::string> keys;    // one per group of the listing
+  std::vector<std::string> titles;  // one per group of the listing
 };
 struct TotalLevel {
   std::function<std::string(const Item& last)> label;  // of the total line
@@ -58,11 +58,11 @@ struct TotalLevel {
 // (item nullptr, the numbers summed, absent ones 0).
 using ItemFormat = std::function<void(const Item* item, const std::vector<double>& nums, const std::vector<bool>& shown,
                                       PrintLine& line)>;
-void add_grouped(PrintSpec& spec, const std::vector<Item>& items, const std::vector<TotalLevel>& levels,
+void add_grouped(ListingPlan& plan, const std::vector<Item>& items, const std::vector<TotalLevel>& levels,
                  const ItemFormat& format);
 
 // The print dialog, then the report on lotf; true when printed.
-bool print_lines(PrintSpec spec);
+bool print_lines(ListingPlan plan);
 
 // Helpers of the cells.
 std::string num_cell(double v, int width, int dec, bool blank_zero = false);
