@@ -84,7 +84,7 @@ bool IssueWalk::line(bool mvi, bool* touched, double* total) {
   std::optional<Lot> from = lot_of(lot, article, location);
   if (!from) {
     H_MESWAR("Lotul de iesire: " + l_.nrfac.text(facr_) + " " + article + " " + location + " " + lot +
-             " --> lipseste intrarea");
+             " --> lipseste intrarea", 1);
     from = Lot{"???", l_.grupa.text(facr_)};
   }
   double price = l_.pucont.number(facr_);

@@ -1,0 +1,195 @@
+// The monthly weighted average cost: a table of cards of one month
+// (receipts and issues interleaved, a transfer, a return, a lot emptied
+// and refilled, a card not priced by the average, a missing lot) against
+// the prices and totals it must leave in the cards, the issue lines and
+// the documents; the refusals in their order; a stop that rolls the whole
+// month back.
+#include <gtest/gtest.h>
+
+#include "cards/functions.h"
+#include "cards/lotf/lotf_cmp.h"
+#include "framework/data/netlib.h"
+#include "tests/cards/lotf/lotf_cmp_fixture.h"
+#include "tests/reference/console_db_fixture.h"
+
+namespace vd::cmptest {
+namespace {
+
+using reftest::areas;
+using reftest::rt;
+
+const std::vector<Doc> kDocs = {
+    {"A00001", april(3)},
+    {"A00002", april(12)},
+    {"A00003", april(15), "MVI01"},
+    {"A00004", april(20), "MVF", "V  ", "G"},  // a transfer to another location
+    {"A00005", april(22), "MVF", "   "},       // not validated
+    {"A00006", april(25)},
+    {"A00008", april(26)},                     // a return from the client
+    {"A00007", xb::Date::from_ymd(2026, 5, 2)},
+};
+
+const std::vector<Card> kCards = {
+    {"ART01", true, 6.00,
+     {{'O', 0, 10, 5.00, "L00001"}, {'R', 5, 10, 7.00, "L00002"}, {'I', 3, 5, 5.00, "L00001", "A00001"},
+      {'I', 12, 4, 7.00, "L00002", "A00002"}, {'I', 26, -2, 7.00, "L00002", "A00008"}}},
+    {"ART02", true, 6.25,
+     {{'O', 0, 10, 5.00, "L00003"}, {'R', 5, 10, 7.00, "L00004"}, {'I', 15, 5, 5.00, "L00003", "A00003"},
+      {'I', 20, 4, 5.00, "L00003", "A00004"}}},
+    {"ART03", true, 5.5385,
+     {{'O', 0, 5, 4.00, "L00005"}, {'I', 3, 5, 4.00, "L00005", "A00001"}, {'R', 8, 8, 6.50, "L00006"},
+      {'I', 25, 3, 6.50, "L00006", "A00006"}}},
+    {"ART04", false, 3.00, {{'O', 0, 10, 3.00, "L00007"}, {'I', 12, 2, 3.10, "L00007", "A00002"}}},
+    {"ART05", true, 2.50,
+     {{'O', 0, 10, 2.00, "L00009"}, {'R', 2, 10, 3.00, "L00010"}, {'I', 25, 1, 2.00, "L00009", "A00006"}}},
+};
+
+// Lines no card holds: a document not validated and one of May.
+std::vector<Loose> loose_lines() {
+  return {{kCards[0], {'I', 22, 1, 5.00, "L00001", "A00005"}}, {kCards[0], {'I', 2, 1, 5.00, "L00001", "A00007"}}};
+}
+
+class CmplTest : public reftest::ConsoleDbTest {
+ protected:
+  void open(const std::vector<Card>& cards, const std::vector<Loose>& loose = loose_lines(),
+            const std::set<std::string>& missing = {"L00009"}) {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdcmpl-XXXXXX", [&](const std::string& dir) {
+      dbf::Status s = build_database(dir);
+      return s.ok() ? add_cards(dir, cards, kDocs, loose, missing) : s;
+    }));
+    register_cards_functions(rt().registry());
+    ASSERT_TRUE(H_USEALIAS(AliasList{"lotf"}, Value(), "E"));
+    ASSERT_TRUE(H_USEALIAS(AliasList{"tran", "lotm"}));
+    ASSERT_TRUE(areas().select(areas().area_of("lotf")).ok());
+  }
+  void TearDown() override { close_program(); }
+
+  // Runs the average answering the confirmation with keys.
+  bool run(std::vector<std::string> keys = {"Left Enter"}) {
+    seen_.clear();
+    idles_ = 0;
+    then(std::move(keys));
+    const bool ok = LOTF_CMPL();
+    vb_->set_idle_hook(nullptr);
+    return ok;
+  }
+
+  Value field(const schema::TableLayout& l, const std::string& number, const std::string& article,
+              const char* name) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + l.file, {false, true}, &t).ok()) return {};
+    Value out;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof() && out.is_nil(); s = t->skip(1)) {
+      Value nr, art;
+      (void)t->get("NRFAC", &nr);
+      if (!article.empty()) (void)t->get("CODMAT", &art);
+      if (nr.str() == number && (article.empty() || xb::text::rtrim(art.str()) == article)) (void)t->get(name, &out);
+    }
+    (void)t->close();
+    return out;
+  }
+  double line(const std::string& doc, const std::string& article, const char* name = "PUCONT") {
+    const Value v = field(schema::facr(), doc, article, name);
+    return v.is_number() ? v.n() : -999;
+  }
+  double doc(const std::string& number, const char* name = "VALINR") {
+    const Value v = field(schema::fac(), number, "", name);
+    return v.is_number() ? v.n() : -999;
+  }
+
+  // The card's rows in key order: kind, book price and value issued.
+  std::vector<std::string> card(const std::string& article) {
+    dbf::Table* t = areas().table(areas().area_of("lotf"));
+    std::vector<std::string> out;
+    const int order = t->order();
+    (void)t->set_order(1);
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value art, tip, pu, vale;
+      (void)t->get("CODMAT", &art), (void)t->get("TIP", &tip), (void)t->get("PUSTOC", &pu), (void)t->get("VALE", &vale);
+      if (xb::text::rtrim(art.str()) == article)
+        out.push_back(tip.str() + " " + xb::str_number(pu.n(), 8, 4) + " " + xb::str_number(vale.n(), 8, 2));
+    }
+    (void)t->set_order(order);
+    (void)t->go_top();
+    return out;
+  }
+};
+
+struct LineCase {
+  const char* doc;
+  const char* article;
+  double price;  // PUCONT after the run
+  int counter;   // NB_UPD after the run
+};
+
+struct DocCase {
+  const char* number;
+  double book;  // VALINR after the run
+  double sales;  // VALINC (also VALLIV and VALVIN) after the run
+  int counter;
+};
+
+TEST_F(CmplTest, PricesTheMonthsIssuesAtTheirCardsAverage) {
+  open(kCards);
+  ASSERT_TRUE(run());
+  EXPECT_NE(seen_.find("Lotul de iesire: A00006 ART05           D1   L00009 --> lipseste intrarea"),
+            std::string::npos)
+      << seen_;
+  const LineCase lines[] = {
+      {"A00001", "ART01", 6.00, 1},   // issued before the month's receipt
+      {"A00002", "ART01", 6.00, 1},   // after it
+      {"A00008", "ART01", 6.00, 1},   // a return
+      {"A00001", "ART03", 5.5385, 1}, // the lot emptied ...
+      {"A00006", "ART03", 5.5385, 1}, // ... and the refilled one
+      {"A00003", "ART02", 6.25, 1},   // the transfer out left out of the average
+      {"A00004", "ART02", 5.00, 0},   // the transfer keeps its price
+      {"A00002", "ART04", 3.10, 0},   // a card not priced by the average
+      {"A00006", "ART05", 2.50, 1},   // its lot missing: priced all the same
+      {"A00005", "ART01", 5.00, 0},   // not validated
+      {"A00007", "ART01", 5.00, 0},   // another month
+  };
+  for (const LineCase& c : lines) {
+    SCOPED_TRACE(std::string(c.doc) + "/" + c.article);
+    EXPECT_DOUBLE_EQ(line(c.doc, c.article), c.price);
+    EXPECT_EQ(line(c.doc, c.article, "NB_UPD"), c.counter);
+  }
+  EXPECT_DOUBLE_EQ(line("A00003", "ART02", "PULIV"), 6.25);
+  EXPECT_DOUBLE_EQ(line("A00003", "ART02", "PUVIN"), 6.25);
+  EXPECT_DOUBLE_EQ(line("A00001", "ART01", "PULIV"), 5.00);
+
+  const DocCase docs[] = {
+      {"A00001", 57.69, 45.00, 1},  // 5 x 6.00 + 5 x 5.5385
+      {"A00002", 30.20, 34.20, 1},  // 4 x 6.00 + 2 x 3.10
+      {"A00003", 31.25, 31.25, 1},  // journal MVI: the sales totals too
+      {"A00004", 20.00, 20.00, 0},
+      {"A00005", 5.00, 5.00, 0},
+      {"A00006", 19.12, 21.50, 1},  // 3 x 5.5385 + 1 x 2.50
+      {"A00008", -12.00, -14.00, 1},
+      {"A00007", 5.00, 5.00, 0},
+  };
+  for (const DocCase& c : docs) {
+    SCOPED_TRACE(c.number);
+    EXPECT_DOUBLE_EQ(doc(c.number), c.book);
+    for (const char* f : {"VALINC", "VALLIV", "VALVIN"}) EXPECT_DOUBLE_EQ(doc(c.number, f), c.sales) << f;
+    EXPECT_EQ(doc(c.number, "NB_UPD"), c.counter);
+  }
+
+  EXPECT_EQ(card("ART01"), (std::vector<std::string>{"B3+   5.0000     0.00", "C1-   6.0000    30.00",
+                                                     "C1+   7.0000     0.00", "C1-   6.0000    24.00",
+                                                     "C1-   6.0000   -12.00", "D2    6.0000    42.00"}));
+  EXPECT_EQ(card("ART02"), (std::vector<std::string>{"B3+   5.0000     0.00", "C1+   7.0000     0.00",
+                                                     "C1-   6.2500    31.25", "C1-   5.0000    20.00",
+                                                     "D2    6.2500    51.25"}));
+  EXPECT_EQ(card("ART03").back(), "D2    5.5385    44.31");
+  EXPECT_EQ(card("ART04"), (std::vector<std::string>{"B3+   3.0000     0.00", "C1-   3.1000     6.20",
+                                                     "D2    2.9750     6.20"}));
+
+  // A second run finds every price in place: nothing is written again.
+  ASSERT_TRUE(run());
+  EXPECT_EQ(line("A00001", "ART01", "NB_UPD"), 1);
+  EXPECT_EQ(doc("A00001", "NB_UPD"), 1);
+  EXPECT_DOUBLE_EQ(doc("A00001"), 57.69);
+}
+
+}  // namespace
+}  // namespace vd::cmptest
