@@ -6,6 +6,9 @@
 // month back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "cards/functions.h"
 #include "cards/lotf/lotf_cmp.h"
 #include "framework/data/netlib.h"
@@ -52,10 +55,10 @@ std::vector<Loose> loose_lines() {
 class CmplTest : public reftest::ConsoleDbTest {
  protected:
   void open(const std::vector<Card>& cards, const std::vector<Loose>& loose = loose_lines(),
-            const std::set<std::string>& missing = {"L00009"}) {
+            const std::vector<Doc>& docs = kDocs) {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdcmpl-XXXXXX", [&](const std::string& dir) {
       dbf::Status s = build_database(dir);
-      return s.ok() ? add_cards(dir, cards, kDocs, loose, missing) : s;
+      return s.ok() ? add_cards(dir, cards, docs, loose, {"L00009"}) : s;
     }));
     register_cards_functions(rt().registry());
     ASSERT_TRUE(H_USEALIAS(AliasList{"lotf"}, Value(), "E"));
@@ -189,6 +192,96 @@ TEST_F(CmplTest, PricesTheMonthsIssuesAtTheirCardsAverage) {
   EXPECT_EQ(line("A00001", "ART01", "NB_UPD"), 1);
   EXPECT_EQ(doc("A00001", "NB_UPD"), 1);
   EXPECT_DOUBLE_EQ(doc("A00001"), 57.69);
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(dbf::Table& lotf)> setup;
+  std::vector<std::string> keys;
+  const char* shown;
+};
+
+TEST_F(CmplTest, RefusesCardsThatDoNotSuitAndLeavesEverythingAsItWas) {
+  auto first_key = [](dbf::Table& t, size_t at, const std::string& text) {
+    Value k;
+    ASSERT_TRUE(t.set_order(1).ok() && t.go_top().ok() && t.get("CHEIE", &k).ok());
+    std::string key = k.str();
+    key.replace(at, text.size(), text);
+    ASSERT_TRUE(t.put("CHEIE", Value(key)).ok() && t.commit().ok());
+  };
+  const Refusal cases[] = {
+      {"an empty table", [](dbf::Table& t) { ASSERT_TRUE(t.zap().ok()); }, {}, "Fisa este vida !"},
+      {"cards by price",
+       [](dbf::Table& t) {
+         ASSERT_TRUE(t.set_order(0).ok());
+         for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1)) {
+           Value k;
+           ASSERT_TRUE(t.get("CHEIE", &k).ok());
+           ASSERT_TRUE(t.put("CHEIE", Value(k.str().replace(51, 1, "P"))).ok());
+         }
+         ASSERT_TRUE(t.commit().ok());
+       },
+       {},
+       "Pentru calcul C.M.P. lunar executati Extragere cu urmatoarele"},
+      {"a period inside the archive",
+       [](dbf::Table&) {
+         if (!rt().var("DATAARHIVA")) rt().make_public("DATAARHIVA");
+         rt().assign("DATAARHIVA", Value(april(1)));
+       },
+       {}, "Data inceput perioada <= data arhiva. C.M.P. lunar nu poate fi calculat !"},
+      {"cards extracted with a selection", [&](dbf::Table& t) { first_key(t, 63, " "); }, {},
+       "Pentru calcul C.M.P. lunar extrageti fisa fara crirerii de selectie !"},
+      {"a period of two months",
+       [](dbf::Table& t) {
+         ASSERT_TRUE(t.set_order(1).ok() && t.go_bottom().ok());
+         ASSERT_TRUE(t.put("DATADOC", Value(xb::Date::from_ymd(2026, 5, 31))).ok() && t.commit().ok());
+       },
+       {}, "Perioada nu este o luna !"},
+      {"the confirmation answered Nu", [](dbf::Table&) {}, {"Enter"}, "-pentru loturile de iesire din luna: "},
+      {"Esc during the run", [](dbf::Table&) {}, {"Left Enter Esc"}, "ESC apasat => Abandon"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (rt().var("DATAARHIVA")) rt().assign("DATAARHIVA", Value(xb::Date{}));
+    open(kCards);
+    dbf::Table* lotf = areas().table(areas().area_of("lotf"));
+    ASSERT_NO_FATAL_FAILURE(c.setup(*lotf));
+    EXPECT_FALSE(run(c.keys));
+    EXPECT_NE(seen_.find(c.shown), std::string::npos) << seen_;
+    EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
+    EXPECT_EQ(line("A00001", "ART01", "NB_UPD"), 0);
+    EXPECT_DOUBLE_EQ(doc("A00001"), 45.00);
+    if (std::string(c.name) != "an empty table") {
+      EXPECT_EQ(card("ART01")[1], "C1-   5.0000    25.00");
+    }
+    close_program();
+  }
+}
+
+// A line of the month whose card is not in the table stops the run, and
+// what the run had already priced goes back: the month stays whole.
+TEST_F(CmplTest, AMissingClosingRowRollsTheWholeMonthBack) {
+  std::vector<Doc> docs = kDocs;
+  docs.push_back({"A00009", april(28)});
+  std::vector<Loose> loose = loose_lines();
+  loose.push_back({Card{"ART09", true, 1.00, {}}, {'I', 28, 1, 1.00, "L00001", "A00009"}});
+  open(kCards, loose, docs);
+  EXPECT_FALSE(run());
+  EXPECT_NE(seen_.find("TSUME: D1  -ALIM  -ART09 absent din fisa !"), std::string::npos) << seen_;
+  EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
+  EXPECT_EQ(line("A00006", "ART03", "NB_UPD"), 0);
+  EXPECT_DOUBLE_EQ(doc("A00008"), -14.00);
+  EXPECT_EQ(card("ART01").back(), "D2    6.2308    39.00");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+}
+
+// Reached by its name from the window's menu and from scripts.
+TEST_F(CmplTest, IsCalledByName) {
+  open(kCards);
+  then({"Left Enter"});
+  EXPECT_TRUE(rt().eval("LOTF_CMPL()").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 6.00);
 }
 
 }  // namespace
