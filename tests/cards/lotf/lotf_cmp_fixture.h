@@ -131,6 +131,20 @@ inline std::vector<vdinit::Record> card_rows(const Card& c, const std::map<std::
   return rows;
 }
 
+// Every number and logical the record does not give stored as the
+// program stores it (0, false): a roll-back writes a blank one back so,
+// and only then are the files byte for byte as before.
+inline vdinit::Record complete(const schema::TableLayout& layout, vdinit::Record r) {
+  for (const dbf::Field& f : layout.fields) {
+    bool given = false;
+    for (const auto& [name, v] : r) given = given || f.name == name;
+    if (given) continue;
+    if (f.type == 'N') r.emplace_back(f.name.c_str(), Value::num(0, f.dec));
+    if (f.type == 'L') r.emplace_back(f.name.c_str(), Value(false));
+  }
+  return r;
+}
+
 inline vdinit::Record lot_row(const Card& c, const Move& m) {
   return {{"NRTRAN", Value(m.lot)}, {"CODMAT", Value(c.article)}, {"GEST", Value(kLocation)},
           {"GRUPA", Value(kGroup)},  {"CONT", Value(kAccount)},   {"TIPGEST", Value("MF")},
@@ -139,17 +153,17 @@ inline vdinit::Record lot_row(const Card& c, const Move& m) {
 }
 
 inline vdinit::Record doc_row(const Doc& d, double book) {
-  return {{"NRJUR", Value(d.journal)},      {"TIP", Value("FAC")},        {"NRFAC", Value(d.number)},
+  return complete(schema::fac(), {{"NRJUR", Value(d.journal)},      {"TIP", Value("FAC")},        {"NRFAC", Value(d.number)},
           {"DATAFAC", Value(d.date)},       {"TIPBENEF", Value(d.client_kind)}, {"CODBENEF", Value("1001")},
           {"STARE", Value(d.state)},        {"VALINR", Value::num(book, 2)},    {"VALINC", Value::num(book, 2)},
-          {"VALLIV", Value::num(book, 2)},  {"VALVIN", Value::num(book, 2)},    {"NB_UPD", Value::num(0)}};
+          {"VALLIV", Value::num(book, 2)},  {"VALVIN", Value::num(book, 2)},    {"NB_UPD", Value::num(0)}});
 }
 
 inline vdinit::Record line_row(const Card& c, const Move& m) {
-  return {{"TIP", Value("FAC")},         {"NRFAC", Value(m.doc)},        {"GRUPA", Value(kGroup)},
+  return complete(schema::facr(), {{"TIP", Value("FAC")},         {"NRFAC", Value(m.doc)},        {"GRUPA", Value(kGroup)},
           {"CODMAT", Value(c.article)},  {"GEST", Value(kLocation)},     {"NRTRAN", Value(m.lot)},
           {"CANT", Value::num(m.quantity, 3)}, {"PUCONT", Value::num(m.price, 4)},
-          {"PULIV", Value::num(m.price, 5)},   {"PUVIN", Value::num(m.price, 4)},  {"NB_UPD", Value::num(0)}};
+          {"PULIV", Value::num(m.price, 5)},   {"PUVIN", Value::num(m.price, 4)},  {"NB_UPD", Value::num(0)}});
 }
 
 // Lines of documents given here that no card holds (documents of other
@@ -187,6 +201,47 @@ inline dbf::Status add_cards(const std::string& dir, const std::vector<Card>& ca
   if (s.ok()) s = vdinit::add_records(dir, schema::fac(), headers);
   if (s.ok()) s = vdinit::add_records(dir, schema::facr(), lines);
   return s;
+}
+
+// April's documents and cards: receipts and issues interleaved, a
+// transfer out, a return, a lot emptied and refilled, a card not priced by
+// the average, a line whose lot is missing (L00009).
+inline const std::vector<Doc>& month_docs() {
+  static const std::vector<Doc> docs = {
+      {"A00001", april(3)},
+      {"A00002", april(12)},
+      {"A00003", april(15), "MVI01"},
+      {"A00004", april(20), "MVF", "V  ", "G"},  // a transfer to another location
+      {"A00005", april(22), "MVF", "   "},       // not validated
+      {"A00006", april(25)},
+      {"A00008", april(26)},                     // a return from the client
+      {"A00007", xb::Date::from_ymd(2026, 5, 2)},
+  };
+  return docs;
+}
+
+inline const std::vector<Card>& month_cards() {
+  static const std::vector<Card> cards = {
+      {"ART01", true, 6.00,
+       {{'O', 0, 10, 5.00, "L00001"}, {'R', 5, 10, 7.00, "L00002"}, {'I', 3, 5, 5.00, "L00001", "A00001"},
+        {'I', 12, 4, 7.00, "L00002", "A00002"}, {'I', 26, -2, 7.00, "L00002", "A00008"}}},
+      {"ART02", true, 6.25,
+       {{'O', 0, 10, 5.00, "L00003"}, {'R', 5, 10, 7.00, "L00004"}, {'I', 15, 5, 5.00, "L00003", "A00003"},
+        {'I', 20, 4, 5.00, "L00003", "A00004"}}},
+      {"ART03", true, 5.5385,
+       {{'O', 0, 5, 4.00, "L00005"}, {'I', 3, 5, 4.00, "L00005", "A00001"}, {'R', 8, 8, 6.50, "L00006"},
+        {'I', 25, 3, 6.50, "L00006", "A00006"}}},
+      {"ART04", false, 3.00, {{'O', 0, 10, 3.00, "L00007"}, {'I', 12, 2, 3.10, "L00007", "A00002"}}},
+      {"ART05", true, 2.50,
+       {{'O', 0, 10, 2.00, "L00009"}, {'R', 2, 10, 3.00, "L00010"}, {'I', 25, 1, 2.00, "L00009", "A00006"}}},
+  };
+  return cards;
+}
+
+// Lines no card holds: a document not validated and one of May.
+inline std::vector<Loose> loose_lines() {
+  return {{month_cards()[0], {'I', 22, 1, 5.00, "L00001", "A00005"}},
+          {month_cards()[0], {'I', 2, 1, 5.00, "L00001", "A00007"}}};
 }
 
 // The demo database with an empty keyed card table catalogued.

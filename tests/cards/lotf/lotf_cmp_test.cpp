@@ -21,36 +21,8 @@ namespace {
 using reftest::areas;
 using reftest::rt;
 
-const std::vector<Doc> kDocs = {
-    {"A00001", april(3)},
-    {"A00002", april(12)},
-    {"A00003", april(15), "MVI01"},
-    {"A00004", april(20), "MVF", "V  ", "G"},  // a transfer to another location
-    {"A00005", april(22), "MVF", "   "},       // not validated
-    {"A00006", april(25)},
-    {"A00008", april(26)},                     // a return from the client
-    {"A00007", xb::Date::from_ymd(2026, 5, 2)},
-};
-
-const std::vector<Card> kCards = {
-    {"ART01", true, 6.00,
-     {{'O', 0, 10, 5.00, "L00001"}, {'R', 5, 10, 7.00, "L00002"}, {'I', 3, 5, 5.00, "L00001", "A00001"},
-      {'I', 12, 4, 7.00, "L00002", "A00002"}, {'I', 26, -2, 7.00, "L00002", "A00008"}}},
-    {"ART02", true, 6.25,
-     {{'O', 0, 10, 5.00, "L00003"}, {'R', 5, 10, 7.00, "L00004"}, {'I', 15, 5, 5.00, "L00003", "A00003"},
-      {'I', 20, 4, 5.00, "L00003", "A00004"}}},
-    {"ART03", true, 5.5385,
-     {{'O', 0, 5, 4.00, "L00005"}, {'I', 3, 5, 4.00, "L00005", "A00001"}, {'R', 8, 8, 6.50, "L00006"},
-      {'I', 25, 3, 6.50, "L00006", "A00006"}}},
-    {"ART04", false, 3.00, {{'O', 0, 10, 3.00, "L00007"}, {'I', 12, 2, 3.10, "L00007", "A00002"}}},
-    {"ART05", true, 2.50,
-     {{'O', 0, 10, 2.00, "L00009"}, {'R', 2, 10, 3.00, "L00010"}, {'I', 25, 1, 2.00, "L00009", "A00006"}}},
-};
-
-// Lines no card holds: a document not validated and one of May.
-std::vector<Loose> loose_lines() {
-  return {{kCards[0], {'I', 22, 1, 5.00, "L00001", "A00005"}}, {kCards[0], {'I', 2, 1, 5.00, "L00001", "A00007"}}};
-}
+const std::vector<Doc>& kDocs = month_docs();
+const std::vector<Card>& kCards = month_cards();
 
 class CmplTest : public reftest::ConsoleDbTest {
  protected:
@@ -68,11 +40,13 @@ class CmplTest : public reftest::ConsoleDbTest {
   void TearDown() override { close_program(); }
 
   // Runs the average answering the confirmation with keys.
-  bool run(std::vector<std::string> keys = {"Left Enter"}) {
+  bool run(std::vector<std::string> keys = {"Left Enter"}, size_t block = 4096) {
     seen_.clear();
     idles_ = 0;
     then(std::move(keys));
-    const bool ok = LOTF_CMPL();
+    CmplOptions o;
+    o.block = block;
+    const bool ok = LOTF_CMPL(o);
     vb_->set_idle_hook(nullptr);
     return ok;
   }
@@ -266,7 +240,7 @@ TEST_F(CmplTest, AMissingClosingRowRollsTheWholeMonthBack) {
   std::vector<Loose> loose = loose_lines();
   loose.push_back({Card{"ART09", true, 1.00, {}}, {'I', 28, 1, 1.00, "L00001", "A00009"}});
   open(kCards, loose, docs);
-  EXPECT_FALSE(run());
+  EXPECT_FALSE(run({"Left Enter"}, 1));  // every line written before the stop
   EXPECT_NE(seen_.find("TSUME: D1  -ALIM  -ART09 absent din fisa !"), std::string::npos) << seen_;
   EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
   EXPECT_EQ(line("A00006", "ART03", "NB_UPD"), 0);

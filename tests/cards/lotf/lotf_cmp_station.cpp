@@ -1,0 +1,92 @@
+// A station of the monthly average's crash test: a program on the data
+// directory that reads one command per line and answers one.
+//
+//   begin DIR     start on DIR with the card window's tables open
+//   run BLOCKS    the monthly average, confirmed, journaled a record at a
+//                 time; after BLOCKS records of the issue documents are
+//                 written it commits them and says "PAUSED <pid>", then
+//                 waits to be killed.  Answers "OK <result>" if it ends.
+//   recover       the start's offer to roll back an interrupted update,
+//                 answered "DA": "OK <outcome>"
+//   quit
+#include <signal.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "cards/functions.h"
+#include "cards/lotf/lotf_cmp.h"
+#include "framework/data/journal_recovery.h"
+#include "framework/data/netlib.h"
+#include "framework/session/batch.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using vd::reftest::areas;
+using vd::reftest::rt;
+using xb::Value;
+
+con::VirtualBackend* screen = nullptr;
+
+std::string start_on(const std::string& dir) {
+  vd::reftest::start_program(dir);
+  vd::register_cards_functions(rt().registry());
+  vd::H_LOGSTATE(true);
+  const bool ok = vd::H_USEALIAS(vd::AliasList{"lotf"}, Value(), "E") && vd::H_USEALIAS(vd::AliasList{"tran", "lotm"}) &&
+                  areas().select(areas().area_of("lotf")).ok();
+  return ok ? "OK" : "ERR cannot open the cards";
+}
+
+[[noreturn]] void pause_here() {
+  for (const char* alias : {"fac", "facr", "lotf"})
+    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
+  std::cout << "PAUSED " << ::getpid() << std::endl;
+  for (;;) ::pause();
+}
+
+std::string run_average(int blocks) {
+  vd::CmplOptions o;
+  o.block = 1;
+  int written = 0;
+  o.progress = [&](const vd::CmplProgress& p) {
+    if (p.phase == 2 && ++written > blocks) pause_here();
+  };
+  screen->push_script("Left Enter");
+  return "OK " + std::string(vd::LOTF_CMPL(o) ? "T" : "F");
+}
+
+std::string recover() {
+  screen->push_key(13);  // "DA"
+  return "OK " + std::to_string(static_cast<int>(vd::offer_journal_recovery("JURMARFA")));
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "begin") {
+    std::string dir;
+    in >> dir;
+    return start_on(dir);
+  }
+  if (cmd == "run") {
+    int blocks = 0;
+    in >> blocks;
+    return run_average(blocks);
+  }
+  if (cmd == "recover") return recover();
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  screen = vdtest::silent_screen();
+  const int rc = vdtest::serve_commands(run);
+  vd::reftest::stop_program();
+  return rc;
+}
