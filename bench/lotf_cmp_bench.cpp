@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cards/functions.h"
+#include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -145,8 +146,10 @@ class Program {
     reftest::start_program(dir_);
     H_LOGSTATE(true);
     register_cards_functions(rt().registry());
-    return H_USEALIAS(AliasList{"lotf"}, Value(), "E") && H_USEALIAS(AliasList{"tran", "lotm"}) &&
-           areas().select(areas().area_of("lotf")).ok();
+    const bool ok = H_USEALIAS(AliasList{"lotf"}, Value(), "E") && H_USEALIAS(AliasList{"tran", "lotm"}) &&
+                    areas().select(areas().area_of("lotf")).ok();
+    if (ok) lotf::load_card_state();
+    return ok;
   }
   void close() {
     reftest::stop_program();

@@ -5,10 +5,10 @@
 
 #include <optional>
 
+#include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp_internal.h"
 #include "cards/lotf/lotf_schema.h"
 #include "documents/journals/month.h"
-#include "framework/commands/htools_dates.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -30,27 +30,14 @@ constexpr const char* kJournal = "JURMARFA";
 constexpr const char* kLogText = "Calcul C.M.P. lunar";
 constexpr const char* kLocked[] = {"tran", "lotm", "fac", "facr"};
 
-// The period and flags of the cards in the table: the first row (in key
-// order) is an opening row dated the day before the period, the last one
-// a closing row dated its end.
+// The cards' period and flags as the window keeps them, and the first
+// row's selection mark; nothing when the table is empty.
 std::optional<Cards> cards_in(dbf::Table& lotf) {
   if (!lotf.set_order(1).ok() || !lotf.go_top().ok() || lotf.eof()) return std::nullopt;
-  Column cheie(lotf, "CHEIE"), datadoc(lotf, "DATADOC");
-  Cards c;
-  const std::string key = xb::text::padr(cheie.text(lotf), 64);
-  c.flags = key.substr(schema::kCheieIdentity, schema::kCheieFlags);
-  c.mark = key[63];
-  c.start = xb::Date{datadoc.date(lotf).jd + 1};
-  if (!lotf.go_bottom().ok()) return std::nullopt;
-  c.end = datadoc.date(lotf);
-  (void)lotf.go_top();
+  const lotf::CardState& state = lotf::card_state();
+  Cards c{state.start, state.end, xb::text::padr(state.flags, schema::kCheieFlags)};
+  c.mark = xb::text::padr(Column(lotf, "CHEIE").text(lotf), schema::kCheieCard + 12)[schema::kCheieCard + 11];
   return c;
-}
-
-bool one_month(const Cards& c) {
-  int y = 0, m = 0, d = 0;
-  c.start.to_ymd(y, m, d);
-  return d == 1 && !c.end.empty() && c.end == H_LDOM(c.start);
 }
 
 // The checks in their order; false after the first failing one's message.
@@ -73,13 +60,15 @@ bool suited(const std::optional<Cards>& c) {
     H_MESERR("Pentru calcul C.M.P. lunar extrageti fisa fara crirerii de selectie !", 0);
     return false;
   }
-  if (!one_month(*c)) {
+  int kind = 0;
+  const std::string period = LOTF_PER(&kind);
+  if (kind != 1) {
     H_MESERR("Perioada nu este o luna !", 0);
     return false;
   }
   return H_OPTIONBOX("Calcul iesiri",
                      {"", "C.M.P.lunar se aplica pentru:", "-fisele extrase,",
-                      "-pentru loturile de iesire din luna: " + H_DTOC(c->start, "l..l aaaa"), "", "Executati ?"},
+                      "-pentru loturile de iesire din luna: " + period, "", "Executati ?"},
                      {" Da ", " Nu "}, 2, "WARNING") == 1;
 }
 

@@ -12,8 +12,8 @@
 
 namespace vd::lotfcmp {
 
-// The cards in the table: their period and grouping flags (positions
-// 49-52 of the first row's key) and its selection mark (position 64).
+// The cards in the table: their period and grouping flags as the window
+// keeps them, and the first row's selection mark (position 64 of its key).
 struct Cards {
   xb::Date start, end;
   std::string flags;
@@ -29,8 +29,8 @@ struct Closing {
 // By the first 63 characters of the row's key: card, date and row kind.
 using Closings = std::unordered_map<std::string, Closing>;
 
-// The card identity of positions 1-52 of CHEIE from its parts; the parts
-// take the widths of the work table's fields.
+// The card identity of positions 1-52 of CHEIE of an issue line: its
+// lot's account and group, its own location, article, price and lot.
 std::string card_key(const std::string& flags, const std::string& account, const std::string& location,
                      const std::string& group, const std::string& article, double price, const std::string& lot);
 

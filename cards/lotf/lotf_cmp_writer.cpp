@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp_internal.h"
 #include "cards/lotf/lotf_schema.h"
 #include "framework/data/journal.h"
@@ -23,17 +24,12 @@ size_t width_of(const char* field) {
 
 }  // namespace
 
+// The issue line's key as the extraction builds it: account and group
+// (a missing lot's "???" among them) at the card table's widths.
 std::string card_key(const std::string& flags, const std::string& account, const std::string& location,
                      const std::string& group, const std::string& article, double price, const std::string& lot) {
-  const std::string f = padr(flags, schema::kCheieFlags);
-  std::string key;
-  if (f[0] == 'D') key += padr(account, width_of("CONT"));
-  if (f[1] == 'D') key += padr(location, width_of("GEST"));
-  if (f[2] == 'D') key += padr(group, width_of("GRUPA"));
-  key += padr(article, width_of("CODMAT"));
-  if (f[3] == 'P') key += xb::str_number(price, 12, 2);
-  else if (f[3] == 'L') key += padr(lot, width_of("NRTRAN"));
-  return padr(key, schema::kCheieIdentity) + f;
+  return lotf::card_key(flags, padr(account, width_of("CONT")), location, padr(group, width_of("GRUPA")), article,
+                        price, lot);
 }
 
 Column::Column(dbf::Table& t, const char* name) : index(t.field_index(name)) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cards/functions.h"
+#include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp.h"
 #include "framework/data/journal_recovery.h"
 #include "framework/data/netlib.h"
@@ -38,6 +39,7 @@ std::string start_on(const std::string& dir) {
   vd::H_LOGSTATE(true);
   const bool ok = vd::H_USEALIAS(vd::AliasList{"lotf"}, Value(), "E") && vd::H_USEALIAS(vd::AliasList{"tran", "lotm"}) &&
                   areas().select(areas().area_of("lotf")).ok();
+  if (ok) vd::lotf::load_card_state();
   return ok ? "OK" : "ERR cannot open the cards";
 }
 

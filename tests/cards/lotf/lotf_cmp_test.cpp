@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "cards/functions.h"
+#include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp.h"
 #include "framework/data/netlib.h"
 #include "tests/cards/lotf/lotf_cmp_fixture.h"
@@ -36,6 +37,7 @@ class CmplTest : public reftest::ConsoleDbTest {
     ASSERT_TRUE(H_USEALIAS(AliasList{"lotf"}, Value(), "E"));
     ASSERT_TRUE(H_USEALIAS(AliasList{"tran", "lotm"}));
     ASSERT_TRUE(areas().select(areas().area_of("lotf")).ok());
+    lotf::load_card_state();  // as the window does on opening
   }
   void TearDown() override { close_program(); }
 
@@ -220,6 +222,7 @@ TEST_F(CmplTest, RefusesCardsThatDoNotSuitAndLeavesEverythingAsItWas) {
     open(kCards);
     dbf::Table* lotf = areas().table(areas().area_of("lotf"));
     ASSERT_NO_FATAL_FAILURE(c.setup(*lotf));
+    lotf::load_card_state();
     EXPECT_FALSE(run(c.keys));
     EXPECT_NE(seen_.find(c.shown), std::string::npos) << seen_;
     EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
