@@ -2,10 +2,13 @@
 // directory that reads one command per line and answers one.
 //
 //   begin DIR     start on DIR with the card window's tables open
+//   join DIR      start on DIR with no table open (another station)
 //   run BLOCKS    the monthly average, confirmed, journaled a record at a
 //                 time; after BLOCKS records of the issue documents are
 //                 written it commits them and says "PAUSED <pid>", then
 //                 waits to be killed.  Answers "OK <result>" if it ends.
+//   lock ALIAS    opens the table shared and locks its first record,
+//                 holding it until the station quits: "OK"
 //   recover       the start's offer to roll back an interrupted update,
 //                 answered "DA": "OK <outcome>"
 //   quit
@@ -33,10 +36,15 @@ using xb::Value;
 
 con::VirtualBackend* screen = nullptr;
 
-std::string start_on(const std::string& dir) {
+std::string join(const std::string& dir) {
   vd::reftest::start_program(dir);
   vd::register_cards_functions(rt().registry());
   vd::H_LOGSTATE(true);
+  return "OK";
+}
+
+std::string start_on(const std::string& dir) {
+  (void)join(dir);
   const bool ok = vd::H_USEALIAS(vd::AliasList{"lotf"}, Value(), "E") && vd::H_USEALIAS(vd::AliasList{"tran", "lotm"}) &&
                   areas().select(areas().area_of("lotf")).ok();
   if (ok) vd::lotf::load_card_state();
@@ -61,6 +69,14 @@ std::string run_average(int blocks) {
   return "OK " + std::string(vd::LOTF_CMPL(o) ? "T" : "F");
 }
 
+std::string lock(const std::string& alias) {
+  dbf::Table* t = nullptr;
+  const bool ok = vd::H_USEALIAS(vd::AliasList{alias}, Value(), "S") &&
+                  areas().select(areas().area_of(alias)).ok() && (t = areas().table(areas().area_of(alias))) &&
+                  t->go_top().ok() && vd::H_RECLOCK(0);
+  return ok ? "OK" : "ERR cannot lock " + alias;
+}
+
 std::string recover() {
   screen->push_key(13);  // "DA"
   return "OK " + std::to_string(static_cast<int>(vd::offer_journal_recovery("JURMARFA")));
@@ -75,10 +91,20 @@ std::string run(const std::string& line) {
     in >> dir;
     return start_on(dir);
   }
+  if (cmd == "join") {
+    std::string dir;
+    in >> dir;
+    return join(dir);
+  }
   if (cmd == "run") {
     int blocks = 0;
     in >> blocks;
     return run_average(blocks);
+  }
+  if (cmd == "lock") {
+    std::string alias;
+    in >> alias;
+    return lock(alias);
   }
   if (cmd == "recover") return recover();
   return "ERR unknown command " + cmd;

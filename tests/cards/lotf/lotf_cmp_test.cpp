@@ -15,6 +15,8 @@
 #include "framework/data/netlib.h"
 #include "tests/cards/lotf/lotf_cmp_fixture.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::cmptest {
 namespace {
@@ -45,7 +47,7 @@ class CmplTest : public reftest::ConsoleDbTest {
   bool run(std::vector<std::string> keys = {"Left Enter"}, size_t block = 4096) {
     seen_.clear();
     idles_ = 0;
-    then(std::move(keys));
+    then(std::move(keys), 200);
     CmplOptions o;
     o.block = block;
     const bool ok = LOTF_CMPL(o);
@@ -250,6 +252,22 @@ TEST_F(CmplTest, AMissingClosingRowRollsTheWholeMonthBack) {
   EXPECT_DOUBLE_EQ(doc("A00008"), -14.00);
   EXPECT_EQ(card("ART01").back(), "D2    6.2308    39.00");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+}
+
+// Another station holding a line of the documents: the run cannot lock
+// their table and changes nothing, and the locks it had taken go again.
+TEST_F(CmplTest, ALineHeldByAnotherStationStopsTheRunBeforeAnyChange) {
+  open(kCards);
+  {
+    vdtest::CommandStation other(LOTF_CMP_STATION);
+    ASSERT_EQ(other("join " + dir_), "OK");
+    ASSERT_EQ(other("lock facr"), "OK");
+    EXPECT_FALSE(run());
+    EXPECT_NE(seen_.find("Incerc sa blochez fisierul " + dir_ + "FACR.DBF"), std::string::npos) << seen_;
+    EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
+  }
+  ASSERT_TRUE(run());
+  EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 6.00);
 }
 
 // Reached by its name from the window's menu and from scripts.
