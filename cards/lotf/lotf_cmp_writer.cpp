@@ -87,6 +87,12 @@ bool BlockWriter::flush() {
     ok = ok && c.table->go_to(c.recno).ok();
     for (const auto& [column, v] : c.fields)
       ok = ok && c.table->put(column->index, Value::num(xb::round_decimal(v, column->dec), column->dec)).ok();
+    // A value too wide for its field, or a write the disk refused: the
+    // run stops and goes back whole, and says why.
+    if (!ok) {
+      H_MESERR(std::string("Scriere nereusita in fisierul: ") + c.alias + " !", 0);
+      break;
+    }
   }
   for (const auto& [table, place] : places) ok = table->go_to(place).ok() && ok;
   pending_.clear();

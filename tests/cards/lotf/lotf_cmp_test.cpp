@@ -254,6 +254,20 @@ TEST_F(CmplTest, AMissingClosingRowRollsTheWholeMonthBack) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
 }
 
+// A price the fields cannot hold stops the run where it is written, and
+// the month goes back whole.
+TEST_F(CmplTest, AValueTooWideForItsFieldStopsTheRunAndGoesBack) {
+  std::vector<Card> cards = kCards;
+  cards[0].average = 9000000000.00;
+  cards[0].moves.push_back({'I', 28, 1000, 5.00, "L00001", "A00006"});
+  open(cards);
+  EXPECT_FALSE(run());
+  EXPECT_NE(seen_.find("Scriere nereusita in fisierul: lotf !"), std::string::npos) << seen_;
+  EXPECT_DOUBLE_EQ(line("A00001", "ART01"), 5.00);
+  EXPECT_EQ(card("ART02").back(), "D2    6.8182    45.00");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+}
+
 // Another station holding a line of the documents: the run cannot lock
 // their table and changes nothing, and the locks it had taken go again.
 TEST_F(CmplTest, ALineHeldByAnotherStationStopsTheRunBeforeAnyChange) {
