@@ -61,6 +61,8 @@ bool LOTF0_ALL();
 bool LOTF1_ALL();
 bool LOTF0_VIEW();
 bool LOTF1_VIEW();
+bool LOTF_READ();
+bool LOTF_GETS();
 
 void register_lotf_functions(xb::Registry& r);
 

@@ -113,9 +113,7 @@ std::optional<std::vector<uint32_t>> SEL_LOTM(const std::string& code) {
   return out;
 }
 
-namespace {
-
-void extraction() {
+void simple_extraction() {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   ref::detail::make_private("X_OPER", Value("O"));
   const std::optional<std::string> code = GRUPARE();
@@ -125,6 +123,8 @@ void extraction() {
   if (!lots) return;
   (void)extract_simple(*code, *lots);
 }
+
+namespace {
 
 Value second_column() {
   dbf::Table* t = table("lotf");
@@ -154,7 +154,7 @@ Value listings(std::shared_ptr<WindowState> s) {
 
 Value bar(std::shared_ptr<WindowState> s) {
   xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true)),
-                 H_NEWBCMD(" Extragere ", action_item(s, extraction)), H_NEWBCMD(" Listare ", listings(s))};
+                 H_NEWBCMD(" Extragere ", action_item(s, simple_extraction)), H_NEWBCMD(" Listare ", listings(s))};
   if (ref::detail::registered("BLDIEMENU")) {
     const Value ie = ref::detail::call_named("BLDIEMENU", {Value("LOTF")});
     if (ie.is_array() && ie.arr().size() >= 2 && ie.arr()[0].deref().is_string())

@@ -3,6 +3,7 @@
 // facr themselves.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Criteria {
   std::string flags = "DDD ";
 };
 bool extract_keyed(const Criteria& c, bool* kept = nullptr);
+
+// The keyed extraction's dialog: mode 1 the working month (locked), 2 a
+// period typed; nullopt when left without confirming.
+std::optional<Criteria> extraction_dialog(int mode);
 
 // The extraction log of this station: "LOTFEX" + station + ".TXT" in the
 // temporary folder.

@@ -23,6 +23,7 @@ bool LOTF_PRBAL1(bool a4);
 bool LOTF_PRINV1();
 // Both: the user report forms.
 bool LOTF_REPO();
+bool LIST_STOC();
 
 // The rows the browse shows, in its order (the whole table in its order
 // without a browse).

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ bool open_entry(const std::vector<Opening>& tables, xb::Value& save);
 // "Golire fise de magazie ? [D,N]:" on leaving; "D" empties the table
 // under the event log.
 void offer_emptying();
+
+// The simple layout's extraction: grouping, lot selection, extraction.
+void simple_extraction();
+// Either layout's extraction (mode: the keyed layout's 1 month, 2 period).
+bool LOTF_INC(int mode);
+std::optional<std::string> GRUPARE();
+std::optional<std::vector<uint32_t>> SEL_LOTM(const std::string& code);
 
 // The filter typed in the browse column with this heading ("" none).
 std::string column_filter(const Window& browse, const std::string& heading);

@@ -186,7 +186,7 @@ class LotfTest : public ::testing::Test {
       for (const char* f : fields) {
         Value v;
         (void)t->get(f, &v);
-        if (!row.empty()) row += "|";
+        if (f != fields.front()) row += "|";
         if (v.is_number()) row += xb::text::trim(xb::str_number(v.n(), 12, 2));
         else if (v.is_date()) row += v.date().dtos();
         else if (v.is_string()) row += xb::text::rtrim(v.str());
