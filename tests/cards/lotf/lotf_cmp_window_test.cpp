@@ -1,4 +1,5 @@
-// The monthly average from the stock cards' window: the " Calcul iesiri "
+// The monthly average from the stock cards' window (the receipts open
+// read-only, as the entry opens them): the " Calcul iesiri "
 // item is there only when the environment's CMPL says "DA", and its
 // "C.M.P. lunar" asks, then reprices the month the cards hold.
 #include <stdlib.h>
@@ -25,6 +26,11 @@ class CmplWindowTest : public LotfTest {
     c.end = day(2030, 1, 31);
     c.flags = "NNN ";
     ASSERT_TRUE(lotf::extract_keyed(c));
+    // The tables as the entry opens them.
+    (void)areas().close_all();
+    ASSERT_TRUE(H_USEALIAS(AliasList{"lotf"}, Value(), "EW"));
+    ASSERT_TRUE(H_USEALIAS(AliasList{"nomm", "tran"}, Value(), "R"));
+    ASSERT_TRUE(H_USEALIAS(AliasList{"lotm", "stat"}));
   }
   void TearDown() override {
     ::unsetenv("CMPL");
