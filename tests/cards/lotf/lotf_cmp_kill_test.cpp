@@ -38,36 +38,47 @@ class CmplKillTest : public ::testing::Test {
   std::string root_;
 };
 
+struct KillPoint {
+  const char* name;
+  const char* run;  // the station's command
+  bool lines_written;
+};
+
 TEST_F(CmplKillTest, AStationKilledDuringTheAverageIsRolledBackAtTheNextStart) {
-  const std::string dir = root_ + "/data/";
-  (void)dbf::WorkAreas::of(reftest::rt());
-  ASSERT_TRUE(build_database(dir).ok());
-  ASSERT_TRUE(add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok());
+  const KillPoint points[] = {{"among the cards", "run 1 3", false}, {"among the issue lines", "run 2 3", true}};
   const char* const files[] = {"FAC.DBF", "FACR.DBF", "LOTF.DBF"};
-  std::vector<std::string> before;
-  for (const char* f : files) before.push_back(bytes_of(dir + f));
+  int n = 0;
+  for (const KillPoint& k : points) {
+    SCOPED_TRACE(k.name);
+    const std::string dir = root_ + "/data" + std::to_string(++n) + "/";
+    (void)dbf::WorkAreas::of(reftest::rt());
+    ASSERT_TRUE(build_database(dir).ok());
+    ASSERT_TRUE(add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok());
+    std::vector<std::string> before;
+    for (const char* f : files) before.push_back(bytes_of(dir + f));
 
-  vdtest::ChildProcess station(LOTF_CMP_STATION);
-  ASSERT_TRUE(station.started());
-  station.say("begin " + dir);
-  ASSERT_EQ(station.read_line().value_or("died"), "OK");
-  station.say("run 3");
-  const std::string paused = station.read_line().value_or("(nothing)");
-  ASSERT_EQ(paused.rfind("PAUSED ", 0), 0u) << paused;
-  ASSERT_EQ(::kill(std::stoi(paused.substr(7)), SIGKILL), 0);
-  ASSERT_TRUE(WIFSIGNALED(station.finish()));
+    vdtest::ChildProcess station(LOTF_CMP_STATION);
+    ASSERT_TRUE(station.started());
+    station.say("begin " + dir);
+    ASSERT_EQ(station.read_line().value_or("died"), "OK");
+    station.say(k.run);
+    const std::string paused = station.read_line().value_or("(nothing)");
+    ASSERT_EQ(paused.rfind("PAUSED ", 0), 0u) << paused;
+    ASSERT_EQ(::kill(std::stoi(paused.substr(7)), SIGKILL), 0);
+    ASSERT_TRUE(WIFSIGNALED(station.finish()));
 
-  ASSERT_TRUE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
-  EXPECT_NE(bytes_of(dir + "FACR.DBF"), before[1]) << "the lines were not rewritten before the kill";
-  EXPECT_NE(bytes_of(dir + "LOTF.DBF"), before[2]) << "the cards were not rewritten before the kill";
+    ASSERT_TRUE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+    EXPECT_NE(bytes_of(dir + "LOTF.DBF"), before[2]) << "the cards were not rewritten before the kill";
+    EXPECT_EQ(bytes_of(dir + "FACR.DBF") != before[1], k.lines_written);
 
-  {
-    vdtest::CommandStation next(LOTF_CMP_STATION);
-    ASSERT_EQ(next("begin " + dir), "OK");
-    EXPECT_EQ(next("recover"), "OK " + std::to_string(static_cast<int>(RecoveryOutcome::kRestored)));
+    {
+      vdtest::CommandStation next(LOTF_CMP_STATION);
+      ASSERT_EQ(next("begin " + dir), "OK");
+      EXPECT_EQ(next("recover"), "OK " + std::to_string(static_cast<int>(RecoveryOutcome::kRestored)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+    for (size_t i = 0; i < std::size(files); ++i) EXPECT_TRUE(bytes_of(dir + files[i]) == before[i]) << files[i];
   }
-  EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
-  for (size_t i = 0; i < std::size(files); ++i) EXPECT_TRUE(bytes_of(dir + files[i]) == before[i]) << files[i];
 }
 
 }  // namespace

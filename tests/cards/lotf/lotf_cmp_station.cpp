@@ -3,10 +3,12 @@
 //
 //   begin DIR     start on DIR with the card window's tables open
 //   join DIR      start on DIR with no table open (another station)
-//   run BLOCKS    the monthly average, confirmed, journaled a record at a
-//                 time; after BLOCKS records of the issue documents are
-//                 written it commits them and says "PAUSED <pid>", then
-//                 waits to be killed.  Answers "OK <result>" if it ends.
+//   run PHASE N   the monthly average, confirmed, journaled a record at
+//                 a time; after N reports of progress in the phase (1 the
+//                 cards, 2 the issue documents; each record written is
+//                 one) it commits what it wrote and says "PAUSED <pid>",
+//                 then waits to be killed.  Answers "OK <result>" if it
+//                 ends.
 //   lock ALIAS    opens the table shared and locks its first record,
 //                 holding it until the station quits: "OK"
 //   recover       the start's offer to roll back an interrupted update,
@@ -58,12 +60,12 @@ std::string start_on(const std::string& dir) {
   for (;;) ::pause();
 }
 
-std::string run_average(int blocks) {
+std::string run_average(int phase, int blocks) {
   vd::CmplOptions o;
   o.block = 1;
   int written = 0;
   o.progress = [&](const vd::CmplProgress& p) {
-    if (p.phase == 2 && ++written > blocks) pause_here();
+    if (p.phase == phase && ++written > blocks) pause_here();
   };
   screen->push_script("Left Enter");
   return "OK " + std::string(vd::LOTF_CMPL(o) ? "T" : "F");
@@ -97,9 +99,9 @@ std::string run(const std::string& line) {
     return join(dir);
   }
   if (cmd == "run") {
-    int blocks = 0;
-    in >> blocks;
-    return run_average(blocks);
+    int phase = 0, blocks = 0;
+    in >> phase >> blocks;
+    return run_average(phase, blocks);
   }
   if (cmd == "lock") {
     std::string alias;
