@@ -117,7 +117,7 @@ bool IssueWalk::document() {
   bool touched = false;
   double total = 0;
   if (!facr_.seek(Value(key), false).ok()) return false;
-  for (; facr_.found() && !facr_.eof() && l_.tip.text(facr_) + l_.nrfac.text(facr_) == key; (void)facr_.skip(1))
+  for (; !facr_.eof() && l_.tip.text(facr_) + l_.nrfac.text(facr_) == key; (void)facr_.skip(1))
     if (!facr_.deleted() && !line(mvi, &touched, &total)) return false;
   if (!touched) return true;
   BlockWriter::Fields f;

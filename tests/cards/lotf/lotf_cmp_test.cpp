@@ -78,6 +78,8 @@ class CmplTest : public reftest::ConsoleDbTest {
     return v.is_number() ? v.n() : -999;
   }
 
+  void check_month(size_t block);
+
   // The card's rows in key order: kind, book price and value issued.
   std::vector<std::string> card(const std::string& article) {
     dbf::Table* t = areas().table(areas().area_of("lotf"));
@@ -110,9 +112,19 @@ struct DocCase {
   int counter;
 };
 
+// Whether the records are written in one block or one at a time, the
+// month comes out the same.
 TEST_F(CmplTest, PricesTheMonthsIssuesAtTheirCardsAverage) {
-  open(kCards);
-  ASSERT_TRUE(run());
+  for (size_t block : {size_t{4096}, size_t{1}}) {
+    SCOPED_TRACE(block);
+    open(kCards);
+    ASSERT_NO_FATAL_FAILURE(check_month(block));
+    close_program();
+  }
+}
+
+void CmplTest::check_month(size_t block) {
+  ASSERT_TRUE(run({"Left Enter"}, block));
   EXPECT_NE(seen_.find("Lotul de iesire: A00006 ART05           D1   L00009 --> lipseste intrarea"),
             std::string::npos)
       << seen_;
@@ -166,7 +178,7 @@ TEST_F(CmplTest, PricesTheMonthsIssuesAtTheirCardsAverage) {
                                                      "D2    2.9750     6.20"}));
 
   // A second run finds every price in place: nothing is written again.
-  ASSERT_TRUE(run());
+  ASSERT_TRUE(run({"Left Enter"}, block));
   EXPECT_EQ(line("A00001", "ART01", "NB_UPD"), 1);
   EXPECT_EQ(doc("A00001", "NB_UPD"), 1);
   EXPECT_DOUBLE_EQ(doc("A00001"), 57.69);
