@@ -60,9 +60,9 @@ std::vector<Card> balance_cards(const std::vector<uint32_t>& rows, const std::st
 }
 
 bool order_key_has_group() {
-  std::string key;
   dbf::Table* t = table("lotf");
-  return t && t->order_key(1, &key).ok() && xb::text::upper_ascii(key).find("GRUPA") != std::string::npos;
+  return t && t->order_count() >= 1 &&
+         xb::text::upper_ascii(t->order_info(1).key).find("GRUPA") != std::string::npos;
 }
 
 int browse_order() {

@@ -146,7 +146,7 @@ bool movements_by_month(const std::vector<std::vector<Row>>& cards, xb::Date sta
     }
     std::string title = "Gestiunea: " + f.gest + "   Articolul:  " + f.codmat + " - " + pad(article_name(f.codmat), 30) +
                         "Lot : " + f.nrtran;
-    title = pad(title, 90) + "Pret : " + xb::str_number(f.price, 15, 2) + " lei/" + unit_of(f.codmat);
+    title = (title.size() + 3 <= 90 ? pad(title, 90) : title + "   ") + "Pret : " + xb::str_number(f.price, 15, 2) + " lei/" + unit_of(f.codmat);
     double stock = 0, balance = 0, cqi = 0, cqe = 0, cvi = 0, cve = 0;
     for (size_t i = 0; i < card.size();) {
       const std::string month = card[i].month();

@@ -153,8 +153,8 @@ Value listings(std::shared_ptr<WindowState> s) {
 }
 
 Value bar(std::shared_ptr<WindowState> s) {
-  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true)),
-                 H_NEWBCMD(" Extragere ", action_item(s, simple_extraction)), H_NEWBCMD(" Listare ", listings(s))};
+  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true, false)),
+                 H_NEWBCMD(" Extragere ", action_item(s, simple_extraction, false, false)), H_NEWBCMD(" Listare ", listings(s))};
   if (ref::detail::registered("BLDIEMENU")) {
     const Value ie = ref::detail::call_named("BLDIEMENU", {Value("LOTF")});
     if (ie.is_array() && ie.arr().size() >= 2 && ie.arr()[0].deref().is_string())
@@ -192,8 +192,7 @@ bool OP_LOTF0() {
                                  save);
   if (opened && VPLAXVER() && select("lotf") && X_ACCESTEST()) {
     dbf::Table* t = table("lotf");
-    std::string key;
-    (void)t->order_key(1, &key);
+    const std::string key = t->order_count() >= 1 ? t->order_info(1).key : std::string();
     xb::Runtime::current().assign("X_ISFLDGRUPA", Value(has_field(t, "GRUPA")));
     xb::Runtime::current().assign("X_ISINDGRUPA", Value(xb::text::upper_ascii(key).find("GRUPA") != std::string::npos));
     (void)LOTF0_ALL();

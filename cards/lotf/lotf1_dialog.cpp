@@ -86,15 +86,14 @@ std::optional<Criteria> extraction_dialog(int mode) {
   Value vs(start), ve(end), vc(std::string(11, ' ')), vg(std::string(4, ' ')), vgr(std::string(6, ' '));
   const std::string f = pad(s.flags, 4);
   Value f1(f.substr(0, 1)), f2(f.substr(1, 1)), f3(f.substr(2, 1)), f4(f.substr(3, 1));
-  const Value locked = mode == 1 ? check([] { return false; }) : Value();
   auto date_ok = [](Value& v) { return check([&v] { return H_VALID(v.is_date() && !v.date().empty(), "Data incorecta !"); }); };
   auto flag = [](Value& v) { return check([&v] { return H_VALID(flag_ok(v), "Tastati D sau N !"); }); };
   const Value items = Value::array({
       say(1, 2, "CRITERII DE SELECTARE:"),
       say(2, 2, "    Perioada:"),
-      GETNEW(2, 16, bind(vs), "GETN_DATAI", "", locked, date_ok(vs)),
-      say(2, 25, "-"),
-      GETNEW(2, 27, bind(ve), "GETN_DATAS", "", locked, date_ok(ve)),
+      GETNEW(2, 16, bind(vs), "GETN_DATAI", "", {}, date_ok(vs)),
+      say(2, 27, "-"),
+      GETNEW(2, 29, bind(ve), "GETN_DATAS", "", {}, date_ok(ve)),
       say(3, 2, "    Cont                              :"),
       GETNEW(3, 42, bind(vc), "GETN_CONT", "@!", {},
              check([&vc] { return H_VALID(exists("cont", cell_text(vc)), "Cont inexistent !"); })),
@@ -117,6 +116,9 @@ std::optional<Criteria> extraction_dialog(int mode) {
                return H_VALID(v == " " || v == "P" || v == "L" || v.empty(), "Tastati ' ', P, sau L !");
              })),
   });
+  // The working month is shown, not typed.
+  if (mode == 1)
+    for (size_t i : {2u, 4u}) (void)H_SETGETSTATUS(items.arr()[i], kLocked, true, true);
   while (true) {
     if (!run_dialog(items)) return std::nullopt;
     std::string answer = "D";

@@ -33,7 +33,7 @@ Value transfer_column() {
     if (a.size() < 2 || !a[1].is_string() || trim(a[1].str()).empty()) return Value(true);
     const std::string v = a[0].is_string() ? trim(a[0].str()) : "";
     return Value(v.empty() || v == trim(a[1].str()));
-  }, "{|x, f| Empty(x) .OR. x == f}");
+  }, "{|x, f| Empty(f) .OR. Empty(x) .OR. AllTrim(x) == AllTrim(f)}");
   Value help = native_block([](xb::Runtime&, std::span<Value> a) {
     xb::Array items{Value::array({Value("D - Da"), Value("D"), Value(), Value()}),
                     Value::array({Value("N - Nu"), Value("N"), Value(), Value()})};
@@ -84,7 +84,7 @@ bool average_offered() {
 
 Value bar(std::shared_ptr<WindowState> s) {
   auto item = [s](const char* text, std::function<void()> fn) { return H_NEWPCMD(text, action_item(s, fn)); };
-  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF1_VIEW(); }, true)),
+  xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF1_VIEW(); }, true, false)),
                  H_NEWBCMD(" Extragere ", Value::array({item("Luna curenta", [] { extraction(1); }),
                                                          item("Perioada    ", [] { extraction(2); })}))};
   if (average_offered())

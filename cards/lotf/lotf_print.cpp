@@ -107,7 +107,8 @@ bool print_lines(PrintSpec spec) {
   auto cur = std::make_shared<Cursor>();
   cur->lines = std::move(spec.lines);
   lay_out(cur->lines, spec.columns);
-  xb::Array cols, groups;
+  // The outermost group spans the report, so that the card groups repeat.
+  xb::Array cols, groups{H_NEWGROUP(Value(), Value(), constant_block(Value(true)), false, Value(), Value::num(0))};
   for (size_t i = 0; i < spec.columns.size(); ++i) cols.push_back(column(spec.columns[i], i, cur, spec.two_lines));
   for (size_t i = 0; i < spec.groups.size(); ++i) groups.push_back(group(spec.groups[i], i, cur));
   NewPrintArgs a;

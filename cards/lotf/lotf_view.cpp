@@ -120,7 +120,7 @@ void show(bool keyed) {
   const Window browse = current_browse();
   const int screen_cols = con::console().screen().cols();
   const int width = keyed ? std::min(87, screen_cols - 7) : std::min(72, screen_cols - 2);
-  const int height = keyed ? 21 : 16;
+  const int height = keyed ? 21 : 18;
   while (true) {
     LOTF_READ();
     xb::Array items;

@@ -26,14 +26,16 @@ Window current_browse() {
   return Window::from(v ? v->deref() : Value());
 }
 
-Value action_item(std::shared_ptr<WindowState> s, std::function<void()> fn, bool needs_row) {
-  return native_block([s, fn, needs_row](xb::Runtime&, std::span<Value>) {
+Value action_item(std::shared_ptr<WindowState> s, std::function<void()> fn, bool needs_row, bool in_pulldown) {
+  return native_block([s, fn, needs_row, in_pulldown](xb::Runtime&, std::span<Value>) {
     const Window w = current_browse();
     if (needs_row && (!w || browse_recno(w) == 0)) return Value(H_BEEPKEY());
     fn();
     (void)select("lotf");
     s->rebuild = true;
-    leave_file_menu();
+    // Out of the pull-down and the bar, or out of the bar alone.
+    if (in_pulldown) leave_file_menu();
+    else H_KEYBOARD(Value::array({Value::num(con::K_ESC)}));
     return Value(true);
   }, "{|| ...}");
 }

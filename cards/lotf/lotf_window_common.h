@@ -24,7 +24,8 @@ struct WindowState {
 // A pull-down or bar item running fn and then rebuilding the window
 // (columns and title depend on the cards); needs_row: nothing on an empty
 // browse.
-xb::Value action_item(std::shared_ptr<WindowState> s, std::function<void()> fn, bool needs_row = false);
+xb::Value action_item(std::shared_ptr<WindowState> s, std::function<void()> fn, bool needs_row = false,
+                      bool in_pulldown = true);
 xb::Value separator(size_t width);
 // Calls a function of another module by name with lotf selected.
 void call_by_name(const std::string& name, std::vector<xb::Value> args = {});

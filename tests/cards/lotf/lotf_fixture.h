@@ -16,6 +16,7 @@
 #include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_extract.h"
 #include "cards/lotf/lotf_schema.h"
+#include "documents/accounts/account.h"
 #include "documents/functions.h"
 #include "framework/data/journal.h"
 #include "framework/data/submemo.h"
@@ -91,6 +92,12 @@ class LotfTest : public ::testing::Test {
     const schema::TableLayout& cards = layout == 1 ? schema::lotf1() : schema::lotf0();
     ASSERT_TRUE(schema::create_table(cards, dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, cards).ok());
+    ASSERT_TRUE(schema::create_table(schema::cont(), dir_).ok());
+    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, schema::cont()).ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::cont(),
+                                    {{{"CONT", Value("371")}, {"TITLU", Value("Marfuri")}},
+                                     {{"CONT", Value("372")}, {"TITLU", Value("Marfuri in consignatie")}}})
+                    .ok());
     if (demo_movements) return;
     for (const schema::TableLayout* l : {&schema::tran(), &schema::lotm(), &schema::fac(), &schema::facr()})
       ASSERT_TRUE(schema::create_table(*l, dir_).ok()) << l->alias;
@@ -155,11 +162,17 @@ class LotfTest : public ::testing::Test {
     register_receipts_functions(rt().registry());
     register_issues_functions(rt().registry());
     register_cards_functions(rt().registry());
+    for (const char* v : {"DATAMARFA", "DATACURENTA"}) {
+      rt().make_public(v);
+      rt().assign(v, Value(day(2030, 1, 25)));
+    }
     started_ = true;
   }
 
   void stop() {
     if (!started_) return;
+    // A browse a test set up must not outlive it.
+    if (rt().var("X_WFILE")) rt().assign("X_WFILE", Value());
     reftest::stop_program();
     reset_journal_state();
     if (vb_) vb_->set_idle_hook(nullptr);
@@ -171,7 +184,7 @@ class LotfTest : public ::testing::Test {
   // The tables an entry opens, for calling the work functions directly.
   void open_cards() {
     ASSERT_TRUE(H_USEALIAS("lotf", Value(), "E"));
-    for (const char* a : {"lotm", "nomm", "tran", "grm", "gest"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
+    for (const char* a : {"lotm", "nomm", "tran", "grm", "gest", "cont"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
   dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
 
@@ -206,10 +219,12 @@ class LotfTest : public ::testing::Test {
   // once they run out, a bounded number of times).
   void then(std::vector<std::string> more) {
     seen_.clear();
+    screens_.clear();
     auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
     auto idles = std::make_shared<int>(0);
     vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
-      seen_ += screen();
+      screens_.push_back(screen());
+      seen_ += screens_.back();
       std::string next = pending->empty() ? "Esc" : pending->front();
       if (!pending->empty()) pending->erase(pending->begin());
       if (++*idles < 60) vb.push_script(next);
@@ -223,6 +238,7 @@ class LotfTest : public ::testing::Test {
   }
 
   std::string root_, dir_, seen_;
+  std::vector<std::string> screens_;
   con::VirtualBackend* vb_ = nullptr;
   bool started_ = false;
 };
