@@ -3,6 +3,7 @@
 
 #include "framework/commands/gcmd.h"
 #include "framework/commands/gcmd_hooks.h"
+#include "documents/journals/month.h"
 #include "goods/packages/pac.h"
 
 namespace vd::pac {
@@ -84,9 +85,25 @@ bool GCMDRUN(const std::string& section) {
   std::string status;
   if (GCMD_RUN(section, status)) return true;
   if (g_recovery_depth == 0) return false;
-  if (status == "R") throw Abandon{upper(section), false};
-  if (status == "A" || status == "C") throw Abandon{upper(section), true};
-  return false;
+  // "" (another abandonment) is no success either: it stops like "A".
+  throw Abandon{upper(section), status != "R"};
+}
+
+const ImportSections* import_sections(const std::string& kind) {
+  const std::string k = upper(kind);
+  for (const ImportSections& s : kImportSections)
+    if (k == s.kind) return &s;
+  return nullptr;
+}
+
+std::string period_refusal(xb::Date d) {
+  const Value* month = rt().var("DATAMARFA");
+  int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+  if (month && month->deref().is_date() && !month->deref().date().empty()) month->deref().date().to_ymd(y1, m1, d1);
+  if (!d.empty()) d.to_ymd(y2, m2, d2);
+  if (d.empty() || y1 == 0 || y1 != y2 || m1 != m2) return "Data nu este in luna curenta, F6 - modificare luna curenta";
+  if (LPERARHIVA(d)) return "Data <= data arhiva. Import interzis";
+  return "";
 }
 
 void run_declarations() { evaluate_declarations(GCMD_GETSECTION("PAC_DECL")); }

@@ -78,6 +78,8 @@ std::string journal_of(int area) {
 }
 
 void export_document(int area, const std::string& journal) {
+  // One document's end must not end the next one before it starts.
+  PAC_WRITEFLD("DOC_SFR", Value(false));
   GCMDRUN("DOC_INCEPUT");
   if (journal.empty() || journal_of(area) == journal) {
     while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
@@ -128,51 +130,99 @@ class ImportState {
     in_transaction_ = false;
     H_ENDTRANSACTION();
   }
-  // After an abandon: undo or keep what the open transaction holds.
-  void close_transaction(bool rollback) {
+  // After an abandon: what the open transaction holds is undone, whatever
+  // stopped it, so no package or document stays half written.
+  void close_transaction() {
     if (!in_transaction_) return;
-    if (!rollback) return end();
     in_transaction_ = false;
     std::optional<bool> undone = H_ROLLBACKTRANSACTION();
     if (!undone || !*undone) H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
   }
   const ImportKind& kind() const { return kind_; }
+  // The closing sections use what PAC_DECL declares, also when the run
+  // stopped before it.
+  void declare() {
+    declared_ = true;
+    run_declarations();
+  }
+  bool declared() const { return declared_; }
 
  private:
   const ImportKind& kind_;
   bool opened_ = false;
   bool in_transaction_ = false;
+  bool declared_ = false;
 };
 
-void import_body(RunScope& scope, ImportState& state, const std::string& code) {
-  load(scope, code);
-  state.open();
-  if (!log_entry("Import: " + code + "-inceput")) refuse("");
-  run_declarations();
-  PAC_WRITEFLD("PAC_STARE", Value("C"));
-  GCMDRUN("PAC_INCEPUT");
-  const std::string mode = field_text("PAC_JURNALIZARE");
-  if (mode == "P") state.begin();
+void import_records(ImportState& state, const std::string& mode) {
   while (!field_true("PAC_SFR")) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));
     GCMDRUN("PAC_RIND");
-    state.kind().store();
-    PAC_WRITEFLD("REZOLVAT", Value(true));
+    const bool taken = state.kind().store();
+    if (taken) PAC_WRITEFLD("REZOLVAT", Value(true));
     GCMDRUN("PAC_URM");
     if (mode == "D") state.end();
   }
+}
+
+void import_documents(ImportState& state, const std::string& mode) {
+  const ImportKind& kind = state.kind();
+  while (!field_true("PAC_SFR")) {
+    if (mode == "D") state.begin();
+    PAC_WRITEFLD("REZOLVAT", Value(false));
+    PAC_WRITEFLD("DOC_SFR", Value(false));
+    GCMDRUN("DOC_INCEPUT");
+    if (kind.header()) {
+      while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
+        GCMDRUN("DOC_RIND");
+        kind.line();
+        PAC_WRITEFLD("REZOLVAT", Value(true));
+        GCMDRUN("DOC_URM");
+      }
+      GCMDRUN("DOC_SFIRSIT");
+    } else {
+      GCMDRUN("DOC_URM");
+    }
+    if (mode == "D") state.end();
+    GCMDRUN("DOC_SFIRSIT2");
+    if (kind.document_end) kind.document_end();
+  }
+}
+
+std::string log_text(const ImportState& state, const std::string& code) {
+  return "Import: " + (state.kind().log_text ? state.kind().log_text() : code);
+}
+
+void import_body(RunScope& scope, ImportState& state, const std::string& code) {
+  load(scope, code);
+  state.open();
+  if (!log_entry(log_text(state, code) + "-inceput")) refuse("");
+  state.declare();
+  PAC_WRITEFLD("PAC_STARE", Value("C"));
+  GCMDRUN("PAC_INCEPUT");
+  const std::string mode = field_text("PAC_JURNALIZARE");
+  if (mode == "P") state.begin();
+  const ImportSections* sections = import_sections(state.kind().kind);
+  if (sections && sections->documents) import_documents(state, mode);
+  else import_records(state, mode);
   GCMDRUN("PAC_SFIRSIT1");
   if (mode == "P") state.end();
   GCMDRUN("PAC_SFIRSIT2");
-  log_entry("Import: " + code + "-sfarsit");
+  log_entry(log_text(state, code) + "-sfarsit");
 }
 
 void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& a) {
   PAC_WRITEFLD("PAC_STARE", Value("R"));
+  if (scope.is_loaded() && !state.declared()) {
+    try {
+      state.declare();
+    } catch (const Abandon&) {
+    }
+  }
   if (a.section != "PAC_SFIRSIT2") {
     if (scope.is_loaded() && a.section != "PAC_SFIRSIT1") run_closing("PAC_SFIRSIT1");
-    state.close_transaction(a.rollback);
+    state.close_transaction();
   }
   show_error();
   if (scope.is_loaded() && a.section != "PAC_SFIRSIT2") run_closing("PAC_SFIRSIT2");

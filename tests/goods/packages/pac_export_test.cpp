@@ -67,6 +67,14 @@ TEST_F(PacExportTest, SectionsRunInTheirOrderUntilTheEndOfThePackage) {
         {"DOC_SFIRSIT", ""}},
        "PAC_INCEPUT DOC_INCEPUT DOC_RIND A1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_RIND A2 DOC_URM DOC_SFIRSIT "
        "DOC_INCEPUT DOC_RIND A3 DOC_URM DOC_SFIRSIT "},
+      {"a document's end does not end the next one: the run clears DOC_SFR",
+       {{"PAC_INCEPUT", kTop},
+        {"DOC_INCEPUT", ""},
+        {"DOC_RIND", kRow},
+        {"DOC_URM", std::string(kNext) + "; PAC_WRITEFLD(\"DOC_SFR\", .T.)"},
+        {"DOC_SFIRSIT", ""}},
+       "PAC_INCEPUT DOC_INCEPUT DOC_RIND A1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_RIND A2 DOC_URM DOC_SFIRSIT "
+       "DOC_INCEPUT DOC_RIND A3 DOC_URM DOC_SFIRSIT "},
   };
   int n = 0;
   for (const Case& c : cases) {

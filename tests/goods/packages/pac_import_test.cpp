@@ -147,16 +147,20 @@ TEST_F(PacImportTest, ARefusedRecordStopsThePackage) {
   }
 }
 
-// A script's stop after the second record: "R" keeps what was stored (the
-// open transaction is ended), "A" and "C" undo the open transaction.
-TEST_F(PacImportTest, AStopKeepsOrUndoesByItsCode) {
+// A script's stop after the second record, whatever its code ("" is
+// another abandonment, "X" any other status), undoes the open transaction:
+// with one for the package nothing stays, with one per record the records
+// before the stopped one stay, without one everything stored stays.
+TEST_F(PacImportTest, AStopUndoesTheOpenTransaction) {
   struct Case {
     const char* code;
     const char* mode;
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {"R", "P", {"A1", "A2"}}, {"A", "P", {}}, {"C", "P", {}}, {"A", "D", {"A1"}}, {"R", "D", {"A1", "A2"}},
+      {"R", "P", {}},         {"A", "P", {}},         {"C", "P", {}},         {"", "P", {}},
+      {"X", "P", {}},         {"A", "D", {"A1"}},     {"R", "D", {"A1"}},     {"", "D", {"A1"}},
+      {"R", "N", {"A1", "A2"}}, {"", "N", {"A1", "A2"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -188,6 +192,22 @@ TEST_F(PacImportTest, AnUnfinishedJournalRefusesAJournaledPackage) {
             std::vector<std::string>{"*** Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare"});
   EXPECT_EQ(trace(), "DECL INC:C S1:R- S2:R U");
   EXPECT_TRUE(journal_left());
+}
+
+// Tables that cannot be opened stop the import before PAC_DECL would run:
+// the closing sections still find the variables it declares.
+TEST_F(PacImportTest, ClosingSectionsAfterAFailedOpenFindTheDeclarations) {
+  add_command("INOMMO", "#PAC_DECL\r\nT_DECLARAT := \"da\"\r\n#SFIRSIT_PAC_DECL\r\n"
+                        "#PAC_INCEPUT\r\nX_1 := X_1 + \"INC \"\r\n#SFIRSIT_PAC_INCEPUT\r\n"
+                        "#PAC_SFIRSIT1\r\nX_1 := X_1 + \"S1:\" + T_DECLARAT + \" \"\r\n#SFIRSIT_PAC_SFIRSIT1\r\n"
+                        "#PAC_SFIRSIT2\r\nX_1 := X_1 + \"S2:\" + T_DECLARAT + PAC_READFLD(\"PAC_STARE\")\r\n"
+                        "#SFIRSIT_PAC_SFIRSIT2\r\n");
+  pac::ImportKind kind;
+  kind.kind = "NOMM";
+  kind.open = [] { return false; };
+  kind.store = [] { return true; };
+  EXPECT_FALSE(pac::run_import("INOMMO", kind));
+  EXPECT_EQ(trace(), "S1:da S2:daR");
 }
 
 TEST_F(PacImportTest, ACommandThatCannotBeLoadedImportsNothing) {
