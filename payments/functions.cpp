@@ -12,6 +12,9 @@ void register_inc_form_functions(xb::Registry& r);
 // The sheet print.
 void register_inc_pfila_functions(xb::Registry& r);
 
+// Cash packages, split totals and spreads.
+void register_inc_io_functions(xb::Registry& r);
+
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
   register_inc_browse_functions(r);
@@ -20,6 +23,8 @@ void register_payments_functions(xb::Registry& r) {
   register_inc_form_functions(r);
 
   register_inc_pfila_functions(r);
+
+  register_inc_io_functions(r);
 }
 
 }  // namespace vd

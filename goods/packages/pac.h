@@ -119,6 +119,9 @@ struct ImportKind {
   std::function<bool()> open;             // opens the kind's tables; false refuses
   std::function<bool()> lock;             // locks what the import writes; false refuses
   std::function<std::string()> log_text;  // the log's text after "Import: " (default: the code)
+  // The "-inceput" entry completed when the import ends, whichever way,
+  // and the "-sfarsit" entry of a finished import completed too.
+  bool close_log = false;
   // Record importers: checks and stores one record; false when the record
   // is passed over (another journal).
   std::function<bool()> store;

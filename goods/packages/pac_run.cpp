@@ -146,12 +146,26 @@ class ImportState {
     run_declarations();
   }
   bool declared() const { return declared_; }
+  void started(const LogEntryMark& m) { start_ = m; }
+  // The start entry completed (when the kind asks for it).
+  void close_log() {
+    if (!kind_.close_log || !start_) return;
+    resume_log_entry(*start_);
+    complete_entry();
+  }
+  static void complete_entry() {
+    if (H_LOGLOCK("R")) {
+      H_LOG(">");
+      H_LOGUNLOCK();
+    }
+  }
 
  private:
   const ImportKind& kind_;
   bool opened_ = false;
   bool in_transaction_ = false;
   bool declared_ = false;
+  std::optional<LogEntryMark> start_;
 };
 
 void import_records(ImportState& state, const std::string& mode) {
@@ -198,6 +212,7 @@ void import_body(RunScope& scope, ImportState& state, const std::string& code) {
   load(scope, code);
   state.open();
   if (!log_entry(log_text(state, code) + "-inceput")) refuse("");
+  state.started(log_entry_mark());
   state.declare();
   PAC_WRITEFLD("PAC_STARE", Value("C"));
   GCMDRUN("PAC_INCEPUT");
@@ -209,7 +224,7 @@ void import_body(RunScope& scope, ImportState& state, const std::string& code) {
   GCMDRUN("PAC_SFIRSIT1");
   if (mode == "P") state.end();
   GCMDRUN("PAC_SFIRSIT2");
-  log_entry(log_text(state, code) + "-sfarsit");
+  if (log_entry(log_text(state, code) + "-sfarsit") && state.kind().close_log) ImportState::complete_entry();
 }
 
 void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& a) {
@@ -261,13 +276,15 @@ bool run_import(const std::string& code, const ImportKind& kind) {
   RunScope scope;
   ImportState state(kind);
   RecoveryPoint recovery;
+  bool done = false;
   try {
     import_body(scope, state, code);
-    return true;
+    done = true;
   } catch (const Abandon& a) {
     import_abandoned(scope, state, a);
   }
-  return false;
+  state.close_log();
+  return done;
 }
 
 }  // namespace vd::pac
