@@ -54,7 +54,7 @@ dbf::Table* first_of(const std::string& journal) {
   dbf::Table* t = table_of("inc");
   (void)t->set_order(1);
   if (!t->seek(Value(journal), true).ok()) return nullptr;
-  for (; !t->eof() && text_of(t, "NRJUR") == rtrim(journal); (void)t->skip(1))
+  for (; !t->eof() && pad(text_of(t, "NRJUR"), 5) == journal; (void)t->skip(1))
     if (!t->deleted()) return t;
   return nullptr;
 }
@@ -74,8 +74,8 @@ void settle_invoice(const std::string& number) {
       fac->deleted())
     refuse("Factura inexistenta " + rtrim(number) + " !");
   const std::string currency = rtrim(field_text("DOC_MONEDA"));
-  if (!currency.empty() && currency != text_of(fac, "MONEDA")) refuse("Moneda facturii # moneda jurnalului !");
-  set("INC_OBS1FAC", Value(pad(text_of(fac, "NRRS") + "-" + H_DTOC(date_of(fac, "DATAFAC"), "zz/ll/aaaa"), 40)));
+  if (!currency.empty() && currency != rtrim(text_of(fac, "MONEDA"))) refuse("Moneda facturii # moneda jurnalului !");
+  set("INC_OBS1FAC", Value(pad(rtrim(text_of(fac, "NRRS")) + "-" + H_DTOC(date_of(fac, "DATAFAC"), "zz/ll/aaaa"), 40)));
   set("INC_TIPPART", Value(pad(text_of(fac, "TIPBENEF"), 1)));
   set("INC_PARTENER", Value(pad(text_of(fac, "CODBENEF"), 7)));
   set("INC_CONTCR", Value(pad(text_of(fac, "CONT"), 11)));
@@ -92,7 +92,7 @@ void settle_receipt(const std::string& number) {
       tran->deleted())
     refuse("Receptie inexistenta: " + rtrim(number) + " !");
   const std::string currency = rtrim(field_text("DOC_MONEDA"));
-  if (!currency.empty() && currency != text_of(tran, "MONEDA")) refuse("Moneda facturii # moneda jurnalului !");
+  if (!currency.empty() && currency != rtrim(text_of(tran, "MONEDA"))) refuse("Moneda facturii # moneda jurnalului !");
   if (kind == " " || kind.empty()) kind = "F";
   set("INC_TIPFACT", Value(kind));
   struct Part {
@@ -105,7 +105,7 @@ void settle_receipt(const std::string& number) {
                                   : Part{"FURNIZOR", "NRDOC", "DATADOC"};
   set("INC_TIPPART", Value(kind == "F" ? pad(text_of(tran, "TIPFURN"), 1) : std::string("F")));
   set("INC_PARTENER", Value(pad(text_of(tran, part.partner), 7)));
-  set("INC_OBS1FAC", Value(pad(text_of(tran, part.document) + "-" + H_DTOC(date_of(tran, part.date), "zz/ll/aaaa"), 40)));
+  set("INC_OBS1FAC", Value(pad(rtrim(text_of(tran, part.document)) + "-" + H_DTOC(date_of(tran, part.date), "zz/ll/aaaa"), 40)));
   set("INC_CONTCR", Value(pad(text_of(tran, "CONT"), 11)));
 }
 

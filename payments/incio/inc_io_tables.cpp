@@ -11,7 +11,7 @@ namespace {
 using namespace ref::detail;
 
 const char* const kAround[] = {"tjur", "tdoc", "dict"};
-const char* const kShared[] = {"cont", "firm", "loc", "tari", "jud", "per"};
+const char* const kShared[] = {"firm", "loc", "tari", "jud", "per"};
 // Installed or not as the catalogue says: the settled documents and the
 // exchange rates.
 const char* const kOptional[] = {"fac", "tran", "csch"};
@@ -23,6 +23,8 @@ bool open_tables(const xb::Value& save) {
     if (!H_USEALIAS(a, save)) return false;
   for (const char* a : kShared)
     if (!H_USEALIAS(a, save, "S")) return false;
+  // The chart of accounts, where the accounting product's link names it.
+  if (catalogued("cont") && !H_USEALIAS("cont", save, "S")) return false;
   for (const char* a : kOptional)
     if (catalogued(a) && !H_USEALIAS(a, save)) return false;
   return VPLAXVER() && H_USEALIAS("inc", save);

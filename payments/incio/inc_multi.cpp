@@ -43,7 +43,7 @@ void add_parts(dbf::Table* t, SplitTotal& out) {
   (void)t->set_order(1);
   (void)t->seek(xb::Value(pad(journal, 5) + pad(sheet, 6)), true);
   for (; !t->eof() && text_of(t, "NRJUR") == journal && text_of(t, "NRFILA") == sheet; (void)t->skip(1)) {
-    const std::string number = text_of(t, "NRDOC");
+    const std::string number = rtrim(text_of(t, "NRDOC"));
     if (t->deleted() || text_of(t, "TIPIP") != kind || text_of(t, "TIPDOC") != type || !part_of(number, out.number))
       continue;
     if (day(t, "DATA") == date && day(t, "DATADOC") == doc_date) {
@@ -70,11 +70,11 @@ bool INC_SUMAMULTIFACTURA(SplitTotal& out) {
     out.err = "xI_SumaMultiIP - fisierul activ nu este Incasari/Plati";
     return false;
   }
-  const std::string number = text_of(t, "NRDOC");
+  const std::string number = rtrim(text_of(t, "NRDOC"));
   if (!incform::is_split(number)) {
     out.number = number;
     out.sum = amount(t);
-    out.explanation = text_of(t, "OBS1FAC");
+    out.explanation = rtrim(text_of(t, "OBS1FAC"));
     return true;
   }
   out.number = number.substr(0, number.size() - 3);

@@ -43,7 +43,7 @@ bool own_only(const std::string& group) { return group == "0 " || rtrim(group).e
 
 // Whether an invoice record is a candidate of the spread.
 bool candidate(dbf::Table* fac) {
-  return text_of(fac, "NRJUR") == rtrim(inc::kInvoices) && rtrim(text_of(fac, "MONEDA")).empty() &&
+  return text_of(fac, "NRJUR") == inc::kInvoices && rtrim(text_of(fac, "MONEDA")).empty() &&
          text_of(fac, "CODL").find('F') != std::string::npos &&
          text_of(fac, "STARE").find_first_of("VP") != std::string::npos && text_of(fac, "TIPBENEF") == "F" &&
          round2(num(fac, "VALINC") + num(fac, "VALREV") - num(fac, "VALPLA")) > 0;
@@ -57,7 +57,7 @@ void collect(dbf::Table* fac, dbf::Table* firms, const std::string& firm, const 
     const xb::Value day = field_of(fac, "DATAFAC");
     if (day.is_date() && day.date() > date) break;
     if (fac->deleted() || !candidate(fac)) continue;
-    const std::string client = text_of(fac, "CODBENEF");
+    const std::string client = rtrim(text_of(fac, "CODBENEF"));
     if (!firm.empty() && own_only(group) && client != firm) continue;
     auto it = seen.find(client);
     if (it == seen.end()) it = seen.emplace(client, firm_of(firms, client)).first;
