@@ -36,10 +36,10 @@ struct Firm {
 std::optional<Firm> firm_of(dbf::Table* firms, const std::string& code) {
   (void)firms->set_order(1);
   if (!firms->seek(xb::Value(pad(code, 7)), false).ok() || !firms->found() || firms->deleted()) return std::nullopt;
-  return Firm{text_of(firms, "INITIALE"), pad(text_of(firms, "COD1"), 2)};
+  return Firm{rtrim(text_of(firms, "INITIALE")), rtrim(text_of(firms, "COD1"))};
 }
 
-bool own_only(const std::string& group) { return group == "0 " || rtrim(group).empty(); }
+bool own_only(const std::string& group) { return group == "0" || group.empty(); }
 
 // Whether an invoice record is a candidate of the spread.
 bool candidate(dbf::Table* fac) {

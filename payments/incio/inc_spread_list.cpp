@@ -109,7 +109,7 @@ void edit_row(const Window& w, Spread& s) {
   auto cell = std::make_shared<Value>(Value::num(r->allocated, 2));
   const double most = std::min(r->due(), round2(r->allocated + s.rest));
   Value block = native_block([cell](xb::Runtime&, std::span<Value> a) {
-    if (!a.empty() && !a[0].is_nil()) *cell = a[0];
+    if (!a.empty() && !a[0].deref().is_nil()) *cell = a[0].deref();
     return *cell;
   });
   Value valid = native_block([cell, most](xb::Runtime&, std::span<Value>) {
