@@ -71,5 +71,40 @@ TEST_F(VdremiTest, ARefusedImportFailsTheRunAndLeavesTheCatalogueAsItWas) {
   }
 }
 
+// A cash package run unattended: a good one stores its payment and ends
+// with 0; one refused ends with 1, writes what failed and stores nothing.
+TEST_F(VdremiTest, AnUnattendedCashImportEndsWithItsOutcome) {
+  auto script = [](const std::string& journal) {
+    return "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", \"P\"); PAC_WRITEFLD(\"PAC_SFR\", .F.)\r\n"
+           "#SFIRSIT_PAC_INCEPUT\r\n"
+           "#PAC_RIND\r\nPAC_WRITEFLD(\"JRN_COD\", \"" + journal + "\"); PAC_WRITEFLD(\"JRN_NR\", \"260001\")\r\n"
+           "PAC_WRITEFLD(\"JRNDATA\", STOD(\"20260320\")); PAC_WRITEFLD(\"DOC_TIP\", \"OP\")\r\n"
+           "PAC_WRITEFLD(\"DOC_MODEL\", \"A\"); PAC_WRITEFLD(\"DOC_NR\", \"901\"); PAC_WRITEFLD(\"DOC_VAL\", 12.5)\r\n"
+           "#SFIRSIT_PAC_RIND\r\n"
+           "#PAC_URM\r\nPAC_WRITEFLD(\"PAC_SFR\", .T.)\r\n#SFIRSIT_PAC_URM\r\n";
+  };
+  auto stored = [this] {
+    int n = 0;
+    std::unique_ptr<dbf::Table> t;
+    EXPECT_TRUE(dbf::Table::open(dir_ + "INC", {false, true}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value v;
+      if (!t->deleted() && t->get("NRDOC", &v).ok() && trimmed(v.str()) == "901") ++n;
+    }
+    return n;
+  };
+  vdinit::Options o;
+  o.working_month = xb::Date::from_ymd(2026, 3, 1);
+  build(o);
+  add_commands({{"IINC_B", "Incasari din banca", script("MIX")}, {"IINC_G", "Plati din banca", script("MIBRO")}});
+  Outcome bad = run("", "IINC_B");
+  EXPECT_EQ(bad.code, 1) << bad.out << bad.err;
+  EXPECT_NE(bad.out.find("*** Tip jurnal inexistent: MIX   !"), std::string::npos) << bad.out;
+  EXPECT_EQ(stored(), 0);
+  Outcome good = run("", "IINC_G");
+  EXPECT_EQ(good.code, 0) << good.out << good.err;
+  EXPECT_EQ(stored(), 1);
+}
+
 }  // namespace
 }  // namespace vd::test
