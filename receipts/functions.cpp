@@ -15,6 +15,9 @@ void register_lotm_transf_functions(xb::Registry& r);
 // Receipt lookups and unpaid summaries.
 void register_tran_lookup_functions(xb::Registry& r);
 
+// Receipts in import and export packages.
+void register_tranx_functions(xb::Registry& r);
+
 void register_receipts_functions(xb::Registry& r) {
   register_tran_functions(r);
   register_tran_form_functions(r);
@@ -26,6 +29,8 @@ void register_receipts_functions(xb::Registry& r) {
   register_lotm_transf_functions(r);
 
   register_tran_lookup_functions(r);
+
+  register_tranx_functions(r);
 }
 
 }  // namespace vd

@@ -105,6 +105,23 @@ void run_declarations();
 // before the archive date ("" when the date may be written).
 std::string period_refusal(xb::Date d);
 
+// The header fields of a document import whose values must stay the same
+// over the document's lines (parameter IMPORT/VERIF_ANTETD, default "DA").
+class HeaderCheck {
+ public:
+  explicit HeaderCheck(std::vector<std::string> names);
+  // Reads the parameter: off when it says "NU".
+  void configure();
+  void remember();
+  // true when a remembered field changed since remember().
+  bool changed() const;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<xb::Value> values_;
+  bool on_ = true;
+};
+
 // --- Runs ------------------------------------------------------------------------
 
 // The export of the table current in the caller's work area; the caller

@@ -1,0 +1,231 @@
+// Receipts in packages: the round trip of a journal's receipts and lots
+// between two demo databases through a text file, the prices a lot is
+// given, and each refusal with what stays.
+#include "receipts/tranx/tranx.h"
+#include "tests/receipts/tranx/tranx_fixture.h"
+
+namespace vd::doctest {
+namespace {
+
+// "H;" + the receipt a line, then "L;" + each of its lots.
+const char* kExport =
+    "#PAC_DECL\r\nT_TEXT := \"\"\r\nT_NR := \"\"\r\n#SFIRSIT_PAC_DECL\r\n"
+    "#PAC_INCEPUT\r\nlotm->(DBSETORDER(4)); DBGOTOP(); PAC_WRITEFLD(\"PAC_SFR\", EOF())\r\n#SFIRSIT_PAC_INCEPUT\r\n"
+    "#DOC_INCEPUT\r\n"
+    "T_TEXT := T_TEXT + \"H;\" + TRIM(NRJUR) + \";\" + NRTRAN + \";\" + DTOS(DATAINT) + \";\" + TRIM(TIPDCM) + \";\"\r\n"
+    "T_TEXT := T_TEXT + MODEL + \";\" + TRIM(NRDOC) + \";\" + DTOS(DATADOC) + \";\" + TIPFURN + \";\" + TRIM(FURNIZOR)\r\n"
+    "T_TEXT := T_TEXT + \";\" + LTRIM(STR(VAL, 15, 2)) + \";\" + LTRIM(STR(TVA, 15, 2)) + CHR(13) + CHR(10)\r\n"
+    "T_NR := NRTRAN; lotm->(DBSEEK(T_NR))\r\n"
+    "PAC_WRITEFLD(\"DOC_EXPORT\", lotm->NRTRAN == T_NR .AND. !lotm->(EOF()))\r\n"
+    "#SFIRSIT_DOC_INCEPUT\r\n"
+    "#DOC_RIND\r\n"
+    "T_TEXT := T_TEXT + \"L;\" + lotm->GEST + \";\" + TRIM(lotm->CODMAT) + \";\" + LTRIM(STR(lotm->STOCI, 14, 3)) + \";\"\r\n"
+    "T_TEXT := T_TEXT + LTRIM(STR(lotm->PACH, 15, 4)) + \";\" + LTRIM(STR(lotm->PLIV, 15, 4)) + \";\"\r\n"
+    "T_TEXT := T_TEXT + LTRIM(STR(lotm->PVIN, 15, 4)) + CHR(13) + CHR(10)\r\n"
+    "#SFIRSIT_DOC_RIND\r\n"
+    "#DOC_URM\r\nlotm->(DBSKIP(1))\r\n"
+    "#IF lotm->(EOF()) .OR. lotm->NRTRAN <> T_NR\r\n"
+    "PAC_WRITEFLD(\"DOC_SFR\", .T.); DBSKIP(1); PAC_WRITEFLD(\"PAC_SFR\", EOF())\r\n#ENDIF\r\n"
+    "#SFIRSIT_DOC_URM\r\n"
+    "#PAC_SFIRSIT\r\nHB_MEMOWRIT(T_FTXT, T_TEXT)\r\n#SFIRSIT_PAC_SFIRSIT\r\n";
+
+// Reads the file back: one document from an "H" line, its lines from the
+// "L" lines after it.
+std::string import_script(const std::string& mode) {
+  return "#PAC_DECL\r\nT_LINII := HB_ATOKENS(STRTRAN(MEMOREAD(T_FTXT), CHR(13), \"\"), CHR(10))\r\nT_I := 1\r\n"
+         "#SFIRSIT_PAC_DECL\r\n"
+         "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", \"" + mode + "\")\r\n"
+         "PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_LINII) .OR. EMPTY(T_LINII[T_I]))\r\n#SFIRSIT_PAC_INCEPUT\r\n"
+         "#DOC_INCEPUT\r\nV0 := HB_ATOKENS(T_LINII[T_I], \";\"); T_I := T_I + 1\r\n"
+         "PAC_WRITEFLD(\"JRN_COD\", V0[2]); PAC_WRITEFLD(\"JRN_NR\", V0[3]); PAC_WRITEFLD(\"JRNDATA\", STOD(V0[4]))\r\n"
+         "PAC_WRITEFLD(\"DOC_TIP\", V0[5]); PAC_WRITEFLD(\"DOC_MODEL\", V0[6]); PAC_WRITEFLD(\"DOC_NR\", V0[7])\r\n"
+         "PAC_WRITEFLD(\"DOC_DATA\", STOD(V0[8])); PAC_WRITEFLD(\"PART_TIP\", V0[9]); PAC_WRITEFLD(\"PART_COD\", V0[10])\r\n"
+         "PAC_WRITEFLD(\"DOC_VAL\", VAL(V0[11])); PAC_WRITEFLD(\"DOC_VALTVA\", VAL(V0[12]))\r\n"
+         "PAC_WRITEFLD(\"DOC_SFR\", T_I > LEN(T_LINII) .OR. LEFT(T_LINII[T_I], 1) <> \"L\")\r\n"
+         "PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_LINII) .OR. EMPTY(T_LINII[T_I]))\r\n"
+         "#SFIRSIT_DOC_INCEPUT\r\n"
+         "#DOC_RIND\r\nV0 := HB_ATOKENS(T_LINII[T_I], \";\")\r\n"
+         "PAC_WRITEFLD(\"GEST\", V0[2]); PAC_WRITEFLD(\"CODMAT\", V0[3]); PAC_WRITEFLD(\"CANT\", VAL(V0[4]))\r\n"
+         "PAC_WRITEFLD(\"PUACH\", VAL(V0[5])); PAC_WRITEFLD(\"PULIV\", VAL(V0[6])); PAC_WRITEFLD(\"PUVIN\", VAL(V0[7]))\r\n"
+         "#SFIRSIT_DOC_RIND\r\n"
+         "#DOC_URM\r\nT_I := T_I + 1\r\n"
+         "PAC_WRITEFLD(\"DOC_SFR\", T_I > LEN(T_LINII) .OR. LEFT(T_LINII[T_I], 1) <> \"L\")\r\n"
+         "PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_LINII) .OR. EMPTY(T_LINII[T_I]))\r\n"
+         "#SFIRSIT_DOC_URM\r\n";
+}
+
+bool of_journal(dbf::Table& t, const char* j) { return field(t, "NRJUR") == j; }
+
+class TranxTest : public DocPackageTest {
+ protected:
+  static std::string var_x1() { return nl::var_text("X_1"); }
+  // The receipt numbers of a journal and their lots.
+  std::vector<std::string> receipts(const char* journal) {
+    return rows("TRAN", {"NRTRAN", "TIPDCM", "DATAINT", "NRDOC", "FURNIZOR", "VAL", "STARE"},
+                [journal](dbf::Table& t) { return of_journal(t, journal); });
+  }
+  std::vector<std::string> lots(const std::vector<std::string>& numbers) {
+    return rows("LOTM", {"NRTRAN", "CODMAT", "GEST", "STOCI", "PACH", "PLIV", "PVIN", "PCONT"},
+                [numbers](dbf::Table& t) {
+                  return std::find(numbers.begin(), numbers.end(), field(t, "NRTRAN")) != numbers.end();
+                });
+  }
+};
+
+TEST_F(TranxTest, AJournalsReceiptsTravelToAnotherDatabaseAndBack) {
+  add_command("ETRANT", kExport);
+  EXPECT_TRUE(TRAN_EXPORT("ETRANT", "MRF")) << ::testing::PrintToString(batch_lines());
+  const std::string first = slurp(files_ + "DOC1.TXT");
+  EXPECT_EQ(first,
+            "H;MRF;260001;20260303;NIRC;A;FFB 10231;20260303;F;1002;477.30;47.30\r\n"
+            "L;D1  ;ALIM001;100.000;2.5000;3.2000;3.5500\r\n"
+            "L;D1  ;ALIM002;50.000;3.6000;4.5000;5.0000\r\n"
+            "H;MRF;260002;20260305;NIRC;A;FFB 10275;20260305;F;1002;878.46;152.46\r\n"
+            "L;M1  ;BAUT003;120.000;4.8000;6.2000;7.5000\r\n"
+            "L;M1  ;BIRO002;200.000;0.7500;1.2000;1.4500\r\n"
+            "H;MRF;260003;20260308;NIRC;A;FAC 555;20260308;F;1001;221.43;38.43\r\n"
+            "L;D1  ;CURAT01;30.000;6.1000;8.2000;9.9200\r\n");
+
+  // The second database: the demo without its MRF receipts and their lots.
+  restart();
+  std::vector<std::string> numbers;
+  for (const std::string& r : receipts("MRF")) numbers.push_back(r.substr(0, r.find('|')));
+  remove_rows("LOTM", [&](dbf::Table& t) {
+    return std::find(numbers.begin(), numbers.end(), field(t, "NRTRAN")) != numbers.end();
+  });
+  remove_rows("TRAN", [](dbf::Table& t) { return of_journal(t, "MRF"); });
+  add_command("ITRANT", import_script("D"));
+  EXPECT_TRUE(TRAN_IMPORT("ITRANT")) << ::testing::PrintToString(batch_lines());
+  EXPECT_EQ(receipts("MRF").size(), numbers.size());
+  nl::set_public("T_FTXT", Value(files_ + "DOC2.TXT"));
+  add_command("ETRANT", kExport);
+  EXPECT_TRUE(TRAN_EXPORT("ETRANT", "MRF"));
+  EXPECT_EQ(slurp(files_ + "DOC2.TXT"), first);
+  // Imported, not validated; the recording price is the purchase price.
+  EXPECT_EQ(receipts("MRF")[0], "260001|NIRC|03/03/2026|FFB 10231|1002|477.30|");
+  EXPECT_EQ(lots({"260001"})[0], "260001|ALIM001|D1|100.000|2.5000|3.2000|3.5500|2.5000");
+}
+
+// A package of documents given as pairs {field, value}: the headers, and
+// the lines of each.
+struct Doc {
+  std::vector<std::pair<std::string, std::string>> header;
+  std::vector<std::vector<std::pair<std::string, std::string>>> lines;
+};
+
+std::string q(const std::string& s) { return "\"" + s + "\""; }
+
+std::string package(const std::vector<Doc>& docs, const std::string& mode) {
+  std::string decl = "T_H := {}\r\nT_L := {}\r\nT_I := 1\r\nT_J := 1\r\n";
+  for (const Doc& d : docs) {
+    decl += "AADD(T_H, {})\r\nAADD(T_L, {})\r\n";
+    for (const auto& [k, v] : d.header) decl += "AADD(ATAIL(T_H), {" + q(k) + ", " + v + "})\r\n";
+    for (const auto& l : d.lines) {
+      std::string pairs;
+      for (const auto& [k, v] : l) pairs += (pairs.empty() ? "{" : ", {") + q(k) + ", " + v + "}";
+      decl += "AADD(ATAIL(T_L), {" + pairs + "})\r\n";
+    }
+  }
+  return "#PAC_DECL\r\n" + decl + "#SFIRSIT_PAC_DECL\r\n"
+         "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", " + q(mode) + "); PAC_WRITEFLD(\"PAC_SFR\", LEN(T_H) == 0)\r\n"
+         "#SFIRSIT_PAC_INCEPUT\r\n"
+         "#DOC_INCEPUT\r\nAEVAL(T_H[T_I], {|p| PAC_WRITEFLD(p[1], p[2])}); T_J := 1\r\n#SFIRSIT_DOC_INCEPUT\r\n"
+         "#DOC_RIND\r\nAEVAL(T_L[T_I][T_J], {|p| PAC_WRITEFLD(p[1], p[2])})\r\n#SFIRSIT_DOC_RIND\r\n"
+         "#DOC_URM\r\nT_J := T_J + 1\r\n#IF T_J > LEN(T_L[T_I])\r\n"
+         "PAC_WRITEFLD(\"DOC_SFR\", .T.); T_I := T_I + 1; PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_H))\r\n#ENDIF\r\n"
+         "#SFIRSIT_DOC_URM\r\n"
+         "#PAC_SFIRSIT2\r\nX_1 := PAC_READFLD(\"PAC_STARE\")\r\n#SFIRSIT_PAC_SFIRSIT2\r\n";
+}
+
+Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
+  return {{{"JRN_COD", q("MRF")}, {"JRN_NR", q(number)}, {"JRNDATA", "STOD(\"20260320\")"}, {"DOC_TIP", q("NIRC")},
+           {"DOC_MODEL", q("A")}, {"DOC_NR", q("F1")}, {"DOC_DATA", "STOD(\"20260320\")"}, {"PART_TIP", q("F")},
+           {"PART_COD", q("1002")}, {"DOC_VAL", "100"}},
+          {{{"GEST", q("M1")}, {"CODMAT", q(article)}, {"CANT", "10"}, {"PUACH", "50"}, {"PULIV", "0"}, {"PUVIN", "0"}}}};
+}
+
+Doc with(Doc d, const std::map<std::string, std::string>& header, const std::map<std::string, std::string>& line = {}) {
+  for (auto& [k, v] : d.header)
+    if (header.count(k)) v = header.at(k);
+  for (auto& [k, v] : d.lines[0])
+    if (line.count(k)) v = line.at(k);
+  return d;
+}
+
+// Missing prices follow from those given and the article's VAT rate (21%).
+TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {
+  struct Case {
+    const char* name;
+    const char *purchase, *delivery, *sale;
+    const char* lot;
+  };
+  const Case cases[] = {
+      {"purchase only", "50", "0", "0", "50.0000|50.0000|60.5000|50.0000"},
+      {"delivery only", "0", "40", "0", "40.0000|40.0000|48.4000|40.0000"},
+      {"sale only", "0", "0", "121", "100.0000|100.0000|121.0000|100.0000"},
+      {"all three kept", "30", "35", "50", "30.0000|35.0000|50.0000|30.0000"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "26010" + std::to_string(n);
+    add_command("ITRP" + std::to_string(n++),
+                package({with(receipt(number), {}, {{"PUACH", c.purchase}, {"PULIV", c.delivery}, {"PUVIN", c.sale}})}, "P"));
+    EXPECT_TRUE(TRAN_IMPORT("ITRP" + std::to_string(n - 1))) << ::testing::PrintToString(batch_lines());
+    const auto l = lots({number});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0], number + "|BAUT003|M1|10.000|" + c.lot);
+  }
+}
+
+// Each refusal stops the import with its message; with a transaction per
+// document the documents before stay, the refused one goes entirely.
+TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> header, line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unknown journal", {{"JRN_COD", q("MRX")}}, {}, "Tip jurnal inexistent: MRX   !"},
+      {"a family of journals", {{"JRN_COD", q("MR")}}, {}, "MR    nu este de ultimul nivel !"},
+      {"unknown type", {{"DOC_TIP", q("ZZZ")}}, {}, "Tip document INEXISTENT: MRF  ZZZ  A"},
+      {"existing number", {{"JRN_NR", q("260001")}}, {}, "Receptie existenta: 260001 !"},
+      {"unknown supplier", {{"PART_COD", q("9999")}}, {}, "Furnizor INEXISTENT: F-9999"},
+      {"unknown article", {}, {{"CODMAT", q("NUEXIST")}}, "Articolul NUEXIST nu exista in nomenclator !"},
+      {"outside the working month", {{"JRNDATA", "STOD(\"20260220\")"}}, {},
+       "Data nu este in luna curenta, F6 - modificare luna curenta"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = "ITRR" + std::to_string(n++);
+    const std::string good = "2602" + std::to_string(10 + n), bad = "2603" + std::to_string(10 + n);
+    add_command(code, package({receipt(good), with(receipt(bad), c.header, c.line)}, "D"));
+    const size_t said = batch_lines().size();
+    EXPECT_FALSE(TRAN_IMPORT(code));
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + c.message});
+    EXPECT_EQ(lots({good}).size(), 1u) << "the document before stays";
+    EXPECT_TRUE(lots({bad}).empty());
+    EXPECT_EQ(rows("TRAN", {"NRTRAN"}, [&](dbf::Table& t) { return field(t, "NRTRAN") == bad; }).size(), 0u);
+    EXPECT_EQ(var_x1(), "R");
+  }
+}
+
+// The header's fields must stay the same over a document's lines.
+TEST_F(TranxTest, AHeaderThatChangesBetweenLinesIsRefused) {
+  Doc d = receipt("260020");
+  d.lines.push_back(d.lines[0]);
+  d.header.push_back({"DOC_NRCMD", q("C1")});
+  std::string script = package({d}, "P");
+  // The second line's DOC_RIND changes the order number.
+  const std::string rind = "#DOC_RIND\r\n";
+  script.insert(script.find(rind) + rind.size(), "#IF T_J == 2\r\nPAC_WRITEFLD(\"DOC_NRCMD\", \"C2\")\r\n#ENDIF\r\n");
+  add_command("ITRH", script);
+  EXPECT_FALSE(TRAN_IMPORT("ITRH"));
+  EXPECT_EQ(batch_lines().back(), "*** Antet diferit in cadrul documentului MRF 260020/2026.03.20 F1/2026.03.20  !");
+  EXPECT_TRUE(receipts("MRF").size() == 3u) << "the package's transaction undid the document";
+}
+
+}  // namespace
+}  // namespace vd::doctest
