@@ -14,6 +14,9 @@ void register_fac_valid_functions(xb::Registry& r);
 // The issue lookups.
 void register_fac_lookup_functions(xb::Registry& r);
 
+// Issue documents in import and export packages.
+void register_facx_functions(xb::Registry& r);
+
 void register_issues_functions(xb::Registry& r) {
   register_fac_functions(r);
   register_fac_form_functions(r);
@@ -24,6 +27,8 @@ void register_issues_functions(xb::Registry& r) {
   register_fac_valid_functions(r);
 
   register_fac_lookup_functions(r);
+
+  register_facx_functions(r);
 }
 
 }  // namespace vd

@@ -82,10 +82,11 @@ std::string journal_of_package(const std::string& limit) {
   return journal;
 }
 
+// A number the package gives needs none from the journal.
 void take_number() {
+  if (!field_text("JRN_NR").empty()) set("TRAN_NRTRAN", Value(pad(field_text("JRN_NR"), 6)));
   if (rtrim(var_text("TRAN_NRTRAN")).empty())
     refuse("Numar receptie vid (ultimul numar nu s-a putut incrementa) !");
-  if (!field_text("JRN_NR").empty()) set("TRAN_NRTRAN", Value(pad(field_text("JRN_NR"), 6)));
   if (tran_number_taken(var_text("TRAN_NRTRAN"))) refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
 }
 
