@@ -263,7 +263,7 @@ void store_line() {
   const std::string key = pad(location, 4) + pad(code, 15) + (quantity > 0 ? "A" : "B");
   if (!walk().same_key(key)) {
     std::vector<WalkLot> lots = scan_lots(location, code);
-    if (lots.empty()) refuse(code + "-" + a.name + " s-a vindut, si nu exista in loturi");
+    if (lots.empty()) refuse(code + "-" + rtrim(a.name) + " s-a vindut, si nu exista in loturi");
     walk().scan(key, std::move(lots), quantity > 0);
   }
   const std::string description = field_text("DESCR");

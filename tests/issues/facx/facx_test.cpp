@@ -98,5 +98,59 @@ TEST_F(FacxTest, TheInvoicesTravelToAnotherDatabaseAndBack) {
   EXPECT_EQ(invoices()[0], "MVF|FACT|000001|ALF000000000001|10/03/2026|1001|146.06|");
 }
 
+Doc invoice(const std::string& number, double quantity = 2, const std::string& article = "ALIM001") {
+  return {{{"JRN_COD", q("MVF")}, {"DOC_TIP", q("FACT")}, {"DOC_MODEL", q("A")}, {"DOC_NR", q(number)},
+           {"DOC_NRRS", q("")}, {"DOC_DATA", "STOD(\"20260320\")"}, {"PART_TIP", q("F")}, {"PART_COD", q("1001")},
+           {"DOC_VAL", "10"}},
+          {{{"GEST", q("D1")}, {"CODMAT", q(article)}, {"CANT", std::to_string(quantity)}, {"PULIV", "3"},
+            {"PUVIN", "0"}}}};
+}
+
+// Each refusal stops the import with its message; with a transaction per
+// document the document before stays, the refused one goes entirely.
+TEST_F(FacxTest, ARefusedDocumentStopsTheImport) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> header, line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unknown journal", {{"JRN_COD", q("MVX")}}, {}, "Tip jurnal inexistent: MVX   !"},
+      {"unknown type", {{"DOC_TIP", q("ZZZ")}}, {}, "Tip document INEXISTENT: MVF  ZZZ  A"},
+      {"existing number", {{"DOC_NR", q("000001")}}, {}, "Document EXISTENT: FACT  000001"},
+      {"existing special-regime number", {{"DOC_NRRS", q("ALF000000000001")}}, {},
+       "Numar regim special existent: ALF 000000000001"},
+      {"unknown client", {{"PART_COD", q("9999")}}, {}, "Client INEXISTENT: F-9999"},
+      {"unknown article", {}, {{"CODMAT", q("NUEXIST")}}, "Articolul NUEXIST nu exista in nomenclator !"},
+      {"an article without lots", {}, {{"CODMAT", q("SERV001")}, {"GEST", q("D1")}},
+       "SERV001-Transport marfa s-a vindut, si nu exista in loturi"},
+      {"outside the working month", {{"DOC_DATA", "STOD(\"20260220\")"}}, {},
+       "Data nu este in luna curenta, F6 - modificare luna curenta"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = "IFR" + std::to_string(n++);
+    const std::string good = "6000" + std::to_string(10 + n), bad = "6100" + std::to_string(10 + n);
+    add_command(code, package({invoice(good), with(invoice(bad), c.header, c.line)}, "D"));
+    const size_t said = batch_lines().size();
+    EXPECT_FALSE(FAC_IMPORT(code));
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + c.message});
+    EXPECT_EQ(lines(good).size(), 1u) << "the document before stays";
+    EXPECT_TRUE(lines(bad).empty());
+    EXPECT_EQ(rows("FAC", {"NRFAC"}, [&](dbf::Table& t) { return field(t, "NRFAC") == bad; }).size(), 0u);
+  }
+}
+
+// A line larger than its only lot's stock stays one line on that lot; two
+// lines of one article draw on the lots in turn.
+TEST_F(FacxTest, ImportLinesDrawOnTheLots) {
+  Doc d = invoice("600001", 500, "ALIM002");
+  add_command("IFW1", package({d}, "P"));
+  EXPECT_TRUE(FAC_IMPORT("IFW1")) << ::testing::PrintToString(batch_lines());
+  EXPECT_EQ(lines("600001"), (std::vector<std::string>{"600001|260001|D1|ALIM002|500.000|3.00000|3.3300"}));
+  EXPECT_TRUE(batch_lines().empty());
+}
+
 }  // namespace
 }  // namespace vd::doctest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +46,47 @@ inline std::string slurp(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A package of documents given as pairs {field, value}: the headers, and
+// the lines of each.
+struct Doc {
+  std::vector<std::pair<std::string, std::string>> header;
+  std::vector<std::vector<std::pair<std::string, std::string>>> lines;
+};
+
+inline std::string q(const std::string& s) { return "\"" + s + "\""; }
+
+inline std::string package(const std::vector<Doc>& docs, const std::string& mode) {
+  std::string decl = "T_H := {}\r\nT_L := {}\r\nT_I := 1\r\nT_J := 1\r\n";
+  for (const Doc& d : docs) {
+    decl += "AADD(T_H, {})\r\nAADD(T_L, {})\r\n";
+    for (const auto& [k, v] : d.header) decl += "AADD(ATAIL(T_H), {" + q(k) + ", " + v + "})\r\n";
+    for (const auto& l : d.lines) {
+      std::string pairs;
+      for (const auto& [k, v] : l) pairs += (pairs.empty() ? "{" : ", {") + q(k) + ", " + v + "}";
+      decl += "AADD(ATAIL(T_L), {" + pairs + "})\r\n";
+    }
+  }
+  return "#PAC_DECL\r\n" + decl + "#SFIRSIT_PAC_DECL\r\n"
+         "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", " + q(mode) + "); PAC_WRITEFLD(\"PAC_SFR\", LEN(T_H) == 0)\r\n"
+         "#SFIRSIT_PAC_INCEPUT\r\n"
+         "#DOC_INCEPUT\r\nAEVAL(T_H[T_I], {|p| PAC_WRITEFLD(p[1], p[2])}); T_J := 1\r\n#SFIRSIT_DOC_INCEPUT\r\n"
+         "#DOC_RIND\r\nAEVAL(T_L[T_I][T_J], {|p| PAC_WRITEFLD(p[1], p[2])})\r\n#SFIRSIT_DOC_RIND\r\n"
+         "#DOC_URM\r\nT_J := T_J + 1\r\n#IF T_J > LEN(T_L[T_I])\r\n"
+         "PAC_WRITEFLD(\"DOC_SFR\", .T.); T_I := T_I + 1; PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_H))\r\n#ENDIF\r\n"
+         "#SFIRSIT_DOC_URM\r\n"
+         "#PAC_SFIRSIT2\r\nX_1 := PAC_READFLD(\"PAC_STARE\")\r\n#SFIRSIT_PAC_SFIRSIT2\r\n";
+}
+
+// The document with some header fields (and first line's fields) changed.
+inline Doc with(Doc d, const std::map<std::string, std::string>& header,
+                const std::map<std::string, std::string>& line = {}) {
+  for (auto& [k, v] : d.header)
+    if (header.count(k)) v = header.at(k);
+  for (auto& [k, v] : d.lines[0])
+    if (line.count(k)) v = line.at(k);
+  return d;
 }
 
 class DocPackageTest : public reftest::ConsoleDbTest {

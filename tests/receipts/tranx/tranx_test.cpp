@@ -106,37 +106,6 @@ TEST_F(TranxTest, AJournalsReceiptsTravelToAnotherDatabaseAndBack) {
   EXPECT_EQ(lots({"260001"})[0], "260001|ALIM001|D1|100.000|2.5000|3.2000|3.5500|2.5000");
 }
 
-// A package of documents given as pairs {field, value}: the headers, and
-// the lines of each.
-struct Doc {
-  std::vector<std::pair<std::string, std::string>> header;
-  std::vector<std::vector<std::pair<std::string, std::string>>> lines;
-};
-
-std::string q(const std::string& s) { return "\"" + s + "\""; }
-
-std::string package(const std::vector<Doc>& docs, const std::string& mode) {
-  std::string decl = "T_H := {}\r\nT_L := {}\r\nT_I := 1\r\nT_J := 1\r\n";
-  for (const Doc& d : docs) {
-    decl += "AADD(T_H, {})\r\nAADD(T_L, {})\r\n";
-    for (const auto& [k, v] : d.header) decl += "AADD(ATAIL(T_H), {" + q(k) + ", " + v + "})\r\n";
-    for (const auto& l : d.lines) {
-      std::string pairs;
-      for (const auto& [k, v] : l) pairs += (pairs.empty() ? "{" : ", {") + q(k) + ", " + v + "}";
-      decl += "AADD(ATAIL(T_L), {" + pairs + "})\r\n";
-    }
-  }
-  return "#PAC_DECL\r\n" + decl + "#SFIRSIT_PAC_DECL\r\n"
-         "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", " + q(mode) + "); PAC_WRITEFLD(\"PAC_SFR\", LEN(T_H) == 0)\r\n"
-         "#SFIRSIT_PAC_INCEPUT\r\n"
-         "#DOC_INCEPUT\r\nAEVAL(T_H[T_I], {|p| PAC_WRITEFLD(p[1], p[2])}); T_J := 1\r\n#SFIRSIT_DOC_INCEPUT\r\n"
-         "#DOC_RIND\r\nAEVAL(T_L[T_I][T_J], {|p| PAC_WRITEFLD(p[1], p[2])})\r\n#SFIRSIT_DOC_RIND\r\n"
-         "#DOC_URM\r\nT_J := T_J + 1\r\n#IF T_J > LEN(T_L[T_I])\r\n"
-         "PAC_WRITEFLD(\"DOC_SFR\", .T.); T_I := T_I + 1; PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_H))\r\n#ENDIF\r\n"
-         "#SFIRSIT_DOC_URM\r\n"
-         "#PAC_SFIRSIT2\r\nX_1 := PAC_READFLD(\"PAC_STARE\")\r\n#SFIRSIT_PAC_SFIRSIT2\r\n";
-}
-
 Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
   return {{{"JRN_COD", q("MRF")}, {"JRN_NR", q(number)}, {"JRNDATA", "STOD(\"20260320\")"}, {"DOC_TIP", q("NIRC")},
            {"DOC_MODEL", q("A")}, {"DOC_NR", q("F1")}, {"DOC_DATA", "STOD(\"20260320\")"}, {"PART_TIP", q("F")},
@@ -144,13 +113,6 @@ Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
           {{{"GEST", q("M1")}, {"CODMAT", q(article)}, {"CANT", "10"}, {"PUACH", "50"}, {"PULIV", "0"}, {"PUVIN", "0"}}}};
 }
 
-Doc with(Doc d, const std::map<std::string, std::string>& header, const std::map<std::string, std::string>& line = {}) {
-  for (auto& [k, v] : d.header)
-    if (header.count(k)) v = header.at(k);
-  for (auto& [k, v] : d.lines[0])
-    if (line.count(k)) v = line.at(k);
-  return d;
-}
 
 // Missing prices follow from those given and the article's VAT rate (21%).
 TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {
