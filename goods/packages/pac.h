@@ -164,4 +164,10 @@ bool B_EXPORT(const std::string& code, const std::string& journal = "");
 bool NOMM_EXPORT(const std::string& code);
 bool NOMM_IMPORT(const std::string& code);
 
+// The exports of the card work tables (supplier cards, customer cards,
+// stock cards): what the last extraction left there.
+bool FURF_EXPORT(const std::string& code);
+bool FACF_EXPORT(const std::string& code);
+bool LOTF_EXPORT(const std::string& code);
+
 }  // namespace vd::pac

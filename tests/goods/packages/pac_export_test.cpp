@@ -1,6 +1,9 @@
 // Export runs: the order of the sections, the end of package and of
 // document, the rows skipped, the journal filter, the stops and the event
 // log.
+#include <filesystem>
+
+#include "framework/data/catalog.h"
 #include "tests/goods/packages/pac_fixture.h"
 
 namespace vd::pactest {
@@ -156,6 +159,28 @@ TEST_F(PacExportTest, ACommandThatCannotBeLoadedExportsNothing) {
   EXPECT_FALSE(pac::NOMM_EXPORT("ENOMMX"));
   EXPECT_EQ(messages(), std::vector<std::string>{"*** ENOMMX - comanda generala inexistenta sau inchisa !"});
   EXPECT_EQ(log_rows().back(), (std::vector<std::string>{"O", "<", "Export: ENOMMX"}));
+}
+
+}  // namespace
+}  // namespace vd::pactest
+
+namespace vd::pactest {
+namespace {
+
+// The stock-card work table's export: nothing without the table, its rows
+// from the first once it is installed.
+TEST_F(PacExportTest, TheStockCardsExportTheirWorkTable) {
+  add_command("ELOTF1", script({{"PAC_INCEPUT", kTop}, {"DOC_RIND", kRow}, {"DOC_URM", kNext}}));
+  EXPECT_FALSE(pac::LOTF_EXPORT("ELOTF1"));
+  EXPECT_EQ(trace(), "") << "no table, no export";
+  static const schema::TableLayout lotf{"lotf", "LOTF", "Fise de magazie", {{"COD", 'C', 15, 0}}, {}, ""};
+  std::filesystem::create_directories(dir_ + "USER");
+  ASSERT_TRUE(schema::create_table(lotf, dir_ + "USER/").ok());
+  ASSERT_TRUE(reftest::append(dir_ + "USER/", lotf, {{{"COD", Value("F1")}}, {{"COD", Value("F2")}}}).ok());
+  H_NEWALIAS("lotf", "USER", "LOTF", std::string("Fise de magazie"), std::vector<std::string>{}, std::string(""));
+  reftest::rt().assign("X_1", Value(""));
+  EXPECT_TRUE(pac::LOTF_EXPORT("ELOTF1")) << ::testing::PrintToString(messages());
+  EXPECT_EQ(trace(), "PAC_INCEPUT DOC_RIND F1 DOC_URM DOC_RIND F2 DOC_URM ");
 }
 
 }  // namespace
