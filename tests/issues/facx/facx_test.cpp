@@ -152,5 +152,17 @@ TEST_F(FacxTest, ImportLinesDrawOnTheLots) {
   EXPECT_TRUE(batch_lines().empty());
 }
 
+// The uncollected sums for formulas report a table that cannot be opened
+// as an error of the calling script, not as a client who owes nothing.
+TEST_F(FacxTest, UncollectedSumsReportATableThatCannotBeOpened) {
+  H_CLOSEALIAS({"fac"});
+  std::filesystem::rename(dir_ + "FAC.DBF", dir_ + "FAC.OLD");
+  rt().make_public("X_ERR");
+  rt().eval("ERRORBLOCK({|oErr| X_ERR := oErr:operation + ' ' + oErr:filename, .F.})");
+  const Value r = rt().eval("XF_SUMNEINC('F-1001')");
+  EXPECT_TRUE(r.is_logical() && !r.logical());
+  EXPECT_EQ(nl::var_text("X_ERR"), "XF_SUMNEINC fac");
+}
+
 }  // namespace
 }  // namespace vd::doctest
