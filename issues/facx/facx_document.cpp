@@ -8,6 +8,7 @@
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
+#include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"
 #include "issues/facr/facr.h"
 #include "issues/facx/facx.h"
@@ -221,6 +222,28 @@ void write_line(const WalkLot& lot, double quantity, const lotm::Article& a, con
   (void)dbf::WorkAreas::of(rt()).commit_all();
 }
 
+// The type's initialisation section, then the VAT operations it allows.
+void initialise() {
+  xb::Runtime& r = rt();
+  if (r.registry().find("FAC_INITIALIZARE")) {
+    std::vector<Value> none;
+    (void)r.call(std::string_view("FAC_INITIALIZARE"), none);
+  }
+  const Value* list = r.var("XF_LOPTVA");
+  bool on_collection = false;
+  if (list && list->deref().is_array())
+    for (const Value& c : list->deref().arr())
+      if (c.deref().is_string() &&
+          (c.deref().str().find("Iz") != std::string::npos || c.deref().str().find("Ix") != std::string::npos))
+        on_collection = true;
+  if (var_text("FAC_NRJUR") == kInvoices && var_text("FAC_FL").find('J') != std::string::npos && on_collection) {
+    std::string code = var_text("FAC_OPTVA");
+    if (FAC_LOPTVA(true, &code)) set("FAC_OPTVA", Value(pad(code, 5)));
+  } else {
+    set("FAC_OPTVA", Value(taxes::READ_1OPTVA("E")));
+  }
+}
+
 }  // namespace
 
 void begin_import() { walk().clear(); header_check().configure(); }
@@ -240,6 +263,7 @@ bool store_header() {
   set("FAC_MODEL", Value(model));
   fac_numbering_by_current_command(true);
   if (!FAC_INIT()) refuse("Tip document INEXISTENT: " + journal + type + model);
+  initialise();
   take_numbers();
   take_client();
   check_new();
