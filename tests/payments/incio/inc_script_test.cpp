@@ -155,5 +155,28 @@ TEST_F(IncSpreadTest, TheListChangesTheAllocations) {
   EXPECT_DOUBLE_EQ(var_number("V2"), 125);
 }
 
+// On a narrow screen the list has its short layout; an allocation above
+// what the row may take is refused and the row keeps what it had.
+TEST_F(IncSpreadTest, TheNarrowListRefusesTooMuch) {
+  H_SETBAT(false);
+  auto backend = std::make_unique<con::VirtualBackend>(25, 40);
+  vb_ = backend.get();
+  con::ConsoleOptions o;
+  o.min_cols = 40;
+  con::set_console(std::make_unique<con::Console>(std::move(backend), o));
+  ASSERT_EQ(con::console().screen().cols(), 40);
+  for (const char* v : {"V1", "V2", "V3"}) nl::set_public(v, Value());
+  const Value r = run("H_INCMREPS('2003', 10, STOD('20260320'), @V1, @V2, @V3)", {"Enter", "\"11\" Enter", "Esc", "Esc"});
+  ASSERT_TRUE(r.is_logical() && r.logical()) << var_text("V3");
+  EXPECT_TRUE(saw("Suma incorecta!")) << seen_;
+  EXPECT_TRUE(saw("Suma:   10.00 Ramas:    0.00")) << seen_;
+  EXPECT_TRUE(saw("Neincasat")) << seen_;
+  EXPECT_FALSE(saw("  Cod  ")) << "no client column";
+  const Value* rows = rt().var("V1");
+  ASSERT_TRUE(rows && rows->deref().is_array() && rows->deref().arr().size() == 1u);
+  EXPECT_DOUBLE_EQ(rows->deref().arr()[0].arr()[9].n(), 10);
+  EXPECT_DOUBLE_EQ(var_number("V2"), 0);
+}
+
 }  // namespace
 }  // namespace vd::inctest
