@@ -166,7 +166,6 @@ bool NOMM_IMPORT(const std::string& code) {
   Value save = Value::array();
   ImportKind kind;
   kind.kind = "NOMM";
-  kind.data_fields = {"COD", "DENUM", "GRUPA", "UM", "PUVIN", "TVAPOZ", "ACZPOZ", "VAMAPOZ", "VAMA"};
   kind.open = [&save] { return open_tables(save); };
   kind.lock = [] { return areas().select(areas().area_of("nomm")).ok() && H_FILLOCK(); };
   kind.store = store_article;

@@ -72,6 +72,12 @@ xb::Value new_record(const std::vector<std::string>& names);
 std::vector<std::string> export_fields();
 // The import record: the control fields, the kind's data fields, REZOLVAT.
 std::vector<std::string> import_fields(const std::vector<std::string>& data_fields);
+// The data fields of a kind's import record ("NOMM", "TRAN", "FAC_",
+// "INC_"); empty for any other kind.
+std::vector<std::string> kind_data_fields(const std::string& kind);
+// The package record of a kind's import, or the export record for any
+// other kind (the constructor scripts call by name).
+xb::Value NEW_PAC_REC(const std::string& kind);
 
 // A name outside the record: writing does nothing, reading gives NIL.
 void PAC_WRITEFLD(const std::string& name, const xb::Value& value);
@@ -132,7 +138,7 @@ bool PAC_EXPORT(const std::string& code, const std::string& journal = "");
 // What an importer adds to the frame.  Refusals go through refuse().
 struct ImportKind {
   std::string kind;                       // its entry in kImportSections
-  std::vector<std::string> data_fields;   // of PAC_REC, between the control fields and REZOLVAT
+  std::vector<std::string> data_fields;   // of PAC_REC (default: those of the kind)
   std::function<bool()> open;             // opens the kind's tables; false refuses
   std::function<bool()> lock;             // locks what the import writes; false refuses
   std::function<std::string()> log_text;  // the log's text after "Import: " (default: the code)

@@ -54,6 +54,30 @@ std::vector<std::string> import_fields(const std::vector<std::string>& data_fiel
   return names;
 }
 
+std::vector<std::string> kind_data_fields(const std::string& kind) {
+  const std::string k = upper(kind);
+  if (k == "NOMM") return {"COD", "DENUM", "GRUPA", "UM", "PUVIN", "TVAPOZ", "ACZPOZ", "VAMAPOZ", "VAMA"};
+  if (k == "TRAN")
+    return {"DOC_SFR",  "JRN_COD",   "JRN_NR",   "JRNDATA",  "DOC_TIP",   "DOC_NR",  "DOC_MODEL",
+            "DOC_DATA", "DOC_DSCAD", "PART_TIP", "PART_COD", "DOC_NRCMD", "DOC_VAL", "DOC_VALTVA",
+            "GEST",     "CODMAT",    "CANT",     "PUACH",    "PULIV",     "PUVIN",   "CODPREL"};
+  if (k == "FAC_")
+    return {"DOC_SFR",   "JRN_COD",   "JRN_NR",    "JRN_DATA", "DOC_TIP",     "DOC_NR",  "DOC_NRRS",
+            "DOC_MODEL", "DOC_DATA",  "DOC_DSCAD", "PART_TIP", "PART_COD",    "DOC_NRCMD", "DOC_MONEDA",
+            "DOC_CURSSCH", "DOC_VAL", "DOC_VALTVA", "DOC_VALV", "GEST",       "CODMAT",  "DESCR",
+            "CANT",      "PULIV",     "PUVIN",     "PUVINV",   "CENT",        "CODPREL"};
+  if (k == "INC_")
+    return {"DOC_SFR",  "JRN_COD",  "JRN_NR",      "JRNDATA", "DOC_TIP",     "DOC_NR",      "DOC_MODEL",
+            "DOC_DATA", "TIPFACT",  "NRFAC",       "DOC_OBS1FAC", "DOC_OBS2FAC", "PART_TIP", "PART_COD",
+            "DOC_OBSPART", "DOC_VAL", "DOC_MONEDA", "DOC_VALV", "CODPREL"};
+  return {};
+}
+
+Value NEW_PAC_REC(const std::string& kind) {
+  if (!import_sections(kind)) return new_record(export_fields());
+  return new_record(import_fields(kind_data_fields(kind)));
+}
+
 void PAC_WRITEFLD(const std::string& name, const Value& value) {
   if (Value* v = cell(name)) *v = value;
 }

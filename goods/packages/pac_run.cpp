@@ -270,7 +270,8 @@ bool PAC_EXPORT(const std::string& code, const std::string& journal) {
 bool run_import(const std::string& code, const ImportKind& kind) {
   if (code.find_first_not_of(' ') == std::string::npos) return false;
   xb::Runtime::PrivateScope vars(rt());
-  rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields)));
+  rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields.empty() ? kind_data_fields(kind.kind)
+                                                                                  : kind.data_fields)));
   PAC_WRITEFLD("PAC_COD", Value(code));
   rt().assign("X_OPER", Value("O"));
   RunScope scope;

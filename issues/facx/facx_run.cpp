@@ -46,10 +46,6 @@ bool FAC_IMPORT(const std::string& code) {
   xb::Value save = xb::Value::array();
   pac::ImportKind kind;
   kind.kind = "FAC_";
-  kind.data_fields = {"DOC_SFR",  "JRN_COD",    "JRN_NR",   "JRN_DATA", "DOC_TIP",   "DOC_NR",     "DOC_NRRS",
-                      "DOC_MODEL", "DOC_DATA",  "DOC_DSCAD", "PART_TIP", "PART_COD", "DOC_NRCMD", "DOC_MONEDA",
-                      "DOC_CURSSCH", "DOC_VAL", "DOC_VALTVA", "DOC_VALV", "GEST",    "CODMAT",    "DESCR",
-                      "CANT",     "PULIV",      "PUVIN",    "PUVINV",   "CENT",      "CODPREL"};
   kind.open = [&save] {
     facx::begin_import();
     return facx::open_tables(save, true);

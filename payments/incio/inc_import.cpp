@@ -43,10 +43,6 @@ bool INC_JIMPORT(const std::string& code, const std::string& journal) {
   const std::string limit = rtrim(journal);
   pac::ImportKind kind;
   kind.kind = "INC_";
-  kind.data_fields = {"DOC_SFR",  "JRN_COD",   "JRN_NR",      "JRNDATA",     "DOC_TIP",  "DOC_NR",
-                      "DOC_MODEL", "DOC_DATA", "TIPFACT",     "NRFAC",       "DOC_OBS1FAC", "DOC_OBS2FAC",
-                      "PART_TIP",  "PART_COD", "DOC_OBSPART", "DOC_VAL",     "DOC_MONEDA", "DOC_VALV",
-                      "CODPREL"};
   kind.open = [&save] { return open_tables(save); };
   kind.lock = lock_tables;
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };

@@ -37,9 +37,6 @@ bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
   xb::Value save = xb::Value::array();
   pac::ImportKind kind;
   kind.kind = "TRAN";
-  kind.data_fields = {"DOC_SFR", "JRN_COD",   "JRN_NR",    "JRNDATA",  "DOC_TIP",  "DOC_NR",  "DOC_MODEL",
-                      "DOC_DATA", "DOC_DSCAD", "PART_TIP",  "PART_COD", "DOC_NRCMD", "DOC_VAL", "DOC_VALTVA",
-                      "GEST",     "CODMAT",    "CANT",      "PUACH",    "PULIV",    "PUVIN",   "CODPREL"};
   kind.open = [&save] { return tranx::open_tables(save, true); };
   kind.lock = lock_tables;
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };

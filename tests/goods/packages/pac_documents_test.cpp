@@ -111,5 +111,21 @@ TEST_F(PacDocumentsTest, AStoppedDocumentIsUndoneByItsTransaction) {
   }
 }
 
+// The record a script builds: the control fields, the kind's data fields in
+// their order and REZOLVAT; any other kind gets the export record.
+TEST_F(PacDocumentsTest, ScriptsBuildTheRecordOfAKind) {
+  auto names = [](const Value& rec) {
+    std::string out;
+    for (const Value& p : rec.arr()) out += (out.empty() ? "" : " ") + p.arr()[0].str();
+    return out;
+  };
+  const Value cash = reftest::rt().eval("NEW_PAC_REC('INC_')");
+  EXPECT_EQ(names(cash),
+            "PAC_COD PAC_OBS PAC_VALIDARE PAC_JURNALIZARE PAC_STARE PAC_ERRMSG PAC_SFR DOC_SFR JRN_COD JRN_NR JRNDATA "
+            "DOC_TIP DOC_NR DOC_MODEL DOC_DATA TIPFACT NRFAC DOC_OBS1FAC DOC_OBS2FAC PART_TIP PART_COD DOC_OBSPART "
+            "DOC_VAL DOC_MONEDA DOC_VALV CODPREL REZOLVAT");
+  EXPECT_EQ(names(reftest::rt().eval("NEW_PAC_REC('EFURF')")), "PAC_OBS PAC_SFR PAC_STARE DOC_SFR DOC_EXPORT PAC_ERRMSG");
+}
+
 }  // namespace
 }  // namespace vd::pactest
