@@ -1,6 +1,10 @@
 // Imports of articles: the frame's order, the fields of a new article,
 // the refusals and stops with what they undo under each journaling mode,
 // and the event log.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/goods/packages/pac_fixture.h"
@@ -208,6 +212,30 @@ TEST_F(PacImportTest, ClosingSectionsAfterAFailedOpenFindTheDeclarations) {
   kind.store = [] { return true; };
   EXPECT_FALSE(pac::run_import("INOMMO", kind));
   EXPECT_EQ(trace(), "S1:da S2:daR");
+}
+
+// Another station holds the catalogue locked: once the retries run out the
+// import stops before its first record; the closing sections run.
+TEST_F(PacImportTest, TablesLockedByAnotherStationStopTheImport) {
+  add_command("INOMML", import_script({{"A1"}}, "P"));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t station = ::fork();
+  if (station == 0) {
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::Table::open(dir_ + "NOMM", {false, false}, &t).ok() && t->lock_table().ok())
+      (void)!::write(ready[1], "L", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(pac::NOMM_IMPORT("INOMML"));
+  ::kill(station, SIGKILL);
+  ::waitpid(station, nullptr, 0);
+  EXPECT_EQ(codes(), std::vector<std::string>{"VECHI"});
+  EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
+  EXPECT_FALSE(journal_left());
 }
 
 TEST_F(PacImportTest, ACommandThatCannotBeLoadedImportsNothing) {
