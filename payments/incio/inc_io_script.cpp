@@ -15,10 +15,21 @@ Value fn_export(Args& a) { return Value(INC_EXPORT(text_arg(a, 1), text_arg(a, 2
 Value fn_import(Args& a) { return Value(INC_IMPORT(text_arg(a, 1))); }
 Value fn_jimport(Args& a) { return Value(INC_JIMPORT(text_arg(a, 1), text_arg(a, 2))); }
 
-// INC_SUMAMULTIFACTURA(@cNumber, @nSum, @cExpl, @cErr) -> lOk
+// INC_SUMAMULTIFACTURA(@cNumber, @nSum, @cExpl, @cErr) -> lOk.  Called
+// outside the cash table it is an error of the calling script (its error
+// handler decides), never the end of the program.
 Value fn_sumamulti(Args& a) {
   SplitTotal t;
   const bool ok = INC_SUMAMULTIFACTURA(t);
+  if (!ok && t.number.empty()) {
+    a.set_ref(4, Value(t.err));
+    xb::Error e;
+    e.gencode = xb::EG_ARG;
+    e.description = t.err;
+    e.operation = "INC_SUMAMULTIFACTURA";
+    e.can_default = true;
+    return xb::Runtime::current().raise(std::move(e));
+  }
   if (!t.number.empty() || ok) {
     a.set_ref(1, Value(t.number));
     a.set_ref(2, Value::num(t.sum, 2));

@@ -40,9 +40,14 @@ TEST_F(IncIoTest, TheSplitDocumentAddsItsPartsOfTheSameDay) {
     EXPECT_DOUBLE_EQ(var_number("V2"), c.sum);
     EXPECT_EQ(var_text("V4"), c.err);
   }
-  // Outside the cash table: the script gets the error, the program goes on.
+  // Outside the cash table: an error of the calling script, which its
+  // handler sees; the program goes on.
   ASSERT_TRUE(areas().select(areas().area_of("fac")).ok());
-  EXPECT_FALSE(rt().eval("INC_SUMAMULTIFACTURA(@V1, @V2, @V3, @V4)").logical());
+  rt().make_public("X_ERR");
+  rt().eval("ERRORBLOCK({|oErr| X_ERR := oErr:description, .F.})");
+  const Value r = rt().eval("INC_SUMAMULTIFACTURA(@V1, @V2, @V3, @V4)");
+  EXPECT_TRUE(r.is_logical() && !r.logical());
+  EXPECT_EQ(var_text("X_ERR"), "xI_SumaMultiIP - fisierul activ nu este Incasari/Plati");
   EXPECT_EQ(var_text("V4"), "xI_SumaMultiIP - fisierul activ nu este Incasari/Plati");
 }
 
