@@ -63,6 +63,9 @@ class LotWalk {
 
 bool open_tables(const xb::Value& save, bool import);
 void begin_import();
+// The lot filter of the document's type given back (also when the import
+// stops).
+void end_document();
 void end_import();
 bool store_header();
 void store_line();

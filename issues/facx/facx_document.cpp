@@ -11,6 +11,7 @@
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"
 #include "issues/facr/facr.h"
+#include "issues/facv/fac_valid.h"
 #include "issues/facx/facx.h"
 #include "platform/dbf/workareas.h"
 #include "receipts/lotm/lotm_form.h"
@@ -248,7 +249,10 @@ void initialise() {
 
 void begin_import() { walk().clear(); header_check().configure(); }
 
+void end_document() { (void)FAC_TERMINARE(); }
+
 void end_import() {
+  end_document();
   walk().clear();
   fac_numbering_by_current_command(false);
 }
@@ -264,6 +268,7 @@ bool store_header() {
   fac_numbering_by_current_command(true);
   if (!FAC_INIT()) refuse("Tip document INEXISTENT: " + journal + type + model);
   initialise();
+  (void)FAC_LOTMFILT();
   take_numbers();
   take_client();
   check_new();

@@ -53,6 +53,7 @@ bool FAC_IMPORT(const std::string& code) {
   kind.lock = lock_tables;
   kind.header = facx::store_header;
   kind.line = facx::store_line;
+  kind.document_end = facx::end_document;
   kind.release = [&save] {
     facx::end_import();
     unlock_tables();

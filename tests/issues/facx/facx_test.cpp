@@ -90,6 +90,7 @@ TEST_F(FacxTest, TheInvoicesTravelToAnotherDatabaseAndBack) {
   remove_rows("FAC", [](dbf::Table& t) { return field(t, "NRJUR") == "MVF"; });
   add_command("IFAC_T", import_script());
   EXPECT_TRUE(FAC_IMPORT("IFAC_T")) << ::testing::PrintToString(batch_lines());
+  EXPECT_TRUE(batch_lines().empty()) << "each document ran its own type's initialisation";
   nl::set_public("T_FTXT", Value(files_ + "DOC2.TXT"));
   add_command("EFAC_T", kExport);
   EXPECT_TRUE(FAC_EXPORT("EFAC_T"));
