@@ -34,7 +34,8 @@ const xb::FunctionEntry kPacFunctions[] = {
     {"PAC_WRITEFLD", fn_pac_writefld}, {"PAC_READFLD", fn_pac_readfld}, {"GCMDRUN", fn_gcmdrun},
     {"PAC_EXPORT", fn_pac_export},     {"BLDIEMENU", fn_bldiemenu},     {"B_IMPORT", fn_b_import},
     {"B_EXPORT", fn_b_export},         {"NOMM_EXPORT", fn_nomm_export}, {"NOMM_IMPORT", fn_nomm_import},
-    {"NEW_PAC_REC", fn_new_pac_rec},   {"FURF_EXPORT", fn_furf_export},   {"FACF_EXPORT", fn_facf_export}, {"LOTF_EXPORT", fn_lotf_export},
+    {"NEW_PAC_REC", fn_new_pac_rec},   {"FURF_EXPORT", fn_furf_export}, {"FACF_EXPORT", fn_facf_export},
+    {"LOTF_EXPORT", fn_lotf_export},
 };
 
 }  // namespace

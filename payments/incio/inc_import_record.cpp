@@ -105,7 +105,8 @@ void settle_receipt(const std::string& number) {
                                   : Part{"FURNIZOR", "NRDOC", "DATADOC"};
   set("INC_TIPPART", Value(kind == "F" ? pad(text_of(tran, "TIPFURN"), 1) : std::string("F")));
   set("INC_PARTENER", Value(pad(text_of(tran, part.partner), 7)));
-  set("INC_OBS1FAC", Value(pad(rtrim(text_of(tran, part.document)) + "-" + H_DTOC(date_of(tran, part.date), "zz/ll/aaaa"), 40)));
+  const std::string document = rtrim(text_of(tran, part.document));
+  set("INC_OBS1FAC", Value(pad(document + "-" + H_DTOC(date_of(tran, part.date), "zz/ll/aaaa"), 40)));
   set("INC_CONTCR", Value(pad(text_of(tran, "CONT"), 11)));
 }
 

@@ -47,7 +47,9 @@ struct Spread {
   }
   std::string title() const {
     const auto& s = xb::Runtime::current().settings();
-    auto str = [&](double v, int w) { return xb::transform(Value::num(v, 2), std::string(static_cast<size_t>(w - 3), '9') + ".99", s); };
+    auto str = [&](double v, int w) {
+      return xb::transform(Value::num(v, 2), std::string(static_cast<size_t>(w - 3), '9') + ".99", s);
+    };
     if (narrow) return "Suma:" + str(sum, 8) + " Ramas:" + str(rest, 8);
     return "Client:" + firm + " Suma:" + str(sum, 15) + " Ramas:" + str(rest, 15);
   }
@@ -76,8 +78,10 @@ Value columns(const std::shared_ptr<Spread>& s) {
   if (!s->narrow) c.push_back(column(s, " Tip ", [](const IncAllocation& r) { return Value(r.type); }));
   c.push_back(column(s, "  Nr  ", [](const IncAllocation& r) { return Value(r.number); }));
   c.push_back(column(s, "   Data   ", [](const IncAllocation& r) { return Value(r.date); }));
-  c.push_back(column(s, s->narrow ? "Neincasat" : "   Neincasat   ", [](const IncAllocation& r) { return Value::num(r.due(), 2); }, pic));
-  c.push_back(column(s, s->narrow ? "Repartiz" : "   Repartizat  ", [](const IncAllocation& r) { return Value::num(r.allocated, 2); }, pic));
+  c.push_back(column(s, s->narrow ? "Neincasat" : "   Neincasat   ",
+                     [](const IncAllocation& r) { return Value::num(r.due(), 2); }, pic));
+  c.push_back(column(s, s->narrow ? "Repartiz" : "   Repartizat  ",
+                     [](const IncAllocation& r) { return Value::num(r.allocated, 2); }, pic));
   return Value::array(std::move(c));
 }
 
@@ -105,7 +109,9 @@ void edit_row(const Window& w, Spread& s) {
   const xb::Array& state = w.slot(W_STATE).arr();
   const xb::Array& cols = w.slot(W_ITEMS).arr();
   const int row = static_cast<int>(state[1].deref().n()) + p.line - 1;
-  const int col = static_cast<int>(state[2].deref().n()) + static_cast<int>(cols.back().deref().arr()[LC_POS - 1].deref().n());
+  // The allocation is the last column; its offset from the contents' left.
+  const double offset = cols.back().deref().arr()[LC_POS - 1].deref().n();
+  const int col = static_cast<int>(state[2].deref().n()) + static_cast<int>(offset);
   auto cell = std::make_shared<Value>(Value::num(r->allocated, 2));
   const double most = std::min(r->due(), round2(r->allocated + s.rest));
   Value block = native_block([cell](xb::Runtime&, std::span<Value> a) {

@@ -87,7 +87,8 @@ void take_number() {
   if (!field_text("JRN_NR").empty()) set("TRAN_NRTRAN", Value(pad(field_text("JRN_NR"), 6)));
   if (rtrim(var_text("TRAN_NRTRAN")).empty())
     refuse("Numar receptie vid (ultimul numar nu s-a putut incrementa) !");
-  if (tran_number_taken(var_text("TRAN_NRTRAN"))) refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
+  if (tran_number_taken(var_text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
 }
 
 void take_dates() {
@@ -172,7 +173,8 @@ bool store_header(const std::string& limit) {
   take_supplier();
   take_amounts();
   if (const std::string no = pac::period_refusal(var_date("TRAN_DATAINT")); !no.empty()) refuse(no);
-  if (tran_number_taken(var_text("TRAN_NRTRAN"))) refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
+  if (tran_number_taken(var_text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
   append_to("tran");
   if (!TRAN_WRITE()) refuse("");
   (void)dbf::WorkAreas::of(rt()).commit_all();
