@@ -183,5 +183,21 @@ TEST_F(PacExportTest, TheStockCardsExportTheirWorkTable) {
   EXPECT_EQ(trace(), "PAC_INCEPUT DOC_RIND F1 DOC_URM DOC_RIND F2 DOC_URM ");
 }
 
+// The customer cards' export: its work table from the first row, with the
+// journals limited to this application's invoice journals.
+TEST_F(PacExportTest, TheCustomerCardsExportTheirWorkTableWithTheInvoiceJournals) {
+  ASSERT_TRUE(reftest::rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
+  static const schema::TableLayout facf{"facf", "FACF", "Fise clienti", {{"COD", 'C', 15, 0}}, {}, ""};
+  std::filesystem::create_directories(dir_ + "USER");
+  ASSERT_TRUE(schema::create_table(facf, dir_ + "USER/").ok());
+  ASSERT_TRUE(reftest::append(dir_ + "USER/", facf, {{{"COD", Value("C1")}}}).ok());
+  H_NEWALIAS("facf", "USER", "FACF", std::string("Fise clienti"), std::vector<std::string>{}, std::string(""));
+  add_command("EFACF1", script({{"PAC_INCEPUT", std::string(kTop) + "; X_1 := X_1 + TRIM(tjur->NRJUR) + \" \""},
+                                {"DOC_RIND", kRow},
+                                {"DOC_URM", kNext}}));
+  EXPECT_TRUE(pac::FACF_EXPORT("EFACF1")) << ::testing::PrintToString(messages());
+  EXPECT_EQ(trace(), "PAC_INCEPUT MVF DOC_RIND C1 DOC_URM ");
+}
+
 }  // namespace
 }  // namespace vd::pactest
