@@ -107,6 +107,9 @@ bool GCMDRUN(const std::string& section);
 void run_declarations();
 // A refusal of the program: PAC_ERRMSG := message, then the stop.
 [[noreturn]] void refuse(const std::string& message, bool rollback = true);
+// Whether a code (a journal's) holds only letters, digits and blanks, so
+// that it may stand inside the text of a filter.
+bool plain_code(const std::string& code);
 // The refusal of a document dated outside the working month or on or
 // before the archive date ("" when the date may be written).
 std::string period_refusal(xb::Date d);

@@ -120,6 +120,12 @@ const ImportSections* import_sections(const std::string& kind) {
   return nullptr;
 }
 
+bool plain_code(const std::string& code) {
+  for (char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') return false;
+  return true;
+}
+
 std::string period_refusal(xb::Date d) {
   const Value* month = rt().var("DATAMARFA");
   int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;

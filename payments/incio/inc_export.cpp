@@ -15,15 +15,18 @@ using ref::detail::table_of;
 namespace {
 
 // The records of the journal (or of its family), live ones only, the
-// first of them current.
-void limit_to(dbf::Table* t, const std::string& journal) {
+// first of them current.  The code goes into the filter's text, so only a
+// code of letters and digits is taken.
+bool limit_to(dbf::Table* t, const std::string& journal) {
   const std::string j = rtrim(journal);
   if (j.empty()) {
     (void)t->go_top();
-    return;
+    return true;
   }
+  if (!pac::plain_code(j)) return false;
   (void)t->set_filter("LEFT(NRJUR, " + std::to_string(j.size()) + ") == \"" + j + "\" .AND. .NOT. DELETED()");
   (void)t->go_top();
+  return true;
 }
 
 }  // namespace
@@ -36,8 +39,7 @@ bool INC_EXPORT(const std::string& code, const std::string& journal) {
   if (open_tables(save) && select_alias("inc")) {
     dbf::Table* t = table_of("inc");
     (void)t->set_order(1);
-    limit_to(t, journal);
-    done = pac::PAC_EXPORT(code);
+    if (limit_to(t, journal)) done = pac::PAC_EXPORT(code);
     if (dbf::Table* still = table_of("inc")) (void)still->set_filter("");
   }
   H_CLOSEALIAS({}, save);

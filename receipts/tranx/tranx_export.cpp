@@ -19,10 +19,12 @@ bool TRAN_EXPORT(const std::string& code, const std::string& journal) {
     dbf::Table* t = table_of("tran");
     std::string j = journal;
     while (!j.empty() && j.back() == ' ') j.pop_back();
-    if (!j.empty())
+    // The code goes into the filter's text: only letters and digits.
+    const bool plain = j.empty() || pac::plain_code(j);
+    if (!j.empty() && plain)
       (void)t->set_filter("LEFT(NRJUR, " + std::to_string(j.size()) + ") == \"" + j + "\" .AND. .NOT. DELETED()");
     (void)t->go_top();
-    done = pac::PAC_EXPORT(code);
+    if (plain) done = pac::PAC_EXPORT(code);
     if (dbf::Table* still = table_of("tran")) (void)still->set_filter("");
   }
   H_CLOSEALIAS({}, save);

@@ -120,6 +120,10 @@ TEST_F(IncExportTest, AJournalLimitsTheExport) {
             "MIC;260001;20260303;PLN;A;1;20260303;;F;F;1002;Plata furnizor;;200.00;;0.00\r\n"
             "MIC;260002;20260305;INCN;A;2;20260305;;;F;1001;Avans client;;150.00;;0.00\r\n");
   EXPECT_FALSE(INC_EXPORT("EINCXX", "MIC")) << "a command that does not exist";
+  // A journal code is never taken as part of an expression.
+  std::filesystem::remove(files_ + "INC1.TXT");
+  EXPECT_FALSE(INC_EXPORT("EINC_T", "MIC\" .OR. .T. .OR. \""));
+  EXPECT_FALSE(std::filesystem::exists(files_ + "INC1.TXT"));
 }
 
 }  // namespace
