@@ -167,12 +167,10 @@ TEST_F(PacExportTest, ACommandThatCannotBeLoadedExportsNothing) {
 namespace vd::pactest {
 namespace {
 
-// The stock-card work table's export: nothing without the table, its rows
-// from the first once it is installed.
+// The stock-card work table's export: its rows from the first (this
+// database's own table replaces the demo's).
 TEST_F(PacExportTest, TheStockCardsExportTheirWorkTable) {
   add_command("ELOTF1", script({{"PAC_INCEPUT", kTop}, {"DOC_RIND", kRow}, {"DOC_URM", kNext}}));
-  EXPECT_FALSE(pac::LOTF_EXPORT("ELOTF1"));
-  EXPECT_EQ(trace(), "") << "no table, no export";
   static const schema::TableLayout lotf{"lotf", "LOTF", "Fise de magazie", {{"COD", 'C', 15, 0}}, {}, ""};
   std::filesystem::create_directories(dir_ + "USER");
   ASSERT_TRUE(schema::create_table(lotf, dir_ + "USER/").ok());
