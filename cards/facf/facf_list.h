@@ -207,6 +207,11 @@ bool print_sheet(const Side& side, const ListingSpec& spec, const Sheet& sheet);
 // Runs fn under the access test "P" with X_OPER "P"; false when refused.
 bool with_print_access(const std::function<bool()>& fn);
 
+// The opening every listing shares: the access test, the whole cards and the
+// layout parameter, and for the invoice listings the last level F; fn prints
+// with the cards and the narrow-layout flag.
+bool with_cards(const Side& side, bool invoices_last, const std::function<bool(const Walk&, bool)>& fn);
+
 // Error shown once per listing.
 void structure_error();
 

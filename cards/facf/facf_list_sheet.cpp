@@ -89,6 +89,20 @@ bool with_print_access(const std::function<bool()>& fn) {
   return fn();
 }
 
+bool with_cards(const Side& side, bool invoices_last, const std::function<bool(const Walk&, bool)>& fn) {
+  return with_print_access([&] {
+    const std::optional<Walk> w = walk_cards(side);
+    if (!w) return false;
+    if (invoices_last && w->criteria.last() != 'F') {
+      H_MESERR(kLastLevelF, 0);
+      return false;
+    }
+    const std::optional<bool> narrow = narrow_layout(side);
+    if (!narrow) return false;
+    return fn(*w, *narrow);
+  });
+}
+
 void structure_error() { H_MESERR(kStructureError, 0); }
 
 bool print_sheet(const Side& side, const ListingSpec& spec, const Sheet& sheet) {

@@ -62,21 +62,25 @@ void ErrorList::show(const std::string& title) {
 
 std::string num_text(double v, int dec) { return trim(xb::str_number(xb::round_decimal(v, dec), 20, dec)); }
 
-std::string long_date(const xb::Date& d) {
+namespace {
+
+// A date with its parts joined by "/", the year first or last.
+std::string slashed_date(const xb::Date& d, bool year_first) {
   int y = 0, m = 0, dd = 0;
   d.to_ymd(y, m, dd);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, dd);
+  if (year_first)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, dd);
+  else
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dd, m, y);
   return buf;
 }
 
-std::string dmy(const xb::Date& d) {
-  int y = 0, m = 0, dd = 0;
-  d.to_ymd(y, m, dd);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dd, m, y);
-  return buf;
-}
+}  // namespace
+
+std::string long_date(const xb::Date& d) { return slashed_date(d, true); }
+
+std::string dmy(const xb::Date& d) { return slashed_date(d, false); }
 
 std::string invoice_word(const Side& side) { return side.supplier ? " Receptia " : " Factura "; }
 
