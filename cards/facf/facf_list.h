@@ -109,6 +109,9 @@ class Sheet {
   void end_heading();
   // A free text at the start of a line, then cells from column `from` on.
   void label_and_cells(const std::string& label, size_t from, const std::vector<std::string>& values);
+  // A heading spread over the columns from `from` to the last, in a row of
+  // the box above their own headings.
+  void span_heading(size_t from, const std::string& text) { span_from_ = from, span_text_ = text; }
   std::vector<std::string> heading_box() const;
   const std::vector<std::string>& lines() const { return lines_; }
   size_t width() const;
@@ -117,6 +120,8 @@ class Sheet {
  private:
   std::vector<Column> columns_;
   std::vector<std::string> lines_;
+  size_t span_from_ = 0;
+  std::string span_text_;
 };
 
 // The cards of a walk: each an opening row, its period rows and its

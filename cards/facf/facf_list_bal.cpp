@@ -278,7 +278,7 @@ bool overdue_list(const Side& side, const Walk& w, bool narrow) {
     return v;
   };
   Sheet sheet(cols);
-  if (!ageing.intervals.empty()) sheet.text(std::string(sheet.offset_of(first_interval), ' ') + "din care restante:");
+  if (!ageing.intervals.empty()) sheet.span_heading(first_interval, "din care restante:");
   Groups groups(sheet, overdue_groups(levels), kRFirstInterval + ageing.intervals.size(), first_amount, cells);
   groups.silent_innermost = levels.size() >= 2;
   each_card(w, groups, [&](const Card& c, const CardSums& s) {
