@@ -262,6 +262,9 @@ TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText
   } cases[] = {
       {"FACF_FISA()", "facf_fisa_valuta.lst", "", {}},
       {"FACF_BALANTA()", "facf_balanta_valuta.lst", "", {}},
+      {"FURF_PRINT()", "furf_print.lst", "", {}},
+      {"FURF_FISA()", "furf_fisa.lst", "", {}},
+      {"FURF_BALANTA()", "furf_balanta.lst", "", {}},
       {"FURF_BALPLREST()", "furf_balplrest.lst", "", {}},
       {"FURF_PENAL()", "furf_penal.lst", "", {"Enter", "Enter"}},
       {"FACF_PRINT()", "facf_print_valuta_lat.lst", "FISE_CLIENTI", {}},
