@@ -31,7 +31,6 @@ struct Side {
   std::string prefix;       // "FACF" / "FURF"
   std::string vat_due;      // "INCTVA" / "PLATVA"
   std::string section;      // parameter section
-  std::string errors_file;  // "FISAC_" / "FISAF_"
 };
 const Side& client_side();
 const Side& supplier_side();

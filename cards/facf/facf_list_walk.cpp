@@ -86,11 +86,11 @@ class FiltersAside {
 }  // namespace
 
 const Side& client_side() {
-  static const Side s{false, "facf", "FACF", "INCTVA", "FISE_CLIENTI", "FISAC_"};
+  static const Side s{false, "facf", "FACF", "INCTVA", "FISE_CLIENTI"};
   return s;
 }
 const Side& supplier_side() {
-  static const Side s{true, "furf", "FURF", "PLATVA", "FISE_FURNIZORI", "FISAF_"};
+  static const Side s{true, "furf", "FURF", "PLATVA", "FISE_FURNIZORI"};
   return s;
 }
 

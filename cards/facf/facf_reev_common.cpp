@@ -1,10 +1,8 @@
 // The frame of the period-end runs: the error list, the confirmation, the
 // checks and locks, the log entry, and the lookups in the cash documents.
-#include <filesystem>
-
+#include "cards/facf/facf_extract.h"
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
-#include "framework/data/catalog.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -26,12 +24,6 @@ using ref::detail::text_of;
 
 std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
 
-std::string errors_path(const Side& side) {
-  const int n = catalog_entry("tmp");
-  const std::string folder = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  return folder + side.errors_file + H_STATID() + ".TXT";
-}
-
 Value field(dbf::Table* t, const char* f) {
   Value v;
   (void)t->get(f, &v);
@@ -42,7 +34,8 @@ Value field(dbf::Table* t, const char* f) {
 
 // --- Error list ----------------------------------------------------------------------------
 
-ErrorList::ErrorList(const Side& side) : path_(errors_path(side)), out_(path_, std::ios::binary | std::ios::trunc) {
+ErrorList::ErrorList(const Side& side)
+    : path_(facf::error_list_path(side.supplier ? facf::Side::kSupplier : facf::Side::kClient)), out_(path_, std::ios::binary | std::ios::trunc) {
   out_ << "\r\nLISTA DE ERORI:\r\n\r\n";
 }
 
