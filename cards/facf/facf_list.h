@@ -24,6 +24,13 @@
 
 namespace vd::facfl {
 
+// A field of the current record; empty, 0 or blank when the table has no
+// such field or it holds another type.
+std::string text(dbf::Table* t, const char* f);
+double num(dbf::Table* t, const char* f);
+xb::Date date(dbf::Table* t, const char* f);
+std::string pad(const std::string& s, size_t n);
+
 // The client side and the supplier side differ in names and texts only.
 struct Side {
   bool supplier = false;

@@ -22,8 +22,6 @@ using ref::detail::select_alias;
 using ref::detail::table_of;
 using ref::detail::text_of;
 
-std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
-
 Value field(dbf::Table* t, const char* f) {
   Value v;
   (void)t->get(f, &v);
