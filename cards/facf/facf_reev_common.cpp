@@ -139,17 +139,27 @@ bool invoice_exists(const Side& side, const std::string& number) {
   return t->seek(Value(key), false).ok() && t->found();
 }
 
-std::string last_currency(const std::string& journal) {
-  dbf::Table* t = table_of("inc");
-  if (!t) return "";
-  nl::KeepOrder keep(t);
+namespace {
+
+// Places the cash documents (their journal order) on the journal's last
+// record; false when the journal has none.
+bool on_last_of_journal(dbf::Table* t, const std::string& journal) {
   (void)t->set_order(1);
   const std::string next = journal.substr(0, 4) + static_cast<char>(journal[4] + 1);
   (void)t->seek(Value(next), true);
   if (t->eof()) (void)t->go_bottom();
   else (void)t->skip(-1);
-  while (!t->bof() && t->deleted()) (void)t->skip(-1);
-  if (t->bof() || t->eof() || text_of(t, "NRJUR") != journal) return "\x01";
+  while (!t->bof() && !t->eof() && t->deleted()) (void)t->skip(-1);
+  return !t->bof() && !t->eof() && text_of(t, "NRJUR") == journal;
+}
+
+}  // namespace
+
+std::string last_currency(const std::string& journal) {
+  dbf::Table* t = table_of("inc");
+  if (!t) return "";
+  nl::KeepOrder keep(t);
+  if (!on_last_of_journal(t, journal)) return "\x01";
   return xb::text::trim(text_of(t, "MONEDA"));
 }
 
@@ -174,13 +184,7 @@ std::optional<std::string> next_sheet(const std::string& journal, std::string* w
   dbf::Table* t = table_of("inc");
   if (!t) return std::nullopt;
   nl::KeepOrder keep(t);
-  (void)t->set_order(1);
-  const std::string next = journal.substr(0, 4) + static_cast<char>(journal[4] + 1);
-  (void)t->seek(Value(next), true);
-  if (t->eof()) (void)t->go_bottom();
-  else (void)t->skip(-1);
-  while (!t->bof() && !t->eof() && t->deleted()) (void)t->skip(-1);
-  if (t->bof() || t->eof() || text_of(t, "NRJUR") != journal) {
+  if (!on_last_of_journal(t, journal)) {
     *why = " " + journal + " -jurnalul nu este initializat in Incasari/Plati!";
     return std::nullopt;
   }
