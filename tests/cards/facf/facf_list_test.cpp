@@ -72,6 +72,7 @@ TEST_F(ListingTest, ListingsMatchTheirGoldenText) {
       {"FACF_FISA()", "facf_fisa.lst", {}},
       {"FACF_FISA('T')", "facf_fisa_tva.lst", {}},
       {"FACF_BALANTA()", "facf_balanta.lst", {}},
+      {"FACF_BALANTA('T')", "facf_balanta_tva.lst", {}},
       {"FACF_BALPLREST()", "facf_balplrest.lst", {}},
       {"FACF_PENAL()", "facf_penal.lst", {"Enter", "Enter"}},
   };
