@@ -25,5 +25,6 @@ DemoPart payments_demo();   // cash journals' types, opening balances and sheets
 DemoPart commands_demo();   // general commands (opening files, exports)
 DemoPart facf_demo();       // the partner-card work tables, empty
 DemoPart vatj_demo();       // ageing intervals, the VAT journals among the F10 operations
+DemoPart lotf_demo();       // the stock-card work table (keyed layout)
 
 }  // namespace vdinit
