@@ -56,6 +56,25 @@ TEST_F(FacfTest, ClientDocumentProblemsGoToTheErrorList) {
                                        "D2 |F-9999|20250331|TSUME|40.00/0.00|0.00/0.00|0.00/0.00|RS"}));
 }
 
+// The opening row carries the fields of the levels chosen: with the invoice
+// level, wherever it stands, the partner and the invoice; without it, the
+// partner only under D or E.
+TEST_F(FacfTest, OpeningRowsCarryTheFieldsOfTheirLevels) {
+  documents({{"MVF", "000007", day(2025, 3, 5), "F", "1001", 40}}, {});
+  struct Case {
+    const char* levels;
+    const char *partner, *number;
+  } cases[] = {{"FA", "1001", "000007"}, {"A", "", ""}, {"E", "1001", ""}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(extract(Side::kClient, march(c.levels)), facf::ExtractResult::kDone) << c.levels;
+    dbf::Table* t = ref::detail::table_of("facf");
+    ASSERT_TRUE(t->go_top().ok());
+    EXPECT_EQ(xb::text::trim(txt(t, "TIPINR")), "B3+") << c.levels;
+    EXPECT_EQ(xb::text::trim(txt(t, "PARTENER")), c.partner) << c.levels;
+    EXPECT_EQ(xb::text::trim(txt(t, "NR")), c.number) << c.levels;
+  }
+}
+
 // VAT on collection is followed on invoice cards: the return of such an
 // invoice is listed as an error and still counted on the invoice's card.
 TEST_F(FacfTest, VatOnCollectionWithReturnOnTheInvoiceCard) {
