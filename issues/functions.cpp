@@ -16,6 +16,8 @@ void register_fac_lookup_functions(xb::Registry& r);
 
 // Issue listings and the sales VAT journal.
 void register_facp_functions(xb::Registry& r);
+// Issue documents in import and export packages.
+void register_facx_functions(xb::Registry& r);
 
 void register_issues_functions(xb::Registry& r) {
   register_fac_functions(r);
@@ -29,6 +31,7 @@ void register_issues_functions(xb::Registry& r) {
   register_fac_lookup_functions(r);
 
   register_facp_functions(r);
+  register_facx_functions(r);
 }
 
 }  // namespace vd

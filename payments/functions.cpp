@@ -15,6 +15,8 @@ void register_inc_pfila_functions(xb::Registry& r);
 // The cash listings and the purge of old documents.
 void register_incl_functions(xb::Registry& r);
 void register_purge_functions(xb::Registry& r);
+// Cash packages, split totals and spreads.
+void register_inc_io_functions(xb::Registry& r);
 
 void register_payments_functions(xb::Registry& r) {
   register_inc_functions(r);
@@ -27,6 +29,7 @@ void register_payments_functions(xb::Registry& r) {
 
   register_incl_functions(r);
   register_purge_functions(r);
+  register_inc_io_functions(r);
 }
 
 }  // namespace vd

@@ -17,6 +17,8 @@ void register_tran_lookup_functions(xb::Registry& r);
 
 // Receipt listings and the purchase VAT journal.
 void register_tranp_functions(xb::Registry& r);
+// Receipts in import and export packages.
+void register_tranx_functions(xb::Registry& r);
 
 void register_receipts_functions(xb::Registry& r) {
   register_tran_functions(r);
@@ -31,6 +33,7 @@ void register_receipts_functions(xb::Registry& r) {
   register_tran_lookup_functions(r);
 
   register_tranp_functions(r);
+  register_tranx_functions(r);
 }
 
 }  // namespace vd

@@ -115,7 +115,12 @@ Value listing_pulldown(const State& s) {
   const bool client = s->side == Side::kClient, doc_dates = s->stored.by_doc_date;
   const int screen = s->screen;
   const std::string p = prefix(s->side);
-  xb::Array items{listing(s, client ? "Facturi clienti/Incasari " : "Facturi furnizori/Plati ", p + "PRINT")};
+  // The client's currency and lei screens name the row list without the
+  // trailing blank of the other two.
+  const char* rows_item = !client ? "Facturi furnizori/Plati "
+                          : screen == 2 || screen == 3 ? "Facturi clienti/Incasari"
+                                                       : "Facturi clienti/Incasari ";
+  xb::Array items{listing(s, rows_item, p + "PRINT")};
   if (!doc_dates) {
     items.push_back(beep_item(menu_rule(25, "")));
     items.push_back(listing(s, client ? "Fise clienti" : "Fise furnizori", p + "FISA"));

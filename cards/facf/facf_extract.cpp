@@ -121,6 +121,26 @@ bool Run::passes(const Doc& d, const std::string& journal, const std::string& ty
   return firm.empty() || d.firm_types.find(firm) != std::string::npos;
 }
 
+namespace {
+
+void partner_fields(Row& r, const Doc& d) {
+  r.tippart = d.k.tippart;
+  r.partener = d.k.partener;
+  r.denumire = d.k.denumire;
+  r.localitate = d.localitate;
+}
+
+void invoice_fields(Row& r, const Doc& d) {
+  r.jur = d.jur;
+  r.nr = d.k.nr;
+  r.tipfact = d.k.tipfact;
+  r.optva = d.optva;
+  r.datascad = d.datascad;
+  r.dscadtva = d.dscadtva;
+}
+
+}  // namespace
+
 Row& Run::opening(const Doc& d) {
   const std::string key = card_key(d.k, crit.levels);
   auto it = openings.find(key);
@@ -131,23 +151,13 @@ Row& Run::opening(const Doc& d) {
   r.data = r.datadoc = xb::Date{crit.start.jd - 1};
   r.sort_day = card_day(r.data);
   r.tipdoc = "SOLDP";
-  const bool partner = holds(letters, 'D') || holds(letters, 'E') || last_f;
-  if (partner) {
-    r.tippart = d.k.tippart;
-    r.partener = d.k.partener;
-    r.denumire = d.k.denumire;
-    r.localitate = d.localitate;
-  }
-  if (holds(letters, 'A') || holds(letters, 'F')) r.cont = d.k.cont;
-  if (holds(letters, 'C') || holds(letters, 'F')) r.nrcmd = d.k.nrcmd;
-  if (holds(letters, 'F')) {
-    r.jur = d.jur;
-    r.nr = d.k.nr;
-    r.tipfact = d.k.tipfact;
-    r.optva = d.optva;
+  const bool invoice = holds(letters, 'F');
+  if (holds(letters, 'D') || holds(letters, 'E') || invoice) partner_fields(r, d);
+  if (holds(letters, 'A') || invoice) r.cont = d.k.cont;
+  if (holds(letters, 'C') || invoice) r.nrcmd = d.k.nrcmd;
+  if (invoice) {
+    invoice_fields(r, d);
     r.nrdoc = d.nrrs;
-    r.datascad = d.datascad;
-    r.dscadtva = d.dscadtva;
   }
   if (use_currency) r.moneda = d.k.moneda;
   openings.emplace(key, rows.size());
@@ -160,16 +170,8 @@ Row Run::period_row(const Doc& d, const char* tipinr) const {
   r.tipinr = tipinr;
   r.key = card_key(d.k, crit.levels);
   r.nrcmd = d.k.nrcmd;
-  r.jur = d.jur;
-  r.nr = d.k.nr;
-  r.tipfact = d.k.tipfact;
-  r.optva = d.optva;
-  r.datascad = d.datascad;
-  r.dscadtva = d.dscadtva;
-  r.tippart = d.k.tippart;
-  r.partener = d.k.partener;
-  r.denumire = d.k.denumire;
-  r.localitate = d.localitate;
+  invoice_fields(r, d);
+  partner_fields(r, d);
   r.cont = d.k.cont;
   if (use_currency) r.moneda = d.k.moneda;
   return r;

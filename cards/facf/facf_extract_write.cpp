@@ -1,6 +1,8 @@
 // Writing the extraction's rows into the card table, and the run as
 // FACF_EXTRAGE (FURF_EXTRAGE) starts it: the log entry, the error list,
 // Esc and the emptying of an abandoned run.
+#include <filesystem>
+
 #include "cards/facf/facf_extract_internal.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -13,7 +15,8 @@
 namespace vd::facf {
 
 std::string error_list_path(Side side) {
-  const std::string dir = catalog_path(catalog_entry("tmp"));
+  const int n = catalog_entry("tmp");
+  const std::string dir = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
   return dir + (side == Side::kClient ? "FISAC_" : "FISAF_") + H_STATID() + ".TXT";
 }
 

@@ -24,6 +24,13 @@
 
 namespace vd::facfl {
 
+// A field of the current record; empty, 0 or blank when the table has no
+// such field or it holds another type.
+std::string text(dbf::Table* t, const char* f);
+double num(dbf::Table* t, const char* f);
+xb::Date date(dbf::Table* t, const char* f);
+std::string pad(const std::string& s, size_t n);
+
 // The client side and the supplier side differ in names and texts only.
 struct Side {
   bool supplier = false;
@@ -31,7 +38,6 @@ struct Side {
   std::string prefix;       // "FACF" / "FURF"
   std::string vat_due;      // "INCTVA" / "PLATVA"
   std::string section;      // parameter section
-  std::string errors_file;  // "FISAC_" / "FISAF_"
 };
 const Side& client_side();
 const Side& supplier_side();
@@ -109,6 +115,9 @@ class Sheet {
   void end_heading();
   // A free text at the start of a line, then cells from column `from` on.
   void label_and_cells(const std::string& label, size_t from, const std::vector<std::string>& values);
+  // A heading spread over the columns from `from` to the last, in a row of
+  // the box above their own headings.
+  void span_heading(size_t from, const std::string& text) { span_from_ = from, span_text_ = text; }
   std::vector<std::string> heading_box() const;
   const std::vector<std::string>& lines() const { return lines_; }
   size_t width() const;
@@ -117,6 +126,8 @@ class Sheet {
  private:
   std::vector<Column> columns_;
   std::vector<std::string> lines_;
+  size_t span_from_ = 0;
+  std::string span_text_;
 };
 
 // The cards of a walk: each an opening row, its period rows and its
@@ -206,6 +217,11 @@ bool print_sheet(const Side& side, const ListingSpec& spec, const Sheet& sheet);
 
 // Runs fn under the access test "P" with X_OPER "P"; false when refused.
 bool with_print_access(const std::function<bool()>& fn);
+
+// The opening every listing shares: the access test, the whole cards and the
+// layout parameter, and for the invoice listings the last level F; fn prints
+// with the cards and the narrow-layout flag.
+bool with_cards(const Side& side, bool invoices_last, const std::function<bool(const Walk&, bool)>& fn);
 
 // Error shown once per listing.
 void structure_error();

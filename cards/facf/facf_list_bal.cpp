@@ -278,7 +278,7 @@ bool overdue_list(const Side& side, const Walk& w, bool narrow) {
     return v;
   };
   Sheet sheet(cols);
-  if (!ageing.intervals.empty()) sheet.text(std::string(sheet.offset_of(first_interval), ' ') + "din care restante:");
+  if (!ageing.intervals.empty()) sheet.span_heading(first_interval, "din care restante:");
   Groups groups(sheet, overdue_groups(levels), kRFirstInterval + ageing.intervals.size(), first_amount, cells);
   groups.silent_innermost = levels.size() >= 2;
   each_card(w, groups, [&](const Card& c, const CardSums& s) {
@@ -294,27 +294,13 @@ bool overdue_list(const Side& side, const Walk& w, bool narrow) {
 }  // namespace
 
 bool cards_balance(const Side& side, bool vat) {
-  return with_print_access([&] {
-    const std::optional<Walk> w = walk_cards(side);
-    if (!w) return false;
-    const std::optional<bool> narrow = narrow_layout(side);
-    if (!narrow) return false;
-    return balance_list(side, *w, current_screen(side, w->criteria), *narrow, vat);
+  return with_cards(side, false, [&](const Walk& w, bool narrow) {
+    return balance_list(side, w, current_screen(side, w.criteria), narrow, vat);
   });
 }
 
 bool cards_overdue(const Side& side) {
-  return with_print_access([&] {
-    const std::optional<Walk> w = walk_cards(side);
-    if (!w) return false;
-    if (w->criteria.last() != 'F') {
-      H_MESERR(kLastLevelF, 0);
-      return false;
-    }
-    const std::optional<bool> narrow = narrow_layout(side);
-    if (!narrow) return false;
-    return overdue_list(side, *w, *narrow);
-  });
+  return with_cards(side, true, [&](const Walk& w, bool narrow) { return overdue_list(side, w, narrow); });
 }
 
 }  // namespace vd::facfl

@@ -197,19 +197,11 @@ bool penalty_list(const Side& side, const Walk& w, bool narrow, double rate, con
 }  // namespace
 
 bool cards_penalties(const Side& side) {
-  return with_print_access([&] {
-    const std::optional<Walk> w = walk_cards(side);
-    if (!w) return false;
-    if (w->criteria.last() != 'F') {
-      H_MESERR(kLastLevelF, 0);
-      return false;
-    }
-    const std::optional<bool> narrow = narrow_layout(side);
-    if (!narrow) return false;
+  return with_cards(side, true, [&](const Walk& w, bool narrow) {
     double rate = 0;
     xb::Date when;
-    if (!ask_penalty(side, w->criteria, rate, when)) return false;
-    return penalty_list(side, *w, *narrow, rate, when);
+    if (!ask_penalty(side, w.criteria, rate, when)) return false;
+    return penalty_list(side, w, narrow, rate, when);
   });
 }
 

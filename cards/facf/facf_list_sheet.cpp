@@ -70,16 +70,24 @@ size_t Sheet::offset_of(size_t column) const {
 size_t Sheet::width() const { return offset_of(columns_.size()); }
 
 std::vector<std::string> Sheet::heading_box() const {
-  std::string top = "\xDA", first = "\xB3", second = "\xB3", bottom = "\xC0";
+  const bool spanned = !span_text_.empty() && span_from_ < columns_.size();
+  const auto in_span = [&](size_t i) { return spanned && i >= span_from_; };
+  std::string top = "\xDA", span = "\xB3", under = span_from_ == 0 ? "\xC3" : "\xB3";
+  std::string first = "\xB3", second = "\xB3", bottom = "\xC0";
   for (size_t i = 0; i < columns_.size(); ++i) {
     const bool last = i + 1 == columns_.size();
-    const int w = columns_[i].width;
-    top += std::string(static_cast<size_t>(w), '\xC4') + (last ? "\xBF" : "\xC2");
-    first += centred(columns_[i].first, w) + "\xB3";
-    second += centred(columns_[i].second, w) + "\xB3";
-    bottom += std::string(static_cast<size_t>(w), '\xC4') + (last ? "\xD9" : "\xC1");
+    const size_t w = static_cast<size_t>(columns_[i].width);
+    top += std::string(w, '\xC4') + (last ? "\xBF" : in_span(i) ? "\xC4" : "\xC2");
+    if (!in_span(i)) span += std::string(w, ' ') + "\xB3";
+    under += in_span(i) ? std::string(w, '\xC4') + (last ? "\xB4" : "\xC2")
+                        : std::string(w, ' ') + (i + 1 == span_from_ ? "\xC3" : "\xB3");
+    first += centred(columns_[i].first, static_cast<int>(w)) + "\xB3";
+    second += centred(columns_[i].second, static_cast<int>(w)) + "\xB3";
+    bottom += std::string(w, '\xC4') + (last ? "\xD9" : "\xC1");
   }
-  return {top, first, second, bottom};
+  if (!spanned) return {top, first, second, bottom};
+  span += centred(span_text_, static_cast<int>(width() - offset_of(span_from_) - 1)) + "\xB3";
+  return {top, span, under, first, second, bottom};
 }
 
 bool with_print_access(const std::function<bool()>& fn) {
@@ -87,6 +95,20 @@ bool with_print_access(const std::function<bool()>& fn) {
   xb::Runtime::current().make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return false;
   return fn();
+}
+
+bool with_cards(const Side& side, bool invoices_last, const std::function<bool(const Walk&, bool)>& fn) {
+  return with_print_access([&] {
+    const std::optional<Walk> w = walk_cards(side);
+    if (!w) return false;
+    if (invoices_last && w->criteria.last() != 'F') {
+      H_MESERR(kLastLevelF, 0);
+      return false;
+    }
+    const std::optional<bool> narrow = narrow_layout(side);
+    if (!narrow) return false;
+    return fn(*w, *narrow);
+  });
 }
 
 void structure_error() { H_MESERR(kStructureError, 0); }

@@ -15,8 +15,6 @@
 
 namespace vd::facfl {
 
-namespace {
-
 using xb::Value;
 
 std::string text(dbf::Table* t, const char* f) {
@@ -33,6 +31,8 @@ xb::Date date(dbf::Table* t, const char* f) {
 }
 
 std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
+
+namespace {
 
 // Browse column headings whose filters pick whole cards.
 bool keeps_whole_cards(const std::string& heading, const Criteria& c) {
@@ -86,11 +86,11 @@ class FiltersAside {
 }  // namespace
 
 const Side& client_side() {
-  static const Side s{false, "facf", "FACF", "INCTVA", "FISE_CLIENTI", "FISAC_"};
+  static const Side s{false, "facf", "FACF", "INCTVA", "FISE_CLIENTI"};
   return s;
 }
 const Side& supplier_side() {
-  static const Side s{true, "furf", "FURF", "PLATVA", "FISE_FURNIZORI", "FISAF_"};
+  static const Side s{true, "furf", "FURF", "PLATVA", "FISE_FURNIZORI"};
   return s;
 }
 

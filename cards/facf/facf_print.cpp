@@ -227,22 +227,14 @@ bool cards_list(const Side& side, const Walk& w, int screen, bool narrow, bool v
 }  // namespace
 
 bool cards_print(const Side& side) {
-  return with_print_access([&] {
-    const std::optional<Walk> w = walk_cards(side);
-    if (!w) return false;
-    const std::optional<bool> narrow = narrow_layout(side);
-    if (!narrow) return false;
-    return rows_list(side, *w, current_screen(side, w->criteria), *narrow);
+  return with_cards(side, false, [&](const Walk& w, bool narrow) {
+    return rows_list(side, w, current_screen(side, w.criteria), narrow);
   });
 }
 
 bool cards_fisa(const Side& side, bool vat) {
-  return with_print_access([&] {
-    const std::optional<Walk> w = walk_cards(side);
-    if (!w) return false;
-    const std::optional<bool> narrow = narrow_layout(side);
-    if (!narrow) return false;
-    return cards_list(side, *w, current_screen(side, w->criteria), *narrow, vat);
+  return with_cards(side, false, [&](const Walk& w, bool narrow) {
+    return cards_list(side, w, current_screen(side, w.criteria), narrow, vat);
   });
 }
 

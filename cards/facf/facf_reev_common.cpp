@@ -1,10 +1,8 @@
 // The frame of the period-end runs: the error list, the confirmation, the
 // checks and locks, the log entry, and the lookups in the cash documents.
-#include <filesystem>
-
+#include "cards/facf/facf_extract.h"
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
-#include "framework/data/catalog.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -24,14 +22,6 @@ using ref::detail::select_alias;
 using ref::detail::table_of;
 using ref::detail::text_of;
 
-std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
-
-std::string errors_path(const Side& side) {
-  const int n = catalog_entry("tmp");
-  const std::string folder = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  return folder + side.errors_file + H_STATID() + ".TXT";
-}
-
 Value field(dbf::Table* t, const char* f) {
   Value v;
   (void)t->get(f, &v);
@@ -42,7 +32,8 @@ Value field(dbf::Table* t, const char* f) {
 
 // --- Error list ----------------------------------------------------------------------------
 
-ErrorList::ErrorList(const Side& side) : path_(errors_path(side)), out_(path_, std::ios::binary | std::ios::trunc) {
+ErrorList::ErrorList(const Side& side)
+    : path_(facf::error_list_path(side.supplier ? facf::Side::kSupplier : facf::Side::kClient)), out_(path_, std::ios::binary | std::ios::trunc) {
   out_ << "\r\nLISTA DE ERORI:\r\n\r\n";
 }
 
@@ -62,21 +53,25 @@ void ErrorList::show(const std::string& title) {
 
 std::string num_text(double v, int dec) { return trim(xb::str_number(xb::round_decimal(v, dec), 20, dec)); }
 
-std::string long_date(const xb::Date& d) {
+namespace {
+
+// A date with its parts joined by "/", the year first or last.
+std::string slashed_date(const xb::Date& d, bool year_first) {
   int y = 0, m = 0, dd = 0;
   d.to_ymd(y, m, dd);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, dd);
+  if (year_first)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, dd);
+  else
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dd, m, y);
   return buf;
 }
 
-std::string dmy(const xb::Date& d) {
-  int y = 0, m = 0, dd = 0;
-  d.to_ymd(y, m, dd);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dd, m, y);
-  return buf;
-}
+}  // namespace
+
+std::string long_date(const xb::Date& d) { return slashed_date(d, true); }
+
+std::string dmy(const xb::Date& d) { return slashed_date(d, false); }
 
 std::string invoice_word(const Side& side) { return side.supplier ? " Receptia " : " Factura "; }
 
@@ -144,17 +139,27 @@ bool invoice_exists(const Side& side, const std::string& number) {
   return t->seek(Value(key), false).ok() && t->found();
 }
 
-std::string last_currency(const std::string& journal) {
-  dbf::Table* t = table_of("inc");
-  if (!t) return "";
-  nl::KeepOrder keep(t);
+namespace {
+
+// Places the cash documents (their journal order) on the journal's last
+// record; false when the journal has none.
+bool on_last_of_journal(dbf::Table* t, const std::string& journal) {
   (void)t->set_order(1);
   const std::string next = journal.substr(0, 4) + static_cast<char>(journal[4] + 1);
   (void)t->seek(Value(next), true);
   if (t->eof()) (void)t->go_bottom();
   else (void)t->skip(-1);
-  while (!t->bof() && t->deleted()) (void)t->skip(-1);
-  if (t->bof() || t->eof() || text_of(t, "NRJUR") != journal) return "\x01";
+  while (!t->bof() && !t->eof() && t->deleted()) (void)t->skip(-1);
+  return !t->bof() && !t->eof() && text_of(t, "NRJUR") == journal;
+}
+
+}  // namespace
+
+std::string last_currency(const std::string& journal) {
+  dbf::Table* t = table_of("inc");
+  if (!t) return "";
+  nl::KeepOrder keep(t);
+  if (!on_last_of_journal(t, journal)) return "\x01";
   return xb::text::trim(text_of(t, "MONEDA"));
 }
 
@@ -179,13 +184,7 @@ std::optional<std::string> next_sheet(const std::string& journal, std::string* w
   dbf::Table* t = table_of("inc");
   if (!t) return std::nullopt;
   nl::KeepOrder keep(t);
-  (void)t->set_order(1);
-  const std::string next = journal.substr(0, 4) + static_cast<char>(journal[4] + 1);
-  (void)t->seek(Value(next), true);
-  if (t->eof()) (void)t->go_bottom();
-  else (void)t->skip(-1);
-  while (!t->bof() && !t->eof() && t->deleted()) (void)t->skip(-1);
-  if (t->bof() || t->eof() || text_of(t, "NRJUR") != journal) {
+  if (!on_last_of_journal(t, journal)) {
     *why = " " + journal + " -jurnalul nu este initializat in Incasari/Plati!";
     return std::nullopt;
   }

@@ -24,12 +24,6 @@ using ref::detail::text_of;
 
 constexpr const char* kJournal = "JURMARFA";
 
-std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
-
-double num(dbf::Table* t, const char* f) {
-  Value v;
-  return t->get(f, &v).ok() && v.is_number() ? v.n() : 0;
-}
 
 uint32_t invoice_record(const Side& side, const std::string& number) {
   const char* alias = side.supplier ? "tran" : "fac";

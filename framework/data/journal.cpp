@@ -166,6 +166,24 @@ Status append_entry(dbf::Env* env, const std::string& path, const Entry& e, uint
   return s;
 }
 
+Status append_entries(dbf::Env* env, const std::string& path, const std::vector<Entry>& entries,
+                      uint64_t* offset) {
+  if (entries.empty()) return Status::Ok();
+  std::unique_ptr<dbf::File> f;
+  Status s = open_file(env, path, true, false, &f);
+  if (!s.ok()) return s;
+  std::string marked, whole;
+  for (const Entry& e : entries) {
+    marked += std::string(kEndMark) + e.image;
+    whole += entry_head(e) + e.image;
+  }
+  marked += kEndMark;
+  s = write_synced(*f, *offset, marked);
+  if (s.ok()) s = write_synced(*f, *offset, whole);
+  if (s.ok()) *offset += whole.size();
+  return s;
+}
+
 Status read_head(dbf::Env* env, const std::string& path, Head* head) {
   std::unique_ptr<dbf::File> f;
   Status s = open_file(env, path, false, false, &f);
@@ -638,6 +656,22 @@ void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::stri
   if (e.op == 'E') e.image = image_of(a, e.recno);
   check_file(jrn::append_entry(journal_env(), tx().journal, e, &tx().offset), tx().journal);
   tx().state = TxState::kWriting;
+}
+
+void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos) {
+  if (tx().state != TxState::kBegun && tx().state != TxState::kWriting)
+    H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+  std::string a = lower_trim(alias);
+  if (a.empty() || a.size() > jrn::kMaxAlias) bad_write();
+  std::vector<jrn::Entry> entries;
+  entries.reserve(recnos.size());
+  for (uint32_t recno : recnos) {
+    if (recno < 1) bad_write();
+    note_critical(a, recno);
+    entries.push_back(jrn::Entry{a, recno, 'E', image_of(a, recno)});
+  }
+  check_file(jrn::append_entries(journal_env(), tx().journal, entries, &tx().offset), tx().journal);
+  if (!entries.empty()) tx().state = TxState::kWriting;
 }
 
 void H_ENDTRANSACTION() {

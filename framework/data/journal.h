@@ -104,6 +104,12 @@ bool parse_entry_head(std::string_view bytes, Entry* e, size_t* image_len);
 dbf::Status create_file(dbf::Env* env, const std::string& path, const Head& head);
 // Appends one entry at *offset (kFirstEntry for the first) and advances it.
 dbf::Status append_entry(dbf::Env* env, const std::string& path, const Entry& e, uint64_t* offset);
+// Appends several entries the same way with one pair of syncs for all:
+// every head still reads "#" until the images of the whole block are on
+// disk, so a write cut short leaves out entries whose records had not
+// changed yet.
+dbf::Status append_entries(dbf::Env* env, const std::string& path, const std::vector<Entry>& entries,
+                           uint64_t* offset);
 // The header; Corrupt when the file is shorter than one.
 dbf::Status read_head(dbf::Env* env, const std::string& path, Head* head);
 // Every complete entry in file order.  A file that ends before its end
@@ -143,6 +149,10 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name);
 // Journals one record before it is edited ("E") or deleted ("D"), or the
 // record added ("A").  On disk when this returns.
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op);
+// Journals several records of one table before they are edited ("E"), on
+// disk when this returns: a run that rewrites many records pays one sync
+// per block instead of one per record.
+void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos);
 // Commits every table, erases the journal and frees the semaphore.
 void H_ENDTRANSACTION();
 // Writes the images back, newest first.  Inside a transaction the open one

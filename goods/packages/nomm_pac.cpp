@@ -133,7 +133,7 @@ void fill_buffer() {
 
 // The new article appended (journaled first when a transaction is open)
 // and written from the buffer.
-void store_article() {
+bool store_article() {
   fill_buffer();
   dbf::Table* t = table_of("nomm");
   (void)areas().select(areas().area_of("nomm"));
@@ -147,6 +147,7 @@ void store_article() {
     refuse(s.message());
   }
   (void)areas().commit_all();
+  return true;
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ bool NOMM_EXPORT(const std::string& code) {
 bool NOMM_IMPORT(const std::string& code) {
   Value save = Value::array();
   ImportKind kind;
-  kind.data_fields = {"COD", "DENUM", "GRUPA", "UM", "PUVIN", "TVAPOZ", "ACZPOZ", "VAMAPOZ", "VAMA"};
+  kind.kind = "NOMM";
   kind.open = [&save] { return open_tables(save); };
   kind.lock = [] { return areas().select(areas().area_of("nomm")).ok() && H_FILLOCK(); };
   kind.store = store_article;

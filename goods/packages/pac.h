@@ -6,23 +6,30 @@
 // and exchange each record with the program through PAC_REC, an ordered
 // list of {name, value} pairs with a fixed set of names.
 //
-// A section stops the package through its stop code (GCMDRUN): "R" keeps
-// what was stored, "A" and "C" undo it.  The run catches the stop at its
-// recovery point, marks the package abandoned (PAC_STARE "R"), runs the
-// closing sections, shows PAC_ERRMSG and releases what it took.
+// A section that ends with any status but success stops the package
+// (GCMDRUN).  The run catches the stop at its recovery point, marks the
+// package abandoned (PAC_STARE "R"), runs the closing sections, shows
+// PAC_ERRMSG and releases what it took.  The open transaction of a stopped
+// package is always undone: a package is never committed half done, and
+// with one transaction per record or document only the failing one is.
 //
 //   Export sections: PAC_DECL, PAC_INCEPUT, then per document
 //     DOC_INCEPUT, (DOC_RIND while DOC_EXPORT, DOC_URM)*, DOC_SFIRSIT;
-//     PAC_SFIRSIT last, also after an abandon.
-//   Import sections: PAC_DECL, PAC_INCEPUT, then per record PAC_RIND, the
-//     kind's check and store, PAC_URM; PAC_SFIRSIT1 before and
+//     PAC_SFIRSIT last, also after an abandon.  DOC_SFR is false again
+//     before each document.
+//   Import sections: the table kImportSections below, by kind.  Record
+//     importers run PAC_RIND, the kind's check and store, PAC_URM per
+//     record; document importers run per document DOC_INCEPUT, the
+//     header's check and store, then per line DOC_RIND, the line's store,
+//     DOC_URM, and DOC_SFIRSIT, DOC_SFIRSIT2.  PAC_SFIRSIT1 before and
 //     PAC_SFIRSIT2 after the package transaction closes, both also after
 //     an abandon.
 //
 // PAC_JURNALIZARE of an import: "P" one journaled transaction JURMARFA
-// for the whole package, "D" one per record, anything else none.
+// for the whole package, "D" one per record (document), anything else none.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +45,26 @@ struct Abandon {
   bool rollback = true;
 };
 
+// --- Sections each importer runs -------------------------------------------------
+
+struct ImportSections {
+  const char* kind;                      // the code's kind: "NOMM", "TRAN", "FAC_", "INC_"
+  bool documents;                        // a two-level document/line loop
+  std::array<const char*, 9> sections;   // in the order they run ("" fills the rest)
+};
+inline constexpr std::array<ImportSections, 4> kImportSections{{
+    {"NOMM", false, {"PAC_DECL", "PAC_INCEPUT", "PAC_RIND", "PAC_URM", "PAC_SFIRSIT1", "PAC_SFIRSIT2", "", "", ""}},
+    {"INC_", false, {"PAC_DECL", "PAC_INCEPUT", "PAC_RIND", "PAC_URM", "PAC_SFIRSIT1", "PAC_SFIRSIT2", "", "", ""}},
+    {"TRAN", true,
+     {"PAC_DECL", "PAC_INCEPUT", "DOC_INCEPUT", "DOC_RIND", "DOC_URM", "DOC_SFIRSIT", "DOC_SFIRSIT2", "PAC_SFIRSIT1",
+      "PAC_SFIRSIT2"}},
+    {"FAC_", true,
+     {"PAC_DECL", "PAC_INCEPUT", "DOC_INCEPUT", "DOC_RIND", "DOC_URM", "DOC_SFIRSIT", "DOC_SFIRSIT2", "PAC_SFIRSIT1",
+      "PAC_SFIRSIT2"}},
+}};
+// The entry of a kind, nullptr for none.
+const ImportSections* import_sections(const std::string& kind);
+
 // --- The package record --------------------------------------------------------
 
 // PAC_REC with these names, every value NIL.
@@ -45,6 +72,12 @@ xb::Value new_record(const std::vector<std::string>& names);
 std::vector<std::string> export_fields();
 // The import record: the control fields, the kind's data fields, REZOLVAT.
 std::vector<std::string> import_fields(const std::vector<std::string>& data_fields);
+// The data fields of a kind's import record ("NOMM", "TRAN", "FAC_",
+// "INC_"); empty for any other kind.
+std::vector<std::string> kind_data_fields(const std::string& kind);
+// The package record of a kind's import, or the export record for any
+// other kind (the constructor scripts call by name).
+xb::Value NEW_PAC_REC(const std::string& kind);
 
 // A name outside the record: writing does nothing, reading gives NIL.
 void PAC_WRITEFLD(const std::string& name, const xb::Value& value);
@@ -65,14 +98,38 @@ class RecoveryPoint {
 };
 
 // Runs one section of the current command; a section the script lacks does
-// nothing.  true when it ended normally.  Under a recovery point a stop
-// with "R" throws Abandon{section, false}, with "A" or "C"
-// Abandon{section, true}; any other stop goes on (false).
+// nothing.  true when it ended normally.  Under a recovery point any other
+// end throws: Abandon{section, false} for the stop code "R",
+// Abandon{section, true} for every other ("A", "C", and "" - another
+// abandonment - alike).  Outside one it returns false.
 bool GCMDRUN(const std::string& section);
 // PAC_DECL: each statement evaluated once in the caller's scope.
 void run_declarations();
 // A refusal of the program: PAC_ERRMSG := message, then the stop.
 [[noreturn]] void refuse(const std::string& message, bool rollback = true);
+// Whether a code (a journal's) holds only letters, digits and blanks, so
+// that it may stand inside the text of a filter.
+bool plain_code(const std::string& code);
+// The refusal of a document dated outside the working month or on or
+// before the archive date ("" when the date may be written).
+std::string period_refusal(xb::Date d);
+
+// The header fields of a document import whose values must stay the same
+// over the document's lines (parameter IMPORT/VERIF_ANTETD, default "DA").
+class HeaderCheck {
+ public:
+  explicit HeaderCheck(std::vector<std::string> names);
+  // Reads the parameter: off when it says "NU".
+  void configure();
+  void remember();
+  // true when a remembered field changed since remember().
+  bool changed() const;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<xb::Value> values_;
+  bool on_ = true;
+};
 
 // --- Runs ------------------------------------------------------------------------
 
@@ -81,12 +138,24 @@ void run_declarations();
 // the package ran to its end.
 bool PAC_EXPORT(const std::string& code, const std::string& journal = "");
 
-// What an importer adds to the frame.
+// What an importer adds to the frame.  Refusals go through refuse().
 struct ImportKind {
-  std::vector<std::string> data_fields;   // of PAC_REC, between the control fields and REZOLVAT
+  std::string kind;                       // its entry in kImportSections
+  std::vector<std::string> data_fields;   // of PAC_REC (default: those of the kind)
   std::function<bool()> open;             // opens the kind's tables; false refuses
   std::function<bool()> lock;             // locks what the import writes; false refuses
-  std::function<void()> store;            // checks and stores one record; refuses through refuse()
+  std::function<std::string()> log_text;  // the log's text after "Import: " (default: the code)
+  // The "-inceput" entry completed when the import ends, whichever way,
+  // and the "-sfarsit" entry of a finished import completed too.
+  bool close_log = false;
+  // Record importers: checks and stores one record; false when the record
+  // is passed over (another journal).
+  std::function<bool()> store;
+  // Document importers: checks and stores the header (false: the document
+  // is passed over), stores one line, and ends a document.
+  std::function<bool()> header;
+  std::function<void()> line;
+  std::function<void()> document_end;
   std::function<void()> release;          // unlocks and closes what open took
 };
 // The import frame.  true when the package ran to its end.
@@ -103,5 +172,11 @@ bool B_EXPORT(const std::string& code, const std::string& journal = "");
 // The articles' package functions.
 bool NOMM_EXPORT(const std::string& code);
 bool NOMM_IMPORT(const std::string& code);
+
+// The exports of the card work tables (supplier cards, customer cards,
+// stock cards): what the last extraction left there.
+bool FURF_EXPORT(const std::string& code);
+bool FACF_EXPORT(const std::string& code);
+bool LOTF_EXPORT(const std::string& code);
 
 }  // namespace vd::pac

@@ -3,6 +3,7 @@
 
 #include "framework/commands/gcmd.h"
 #include "framework/commands/gcmd_hooks.h"
+#include "documents/journals/month.h"
 #include "goods/packages/pac.h"
 
 namespace vd::pac {
@@ -53,6 +54,30 @@ std::vector<std::string> import_fields(const std::vector<std::string>& data_fiel
   return names;
 }
 
+std::vector<std::string> kind_data_fields(const std::string& kind) {
+  const std::string k = upper(kind);
+  if (k == "NOMM") return {"COD", "DENUM", "GRUPA", "UM", "PUVIN", "TVAPOZ", "ACZPOZ", "VAMAPOZ", "VAMA"};
+  if (k == "TRAN")
+    return {"DOC_SFR",  "JRN_COD",   "JRN_NR",   "JRNDATA",  "DOC_TIP",   "DOC_NR",  "DOC_MODEL",
+            "DOC_DATA", "DOC_DSCAD", "PART_TIP", "PART_COD", "DOC_NRCMD", "DOC_VAL", "DOC_VALTVA",
+            "GEST",     "CODMAT",    "CANT",     "PUACH",    "PULIV",     "PUVIN",   "CODPREL"};
+  if (k == "FAC_")
+    return {"DOC_SFR",   "JRN_COD",   "JRN_NR",    "JRN_DATA", "DOC_TIP",     "DOC_NR",  "DOC_NRRS",
+            "DOC_MODEL", "DOC_DATA",  "DOC_DSCAD", "PART_TIP", "PART_COD",    "DOC_NRCMD", "DOC_MONEDA",
+            "DOC_CURSSCH", "DOC_VAL", "DOC_VALTVA", "DOC_VALV", "GEST",       "CODMAT",  "DESCR",
+            "CANT",      "PULIV",     "PUVIN",     "PUVINV",   "CENT",        "CODPREL"};
+  if (k == "INC_")
+    return {"DOC_SFR",  "JRN_COD",  "JRN_NR",      "JRNDATA", "DOC_TIP",     "DOC_NR",      "DOC_MODEL",
+            "DOC_DATA", "TIPFACT",  "NRFAC",       "DOC_OBS1FAC", "DOC_OBS2FAC", "PART_TIP", "PART_COD",
+            "DOC_OBSPART", "DOC_VAL", "DOC_MONEDA", "DOC_VALV", "CODPREL"};
+  return {};
+}
+
+Value NEW_PAC_REC(const std::string& kind) {
+  if (!import_sections(kind)) return new_record(export_fields());
+  return new_record(import_fields(kind_data_fields(kind)));
+}
+
 void PAC_WRITEFLD(const std::string& name, const Value& value) {
   if (Value* v = cell(name)) *v = value;
 }
@@ -84,9 +109,31 @@ bool GCMDRUN(const std::string& section) {
   std::string status;
   if (GCMD_RUN(section, status)) return true;
   if (g_recovery_depth == 0) return false;
-  if (status == "R") throw Abandon{upper(section), false};
-  if (status == "A" || status == "C") throw Abandon{upper(section), true};
-  return false;
+  // "" (another abandonment) is no success either: it stops like "A".
+  throw Abandon{upper(section), status != "R"};
+}
+
+const ImportSections* import_sections(const std::string& kind) {
+  const std::string k = upper(kind);
+  for (const ImportSections& s : kImportSections)
+    if (k == s.kind) return &s;
+  return nullptr;
+}
+
+bool plain_code(const std::string& code) {
+  for (char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') return false;
+  return true;
+}
+
+std::string period_refusal(xb::Date d) {
+  const Value* month = rt().var("DATAMARFA");
+  int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+  if (month && month->deref().is_date() && !month->deref().date().empty()) month->deref().date().to_ymd(y1, m1, d1);
+  if (!d.empty()) d.to_ymd(y2, m2, d2);
+  if (d.empty() || y1 == 0 || y1 != y2 || m1 != m2) return "Data nu este in luna curenta, F6 - modificare luna curenta";
+  if (LPERARHIVA(d)) return "Data <= data arhiva. Import interzis";
+  return "";
 }
 
 void run_declarations() { evaluate_declarations(GCMD_GETSECTION("PAC_DECL")); }

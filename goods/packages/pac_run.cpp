@@ -78,6 +78,8 @@ std::string journal_of(int area) {
 }
 
 void export_document(int area, const std::string& journal) {
+  // One document's end must not end the next one before it starts.
+  PAC_WRITEFLD("DOC_SFR", Value(false));
   GCMDRUN("DOC_INCEPUT");
   if (journal.empty() || journal_of(area) == journal) {
     while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
@@ -128,51 +130,114 @@ class ImportState {
     in_transaction_ = false;
     H_ENDTRANSACTION();
   }
-  // After an abandon: undo or keep what the open transaction holds.
-  void close_transaction(bool rollback) {
+  // After an abandon: what the open transaction holds is undone, whatever
+  // stopped it, so no package or document stays half written.
+  void close_transaction() {
     if (!in_transaction_) return;
-    if (!rollback) return end();
     in_transaction_ = false;
     std::optional<bool> undone = H_ROLLBACKTRANSACTION();
     if (!undone || !*undone) H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
   }
   const ImportKind& kind() const { return kind_; }
+  // The closing sections use what PAC_DECL declares, also when the run
+  // stopped before it.
+  void declare() {
+    declared_ = true;
+    run_declarations();
+  }
+  bool declared() const { return declared_; }
+  void started(const LogEntryMark& m) { start_ = m; }
+  // The start entry completed (when the kind asks for it).
+  void close_log() {
+    if (!kind_.close_log || !start_) return;
+    resume_log_entry(*start_);
+    complete_entry();
+  }
+  static void complete_entry() {
+    if (H_LOGLOCK("R")) {
+      H_LOG(">");
+      H_LOGUNLOCK();
+    }
+  }
 
  private:
   const ImportKind& kind_;
   bool opened_ = false;
   bool in_transaction_ = false;
+  bool declared_ = false;
+  std::optional<LogEntryMark> start_;
 };
 
-void import_body(RunScope& scope, ImportState& state, const std::string& code) {
-  load(scope, code);
-  state.open();
-  if (!log_entry("Import: " + code + "-inceput")) refuse("");
-  run_declarations();
-  PAC_WRITEFLD("PAC_STARE", Value("C"));
-  GCMDRUN("PAC_INCEPUT");
-  const std::string mode = field_text("PAC_JURNALIZARE");
-  if (mode == "P") state.begin();
+void import_records(ImportState& state, const std::string& mode) {
   while (!field_true("PAC_SFR")) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));
     GCMDRUN("PAC_RIND");
-    state.kind().store();
-    PAC_WRITEFLD("REZOLVAT", Value(true));
+    const bool taken = state.kind().store();
+    if (taken) PAC_WRITEFLD("REZOLVAT", Value(true));
     GCMDRUN("PAC_URM");
     if (mode == "D") state.end();
   }
+}
+
+void import_documents(ImportState& state, const std::string& mode) {
+  const ImportKind& kind = state.kind();
+  while (!field_true("PAC_SFR")) {
+    if (mode == "D") state.begin();
+    PAC_WRITEFLD("REZOLVAT", Value(false));
+    PAC_WRITEFLD("DOC_SFR", Value(false));
+    GCMDRUN("DOC_INCEPUT");
+    if (kind.header()) {
+      while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
+        GCMDRUN("DOC_RIND");
+        kind.line();
+        PAC_WRITEFLD("REZOLVAT", Value(true));
+        GCMDRUN("DOC_URM");
+      }
+      GCMDRUN("DOC_SFIRSIT");
+    } else {
+      GCMDRUN("DOC_URM");
+    }
+    if (mode == "D") state.end();
+    GCMDRUN("DOC_SFIRSIT2");
+    if (kind.document_end) kind.document_end();
+  }
+}
+
+std::string log_text(const ImportState& state, const std::string& code) {
+  return "Import: " + (state.kind().log_text ? state.kind().log_text() : code);
+}
+
+void import_body(RunScope& scope, ImportState& state, const std::string& code) {
+  load(scope, code);
+  state.open();
+  if (!log_entry(log_text(state, code) + "-inceput")) refuse("");
+  state.started(log_entry_mark());
+  state.declare();
+  PAC_WRITEFLD("PAC_STARE", Value("C"));
+  GCMDRUN("PAC_INCEPUT");
+  const std::string mode = field_text("PAC_JURNALIZARE");
+  if (mode == "P") state.begin();
+  const ImportSections* sections = import_sections(state.kind().kind);
+  if (sections && sections->documents) import_documents(state, mode);
+  else import_records(state, mode);
   GCMDRUN("PAC_SFIRSIT1");
   if (mode == "P") state.end();
   GCMDRUN("PAC_SFIRSIT2");
-  log_entry("Import: " + code + "-sfarsit");
+  if (log_entry(log_text(state, code) + "-sfarsit") && state.kind().close_log) ImportState::complete_entry();
 }
 
 void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& a) {
   PAC_WRITEFLD("PAC_STARE", Value("R"));
+  if (scope.is_loaded() && !state.declared()) {
+    try {
+      state.declare();
+    } catch (const Abandon&) {
+    }
+  }
   if (a.section != "PAC_SFIRSIT2") {
     if (scope.is_loaded() && a.section != "PAC_SFIRSIT1") run_closing("PAC_SFIRSIT1");
-    state.close_transaction(a.rollback);
+    state.close_transaction();
   }
   show_error();
   if (scope.is_loaded() && a.section != "PAC_SFIRSIT2") run_closing("PAC_SFIRSIT2");
@@ -205,19 +270,22 @@ bool PAC_EXPORT(const std::string& code, const std::string& journal) {
 bool run_import(const std::string& code, const ImportKind& kind) {
   if (code.find_first_not_of(' ') == std::string::npos) return false;
   xb::Runtime::PrivateScope vars(rt());
-  rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields)));
+  rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields.empty() ? kind_data_fields(kind.kind)
+                                                                                  : kind.data_fields)));
   PAC_WRITEFLD("PAC_COD", Value(code));
   rt().assign("X_OPER", Value("O"));
   RunScope scope;
   ImportState state(kind);
   RecoveryPoint recovery;
+  bool done = false;
   try {
     import_body(scope, state, code);
-    return true;
+    done = true;
   } catch (const Abandon& a) {
     import_abandoned(scope, state, a);
   }
-  return false;
+  state.close_log();
+  return done;
 }
 
 }  // namespace vd::pac

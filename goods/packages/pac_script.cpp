@@ -25,11 +25,17 @@ Value fn_b_import(Args& a) { return Value(B_IMPORT(text_arg(a, 1), text_arg(a, 2
 Value fn_b_export(Args& a) { return Value(B_EXPORT(text_arg(a, 1), text_arg(a, 2))); }
 Value fn_nomm_export(Args& a) { return Value(NOMM_EXPORT(text_arg(a, 1))); }
 Value fn_nomm_import(Args& a) { return Value(NOMM_IMPORT(text_arg(a, 1))); }
+Value fn_new_pac_rec(Args& a) { return NEW_PAC_REC(text_arg(a, 1)); }
+Value fn_furf_export(Args& a) { return Value(FURF_EXPORT(text_arg(a, 1))); }
+Value fn_facf_export(Args& a) { return Value(FACF_EXPORT(text_arg(a, 1))); }
+Value fn_lotf_export(Args& a) { return Value(LOTF_EXPORT(text_arg(a, 1))); }
 
 const xb::FunctionEntry kPacFunctions[] = {
     {"PAC_WRITEFLD", fn_pac_writefld}, {"PAC_READFLD", fn_pac_readfld}, {"GCMDRUN", fn_gcmdrun},
     {"PAC_EXPORT", fn_pac_export},     {"BLDIEMENU", fn_bldiemenu},     {"B_IMPORT", fn_b_import},
     {"B_EXPORT", fn_b_export},         {"NOMM_EXPORT", fn_nomm_export}, {"NOMM_IMPORT", fn_nomm_import},
+    {"NEW_PAC_REC", fn_new_pac_rec},   {"FURF_EXPORT", fn_furf_export}, {"FACF_EXPORT", fn_facf_export},
+    {"LOTF_EXPORT", fn_lotf_export},
 };
 
 }  // namespace

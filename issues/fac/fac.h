@@ -68,6 +68,10 @@ void fac_note_client();
 // IESIRI/VAL_NRDOC; ">" ends the command begun and forgets both.  A
 // missing command ends the program.
 void FAC_GCMD_BEGIN(const std::string& phase);
+// An import package numbers its documents with its own sections: on, the
+// command current now serves as the numbering command (never ended here);
+// off, it is forgotten.
+void fac_numbering_by_current_command(bool on);
 // Whether the cached parameter asks for range numbering (script mode when
 // it evaluates to NIL).
 bool fac_range_mode();

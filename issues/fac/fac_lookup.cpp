@@ -98,11 +98,14 @@ std::string client_key(const std::string& kind, const std::string& code) {
   return kind.substr(0, 1) + "-" + xb::text::padr(kind.substr(from), 7);
 }
 
-std::vector<Uncollected> uncollected(const std::string& client, const xb::Date& until) {
+std::vector<Uncollected> uncollected(const std::string& client, const xb::Date& until, bool* failed) {
   std::vector<Uncollected> out;
   AliasGuard open({"fac"}, "S");
   dbf::Table* t = table_of("fac");
-  if (!open.ok() || !t) return out;
+  if (!open.ok() || !t) {
+    if (failed) *failed = true;
+    return out;
+  }
   const int limit = collected_limit();
   (void)t->set_order(3);
   int paid = 0;
@@ -122,7 +125,7 @@ std::vector<Uncollected> uncollected(const std::string& client, const xb::Date& 
   return out;
 }
 
-Sums XF_SUMNEINC(const std::string& partner, const xb::Date& date) {
+Sums XF_SUMNEINC(const std::string& partner, const xb::Date& date, bool* failed) {
   std::string client = partner;
   xb::Date until = date;
   if (xb::text::trim(partner).empty()) {
@@ -131,7 +134,7 @@ Sums XF_SUMNEINC(const std::string& partner, const xb::Date& date) {
     client = text_of(t, "TIPBENEF") + text_of(t, "CODBENEF");
     if (until.empty()) until = date_of(t, "DATAFAC");
   }
-  const std::vector<Uncollected> docs = uncollected(client_key(client, ""), until);
+  const std::vector<Uncollected> docs = uncollected(client_key(client, ""), until, failed);
   const xb::Date at = until.empty() ? DATACURENTA() : until;
   Sums s;
   for (const Uncollected& d : docs) {

@@ -40,7 +40,8 @@ struct Uncollected {
 
 // The client's ("F-1001") counted invoices, newest first, up to `until`
 // (empty: all); the "NRFAC_INC_F2" coefficient stops the walk.
-std::vector<Uncollected> uncollected(const std::string& client, const xb::Date& until);
+// failed (when given) is set when the table cannot be opened.
+std::vector<Uncollected> uncollected(const std::string& client, const xb::Date& until, bool* failed = nullptr);
 
 // "F-1001", "F1001" or kind and code: the client key of order 3.
 std::string client_key(const std::string& kind, const std::string& code);
@@ -51,6 +52,6 @@ struct Sums {
   double total = 0, overdue = 0, max_days = 0, in_progress = 0;
 };
 // The partner empty: the current document's client and date.
-Sums XF_SUMNEINC(const std::string& partner, const xb::Date& date);
+Sums XF_SUMNEINC(const std::string& partner, const xb::Date& date, bool* failed = nullptr);
 
 }  // namespace vd::faclk

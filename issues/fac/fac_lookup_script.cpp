@@ -62,7 +62,20 @@ Value fn_hlp_facnein(Args& a) {
 // XF_SUMNEINC(cPartner, @nTotal, @nOverdue, @nMaxDays, @nInProgress, dDate) -> nTotal
 Value fn_xf_sumneinc(Args& a) {
   const Value& d = a[6].deref();
-  const faclk::Sums s = faclk::XF_SUMNEINC(text_arg(a, 1), d.is_date() ? d.date() : xb::Date());
+  bool failed = false;
+  const faclk::Sums s = faclk::XF_SUMNEINC(text_arg(a, 1), d.is_date() ? d.date() : xb::Date(), &failed);
+  // A table that cannot be opened is an error of the caller's script, not
+  // a client who owes nothing.
+  if (failed) {
+    xb::Error e;
+    e.subsystem = "DBCMD";
+    e.gencode = xb::EG_OPEN;
+    e.description = "Open error";
+    e.operation = "XF_SUMNEINC";
+    e.filename = "fac";
+    e.can_default = true;
+    return xb::Runtime::current().raise(std::move(e));
+  }
   put(a, 2, s.total);
   put(a, 3, s.overdue);
   a.set_ref(4, Value::num(s.max_days));

@@ -22,6 +22,7 @@ struct NumberingState {
   std::string begun;  // "NRD_MV", "NRD_MB" or "" when none is begun
   bool cached = false;
   xb::Value val_nrdoc;
+  bool borrowed = false;  // the numbering sections are those of the current command
 };
 
 NumberingState& state() {
@@ -31,7 +32,7 @@ NumberingState& state() {
 
 void end_begun() {
   NumberingState& s = state();
-  if (s.begun.empty()) return;
+  if (s.begun.empty() || s.borrowed) return;
   if (trim(GCMD_DESCR().code) == s.begun) GCMD_END();
   s.begun.clear();
 }
@@ -131,11 +132,23 @@ void FAC_GCMD_BEGIN(const std::string& phase) {
   }
   s.cached = false;
   (void)val_nrdoc();
+  if (s.borrowed) return;
   const std::string code = series_journal(journal()) && fac_fiscal_receipt_type() ? "NRD_MB" : "NRD_MV";
   if (s.begun == code && trim(GCMD_DESCR().code) == code) return;
   end_begun();
   if (!GCMD_BEGIN(code)) H_END(1, code + " -comanda generala inexistenta!");
   s.begun = code;
+}
+
+void fac_numbering_by_current_command(bool on) {
+  NumberingState& s = state();
+  if (on) {
+    end_begun();
+    s.begun = trim(GCMD_DESCR().code);
+  } else if (s.borrowed) {
+    s.begun.clear();
+  }
+  s.borrowed = on;
 }
 
 void fac_propose_numbers() {

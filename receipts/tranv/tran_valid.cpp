@@ -536,7 +536,11 @@ void Validation::update() {
 
 bool TRAN_INITIALIZARE() {
   dbf::Table* t = table_of("tran");
-  const std::string key = t ? type_key(t) : std::string();
+  // A receipt being added is not the current record yet: its buffer names
+  // the type whose initialisation runs.
+  const std::string buffered = padr(var_text("TRAN_NRJUR"), 5) + padr(var_text("TRAN_TIPDCM"), 5) +
+                               padr(var_text("TRAN_MODEL"), 1);
+  const std::string key = !xb::text::trim(var_text("TRAN_TIPDCM")).empty() ? buffered : t ? type_key(t) : std::string();
   if (!t || !SR_TDOC(key)) {
     H_MESERR("Tip document inexistent ! Validare/anulare interzisa", 0);
     return false;

@@ -63,18 +63,18 @@ TEST_F(VdremiTest, AnUnattendedRunAnswersNoQuestion) {
   EXPECT_EQ(file("batch.txt"), "ok");
 }
 
-TEST_F(VdremiTest, APackageCodeWhoseFunctionIsNotInTheProgramFails) {
+// Every package kind's function is in the program: a code whose package
+// command does not exist fails the run with the package's message.
+TEST_F(VdremiTest, APackageCodeWithoutItsCommandFails) {
   build();
   Outcome r = run("", "etran_2024");
   EXPECT_EQ(r.code, 1) << r.out << r.err;
-  const std::string message = "Functia TRAN_EXPORT nu exista in acest program !";
-  EXPECT_NE(r.out.find("\nEROARE: " + message + "\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("*** " + message), std::string::npos) << "said once";
+  EXPECT_NE(r.out.find("\nEROARE: Operatia ETRAN_2024 nu s-a terminat normal !\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("*** ETRAN_2024 - comanda generala inexistenta sau inchisa !"), std::string::npos) << r.out;
   std::vector<LogRow> rows = log_rows();
-  ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", "O", "!"}));
+  ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", "O", "O", "!"}));
   EXPECT_EQ(rows[1].text, "Export: ETRAN_2024");
   EXPECT_EQ(rows[1].phase, "<") << "the package did not complete";
-  EXPECT_EQ(rows[2].text, message);
 }
 
 // IMPEXP runs first and after every code, and decides the sequence; a code

@@ -8,7 +8,8 @@ std::vector<DemoPart> demo_parts() {
           accounts_demo(), taxes_demo(),     umgrm_demo(),    stock_demo(),     packages_demo(),
           goods_demo(),    receipts_demo(),  receipt_scripts_demo(), issues_demo(),
           issue_scripts_demo(), payments_demo(), commands_demo(),
-          facf_demo(),     vatj_demo(),      cash_lists_demo()};
+          facf_demo(),     vatj_demo(),      lotf_demo(),
+          cash_lists_demo()};
 }
 
 }  // namespace vdinit

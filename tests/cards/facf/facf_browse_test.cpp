@@ -115,6 +115,29 @@ TEST_F(FacfBrowse, StoredCriteriaShownAndRepeated) {
   EXPECT_TRUE(seen("Perioada       : 01/03/2025- 31/03/2025"));
 }
 
+// The extraction dialog reached by name: a typical extraction proposed and
+// run as it comes; on the supplier side "R" repeats what the table holds.
+TEST_F(FacfBrowse, TheExtractionDialogByName) {
+  Rec r{"000001", day(2025, 3, 4), "1002", 1000};
+  ASSERT_NO_FATAL_FAILURE(documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {}, {r}));
+  open(facf::Side::kClient);
+  run({kConfirm}, "FACF_EXTRAGE('N', 'L', 'B')");
+  EXPECT_TRUE(seen("Tip moneda: L"));
+  EXPECT_TRUE(seen("Nivelul 1.: A-pe conturi"));
+  EXPECT_TRUE(seen("Nivelul 3.: E-pe denumire"));
+  const std::vector<std::string> client = rows(facf::Side::kClient);
+  ASSERT_EQ(client.size(), 3u);
+  EXPECT_NE(client[1].find("ALFA COM SRL"), std::string::npos) << client[1];
+  EXPECT_EQ(rt().eval("FACF_SELECTIE()").str(), "01/03/25-31/03/25 si F.Lei");
+
+  ASSERT_EQ(extract(facf::Side::kSupplier, march("D")), facf::ExtractResult::kDone);
+  const std::vector<std::string> before = rows(facf::Side::kSupplier);
+  ASSERT_FALSE(before.empty());
+  run({kConfirm + " Enter"}, "FURF_EXTRAGE('R')");  // one field more: the supplier kind
+  EXPECT_TRUE(seen("Nivelul 1.: D-pe cod partener"));
+  EXPECT_EQ(rows(facf::Side::kSupplier), before) << last();
+}
+
 // The row view pages through the browse; PgDn on the last row closes it.
 TEST_F(FacfBrowse, RowViewPagesThroughTheCards) {
   (void)after(typical(4));

@@ -117,6 +117,26 @@ TEST_F(FacfTest, KeysAndHeadingsByName) {
   EXPECT_EQ(rt().eval("FURF_SELECTIE()").str(), "");
 }
 
+// The supplier twins by name, over the customs card of a receipt: the
+// amount kind is part of the invoice level and of the subtitle.
+TEST_F(FacfTest, SupplierKeysAndHeadingsByName) {
+  Rec r{"000001", day(2025, 3, 4), "1002", 1000};
+  r.furvama = "1001";
+  r.valvama = 200;
+  documents({}, {}, {r});
+  facf::Criteria c = march("D F");
+  c.supplier_kind = "V";
+  ASSERT_EQ(extract(Side::kSupplier, c), facf::ExtractResult::kDone);
+  EXPECT_EQ(rt().eval("FLDF_CHEIE('DF')").str(), "F-1001   000001V");
+  rt().make_public("cLab");
+  rt().make_public("aFields");
+  EXPECT_EQ(rt().eval("GRF_CHEIE0('DF', .T., @cLab, @aFields)").str(), "Partener/Factura");
+  EXPECT_EQ(rt().eval("GRF_CHEIE(aFields)").str(), "F-1001-ALFA COM SRL/000001-V");
+  EXPECT_EQ(rt().eval("GRF_CHEIE0('F', .F., @cLab, @aFields)").str(), "Factura");
+  EXPECT_EQ(rt().eval("GRF_CHEIE(aFields)").str(), "000001-V");
+  EXPECT_EQ(rt().eval("FURF_SELECTIE()").str(), "01/03/25-31/03/25 si F.Vama");
+}
+
 // The row view's lines: a currency collection with its exchange difference
 // and rate; a closing row's balance.
 TEST_F(FacfTest, RowViewLines) {

@@ -38,6 +38,43 @@ TEST_F(FacfTest, ClientCardsByPartnerFromOneCashPass) {
   EXPECT_NE(errors.find("Fila:MIC  /250001 factura nevalidata: 000005, incasarea nu se include"), std::string::npos);
 }
 
+// The client side's other document problems: an unknown client keeps its
+// invoice on a card without a name; a collection of an invoice that is not
+// to be paid stays out.
+TEST_F(FacfTest, ClientDocumentProblemsGoToTheErrorList) {
+  Inv unpaid{"MVF", "000008", day(2025, 3, 6), "F", "1001", 70};
+  unpaid.codl = "";
+  documents({{"MVF", "000007", day(2025, 3, 5), "F", "9999", 40}, unpaid},
+            {{"MIC", "250001", day(2025, 3, 9), "I", "000008", 70, 70}});
+  ASSERT_EQ(extract(Side::kClient, march("D")), facf::ExtractResult::kDone);
+  const std::string e = error_list(Side::kClient);
+  for (const char* line : {"Fac:MVF  /000007 client inexistent: F-9999   , se include",
+                           "Fila:MIC  /250001 factura nu se plateste: 000008, incasarea nu se include"})
+    EXPECT_NE(e.find(line), std::string::npos) << line << "\n" << e;
+  EXPECT_EQ(rows(Side::kClient), (Rows{"B3+|F-9999|20250228|SOLDP|0.00/0.00|0.00/0.00|0.00/0.00|RS",
+                                       "C1+|F-9999|20250305|FACT|40.00/0.00|0.00/0.00|0.00/0.00|RS",
+                                       "D2 |F-9999|20250331|TSUME|40.00/0.00|0.00/0.00|0.00/0.00|RS"}));
+}
+
+// The opening row carries the fields of the levels chosen: with the invoice
+// level, wherever it stands, the partner and the invoice; without it, the
+// partner only under D or E.
+TEST_F(FacfTest, OpeningRowsCarryTheFieldsOfTheirLevels) {
+  documents({{"MVF", "000007", day(2025, 3, 5), "F", "1001", 40}}, {});
+  struct Case {
+    const char* levels;
+    const char *partner, *number;
+  } cases[] = {{"FA", "1001", "000007"}, {"A", "", ""}, {"E", "1001", ""}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(extract(Side::kClient, march(c.levels)), facf::ExtractResult::kDone) << c.levels;
+    dbf::Table* t = ref::detail::table_of("facf");
+    ASSERT_TRUE(t->go_top().ok());
+    EXPECT_EQ(xb::text::trim(txt(t, "TIPINR")), "B3+") << c.levels;
+    EXPECT_EQ(xb::text::trim(txt(t, "PARTENER")), c.partner) << c.levels;
+    EXPECT_EQ(xb::text::trim(txt(t, "NR")), c.number) << c.levels;
+  }
+}
+
 // VAT on collection is followed on invoice cards: the return of such an
 // invoice is listed as an error and still counted on the invoice's card.
 TEST_F(FacfTest, VatOnCollectionWithReturnOnTheInvoiceCard) {

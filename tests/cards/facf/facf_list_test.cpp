@@ -72,6 +72,7 @@ TEST_F(ListingTest, ListingsMatchTheirGoldenText) {
       {"FACF_FISA()", "facf_fisa.lst", {}},
       {"FACF_FISA('T')", "facf_fisa_tva.lst", {}},
       {"FACF_BALANTA()", "facf_balanta.lst", {}},
+      {"FACF_BALANTA('T')", "facf_balanta_tva.lst", {}},
       {"FACF_BALPLREST()", "facf_balplrest.lst", {}},
       {"FACF_PENAL()", "facf_penal.lst", {"Enter", "Enter"}},
   };
@@ -262,6 +263,9 @@ TEST_F(CurrencyListingTest, CurrencyCardsAndSupplierListingsMatchTheirGoldenText
   } cases[] = {
       {"FACF_FISA()", "facf_fisa_valuta.lst", "", {}},
       {"FACF_BALANTA()", "facf_balanta_valuta.lst", "", {}},
+      {"FURF_PRINT()", "furf_print.lst", "", {}},
+      {"FURF_FISA()", "furf_fisa.lst", "", {}},
+      {"FURF_BALANTA()", "furf_balanta.lst", "", {}},
       {"FURF_BALPLREST()", "furf_balplrest.lst", "", {}},
       {"FURF_PENAL()", "furf_penal.lst", "", {"Enter", "Enter"}},
       {"FACF_PRINT()", "facf_print_valuta_lat.lst", "FISE_CLIENTI", {}},

@@ -3,6 +3,7 @@
 // catalogue.
 #include "tests/goods/packages/pac_fixture.h"
 #include "tests/goods/vdremi_fixture.h"
+#include "tests/receipts/tranx/tranx_scripts.h"
 
 namespace vd::test {
 namespace {
@@ -69,6 +70,97 @@ TEST_F(VdremiTest, ARefusedImportFailsTheRunAndLeavesTheCatalogueAsItWas) {
     EXPECT_TRUE(article_codes(dir_).empty());
     EXPECT_FALSE(exists("data/JURNAL/JURMARFA.JUR"));
   }
+}
+
+// A cash package run unattended: a good one stores its payment and ends
+// with 0; one refused ends with 1, writes what failed and stores nothing.
+TEST_F(VdremiTest, AnUnattendedCashImportEndsWithItsOutcome) {
+  auto script = [](const std::string& journal) {
+    return "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", \"P\"); PAC_WRITEFLD(\"PAC_SFR\", .F.)\r\n"
+           "#SFIRSIT_PAC_INCEPUT\r\n"
+           "#PAC_RIND\r\nPAC_WRITEFLD(\"JRN_COD\", \"" + journal + "\"); PAC_WRITEFLD(\"JRN_NR\", \"260001\")\r\n"
+           "PAC_WRITEFLD(\"JRNDATA\", STOD(\"20260320\")); PAC_WRITEFLD(\"DOC_TIP\", \"OP\")\r\n"
+           "PAC_WRITEFLD(\"DOC_MODEL\", \"A\"); PAC_WRITEFLD(\"DOC_NR\", \"901\"); PAC_WRITEFLD(\"DOC_VAL\", 12.5)\r\n"
+           "#SFIRSIT_PAC_RIND\r\n"
+           "#PAC_URM\r\nPAC_WRITEFLD(\"PAC_SFR\", .T.)\r\n#SFIRSIT_PAC_URM\r\n";
+  };
+  auto stored = [this] {
+    int n = 0;
+    std::unique_ptr<dbf::Table> t;
+    EXPECT_TRUE(dbf::Table::open(dir_ + "INC", {false, true}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value v;
+      if (!t->deleted() && t->get("NRDOC", &v).ok() && trimmed(v.str()) == "901") ++n;
+    }
+    return n;
+  };
+  vdinit::Options o;
+  o.working_month = xb::Date::from_ymd(2026, 3, 1);
+  build(o);
+  add_commands({{"IINC_B", "Incasari din banca", script("MIX")}, {"IINC_G", "Plati din banca", script("MIBRO")}});
+  Outcome bad = run("", "IINC_B");
+  EXPECT_EQ(bad.code, 1) << bad.out << bad.err;
+  EXPECT_NE(bad.out.find("*** Tip jurnal inexistent: MIX   !"), std::string::npos) << bad.out;
+  EXPECT_EQ(stored(), 0);
+  Outcome good = run("", "IINC_G");
+  EXPECT_EQ(good.code, 0) << good.out << good.err;
+  EXPECT_EQ(stored(), 1);
+}
+
+// The receipts leave one demo database unattended and come into another
+// one, whose own receipts were removed, unattended too: exported again
+// they read the same.
+TEST_F(VdremiTest, ReceiptsTravelBetweenDatabasesUnattended) {
+  auto in_tmp = [](std::string script) {
+    const std::string decl = "#PAC_DECL\r\n";
+    return script.insert(script.find(decl) + decl.size(), "T_FTXT := H_FILEPATHES[FIL_TMP] + \"TRAN.TXT\"\r\n");
+  };
+  auto remove_journal = [this](const char* journal) {
+    std::vector<std::string> numbers;
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "TRAN.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value j, n;
+      (void)t->get("NRJUR", &j);
+      (void)t->get("NRTRAN", &n);
+      if (trimmed(j.str()).rfind(journal, 0) == 0) {
+        numbers.push_back(n.str());
+        ASSERT_TRUE(t->mark_deleted().ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+    ASSERT_TRUE(dbf::Table::open(dir_ + "LOTM.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value n;
+      (void)t->get("NRTRAN", &n);
+      if (std::find(numbers.begin(), numbers.end(), n.str()) != numbers.end()) {
+        ASSERT_TRUE(t->mark_deleted().ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+  };
+  vdinit::Options o;
+  o.working_month = xb::Date::from_ymd(2026, 3, 1);
+  const std::vector<Command> commands = {
+      {"ETRANT", "Export receptii", in_tmp(doctest::kTranExport)},
+      {"ITRANT", "Import receptii", in_tmp(doctest::tran_import_script("D"))}};
+  build(o);
+  add_commands(commands);
+  Outcome out = run("", "ETRANT");
+  EXPECT_EQ(out.code, 0) << out.out << out.err;
+  const std::string first = file("data/TMP/TRAN.TXT");
+  ASSERT_NE(first.find("H;MRF;260001;"), std::string::npos) << first;
+
+  build(o);
+  add_commands(commands);
+  remove_journal("MR");
+  std::ofstream(dir_ + "TMP/TRAN.TXT", std::ios::binary) << first;
+  Outcome in = run("", "ITRANT");
+  EXPECT_EQ(in.code, 0) << in.out << in.err;
+  std::filesystem::remove(dir_ + "TMP/TRAN.TXT");
+  Outcome again = run("", "ETRANT");
+  EXPECT_EQ(again.code, 0) << again.out << again.err;
+  EXPECT_EQ(file("data/TMP/TRAN.TXT"), first);
 }
 
 }  // namespace

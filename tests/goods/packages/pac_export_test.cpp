@@ -1,6 +1,9 @@
 // Export runs: the order of the sections, the end of package and of
 // document, the rows skipped, the journal filter, the stops and the event
 // log.
+#include <filesystem>
+
+#include "framework/data/catalog.h"
 #include "tests/goods/packages/pac_fixture.h"
 
 namespace vd::pactest {
@@ -62,6 +65,14 @@ TEST_F(PacExportTest, SectionsRunInTheirOrderUntilTheEndOfThePackage) {
       {"a document per row",
        {{"PAC_INCEPUT", kTop},
         {"DOC_INCEPUT", "PAC_WRITEFLD(\"DOC_SFR\", .F.)"},
+        {"DOC_RIND", kRow},
+        {"DOC_URM", std::string(kNext) + "; PAC_WRITEFLD(\"DOC_SFR\", .T.)"},
+        {"DOC_SFIRSIT", ""}},
+       "PAC_INCEPUT DOC_INCEPUT DOC_RIND A1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_RIND A2 DOC_URM DOC_SFIRSIT "
+       "DOC_INCEPUT DOC_RIND A3 DOC_URM DOC_SFIRSIT "},
+      {"a document's end does not end the next one: the run clears DOC_SFR",
+       {{"PAC_INCEPUT", kTop},
+        {"DOC_INCEPUT", ""},
         {"DOC_RIND", kRow},
         {"DOC_URM", std::string(kNext) + "; PAC_WRITEFLD(\"DOC_SFR\", .T.)"},
         {"DOC_SFIRSIT", ""}},
@@ -148,6 +159,42 @@ TEST_F(PacExportTest, ACommandThatCannotBeLoadedExportsNothing) {
   EXPECT_FALSE(pac::NOMM_EXPORT("ENOMMX"));
   EXPECT_EQ(messages(), std::vector<std::string>{"*** ENOMMX - comanda generala inexistenta sau inchisa !"});
   EXPECT_EQ(log_rows().back(), (std::vector<std::string>{"O", "<", "Export: ENOMMX"}));
+}
+
+}  // namespace
+}  // namespace vd::pactest
+
+namespace vd::pactest {
+namespace {
+
+// The stock-card work table's export: its rows from the first (this
+// database's own table replaces the demo's).
+TEST_F(PacExportTest, TheStockCardsExportTheirWorkTable) {
+  add_command("ELOTF1", script({{"PAC_INCEPUT", kTop}, {"DOC_RIND", kRow}, {"DOC_URM", kNext}}));
+  static const schema::TableLayout lotf{"lotf", "LOTF", "Fise de magazie", {{"COD", 'C', 15, 0}}, {}, ""};
+  std::filesystem::create_directories(dir_ + "USER");
+  ASSERT_TRUE(schema::create_table(lotf, dir_ + "USER/").ok());
+  ASSERT_TRUE(reftest::append(dir_ + "USER/", lotf, {{{"COD", Value("F1")}}, {{"COD", Value("F2")}}}).ok());
+  H_NEWALIAS("lotf", "USER", "LOTF", std::string("Fise de magazie"), std::vector<std::string>{}, std::string(""));
+  reftest::rt().assign("X_1", Value(""));
+  EXPECT_TRUE(pac::LOTF_EXPORT("ELOTF1")) << ::testing::PrintToString(messages());
+  EXPECT_EQ(trace(), "PAC_INCEPUT DOC_RIND F1 DOC_URM DOC_RIND F2 DOC_URM ");
+}
+
+// The customer cards' export: its work table from the first row, with the
+// journals limited to this application's invoice journals.
+TEST_F(PacExportTest, TheCustomerCardsExportTheirWorkTableWithTheInvoiceJournals) {
+  ASSERT_TRUE(reftest::rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
+  static const schema::TableLayout facf{"facf", "FACF", "Fise clienti", {{"COD", 'C', 15, 0}}, {}, ""};
+  std::filesystem::create_directories(dir_ + "USER");
+  ASSERT_TRUE(schema::create_table(facf, dir_ + "USER/").ok());
+  ASSERT_TRUE(reftest::append(dir_ + "USER/", facf, {{{"COD", Value("C1")}}}).ok());
+  H_NEWALIAS("facf", "USER", "FACF", std::string("Fise clienti"), std::vector<std::string>{}, std::string(""));
+  add_command("EFACF1", script({{"PAC_INCEPUT", std::string(kTop) + "; X_1 := X_1 + TRIM(tjur->NRJUR) + \" \""},
+                                {"DOC_RIND", kRow},
+                                {"DOC_URM", kNext}}));
+  EXPECT_TRUE(pac::FACF_EXPORT("EFACF1")) << ::testing::PrintToString(messages());
+  EXPECT_EQ(trace(), "PAC_INCEPUT MVF DOC_RIND C1 DOC_URM ");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Imports of articles: the frame's order, the fields of a new article,
 // the refusals and stops with what they undo under each journaling mode,
 // and the event log.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/goods/packages/pac_fixture.h"
@@ -147,16 +151,20 @@ TEST_F(PacImportTest, ARefusedRecordStopsThePackage) {
   }
 }
 
-// A script's stop after the second record: "R" keeps what was stored (the
-// open transaction is ended), "A" and "C" undo the open transaction.
-TEST_F(PacImportTest, AStopKeepsOrUndoesByItsCode) {
+// A script's stop after the second record, whatever its code ("" is
+// another abandonment, "X" any other status), undoes the open transaction:
+// with one for the package nothing stays, with one per record the records
+// before the stopped one stay, without one everything stored stays.
+TEST_F(PacImportTest, AStopUndoesTheOpenTransaction) {
   struct Case {
     const char* code;
     const char* mode;
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {"R", "P", {"A1", "A2"}}, {"A", "P", {}}, {"C", "P", {}}, {"A", "D", {"A1"}}, {"R", "D", {"A1", "A2"}},
+      {"R", "P", {}},         {"A", "P", {}},         {"C", "P", {}},         {"", "P", {}},
+      {"X", "P", {}},         {"A", "D", {"A1"}},     {"R", "D", {"A1"}},     {"", "D", {"A1"}},
+      {"R", "N", {"A1", "A2"}}, {"", "N", {"A1", "A2"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -188,6 +196,46 @@ TEST_F(PacImportTest, AnUnfinishedJournalRefusesAJournaledPackage) {
             std::vector<std::string>{"*** Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare"});
   EXPECT_EQ(trace(), "DECL INC:C S1:R- S2:R U");
   EXPECT_TRUE(journal_left());
+}
+
+// Tables that cannot be opened stop the import before PAC_DECL would run:
+// the closing sections still find the variables it declares.
+TEST_F(PacImportTest, ClosingSectionsAfterAFailedOpenFindTheDeclarations) {
+  add_command("INOMMO", "#PAC_DECL\r\nT_DECLARAT := \"da\"\r\n#SFIRSIT_PAC_DECL\r\n"
+                        "#PAC_INCEPUT\r\nX_1 := X_1 + \"INC \"\r\n#SFIRSIT_PAC_INCEPUT\r\n"
+                        "#PAC_SFIRSIT1\r\nX_1 := X_1 + \"S1:\" + T_DECLARAT + \" \"\r\n#SFIRSIT_PAC_SFIRSIT1\r\n"
+                        "#PAC_SFIRSIT2\r\nX_1 := X_1 + \"S2:\" + T_DECLARAT + PAC_READFLD(\"PAC_STARE\")\r\n"
+                        "#SFIRSIT_PAC_SFIRSIT2\r\n");
+  pac::ImportKind kind;
+  kind.kind = "NOMM";
+  kind.open = [] { return false; };
+  kind.store = [] { return true; };
+  EXPECT_FALSE(pac::run_import("INOMMO", kind));
+  EXPECT_EQ(trace(), "S1:da S2:daR");
+}
+
+// Another station holds the catalogue locked: once the retries run out the
+// import stops before its first record; the closing sections run.
+TEST_F(PacImportTest, TablesLockedByAnotherStationStopTheImport) {
+  add_command("INOMML", import_script({{"A1"}}, "P"));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t station = ::fork();
+  if (station == 0) {
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::Table::open(dir_ + "NOMM", {false, false}, &t).ok() && t->lock_table().ok())
+      (void)!::write(ready[1], "L", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(pac::NOMM_IMPORT("INOMML"));
+  ::kill(station, SIGKILL);
+  ::waitpid(station, nullptr, 0);
+  EXPECT_EQ(codes(), std::vector<std::string>{"VECHI"});
+  EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
+  EXPECT_FALSE(journal_left());
 }
 
 TEST_F(PacImportTest, ACommandThatCannotBeLoadedImportsNothing) {

@@ -1,0 +1,64 @@
+// INC_JIMPORT and INC_IMPORT: cash documents from an import package.  The
+// import holds inc, fac and tran locked for its whole run.
+#include "framework/data/netlib.h"
+#include "goods/packages/pac.h"
+#include "payments/incio/inc_io.h"
+#include "payments/incio/inc_io_internal.h"
+#include "platform/dbf/workareas.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd {
+
+using namespace incio;
+using ref::detail::make_private;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+
+namespace {
+
+const char* const kLocked[] = {"inc", "fac", "tran"};
+
+bool lock_tables() {
+  for (const char* a : kLocked)
+    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
+  return true;
+}
+
+void unlock_tables() {
+  for (const char* a : kLocked)
+    if (dbf::Table* t = table_of(a)) (void)t->unlock();
+}
+
+}  // namespace
+
+bool INC_JIMPORT(const std::string& code, const std::string& journal) {
+  xb::Runtime& rt = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(rt);
+  // The journal of each record becomes the run's own, the caller's stays.
+  for (const char* v : {"X_JUR", "X_JURDENUM", "X_MONEDA"}) {
+    const xb::Value* was = rt.var(v);
+    make_private(v, was ? was->deref() : xb::Value(""));
+  }
+  xb::Value save = xb::Value::array();
+  const std::string limit = rtrim(journal);
+  pac::ImportKind kind;
+  kind.kind = "INC_";
+  kind.open = [&save] { return open_tables(save); };
+  kind.lock = lock_tables;
+  kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
+  kind.close_log = true;
+  kind.store = [&limit] { return store_cash_record(limit); };
+  kind.release = [&save] {
+    unlock_tables();
+    H_CLOSEALIAS({}, save);
+  };
+  return pac::run_import(code, kind);
+}
+
+bool INC_IMPORT(const std::string& code) {
+  xb::Runtime::PrivateScope scope(xb::Runtime::current());
+  for (const char* v : {"X_JUR", "X_JURDENUM", "X_MONEDA"}) make_private(v, xb::Value(""));
+  return INC_JIMPORT(code);
+}
+
+}  // namespace vd

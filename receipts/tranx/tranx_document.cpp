@@ -1,0 +1,210 @@
+// One receipt of an import: its header checked and stored, then each lot.
+#include <cmath>
+
+#include "documents/accounts/account.h"
+#include "documents/journals/tjur.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "goods/packages/pac.h"
+#include "platform/dbf/workareas.h"
+#include "receipts/lotm/lotm.h"
+#include "receipts/lotm/lotm_form.h"
+#include "receipts/tran/tran.h"
+#include "receipts/tranx/tranx.h"
+#include "reference/partners/part.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "reference/rates/legal.h"
+
+namespace vd::tranx {
+
+namespace {
+
+using pac::field_text;
+using pac::refuse;
+using ref::detail::rt;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+using ref::detail::text_of;
+using xb::Value;
+
+pac::HeaderCheck& header_check() {
+  static pac::HeaderCheck check({"JRN_COD", "JRN_NR", "JRNDATA", "DOC_TIP", "DOC_NR", "DOC_MODEL", "DOC_DATA",
+                                 "DOC_DSCAD", "PART_TIP", "PART_COD", "DOC_NRCMD", "DOC_VAL", "DOC_VALTVA"});
+  return check;
+}
+
+std::string pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+double round2(double v) { return std::round(v * 100) / 100; }
+
+std::string var_text(const std::string& name) {
+  const Value* v = rt().var(name);
+  return v && v->deref().is_string() ? v->deref().str() : "";
+}
+xb::Date var_date(const std::string& name) {
+  const Value* v = rt().var(name);
+  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
+}
+void set(const std::string& name, Value v) { rt().assign(name, std::move(v)); }
+
+xb::Date field_date(const char* name) {
+  const Value v = pac::PAC_READFLD(name);
+  return v.is_date() ? v.date() : xb::Date{};
+}
+std::optional<double> field_number(const char* name) {
+  const Value v = pac::PAC_READFLD(name);
+  return v.is_number() ? std::optional<double>(v.n()) : std::nullopt;
+}
+
+// Appends a record to alias (journaled first when a transaction is open).
+void append_to(const char* alias) {
+  dbf::Table* t = table_of(alias);
+  (void)select_alias(alias);
+  uint32_t last = 0;
+  if (!t || !t->lastrec(&last).ok()) refuse("");
+  if (!current_transaction().empty()) H_WRITETRANSACTION(alias, last + 1, "A");
+  if (!H_ADDREC()) refuse("");
+}
+
+std::string journal_of_package(const std::string& limit) {
+  const std::string journal = pad(field_text("JRN_COD"), 5);
+  if (!limit.empty() && journal.compare(0, limit.size(), limit) != 0) return "";
+  if (!VF_TJUR(journal)) refuse("Tip jurnal inexistent: " + journal + " !");
+  if (!TJUR_UNIVEL(journal)) refuse(journal + " nu este de ultimul nivel !");
+  return journal;
+}
+
+// A number the package gives needs none from the journal.
+void take_number() {
+  if (!field_text("JRN_NR").empty()) set("TRAN_NRTRAN", Value(pad(field_text("JRN_NR"), 6)));
+  if (rtrim(var_text("TRAN_NRTRAN")).empty())
+    refuse("Numar receptie vid (ultimul numar nu s-a putut incrementa) !");
+  if (tran_number_taken(var_text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
+}
+
+void take_dates() {
+  if (!field_date("JRNDATA").empty()) set("TRAN_DATAINT", Value(field_date("JRNDATA")));
+  const xb::Date day = var_date("TRAN_DATAINT");
+  const std::string document = field_text("DOC_NR");
+  if (!document.empty()) {
+    set("TRAN_FDOC", Value(document.substr(0, 1)));
+    set("TRAN_NRDOC", Value(pad(document.substr(1), 19)));
+  }
+  if (!field_date("DOC_DATA").empty()) set("TRAN_DATADOC", Value(field_date("DOC_DATA")));
+  xb::Date due = field_date("DOC_DSCAD");
+  if (due.empty() || due.jd < day.jd) {
+    std::string err;
+    const Value days = COFCT(Value("SCADENTA-F"), Value(), std::nullopt, &err);
+    due = xb::Date{day.jd + (days.is_number() ? static_cast<int32_t>(days.n()) : 0)};
+  }
+  set("TRAN_FDSCAD", Value(due));
+}
+
+void take_supplier() {
+  std::string kind = field_text("PART_TIP");
+  if (kind.empty()) kind = "F";
+  const std::string code = pad(field_text("PART_COD"), 7);
+  if (!VF_PART(kind + "-" + code)) refuse("Furnizor INEXISTENT: " + kind + "-" + rtrim(code));
+  set("TRAN_TIPFURN", Value(pad(kind, 1)));
+  set("TRAN_FURNIZOR", Value(code));
+  std::string vat = var_text("TRAN_OPTVA");
+  if (TRAN_LOPTVA(true, &vat)) set("TRAN_OPTVA", Value(pad(vat, 5)));
+}
+
+void take_amounts() {
+  if (!field_text("DOC_NRCMD").empty()) set("TRAN_NRCMD", Value(pad(field_text("DOC_NRCMD"), 12)));
+  if (auto v = field_number("DOC_VAL")) set("TRAN_VAL", Value::num(*v, 2));
+  if (auto v = field_number("DOC_VALTVA")) set("TRAN_TVA", Value::num(*v, 2));
+}
+
+// The lot's three prices completed from those given (Algorithms).
+struct Prices {
+  double purchase, delivery, sale;
+};
+Prices completed(double purchase, double delivery, double sale, double rate) {
+  if (purchase == 0 && delivery == 0 && sale == 0) return {0, 0, 0};
+  if (purchase != 0 && delivery == 0) delivery = purchase;
+  else if (delivery != 0 && purchase == 0) purchase = delivery;
+  else if (purchase == 0 && delivery == 0) purchase = delivery = round2(sale * 100 / (100 + rate));
+  if (sale == 0) sale = round2(delivery * (100 + rate) / 100);
+  return {purchase, delivery, sale};
+}
+
+void lot_account(const std::string& gest, const std::string& group) {
+  set("LOTM_GRUPA", Value(pad(group, 6)));
+  if (!table_of("cnts")) return;
+  StockAccounts sa;
+  const bool found = CNTS_GETCONT(gest, group, sa);
+  const std::string account = found ? sa.accounts[0] : "";
+  if (rtrim(account).empty() && rtrim(var_text("LOTM_TIP")) != "S")
+    refuse("Gest:" + pad(gest, 4) + " grupa:" + pad(group, 6) + " - Cont de stoc INEXISTENT !");
+  set("LOTM_TIPGEST", Value(pad(found ? sa.type : "", 2)));
+  set("LOTM_CONT", Value(pad(account, 11)));
+}
+
+void header_refusal() {
+  std::string what = "Antet diferit in cadrul documentului " + rtrim(var_text("TRAN_NRJUR")) + " " +
+                     rtrim(var_text("TRAN_NRTRAN")) + "/" + H_DTOC(var_date("TRAN_DATAINT"), "aaaa.ll.zz");
+  const std::string document = rtrim(var_text("TRAN_FDOC") + var_text("TRAN_NRDOC"));
+  if (!document.empty()) what += " " + document + "/" + H_DTOC(var_date("TRAN_DATADOC"), "aaaa.ll.zz");
+  refuse(what + " " + " !");
+}
+
+}  // namespace
+
+void begin_import() { header_check().configure(); }
+
+bool store_header(const std::string& limit) {
+  const std::string journal = journal_of_package(limit);
+  if (journal.empty()) return false;
+  const std::string type = pad(field_text("DOC_TIP"), 5), model = pad(field_text("DOC_MODEL"), 1);
+  if (!tran_init_for(journal, type, model)) refuse("Tip document INEXISTENT: " + journal + type + model);
+  take_number();
+  take_dates();
+  take_supplier();
+  take_amounts();
+  if (const std::string no = pac::period_refusal(var_date("TRAN_DATAINT")); !no.empty()) refuse(no);
+  if (tran_number_taken(var_text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
+  append_to("tran");
+  if (!TRAN_WRITE()) refuse("");
+  (void)dbf::WorkAreas::of(rt()).commit_all();
+  header_check().remember();
+  return true;
+}
+
+void store_line() {
+  if (header_check().changed()) header_refusal();
+  const std::string code = field_text("CODMAT");
+  const lotm::Article a = lotm::article_of(code);
+  if (!a.found) refuse("Articolul " + code + " nu exista in nomenclator !");
+  LOTM_INIT();
+  const std::string gest = field_text("GEST").empty() ? rtrim(var_text("LOTM_GEST")) : field_text("GEST");
+  set("LOTM_GEST", Value(pad(gest, 4)));
+  set("LOTM_CODMAT", Value(pad(code, 15)));
+  lot_account(gest, a.group);
+  const double rate = lotm::lot_vat_rate(a, var_text("LOTM_TIPGEST"), var_date("TRAN_DATAINT"));
+  set("LOTM_TVA", Value::num(rate, 2));
+  set("LOTM_UM", Value(pad(a.unit, 3)));
+  set("LOTM_STOCI", Value::num(field_number("CANT").value_or(0), 3));
+  const Prices p = completed(field_number("PUACH").value_or(0), field_number("PULIV").value_or(0),
+                             field_number("PUVIN").value_or(0), rate);
+  set("LOTM_PACH", Value::num(p.purchase, 4));
+  set("LOTM_PLIV", Value::num(p.delivery, 4));
+  set("LOTM_PVIN", Value::num(p.sale, 4));
+  set("LOTM_PCONT", Value::num(p.purchase, 4));
+  append_to("lotm");
+  if (!LOTM_WRITE()) refuse("");
+  (void)dbf::WorkAreas::of(rt()).commit_all();
+}
+
+}  // namespace vd::tranx

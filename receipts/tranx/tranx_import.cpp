@@ -1,0 +1,61 @@
+// TRAN_JIMPORT and TRAN_IMPORT: receipts and their lots from an import
+// package.  The import holds tran, lotm and inc locked for its run.
+#include "framework/data/netlib.h"
+#include "goods/packages/pac.h"
+#include "receipts/tranx/tranx.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd {
+
+using ref::detail::make_private;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+
+namespace {
+
+const char* const kLocked[] = {"tran", "lotm", "inc"};
+
+bool lock_tables() {
+  for (const char* a : kLocked)
+    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
+  return true;
+}
+
+void unlock_tables() {
+  for (const char* a : kLocked)
+    if (dbf::Table* t = table_of(a)) (void)t->unlock();
+}
+
+}  // namespace
+
+bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
+  xb::Runtime& rt = xb::Runtime::current();
+  xb::Runtime::PrivateScope scope(rt);
+  for (const char* v : {"XR_LOPTVA", "XR_LOPTVA0"}) make_private(v, xb::Value::array());
+  std::string limit = journal;
+  while (!limit.empty() && limit.back() == ' ') limit.pop_back();
+  xb::Value save = xb::Value::array();
+  pac::ImportKind kind;
+  kind.kind = "TRAN";
+  kind.open = [&save] { return tranx::open_tables(save, true); };
+  kind.lock = lock_tables;
+  kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
+  kind.header = [&limit] {
+    tranx::begin_import();
+    return tranx::store_header(limit);
+  };
+  kind.line = tranx::store_line;
+  kind.release = [&save] {
+    unlock_tables();
+    H_CLOSEALIAS({}, save);
+  };
+  return pac::run_import(code, kind);
+}
+
+bool TRAN_IMPORT(const std::string& code) {
+  xb::Runtime::PrivateScope scope(xb::Runtime::current());
+  for (const char* v : {"X_JUR", "X_JURDENUM"}) make_private(v, xb::Value(""));
+  return TRAN_JIMPORT(code);
+}
+
+}  // namespace vd

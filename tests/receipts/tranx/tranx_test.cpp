@@ -1,0 +1,147 @@
+// Receipts in packages: the round trip of a journal's receipts and lots
+// between two demo databases through a text file, the prices a lot is
+// given, and each refusal with what stays.
+#include "receipts/tranx/tranx.h"
+#include "tests/receipts/tranx/tranx_fixture.h"
+#include "tests/receipts/tranx/tranx_scripts.h"
+
+namespace vd::doctest {
+namespace {
+
+bool of_journal(dbf::Table& t, const char* j) { return field(t, "NRJUR") == j; }
+
+class TranxTest : public DocPackageTest {
+ protected:
+  static std::string var_x1() { return nl::var_text("X_1"); }
+  // The receipt numbers of a journal and their lots.
+  std::vector<std::string> receipts(const char* journal) {
+    return rows("TRAN", {"NRTRAN", "TIPDCM", "DATAINT", "NRDOC", "FURNIZOR", "VAL", "STARE"},
+                [journal](dbf::Table& t) { return of_journal(t, journal); });
+  }
+  std::vector<std::string> lots(const std::vector<std::string>& numbers) {
+    return rows("LOTM", {"NRTRAN", "CODMAT", "GEST", "STOCI", "PACH", "PLIV", "PVIN", "PCONT"},
+                [numbers](dbf::Table& t) {
+                  return std::find(numbers.begin(), numbers.end(), field(t, "NRTRAN")) != numbers.end();
+                });
+  }
+};
+
+TEST_F(TranxTest, AJournalsReceiptsTravelToAnotherDatabaseAndBack) {
+  add_command("ETRANT", kTranExport);
+  EXPECT_TRUE(TRAN_EXPORT("ETRANT", "MRF")) << ::testing::PrintToString(batch_lines());
+  const std::string first = slurp(files_ + "DOC1.TXT");
+  EXPECT_EQ(first,
+            "H;MRF;260001;20260303;NIRC;A;FFB 10231;20260303;F;1002;477.30;47.30\r\n"
+            "L;D1  ;ALIM001;100.000;2.5000;3.2000;3.5500\r\n"
+            "L;D1  ;ALIM002;50.000;3.6000;4.5000;5.0000\r\n"
+            "H;MRF;260002;20260305;NIRC;A;FFB 10275;20260305;F;1002;878.46;152.46\r\n"
+            "L;M1  ;BAUT003;120.000;4.8000;6.2000;7.5000\r\n"
+            "L;M1  ;BIRO002;200.000;0.7500;1.2000;1.4500\r\n"
+            "H;MRF;260003;20260308;NIRC;A;FAC 555;20260308;F;1001;221.43;38.43\r\n"
+            "L;D1  ;CURAT01;30.000;6.1000;8.2000;9.9200\r\n");
+
+  // The second database: the demo without its MRF receipts and their lots.
+  restart();
+  std::vector<std::string> numbers;
+  for (const std::string& r : receipts("MRF")) numbers.push_back(r.substr(0, r.find('|')));
+  remove_rows("LOTM", [&](dbf::Table& t) {
+    return std::find(numbers.begin(), numbers.end(), field(t, "NRTRAN")) != numbers.end();
+  });
+  remove_rows("TRAN", [](dbf::Table& t) { return of_journal(t, "MRF"); });
+  add_command("ITRANT", tran_import_script("D"));
+  EXPECT_TRUE(TRAN_IMPORT("ITRANT")) << ::testing::PrintToString(batch_lines());
+  EXPECT_EQ(receipts("MRF").size(), numbers.size());
+  nl::set_public("T_FTXT", Value(files_ + "DOC2.TXT"));
+  add_command("ETRANT", kTranExport);
+  EXPECT_TRUE(TRAN_EXPORT("ETRANT", "MRF"));
+  EXPECT_EQ(slurp(files_ + "DOC2.TXT"), first);
+  // Imported, not validated; the recording price is the purchase price.
+  EXPECT_EQ(receipts("MRF")[0], "260001|NIRC|03/03/2026|FFB 10231|1002|477.30|");
+  EXPECT_EQ(lots({"260001"})[0], "260001|ALIM001|D1|100.000|2.5000|3.2000|3.5500|2.5000");
+}
+
+Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
+  return {{{"JRN_COD", q("MRF")}, {"JRN_NR", q(number)}, {"JRNDATA", "STOD(\"20260320\")"}, {"DOC_TIP", q("NIRC")},
+           {"DOC_MODEL", q("A")}, {"DOC_NR", q("F1")}, {"DOC_DATA", "STOD(\"20260320\")"}, {"PART_TIP", q("F")},
+           {"PART_COD", q("1002")}, {"DOC_VAL", "100"}},
+          {{{"GEST", q("M1")}, {"CODMAT", q(article)}, {"CANT", "10"}, {"PUACH", "50"}, {"PULIV", "0"}, {"PUVIN", "0"}}}};
+}
+
+
+// Missing prices follow from those given and the article's VAT rate (21%).
+TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {
+  struct Case {
+    const char* name;
+    const char *purchase, *delivery, *sale;
+    const char* lot;
+  };
+  const Case cases[] = {
+      {"purchase only", "50", "0", "0", "50.0000|50.0000|60.5000|50.0000"},
+      {"delivery only", "0", "40", "0", "40.0000|40.0000|48.4000|40.0000"},
+      {"sale only", "0", "0", "121", "100.0000|100.0000|121.0000|100.0000"},
+      {"all three kept", "30", "35", "50", "30.0000|35.0000|50.0000|30.0000"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "26010" + std::to_string(n);
+    add_command("ITRP" + std::to_string(n++),
+                package({with(receipt(number), {}, {{"PUACH", c.purchase}, {"PULIV", c.delivery}, {"PUVIN", c.sale}})}, "P"));
+    EXPECT_TRUE(TRAN_IMPORT("ITRP" + std::to_string(n - 1))) << ::testing::PrintToString(batch_lines());
+    const auto l = lots({number});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0], number + "|BAUT003|M1|10.000|" + c.lot);
+  }
+}
+
+// Each refusal stops the import with its message; with a transaction per
+// document the documents before stay, the refused one goes entirely.
+TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> header, line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unknown journal", {{"JRN_COD", q("MRX")}}, {}, "Tip jurnal inexistent: MRX   !"},
+      {"a family of journals", {{"JRN_COD", q("MR")}}, {}, "MR    nu este de ultimul nivel !"},
+      {"unknown type", {{"DOC_TIP", q("ZZZ")}}, {}, "Tip document INEXISTENT: MRF  ZZZ  A"},
+      {"existing number", {{"JRN_NR", q("260001")}}, {}, "Receptie existenta: 260001 !"},
+      {"unknown supplier", {{"PART_COD", q("9999")}}, {}, "Furnizor INEXISTENT: F-9999"},
+      {"unknown article", {}, {{"CODMAT", q("NUEXIST")}}, "Articolul NUEXIST nu exista in nomenclator !"},
+      {"outside the working month", {{"JRNDATA", "STOD(\"20260220\")"}}, {},
+       "Data nu este in luna curenta, F6 - modificare luna curenta"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = "ITRR" + std::to_string(n++);
+    const std::string good = "2602" + std::to_string(10 + n), bad = "2603" + std::to_string(10 + n);
+    add_command(code, package({receipt(good), with(receipt(bad), c.header, c.line)}, "D"));
+    const size_t said = batch_lines().size();
+    EXPECT_FALSE(TRAN_IMPORT(code));
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + c.message});
+    EXPECT_EQ(lots({good}).size(), 1u) << "the document before stays";
+    EXPECT_TRUE(lots({bad}).empty());
+    EXPECT_EQ(rows("TRAN", {"NRTRAN"}, [&](dbf::Table& t) { return field(t, "NRTRAN") == bad; }).size(), 0u);
+    EXPECT_EQ(var_x1(), "R");
+  }
+}
+
+// The header's fields must stay the same over a document's lines.
+TEST_F(TranxTest, AHeaderThatChangesBetweenLinesIsRefused) {
+  Doc d = receipt("260020");
+  d.lines.push_back(d.lines[0]);
+  d.header.push_back({"DOC_NRCMD", q("C1")});
+  std::string script = package({d}, "P");
+  // The second line's DOC_RIND changes the order number.
+  const std::string rind = "#DOC_RIND\r\n";
+  script.insert(script.find(rind) + rind.size(), "#IF T_J == 2\r\nPAC_WRITEFLD(\"DOC_NRCMD\", \"C2\")\r\n#ENDIF\r\n");
+  add_command("ITRH", script);
+  EXPECT_FALSE(TRAN_IMPORT("ITRH"));
+  EXPECT_EQ(batch_lines().back(), "*** Antet diferit in cadrul documentului MRF 260020/2026.03.20 F1/2026.03.20  !");
+  EXPECT_TRUE(receipts("MRF").size() == 3u) << "the package's transaction undid the document";
+}
+
+}  // namespace
+}  // namespace vd::doctest
