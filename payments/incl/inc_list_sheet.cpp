@@ -130,6 +130,32 @@ Cells balance_row(dbf::Table* t, const std::string& sheet, bool currency) {
   return c;
 }
 
+// A document row's running number, day and amounts; its amounts are added
+// to the sums (currency in, out; lei in, out).
+Cells document_cells(dbf::Table* t, int n, bool currency, double (&sums)[4]) {
+  const bool in = field_text(t, "TIPIP") == "I";
+  Cells c;
+  c[kNr] = right(std::to_string(n) + ".", 4);
+  c[kDay] = month_day(field_date(t, "DATA"));
+  amounts(c, t, in, currency);
+  sums[in ? 0 : 1] += field_number(t, "SUMAVAL");
+  sums[in ? 2 : 3] += field_number(t, "SUMA");
+  return c;
+}
+
+// A sums row: a label in a column and the four sums in theirs.
+Cells sums_row(Col label_col, const std::string& label, const double (&sums)[4], bool currency) {
+  Cells c;
+  c[label_col] = label;
+  if (currency) {
+    c[kInCur] = amount(sums[0], 14);
+    c[kOutCur] = amount(sums[1], 13);
+  }
+  c[kInLei] = amount(sums[2], 13);
+  c[kOutLei] = amount(sums[3], 13);
+  return c;
+}
+
 void register_rows(RowListing& out, const Layout& lay, const SheetPrint& p) {
   dbf::Table* t = inc::table();
   const bool currency = !p.currency.empty();
@@ -140,26 +166,12 @@ void register_rows(RowListing& out, const Layout& lay, const SheetPrint& p) {
   int n = 0;
   for (uint32_t rec : p.s.documents) {
     (void)t->go_to(rec);
-    const bool in = field_text(t, "TIPIP") == "I";
-    Cells c;
-    c[kNr] = right(std::to_string(++n) + ".", 4);
-    c[kDay] = month_day(field_date(t, "DATA"));
+    Cells c = document_cells(t, ++n, currency, sums);
     c[kDocument] = register_document(t);
     c[kText] = explanation(t);
-    amounts(c, t, in, currency);
-    sums[in ? 0 : 1] += field_number(t, "SUMAVAL");
-    sums[in ? 2 : 3] += field_number(t, "SUMA");
     push(out, lay, std::move(c));
   }
-  Cells turnover;
-  turnover[kText] = "RULAJ FILA: " + p.s.number;
-  if (currency) {
-    turnover[kInCur] = amount(sums[0], 14);
-    turnover[kOutCur] = amount(sums[1], 13);
-  }
-  turnover[kInLei] = amount(sums[2], 13);
-  turnover[kOutLei] = amount(sums[3], 13);
-  push(out, lay, std::move(turnover));
+  push(out, lay, sums_row(kText, "RULAJ FILA: " + p.s.number, sums, currency));
   (void)t->go_to(p.s.balance);
   push(out, lay, balance_row(t, p.s.number, currency));
   push_rule(out);
@@ -243,29 +255,15 @@ void bordereau_rows(RowListing& out, const Layout& lay, const SheetPrint& p) {
   int n = 0;
   for (uint32_t rec : p.s.documents) {
     (void)t->go_to(rec);
-    const bool in = field_text(t, "TIPIP") == "I";
-    Cells c;
-    c[kNr] = right(std::to_string(++n) + ".", 4);
-    c[kDay] = month_day(field_date(t, "DATA"));
+    Cells c = document_cells(t, ++n, currency, sums);
     c[kDocument] = trim(field_text(t, "TIPDOC")) + "-" + trim(field_text(t, "NRDOC")) + "-" +
                    H_DTOC(field_date(t, "DATADOC"), "zz/ll/aa");
     c[kText] = currency ? represents(t) + " " + partner(t) : represents(t);
     c[kPartner] = partner(t);
-    amounts(c, t, in, currency);
-    sums[in ? 0 : 1] += field_number(t, "SUMAVAL");
-    sums[in ? 2 : 3] += field_number(t, "SUMA");
     push(out, lay, std::move(c));
   }
   push_rule(out);
-  Cells total;
-  total[kDocument] = " TOTAL:";
-  if (currency) {
-    total[kInCur] = amount(sums[0], 14);
-    total[kOutCur] = amount(sums[1], 13);
-  }
-  total[kInLei] = amount(sums[2], 13);
-  total[kOutLei] = amount(sums[3], 13);
-  push(out, lay, std::move(total));
+  push(out, lay, sums_row(kDocument, " TOTAL:", sums, currency));
 }
 
 void print_bordereau(SheetPrint& p) {
