@@ -36,13 +36,18 @@ bool ShapeCache::scan(std::string_view text, bool statement) {
     Token t = lex.next();
     if (t.kind == Tok::End) break;
     if (!plain_token(t)) return false;
-    key_.push_back(static_cast<char>(t.kind));
     if (t.kind == Tok::Number) {
-      numbers_.push_back(t);
+      key_.push_back(static_cast<char>(t.kind));
+      numbers_.push_back(Literal{t.num, t.width, t.dec});
       continue;
     }
+    // The kind, the length and the text itself, so that no two token
+    // sequences give one key.
+    char head[1 + sizeof(uint32_t)];
+    head[0] = static_cast<char>(t.kind);
     auto n = static_cast<uint32_t>(t.text.size());
-    key_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    std::memcpy(head + 1, &n, sizeof n);
+    key_.append(head, sizeof head);
     key_.append(t.text);
   }
   return !numbers_.empty();

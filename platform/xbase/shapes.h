@@ -48,7 +48,11 @@ class ShapeCache {
 
   std::string key_;  // of the text scanned last, empty when find() cannot serve it
   std::string_view scanned_;
-  std::vector<Token> numbers_;
+  struct Literal {
+    double num;
+    int16_t width, dec;
+  };
+  std::vector<Literal> numbers_;
   std::unordered_map<std::string, Shape> shapes_;
   std::unordered_map<std::string, int> seen_;  // shapes met once
 };
