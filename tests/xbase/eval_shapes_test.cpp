@@ -123,6 +123,7 @@ class MacroShapeTest : public EvalFixture {};
 // Through the evaluator: numbers spliced into macro text, record after
 // record, give the values the plain compile gives.
 TEST_F(MacroShapeTest, SplicedNumbersEvaluateAsWritten) {
+  const std::string nines = "E Syntax error: 1+" + std::string(400, '9');
   const Row rows[] = {
       {"folded", "a := {}",
        "(AEVAL(ARRAY(6), {|x,i| AADD(a, &(\"STR(\" + LTRIM(STR(i * 2.5)) + \"*-1.5+2,12,3)\"))}), "
@@ -135,6 +136,10 @@ TEST_F(MacroShapeTest, SplicedNumbersEvaluateAsWritten) {
       {"decimals", "c := {}",
        "(AEVAL(ARRAY(3), {|x,i| AADD(c, &(LTRIM(STR(i)) + \".25 * 2\"))}), STR(c[1]) + '|' + STR(c[3]))",
        "         2.50|         6.50"},
+      // A known shape does not hide a bad literal or a broken text.
+      {"out of range", "x := &(\"1+2\") + &(\"1+3\") + &(\"1+4\")",
+       "&(\"1+\" + REPLICATE(\"9\", 400))", nines.c_str()},
+      {"broken", "", "&(\"1+2+\")", "E Syntax error: 1+2+"},
   };
   check_rows(rows);
 }
