@@ -121,7 +121,7 @@ std::vector<std::string> call_chain(const xb::Runtime& rt, bool from_handler) {
   }
   std::vector<std::string> out;
   for (size_t i = top; i-- > 0;)
-    out.push_back("Apelat din " + frames[i].name + "(" + std::to_string(frames[i].line) + ")  ");
+    out.push_back("Apelat din " + std::string(frames[i].name) + "(" + std::to_string(frames[i].line) + ")  ");
   return out;
 }
 

@@ -104,6 +104,7 @@ void Gen::run(int32_t root, uint32_t text_size, Compiled& out) {
   s_.protos.clear();
   s_.names.clear();
   s_.consts.clear();
+  s_.const_nodes.clear();
   s_.sites = 0;
   begin_proto(false, 0, false, 0, text_size);
   gen(root);
@@ -190,7 +191,10 @@ void Gen::gen(int32_t n) {
   const Node& e = at(n);
   if (gen_leaf(e)) return;
   Value folded;
-  if ((e.kind == NK::Unary || e.kind == NK::Binary) && fold(n, folded)) return push_const(folded);
+  if ((e.kind == NK::Unary || e.kind == NK::Binary) && fold(n, folded)) {
+    if (!folded.is_nil()) s_.const_nodes.push_back({static_cast<uint32_t>(s_.consts.size()), n});
+    return push_const(folded);
+  }
   switch (e.kind) {
     case NK::FieldX: gen(e.first); emit(Op::FIELDX, name(e.name, e.pos)); return;
     case NK::AliasExpr: return gen_alias_expr(n);
@@ -239,7 +243,10 @@ bool Gen::gen_leaf(const Node& e) {
     case NK::Empty: case NK::Nil: emit(Op::PUSHNIL); return true;
     case NK::True: emit(Op::PUSHTRUE); return true;
     case NK::False: emit(Op::PUSHFALSE); return true;
-    case NK::Num: emit(Op::PUSHNUM, constant(Value(Number{e.num, e.width, e.dec}))); return true;
+    case NK::Num:
+      s_.const_nodes.push_back({static_cast<uint32_t>(s_.consts.size()), static_cast<int32_t>(&e - ast_.nodes.data())});
+      emit(Op::PUSHNUM, constant(Value(Number{e.num, e.width, e.dec})));
+      return true;
     case NK::Str:
       emit(Op::PUSHSTR, constant(Value(std::string(e.name))));
       if (e.flag) emit(Op::MACROTEXT);
@@ -253,7 +260,14 @@ bool Gen::gen_leaf(const Node& e) {
   }
 }
 
-bool Gen::fold(int32_t n, Value& out) const {
+bool Gen::fold(int32_t n, Value& out) const { return fold_constant(ast_, n, out); }
+
+}  // namespace
+
+bool fold_constant(const Ast& ast, int32_t n, Value& out) {
+  auto at = [&](int32_t k) -> const Node& { return ast.nodes[static_cast<size_t>(k)]; };
+  auto second = [&](int32_t k) { return at(at(k).first).next; };
+  auto fold = [&](int32_t k, Value& v) { return fold_constant(ast, k, v); };
   const Node& e = at(n);
   switch (e.kind) {
     case NK::Num: out = Value(Number{e.num, e.width, e.dec}); return true;
@@ -273,6 +287,8 @@ bool Gen::fold(int32_t n, Value& out) const {
     default: return false;
   }
 }
+
+namespace {
 
 void Gen::push_const(const Value& v) {
   if (v.is_number()) emit(Op::PUSHNUM, constant(v));

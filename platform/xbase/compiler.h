@@ -80,8 +80,15 @@ struct CompileScratch {
   std::vector<Proto> protos;
   std::vector<std::string> names;
   std::vector<Value> consts;
+  // Which constants came from number literals, alone or folded with other
+  // literals: (constant slot, tree node).
+  std::vector<std::pair<uint32_t, int32_t>> const_nodes;
   uint32_t sites = 0;
 };
+
+// The constant a literal node, or an operation on literals, folds to.
+// false: it does not fold (the operation is left to run time).
+bool fold_constant(const Ast& ast, int32_t n, Value& out);
 
 // Parses and compiles text into out.  false: err holds the 1-based column
 // and the message.

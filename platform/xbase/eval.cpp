@@ -46,19 +46,28 @@ std::optional<SyntaxError> Runtime::check(std::string_view text) { return check(
 CompiledPtr Runtime::compile(std::string_view text, bool statement) {
   CompileCache::Key key = CompileCache::key(text, statement);
   if (CompiledPtr hit = cache_->compiled.find(key)) return hit;
+  const bool macro = cache_->macro_compile;
+  if (macro) {
+    if (CompiledPtr same_shape = cache_->shapes.find(text, statement)) {
+      if (cache_->compiled.admit(key)) cache_->compiled.insert(same_shape, key);
+      return same_shape;
+    }
+  }
   auto code = std::make_shared<Compiled>();
   SyntaxError err;
   bool ok;
   if (cache_->scratch_busy) {
     CompileScratch scratch;
     ok = compile_text(text, statement, scratch, *code, err);
+    if (ok && macro) cache_->shapes.learn(text, statement, scratch, code);
   } else {
     cache_->scratch_busy = true;
     ok = compile_text(text, statement, cache_->scratch, *code, err);
+    if (ok && macro) cache_->shapes.learn(text, statement, cache_->scratch, code);
     cache_->scratch_busy = false;
   }
   if (!ok) return constant_code(text, raise(syntax_error(text)));
-  if (!cache_->macro_compile || cache_->compiled.admit(key)) cache_->compiled.insert(code, key);
+  if (!macro || cache_->compiled.admit(key)) cache_->compiled.insert(code, key);
   return code;
 }
 

@@ -87,23 +87,23 @@ Token Lexer::next() {
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') break;
     ++at_;
   }
-  Token t;
-  size_t start = at_;
-  if (at_ >= src_.size()) {
-    t.kind = Tok::End;
-    t.pos = static_cast<uint32_t>(start);
-  } else {
-    char c = src_[at_];
-    if (is_letter(c)) t = ident(start);
-    else if (c == '&') t = macro(start);
-    else if (is_digit(c)) t = number(start);
-    else if (c == '.') t = dotted(start);
-    else if (c == '"' || c == '\'') t = quoted(start, c);
-    else if (c == '[' && !after_operand_) t = quoted(start, ']');
-    else t = punct(start);
-  }
+  // Built in place all the way down (every path returns its callee's
+  // token as is), so the token is written once, where the parser keeps it.
+  Token t = scan(at_);
   after_operand_ = ends_operand(t.kind);
   return t;
+}
+
+Token Lexer::scan(size_t start) {
+  if (start >= src_.size()) return make(Tok::End, start);
+  char c = src_[start];
+  if (is_letter(c)) return ident(start);
+  if (c == '&') return macro(start);
+  if (is_digit(c)) return number(start);
+  if (c == '.') return dotted(start);
+  if (c == '"' || c == '\'') return quoted(start, c);
+  if (c == '[' && !after_operand_) return quoted(start, ']');
+  return punct(start);
 }
 
 // name [ "&" name [ "." ] name... ]: a name with macro parts in it.

@@ -80,6 +80,7 @@ class Lexer {
   Token next();
 
  private:
+  Token scan(size_t start);
   Token make(Tok kind, size_t start);
   Token error(size_t start, std::string_view message);
   Token ident(size_t start);

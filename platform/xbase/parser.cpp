@@ -4,7 +4,9 @@
 #include "platform/xbase/parser.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/xbase/lexer.h"
 
@@ -83,7 +85,6 @@ class Parser {
     ~Nest() { --p.nesting_; }
   };
 
-  Token lex();
   void advance();
   bool accept(Tok t);
   void expect(Tok t);
@@ -143,13 +144,13 @@ class Parser {
 
 // --- Tokens and nodes -------------------------------------------------------
 
-Token Parser::lex() {
-  Token t = lex_.next();
-  if (t.kind == Tok::Error) fail(t.pos, std::string(t.text));
-  return t;
+// The lexer builds the token right in cur_: a copy of a just-written token
+// would stall on its still-pending stores, once per token.
+static_assert(std::is_trivially_destructible_v<Token>);
+void Parser::advance() {
+  ::new (&cur_) Token(lex_.next());
+  if (cur_.kind == Tok::Error) fail(cur_.pos, std::string(cur_.text));
 }
-
-void Parser::advance() { cur_ = lex(); }
 
 bool Parser::accept(Tok t) {
   if (cur_.kind != t) return false;

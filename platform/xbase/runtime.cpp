@@ -100,7 +100,7 @@ Runtime::PrivateScope::~PrivateScope() {
 Runtime::FrameGuard::FrameGuard(Runtime& rt, std::string_view name, int line) : rt_(rt) {
   if (rt_.depth_ == rt_.frames_.size()) rt_.frames_.emplace_back();
   Frame& f = rt_.frames_[rt_.depth_];
-  f.name.assign(name);
+  f.name = name;
   f.line = line;
   ++rt_.depth_;
 }
@@ -109,7 +109,7 @@ Runtime::FrameGuard::~FrameGuard() { --rt_.depth_; }
 
 std::string Runtime::procname(int level) const {
   if (level < 0 || static_cast<size_t>(level) >= depth_) return "";
-  return frames_[depth_ - 1 - static_cast<size_t>(level)].name;
+  return std::string(frames_[depth_ - 1 - static_cast<size_t>(level)].name);
 }
 
 int Runtime::procline(int level) const {

@@ -88,9 +88,11 @@ struct SyntaxError {
 };
 
 // One activation on the call stack: a native function, a code block, or a
-// script line run by the script runner.
+// script line run by the script runner.  The name is not copied: it is the
+// caller's text (a compiled call site's name, a block's own label, a
+// literal), which outlives the call it names.
 struct Frame {
-  std::string name;
+  std::string_view name;
   int line = 0;
 };
 
@@ -211,8 +213,7 @@ class Runtime {
   Registry registry_;
   Settings settings_;
   Value error_block_;
-  // Frames past depth_ are kept for the next calls: a call then reuses a
-  // name's storage instead of building a string.
+  // Frames past depth_ are kept for the next calls.
   std::vector<Frame> frames_;
   size_t depth_ = 0;
   FieldResolver* fields_ = nullptr;

@@ -80,6 +80,90 @@ int Date::dow() const {
   return (jd + 1) % 7 + 1;  // JD 0 was a Monday; 1 = Sunday
 }
 
+// --- Representation -----------------------------------------------------
+
+void Value::bad_access() { throw std::bad_variant_access(); }
+
+Value::Value(std::string s) noexcept : t_(Type::String) { new (&u_.s) std::string(std::move(s)); }
+Value::Value(std::string_view s) : t_(Type::String) { new (&u_.s) std::string(s); }
+Value::Value(const char* s) : t_(Type::String) { new (&u_.s) std::string(s); }
+
+void Value::construct_from(const Value& o) {
+  switch (o.t_) {
+    case Type::String: new (&u_.s) std::string(o.u_.s); break;
+    case Type::Array: new (&u_.a) ArrayPtr(o.u_.a); break;
+    case Type::Hash: new (&u_.h) HashPtr(o.u_.h); break;
+    case Type::Block: new (&u_.bl) BlockPtr(o.u_.bl); break;
+    case Type::Object: new (&u_.o) ObjectPtr(o.u_.o); break;
+    case Type::Ref: new (&u_.r) Ref(o.u_.r); break;
+    default: u_.raw = o.u_.raw; break;
+  }
+}
+
+// The source keeps its type with emptied contents, as a moved-from
+// standard object does.
+void Value::construct_from(Value&& o) noexcept {
+  switch (o.t_) {
+    case Type::String: new (&u_.s) std::string(std::move(o.u_.s)); break;
+    case Type::Array: new (&u_.a) ArrayPtr(std::move(o.u_.a)); break;
+    case Type::Hash: new (&u_.h) HashPtr(std::move(o.u_.h)); break;
+    case Type::Block: new (&u_.bl) BlockPtr(std::move(o.u_.bl)); break;
+    case Type::Object: new (&u_.o) ObjectPtr(std::move(o.u_.o)); break;
+    case Type::Ref: new (&u_.r) Ref(std::move(o.u_.r)); break;
+    default: u_.raw = o.u_.raw; break;
+  }
+}
+
+void Value::release() noexcept {
+  switch (t_) {
+    case Type::String: u_.s.~basic_string(); break;
+    case Type::Array: u_.a.~ArrayPtr(); break;
+    case Type::Hash: u_.h.~HashPtr(); break;
+    case Type::Block: u_.bl.~BlockPtr(); break;
+    case Type::Object: u_.o.~ObjectPtr(); break;
+    case Type::Ref: u_.r.~Ref(); break;
+    default: break;
+  }
+}
+
+// Same type: the member's own assignment (a string keeps its buffer).
+// Otherwise the new contents are made first, so that o may live inside
+// what this value is about to let go of.
+void Value::assign(const Value& o) {
+  if (t_ == o.t_) {
+    switch (t_) {
+      case Type::String: u_.s = o.u_.s; return;
+      case Type::Array: u_.a = o.u_.a; return;
+      case Type::Hash: u_.h = o.u_.h; return;
+      case Type::Block: u_.bl = o.u_.bl; return;
+      case Type::Object: u_.o = o.u_.o; return;
+      case Type::Ref: u_.r = o.u_.r; return;
+      default: u_.raw = o.u_.raw; return;
+    }
+  }
+  Value copy(o);
+  assign(std::move(copy));
+}
+
+void Value::assign(Value&& o) noexcept {
+  if (t_ == o.t_) {
+    switch (t_) {
+      case Type::String: u_.s = std::move(o.u_.s); return;
+      case Type::Array: u_.a = std::move(o.u_.a); return;
+      case Type::Hash: u_.h = std::move(o.u_.h); return;
+      case Type::Block: u_.bl = std::move(o.u_.bl); return;
+      case Type::Object: u_.o = std::move(o.u_.o); return;
+      case Type::Ref: u_.r = std::move(o.u_.r); return;
+      default: u_.raw = o.u_.raw; return;
+    }
+  }
+  Value taken(std::move(o));
+  if (!plain()) release();
+  t_ = taken.t_;
+  if (taken.plain()) u_.raw = taken.u_.raw;
+  else construct_from(std::move(taken));
+}
+
 char Value::type_letter() const {
   static const char kLetters[] = "ULNDCAHBO";
   if (is_ref()) return ref()->type_letter();

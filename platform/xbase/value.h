@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <new>
 #include <variant>
 #include <vector>
 
@@ -87,18 +88,79 @@ using ObjectPtr = std::shared_ptr<Object>;
 
 class Value {
  public:
-  Value() = default;
-  Value(bool b) : v_(b) {}
-  Value(Number n) : v_(n) {}
-  Value(Date d) : v_(d) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(const char* s) : v_(std::string(s)) {}
-  Value(ArrayPtr a) : v_(std::move(a)) {}
-  Value(HashPtr h) : v_(std::move(h)) {}
-  Value(BlockPtr b) : v_(std::move(b)) {}
-  Value(ObjectPtr o) : v_(std::move(o)) {}
-  Value(Ref r) : v_(std::move(r)) {}
+  Value() noexcept { u_.raw = Raw{}; }
+  Value(bool b) noexcept : t_(Type::Logical) {
+    u_.raw = Raw{};
+    u_.b = b;
+  }
+  Value(Number n) noexcept : t_(Type::Number) { u_.n = n; }
+  Value(Date d) noexcept : t_(Type::Date) {
+    u_.raw = Raw{};
+    u_.d = d;
+  }
+  // Out of line: inlined into every caller, the string's construction sets
+  // off false buffer-overread warnings in some compilers.
+  Value(std::string s) noexcept;
+  Value(std::string_view s);
+  Value(const char* s);
+  Value(ArrayPtr a) noexcept : t_(Type::Array) { new (&u_.a) ArrayPtr(std::move(a)); }
+  Value(HashPtr h) noexcept : t_(Type::Hash) { new (&u_.h) HashPtr(std::move(h)); }
+  Value(BlockPtr b) noexcept : t_(Type::Block) { new (&u_.bl) BlockPtr(std::move(b)); }
+  Value(ObjectPtr o) noexcept : t_(Type::Object) { new (&u_.o) ObjectPtr(std::move(o)); }
+  Value(Ref r) noexcept : t_(Type::Ref) { new (&u_.r) Ref(std::move(r)); }
+
+  // NIL, logicals, numbers and dates are plain bytes, and strings the
+  // other common case: both are copied, moved and dropped inline.  The
+  // rest take the out-of-line paths.
+  Value(const Value& o) : t_(o.t_) {
+    if (o.plain()) u_.raw = o.u_.raw;
+    else if (o.t_ == Type::String) new (&u_.s) std::string(o.u_.s);
+    else construct_from(o);
+  }
+  Value(Value&& o) noexcept : t_(o.t_) {
+    if (o.plain()) u_.raw = o.u_.raw;
+    else if (o.t_ == Type::String) new (&u_.s) std::string(std::move(o.u_.s));
+    else construct_from(std::move(o));
+  }
+  ~Value() {
+    if (t_ == Type::String) u_.s.~basic_string();
+    else if (!plain()) release();
+  }
+  // A plain value owns nothing, so it is simply overwritten.
+  Value& operator=(const Value& o) {
+    if (plain()) {
+      if (o.plain()) u_.raw = o.u_.raw;
+      else if (o.t_ == Type::String) new (&u_.s) std::string(o.u_.s);
+      else construct_from(o);
+      t_ = o.t_;
+    } else if (t_ == Type::String && o.t_ == Type::String) {
+      u_.s = o.u_.s;
+    } else if (t_ == Type::String && o.plain()) {
+      u_.s.~basic_string();
+      u_.raw = o.u_.raw;
+      t_ = o.t_;
+    } else if (this != &o) {
+      assign(o);
+    }
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (plain()) {
+      if (o.plain()) u_.raw = o.u_.raw;
+      else if (o.t_ == Type::String) new (&u_.s) std::string(std::move(o.u_.s));
+      else construct_from(std::move(o));
+      t_ = o.t_;
+    } else if (t_ == Type::String && o.t_ == Type::String) {
+      u_.s = std::move(o.u_.s);
+    } else if (t_ == Type::String && o.plain()) {
+      u_.s.~basic_string();
+      u_.raw = o.u_.raw;
+      t_ = o.t_;
+    } else if (this != &o) {
+      assign(std::move(o));
+    }
+    return *this;
+  }
 
   // A numeric with explicit display width and decimals.
   static Value num(double v, int width, int dec) {
@@ -110,7 +172,7 @@ class Value {
   static Value array(Array items) { return Value(std::make_shared<Array>(std::move(items))); }
   static Value hash();
 
-  Type type() const { return static_cast<Type>(v_.index()); }
+  Type type() const { return t_; }
   bool is_nil() const { return type() == Type::Nil; }
   bool is_logical() const { return type() == Type::Logical; }
   bool is_number() const { return type() == Type::Number; }
@@ -122,24 +184,25 @@ class Value {
   bool is_object() const { return type() == Type::Object; }
   bool is_ref() const { return type() == Type::Ref; }
 
-  // Unchecked accessors: call only after testing the type.
-  bool logical() const { return std::get<bool>(v_); }
-  const Number& number() const { return std::get<Number>(v_); }
-  Number& number() { return std::get<Number>(v_); }
-  double n() const { return std::get<Number>(v_).v; }
-  Date date() const { return std::get<Date>(v_); }
-  const std::string& str() const { return std::get<std::string>(v_); }
-  std::string& str() { return std::get<std::string>(v_); }
-  const ArrayPtr& array_ptr() const { return std::get<ArrayPtr>(v_); }
-  Array& arr() const { return *std::get<ArrayPtr>(v_); }
-  const HashPtr& hash_ptr() const { return std::get<HashPtr>(v_); }
-  const BlockPtr& block() const { return std::get<BlockPtr>(v_); }
-  const ObjectPtr& object() const { return std::get<ObjectPtr>(v_); }
-  const Ref& ref() const { return std::get<Ref>(v_); }
+  // Accessors: call only after testing the type (a wrong one throws
+  // std::bad_variant_access).
+  bool logical() const { return want(Type::Logical).u_.b; }
+  const Number& number() const { return want(Type::Number).u_.n; }
+  Number& number() { return want(Type::Number).u_.n; }
+  double n() const { return want(Type::Number).u_.n.v; }
+  Date date() const { return want(Type::Date).u_.d; }
+  const std::string& str() const { return want(Type::String).u_.s; }
+  std::string& str() { return want(Type::String).u_.s; }
+  const ArrayPtr& array_ptr() const { return want(Type::Array).u_.a; }
+  Array& arr() const { return *want(Type::Array).u_.a; }
+  const HashPtr& hash_ptr() const { return want(Type::Hash).u_.h; }
+  const BlockPtr& block() const { return want(Type::Block).u_.bl; }
+  const ObjectPtr& object() const { return want(Type::Object).u_.o; }
+  const Ref& ref() const { return want(Type::Ref).u_.r; }
 
   // The value itself, or what a by-reference cell holds.
-  const Value& deref() const { return is_ref() ? *ref() : *this; }
-  Value& deref() { return is_ref() ? *ref() : *this; }
+  const Value& deref() const { return is_ref() ? *u_.r : *this; }
+  Value& deref() { return is_ref() ? *u_.r : *this; }
 
   // The xBase type letter: "U" "L" "N" "D" "C" "A" "H" "B" "O".
   char type_letter() const;
@@ -148,9 +211,44 @@ class Value {
   bool empty() const;
 
  private:
-  std::variant<std::monostate, bool, Number, Date, std::string, ArrayPtr, HashPtr,
-               BlockPtr, ObjectPtr, Ref>
-      v_;
+  struct Raw {
+    uint64_t w[2] = {0, 0};
+  };
+  union U {
+    U() {}
+    ~U() {}
+    Raw raw;
+    bool b;
+    Number n;
+    Date d;
+    std::string s;
+    ArrayPtr a;
+    HashPtr h;
+    BlockPtr bl;
+    ObjectPtr o;
+    Ref r;
+  };
+  static_assert(sizeof(Number) <= sizeof(Raw) && sizeof(Date) <= sizeof(Raw));
+
+  bool plain() const { return t_ <= Type::Date; }
+  const Value& want(Type t) const {
+    if (t_ != t) [[unlikely]] bad_access();
+    return *this;
+  }
+  Value& want(Type t) {
+    if (t_ != t) [[unlikely]] bad_access();
+    return *this;
+  }
+  [[noreturn]] static void bad_access();
+  // Makes o's contents in u_ (t_ is set by the caller).
+  void construct_from(const Value& o);
+  void construct_from(Value&& o) noexcept;  // the same, taking o's contents
+  void assign(const Value& o);
+  void assign(Value&& o) noexcept;
+  void release() noexcept;  // drops the contents, leaves t_ stale
+
+  U u_;
+  Type t_ = Type::Nil;
 };
 
 // An associative array that keeps insertion order (xBase hashes do, and

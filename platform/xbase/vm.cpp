@@ -59,10 +59,21 @@ bool both_strings(const Value* sp) {
          sp[-2].str().size() + sp[-1].str().size() <= ops::kMaxString;
 }
 
+// A date and a whole number of days within the range the operator accepts;
+// anything else takes the general path and its checks.
+bool date_and_days(const Value* sp) {
+  if (!sp[-2].is_date() || !sp[-1].is_number()) return false;
+  double n = sp[-1].n();
+  return n > -4e6 && n < 4e6 && double(int32_t(n)) == n;
+}
+
 // The left operand is the stack's own copy, so a chain a+b+c grows one
 // string instead of making a new one at every "+".
 void append_string(std::string& left, const std::string& right) {
-  if (left.capacity() < left.size() + right.size()) left.reserve(std::max(2 * left.size(), left.size() + right.size()));
+  // Room for a few more parts at once: a short left side still in its
+  // inline buffer would otherwise reallocate at each of the next "+".
+  size_t need = left.size() + right.size();
+  if (left.capacity() < need) left.reserve(std::max({2 * left.size(), need + need / 2, size_t(48)}));
   left.append(right);
 }
 
@@ -171,6 +182,10 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
           set_number(sp[-2], sp[-2].n() + sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
         } else if (both_strings(sp)) {
           append_string(sp[-2].str(), sp[-1].str());
+        } else if (date_and_days(sp)) {
+          // A date plus a whole count of days; a blank date stays blank.
+          Date d = sp[-2].date();
+          if (!d.empty()) sp[-2] = Value(Date{d.jd + static_cast<int32_t>(sp[-1].n())});
         } else {
           sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
         }

@@ -10,6 +10,7 @@
 
 #include "platform/xbase/compiler.h"
 #include "platform/xbase/parser.h"
+#include "platform/xbase/shapes.h"
 
 namespace xb {
 
@@ -119,6 +120,7 @@ class CompileCache {
 struct Runtime::Cache {
   ValueStack stack;
   CompileCache compiled;
+  ShapeCache shapes;  // macro texts that differ only in their numbers
   CompileScratch scratch;  // reused by every compile
   bool scratch_busy = false;
   bool macro_compile = false;  // texts built at run time: kept from their second compile on

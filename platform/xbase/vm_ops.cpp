@@ -266,7 +266,7 @@ Value Vm::make_hash(Runtime& rt, std::span<Value> items) {
 Value Vm::make_block(Runtime& rt, const Compiled& u, uint32_t proto, const Ctx& ctx) {
   EnvPtr env = ctx.children ? *ctx.children : nullptr;
   const Frame* f = rt.top_frame();
-  std::string frame = f ? f->name : std::string();
+  std::string frame = f ? std::string(f->name) : std::string();
   if (frame.compare(0, 3, "(b)") != 0) frame = "(b)" + frame;
   return Value(BlockPtr(std::make_shared<CodeBlock>(u.shared_from_this(), proto, env, frame)));
 }

@@ -1,10 +1,86 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
 
 namespace xb {
 namespace {
+
+// Every pair of kinds through copy, move and both assignments: the target
+// ends up equal to the source, and a copy shares arrays but not strings.
+TEST(ValueTest, CopiesMovesAndAssignmentsAcrossKinds) {
+  auto samples = [] {
+    return std::vector<Value>{
+        Value(), Value(true), Value::num(12.5, 8, 2), Value(Date::from_ymd(2026, 1, 1)),
+        Value("short"), Value(std::string(100, 'x')), Value::array(3), Value::hash(),
+        Value(std::make_shared<Value>(Value("cell"))),
+    };
+  };
+  auto same = [](const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+      case Type::Nil: return true;
+      case Type::Logical: return a.logical() == b.logical();
+      case Type::Number: return a.n() == b.n() && a.number().width == b.number().width;
+      case Type::Date: return a.date() == b.date();
+      case Type::String: return a.str() == b.str();
+      case Type::Array: return a.array_ptr() == b.array_ptr();
+      case Type::Hash: return a.hash_ptr() == b.hash_ptr();
+      case Type::Ref: return a.ref() == b.ref();
+      default: return false;
+    }
+  };
+  std::vector<Value> from = samples();
+  for (size_t i = 0; i < from.size(); ++i) {
+    for (size_t j = 0; j < from.size(); ++j) {
+      std::vector<Value> to = samples();
+      Value copy_assigned = to[j];
+      copy_assigned = from[i];
+      EXPECT_TRUE(same(copy_assigned, from[i])) << i << " over " << j;
+      Value source = from[i];
+      Value move_assigned = to[j];
+      move_assigned = std::move(source);
+      EXPECT_TRUE(same(move_assigned, from[i])) << i << " over " << j;
+    }
+    Value copied(from[i]);
+    Value moved(std::move(copied));
+    EXPECT_TRUE(same(moved, from[i])) << i;
+  }
+  Value s("text");
+  Value t = s;
+  t.str() += "!";
+  EXPECT_EQ(s.str(), "text");  // strings are values
+  Value a = Value::array(1);
+  Value b = a;
+  b.arr()[0] = Value(true);
+  EXPECT_TRUE(a.arr()[0].is_logical());  // arrays are shared
+}
+
+// Assigning a value from inside the one being overwritten, or a value to
+// itself, keeps it intact; a wrong accessor throws instead of reading.
+TEST(ValueTest, AssignmentFromInsideItselfAndWrongAccess) {
+  const std::string long_text = "a text longer than any inline buffer a string keeps";
+  Value v = Value::array(1);
+  v.arr()[0] = Value(long_text);
+  v = v.arr()[0];
+  ASSERT_TRUE(v.is_string());
+  EXPECT_EQ(v.str(), long_text);
+  Value w = Value::array(1);
+  w.arr()[0] = Value::array(2);
+  w = std::move(w.arr()[0]);
+  ASSERT_TRUE(w.is_array());
+  EXPECT_EQ(w.arr().size(), 2u);
+  Value& same = w;
+  w = same;
+  EXPECT_EQ(w.arr().size(), 2u);
+  Value n = Value::num(1);
+  EXPECT_THROW((void)n.str(), std::exception);
+  EXPECT_THROW((void)Value("x").n(), std::exception);
+  EXPECT_THROW((void)Value().arr(), std::exception);
+}
 
 TEST(DateTest, RoundTripsThroughYmdAndDtos) {
   struct Case {
