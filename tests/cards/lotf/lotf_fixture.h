@@ -90,6 +90,7 @@ class LotfTest : public ::testing::Test {
     o.force = true;
     o.working_month = day(2030, 1, 1);
     if (layout >= 0) o.omit = {"lotf"};
+    o.simple_cards = simple_demo_cards_;
     ASSERT_TRUE(vdinit::build(dir_, o).ok());
     ASSERT_TRUE(schema::create_table(schema::cont(), dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, schema::cont()).ok());
@@ -246,6 +247,7 @@ class LotfTest : public ::testing::Test {
   std::vector<std::string> screens_;
   con::VirtualBackend* vb_ = nullptr;
   bool started_ = false;
+  bool simple_demo_cards_ = false;  // build(-1): the demo's table in the simple layout
 };
 
 }  // namespace vd::lotftest
