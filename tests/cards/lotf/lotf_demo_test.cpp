@@ -48,5 +48,42 @@ TEST_F(StockCardsDemoTest, SimpleCardsOfTheDemoAreExtractedAndPrinted) {
   EXPECT_NE(text.find("COD: ALIM001"), std::string::npos) << text;
 }
 
+// The monthly average needs cards by article only, extracted without
+// criteria; the demo marks every card for it.  Once the demo's first
+// invoice is validated, its line of ALIM001 takes the card's average
+// ((250.00 + 224.00) / 180 received) and counts an update.
+TEST_F(StockCardsDemoTest, KeyedCardsOfTheDemoRunTheMonthlyAverage) {
+  build(-1);
+  {
+    std::unique_ptr<dbf::Table> fac;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "FAC", {true, false}, &fac).ok());
+    ASSERT_TRUE(fac->go_top().ok());
+    ASSERT_TRUE(fac->put("STARE", Value("V  ")).ok());
+    ASSERT_TRUE(fac->close().ok());
+  }
+  start();
+  ::setenv("CMPL", "DA", 1);
+  // Extragere > Luna curenta, no criteria, flags N N N and blank, Corect;
+  // Calcul iesiri > C.M.P. lunar, Da; leave keeping the cards.
+  then({"Right Enter", "Enter", "Enter Enter Enter N N N Enter", "Enter", "Right Right Enter Enter", "Left Enter",
+        "Esc", "Enter"});
+  EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_NE(seen_.find("-pentru loturile de iesire din luna: ianuarie 2030"), std::string::npos) << seen_;
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "FACR", {false, true}, &t).ok());
+  bool seen_line = false;
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+    Value tip, nr, art, pu, upd;
+    for (auto [f, v] : {std::pair{"TIP", &tip}, {"NRFAC", &nr}, {"CODMAT", &art}, {"PUCONT", &pu}, {"NB_UPD", &upd}})
+      (void)t->get(f, v);
+    if (tip.str() != "FACT " || nr.str() != "000001" || xb::text::trim(art.str()) != "ALIM001") continue;
+    seen_line = true;
+    EXPECT_NEAR(pu.n(), 474.0 / 180, 0.0001);
+    EXPECT_EQ(upd.n(), 1);
+  }
+  EXPECT_TRUE(seen_line);
+}
+
 }  // namespace
 }  // namespace vd::lotftest
