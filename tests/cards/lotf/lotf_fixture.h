@@ -78,7 +78,7 @@ class LotfTest : public ::testing::Test {
   }
 
   // The demo database with the card table in the layout (0 simple, 1
-  // keyed, -1 as the demo catalogues it); the movements come from the test
+  // keyed, 2 simple without GRUPA, -1 as the demo catalogues it); the movements come from the test
   // unless demo_movements.
   void build(int layout, bool demo_movements = false) {
     char tmpl[] = "/tmp/lotf-XXXXXX";
@@ -99,7 +99,9 @@ class LotfTest : public ::testing::Test {
                                      {{"CONT", Value("372")}, {"TITLU", Value("Marfuri in consignatie")}}})
                     .ok());
     if (layout < 0) return;  // the demo's own card table
-    const schema::TableLayout& cards = layout == 1 ? schema::lotf1() : schema::lotf0();
+    // 2: the simple layout of a database that defines it without GRUPA.
+    const schema::TableLayout& cards =
+        layout == 1 ? schema::lotf1() : layout == 2 ? schema::lotf0_plain() : schema::lotf0();
     ASSERT_TRUE(schema::create_table(cards, dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, cards).ok());
     if (demo_movements) return;
