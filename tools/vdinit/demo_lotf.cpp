@@ -4,7 +4,9 @@
 // --simple-cards the table and its catalogue entry take the simple layout
 // (cards per lot or per price, extracted through the grouping menu).
 // The parameters mark every card for the monthly average, so that a run
-// started with CMPL=DA can price the month's issues.
+// started with CMPL=DA can price the month's issues; the tolerances keep
+// their defaults (two lines only: the parameters window shows every line
+// of the demo on one page).
 #include <memory>
 
 #include "cards/lotf/lotf_schema.h"
@@ -18,9 +20,7 @@ namespace {
 
 const char* const kCardParams =
     "[FISE_MAGAZIE]\r\n"
-    "CRIT_CMPL = .T.             // toate fisele se evalueaza la C.M.P. lunar\r\n"
-    "DIF_NESEMN = 0.10           // fisele fara stoc cu sold sub 0.10 se sterg\r\n"
-    "DIF_NESEMNBA = 0            // balantele omit doar fisele fara miscari\r\n";
+    "CRIT_CMPL = .T.             // toate fisele se evalueaza la C.M.P. lunar\r\n";
 
 dbf::Status add_parameters(const std::string& dir) {
   std::unique_ptr<dbf::Table> t;
