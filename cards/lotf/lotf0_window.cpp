@@ -173,16 +173,7 @@ Value bar(std::shared_ptr<WindowState> s) {
 
 using namespace lotf;
 
-bool LOTF0_ALL() {
-  dbf::Table* t = table("lotf");
-  if (!t || !select("lotf")) return false;
-  (void)t->set_order(1);
-  (void)t->go_top();
-  auto s = std::make_shared<WindowState>();
-  run_window(s, columns, [s] { return bar(s); });
-  offer_emptying();
-  return true;
-}
+bool LOTF0_ALL() { return card_window(columns, bar); }
 
 bool OP_LOTF0() {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());

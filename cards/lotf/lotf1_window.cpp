@@ -115,15 +115,9 @@ bool LOTF_INC(int mode) {
 using namespace lotf;
 
 bool LOTF1_ALL() {
-  dbf::Table* t = table("lotf");
-  if (!t || !select("lotf")) return false;
+  if (!table("lotf")) return false;
   load_card_state();
-  (void)t->set_order(1);
-  (void)t->go_top();
-  auto s = std::make_shared<WindowState>();
-  run_window(s, columns, [s] { return bar(s); });
-  offer_emptying();
-  return true;
+  return card_window(columns, bar);
 }
 
 bool OP_LOTF1() {

@@ -96,6 +96,7 @@ struct Run {
   }
 
   bool lot_pass();
+  bool each_row(dbf::Table* t, int order, bool (Run::*work)());
   bool one_lot();
   bool issue_pass();
   bool one_line();

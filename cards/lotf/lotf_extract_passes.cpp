@@ -65,15 +65,22 @@ bool Run::one_lot() {
   return true;
 }
 
-bool Run::lot_pass() {
-  (void)lots->set_order(2);
-  for ((void)lots->go_top(); !lots->eof(); (void)lots->skip(1)) {
+// Every row of the table in the order, Esc stopping the run; a row's work
+// may move the table, which goes back to that row before the next.
+bool Run::each_row(dbf::Table* t, int order, bool (Run::*work)()) {
+  (void)t->set_order(order);
+  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
     if (esc_pressed()) return stop("ESC apasat => Abandon");
-    if (lots->deleted()) continue;
-    const uint32_t here = lots->recno();
-    if (!one_lot()) return false;
-    (void)lots->go_to(here);
+    if (t->deleted()) continue;
+    const uint32_t here = t->recno();
+    if (!(this->*work)()) return false;
+    (void)t->go_to(here);
   }
+  return true;
+}
+
+bool Run::lot_pass() {
+  if (!each_row(lots, 2, &Run::one_lot)) return false;
   (void)cards->commit();
   (void)lots->commit();
   return true;
@@ -136,14 +143,7 @@ bool Run::one_line() {
 }
 
 bool Run::issue_pass() {
-  (void)lines->set_order(2);
-  for ((void)lines->go_top(); !lines->eof(); (void)lines->skip(1)) {
-    if (esc_pressed()) return stop("ESC apasat => Abandon");
-    if (lines->deleted()) continue;
-    const uint32_t here = lines->recno();
-    if (!one_line()) return false;
-    (void)lines->go_to(here);
-  }
+  if (!each_row(lines, 2, &Run::one_line)) return false;
   (void)cards->commit();
   return true;
 }

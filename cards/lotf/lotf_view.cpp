@@ -65,6 +65,9 @@ Value say_item(const Say& s) {
 
 std::string qty(double v) { return xb::str_number(v, 12, 3); }
 std::string money(double v, int width) { return xb::str_number(v, width, 2); }
+// The keyed view's prices and values hold 12 characters ("999999999.99"),
+// placed under the same headings as the simple view's 15.
+std::string money12(double v) { return std::string(3, ' ') + xb::str_number(v, 12, 2); }
 
 std::vector<Say> simple_form() {
   std::vector<Say> s{{1, 2, "Numar receptie: " + var_text("NRTRAN")},
@@ -104,13 +107,13 @@ std::vector<Say> keyed_form(int width) {
       {13, 10, std::string(51, '\xC4')}};
   const double ci = var_num("CANTI"), ce = var_num("CANTE"), pu = var_num("PUSTOC");
   const double vi = var_num("VALI"), ve = var_num("VALE");
-  if (kind == "B3+") s.push_back({14, 2, "SOLD:   " + qty(ci) + " " + money(pu, 15) + " " + money(vi, 15)});
-  else if (kind == "C1+") s.push_back({14, 2, "INTRAT: " + qty(ci) + " " + money(pu, 15) + " " + money(vi, 15)});
-  else if (kind == "C1-") s.push_back({14, 2, "IESIT:  " + qty(ce) + " " + money(pu, 15) + " " + money(ve, 15)});
+  if (kind == "B3+") s.push_back({14, 2, "SOLD:   " + qty(ci) + " " + money12(pu) + " " + money12(vi)});
+  else if (kind == "C1+") s.push_back({14, 2, "INTRAT: " + qty(ci) + " " + money12(pu) + " " + money12(vi)});
+  else if (kind == "C1-") s.push_back({14, 2, "IESIT:  " + qty(ce) + " " + money12(pu) + " " + money12(ve)});
   else {
-    s.push_back({14, 2, "INTRAT: " + qty(ci) + " " + std::string(15, ' ') + " " + money(vi, 15)});
-    s.push_back({15, 2, "IESIT:  " + qty(ce) + " " + std::string(15, ' ') + " " + money(ve, 15)});
-    s.push_back({16, 2, "SOLD:   " + qty(r3(ci - ce)) + " " + money(pu, 15) + " " + money(r2(vi - ve), 15)});
+    s.push_back({14, 2, "INTRAT: " + qty(ci) + " " + std::string(15, ' ') + " " + money12(vi)});
+    s.push_back({15, 2, "IESIT:  " + qty(ce) + " " + std::string(15, ' ') + " " + money12(ve)});
+    s.push_back({16, 2, "SOLD:   " + qty(r3(ci - ce)) + " " + money12(pu) + " " + money12(r2(vi - ve))});
   }
   return s;
 }

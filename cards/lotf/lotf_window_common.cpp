@@ -97,6 +97,17 @@ Value price_column() {
   return lotm_regs::lot_column("Pret contab.", field_block("PUSTOC"), Filter::kNumber, "999999999.99");
 }
 
+bool card_window(const std::function<Value()>& columns, const std::function<Value(std::shared_ptr<WindowState>)>& bar) {
+  dbf::Table* t = table("lotf");
+  if (!t || !select("lotf")) return false;
+  (void)t->set_order(1);
+  (void)t->go_top();
+  auto s = std::make_shared<WindowState>();
+  run_window(s, columns, [s, &bar] { return bar(s); });
+  offer_emptying();
+  return true;
+}
+
 void run_window(std::shared_ptr<WindowState> s, const std::function<Value()>& columns,
                 const std::function<Value()>& bar) {
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();

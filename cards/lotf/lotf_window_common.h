@@ -46,6 +46,12 @@ xb::Value price_column();
 void run_window(std::shared_ptr<WindowState> s, const std::function<xb::Value()>& columns,
                 const std::function<xb::Value()>& bar);
 
+// The window of either layout: lotf in order 1 from its first row, the
+// browse with its bar, then the offer to empty the table.  false when lotf
+// is not open.
+bool card_window(const std::function<xb::Value()>& columns,
+                 const std::function<xb::Value(std::shared_ptr<WindowState>)>& bar);
+
 // Opens the tables of an entry: lotf exclusive read-write, the others with
 // their modes ({alias, mode}; optional ones only when catalogued).  false
 // when one fails (those opened are in save).

@@ -194,18 +194,50 @@ Status read_head(dbf::Env* env, const std::string& path, Head* head) {
   return Status::Ok();
 }
 
-Status read_entries(dbf::Env* env, const std::string& path, std::vector<Entry>* out) {
-  std::unique_ptr<dbf::File> f;
-  Status s = open_file(env, path, false, false, &f);
-  for (uint64_t at = kFirstEntry; s.ok();) {
-    std::string head;
-    if (!(s = read_exact(*f, at, kEntryHead, &head)).ok() || head.find('#') != std::string::npos) break;
+Status EntryFile::open(dbf::Env* env, const std::string& path) {
+  path_ = path;
+  return open_file(env, path, false, false, &f_);
+}
+
+// end: the block's end marker (or an entry whose head is not written yet).
+Status EntryFile::head_at(uint64_t at, Entry* e, size_t* len, bool* end) {
+  std::string head;
+  Status s = read_exact(*f_, at, kEntryHead, &head);
+  *end = s.ok() && head.find('#') != std::string::npos;
+  if (!s.ok() || *end) return s;
+  if (!parse_entry_head(head, e, len))
+    return Status::Corrupt("journal " + path_ + ": bad entry at " + std::to_string(at));
+  return s;
+}
+
+Status EntryFile::places(std::vector<uint64_t>* out) {
+  for (uint64_t at = kFirstEntry;;) {
     Entry e;
     size_t len = 0;
-    if (!parse_entry_head(head, &e, &len))
-      return Status::Corrupt("journal " + path + ": bad entry at " + std::to_string(at));
-    if ((s = read_exact(*f, at + kEntryHead, len, &e.image)).ok()) out->push_back(std::move(e));
+    bool end = false;
+    Status s = head_at(at, &e, &len, &end);
+    if (!s.ok() || end) return s;
+    out->push_back(at);
     at += kEntryHead + len;
+  }
+}
+
+Status EntryFile::read(uint64_t at, Entry* e) {
+  size_t len = 0;
+  bool end = false;
+  Status s = head_at(at, e, &len, &end);
+  if (s.ok() && end) return Status::Corrupt("journal " + path_ + ": no entry at " + std::to_string(at));
+  return s.ok() ? read_exact(*f_, at + kEntryHead, len, &e->image) : s;
+}
+
+Status read_entries(dbf::Env* env, const std::string& path, std::vector<Entry>* out) {
+  EntryFile file;
+  std::vector<uint64_t> places;
+  Status s = file.open(env, path);
+  if (s.ok()) s = file.places(&places);
+  for (size_t i = 0; s.ok() && i < places.size(); ++i) {
+    Entry e;
+    if ((s = file.read(places[i], &e)).ok()) out->push_back(std::move(e));
   }
   return s;
 }
@@ -484,7 +516,7 @@ class RollbackTables {
  public:
   ~RollbackTables();
   // false when a table cannot be opened read-write or locked.
-  bool open(const std::vector<jrn::Entry>& entries);
+  bool open(jrn::EntryFile& file, const std::vector<uint64_t>& places, const std::string& path);
   void rebuild_indexes();
   void undo(const jrn::Entry& e);
   void commit();
@@ -521,8 +553,10 @@ bool RollbackTables::open_one(const std::string& alias) {
 }
 
 // Every image is checked against its table before anything is written.
-bool RollbackTables::open(const std::vector<jrn::Entry>& entries) {
-  for (const auto& e : entries) {
+bool RollbackTables::open(jrn::EntryFile& file, const std::vector<uint64_t>& places, const std::string& path) {
+  jrn::Entry e;
+  for (uint64_t at : places) {
+    check_file(file.read(at, &e), path);
     if (std::find(aliases_.begin(), aliases_.end(), e.alias) == aliases_.end() && !open_one(e.alias)) return false;
     dbf::Table& t = *areas().table(catalog_entry(e.alias));
     if (e.op == 'E' && !jrn::check_image(t.fields(), e.image).ok()) H_END(kEndSequence, "Fisier jurnal distrus");
@@ -569,12 +603,18 @@ void RollbackTables::close() {
 // after_crash: the journal was left by a run that ended without finishing
 // the update; inside the update the engine has kept the indexes right.
 bool roll_back(const std::string& path, bool after_crash) {
-  std::vector<jrn::Entry> entries;
-  check_file(jrn::read_entries(journal_env(), path, &entries), path);
+  jrn::EntryFile file;
+  std::vector<uint64_t> places;
+  check_file(file.open(journal_env(), path), path);
+  check_file(file.places(&places), path);
   RollbackTables tables;
-  if (!tables.open(entries)) return false;
+  if (!tables.open(file, places, path)) return false;
   if (after_crash) tables.rebuild_indexes();
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) tables.undo(*it);
+  jrn::Entry e;
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    check_file(file.read(*it, &e), path);
+    tables.undo(e);
+  }
   tables.commit();
   tables.close();
   return true;

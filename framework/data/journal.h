@@ -116,6 +116,22 @@ dbf::Status read_head(dbf::Env* env, const std::string& path, Head* head);
 // marker, or a head that is not one: Corrupt.
 dbf::Status read_entries(dbf::Env* env, const std::string& path, std::vector<Entry>* out);
 
+// The entries of a journal read one at a time: a roll-back of a million
+// records keeps their places in the file, not their images.
+class EntryFile {
+ public:
+  dbf::Status open(dbf::Env* env, const std::string& path);
+  // The place of every complete entry in file order; Corrupt as read_entries.
+  dbf::Status places(std::vector<uint64_t>* out);
+  // The entry at a place given by places.
+  dbf::Status read(uint64_t at, Entry* e);
+
+ private:
+  dbf::Status head_at(uint64_t at, Entry* e, size_t* len, bool* end);
+  std::unique_ptr<dbf::File> f_;
+  std::string path_;
+};
+
 // Puts the folder of path on disk, so that a file created or removed there
 // stays so after a crash.  Nothing to do for in-memory files.
 dbf::Status sync_folder(dbf::Env* env, const std::string& path);

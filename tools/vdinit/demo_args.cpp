@@ -28,6 +28,7 @@ bool take_flag(const std::string& opt, Options* o) {
   else if (opt == "--read-only-state") o->read_only_state = true;
   else if (opt == "--pending-journal") o->pending_journal = true;
   else if (opt == "--force") o->force = true;
+  else if (opt == "--simple-cards") o->simple_cards = true;
   else return false;
   return true;
 }
@@ -45,7 +46,8 @@ std::string usage() {
          "  --omit ALIAS         leave a catalogue entry out (comp, apl, lst, tmp, hlog ...)\n"
          "  --read-only-state    make the state table read-only (consultation stations)\n"
          "  --pending-journal    leave the journal of an interrupted update behind\n"
-         "  --force              rebuild a directory that already holds FILES.DBF\n";
+         "  --force              rebuild a directory that already holds FILES.DBF\n"
+         "  --simple-cards       stock cards in the simple layout (per lot or price, no periods)\n";
 }
 
 bool parse_args(const std::vector<std::string>& args, std::string* dir, Options* options,

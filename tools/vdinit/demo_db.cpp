@@ -15,6 +15,7 @@
 #include "platform/xbase/text.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
+#include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
 
@@ -51,6 +52,7 @@ std::vector<schema::CatalogRecord> catalogue(const Options& o) {
     if (p.catalogued && p.layout != &schema::colors()) out.push_back(schema::catalog_record(*p.layout, p.folder));
   for (const DemoPart& part : demo_parts()) out.insert(out.end(), part.entries.begin(), part.entries.end());
   out.push_back({"tmp", "", "TMP", "Fisiere temporare", "", {}, ""});
+  lotf_catalogue(o, &out);
   std::erase_if(out, [&](const schema::CatalogRecord& r) {
     return std::find(o.omit.begin(), o.omit.end(), r.alias) != o.omit.end();
   });

@@ -43,6 +43,8 @@ struct Options {
   bool pending_journal = false;
   // Overwrite a directory that already holds a catalogue.
   bool force = false;
+  // The stock-card table in its simple layout instead of the keyed one.
+  bool simple_cards = false;
 
   static xb::Date first_of_this_month();
 };

@@ -25,7 +25,9 @@ DemoPart payments_demo();   // cash journals' types, opening balances and sheets
 DemoPart commands_demo();   // general commands (opening files, exports)
 DemoPart facf_demo();       // the partner-card work tables, empty
 DemoPart vatj_demo();       // ageing intervals, the VAT journals among the F10 operations
-DemoPart lotf_demo();       // the stock-card work table (keyed layout)
+DemoPart lotf_demo();       // the stock-card work table (keyed layout unless simple_cards)
+// The card table's catalogue record in the layout the options choose.
+void lotf_catalogue(const Options& o, std::vector<vd::schema::CatalogRecord>* catalogue);
 DemoPart cash_lists_demo();  // the journal balances' groups and currency columns
 
 }  // namespace vdinit

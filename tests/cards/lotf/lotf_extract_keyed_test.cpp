@@ -181,5 +181,15 @@ TEST_F(KeyedExtractTest, MissingReceiptStopsWithAnEmptyTable) {
   EXPECT_NE(log_text().find("Receptie:000099 absenta !"), std::string::npos);
 }
 
+TEST_F(KeyedExtractTest, MissingIssueDocumentStopsWithAnEmptyTable) {
+  add({}, {}, {}, {{"000077", "A001", "D1", "000001", 1, 5.00}});
+  start();
+  open_cards();
+  then({});
+  EXPECT_FALSE(extract("NNN "));
+  EXPECT_TRUE(rows({"TIP"}).empty());
+  EXPECT_NE(log_text().find("Doc.iesire:FAC  000077 absent !"), std::string::npos) << log_text();
+}
+
 }  // namespace
 }  // namespace vd::lotftest

@@ -78,7 +78,7 @@ class LotfTest : public ::testing::Test {
   }
 
   // The demo database with the card table in the layout (0 simple, 1
-  // keyed, -1 as the demo catalogues it); the movements come from the test
+  // keyed, 2 simple without GRUPA, -1 as the demo catalogues it); the movements come from the test
   // unless demo_movements.
   void build(int layout, bool demo_movements = false) {
     char tmpl[] = "/tmp/lotf-XXXXXX";
@@ -90,6 +90,7 @@ class LotfTest : public ::testing::Test {
     o.force = true;
     o.working_month = day(2030, 1, 1);
     if (layout >= 0) o.omit = {"lotf"};
+    o.simple_cards = simple_demo_cards_;
     ASSERT_TRUE(vdinit::build(dir_, o).ok());
     ASSERT_TRUE(schema::create_table(schema::cont(), dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, schema::cont()).ok());
@@ -98,7 +99,9 @@ class LotfTest : public ::testing::Test {
                                      {{"CONT", Value("372")}, {"TITLU", Value("Marfuri in consignatie")}}})
                     .ok());
     if (layout < 0) return;  // the demo's own card table
-    const schema::TableLayout& cards = layout == 1 ? schema::lotf1() : schema::lotf0();
+    // 2: the simple layout of a database that defines it without GRUPA.
+    const schema::TableLayout& cards =
+        layout == 1 ? schema::lotf1() : layout == 2 ? schema::lotf0_plain() : schema::lotf0();
     ASSERT_TRUE(schema::create_table(cards, dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, cards).ok());
     if (demo_movements) return;
@@ -246,6 +249,7 @@ class LotfTest : public ::testing::Test {
   std::vector<std::string> screens_;
   con::VirtualBackend* vb_ = nullptr;
   bool started_ = false;
+  bool simple_demo_cards_ = false;  // build(-1): the demo's table in the simple layout
 };
 
 }  // namespace vd::lotftest

@@ -123,6 +123,35 @@ TEST_F(ListRulesTest, InventoryOfCardsByLotIsRefused) {
   EXPECT_NE(listing([] { return lotf::LOTF_PRINV0(); }, {"Enter"}).find("Articol A001"), std::string::npos);
 }
 
+// The synthetic balance of the simple layout needs the group in the table
+// and in the key of order 1; the keyed one needs cards by account.
+TEST_F(ListRulesTest, SyntheticBalancesRefuseCardsWithoutTheirGrouping) {
+  build(2);
+  add({{"000001", day(2030, 1, 5)}}, {{"000001", "A001", "D1", 10, 5.00}}, {}, {});
+  begin();
+  ASSERT_TRUE(lotf::extract_simple("G  ", all_lots()));
+  EXPECT_EQ(listing([] { return lotf::LOTF_PRSIN(); }, {"Enter Enter"}), "");
+  EXPECT_NE(seen_.find("Cimp sau index GRUPA nedefinit"), std::string::npos) << seen_;
+}
+
+TEST_F(ListRulesTest, KeyedSyntheticBalanceNeedsCardsByAccount) {
+  build(1);
+  add({{"000001", day(2030, 1, 5)}}, {{"000001", "A001", "D1", 10, 5.00}}, {}, {});
+  begin();
+  lotf::Criteria c;
+  c.start = day(2030, 1, 1);
+  c.end = day(2030, 1, 31);
+  c.flags = "NDN ";
+  ASSERT_TRUE(lotf::extract_keyed(c));
+  EXPECT_EQ(listing([] { return lotf::LOTF_PRSBAL(); }, {}), "");
+  EXPECT_NE(seen_.find("Pentru listare Balanta sintetica executati Extragere cu urmatoarele"), std::string::npos)
+      << seen_;
+  EXPECT_NE(seen_.find("Fise pe conturi [D,N]             : D"), std::string::npos) << seen_;
+  c.flags = "DDN ";
+  ASSERT_TRUE(lotf::extract_keyed(c));
+  EXPECT_NE(listing([] { return lotf::LOTF_PRSBAL(); }, {}).find("371"), std::string::npos);
+}
+
 // A filter from "T.doc" on names itself in the card heading, and the
 // running stock and balance, meaningless over some rows only, go blank.
 TEST_F(ListRulesTest, CardListingUnderASelectionNamesItAndHidesTheRunningColumns) {

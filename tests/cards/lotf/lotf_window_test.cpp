@@ -99,6 +99,27 @@ TEST_F(KeyedWindowTest, CurrentMonthExtractionShowsThePeriodAndTheFlagColumns) {
     EXPECT_NE(last.find(row), std::string::npos) << row << "\n" << last;
 }
 
+// The dialog refuses an unknown account, location or group and a flag
+// other than D or N; Esc then leaves without extracting.
+TEST_F(KeyedWindowTest, DialogRefusesWhatItCannotUse) {
+  const struct {
+    const char* keys;
+    const char* message;
+  } cases[] = {{"\"999\" Enter", "Cont inexistent !"},
+               {"Enter \"ZZ\" Enter", "Gestiune inexistenta !"},
+               {"Enter Enter \"ZZ\" Enter", "Grupa inexistenta !"},
+               {"Enter Enter Enter X", "Tastati D sau N !"},
+               {"Enter Enter Enter Enter Enter Enter X", "Tastati ' ', P, sau L !"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    then({"Right Enter", "Enter", c.keys, "Esc", "Esc", "Esc", "Esc", "Enter"});
+    EXPECT_TRUE(rt().eval("OP_LOTF1()").logical());
+    vb_->set_idle_hook(nullptr);
+    EXPECT_NE(seen_.find(c.message), std::string::npos) << seen_;
+    EXPECT_EQ(seen_.find("TSUME"), std::string::npos) << "nothing extracted";
+  }
+}
+
 // The keyed view: the opening row's balance, an issue, the closing row's
 // three lines, walked with PgDn.
 TEST_F(KeyedWindowTest, ViewShowsEachKindOfRow) {
