@@ -47,12 +47,17 @@ class ScreenSession {
     return vdinit::build(dir_, o);
   }
 
-  // The console of rows x cols, then the program started on dir_; the
-  // fixture registers its modules afterwards.
-  void start_on_console(int cols = 80) {
+  // A console of 25 rows and this width (also to swap it for another).
+  void use_screen(int cols) {
     auto backend = std::make_unique<con::VirtualBackend>(25, cols);
     vb_ = backend.get();
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  }
+
+  // The console, then the program started on dir_; the fixture registers
+  // its modules afterwards.
+  void start_on_console(int cols = 80) {
+    use_screen(cols);
     vd::reftest::start_program(dir_);
     started_ = true;
   }
