@@ -21,6 +21,7 @@
 #include "issues/functions.h"
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/key_steps.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vdtest {
@@ -97,40 +98,27 @@ class DemoE2E : public ::testing::Test {
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
+  std::string screen() const { return screen_text(); }
 
   // Runs a call; each wait with the keys used up gets the next step (Esc
   // once they run out).  A timed message on the bottom row passes alone.
   xb::Value run(const std::string& call, std::vector<std::string> steps) {
     seen_.clear();
     messages_.clear();
-    int idles = 0;
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) mutable {
-      seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
-               std::to_string(con::console().screen().cursor_col()) + "\n";
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles > 80) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(
+        *vb_, std::move(steps),
+        [this] {
+          seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
+                   std::to_string(con::console().screen().cursor_col()) + "\n";
+        },
+        &messages_, 80);
     xb::Value result;
     try {
       result = vd::reftest::rt().eval(call);
     } catch (const vd::ProgramEnd& e) {
       ADD_FAILURE() << "program ended: " << e.message << "\n" << tail();
     }
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
     vb_->set_idle_hook(nullptr);
     return result;
   }

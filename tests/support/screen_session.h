@@ -18,6 +18,7 @@
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/key_steps.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vdtest {
@@ -78,11 +79,7 @@ class ScreenSession {
     return true;
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
+  std::string screen() const { return screen_text(); }
 
   // Each time the program waits with the keys used up, the screen is kept
   // (and on_idle_ runs) and the next keys are given: Esc once they run out,
