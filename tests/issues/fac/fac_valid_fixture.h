@@ -26,6 +26,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "ui/window/messages.h"
 
 namespace vd::facvalidtest {
@@ -262,44 +263,19 @@ class FacValidTest : public ::testing::Test {
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
   // A fresh copy of the fixture's database (built once per test program).
   void build_database() {
-    char tmpl[] = "/tmp/facvalid-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facvalid-XXXXXX", &root_, &dir_));
   }
   void rebuild() {
     TearDown();
     build_database();
   }
 
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/facvalid-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/facvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     if (!trantest::build_receipts_db(dir).ok()) return false;

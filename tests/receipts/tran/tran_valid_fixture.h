@@ -27,6 +27,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/window/messages.h"
 
@@ -191,41 +192,16 @@ class TranValidTest : public ::testing::Test {
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
   // A fresh copy of the fixture's database (built once per test program).
   void build_database() {
-    char tmpl[] = "/tmp/tranvalid-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/tranvalid-XXXXXX", &root_, &dir_));
   }
 
   // Removed when the test program ends.
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/tranvalid-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/tranvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
