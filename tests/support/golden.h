@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +24,22 @@ inline std::chrono::system_clock::time_point local_time(int year, int month, int
   tm.tm_hour = hour, tm.tm_min = minute, tm.tm_sec = second;
   tm.tm_isdst = -1;
   return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+// Control bytes made visible, so a failing comparison reads well.
+inline std::string visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n\n";
+    else if (c == '\f') out += "<FF>";
+    else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    } else out += static_cast<char>(c);
+  }
+  return out;
 }
 
 inline std::string slurp(const std::string& path) {

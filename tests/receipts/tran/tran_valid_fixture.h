@@ -161,7 +161,7 @@ class TranValidTest : public ::testing::Test {
     ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/tranvalid-XXXXXX", &root_, &dir_));
   }
 
-  // Removed when the test program ends.
+  // Built once per test program, removed when it ends.
   static const std::string& master_dir() { return vdtest::built_once("/tmp/tranvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
