@@ -73,13 +73,29 @@ inline xb::Value field(const std::string& dir, const vd::schema::TableLayout& l,
 // Changes fields of the records whose trimmed key fields match (no index
 // key changes).
 inline void change(const std::string& dir, const vd::schema::TableLayout& l,
-                   const std::map<std::string, std::string>& key, std::vector<std::pair<const char*, xb::Value>> fields) {
+                   const std::map<std::string, std::string>& key,
+                   std::vector<std::pair<const char*, xb::Value>> fields) {
   std::unique_ptr<dbf::Table> t;
   ASSERT_TRUE(dbf::Table::open(dir + l.file, {true, false}, &t).ok());
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
     if (!live_with(*t, key)) continue;
     for (auto& [f, v] : fields) ASSERT_TRUE(t->put(f, v).ok());
   }
+  ASSERT_TRUE(t->close().ok());
+}
+
+// A general command, open to all, whose script is text: added to the
+// commands' table of dir.
+inline void add_general_command(const std::string& dir, const std::string& code, const std::string& name,
+                                const std::string& script) {
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir + "GCMD.DBF", {true, false}, &t).ok());
+  ASSERT_TRUE(t->attach_index(dir + "GCMD.NTX").ok());
+  ASSERT_TRUE(t->append_blank().ok());
+  ASSERT_TRUE(t->put("COD", xb::Value(code)).ok());
+  ASSERT_TRUE(t->put("NUME", xb::Value(name)).ok());
+  ASSERT_TRUE(t->put("DESCH", xb::Value(true)).ok());
+  ASSERT_TRUE(t->put("CMD", xb::Value(script)).ok());
   ASSERT_TRUE(t->close().ok());
 }
 

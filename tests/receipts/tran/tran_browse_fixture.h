@@ -20,6 +20,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/stored_records.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"
 
@@ -109,17 +110,7 @@ class TranBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   // A general command whose script is text.
-  void add_command(const char* code, const char* script) {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
-    ASSERT_TRUE(t->attach_index(dir_ + "GCMD.NTX").ok());
-    ASSERT_TRUE(t->append_blank().ok());
-    ASSERT_TRUE(t->put("COD", Value(code)).ok());
-    ASSERT_TRUE(t->put("NUME", Value(code)).ok());
-    ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
-    ASSERT_TRUE(t->put("CMD", Value(script)).ok());
-    ASSERT_TRUE(t->close().ok());
-  }
+  void add_command(const char* code, const char* script) { vdtest::add_general_command(dir_, code, code, script); }
 
   void start() {
     start_on_console();
