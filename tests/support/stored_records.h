@@ -84,6 +84,23 @@ inline void change(const std::string& dir, const vd::schema::TableLayout& l,
   ASSERT_TRUE(t->close().ok());
 }
 
+// The event-log entries of dir about a table (its alias) with an operation
+// letter ("" any): completed (">") or left open ("<"); -1 when the log
+// cannot be read.
+inline int logged_events(const std::string& dir, const std::string& alias, const std::string& op,
+                         const std::string& phase = ">") {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + "HLOG", {false, true}, &t).ok()) return -1;
+  int n = 0;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    xb::Value a, o, p;
+    (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
+    if (a.str().rfind(alias, 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(phase, 0) == 0) ++n;
+  }
+  (void)t->close();
+  return n;
+}
+
 // A general command, open to all, whose script is text: added to the
 // commands' table of dir.
 inline void add_general_command(const std::string& dir, const std::string& code, const std::string& name,
