@@ -27,6 +27,7 @@
 #include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/key_steps.h"
+#include "tests/support/record_stand_in.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -198,19 +199,12 @@ inline Value fake_recop(xb::Args&) {
   note("RECOPS", str_of("X_OPER"));
   dbf::Table* tb = fac_table();
   const std::string op = str_of("X_OPER");
-  (void)tb->set_order(1);
-  const bool found = tb->seek(Value(str_of("FAC_TIP") + str_of("FAC_NRFAC")), false).ok() && tb->found();
-  if (found) (void)tb->lock_record();
-  if (op == "D") {
-    if (found) (void)tb->mark_deleted();
-    (void)tb->unlock();
-    return Value(found);
-  }
-  if (!found) (void)tb->append_blank();
-  join_regime();
-  const bool ok = recbuf_write(rt(), "fac").ok();
-  split_regime();
-  (void)tb->unlock();
+  const Value key(str_of("FAC_TIP") + str_of("FAC_NRFAC"));
+  const bool ok = vdtest::write_record(*tb, key, "fac", op, [](bool before) {
+    if (before) join_regime();
+    else split_regime();
+  });
+  if (op == "D") return Value(ok);
   if (op == "A") {
     rt().assign("X_OPER", Value("E"));
     rt().assign("FAC_ADDRIND", Value(true));

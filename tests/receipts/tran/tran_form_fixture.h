@@ -30,6 +30,7 @@
 #include "ui/form/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/key_steps.h"
+#include "tests/support/record_stand_in.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -184,19 +185,11 @@ inline Value fake_recop(xb::Args&) {
   rt().assign("RECOPS", Value::num(rt().eval("RECOPS").n() + 1));
   dbf::Table* tb = tran_table();
   const std::string op = str_of("X_OPER");
-  (void)tb->set_order(1);
-  const bool found = tb->seek(Value(str_of("TRAN_NRTRAN")), false).ok() && tb->found();
-  if (found) (void)tb->lock_record();
-  if (op == "D") {
-    if (found) (void)tb->mark_deleted();
-    (void)tb->unlock();
-    return Value(found);
-  }
-  if (!found) (void)tb->append_blank();
-  join_documents();
-  const bool ok = recbuf_write(rt(), "tran").ok();
-  split_documents();
-  (void)tb->unlock();
+  const bool ok = vdtest::write_record(*tb, Value(str_of("TRAN_NRTRAN")), "tran", op, [](bool before) {
+    if (before) join_documents();
+    else split_documents();
+  });
+  if (op == "D") return Value(ok);
   if (op == "A") {
     rt().assign("X_OPER", Value("E"));
     const std::string gest = str_of("TRAN_GEST");
