@@ -20,14 +20,7 @@ namespace {
 // standing on MIC (MIBEU and MIBRO above it); the level filter set to "F"
 // shows the families MI and MIB.  (The browse takes a key typed ahead of
 // its painting as a stop, so each move is a wait of its own.)
-using vdtest::calls;
-using vdtest::headings;
-using vdtest::Keys;
-using vdtest::named;
-using vdtest::record_call;
-using vdtest::rows_of;
-using vdtest::rtrim;
-using vdtest::operator+;
+using namespace vdtest::browse;
 const Keys kPickMIC = {"Enter"};
 const Keys kPickMIBRO = {"Up", "Enter"};
 const Keys kPickMIBEU = {"Up", "Up", "Enter"};

@@ -8,7 +8,7 @@
 
 #include "platform/xbase/runtime.h"
 
-namespace vdtest {
+namespace vdtest::browse {
 
 // Keys of each wait of the program, in turn.
 using Keys = std::vector<std::string>;
@@ -78,4 +78,4 @@ inline std::string cell(const std::string& screen, const std::string& key, const
   return "<no row>";
 }
 
-}  // namespace vdtest
+}  // namespace vdtest::browse

@@ -13,15 +13,7 @@
 namespace vd::facbrowsetest {
 namespace {
 
-using vdtest::calls;
-using vdtest::cell;
-using vdtest::headings;
-using vdtest::Keys;
-using vdtest::named;
-using vdtest::record_call;
-using vdtest::rows_of;
-using vdtest::rtrim;
-using vdtest::operator+;
+using namespace vdtest::browse;
 
 std::string current_document() {
   dbf::Table* t = areas().table(areas().area_of("fac"));

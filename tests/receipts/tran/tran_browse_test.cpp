@@ -17,15 +17,7 @@ namespace {
 // (MR, MRX).
 // (The browse takes a key typed ahead of its painting as a stop, so each
 // move is a wait of its own.)
-using vdtest::calls;
-using vdtest::cell;
-using vdtest::headings;
-using vdtest::Keys;
-using vdtest::named;
-using vdtest::record_call;
-using vdtest::rows_of;
-using vdtest::rtrim;
-using vdtest::operator+;
+using namespace vdtest::browse;
 const Keys kPickMRF = {"Enter"};
 const Keys kPickMRI = {"Down", "Enter"};
 const Keys kPickMRX1 = {"Down", "Down", "Enter"};
