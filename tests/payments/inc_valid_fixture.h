@@ -274,7 +274,9 @@ class IncValidTest : public ::testing::Test {
     vdtest::remove_scratch(root_);
   }
 
-  static const std::string& master_dir() { return vdtest::built_once("/tmp/incvalid-master-XXXXXX", build_inc_database); }
+  static const std::string& master_dir() {
+    return vdtest::built_once("/tmp/incvalid-master-XXXXXX", build_inc_database);
+  }
 
   void start() {
     con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));

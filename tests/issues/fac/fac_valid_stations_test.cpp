@@ -48,7 +48,8 @@ TEST_F(FacValidStationsTest, TwoStationsOnOneLotNeverTakeItBelowZeroNorLoseAQuan
     ASSERT_TRUE(build_database(dir, {{"ALIM001", 10}}, script(kHoldFirst, "", ""),
                                {{"000001", {{"ALIM001", c.first}}}, {"000002", {{"ALIM001", c.second}}}}));
     vdtest::PairAnswers answers;
-    ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_wait(FAC_VALID_STATION, dir, "validate 000001 V F", "validate 000002 V F", &answers));
+    ASSERT_NO_FATAL_FAILURE(
+        vdtest::hold_then_wait(FAC_VALID_STATION, dir, "validate 000001 V F", "validate 000002 V F", &answers));
     const std::string& first_answer = answers.first;
     const std::string& second_answer = answers.second;
 
