@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -47,6 +48,19 @@ inline std::string slurp(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The listing files (".LST") a run wrote in a folder: name to text.
+inline std::map<std::string, std::string> listings_in(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".LST") out[e.path().filename().string()] = slurp(e.path().string());
+  return out;
+}
+
+inline void remove_listings(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
 }
 
 // The golden file tests/<area>/golden/<name> ("" when there is none).

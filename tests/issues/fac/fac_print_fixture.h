@@ -32,6 +32,7 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/posting_table.h"
 #include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/window/messages.h"
@@ -267,18 +268,7 @@ class FacPrintTest : public ::testing::Test {
   con::VirtualBackend* vb_ = nullptr;
 };
 
-// The run's work table as the posting sections fill it, in area 20.
-inline dbf::Table* open_work_table(const std::string& dir) {
-  const std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0},   {"CODDCM", 'C', 5, 0}, {"NRDOC", 'C', 6, 0},
-                                  {"DATADOC", 'D', 8, 0}, {"REF", 'C', 40, 0},   {"CONTDB", 'C', 11, 0},
-                                  {"UMDB", 'C', 3, 0},    {"CONTCR", 'C', 11, 0}, {"UMCR", 'C', 3, 0},
-                                  {"VAL", 'N', 15, 3},    {"TITDB", 'C', 50, 0}, {"TITCR", 'C', 50, 0},
-                                  {"CENTDB", 'C', 11, 0}, {"CENTCR", 'C', 11, 0}, {"NRCMD", 'C', 10, 0}};
-  const std::string path = dir + "EXPMAN.DBF";
-  EXPECT_TRUE(dbf::Table::create(path, f).ok());
-  EXPECT_TRUE(areas().use(20, path, "cexp1", dbf::TableMode{true, false}).ok());
-  return areas().table(20);
-}
+using vdtest::open_work_table;
 
 // "type number explanation debit credit value" a line.
 inline std::vector<std::string> lines_of(dbf::Table* t) {
