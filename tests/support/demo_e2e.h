@@ -22,6 +22,7 @@
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/key_steps.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vdtest {
@@ -57,23 +58,13 @@ inline double number_of(const Row& r, const char* f) {
   return it != r.end() && it->second.is_number() ? it->second.n() : -1;
 }
 
-class DemoE2E : public ::testing::Test {
+class DemoE2E : public ::testing::Test, protected ScreenSession {
  protected:
   void SetUp() override {
     using vd::reftest::rt;
-    char tmpl[] = "/tmp/demoe2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 1, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    vd::reftest::start_program(dir_);
+    ASSERT_TRUE(make_folder("/tmp/demoe2e-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2030, 1, 1)).ok());
+    start_on_console();
     vd::register_documents_functions(rt().registry());
     vd::register_taxes_functions(rt().registry());
     vd::register_stocklib_functions(rt().registry());
@@ -90,15 +81,9 @@ class DemoE2E : public ::testing::Test {
   }
 
   void TearDown() override {
-    vd::reftest::stop_program();
-    vd::reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    stop();
+    remove_folder();
   }
-
-  std::string screen() const { return screen_text(); }
 
   // Runs a call; each wait with the keys used up gets the next step (Esc
   // once they run out).  A timed message on the bottom row passes alone.
@@ -128,9 +113,7 @@ class DemoE2E : public ::testing::Test {
     return seen_.find(t) != std::string::npos || messages_.find(t) != std::string::npos;
   }
 
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  std::string seen_, messages_;
+  std::string messages_;
 };
 
 }  // namespace vdtest

@@ -5,9 +5,6 @@
 // own records and registrations.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "platform/console/virtual_backend.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/key_steps.h"
+#include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vdtest {
@@ -26,17 +24,8 @@ namespace vdtest {
 class ScreenSession {
  protected:
   // A new folder from the mkdtemp pattern; the database goes in its "data/".
-  bool make_folder(const char* pattern) {
-    std::string tmpl = pattern;
-    if (!::mkdtemp(tmpl.data())) return false;
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    return true;
-  }
-  void remove_folder() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
+  bool make_folder(const char* pattern) { return make_scratch(pattern, &root_, &dir_); }
+  void remove_folder() { remove_scratch(root_); }
 
   // The demo database of the working month in dir_, less the tables named.
   dbf::Status build_demo(const xb::Date& working_month, std::vector<std::string> omit = {}) {
