@@ -23,6 +23,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 #include "tests/support/source_dir.h"
+#include "tests/support/stored_records.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::test {
@@ -96,17 +97,8 @@ class VdremiTest : public ::testing::Test {
   }
 
   void add_commands(const std::vector<Command>& commands) {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
-    ASSERT_TRUE(t->attach_index(dir_ + "GCMD.NTX").ok());
-    for (const Command& c : commands) {
-      ASSERT_TRUE(t->append_blank().ok());
-      ASSERT_TRUE(t->put("COD", xb::Value(c.code)).ok());
-      ASSERT_TRUE(t->put("NUME", xb::Value(c.name)).ok());
-      ASSERT_TRUE(t->put("DESCH", xb::Value(true)).ok());
-      ASSERT_TRUE(t->put("CMD", xb::Value(c.script)).ok());
-    }
-    ASSERT_TRUE(t->close().ok());
+    for (const Command& c : commands)
+      ASSERT_NO_FATAL_FAILURE(vdtest::add_general_command(dir_, c.code, c.name, c.script));
   }
 
   // More catalogue entries: {alias, user-facing name}, each a table of

@@ -136,20 +136,4 @@ inline std::string golden(const std::string& name, const std::string& actual,
   return golden_in(area, name, actual);
 }
 
-// Control bytes made visible, so a failing comparison reads well.
-inline std::string visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n\n";
-    else if (c == '\f') out += "<FF>";
-    else if (c < 32 || c >= 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "<%02X>", c);
-      out += buf;
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
-
 }  // namespace vd::test

@@ -8,6 +8,7 @@
 #include "framework/data/submemo.h"
 #include "payments/incb/inc_browse.h"
 #include "tests/payments/inc_browse_fixture.h"
+#include "tests/support/browse_screen.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/input/mouse.h"
@@ -19,28 +20,12 @@ namespace {
 // standing on MIC (MIBEU and MIBRO above it); the level filter set to "F"
 // shows the families MI and MIB.  (The browse takes a key typed ahead of
 // its painting as a stop, so each move is a wait of its own.)
-using Keys = std::vector<std::string>;
+using namespace vdtest::browse;
 const Keys kPickMIC = {"Enter"};
 const Keys kPickMIBRO = {"Up", "Enter"};
 const Keys kPickMIBEU = {"Up", "Up", "Enter"};
 const Keys kPickFamilyMI = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
 const Keys kPickFamilyMIB = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
-
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string named(const Keys& k) {
-  std::string out;
-  for (const std::string& s : k) out += (out.empty() ? "" : " / ") + s;
-  return out;
-}
-
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
 
 std::string current_doc() {
   dbf::Table* t = areas().table(areas().area_of("inc"));
@@ -48,13 +33,7 @@ std::string current_doc() {
   return t && !t->eof() && t->get("NRDOC", &v).ok() && v.is_string() ? xb::text::trim(v.str()) : "-";
 }
 
-Value fake_named(const char* name, xb::Args& a) {
-  std::string call = std::string(name) + " " + current_doc();
-  for (size_t i = 1; i <= a.count(); ++i)
-    if (a[i].is_string()) call += " " + a[i].str();
-  calls().push_back(call);
-  return Value(true);
-}
+Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_doc(), a); }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
 // An add has no current document to speak of.
@@ -77,28 +56,6 @@ Value fake_gets(xb::Args& a) {
     if (a[i].is_logical()) title += a[i].logical() ? " .T." : " .F.";
   calls().push_back(title);
   return H_NEWGETWINDOW("", 8, 10, 14, 60, Value(title), {}, Value::array()).value();
-}
-
-std::vector<std::string> rows_of(const std::string& screen) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (size_t at; (at = screen.find('\n', from)) != std::string::npos; from = at + 1)
-    out.push_back(screen.substr(from, at - from));
-  return out;
-}
-
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-// The browse's headings (row 7), each without its trailing blanks.
-std::vector<std::string> headings(const std::string& screen) {
-  const std::string row = rows_of(screen).at(7);
-  std::vector<std::string> out;
-  size_t from = 1;
-  for (size_t at; (at = row.find('\xB3', from)) != std::string::npos; from = at + 1)
-    out.push_back(rtrim(row.substr(from, at - from)));
-  out.push_back(rtrim(row.substr(from, row.size() - 1 - from)));
-  while (!out.empty() && out.back().empty()) out.pop_back();
-  return out;
 }
 
 // The data rows of the browse (rows 9 on), trimmed, the empty ones left

@@ -31,6 +31,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "reference/rates/csch.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/key_steps.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::inctest {
@@ -199,17 +200,9 @@ class IncTest : public reftest::ConsoleDbTest {
   Value run(const std::string& call, std::vector<std::string> steps = {}) {
     seen_.clear();
     idles_ = 0;
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
-      seen_ += screen();
-      if (++idles_ > 40) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, nullptr);
     const Value r = rt().eval(call);
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
     vb_->set_idle_hook(nullptr);
     return r;
   }

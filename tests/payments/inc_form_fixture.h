@@ -19,6 +19,7 @@
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/key_steps.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::incformtest {
@@ -113,28 +114,19 @@ class IncFormTest : public reftest::ConsoleDbTest {
   void run(const std::string& call, std::vector<std::string> steps, std::function<void()> at_first_wait = {}) {
     seen_.clear();
     messages_.clear();
-    idles_ = 0;
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
     auto first = std::make_shared<std::function<void()>>(std::move(at_first_wait));
-    vb_->set_idle_hook([this, pending, first](con::VirtualBackend& vb) {
-      if (*first) {
-        (*first)();
-        *first = nullptr;
-      }
-      seen_ += screen();
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles_ > 40) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(
+        *vb_, std::move(steps),
+        [this, first] {
+          if (*first) {
+            (*first)();
+            *first = nullptr;
+          }
+          seen_ += screen();
+        },
+        &messages_);
     rt().eval(call);
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
   }
 
   // The live documents of the journal "MIC" as read from the files: number,

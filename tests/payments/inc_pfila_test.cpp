@@ -43,17 +43,9 @@ class IncPfilaTest : public IncTest {
   }
 
   std::string lists() const { return dir_ + "LISTE"; }
-  void clear_lists() {
-    for (const auto& e : std::filesystem::directory_iterator(lists()))
-      if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
-  }
+  void clear_lists() { test::remove_listings(lists()); }
   // The listing files written: name to text.
-  std::map<std::string, std::string> listings() const {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(lists()))
-      if (e.path().extension() == ".LST") out[e.path().filename().string()] = slurp(e.path().string());
-    return out;
-  }
+  std::map<std::string, std::string> listings() const { return test::listings_in(lists()); }
   static std::string report_file() { return catalog_path(catalog_entry("tmp")) + "FILES_" + H_STATID() + ".TXT"; }
   static std::string report() { return slurp(report_file()); }
 

@@ -24,6 +24,7 @@
 #include "payments/incv/inc_valid.h"
 #include "platform/xbase/text.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "ui/window/messages.h"
 
 namespace vd::incvalidtest {
@@ -266,38 +267,15 @@ inline bool stand_on_cash(const std::string& number) {
 class IncValidTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/incvalid-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/incvalid-XXXXXX", &root_, &dir_));
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
   static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/incvalid-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_inc_database(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
+    return vdtest::built_once("/tmp/incvalid-master-XXXXXX", build_inc_database);
   }
 
   void start() {

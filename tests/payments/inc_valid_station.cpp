@@ -23,27 +23,10 @@ namespace {
 using namespace vd::incvalidtest;
 using vd::reftest::areas;
 
-bool watching_locks = false;
-
-Value hold_here(xb::Args&) {
-  std::cout << "HOLDING" << std::endl;
-  std::string line;
-  std::getline(std::cin, line);
-  return Value(true);
-}
-
-// The retry loops show their notice on the last row and wait for a key:
-// the first such wait of a validation is reported.
-void watch_lock_waits(con::VirtualBackend& vb) {
-  if (watching_locks && vb.shown_row(24).find("Incerc sa blochez") != std::string::npos) {
-    watching_locks = false;
-    std::cout << "WAITING" << std::endl;
-  }
-}
 
 std::string start_on(const std::string& dir) {
   if (!start_payments(dir)) return "ERR cannot open the cash documents";
-  rt().registry().add("STATION_HOLD", hold_here);
+  rt().registry().add("STATION_HOLD", vdtest::hold_here);
   return "OK";
 }
 
@@ -51,9 +34,9 @@ std::string validate(const std::string& number) {
   xb::Runtime::PrivateScope scope(rt());
   if (!stand_on_cash(number)) return "ERR no cash document " + number;
   const size_t seen = vd::batch_lines().size();
-  watching_locks = true;
+  vdtest::watching_locks() = true;
   (void)vd::INC_VALID("V  ");
-  watching_locks = false;
+  vdtest::watching_locks() = false;
   (void)stand_on_cash(number);
   std::string answer = "OK " + rt().var("INC_STARE")->deref().str();
   for (size_t i = seen; i < vd::batch_lines().size(); ++i) answer += " | " + vd::batch_lines()[i];
@@ -73,10 +56,7 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other station.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  backend->fake_clock().set_real_time(true);
-  backend->set_idle_hook(watch_lock_waits);
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  vdtest::silent_screen(true)->set_idle_hook(vdtest::watch_lock_waits);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 
 #include "tests/payments/inc_valid_fixture.h"
-#include "tests/support/process.h"
+#include "tests/support/station_pair.h"
 #include "tests/support/source_dir.h"
 
 namespace vd::incvalidtest {
@@ -44,24 +44,10 @@ TEST(IncValidStationsTest, TwoCollectionsOfOneInvoiceAtOnceLoseNothing) {
   ASSERT_TRUE(build_inc_database(dir));
   hold_in_collections(dir);
 
-  vdtest::ChildProcess first(INC_VALID_STATION), second(INC_VALID_STATION);
-  ASSERT_TRUE(first.started() && second.started());
-  first.say("begin " + dir);
-  second.say("begin " + dir);
-  ASSERT_EQ(first.read_line().value_or("died"), "OK");
-  ASSERT_EQ(second.read_line().value_or("died"), "OK");
-
-  first.say("validate C2A");
-  ASSERT_EQ(first.read_line().value_or("died"), "HOLDING");
-  second.say("validate C2B");
-  ASSERT_EQ(second.read_line().value_or("died"), "WAITING");
-  first.say("go");
-  const std::string first_answer = first.read_line().value_or("died");
-  const std::string second_answer = second.read_line().value_or("died");
-  first.close_input();
-  second.close_input();
-  first.finish();
-  second.finish();
+  vdtest::PairAnswers answers;
+  ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_wait(INC_VALID_STATION, dir, "validate C2A", "validate C2B", &answers));
+  const std::string& first_answer = answers.first;
+  const std::string& second_answer = answers.second;
 
   EXPECT_EQ(first_answer, "OK V  ");
   EXPECT_EQ(second_answer, "OK V  ");

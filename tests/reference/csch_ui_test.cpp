@@ -8,6 +8,7 @@
 #include "platform/console/keys.h"
 #include "reference/rates/csch.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/stored_records.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 #include "ui/form/kind_support.h"
@@ -99,18 +100,7 @@ class CschUiTest : public ConsoleDbTest {
   }
 
   // Completed event-log entries of the rates with an operation letter.
-  int logged(const std::string& op) {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
-    int n = 0;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a, o, p;
-      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
-      if (a.str().rfind("csch", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(">", 0) == 0) ++n;
-    }
-    (void)t->close();
-    return n;
-  }
+  int logged(const std::string& op) { return vdtest::logged_events(dir_, "csch", op); }
 
   bool has_row(const std::string& row) {
     for (const std::string& r : rows())

@@ -21,6 +21,8 @@
 #include "issues/functions.h"
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/key_steps.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vdtest {
@@ -56,23 +58,13 @@ inline double number_of(const Row& r, const char* f) {
   return it != r.end() && it->second.is_number() ? it->second.n() : -1;
 }
 
-class DemoE2E : public ::testing::Test {
+class DemoE2E : public ::testing::Test, protected ScreenSession {
  protected:
   void SetUp() override {
     using vd::reftest::rt;
-    char tmpl[] = "/tmp/demoe2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 1, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    vd::reftest::start_program(dir_);
+    ASSERT_TRUE(make_folder("/tmp/demoe2e-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2030, 1, 1)).ok());
+    start_on_console();
     vd::register_documents_functions(rt().registry());
     vd::register_taxes_functions(rt().registry());
     vd::register_stocklib_functions(rt().registry());
@@ -89,18 +81,8 @@ class DemoE2E : public ::testing::Test {
   }
 
   void TearDown() override {
-    vd::reftest::stop_program();
-    vd::reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
+    stop();
+    remove_folder();
   }
 
   // Runs a call; each wait with the keys used up gets the next step (Esc
@@ -108,29 +90,20 @@ class DemoE2E : public ::testing::Test {
   xb::Value run(const std::string& call, std::vector<std::string> steps) {
     seen_.clear();
     messages_.clear();
-    int idles = 0;
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) mutable {
-      seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
-               std::to_string(con::console().screen().cursor_col()) + "\n";
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles > 80) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(
+        *vb_, std::move(steps),
+        [this] {
+          seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
+                   std::to_string(con::console().screen().cursor_col()) + "\n";
+        },
+        &messages_, 80);
     xb::Value result;
     try {
       result = vd::reftest::rt().eval(call);
     } catch (const vd::ProgramEnd& e) {
       ADD_FAILURE() << "program ended: " << e.message << "\n" << tail();
     }
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
     vb_->set_idle_hook(nullptr);
     return result;
   }
@@ -140,9 +113,7 @@ class DemoE2E : public ::testing::Test {
     return seen_.find(t) != std::string::npos || messages_.find(t) != std::string::npos;
   }
 
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  std::string seen_, messages_;
+  std::string messages_;
 };
 
 }  // namespace vdtest

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -25,11 +27,40 @@ inline std::chrono::system_clock::time_point local_time(int year, int month, int
   return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }
 
+// Control bytes made visible, so a failing comparison reads well.
+inline std::string visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n\n";
+    else if (c == '\f') out += "<FF>";
+    else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    } else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 inline std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The listing files (".LST") a run wrote in a folder: name to text.
+inline std::map<std::string, std::string> listings_in(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".LST") out[e.path().filename().string()] = slurp(e.path().string());
+  return out;
+}
+
+inline void remove_listings(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
 }
 
 // The golden file tests/<area>/golden/<name> ("" when there is none).

@@ -31,12 +31,47 @@ inline std::string start_station(const std::string& dir) {
 }
 
 // The station's own 25 x 80 virtual terminal: nothing but the answers
-// reach stdout.  The backend stays owned by the console.
-inline con::VirtualBackend* silent_screen() {
+// reach stdout.  With real_time its lock retries really wait for the other
+// stations.  The backend stays owned by the console.
+inline con::VirtualBackend* silent_screen(bool real_time = false) {
   auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  if (real_time) backend->fake_clock().set_real_time(true);
   con::VirtualBackend* screen = backend.get();
   con::set_console(std::make_unique<con::Console>(std::move(backend)));
   return screen;
+}
+
+// Nobody sits at a station: its first `limit` waits are answered Esc.
+inline void escape_waits(con::VirtualBackend& vb, int limit) {
+  auto idles = std::make_shared<int>(0);
+  vb.set_idle_hook([idles, limit](con::VirtualBackend& v) {
+    if (++*idles < limit) v.push_key(27);
+  });
+}
+
+// A script the test wrote stops the station in the middle of a command
+// (registered as STATION_HOLD): it says "HOLDING" and goes on once it
+// reads a line.
+inline xb::Value hold_here(xb::Args&) {
+  std::cout << "HOLDING" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  return xb::Value(true);
+}
+
+// While true, the first wait for a lock another station holds is said.
+inline bool& watching_locks() {
+  static bool watching = false;
+  return watching;
+}
+
+// The retry loops show their notice on the last row and wait for a key:
+// an idle hook that says "WAITING" at the first such wait watched for.
+inline void watch_lock_waits(con::VirtualBackend& vb) {
+  if (watching_locks() && vb.shown_row(24).find("Incerc sa blochez") != std::string::npos) {
+    watching_locks() = false;
+    std::cout << "WAITING" << std::endl;
+  }
 }
 
 // "OP_" and the alias in capitals: the entry a record operation runs.

@@ -20,6 +20,7 @@
 #include "receipts/lotm/lotm_schema.h"
 #include "reference/rates/csch.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::cattest {
@@ -70,28 +71,19 @@ inline const std::vector<Lot>& lots() {
   return l;
 }
 
-class CatalogTest : public ::testing::Test {
+class CatalogTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   // A fresh database each call; a case that starts over leaves no old one behind.
   void build_database() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    char tmpl[] = "/tmp/nomm-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 1, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    remove_folder();
+    ASSERT_TRUE(make_folder("/tmp/nomm-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2030, 1, 1)).ok());
     // The demo's own catalogue gives way to the small one the cases name.
     ASSERT_TRUE(schema::create_table(schema::nomm(), dir_).ok());
     std::vector<vdinit::Record> rows;
@@ -122,32 +114,14 @@ class CatalogTest : public ::testing::Test {
 
   // The program on the database (the disk through env when given).
   void start(int cols = 80) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, cols);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    use_screen(cols);
     register_documents_functions(rt().registry());
     reftest::start_program(dir_);
+    started_ = true;
     register_catalog_functions(rt().registry());
     register_documents_functions(rt().registry());
     rt().make_public("DATAMARFA");
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
-    started_ = true;
-  }
-
-  void stop() {
-    if (!started_) return;
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
-  }
-
-  bool open(std::initializer_list<const char*> aliases) {
-    for (const char* a : aliases)
-      if (!H_USEALIAS(a, Value(), "S")) return false;
-    return true;
   }
 
   dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
@@ -155,12 +129,6 @@ class CatalogTest : public ::testing::Test {
   void keys(std::string_view script) {
     std::string error;
     ASSERT_TRUE(vb_->push_script(script, &error)) << error;
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
   }
 
   // Every record's numbers, read straight from the files.
@@ -184,9 +152,6 @@ class CatalogTest : public ::testing::Test {
   Prices article_prices() const { return stored(schema::nomm(), {"PVINV", "PVIN", "PVINA", "NB_UPD"}); }
   Prices lot_prices() const { return stored(schema::lotm(), {"PLIV", "PVIN", "NB_UPD"}); }
 
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
 };
 
 }  // namespace vd::cattest

@@ -18,19 +18,7 @@ using test::slurp;
 
 std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 1, 20, 10, 20, 30); }
 
-// Control bytes made visible, so a failing comparison reads well.
-std::string visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\n') out += "\\n\n";
-    else if (c < 32 || c >= 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "<%02X>", c);
-      out += buf;
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
+using test::visible;
 
 class NommPrintTest : public CatalogTest {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/goods/catalog/nomm_fixture.h"
+#include "tests/support/stored_records.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::nommtest {
@@ -58,18 +59,7 @@ class NommTest : public reftest::ConsoleDbTest {
   std::string key_of(const std::string& code) { return text_of(code, "COD_ECH"); }
 
   // Completed event-log entries of the catalogue with an operation letter.
-  int logged(const std::string& op) {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
-    int n = 0;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a, o, p;
-      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
-      if (a.str().rfind("nomm", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(">", 0) == 0) ++n;
-    }
-    (void)t->close();
-    return n;
-  }
+  int logged(const std::string& op) { return vdtest::logged_events(dir_, "nomm", op); }
 
 
  public:

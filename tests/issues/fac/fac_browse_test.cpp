@@ -8,29 +8,12 @@
 #include "issues/fac/fac_browse.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/issues/fac/fac_browse_fixture.h"
+#include "tests/support/browse_screen.h"
 
 namespace vd::facbrowsetest {
 namespace {
 
-using Keys = std::vector<std::string>;
-
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string named(const Keys& k) {
-  std::string out;
-  for (const std::string& s : k) out += (out.empty() ? "" : " / ") + s;
-  return out;
-}
-
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
+using namespace vdtest::browse;
 
 std::string current_document() {
   dbf::Table* t = areas().table(areas().area_of("fac"));
@@ -38,15 +21,7 @@ std::string current_document() {
   return t && !t->eof() && t->get("NRFAC", &v).ok() && v.is_string() ? v.str() : "-";
 }
 
-Value fake_named(const char* name, xb::Args& a) {
-  std::string call = std::string(name) + " " + current_document();
-  for (size_t i = 1; i <= a.count(); ++i) {
-    if (a[i].is_string()) call += " " + a[i].str();
-    if (a[i].is_logical()) call += a[i].logical() ? " .T." : " .F.";
-  }
-  calls().push_back(call);
-  return Value(true);
-}
+Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_document(), a, true); }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
 // The journals the entry leaves visible, as a view would offer them.
 Value fake_view_journals(xb::Args& a) {
@@ -75,38 +50,6 @@ Value fake_gcmd_begin(xb::Args& a) { return fake_named("GCMD_BEGIN", a); }
 Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
 Value simplified_on(xb::Args&) { return Value(true); }
 
-std::vector<std::string> rows_of(const std::string& screen) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (size_t at; (at = screen.find('\n', from)) != std::string::npos; from = at + 1)
-    out.push_back(screen.substr(from, at - from));
-  return out;
-}
-
-
-// The browse's headings (row 7), each without its trailing blanks.
-std::vector<std::string> headings(const std::string& screen) {
-  const std::string row = rows_of(screen).at(7);
-  std::vector<std::string> out;
-  size_t from = 1;
-  for (size_t at; (at = row.find('\xB3', from)) != std::string::npos; from = at + 1)
-    out.push_back(rtrim(row.substr(from, at - from)));
-  out.push_back(rtrim(row.substr(from, row.size() - 1 - from)));
-  while (!out.empty() && out.back().empty()) out.pop_back();
-  return out;
-}
-
-// The text under the nth heading `heading` (1 the first) on the data row
-// of a document.
-std::string cell(const std::string& screen, const std::string& doc, const std::string& heading, int nth = 1) {
-  const std::vector<std::string> rows = rows_of(screen);
-  size_t at = 0;
-  for (int i = 0; i < nth; ++i) at = rows.at(7).find(heading, i ? at + 1 : 0);
-  if (at == std::string::npos) return "<no column>";
-  for (size_t r = 9; r < rows.size(); ++r)
-    if (rows[r].find(doc) != std::string::npos) return rows[r].substr(at, heading.size());
-  return "<no row>";
-}
 
 class FacBrowse : public FacBrowseTest {
  protected:

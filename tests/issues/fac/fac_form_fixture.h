@@ -26,6 +26,8 @@
 #include "platform/xbase/text.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/key_steps.h"
+#include "tests/support/record_stand_in.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -197,19 +199,12 @@ inline Value fake_recop(xb::Args&) {
   note("RECOPS", str_of("X_OPER"));
   dbf::Table* tb = fac_table();
   const std::string op = str_of("X_OPER");
-  (void)tb->set_order(1);
-  const bool found = tb->seek(Value(str_of("FAC_TIP") + str_of("FAC_NRFAC")), false).ok() && tb->found();
-  if (found) (void)tb->lock_record();
-  if (op == "D") {
-    if (found) (void)tb->mark_deleted();
-    (void)tb->unlock();
-    return Value(found);
-  }
-  if (!found) (void)tb->append_blank();
-  join_regime();
-  const bool ok = recbuf_write(rt(), "fac").ok();
-  split_regime();
-  (void)tb->unlock();
+  const Value key(str_of("FAC_TIP") + str_of("FAC_NRFAC"));
+  const bool ok = vdtest::write_record(*tb, key, "fac", op, [](bool before) {
+    if (before) join_regime();
+    else split_regime();
+  });
+  if (op == "D") return Value(ok);
   if (op == "A") {
     rt().assign("X_OPER", Value("E"));
     rt().assign("FAC_ADDRIND", Value(true));
@@ -321,27 +316,13 @@ class FacFormTest : public reftest::ConsoleDbTest {
            std::vector<std::string> steps = {}) {
     seen_.clear();
     messages_.clear();
-    idles_ = 0;
     rt().assign("T_FL", Value(type));
     if (!tip_nr.empty()) {
       ASSERT_TRUE(stand_on(tip_nr.substr(0, 5), tip_nr.substr(5))) << tip_nr;
     }
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
-      seen_ += screen();
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles_ > 40) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);
     rt().eval(call);
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
   }
 
   // A new document of a journal and type: the type picker takes its

@@ -32,6 +32,8 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/posting_table.h"
+#include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/window/messages.h"
 
@@ -89,39 +91,14 @@ inline const char* const kPosting =
 class FacPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/facprint-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facprint-XXXXXX", &root_, &dir_));
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/facprint-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/facprint-master-XXXXXX", build_master); }
 
   static Record line(const char* tip, const char* nr, const char* lot, const char* article, const char* group,
                      double qty, double book, const char* gest = "D1") {
@@ -291,18 +268,7 @@ class FacPrintTest : public ::testing::Test {
   con::VirtualBackend* vb_ = nullptr;
 };
 
-// The run's work table as the posting sections fill it, in area 20.
-inline dbf::Table* open_work_table(const std::string& dir) {
-  const std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0},   {"CODDCM", 'C', 5, 0}, {"NRDOC", 'C', 6, 0},
-                                  {"DATADOC", 'D', 8, 0}, {"REF", 'C', 40, 0},   {"CONTDB", 'C', 11, 0},
-                                  {"UMDB", 'C', 3, 0},    {"CONTCR", 'C', 11, 0}, {"UMCR", 'C', 3, 0},
-                                  {"VAL", 'N', 15, 3},    {"TITDB", 'C', 50, 0}, {"TITCR", 'C', 50, 0},
-                                  {"CENTDB", 'C', 11, 0}, {"CENTCR", 'C', 11, 0}, {"NRCMD", 'C', 10, 0}};
-  const std::string path = dir + "EXPMAN.DBF";
-  EXPECT_TRUE(dbf::Table::create(path, f).ok());
-  EXPECT_TRUE(areas().use(20, path, "cexp1", dbf::TableMode{true, false}).ok());
-  return areas().table(20);
-}
+using vdtest::open_work_table;
 
 // "type number explanation debit credit value" a line.
 inline std::vector<std::string> lines_of(dbf::Table* t) {

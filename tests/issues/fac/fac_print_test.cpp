@@ -31,17 +31,9 @@ class FacPrint : public FacPrintTest {
   }
 
   std::string lists() const { return dir_ + "LISTE"; }
-  void clear_lists() {
-    for (const auto& e : std::filesystem::directory_iterator(lists()))
-      if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
-  }
+  void clear_lists() { test::remove_listings(lists()); }
   // The listing files written: name to text.
-  std::map<std::string, std::string> listings() const {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(lists()))
-      if (e.path().extension() == ".LST") out[e.path().filename().string()] = slurp(e.path().string());
-    return out;
-  }
+  std::map<std::string, std::string> listings() const { return test::listings_in(lists()); }
 };
 
 // Two lots of one article make one group, the third line another; the

@@ -26,6 +26,8 @@
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/scratch_db.h"
+#include "tests/support/stored_records.h"
 #include "ui/window/messages.h"
 
 namespace vd::facvalidtest {
@@ -191,115 +193,28 @@ inline std::vector<LineRow> line_rows() {
           {"FR   ", "000001", "A09", "260001", -2, 10, 9, 6},   {"FR   ", "000002", "A09", "260001", -1, 10, 9, 6}};
 }
 
-// Every record of a table as text, in physical order; without the fields
-// named in skip.
-inline std::vector<std::string> dump(const std::string& dir, const schema::TableLayout& l,
-                                     const std::vector<std::string>& skip = {}) {
-  std::vector<std::string> out;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    std::string row = t->deleted() ? "*" : " ";
-    for (const auto& f : l.fields) {
-      if (f.type == 'M' || std::find(skip.begin(), skip.end(), f.name) != skip.end()) continue;
-      Value v;
-      (void)t->get(f.name, &v);
-      row += "|" + (v.is_string()   ? v.str()
-                    : v.is_number() ? std::to_string(v.n())
-                    : v.is_date()   ? v.date().dtos()
-                    : v.is_logical() ? std::string(v.logical() ? "T" : "F")
-                                    : std::string("?"));
-    }
-    out.push_back(row);
-  }
-  (void)t->close();
-  return out;
-}
-
-// A field of the first live record whose trimmed key fields match.
-inline Value field(const std::string& dir, const schema::TableLayout& l, const std::map<std::string, std::string>& key,
-                   const char* name) {
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return {};
-  Value out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    bool match = !t->deleted();
-    for (const auto& [f, v] : key) {
-      Value k;
-      (void)t->get(f, &k);
-      match = match && k.is_string() && xb::text::trim(k.str()) == v;
-    }
-    if (match) {
-      (void)t->get(name, &out);
-      break;
-    }
-  }
-  (void)t->close();
-  return out;
-}
-
-// Changes fields of the records whose trimmed key fields match (no index
-// key changes).
-inline void change(const std::string& dir, const schema::TableLayout& l, const std::map<std::string, std::string>& key,
-                   std::vector<std::pair<const char*, Value>> fields) {
-  std::unique_ptr<dbf::Table> t;
-  ASSERT_TRUE(dbf::Table::open(dir + l.file, {true, false}, &t).ok());
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    bool match = !t->deleted();
-    for (const auto& [f, v] : key) {
-      Value k;
-      (void)t->get(f, &k);
-      match = match && k.is_string() && xb::text::trim(k.str()) == v;
-    }
-    if (!match) continue;
-    for (auto& [f, v] : fields) ASSERT_TRUE(t->put(f, v).ok());
-  }
-  ASSERT_TRUE(t->close().ok());
-}
+using vdtest::change;
+using vdtest::dump;
+using vdtest::field;
 
 class FacValidTest : public ::testing::Test {
  protected:
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
   // A fresh copy of the fixture's database (built once per test program).
   void build_database() {
-    char tmpl[] = "/tmp/facvalid-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facvalid-XXXXXX", &root_, &dir_));
   }
   void rebuild() {
     TearDown();
     build_database();
   }
 
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/facvalid-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/facvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     if (!trantest::build_receipts_db(dir).ok()) return false;

@@ -37,29 +37,12 @@ using namespace vd::factest;
 using vd::reftest::areas;
 
 con::VirtualBackend* screen = nullptr;
-bool watching_locks = false;
 
 Value pause_here(xb::Args&) {
   for (const char* alias : {"fac", "facr", "lotm"})
     if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
   std::cout << "PAUSED " << ::getpid() << std::endl;
   for (;;) ::pause();
-}
-
-Value hold_here(xb::Args&) {
-  std::cout << "HOLDING" << std::endl;
-  std::string line;
-  std::getline(std::cin, line);
-  return Value(true);
-}
-
-// The retry loops show their notice on the last row and wait for a key:
-// the first such wait of a validation is reported.
-void watch_lock_waits(con::VirtualBackend& vb) {
-  if (watching_locks && vb.shown_row(24).find("Incerc sa blochez") != std::string::npos) {
-    watching_locks = false;
-    std::cout << "WAITING" << std::endl;
-  }
 }
 
 void buffer(const char* name, Value v) {
@@ -70,7 +53,7 @@ void buffer(const char* name, Value v) {
 std::string start_on(const std::string& dir) {
   start_issues(dir);
   rt().registry().add("STATION_PAUSE", pause_here);
-  rt().registry().add("STATION_HOLD", hold_here);
+  rt().registry().add("STATION_HOLD", vdtest::hold_here);
   // The company is not under VAT on collection (no tax-authority call).
   rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
   buffer("DATAMARFA", Value(day(2026, 3, 1)));
@@ -97,9 +80,9 @@ std::string validate(const std::string& number, const std::string& state, const 
   vd::FAC_READ();
   buffer("X_OPER", Value("E"));
   const size_t seen = vd::batch_lines().size();
-  watching_locks = true;
+  vdtest::watching_locks() = true;
   (void)vd::FAC_VALID(state == "-" ? "   " : state + "  ", neg == "-" ? Value() : Value(neg == "T"));
-  watching_locks = false;
+  vdtest::watching_locks() = false;
   (void)stand_on(number);
   std::string answer = "OK " + stored_state();
   for (size_t i = seen; i < vd::batch_lines().size(); ++i) answer += " | " + vd::batch_lines()[i];
@@ -136,11 +119,8 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other station.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  backend->fake_clock().set_real_time(true);
-  backend->set_idle_hook(watch_lock_waits);
-  screen = backend.get();
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  screen = vdtest::silent_screen(true);
+  screen->set_idle_hook(vdtest::watch_lock_waits);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 
 #include "tests/issues/fac/fac_valid_station_fixture.h"
-#include "tests/support/process.h"
+#include "tests/support/station_pair.h"
 #include "tests/support/source_dir.h"
 
 namespace vd::facvalidstation {
@@ -47,24 +47,11 @@ TEST_F(FacValidStationsTest, TwoStationsOnOneLotNeverTakeItBelowZeroNorLoseAQuan
     const std::string dir = root_ + "/data" + std::to_string(++n) + "/";
     ASSERT_TRUE(build_database(dir, {{"ALIM001", 10}}, script(kHoldFirst, "", ""),
                                {{"000001", {{"ALIM001", c.first}}}, {"000002", {{"ALIM001", c.second}}}}));
-    vdtest::ChildProcess first(FAC_VALID_STATION), second(FAC_VALID_STATION);
-    ASSERT_TRUE(first.started() && second.started());
-    first.say("begin " + dir);
-    second.say("begin " + dir);
-    ASSERT_EQ(first.read_line().value_or("died"), "OK");
-    ASSERT_EQ(second.read_line().value_or("died"), "OK");
-
-    first.say("validate 000001 V F");
-    ASSERT_EQ(first.read_line().value_or("died"), "HOLDING");
-    second.say("validate 000002 V F");
-    ASSERT_EQ(second.read_line().value_or("died"), "WAITING");
-    first.say("go");
-    const std::string first_answer = first.read_line().value_or("died");
-    const std::string second_answer = second.read_line().value_or("died");
-    first.close_input();
-    second.close_input();
-    first.finish();
-    second.finish();
+    vdtest::PairAnswers answers;
+    ASSERT_NO_FATAL_FAILURE(
+        vdtest::hold_then_wait(FAC_VALID_STATION, dir, "validate 000001 V F", "validate 000002 V F", &answers));
+    const std::string& first_answer = answers.first;
+    const std::string& second_answer = answers.second;
 
     EXPECT_EQ(first_answer.substr(0, 6), "OK V  ") << first_answer;
     EXPECT_EQ(state_of(dir, "000001"), "V  ");

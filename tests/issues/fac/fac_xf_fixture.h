@@ -30,6 +30,7 @@
 #include "reference/dict/dict.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::facxftest {
@@ -183,39 +184,14 @@ inline std::vector<Record> line_records() {
 class FacXfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/facxf-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facxf-XXXXXX", &root_, &dir_));
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/facxf-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/facxf-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());

@@ -13,6 +13,7 @@
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
+#include "tests/support/stored_records.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::facrtest {
@@ -88,16 +89,7 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   // Event-log entries of the lines with an operation letter ("" any):
   // completed (">") or left open ("<").
   int logged(const std::string& op, const std::string& phase = ">") {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
-    int n = 0;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a, o, p;
-      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
-      if (a.str().rfind("facr", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(phase, 0) == 0) ++n;
-    }
-    (void)t->close();
-    return n;
+    return vdtest::logged_events(dir_, "facr", op, phase);
   }
 
   // Another station's save of the header, made here through the open

@@ -29,6 +29,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "reference/rates/legal.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::facrtest {
@@ -84,7 +85,7 @@ inline const std::vector<Line>& issue_lines() {
   return l;
 }
 
-class FacrRegsTest : public ::testing::Test {
+class FacrRegsTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override {
     build_database();
@@ -94,20 +95,12 @@ class FacrRegsTest : public ::testing::Test {
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   void build_database() {
-    char tmpl[] = "/tmp/facrregs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 4, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(make_folder("/tmp/facrregs-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2030, 4, 1)).ok());
     for (const schema::TableLayout* l :
          {&schema::fac(), &schema::facr(), &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::cf()})
       ASSERT_TRUE(schema::create_table(*l, dir_).ok()) << l->alias;
@@ -140,8 +133,7 @@ class FacrRegsTest : public ::testing::Test {
   }
 
   void start() {
-    use_screen(80);
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
@@ -149,26 +141,12 @@ class FacrRegsTest : public ::testing::Test {
     rt().make_public("DATAMARFA");
     rt().assign("DATAMARFA", Value(day(2030, 4, 1)));
     facr_regs::reset_facrr_state();
-    started_ = true;
-  }
-
-  // A console of another width (the pick list's group column needs more
-  // than 82).
-  void use_screen(int cols) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, cols);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
   }
 
   void stop() {
-    if (!started_) return;
-    reftest::stop_program();
-    reset_journal_state();
-    facr_regs::reset_facrr_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
+    const bool was_started = started_;
+    ScreenSession::stop();
+    if (was_started) facr_regs::reset_facrr_state();
   }
 
   // The buffers of a return being added: RET 000099 of client 1001, for
@@ -212,37 +190,14 @@ class FacrRegsTest : public ::testing::Test {
     }
   }
 
-  bool open(std::initializer_list<const char*> aliases) {
-    for (const char* a : aliases)
-      if (!H_USEALIAS(a, Value(), "S")) return false;
-    return true;
-  }
   dbf::Table* table(const char* alias) {
     const int area = areas().area_of(alias);
     return area ? areas().table(area) : nullptr;
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
   // Each wait of the program keeps the screen and gives the next keys (Esc
   // once they run out, a bounded number of times).
-  void then(std::vector<std::string> more) {
-    seen_.clear();
-    screens_.clear();
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    auto idles = std::make_shared<int>(0);
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
-      screens_.push_back(screen());
-      seen_ += screens_.back();
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++*idles < 40) vb.push_script(next);
-    });
-  }
+  void then(std::vector<std::string> more) { then_afresh(std::move(more), 40); }
 
   // The screen shown under a title.
   std::string screen_titled(const std::string& title) const {
@@ -262,11 +217,6 @@ class FacrRegsTest : public ::testing::Test {
   std::string work_path(const char* ext, const char* digit = "") const {
     return catalog_path(catalog_entry("tmp")) + facr_regs::facrr_file_name() + digit + ext;
   }
-
-  std::string root_, dir_, seen_;
-  std::vector<std::string> screens_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
 };
 
 }  // namespace vd::facrtest

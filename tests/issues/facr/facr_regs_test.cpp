@@ -227,18 +227,7 @@ TEST_F(FacrRegisterTest, TheSimplifiedModeKeepsToTheStationsLimits) {
 
 std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 4, 20, 10, 20, 30); }
 
-std::string visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\n') out += "\\n\n";
-    else if (c < 32 || c >= 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "<%02X>", c);
-      out += buf;
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
+using test::visible;
 
 class FacrListTest : public FacrRegsTest {
  protected:

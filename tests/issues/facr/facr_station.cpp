@@ -93,14 +93,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  // A silent terminal: nothing but the answers may reach stdout.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  screen = backend.get();
-  int idles = 0;
-  backend->set_idle_hook([&idles](con::VirtualBackend& vb) {
-    if (++idles < 200) vb.push_key(27);
-  });
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  screen = vdtest::silent_screen();
+  vdtest::escape_waits(*screen, 200);
   const int rc = vdtest::serve_commands(run);
   stop_program();
   return rc;

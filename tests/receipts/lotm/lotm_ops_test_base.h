@@ -10,6 +10,7 @@
 
 #include "platform/xbase/text.h"
 #include "tests/receipts/lotm/lotm_ops_fixture.h"
+#include "tests/support/stored_records.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::lotmtest {
@@ -91,16 +92,7 @@ class LotOpsTest : public reftest::ConsoleDbTest {
   // Event-log entries of the lots with an operation letter ("S" for a
   // delete, "" any): completed (">") or left open ("<").
   int logged(const std::string& op, const std::string& phase = ">") {
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + "HLOG", {false, true}, &t).ok()) return -1;
-    int n = 0;
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      Value a, o, p;
-      (void)t->get("SC01", &a), (void)t->get("SD01", &o), (void)t->get("SD02", &p);
-      if (a.str().rfind("lotm", 0) == 0 && o.str().rfind(op, 0) == 0 && p.str().rfind(phase, 0) == 0) ++n;
-    }
-    (void)t->close();
-    return n;
+    return vdtest::logged_events(dir_, "lotm", op, phase);
   }
 
   // Another station's save, made here through the open tables: the

@@ -23,6 +23,7 @@
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::lotmtest {
@@ -74,7 +75,7 @@ inline const std::vector<Lot>& register_lots() {
   return l;
 }
 
-class LotmRegsTest : public ::testing::Test {
+class LotmRegsTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override {
     build_database();
@@ -82,21 +83,12 @@ class LotmRegsTest : public ::testing::Test {
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   void build_database() {
-    char tmpl[] = "/tmp/lotmregs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2030, 1, 1);
-    o.omit = {"tran"};
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(make_folder("/tmp/lotmregs-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2030, 1, 1), {"tran"}).ok());
     ASSERT_TRUE(catalogue_receipts().ok());
     for (const schema::TableLayout* l : {&schema::tran(), &schema::nomm(), &schema::lotm()})
       ASSERT_TRUE(schema::create_table(*l, dir_).ok()) << l->alias;
@@ -128,55 +120,17 @@ class LotmRegsTest : public ::testing::Test {
   dbf::Status catalogue_receipts() { return vdinit::add_catalogue_entry(dir_, schema::tran()); }
 
   void start() {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
-    started_ = true;
   }
 
-  void stop() {
-    if (!started_) return;
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
-  }
-
-  bool open(std::initializer_list<const char*> aliases) {
-    for (const char* a : aliases)
-      if (!H_USEALIAS(a, Value(), "S")) return false;
-    return true;
-  }
   dbf::Table* table(const char* alias) { return areas().table(areas().area_of(alias)); }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
 
   // Each wait of the program keeps the screen and gives the next keys (Esc
   // once they run out, a bounded number of times).
-  void then(std::vector<std::string> more) {
-    seen_.clear();
-    screens_.clear();
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    auto idles = std::make_shared<int>(0);
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
-      screens_.push_back(screen());
-      seen_ += screens_.back();
-      if (on_idle_) on_idle_();
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++*idles < 40) vb.push_script(next);
-    });
-  }
+  void then(std::vector<std::string> more) { then_afresh(std::move(more), 40); }
 
   // The keys the program typed back for its caller.
   std::vector<int> typed() {
@@ -192,12 +146,6 @@ class LotmRegsTest : public ::testing::Test {
     if (enter) out.push_back(con::K_ENTER);
     return out;
   }
-
-  std::string root_, dir_, seen_;
-  std::vector<std::string> screens_;
-  std::function<void()> on_idle_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
 };
 
 }  // namespace vd::lotmtest

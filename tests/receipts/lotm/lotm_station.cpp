@@ -76,13 +76,7 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  // A silent terminal: nothing but the answers may reach stdout.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  int idles = 0;
-  backend->set_idle_hook([&idles](con::VirtualBackend& vb) {
-    if (++idles < 50) vb.push_key(27);
-  });
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  vdtest::escape_waits(*vdtest::silent_screen(), 50);
   const int rc = vdtest::serve_commands(run);
   stop_program();
   return rc;

@@ -19,6 +19,8 @@
 #include "receipts/functions.h"
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
+#include "tests/support/stored_records.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"
 
@@ -63,25 +65,17 @@ inline const schema::TableLayout& transport_layout() {
   return t;
 }
 
-class TranBrowseTest : public ::testing::Test {
+class TranBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   void build_database() {
-    char tmpl[] = "/tmp/tranbrowse-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2025, 3, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(make_folder("/tmp/tranbrowse-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2025, 3, 1)).ok());
     // A family of its own with one last-level journal and no receipts, and
     // a journal of the accounting product alone.
     ASSERT_TRUE(vdinit::add_records(dir_, schema::tjur(),
@@ -116,73 +110,20 @@ class TranBrowseTest : public ::testing::Test {
   }
 
   // A general command whose script is text.
-  void add_command(const char* code, const char* script) {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
-    ASSERT_TRUE(t->attach_index(dir_ + "GCMD.NTX").ok());
-    ASSERT_TRUE(t->append_blank().ok());
-    ASSERT_TRUE(t->put("COD", Value(code)).ok());
-    ASSERT_TRUE(t->put("NUME", Value(code)).ok());
-    ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
-    ASSERT_TRUE(t->put("CMD", Value(script)).ok());
-    ASSERT_TRUE(t->close().ok());
-  }
+  void add_command(const char* code, const char* script) { vdtest::add_general_command(dir_, code, code, script); }
 
   void start() {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
-    started_ = true;
-  }
-
-  void stop() {
-    if (!started_) return;
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
-  }
-
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
-  // Each time the program waits with the keys used up, the screen is kept
-  // and the next keys are given (Esc once they run out).
-  void then(std::vector<std::string> more, int limit = 30) {
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    vb_->set_idle_hook([this, pending, limit](con::VirtualBackend& vb) {
-      seen_ += screen();
-      screens_.push_back(screen());
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++idles_ < limit) vb.push_script(next);
-    });
   }
 
   // Runs OP_TRAN with the keys of each wait.
   void run(std::vector<std::string> steps) {
-    seen_.clear();
-    screens_.clear();
-    idles_ = 0;
-    then(std::move(steps));
+    then_afresh(std::move(steps));
     EXPECT_TRUE(rt().eval("OP_TRAN()").logical());
   }
-
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
-  std::string seen_;
-  std::vector<std::string> screens_;
-  int idles_ = 0;
 };
 
 }  // namespace vd::trantest

@@ -7,6 +7,7 @@
 #include "framework/session/xparam.h"
 #include "receipts/tranb/tran_browse.h"
 #include "tests/receipts/tran/tran_browse_fixture.h"
+#include "tests/support/browse_screen.h"
 
 namespace vd::trantest {
 namespace {
@@ -16,28 +17,12 @@ namespace {
 // (MR, MRX).
 // (The browse takes a key typed ahead of its painting as a stop, so each
 // move is a wait of its own.)
-using Keys = std::vector<std::string>;
+using namespace vdtest::browse;
 const Keys kPickMRF = {"Enter"};
 const Keys kPickMRI = {"Down", "Enter"};
 const Keys kPickMRX1 = {"Down", "Down", "Enter"};
 const Keys kPickFamilyMR = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
 const Keys kPickFamilyMRX = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
-
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string named(const Keys& k) {
-  std::string out;
-  for (const std::string& s : k) out += (out.empty() ? "" : " / ") + s;
-  return out;
-}
-
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
 
 std::string current_receipt() {
   dbf::Table* t = areas().table(areas().area_of("tran"));
@@ -45,13 +30,7 @@ std::string current_receipt() {
   return t && !t->eof() && t->get("NRTRAN", &v).ok() && v.is_string() ? v.str() : "-";
 }
 
-Value fake_named(const char* name, xb::Args& a) {
-  std::string call = std::string(name) + " " + current_receipt();
-  for (size_t i = 1; i <= a.count(); ++i)
-    if (a[i].is_string()) call += " " + a[i].str();
-  calls().push_back(call);
-  return Value(true);
-}
+Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_receipt(), a); }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
 // An add has no current receipt to speak of.
@@ -65,41 +44,6 @@ Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
 Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
 // What is left to pay, whatever the state and list code.
 Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
-
-// The text rows of a screen, frames as they are.
-std::vector<std::string> rows_of(const std::string& screen) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (size_t at; (at = screen.find('\n', from)) != std::string::npos; from = at + 1)
-    out.push_back(screen.substr(from, at - from));
-  return out;
-}
-
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-// The browse's headings (row 7), each without its trailing blanks.
-std::vector<std::string> headings(const std::string& screen) {
-  const std::string row = rows_of(screen).at(7);
-  std::vector<std::string> out;
-  size_t from = 1;
-  for (size_t at; (at = row.find('\xB3', from)) != std::string::npos; from = at + 1)
-    out.push_back(rtrim(row.substr(from, at - from)));
-  out.push_back(rtrim(row.substr(from, row.size() - 1 - from)));
-  while (!out.empty() && out.back().empty()) out.pop_back();
-  return out;
-}
-
-// The text under the nth heading `heading` (1 the first) on the data row
-// of a receipt.
-std::string cell(const std::string& screen, const std::string& receipt, const std::string& heading, int nth = 1) {
-  const std::vector<std::string> rows = rows_of(screen);
-  size_t at = 0;
-  for (int i = 0; i < nth; ++i) at = rows.at(7).find(heading, i ? at + 1 : 0);
-  if (at == std::string::npos) return "<no column>";
-  for (size_t r = 9; r < rows.size(); ++r)
-    if (rows[r].find(receipt) != std::string::npos) return rows[r].substr(at, heading.size());
-  return "<no row>";
-}
 
 class TranBrowse : public TranBrowseTest {
  protected:

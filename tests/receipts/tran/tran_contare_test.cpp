@@ -1,22 +1,12 @@
 // The posting of receipts: the type's posting sections over the validated
 // receipts of the period into the run's work table, the others listed.
 #include "tests/receipts/tran/tran_valid_fixture.h"
+#include "tests/support/posting_table.h"
 
 namespace vd::tranvalidtest {
 namespace {
 
-// The run's work table as the posting sections fill it, in area 20.
-dbf::Table* open_work_table(const std::string& dir) {
-  const std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0},   {"CODDCM", 'C', 5, 0}, {"NRDOC", 'C', 6, 0},
-                                  {"DATADOC", 'D', 8, 0}, {"REF", 'C', 40, 0},   {"CONTDB", 'C', 11, 0},
-                                  {"UMDB", 'C', 3, 0},    {"CONTCR", 'C', 11, 0}, {"UMCR", 'C', 3, 0},
-                                  {"VAL", 'N', 15, 3},    {"TITDB", 'C', 50, 0}, {"TITCR", 'C', 50, 0},
-                                  {"CENTDB", 'C', 11, 0}, {"CENTCR", 'C', 11, 0}, {"NRCMD", 'C', 10, 0}};
-  const std::string path = dir + "EXPMAN.DBF";
-  EXPECT_TRUE(dbf::Table::create(path, f).ok());
-  EXPECT_TRUE(areas().use(20, path, "cexp1", dbf::TableMode{true, false}).ok());
-  return areas().table(20);
-}
+using vdtest::open_work_table;
 
 std::vector<std::string> lines_of(dbf::Table* t) {
   std::vector<std::string> out;

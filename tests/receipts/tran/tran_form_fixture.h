@@ -29,6 +29,8 @@
 #include "ui/form/form.h"
 #include "ui/form/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/key_steps.h"
+#include "tests/support/record_stand_in.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -183,19 +185,11 @@ inline Value fake_recop(xb::Args&) {
   rt().assign("RECOPS", Value::num(rt().eval("RECOPS").n() + 1));
   dbf::Table* tb = tran_table();
   const std::string op = str_of("X_OPER");
-  (void)tb->set_order(1);
-  const bool found = tb->seek(Value(str_of("TRAN_NRTRAN")), false).ok() && tb->found();
-  if (found) (void)tb->lock_record();
-  if (op == "D") {
-    if (found) (void)tb->mark_deleted();
-    (void)tb->unlock();
-    return Value(found);
-  }
-  if (!found) (void)tb->append_blank();
-  join_documents();
-  const bool ok = recbuf_write(rt(), "tran").ok();
-  split_documents();
-  (void)tb->unlock();
+  const bool ok = vdtest::write_record(*tb, Value(str_of("TRAN_NRTRAN")), "tran", op, [](bool before) {
+    if (before) join_documents();
+    else split_documents();
+  });
+  if (op == "D") return Value(ok);
   if (op == "A") {
     rt().assign("X_OPER", Value("E"));
     const std::string gest = str_of("TRAN_GEST");
@@ -267,29 +261,14 @@ class TranFormTest : public reftest::ConsoleDbTest {
            std::vector<std::string> steps = {}) {
     seen_.clear();
     messages_.clear();
-    idles_ = 0;
     rt().assign("T_FL", Value(type));
     if (!nr.empty()) {
       ASSERT_TRUE(stand_on(nr)) << nr;
     }
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    vb_->set_idle_hook([this, pending](con::VirtualBackend& vb) {
-      const std::string s = screen();
-      seen_ += s;
-      const std::string bottom = con::console().screen().row_text(24);
-      if (bottom.find(" ...") != std::string::npos) {
-        messages_ += bottom + "\n";
-        return;
-      }
-      if (++idles_ > 40) return;
-      std::string error;
-      if (!vb.push_script(pending->empty() ? "Esc" : pending->front(), &error)) ADD_FAILURE() << error;
-      if (!pending->empty()) pending->erase(pending->begin());
-    });
-    vb_->set_exhausted_handler([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);
     keys(script);
     rt().eval(call);
-    vb_->set_exhausted_handler(nullptr);
+    vdtest::end_steps(*vb_);
   }
 
   // A field of a receipt, read from the files.

@@ -86,11 +86,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  // A silent terminal: nothing but the answers may reach stdout.
-  // Lock retries must really wait for the other stations.
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  backend->fake_clock().set_real_time(true);
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  // A silent terminal whose lock retries really wait for the other stations.
+  (void)vdtest::silent_screen(true);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

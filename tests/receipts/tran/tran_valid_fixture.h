@@ -27,6 +27,8 @@
 #include "receipts/tran/tran_schema.h"
 #include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/scratch_db.h"
+#include "tests/support/stored_records.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/window/messages.h"
 
@@ -143,89 +145,24 @@ inline std::vector<LotRow> lot_rows() {
           {"250007", "TV09", 1, 0, 1.00, 0, 1.00}};
 }
 
-// Every record of a table as text, in physical order (the state a roll-back
-// must give back).
-inline std::vector<std::string> dump(const std::string& dir, const schema::TableLayout& l) {
-  std::vector<std::string> out;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    std::string row = t->deleted() ? "*" : " ";
-    for (const auto& f : l.fields) {
-      if (f.type == 'M') continue;
-      Value v;
-      (void)t->get(f.name, &v);
-      row += "|" + (v.is_string() ? v.str() : v.is_number() ? std::to_string(v.n()) : v.is_date() ? v.date().dtos()
-                                                                                                 : std::string("?"));
-    }
-    out.push_back(row);
-  }
-  (void)t->close();
-  return out;
-}
-
-// A field of the first record a predicate picks, read straight from the files.
-inline Value field(const std::string& dir, const schema::TableLayout& l, const std::map<std::string, std::string>& key,
-                   const char* name) {
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + l.file, {false, true}, &t).ok()) return {};
-  Value out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    bool match = !t->deleted();
-    for (const auto& [f, v] : key) {
-      Value k;
-      (void)t->get(f, &k);
-      match = match && k.is_string() && xb::text::trim(k.str()) == v;
-    }
-    if (match) {
-      (void)t->get(name, &out);
-      break;
-    }
-  }
-  (void)t->close();
-  return out;
-}
+using vdtest::dump;
+using vdtest::field;
 
 class TranValidTest : public ::testing::Test {
  protected:
   void SetUp() override { build_database(); }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    vdtest::remove_scratch(root_);
   }
 
   // A fresh copy of the fixture's database (built once per test program).
   void build_database() {
-    char tmpl[] = "/tmp/tranvalid-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    const std::string& master = master_dir();
-    ASSERT_FALSE(master.empty());
-    std::filesystem::copy(master, dir_, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/tranvalid-XXXXXX", &root_, &dir_));
   }
 
-  // Removed when the test program ends.
-  struct Master {
-    std::string root, dir;
-    ~Master() {
-      std::error_code ec;
-      if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-  };
-  static const std::string& master_dir() {
-    static Master m;
-    static const bool built = [] {
-      char tmpl[] = "/tmp/tranvalid-master-XXXXXX";
-      if (!::mkdtemp(tmpl)) return false;
-      m.root = tmpl;
-      m.dir = m.root + "/data/";
-      return build_master(m.dir);
-    }();
-    static const std::string none;
-    return built ? m.dir : none;
-  }
+  // Built once per test program, removed when it ends.
+  static const std::string& master_dir() { return vdtest::built_once("/tmp/tranvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
