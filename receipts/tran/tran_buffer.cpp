@@ -5,6 +5,7 @@
 
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_ui.h"
+#include "documents/vat/partner_vat.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
@@ -93,12 +94,6 @@ void note_names() {
   set("CENTD_DENUM", xb::Value(centre_name(text("TRAN_CENTDOC"))));
 }
 
-bool list_has_tvai(const xb::Value& list) {
-  if (!list.deref().is_array()) return false;
-  for (const xb::Value& v : list.deref().arr())
-    if (v.deref().is_string() && (contains(v.deref().str(), "Iz") || contains(v.deref().str(), "Ix"))) return true;
-  return false;
-}
 
 }  // namespace vd::tran
 
@@ -207,7 +202,7 @@ void run_initialisation() {
   if (list && list->deref().is_array()) copy = list->deref().arr();
   set("XR_LOPTVA0", xb::Value::array(std::move(copy)));
   const xb::Value* initial = rt().var("XR_LOPTVA0");
-  if (initial && list_has_tvai(*initial) && contains(text("TRAN_FL"), "J")) {
+  if (initial && docvat::list_has_tvai(*initial) && contains(text("TRAN_FL"), "J")) {
     std::string code = text("TRAN_OPTVA");
     (void)TRAN_LOPTVA(true, &code);
     set("TRAN_OPTVA", xb::Value(pad(code, 5)));

@@ -39,9 +39,6 @@ std::string submemo(const TypeInfo& t, const std::string& name);
 // Display names of the partners, the location and the cost centre.
 void note_names();
 
-// The allowed VAT codes (XR_LOPTVA / XR_LOPTVA0) as texts.
-bool list_has_tvai(const xb::Value& list);
-
 // Forgets the partners' VAT-on-collection flags kept by TRAN_LOPTVA.
 void forget_classifications();
 
