@@ -9,6 +9,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "documents/valid/doc_run.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -277,20 +278,7 @@ std::optional<std::string> Validation::write_back() {
 
 // A refusal inside the update: an outer run leaves its script at once,
 // otherwise every before-image is put back.
-void Validation::refuse(const std::string& message) {
-  if (nested_) {
-    if (!message.empty()) H_MESERR(message, 0);
-    throw ScriptAbandon{"A"};
-  }
-  if (!began_) return;
-  began_ = false;
-  std::optional<bool> back = H_ROLLBACKTRANSACTION();
-  if (!back || !*back) {
-    dbf::WorkAreas::of(rt()).close_all();
-    if (!message.empty()) H_MESERR(message, 0);
-    H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-  }
-}
+void Validation::refuse(const std::string& message) { docrun::roll_back(nested_, began_, message); }
 
 void Validation::update() {
   payment_ = is_payment(inc_);
@@ -330,16 +318,7 @@ void Validation::run() {
     H_MESERR("Luna curenta nu este definita !", 0);
     return;
   }
-  // A script's run-time error, or an abandon, leaves by an exception: the
-  // update is rolled back and the tables given back on the way out.
-  try {
-    update();
-  } catch (...) {
-    if (began_) (void)H_ROLLBACKTRANSACTION();
-    began_ = false;
-    release();
-    throw;
-  }
+  docrun::guarded([this] { update(); }, began_, [this] { release(); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "documents/valid/doc_run.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
@@ -430,22 +431,7 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
-void Validation::roll_back(const std::string& message) {
-  if (nested_) {
-    if (!message.empty()) H_MESERR(message, 0);
-    throw ScriptAbandon{"A"};
-  }
-  if (began_) {
-    began_ = false;
-    std::optional<bool> back = H_ROLLBACKTRANSACTION();
-    if (!back || !*back) {
-      auto& wa = dbf::WorkAreas::of(rt());
-      wa.close_all();
-      if (!message.empty()) H_MESERR(message, 0);
-      H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-    }
-  }
-}
+void Validation::roll_back(const std::string& message) { docrun::roll_back(nested_, began_, message); }
 
 // A final validation classifies the supplier for the VAT declaration; a
 // person's receipt with articles lacking their product code is pointed out.
@@ -483,16 +469,7 @@ void Validation::run() {
     H_MESERR("Luna curenta nu este definita !", 0);
     return;
   }
-  // A script's run-time error, or an abandon, leaves by an exception: the
-  // update is rolled back and the tables given back on the way out.
-  try {
-    update();
-  } catch (...) {
-    if (began_) (void)H_ROLLBACKTRANSACTION();
-    began_ = false;
-    release();
-    throw;
-  }
+  docrun::guarded([this] { update(); }, began_, [this] { release(); });
   release();
 }
 
