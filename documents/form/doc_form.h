@@ -1,0 +1,29 @@
+// What the header forms of the document families (receipts, issue
+// documents, cash documents) share: a text item, the run of a header shown
+// without fields to type, the exit keys towards the lines and free text,
+// and the rows of the supplementary fields.
+#pragma once
+
+#include "platform/xbase/value.h"
+#include "ui/window/window.h"
+
+namespace vd::docform {
+
+// A text shown at (row, col).
+xb::Value say(int row, int col, const std::string& text);
+
+// A header shown without fields to type: it waits for the key that moves
+// on (Tab, Shift Tab, Enter, Ctrl W) or Esc.
+xb::Value shown_only_run();
+
+// Enter, Ctrl W, Tab and Shift Tab of a header over the lines window; Tab
+// goes to the free text when there is one.
+void lines_exit_keys(const Window& form, bool with_text);
+
+// The supplementary fields `cs`, one a line from `row`, while they fit in
+// `available` rows; when they do not all fit the last line counts the ones
+// left.  With no room at all `warn` tells the user to enlarge the window.
+// `row` moves below what was laid out.
+void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int available, int status, bool warn);
+
+}  // namespace vd::docform
