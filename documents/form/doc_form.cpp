@@ -1,11 +1,15 @@
 // The document header forms' shared pieces.
 #include "documents/form/doc_form.h"
 
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "platform/console/keys.h"
 #include "ui/form/block.h"
+#include "ui/form/form.h"
 #include "ui/form/form_supl.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
+#include "ui/input/xtools.h"
 #include "ui/window/messages.h"
 
 namespace vd::docform {
@@ -51,6 +55,39 @@ void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int ava
   if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
   items = list.arr();
   row += shown_n < n ? shown_n + 1 : shown_n;
+}
+
+xb::Value form_field(const std::string& get) {
+  const xb::Value* v = nl::var(get_field_name(get));
+  return v && is_field(*v) ? *v : xb::Value();
+}
+
+int status_of(const std::string& get) {
+  const xb::Value f = form_field(get);
+  if (f.is_nil()) return 0;
+  const xb::Value& s = f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1];
+  return s.is_number() ? static_cast<int>(s.n()) : 0;
+}
+
+void set_status(const std::string& get, int status) {
+  const xb::Value f = form_field(get);
+  if (!f.is_nil()) H_SETGETSTATUS(f, status);
+}
+
+void refresh(const std::vector<std::string>& gets) {
+  std::vector<xb::Value> items;
+  for (const std::string& name : gets)
+    if (xb::Value f = form_field(name); !f.is_nil()) items.push_back(f);
+  if (!items.empty()) X_REFRESH(items);
+}
+
+void refresh_shown() {
+  const Window w = H_ACTWINDOW();
+  if (!w || !w.slot(W_ITEMS).deref().is_array()) return;
+  std::vector<xb::Value> shown;
+  for (const xb::Value& item : w.slot(W_ITEMS).deref().arr())
+    if (!is_field(item)) shown.push_back(item);
+  if (!shown.empty()) X_REFRESH(shown);
 }
 
 }  // namespace vd::docform

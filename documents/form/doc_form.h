@@ -4,6 +4,9 @@
 // and the rows of the supplementary fields.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
 
@@ -25,5 +28,16 @@ void lines_exit_keys(const Window& form, bool with_text);
 // left.  With no room at all `warn` tells the user to enlarge the window.
 // `row` moves below what was laid out.
 void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int available, int status, bool warn);
+
+// The form field of a get name ("NRFAC" for GETN_NRFAC), NIL when none.
+xb::Value form_field(const std::string& get);
+// Its status, 0 when there is no such field.
+int status_of(const std::string& get);
+void set_status(const std::string& get, int status);
+// The fields named shown again.
+void refresh(const std::vector<std::string>& gets);
+// The active window's display items shown again, after a rule that may
+// have changed them.
+void refresh_shown();
 
 }  // namespace vd::docform
