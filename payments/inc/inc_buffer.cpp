@@ -1,5 +1,6 @@
 // The cash document's record buffer: INC_READ and INC_WRITE, with the
 // supplementary fields, and the working variables both fill.
+#include "documents/buffer/doc_buffer.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "payments/inc/inc.h"
@@ -28,20 +29,7 @@ constexpr const char* kWritten[] = {"NB_UPD",   "NRJUR",   "NRFILA",  "DATA",   
                                     "SUMAVAL",  "MONEDA",  "SUMA",    "SUMAREV",  "SUMAREV2", "SUMAPRV2",
                                     "TVAIP",    "SUMAFAC", "STARE",   "CODL",     "CONTCR"};
 
-void load_supplementary() {
-  xb::Value cs = xb::Value::array();
-  {
-    nl::AreaRestore keep;
-    if (select_alias("inc")) cs = H_CSUPL();
-  }
-  for (xb::Value& d : cs.arr()) {
-    xb::Array& slots = d.deref().arr();
-    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
-    const xb::Value* v = rt().var("INC_" + name);
-    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
-  }
-  set("INC_CS", cs);
-}
+void load_supplementary() { set("INC_CS", docbuf::supplementary_descriptors("inc", "INC_")); }
 
 const char* const kWorking[] = {"INC_FL",       "INC_CURS",    "INC_CONTIT", "CENTD_DENUM", "INC_DEVAL",
                                 "INC_DEMONEDA", "INC_DE",      "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
@@ -65,20 +53,7 @@ bool written(const std::string& name) {
 }
 
 // The supplementary fields' values by their position after NB_UPD.
-dbf::Status store_supplementary(dbf::Table* tb) {
-  const xb::Value* cs = rt().var("INC_CS");
-  if (!cs || !cs->deref().is_array()) return {};
-  for (const xb::Value& d : cs->deref().arr()) {
-    if (!d.deref().is_array() || d.deref().arr().size() < CS_VALUE) continue;
-    const xb::Array& slots = d.deref().arr();
-    if (!slots[CS_FIELDPOS - 1].is_number()) continue;
-    const int pos = static_cast<int>(slots[CS_FIELDPOS - 1].n());
-    if (pos < 1 || pos > static_cast<int>(tb->fields().size())) continue;
-    dbf::Status st = tb->put(tb->fields()[static_cast<size_t>(pos - 1)].name, slots[CS_VALUE - 1]);
-    if (!st.ok()) return st;
-  }
-  return {};
-}
+dbf::Status store_supplementary(dbf::Table* tb) { return docbuf::store_supplementary(tb, rt().var("INC_CS")); }
 
 }  // namespace
 

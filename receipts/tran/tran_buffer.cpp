@@ -3,6 +3,7 @@
 // supplementary fields and the display names of what the header names.
 #include <cmath>
 
+#include "documents/buffer/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "documents/vat/partner_vat.h"
@@ -149,20 +150,10 @@ void note_type() {
   set("TRAN_LATXT", xb::Value::num(tdoc_page_format(pages).v[3]));
 }
 
-// The descriptors of the fields after NB_UPD, valued from the buffer.
+// The descriptors of the fields after NB_UPD, valued from the buffer;
+// without the table open the buffer keeps the ones it has.
 void load_supplementary() {
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  if (!select_alias("tran")) return;
-  xb::Value cs = H_CSUPL();
-  (void)wa.select(area);
-  for (xb::Value& d : cs.arr()) {
-    xb::Array& slots = d.deref().arr();
-    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
-    const xb::Value* v = rt().var("TRAN_" + name);
-    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
-  }
-  set("TRAN_CS", cs);
+  if (table()) set("TRAN_CS", docbuf::supplementary_descriptors("tran", "TRAN_"));
 }
 
 void store_supplementary() {
@@ -174,18 +165,6 @@ void store_supplementary() {
     if (slots[CS_NAME - 1].is_string()) set("TRAN_" + slots[CS_NAME - 1].str(), slots[CS_VALUE - 1]);
   }
 }
-
-// Lookups in other tables leave the caller's work area selected.
-class KeepArea {
- public:
-  KeepArea() : area_(dbf::WorkAreas::of(rt()).current()) {}
-  ~KeepArea() { (void)dbf::WorkAreas::of(rt()).select(area_); }
-  KeepArea(const KeepArea&) = delete;
-  KeepArea& operator=(const KeepArea&) = delete;
-
- private:
-  int area_;
-};
 
 xb::Date today() {
   if (const xb::Value* v = rt().var("DATACURENTA"); v && v->deref().is_date()) return v->deref().date();
@@ -213,7 +192,7 @@ void run_initialisation() {
 
 bool tran_init_for(const std::string& journal, const std::string& type, const std::string& model) {
   if (!table()) return false;
-  KeepArea keep;
+  nl::AreaRestore keep;
   TypeInfo own = find_type(journal, type, model);
   if (!own.ok) return false;
   TypeInfo a = model == "A" ? own : find_type(journal, type, "A");
@@ -254,7 +233,7 @@ bool TRAN_INIT() {
 void TRAN_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
-  KeepArea keep;
+  nl::AreaRestore keep;
   for (int i = 0; i < 10; ++i) {
     (void)tb->go_to(tb->recno());  // the record as it stands on disk now
     const int first = nb_upd_of(tb);
