@@ -2,10 +2,28 @@
 #include "documents/buffer/doc_buffer.h"
 
 #include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/form/block.h"
 #include "ui/form/form_supl.h"
 
 namespace vd::docbuf {
+
+OperationScope::OperationScope(const std::string& letter, const std::string& alias,
+                               std::span<const char* const> extra, const std::string& lines_op)
+    : scope_(nl::rt()) {
+  xb::Runtime& r = nl::rt();
+  r.make_private("X_OPER", xb::Value(letter));
+  if (dbf::Table* tb = ref::detail::table_of(alias))
+    for (const dbf::Field& f : tb->fields()) r.make_private(buffer_name(alias, f.name), xb::Value());
+  for (const char* v : extra) r.make_private(v, xb::Value());
+  if (lines_op.empty()) return;
+  r.make_private("X_OPBLOCK", native_block([lines_op](xb::Runtime& rt, std::span<xb::Value> a) {
+                   if (!ref::detail::registered(lines_op)) return xb::Value();
+                   std::vector<xb::Value> args(a.begin(), a.end());
+                   return rt.call(std::string_view(lines_op), std::span<xb::Value>(args));
+                 }, "{|| " + lines_op + "()}"));
+}
 
 xb::Value supplementary_descriptors(const std::string& alias, const std::string& prefix) {
   xb::Value cs = xb::Value::array();

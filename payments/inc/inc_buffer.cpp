@@ -35,12 +35,7 @@ const char* const kWorking[] = {"INC_FL",       "INC_CURS",    "INC_CONTIT", "CE
                                 "INC_DEMONEDA", "INC_DE",      "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
                                 "INC_SRV0",     "INC_SUMAR",   "INC_SUMAR0", "INC_SMONEDA", "INC_CS"};
 
-BufferScope::BufferScope(const std::string& op) : scope_(rt()) {
-  rt().make_private("X_OPER", xb::Value(op));
-  if (dbf::Table* tb = table())
-    for (const dbf::Field& f : tb->fields()) rt().make_private(buffer_name("inc", f.name), xb::Value());
-  for (const char* v : kWorking) rt().make_private(v, xb::Value());
-}
+BufferScope::BufferScope(const std::string& op) : scope_(op, "inc", kWorking) {}
 
 }  // namespace inc
 

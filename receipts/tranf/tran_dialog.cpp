@@ -3,6 +3,7 @@
 // lines as one dialog.
 #include <algorithm>
 
+#include "documents/buffer/doc_buffer.h"
 #include "framework/session/access.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"
@@ -44,20 +45,10 @@ dbf::Table* table_of(std::string_view alias) {
 }
 
 // The private variables of one operation; they end with it.
-class OperationScope {
+class OperationScope : public docbuf::OperationScope {
  public:
-  explicit OperationScope(const std::string& letter) : scope_(rt()) {
-    tranform::make_private("X_OPER", xb::Value(letter));
-    if (dbf::Table* tb = table_of("tran"))
-      for (const dbf::Field& f : tb->fields()) tranform::make_private(buffer_name("tran", f.name), xb::Value());
-    for (const char* v : kExtraBuffer) tranform::make_private(v, xb::Value());
-    tranform::make_private("X_OPBLOCK", native_block([](xb::Runtime&, std::span<xb::Value> a) {
-                             return call("OP_LOTM", std::vector<xb::Value>(a.begin(), a.end()));
-                           }, "{|| OP_LOTM()}"));
-  }
-
- private:
-  xb::Runtime::PrivateScope scope_;
+  explicit OperationScope(const std::string& letter)
+      : docbuf::OperationScope(letter, "tran", kExtraBuffer, "OP_LOTM") {}
 };
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
