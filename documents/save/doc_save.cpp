@@ -51,6 +51,24 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
   return written;
 }
 
+bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
+               const std::string& counter, Write write, const char* refused) {
+  nl::KeepOrder keep(tb);
+  const uint32_t recno = find();
+  if (recno == 0) {
+    ref::detail::refuse(refused);
+    return false;
+  }
+  keep.stay_on(recno);
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  const bool same = unchanged(tb, recno, counter);
+  const bool written = same && logged_edit(alias, tb, recno, counter, write);
+  release(alias, tb);
+  if (!same) ref::detail::refuse(refused);
+  return written;
+}
+
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
   LogLock log;
   if (!log.ok()) return false;

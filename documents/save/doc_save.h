@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dbf {
@@ -30,6 +31,13 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
 // A record appended and the buffer written to it; a write that fails
 // deletes the record again.
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write);
+
+// The edit of the buffer's record (`find` gives it, 0 when it is gone)
+// under the record lock, the table's order kept and the table left on the
+// record; another station's change or delete meanwhile refuses it with
+// `refused`.
+bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
+               const std::string& counter, Write write, const char* refused);
 
 // Record `recno` deleted and committed.
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno);

@@ -42,20 +42,7 @@ void release(dbf::Table* tb) { docsave::release("fac", tb); }
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  nl::KeepOrder keep(tb);
-  const uint32_t recno = record_of(tb);
-  if (recno == 0) {
-    refuse(kEditRefused);
-    return false;
-  }
-  keep.stay_on(recno);
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  const bool same = docsave::unchanged(tb, recno, "FAC_NB_UPD");
-  const bool written = same && docsave::logged_edit("fac", tb, recno, "FAC_NB_UPD", FAC_WRITE);
-  release(tb);
-  if (!same) refuse(kEditRefused);
-  return written;
+  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditRefused);
 }
 
 // Whether the numbers of the buffer are free (under the table lock).

@@ -133,20 +133,8 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
 bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  nl::KeepOrder keep(tb);
-  const uint32_t recno = record_of(tb, buffer_number());
-  if (recno == 0) {
-    refuse(kEditRefused);
-    return false;
-  }
-  keep.stay_on(recno);
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  const bool same = docsave::unchanged(tb, recno, "TRAN_NB_UPD");
-  const bool written = same && docsave::logged_edit("tran", tb, recno, "TRAN_NB_UPD", TRAN_WRITE);
-  release(tb);
-  if (!same) refuse(kEditRefused);
-  return written;
+  return docsave::save_edit("tran", tb, [tb] { return record_of(tb, buffer_number()); }, "TRAN_NB_UPD", TRAN_WRITE,
+                            kEditRefused);
 }
 
 bool tran_save_add() {
