@@ -53,7 +53,9 @@ bool OP_FACR(const std::string& oper, const std::string& sub) {
     filter_journals();
     if (select_alias("facr") && X_ACCESTEST()) {
       dispatch(oper, sub);
-      if (oper.size() == 1 && std::string("VAEtDd").find(oper) != std::string::npos) docentry::keep_current(save, "facr");  // the caller comes back on the line handled
+      // The caller comes back on the line handled.
+      if (oper.size() == 1 && std::string("VAEtDd").find(oper) != std::string::npos)
+        docentry::keep_current(save, "facr");
     }
   }
   H_CLOSEALIAS({}, save);

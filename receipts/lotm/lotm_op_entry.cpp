@@ -51,7 +51,8 @@ bool OP_LOTM(const std::string& oper, const std::string& kind) {
     filter_journals();
     if (select_alias("lotm") && X_ACCESTEST()) {
       dispatch(oper, kind);
-      if (oper == "A" || oper == "E" || oper == "D") docentry::keep_current(save, "lotm");  // the caller comes back on the lot handled
+      // The caller comes back on the lot handled.
+      if (oper == "A" || oper == "E" || oper == "D") docentry::keep_current(save, "lotm");
     }
   }
   H_CLOSEALIAS({}, save);
