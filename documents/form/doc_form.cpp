@@ -57,6 +57,15 @@ void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int ava
   row += shown_n < n ? shown_n + 1 : shown_n;
 }
 
+bool confirm_delete(const std::string& refusal) {
+  if (!refusal.empty()) {
+    H_MESERR(refusal, 0);
+    return false;
+  }
+  std::string answer = "N";
+  return H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D";
+}
+
 xb::Value form_field(const std::string& get) {
   const xb::Value* v = nl::var(get_field_name(get));
   return v && is_field(*v) ? *v : xb::Value();

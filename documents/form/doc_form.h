@@ -29,6 +29,10 @@ void lines_exit_keys(const Window& form, bool with_text);
 // `row` moves below what was laid out.
 void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int available, int status, bool warn);
 
+// The question of a delete ("Stergeti ? [D/N] : "); a refusal is shown
+// instead of it.  True when there is none and the answer is "D".
+bool confirm_delete(const std::string& refusal = "");
+
 // The form field of a get name ("NRFAC" for GETN_NRFAC), NIL when none.
 xb::Value form_field(const std::string& get);
 // Its status, 0 when there is no such field.

@@ -4,6 +4,7 @@
 // once an edit or an add ends well.
 #include <algorithm>
 
+#include "documents/form/doc_form.h"
 #include "documents/buffer/doc_buffer.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
@@ -267,11 +268,7 @@ bool FAC_DELETE() {
   if (!fill_buffer("D")) return true;
   Window form = FAC_GETS();
   H_BEGWINDOW(form);
-  const std::string refusal = delete_refusal();
-  std::string answer = "N";
-  if (!refusal.empty()) {
-    H_MESERR(refusal, 0);
-  } else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") {
+  if (docform::confirm_delete(delete_refusal())) {
     facform::set("X_OPER", xb::Value("D"));
     if (function_available("FAC_RECOP")) (void)call("FAC_RECOP");
   }

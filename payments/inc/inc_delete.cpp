@@ -1,6 +1,7 @@
 // INC_DELETE: the refusals that keep closed sheets, balances before the
 // archive date and validated documents as they are, then the delete of a
 // confirmed question under the record lock and the event log.
+#include "documents/form/doc_form.h"
 #include "documents/journals/month.h"
 #include "documents/save/doc_save.h"
 #include "framework/data/hlog.h"
@@ -71,10 +72,7 @@ bool INC_DELETE() {
   if (!X_ACCESTEST("D")) return true;
   INC_READ();
   const Window form = shown_form();
-  const std::string why = refusal();
-  std::string answer = "N";
-  if (!why.empty()) H_MESERR(why, 0);
-  else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") delete_record(tb);
+  if (docform::confirm_delete(refusal())) delete_record(tb);
   if (form) H_ENDWINDOW(form);
   return true;
 }

@@ -3,6 +3,7 @@
 // lines as one dialog.
 #include <algorithm>
 
+#include "documents/form/doc_form.h"
 #include "documents/buffer/doc_buffer.h"
 #include "framework/session/access.h"
 #include "framework/data/recbuf.h"
@@ -198,11 +199,7 @@ bool TRAN_DELETE() {
   if (!fill_buffer("D")) return true;
   Window form = TRAN_GETS();
   H_BEGWINDOW(form);
-  const std::string refusal = delete_refusal();
-  std::string answer = "N";
-  if (!refusal.empty()) {
-    H_MESERR(refusal, 0);
-  } else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") {
+  if (docform::confirm_delete(delete_refusal())) {
     if (registered("TRAN_RECOP")) (void)call("TRAN_RECOP");
   }
   H_ENDWINDOW(form);
