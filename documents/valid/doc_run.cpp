@@ -38,4 +38,18 @@ void guarded(const std::function<void()>& update, bool& began, const std::functi
   }
 }
 
+bool finish(const std::optional<std::string>& failure, bool nested, bool& began,
+            const std::function<void()>& release) {
+  if (failure) {
+    roll_back(nested, began, *failure);
+    release();
+    if (!failure->empty()) H_MESERR(*failure, 0);
+    return false;
+  }
+  if (began) H_ENDTRANSACTION();
+  began = false;
+  release();
+  return true;
+}
+
 }  // namespace vd::docrun

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vd::docrun {
@@ -19,5 +20,12 @@ void roll_back(bool nested, bool& began, const std::string& message);
 // exception: the update is rolled back and `release` gives the tables
 // back on the way out before the exception goes on.
 void guarded(const std::function<void()>& update, bool& began, const std::function<void()>& release);
+
+// The end of the update.  A failure rolls it back (as roll_back), gives
+// the tables back (`release`) and shows its message when it has one;
+// otherwise the journal this run opened is closed and the tables given
+// back.  True when the update stands.
+bool finish(const std::optional<std::string>& failure, bool nested, bool& began,
+            const std::function<void()>& release);
 
 }  // namespace vd::docrun

@@ -134,15 +134,7 @@ void Validation::update() {
   if (!failure && !a_return() && (final() || proforma())) failure = vat_on_collection();
   if (!failure && vetoed()) failure = std::string();
   if (!failure) failure = write_back();
-  if (failure) {
-    roll_back(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
 }
 
 }  // namespace facvalid

@@ -83,7 +83,6 @@ class Validation {
   std::optional<std::string> begin();
   std::optional<std::string> run_sections();
   std::optional<std::string> write_back();
-  void refuse(const std::string& message);
 
   std::string state_;
   bool nested_ = false, began_ = false, released_ = false;
@@ -276,10 +275,6 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
-// A refusal inside the update: an outer run leaves its script at once,
-// otherwise every before-image is put back.
-void Validation::refuse(const std::string& message) { docrun::roll_back(nested_, began_, message); }
-
 void Validation::update() {
   payment_ = is_payment(inc_);
   if (!open_and_lock()) {  // a refused lock ends silently
@@ -297,15 +292,7 @@ void Validation::update() {
   }
   failure = run_sections();
   if (!failure) failure = write_back();
-  if (failure) {
-    refuse(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
 }
 
 void Validation::run() {

@@ -119,7 +119,6 @@ class Validation {
   void compare_with_lines();
   std::optional<std::string> vat_on_payment();
   std::optional<std::string> write_back();
-  void roll_back(const std::string& message);
   void after_final();
 
   bool final() const { return state_ == "V  "; }
@@ -431,8 +430,6 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
-void Validation::roll_back(const std::string& message) { docrun::roll_back(nested_, began_, message); }
-
 // A final validation classifies the supplier for the VAT declaration; a
 // person's receipt with articles lacking their product code is pointed out.
 void Validation::after_final() {
@@ -497,15 +494,7 @@ void Validation::update() {
   if (!failure && !cancel() && result.empty()) failure = std::string();
   if (!failure && cancel() && !result.empty()) failure = std::string();
   if (!failure) failure = write_back();
-  if (failure) {
-    roll_back(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
   if (final()) after_final();
 }
 
