@@ -25,33 +25,16 @@ namespace vd::tran {
 
 using namespace ref::detail;
 
-std::string text(const std::string& name) { return nl::var_text(name); }
-
-double number(const std::string& name) { return nl::var_number(name); }
-
-xb::Date date(const std::string& name) {
-  return nl::var_date(name);
-}
-
-void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
-
 std::string trim(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 double round_to(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::round(v * scale) / scale;
 }
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 dbf::Table* table() { return table_of("tran"); }
 
