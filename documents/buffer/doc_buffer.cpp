@@ -25,6 +25,16 @@ OperationScope::OperationScope(const std::string& letter, const std::string& ali
                  }, "{|| " + lines_op + "()}"));
 }
 
+void read_steady(dbf::Table* tb, const std::string& alias, const std::string& counter) {
+  nl::AreaRestore keep;
+  for (int i = 0; i < 10; ++i) {
+    (void)tb->go_to(tb->recno());
+    const int first = ref::detail::nb_upd_of(tb);
+    (void)recbuf_read(nl::rt(), alias);
+    if (static_cast<int>(nl::var_number(counter)) == first) break;
+  }
+}
+
 xb::Value supplementary_descriptors(const std::string& alias, const std::string& prefix) {
   xb::Value cs = xb::Value::array();
   {

@@ -26,6 +26,12 @@ class OperationScope {
   xb::Runtime::PrivateScope scope_;
 };
 
+// The current record of `alias`'s table `tb` read into the buffer as it
+// stands on disk; a save of another station between the fields (the
+// record's counter and the buffer's `counter` differ) reads it again, ten
+// times at most.  The caller's work area stays selected.
+void read_steady(dbf::Table* tb, const std::string& alias, const std::string& counter);
+
 // The descriptors of `alias`'s supplementary fields, each valued from the
 // buffer variable `prefix` + its name; the caller's work area stays
 // selected.

@@ -165,12 +165,7 @@ void FAC_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
   nl::AreaRestore keep;
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());  // the record as it stands on disk now
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "fac");
-    if (static_cast<int>(number("FAC_NB_UPD")) == first) break;
-  }
+  docbuf::read_steady(tb, "fac", "FAC_NB_UPD");
   split_nrrs();
   set("FAC_REF", xb::Value(invoice_has_lines()));
   set("FAC_MODRS", xb::Value(false));

@@ -56,13 +56,7 @@ void INC_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
   nl::AreaRestore keep;
-  // A save of another station between the fields is read again whole.
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "inc");
-    if (static_cast<int>(number("INC_NB_UPD")) == first) break;
-  }
+  docbuf::read_steady(tb, "inc", "INC_NB_UPD");
   set("INC_CURS", xb::Value::num(CSCH_CALCUL(number("INC_SUMAVAL"), number("INC_SUMA")), 6));
   set("INC_FL", xb::Value(text("INC_TIPIP") == "S" ? std::string() : type_flags(text("INC_NRJUR"), text("INC_TIPDOC"))));
   note_names();

@@ -217,12 +217,7 @@ void TRAN_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
   nl::AreaRestore keep;
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());  // the record as it stands on disk now
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "tran");
-    if (static_cast<int>(number("TRAN_NB_UPD")) == first) break;
-  }
+  docbuf::read_steady(tb, "tran", "TRAN_NB_UPD");
   split_documents();
   note_rate();
   note_type();
