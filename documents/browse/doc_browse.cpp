@@ -82,6 +82,15 @@ Value view_item(int number, std::function<bool()> choose) {
   });
 }
 
+Value views_pulldown(const std::vector<std::string>& texts, const std::function<bool(int)>& choose) {
+  xb::Array items;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int view = static_cast<int>(i) + 1;
+    items.push_back(H_NEWPCMD(texts[i], view_item(view, [choose, view] { return choose(view); })));
+  }
+  return Value::array(std::move(items));
+}
+
 Window run_browse(const BrowseRun& run) {
   const int rows = screen_rows(), cols = screen_cols();
   Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, run.columns,

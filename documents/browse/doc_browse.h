@@ -53,6 +53,11 @@ xb::Value key_action(void (*fn)(), const char* text);
 // its caller rebuilds it in the new view.
 xb::Value view_item(int number, std::function<bool()> choose);
 
+// The Window pull-down of views numbered from 1 (`texts`); an item moves
+// the browse to its view through `choose(view)`, false when it is shown
+// already (see view_item).
+xb::Value views_pulldown(const std::vector<std::string>& texts, const std::function<bool(int)>& choose);
+
 // One run of a document browse with its bar.
 struct BrowseRun {
   std::string alias;

@@ -32,20 +32,13 @@ const BrowseActions& actions() {
   return a;
 }
 
-Value view_item(std::shared_ptr<BrowseState> s, int view) {
-  return docbrowse::view_item(view, [s, view] {
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  return docbrowse::views_pulldown(view_items(has_supplementary_fields()), [s](int view) {
     if (s->view == view) return false;
     s->view = view;
     s->rebuild = true;
     return true;
   });
-}
-
-Value window_pulldown(std::shared_ptr<BrowseState> s) {
-  xb::Array items;
-  const std::vector<std::string> views = view_items(has_supplementary_fields());
-  for (size_t i = 0; i < views.size(); ++i) items.push_back(H_NEWPCMD(views[i], view_item(s, int(i) + 1)));
-  return Value::array(std::move(items));
 }
 
 // The payables' listings belong to the whole family (or to "MR" itself).
