@@ -6,7 +6,7 @@
 #include "documents/cexp/cexp_internal.h"
 #include "framework/commands/htools_dates.h"
 #include "reference/pattern/refconfig.h"
-#include "documents/browse/doc_columns.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"

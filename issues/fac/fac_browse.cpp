@@ -3,7 +3,7 @@
 // its menu bar.
 #include <memory>
 
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"

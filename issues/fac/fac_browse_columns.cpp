@@ -8,7 +8,7 @@
 #include "goods/stock/stock.h"
 #include "issues/fac/fac_browse.h"
 #include "reference/partners/part.h"
-#include "documents/browse/doc_columns.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"

@@ -1,7 +1,7 @@
 // The issue documents browse's menu bar (screens, record operations,
 // listings, the package bar) and its keys (Alt L, F2, F3, F10).
 
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "issues/fac/fac_browse_internal.h"

@@ -2,7 +2,7 @@
 // the caller chose, numbers proposed), FAC_READ and FAC_WRITE, with the
 // special-regime number split in two, the supplementary fields and the
 // client's description.
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"

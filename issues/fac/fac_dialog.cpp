@@ -4,8 +4,8 @@
 // once an edit or an add ends well.
 #include <algorithm>
 
-#include "documents/form/doc_form.h"
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_form.h"
+#include "documents/family/doc_buffer.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/session/access.h"

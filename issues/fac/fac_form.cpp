@@ -7,7 +7,7 @@
 // may be typed into.
 #include <algorithm>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"

@@ -4,7 +4,7 @@
 // and the warnings shown once the form is read.
 #include <memory>
 
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "goods/stock/stock.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form_internal.h"

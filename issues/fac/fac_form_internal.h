@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"

@@ -1,7 +1,7 @@
 // Existence of an issue document and a client's uncollected invoices: the
 // walk both the list and the formula sums make over the client's
 // documents, newest first.
-#include "documents/lookup/doc_seek.h"
+#include "documents/family/doc_seek.h"
 #include "issues/fac/fac_lookup.h"
 
 #include <cmath>

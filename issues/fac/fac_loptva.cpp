@@ -1,7 +1,7 @@
 // The VAT-on-collection rules of the issue header: the client's flag
 // FAC_TVAIBENEF and the allowed VAT operation codes XF_LOPTVA, from the
 // list the type's initialisation left (XF_LOPTVA0).
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"

@@ -3,7 +3,7 @@
 // Every write sits inside the event log's bracket; numbers are judged
 // free only under the table lock, so two stations never store one number
 // twice, and a refused add leaves nothing behind.
-#include "documents/save/doc_save.h"
+#include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"

@@ -5,7 +5,7 @@
 // whether the line returns goods of an earlier invoice.
 #include <algorithm>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"

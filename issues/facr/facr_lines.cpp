@@ -1,6 +1,6 @@
 // FACR_WFILE: the lines window under an issue document's header, a browse
 // of the document's lines whose keys follow what the dialog may do.
-#include "documents/lines/doc_lines.h"
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"

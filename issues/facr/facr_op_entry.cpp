@@ -1,7 +1,7 @@
 // OP_FACR: the issue lines' entry, for the browse and for the lines window
 // of a document's dialog.
 #include "documents/accounts/account.h"
-#include "documents/entry/doc_entry.h"
+#include "documents/family/doc_entry.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"

@@ -1,5 +1,5 @@
 // VF_FACR: has the document any line.
-#include "documents/lookup/doc_seek.h"
+#include "documents/family/doc_seek.h"
 #include "issues/facr/facr_ops.h"
 
 namespace vd {

@@ -5,7 +5,7 @@
 // header, the lines, the lots, a return's invoice and the generated cash
 // documents stay as they were.
 #include "documents/accounts/formula.h"
-#include "documents/valid/doc_run.h"
+#include "documents/family/doc_run.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"

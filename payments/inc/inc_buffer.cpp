@@ -1,6 +1,6 @@
 // The cash document's record buffer: INC_READ and INC_WRITE, with the
 // supplementary fields, and the working variables both fill.
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_buffer.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "payments/inc/inc.h"

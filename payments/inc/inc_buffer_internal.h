@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_buffer.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd::inc {

@@ -1,9 +1,9 @@
 // INC_DELETE: the refusals that keep closed sheets, balances before the
 // archive date and validated documents as they are, then the delete of a
 // confirmed question under the record lock and the event log.
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
-#include "documents/save/doc_save.h"
+#include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "documents/accounts/account.h"
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"

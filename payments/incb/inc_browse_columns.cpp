@@ -9,7 +9,7 @@
 #include "payments/inc/inc.h"
 #include "payments/incb/inc_browse.h"
 #include "reference/partners/part.h"
-#include "documents/browse/doc_columns.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"

@@ -1,7 +1,7 @@
 // The cash register browse's menu bar (views, record operations, sheet
 // closing, listings, the package bar) and its keys (Alt L, F2, F10).
 
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "goods/packages/pac.h"
 #include "payments/incb/inc_browse_internal.h"
 #include "platform/console/keys.h"

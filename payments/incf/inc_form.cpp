@@ -4,7 +4,7 @@
 // typed into; an allocation adds the amount still to spread.
 #include <algorithm>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"
 #include "payments/inc/inc.h"

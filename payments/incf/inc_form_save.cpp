@@ -3,7 +3,7 @@
 // the sheet and, for cash-desk collections, the number are judged only
 // under the lock, so a sheet closed or a number taken meanwhile by another
 // station refuses the save and leaves nothing behind.
-#include "documents/save/doc_save.h"
+#include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "payments/inc/inc.h"

@@ -9,7 +9,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
-#include "documents/valid/doc_run.h"
+#include "documents/family/doc_run.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "documents/accounts/account.h"
 #include "documents/journals/month.h"
 #include "framework/commands/gcmd.h"

@@ -2,7 +2,7 @@
 // receipt's lots whose keys follow what the dialog may do with them.
 #include <optional>
 
-#include "documents/lines/doc_lines.h"
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"

@@ -1,6 +1,6 @@
 // OP_LOTM: the lot registers' entry and the lines window's operations.
 #include "documents/accounts/account.h"
-#include "documents/entry/doc_entry.h"
+#include "documents/family/doc_entry.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"

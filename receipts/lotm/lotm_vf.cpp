@@ -1,5 +1,5 @@
 // VF_LOTM: does a lot with this key exist.
-#include "documents/lookup/doc_seek.h"
+#include "documents/family/doc_seek.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "reference/pattern/refpattern_internal.h"
 

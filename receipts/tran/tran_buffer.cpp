@@ -3,10 +3,10 @@
 // supplementary fields and the display names of what the header names.
 #include <cmath>
 
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_ui.h"
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "documents/buffer/buffer_vars.h"
+#include "documents/family/buffer_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "reference/pattern/refpattern_internal.h"

@@ -3,7 +3,7 @@
 // menu bar.
 #include <memory>
 
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"

@@ -6,7 +6,7 @@
 #include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
 #include "receipts/tranb/tran_browse.h"
-#include "documents/browse/doc_columns.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"

@@ -2,7 +2,7 @@
 // package bar) and its keys (Alt L, F2, F3, F10).
 
 #include "documents/journals/tjur.h"
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 #include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "platform/console/keys.h"

@@ -3,8 +3,8 @@
 // lines as one dialog.
 #include <algorithm>
 
-#include "documents/form/doc_form.h"
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_form.h"
+#include "documents/family/doc_buffer.h"
 #include "framework/session/access.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"

@@ -11,7 +11,7 @@
 #include "receipts/tranf/tran_form.h"
 #include "receipts/tranf/tran_form_fields.h"
 #include "receipts/tranf/tran_form_internal.h"
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "goods/stock/stock.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "receipts/tranf/tran_form_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"

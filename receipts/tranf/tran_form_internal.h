@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 #include "platform/xbase/runtime.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/value.h"

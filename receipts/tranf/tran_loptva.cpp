@@ -1,7 +1,7 @@
 // The VAT-on-collection rules of the receipt header: the supplier's mark
 // TRAN_TVAIFURN and the allowed VAT operation codes XR_LOPTVA, from the
 // list the type's initialisation left (XR_LOPTVA0).
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/optva.h"
 #include "receipts/tran/tran.h"

@@ -3,7 +3,7 @@
 // Every write sits inside the event log's bracket; what a refused add
 // appended is deleted again, and a write that fails half-way puts the
 // record's image back, so no blank or half-written receipt stays behind.
-#include "documents/save/doc_save.h"
+#include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 #include "platform/console/keys.h"
 #include "receipts/tran/tran.h"
 #include "receipts/tran/tran_internal.h"

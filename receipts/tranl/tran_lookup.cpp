@@ -1,5 +1,5 @@
 // VF_TRAN, VF_TRAN5 and TRAN_PROV.
-#include "documents/lookup/doc_seek.h"
+#include "documents/family/doc_seek.h"
 #include "receipts/tranl/tran_lookup.h"
 #include "reference/pattern/refpattern_internal.h"
 

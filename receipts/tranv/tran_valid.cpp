@@ -11,7 +11,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
-#include "documents/valid/doc_run.h"
+#include "documents/family/doc_run.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"

@@ -1,5 +1,5 @@
 // The validations' roll-back and exception guard.
-#include "documents/valid/doc_run.h"
+#include "documents/family/doc_run.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // The document buffers' supplementary fields.
-#include "documents/buffer/doc_buffer.h"
+#include "documents/family/doc_buffer.h"
 
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"

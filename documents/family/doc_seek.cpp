@@ -1,5 +1,5 @@
 // The document lookups' checked seek.
-#include "documents/lookup/doc_seek.h"
+#include "documents/family/doc_seek.h"
 
 #include "framework/data/catalog.h"
 #include "framework/session/hend.h"

@@ -1,5 +1,5 @@
 // The document families' shared header saves.
-#include "documents/save/doc_save.h"
+#include "documents/family/doc_save.h"
 
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"

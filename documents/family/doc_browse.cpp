@@ -1,5 +1,5 @@
 // The document families' shared browse pieces.
-#include "documents/browse/doc_browse.h"
+#include "documents/family/doc_browse.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The document browses' shared filter tests and helps.
-#include "documents/browse/doc_columns.h"
+#include "documents/family/doc_columns.h"
 
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"

@@ -1,5 +1,5 @@
 // The document header forms' shared pieces.
-#include "documents/form/doc_form.h"
+#include "documents/family/doc_form.h"
 
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"

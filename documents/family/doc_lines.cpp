@@ -1,5 +1,5 @@
 // The shared pieces of the lines windows under a document's header.
-#include "documents/lines/doc_lines.h"
+#include "documents/family/doc_lines.h"
 
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"

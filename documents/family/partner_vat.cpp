@@ -1,5 +1,5 @@
 // The partner's VAT-on-payment pieces of the document headers.
-#include "documents/vat/partner_vat.h"
+#include "documents/family/partner_vat.h"
 
 #include <memory>
 

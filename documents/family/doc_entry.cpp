@@ -1,5 +1,5 @@
 // The document line entries' tables.
-#include "documents/entry/doc_entry.h"
+#include "documents/family/doc_entry.h"
 
 #include "documents/accounts/account.h"
 #include "framework/data/netlib.h"

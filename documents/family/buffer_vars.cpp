@@ -1,5 +1,5 @@
 // The document buffers' variables.
-#include "documents/buffer/buffer_vars.h"
+#include "documents/family/buffer_vars.h"
 
 #include "framework/data/netlib_util.h"
 
