@@ -2,6 +2,7 @@
 #include "documents/family/buffer_vars.h"
 
 #include "framework/data/netlib_util.h"
+#include "platform/xbase/text.h"
 
 namespace vd::docbuf {
 
@@ -12,6 +13,8 @@ double number(const std::string& name) { return nl::var_number(name); }
 xb::Date date(const std::string& name) { return nl::var_date(name); }
 
 void set(const std::string& name, xb::Value v) { nl::rt().assign(name, std::move(v)); }
+
+std::string trim(const std::string& s) { return xb::text::trim(s); }
 
 std::string pad(std::string s, size_t n) {
   s.resize(n, ' ');

@@ -14,6 +14,8 @@ std::string text(const std::string& name);  // "" when not a text
 double number(const std::string& name);     // 0 when not a number
 xb::Date date(const std::string& name);     // empty when not a date
 void set(const std::string& name, xb::Value v);
+// Blanks (only) taken off both ends, as ALLTRIM does.
+std::string trim(const std::string& s);
 // Padded with blanks, or cut, to n characters.
 std::string pad(std::string s, size_t n);
 bool contains(const std::string& s, const std::string& part);

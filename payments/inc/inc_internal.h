@@ -22,7 +22,7 @@ using docbuf::number;
 using docbuf::pad;
 using docbuf::set;
 using docbuf::text;
-std::string trim(const std::string& s);
+using docbuf::trim;
 
 // The open inc (nullptr when not open).
 dbf::Table* table();

@@ -17,8 +17,6 @@ using ref::detail::rt;
 using ref::detail::table_of;
 using ref::detail::text_of;
 
-std::string trim(const std::string& s) { return xb::text::trim(s); }
-
 dbf::Table* table() { return table_of("inc"); }
 
 int field_len(const std::string& field, int fallback) { return nl::field_len(table(), field, fallback); }

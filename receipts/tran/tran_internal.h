@@ -19,7 +19,7 @@ using docbuf::number;
 using docbuf::pad;
 using docbuf::set;
 using docbuf::text;
-std::string trim(const std::string& s);
+using docbuf::trim;
 double round_to(double v, int decimals);
 
 // The open tran (nullptr when not open).
