@@ -6,6 +6,7 @@
 #include "documents/cexp/cexp_internal.h"
 #include "framework/commands/htools_dates.h"
 #include "reference/pattern/refconfig.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -36,14 +37,6 @@ dbf::Table* buffer_table() { return ref::detail::table_of("cexp"); }
 std::string text(const char* field) { return ref::detail::text_of(buffer_table(), field); }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// A pick list reached by name; its arguments are read when it is asked for.
-Value named_help(const std::string& function, std::function<std::vector<Value>()> args) {
-  return native_block([function, args](xb::Runtime&, std::span<Value>) {
-    if (!registered(function)) return Value(H_BEEPKEY());
-    return call_named(function, args());
-  }, "{|| " + function + "()}");
-}
-
 Value dictionary_help(std::function<std::string()> rubric) {
   return native_block([rubric](xb::Runtime&, std::span<Value>) {
     if (!registered("HELP_DICT")) return Value(H_BEEPKEY());
@@ -60,7 +53,7 @@ Column with_filter_help(Column c, Value help) {
 
 Column journal_column() {
   return with_filter_help(column("Jurn.", "NRJUR", Filter::kCode, 1),
-                          named_help("HLP_TJUR", [] { return std::vector<Value>(4); }));
+                          docbrowse::named_help("HLP_TJUR", [] { return std::vector<Value>(4); }));
 }
 
 // The filter typed over the journal column of the browse running.
@@ -81,7 +74,7 @@ std::string journal_filter() {
 // The types of the journal typed in the journal filter (every journal's
 // when it is empty).
 Column type_column(int order) {
-  return with_filter_help(column("T.doc", "CODDCM", Filter::kCode, order), named_help("HLP_TDOC", [] {
+  return with_filter_help(column("T.doc", "CODDCM", Filter::kCode, order), docbrowse::named_help("HLP_TDOC", [] {
     return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(journal_filter())};
   }));
 }
@@ -94,7 +87,7 @@ Column date_column() {
   return c;
 }
 
-Value account_help() { return named_help("HLP_CONT", [] { return std::vector<Value>(4); }); }
+Value account_help() { return docbrowse::named_help("HLP_CONT", [] { return std::vector<Value>(4); }); }
 
 // An account is shown only while the other side carries no unit.
 Column account_column(bool debit) {

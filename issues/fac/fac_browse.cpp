@@ -1,9 +1,9 @@
 // OP_FAC, the issue documents' entry, and FAC_ALL, their browse: the
 // tables, the start position, the screens and the run of the browse with
 // its menu bar.
-#include <algorithm>
 #include <memory>
 
+#include "documents/family/doc_browse.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
@@ -12,11 +12,9 @@
 #include "goods/stock/tvai.h"
 #include "issues/fac/fac_browse.h"
 #include "issues/fac/fac_browse_internal.h"
-#include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
-#include "ui/form/form_supl.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"
 
@@ -50,28 +48,13 @@ bool open_tables(const Value& save) {
   return true;
 }
 
-// The journals of this application that are not deleted.
-void filter_journals() {
-  dbf::Table* t = table_of("tjur");
-  if (!t) return;
-  std::string app = application_code();
-  app.erase(std::remove(app.begin(), app.end(), '"'), app.end());
-  (void)t->set_filter("\"" + app + "\" $ APLIC .AND. .NOT. DELETED()");
-  (void)t->go_top();
-}
-
-bool empty_table(const Value& v) { return !v.deref().is_array() || v.deref().arr().empty(); }
-
 void run_if_registered(const char* function, std::vector<Value> args) {
   if (registered(function)) call_named(function, std::move(args));
 }
 
 }  // namespace
 
-Window current_browse() {
-  const Value* v = xb::Runtime::current().var("X_WFILE");
-  return Window::from(v ? v->deref() : Value());
-}
+Window current_browse() { return docbrowse::current_browse(); }
 
 bool simplified_mode() {
   if (!registered("X_FSIMPL")) return false;
@@ -87,12 +70,12 @@ bool OP_FAC(const std::string& mode) {
   // Reading the parameters may select the state table: the caller's area
   // comes back however the entry ends.
   Value atvai = BLD_AVTVAI();
-  if (empty_table(atvai)) return (void)wa.select(area), true;
+  if (docbrowse::empty_list(atvai)) return (void)wa.select(area), true;
   make_private("ATVAI", atvai);
   make_private("H_DOCUTIL", Value("fac"));
   Value save = Value::array();
   if (open_tables(save) && X_INIZISARB()) {
-    filter_journals();
+    docbrowse::filter_application_journals();
     if (select_alias("fac") && X_ACCESTEST()) {
       if (mode == "V") {
         if (function_available("FAC_VIEW")) call_named("FAC_VIEW", {});
@@ -118,56 +101,21 @@ void start_position(dbf::Table* t) {
   (void)t->go_to(here);
 }
 
-int screen_cols() { return con::console().screen().cols(); }
-int screen_rows() { return con::console().screen().rows(); }
-
-Value supplementary_columns() {
-  if (!has_supplementary_fields() || !select_alias("fac")) return Value::array();
-  return H_CSFCOL(H_CSUPL(), 1);
-}
-
-std::vector<int> widths_of(const Value& columns) {
-  std::vector<int> out;
-  for (const Value& c : columns.deref().arr()) {
-    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
-    out.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
-  }
-  return out;
-}
-
-int nrcmd_width() {
-  dbf::Table* t = table_of("fac");
-  if (t)
-    for (const dbf::Field& f : t->fields())
-      if (upper(f.name) == "NRCMD") return f.len;
-  return 12;
-}
-
 // Filters typed survive a change of screen on the columns both show; the
 // state starts afresh on each screen.
-void keep_filters(BrowseState& s, const Value& columns) {
-  if (!columns.deref().is_array()) return;
-  for (size_t i = 0; i < s.layout.size() && i < columns.deref().arr().size(); ++i) {
-    const Col c = s.layout[i].col;
-    if (c == Col::kSupl || c == Col::kStare || c == Col::kFacSt) continue;
-    const Value& text = columns.deref().arr()[i].deref().arr()[FC_FTEXT - 1].deref();
-    s.filters[c] = text.is_string() ? text.str() : "";
-  }
-}
+bool kept(Col c) { return c != Col::kSupl && c != Col::kStare && c != Col::kFacSt; }
 
 Value columns_of(BrowseState& s) {
-  Value supl = s.screen == Screen::kSupl ? supplementary_columns() : Value::array();
+  Value supl = s.screen == Screen::kSupl ? docbrowse::supplementary_columns("fac", has_supplementary_fields())
+                                         : Value::array();
   LayoutInputs in;
-  in.screen_cols = screen_cols();
-  in.nrcmd_width = nrcmd_width();
-  in.supl_widths = widths_of(supl);
+  in.screen_cols = docbrowse::screen_cols();
+  in.nrcmd_width = docbrowse::order_number_width("fac");
+  in.supl_widths = docbrowse::heading_widths(supl);
   in.simplified = simplified_mode();
   s.layout = screen_layout(s.screen, in);
   Value cols = browse_columns(s.screen, s.layout, supl);
-  for (size_t i = 0; i < s.layout.size(); ++i) {
-    auto it = s.filters.find(s.layout[i].col);
-    if (it != s.filters.end()) cols.arr()[i].deref().arr()[FC_FTEXT - 1] = Value(it->second);
-  }
+  docbrowse::restore_filters(s.layout, cols, 0, s.filters);
   return cols;
 }
 
@@ -176,17 +124,17 @@ std::string title_of(const BrowseState& s) { return "Facturi/iesiri [" + screen_
 // One run of the browse and its bar on the screen chosen; true when
 // another screen was chosen.
 bool run_screen(std::shared_ptr<BrowseState> s) {
-  const int rows = screen_rows(), cols = screen_cols();
-  Value columns = columns_of(*s);
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
-                                  Value::array({Value("fac"), Value::num(5), Value::num(rows - 13), Value::num(1)}));
-  xb::Runtime::current().assign("X_WFILE", browse.value());
-  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(title_of(*s)), {}, bar_commands(s));
-  set_keys(browse);
-  set_keys(bar);
+  docbrowse::BrowseRun run;
+  run.alias = "fac";
+  run.columns = columns_of(*s);
+  run.column = 5;
+  run.rows = docbrowse::screen_rows() - 13;
+  run.title = title_of(*s);
+  run.bar = [s] { return bar_commands(s); };
+  run.keys = set_keys;
   s->rebuild = false;
-  call_named("H_FILEMENU", {browse.value(), bar.value(), Value()});
-  keep_filters(*s, browse.slot(W_ITEMS).deref());
+  const Window browse = docbrowse::run_browse(run);
+  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), 0, s->filters, kept);
   s->recno = browse_recno(browse);
   return s->rebuild;
 }

@@ -8,6 +8,7 @@
 #include "goods/stock/stock.h"
 #include "issues/fac/fac_browse.h"
 #include "reference/partners/part.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
@@ -159,55 +160,10 @@ Value value_block(const ScreenColumn& sc) {
   }, "{|| " + (field.empty() ? std::string("FAC_COL()") : field) + "}");
 }
 
-Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
-  return native_block([fn](xb::Runtime&, std::span<Value> a) {
-    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
-  }, std::string("{|x, f| ") + name + "(x, f)}");
-}
-
-// A pick list reached by name; its arguments are read when it is asked for.
-Value named_help(const std::string& function, std::function<std::vector<Value>()> args) {
-  return native_block([function, args](xb::Runtime&, std::span<Value>) {
-    if (!registered(function)) return Value(H_BEEPKEY());
-    return call_named(function, args());
-  }, "{|| " + function + "()}");
-}
-
-Value table_help(const char* function) {
-  return named_help(function, [] { return std::vector<Value>{Value(), Value(), Value(), Value()}; });
-}
-
-Value dictionary_help(std::function<std::string()> rubric) {
-  return native_block([rubric](xb::Runtime&, std::span<Value>) {
-    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
-                                                   Value(), Value(true)})});
-  }, "{|| HELP_DICT(...)}");
-}
-
-Value rubric_help(const char* rubric) {
-  const std::string r = rubric;
-  return dictionary_help([r] { return r; });
-}
-
-Value calendar() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
-    return call_named("H_HCALENDAR", {Value(), Value(), text, Value("aaaa.ll.zz")});
-  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], 'aaaa.ll.zz')}");
-}
-
 // The states a state column can be filtered on.
 Value state_help() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    auto item = [](const char* text, const char* value) {
-      return Value::array({Value(text), Value(value), Value(), Value()});
-    };
-    const Value items = Value::array({item("V - validat final  ", "V"), item("P - validat proform", "P"),
-                                      item("  - anulat         ", " "), item("X - incomplet      ", "X")});
-    int chosen = 0;
-    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("St."), items, chosen));
-  }, "{|c| H_HLIST(NIL, NIL, c, 'St.', aItems)}");
+  return docbrowse::pick_help("St.", {{"V - validat final  ", "V"}, {"P - validat proform", "P"},
+                                      {"  - anulat         ", " "}, {"X - incomplet      ", "X"}});
 }
 
 // The numbering ranges of the current document's series.
@@ -221,35 +177,35 @@ std::vector<Value> range_args() {
 
 Value help_of(Col c) {
   switch (c) {
-    case Col::kJur: return table_help("HLP_TJUR");
+    case Col::kJur: return docbrowse::table_help("HLP_TJUR");
     case Col::kTip: case Col::kTipJrn:
-      return named_help("HLP_TDOC", [] {
+      return docbrowse::named_help("HLP_TDOC", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(rtrim(text("NRJUR")))};
       });
     case Col::kModel:
-      return named_help("HLP_TDOCMODEL", [] {
+      return docbrowse::named_help("HLP_TDOCMODEL", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIP")),
                                   Value(text("MODEL"))};
       });
-    case Col::kRegimSpec: return named_help("HLP_NRRS", range_args);
-    case Col::kNrCmd: return rubric_help("Nr.comanda  ");
-    case Col::kOpTva: return rubric_help("Oper.TVA  /E");
-    case Col::kCod: return rubric_help("CODL-F      ");
-    case Col::kEfTip: return rubric_help("e-TipF      ");
-    case Col::kEfSta: return rubric_help("e-Stare     ");
-    case Col::kEtTip: return rubric_help("e-TipT      ");
-    case Col::kFaza: return rubric_help("e-FazaT     ");
-    case Col::kEtSt: return rubric_help("e-StareT    ");
-    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_V")); });
+    case Col::kRegimSpec: return docbrowse::named_help("HLP_NRRS", range_args);
+    case Col::kNrCmd: return docbrowse::rubric_help("Nr.comanda  ");
+    case Col::kOpTva: return docbrowse::rubric_help("Oper.TVA  /E");
+    case Col::kCod: return docbrowse::rubric_help("CODL-F      ");
+    case Col::kEfTip: return docbrowse::rubric_help("e-TipF      ");
+    case Col::kEfSta: return docbrowse::rubric_help("e-Stare     ");
+    case Col::kEtTip: return docbrowse::rubric_help("e-TipT      ");
+    case Col::kFaza: return docbrowse::rubric_help("e-FazaT     ");
+    case Col::kEtSt: return docbrowse::rubric_help("e-StareT    ");
+    case Col::kCentru: return docbrowse::dictionary_help([] { return GET_CENTRU(Value("CENTRU_V")); });
     case Col::kClient:
-      return named_help("HLP_PART", [] {
+      return docbrowse::named_help("HLP_PART", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPBENEF"))};
       });
-    case Col::kDeleg: return table_help("HLP_PER");
-    case Col::kLocalitate: return table_help("HLP_LOC");
-    case Col::kJd: return table_help("HLP_JUD");
+    case Col::kDeleg: return docbrowse::table_help("HLP_PER");
+    case Col::kLocalitate: return docbrowse::table_help("HLP_LOC");
+    case Col::kJd: return docbrowse::table_help("HLP_JUD");
     case Col::kStare: case Col::kFacSt: return state_help();
-    case Col::kData: return calendar();
+    case Col::kData: return docbrowse::calendar_help("aaaa.ll.zz");
     default: break;
   }
   return is_numeric(c) ? filter_help_block(H_HNUM, "H_HNUM") : filter_help_block(H_HCODE, "H_HCODE");
@@ -261,10 +217,10 @@ Value filter_for(Col c) {
       return Value(a.size() < 2 || !a[1].is_string() || FLT_PART(a[0], a[1].str(), a.size() > 2 ? a[2] : Value()));
     }, "{|x, f, c| FLT_PART(x, f, c)}");
   }
-  if (is_numeric(c)) return filter_of(H_FNUM, "H_FNUM");
-  if (c == Col::kData) return filter_of(H_FDATE, "H_FDATE");
-  if (c == Col::kOpTva) return filter_of(H_FNAME, "H_FNAME");
-  return filter_of(H_FEQNE, "H_FEQNE");
+  if (is_numeric(c)) return docbrowse::filter_block(H_FNUM, "H_FNUM");
+  if (c == Col::kData) return docbrowse::filter_block(H_FDATE, "H_FDATE");
+  if (c == Col::kOpTva) return docbrowse::filter_block(H_FNAME, "H_FNAME");
+  return docbrowse::filter_block(H_FEQNE, "H_FEQNE");
 }
 
 // The state column starts on the validated documents where the screen is

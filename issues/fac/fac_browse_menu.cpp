@@ -1,7 +1,7 @@
 // The issue documents browse's menu bar (screens, record operations,
 // listings, the package bar) and its keys (Alt L, F2, F3, F10).
-#include <algorithm>
 
+#include "documents/family/doc_browse.h"
 #include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "issues/fac/fac_browse_internal.h"
@@ -32,13 +32,11 @@ const BrowseActions& actions() {
 }
 
 Value screen_item(std::shared_ptr<BrowseState> s, Screen screen) {
-  return native_block([s, screen](xb::Runtime& r, std::span<Value>) {
-    if (s->screen == screen) return Value(true);
+  return docbrowse::view_item(static_cast<int>(screen), [s, screen] {
+    if (s->screen == screen) return false;
     s->screen = screen;
     s->rebuild = true;
-    r.assign("X_FLGECRAN", Value::num(static_cast<int>(screen)));
-    leave_file_menu();
-    return Value(false);
+    return true;
   });
 }
 
@@ -80,17 +78,10 @@ Value listing_pulldown() {
 
 Value packages_item() {
   Value packages = pac::BLDIEMENU("FAC_");
-  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+  return docbrowse::packages_or_nil(packages);
 }
 
 // --- Keys ------------------------------------------------------------------------------------
-
-Value key_action(void (*fn)(), const char* text) {
-  return native_block([fn](xb::Runtime&, std::span<Value>) {
-    fn();
-    return Value(true);
-  }, text);
-}
 
 void print_current() { actions().run_named("FAC_MODEL", {Value("P")}, true); }
 void uncollected() { actions().run_named("HLP_FACNEIN", {}, false); }
@@ -107,13 +98,7 @@ void operations() {
 
 }  // namespace
 
-bool has_supplementary_fields() {
-  dbf::Table* t = actions().table();
-  if (!t) return false;
-  const auto& f = t->fields();
-  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
-  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
-}
+bool has_supplementary_fields() { return docbrowse::has_supplementary_fields(actions().table()); }
 
 Value bar_commands(std::shared_ptr<BrowseState> s) {
   xb::Array bar;
@@ -132,13 +117,13 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 void set_keys(const Window& w) {
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
   kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare factura/doc.iesire",
-                            key_action(print_current, "{|| FAC_MODEL('P')}"));
+                            docbrowse::key_action(print_current, "{|| FAC_MODEL('P')}"));
   kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neincasate",
-                            key_action(uncollected, "{|| HLP_FACNEIN()}"));
+                            docbrowse::key_action(uncollected, "{|| HLP_FACNEIN()}"));
   kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
-                            key_action(company_status, "{|| FAC_HCIF()}"));
+                            docbrowse::key_action(company_status, "{|| FAC_HCIF()}"));
   kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            key_action(operations, "{|| X_EXECIEF10('O', 'fac_')}"));
+                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'fac_')}"));
 }
 
 }  // namespace vd::fac

@@ -2,6 +2,7 @@
 // the caller chose, numbers proposed), FAC_READ and FAC_WRITE, with the
 // special-regime number split in two, the supplementary fields and the
 // client's description.
+#include "documents/family/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -60,48 +61,10 @@ void note_type() {
   set("FAC_LATXT", xb::Value::num(tdoc_page_format(type_submemo(journal(), type(), "PgDescr:")).v[3]));
 }
 
-// Lookups in other tables leave the caller's work area selected.
-class KeepArea {
- public:
-  KeepArea() : area_(dbf::WorkAreas::of(rt()).current()) {}
-  ~KeepArea() { (void)dbf::WorkAreas::of(rt()).select(area_); }
-  KeepArea(const KeepArea&) = delete;
-  KeepArea& operator=(const KeepArea&) = delete;
-
- private:
-  int area_;
-};
-
-void load_supplementary() {
-  xb::Value cs = xb::Value::array();
-  {
-    KeepArea keep;
-    if (select_alias("fac")) cs = H_CSUPL();
-  }
-  for (xb::Value& d : cs.arr()) {
-    xb::Array& slots = d.deref().arr();
-    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
-    const xb::Value* v = rt().var("FAC_" + name);
-    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
-  }
-  set("FAC_CS", cs);
-}
+void load_supplementary() { set("FAC_CS", docbuf::supplementary_descriptors("fac", "FAC_")); }
 
 // The supplementary fields' values by their position after NB_UPD.
-dbf::Status store_supplementary(dbf::Table* tb) {
-  const xb::Value* cs = rt().var("FAC_CS");
-  if (!cs || !cs->deref().is_array()) return {};
-  for (const xb::Value& d : cs->deref().arr()) {
-    if (!d.deref().is_array() || d.deref().arr().size() < CS_VALUE) continue;
-    const xb::Array& slots = d.deref().arr();
-    if (!slots[CS_FIELDPOS - 1].is_number()) continue;
-    const int pos = static_cast<int>(slots[CS_FIELDPOS - 1].n());
-    if (pos < 1 || pos > static_cast<int>(tb->fields().size())) continue;
-    dbf::Status st = tb->put(tb->fields()[static_cast<size_t>(pos - 1)].name, slots[CS_VALUE - 1]);
-    if (!st.ok()) return st;
-  }
-  return {};
-}
+dbf::Status store_supplementary(dbf::Table* tb) { return docbuf::store_supplementary(tb, rt().var("FAC_CS")); }
 
 std::string centre_name(const std::string& centre) {
   if (trim(centre).empty() || !catalogued("dict")) return "";
@@ -168,7 +131,7 @@ void fac_note_client() {
 
 bool FAC_INIT() {
   if (!table()) return false;
-  KeepArea keep;
+  nl::AreaRestore keep;
   const std::string j = journal(), t = type(), model = pad(text("FAC_MODEL"), 1);
   std::string recipient;
   {
@@ -201,13 +164,8 @@ bool FAC_INIT() {
 void FAC_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
-  KeepArea keep;
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());  // the record as it stands on disk now
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "fac");
-    if (static_cast<int>(number("FAC_NB_UPD")) == first) break;
-  }
+  nl::AreaRestore keep;
+  docbuf::read_steady(tb, "fac", "FAC_NB_UPD");
   split_nrrs();
   set("FAC_REF", xb::Value(invoice_has_lines()));
   set("FAC_MODRS", xb::Value(false));

@@ -16,25 +16,6 @@ using ref::detail::rt;
 using ref::detail::table_of;
 using ref::detail::text_of;
 
-std::string text(const std::string& name) { return nl::var_text(name); }
-
-double number(const std::string& name) { return nl::var_number(name); }
-
-xb::Date date(const std::string& name) {
-  return nl::var_date(name);
-}
-
-void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
-
-std::string trim(const std::string& s) { return xb::text::trim(s); }
-
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
 dbf::Table* table() { return table_of("fac"); }
 
 int field_len(const std::string& field, int fallback) { return nl::field_len(table(), field, fallback); }

@@ -4,6 +4,8 @@
 // once an edit or an add ends well.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
+#include "documents/family/doc_buffer.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/session/access.h"
@@ -41,20 +43,10 @@ const char* const kExtraBuffer[] = {
 const char* const kKeptForCancel[] = {"FAC_NRCMD", "FAC_DSCAD", "FAC_MODEL", "FAC_INCCURS", "FAC_CENTDOC"};
 
 // The private variables of one operation; they end with it.
-class OperationScope {
+class OperationScope : public docbuf::OperationScope {
  public:
-  explicit OperationScope(const std::string& letter) : scope_(rt()) {
-    rt().make_private("X_OPER", xb::Value(letter));
-    if (dbf::Table* tb = facform::table_of("fac"))
-      for (const dbf::Field& f : tb->fields()) rt().make_private(buffer_name("fac", f.name), xb::Value());
-    for (const char* v : kExtraBuffer) rt().make_private(v, xb::Value());
-    rt().make_private("X_OPBLOCK", native_block([](xb::Runtime&, std::span<xb::Value> a) {
-                        return call("OP_FACR", std::vector<xb::Value>(a.begin(), a.end()));
-                      }, "{|| OP_FACR()}"));
-  }
-
- private:
-  xb::Runtime::PrivateScope scope_;
+  explicit OperationScope(const std::string& letter)
+      : docbuf::OperationScope(letter, "fac", kExtraBuffer, "OP_FACR") {}
 };
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
@@ -276,11 +268,7 @@ bool FAC_DELETE() {
   if (!fill_buffer("D")) return true;
   Window form = FAC_GETS();
   H_BEGWINDOW(form);
-  const std::string refusal = delete_refusal();
-  std::string answer = "N";
-  if (!refusal.empty()) {
-    H_MESERR(refusal, 0);
-  } else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") {
+  if (docform::confirm_delete(delete_refusal())) {
     facform::set("X_OPER", xb::Value("D"));
     if (function_available("FAC_RECOP")) (void)call("FAC_RECOP");
   }

@@ -7,6 +7,7 @@
 // may be typed into.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"
@@ -31,13 +32,10 @@ namespace {
 
 constexpr int kF2 = -1;  // the key reader's codes for F2 and F3
 constexpr int kF3 = -2;
-constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
 constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 
-xb::Value say(int row, int col, const std::string& text) {
-  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
-}
+using docform::say;
 
 // A display variable shown at its width, after its lead when it has a
 // value (always when the lead is a label).
@@ -213,15 +211,8 @@ struct Builder {
     if (!l.has("p")) return;
     const xb::Value* cs = nl::var("FAC_CS");
     if (!cs || !cs->is_array() || cs->arr().empty()) return;
-    const int n = static_cast<int>(cs->arr().size());
-    if (available < 1) return;
-    const int shown_n = n <= available ? n : available - 1;
-    xb::Value list = xb::Value::array(std::move(items));
     const int st = state(Kind::kModel) == kLocked ? kLocked : kValidated;
-    for (int i = 1; i <= shown_n; ++i) H_CSGETA(i, row + i - 1, xb::Value::num(st), list, *cs);
-    if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
-    items = list.arr();
-    row += shown_n < n ? shown_n + 1 : shown_n;
+    docform::supplementary_rows(items, row, *cs, available, st, false);
   }
 };
 
@@ -258,29 +249,12 @@ xb::Value end_check() {
   });
 }
 
-// A header shown without fields to type: it waits for the key that moves
-// on (Tab, Shift Tab, Enter, Ctrl W) or Esc.
-xb::Value shown_only_run() {
-  return native_block([](xb::Runtime&, std::span<xb::Value>) {
-    for (;;) {
-      const int key = H_INKEY(0);
-      if (key == con::K_ESC) return xb::Value(false);
-      if (key == con::K_TAB || key == con::K_SH_TAB || key == con::K_ENTER || key == kCtrlW) return xb::Value(true);
-    }
-  });
-}
-
 xb::Value action(bool (*fn)()) {
   return native_block([fn](xb::Runtime&, std::span<xb::Value>) { return xb::Value(fn()); });
 }
 
 void add_keys(const Window& form, const std::string& op, bool with_text) {
-  kind::set_exit_key(form, con::K_ENTER, "Enter      - Salt la text (numai pe ultimul cimp)", xb::Value(true));
-  kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
-  kind::set_exit_key(form, con::K_TAB,
-                     with_text ? "Tab        - Salt la text liber" : "Tab        - Salt la rinduri de factura",
-                     xb::Value(true));
-  kind::set_exit_key(form, con::K_SH_TAB, "Shift Tab  - Salt la rinduri de factura", xb::Value(true));
+  docform::lines_exit_keys(form, with_text);
   kind::set_func_key_action(form, kF2, "F2         - Facturi neincasate", action(uncollected));
   kind::set_func_key_action(form, kF3, "F3         - Consultare stare firma", action(company_status));
   if (op == "A" || op == "E")
@@ -289,7 +263,7 @@ void add_keys(const Window& form, const std::string& op, bool with_text) {
                                 return xb::Value(X_EXECIEF10("A", "fac_"));
                               }));
   form.set(W_ENDCHECK, end_check());
-  if (op != "A" && op != "E") form.set(W_RUN, shown_only_run());
+  if (op != "A" && op != "E") form.set(W_RUN, docform::shown_only_run());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the warnings shown once the form is read.
 #include <memory>
 
+#include "documents/family/partner_vat.h"
 #include "goods/stock/stock.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac_form_internal.h"
@@ -140,16 +141,9 @@ void read_warnings() {
     H_MESWAR("Data document necompletata!", kWarningSeconds);
     return;
   }
-  if (trim(text("FAC_CODBENEF")).empty() || !registered("TIP_PART394")) return;
-  std::vector<xb::Value> args = {xb::Value(client_key()), xb::Value(), xb::Value(date("FAC_DATAFAC"))};
-  std::vector<xb::Ref> out;
-  for (int i = 4; i <= 18; ++i) {
-    out.push_back(std::make_shared<xb::Value>(xb::Value(std::string())));
-    args.push_back(xb::Value(out.back()));
-  }
-  const xb::Value r = call("TIP_PART394", args);
-  if (r.is_logical() && !r.logical() && out.back()->is_string() && !trim(out.back()->str()).empty())
-    H_MESWAR(trim(out.back()->str()), kWarningSeconds);
+  if (trim(text("FAC_CODBENEF")).empty()) return;
+  const docvat::Classification394 c = docvat::classify_partner(client_key(), date("FAC_DATAFAC"));
+  if (c.ran && !c.ok && !trim(c.result(18)).empty()) H_MESWAR(trim(c.result(18)), kWarningSeconds);
 }
 
 }  // namespace vd::facform

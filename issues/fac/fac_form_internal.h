@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/doc_form.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
@@ -80,13 +81,12 @@ enum class Kind {
 };
 int field_status(Kind k, const Facts& f, const Letters& l);
 
-// The form field of a get name ("NRFAC" for GETN_NRFAC), NIL when none.
-xb::Value form_field(const std::string& get);
-int status_of(const std::string& get);  // 0 when no such field
-void set_status(const std::string& get, int status);
-void refresh(const std::vector<std::string>& gets);
-// The display items again, after a rule that may have changed them.
-void refresh_shown();
+// The form's fields by get name and their statuses.
+using docform::form_field;
+using docform::refresh;
+using docform::refresh_shown;
+using docform::set_status;
+using docform::status_of;
 
 // Checks of the fields (fac_form_fields.cpp): the post-validation of a
 // field by its get name.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "documents/family/buffer_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -15,13 +16,13 @@ inline constexpr size_t kNumberWidth = 6;
 inline constexpr size_t kSeriesWidth = 3;
 inline constexpr size_t kNrrsWidth = 12;
 
-std::string text(const std::string& name);  // "" when not a text
-double number(const std::string& name);     // 0 when not a number
-xb::Date date(const std::string& name);     // empty when not a date
-void set(const std::string& name, xb::Value v);
-std::string trim(const std::string& s);
-std::string pad(std::string s, size_t n);
-bool contains(const std::string& s, const std::string& part);
+using docbuf::contains;
+using docbuf::date;
+using docbuf::number;
+using docbuf::pad;
+using docbuf::set;
+using docbuf::text;
+using docbuf::trim;
 
 // The open fac (nullptr when not open).
 dbf::Table* table();

@@ -1,6 +1,7 @@
 // Existence of an issue document and a client's uncollected invoices: the
 // walk both the list and the formula sums make over the client's
 // documents, newest first.
+#include "documents/family/doc_seek.h"
 #include "issues/fac/fac_lookup.h"
 
 #include <cmath>
@@ -34,29 +35,7 @@ xb::Date date_of(dbf::Table* t, const char* field) {
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
-bool exists(const std::string& key, int order) {
-  dbf::Table* t = table_of("fac");
-  if (!t) return false;
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  (void)select_alias("fac");
-  const uint32_t before = t->recno();
-  const int was = t->order();
-  const bool soft = rt().settings().softseek;
-  (void)t->set_order(order);
-  (void)t->seek(Value(key), soft);
-  const bool found = t->found();
-  if (found) {
-    std::string here;
-    (void)t->order_key(order, &here);
-    if (here.rfind(key, 0) != 0 || t->deleted())
-      H_END(kEndConfig, "Indecsii fisierului " + catalog_file_name(catalog_entry("fac")) + " distrusi !");
-  }
-  if (!found && !soft) (void)t->go_to(before);
-  (void)t->set_order(was);
-  (void)wa.select(area);
-  return found;
-}
+bool exists(const std::string& key, int order) { return docseek::checked_seek("fac", order, key); }
 
 // "NRFAC_INC_F2": how many fully collected invoices in a row end the walk;
 // 0 when the coefficient is not defined.

@@ -1,6 +1,7 @@
 // The VAT-on-collection rules of the issue header: the client's flag
 // FAC_TVAIBENEF and the allowed VAT operation codes XF_LOPTVA, from the
 // list the type's initialisation left (XF_LOPTVA0).
+#include "documents/family/partner_vat.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"
@@ -13,8 +14,6 @@
 namespace vd {
 
 using namespace fac;
-using ref::detail::call_named;
-using ref::detail::registered;
 using ref::detail::rt;
 
 namespace {
@@ -33,56 +32,15 @@ FlagCache& cache() {
   return c;
 }
 
-bool before_2013(const xb::Date& d) {
-  int y = 0, m = 0, day = 0;
-  d.to_ymd(y, m, day);
-  return y < 2013;
-}
-
-// Whether the rule table has a row of the issues for the company status.
-bool atvai_has(const std::string& status) {
-  const xb::Value* t = rt().var("ATVAI");
-  if (!t || !t->deref().is_array()) return false;
-  for (const xb::Value& row : t->deref().arr()) {
-    if (!row.deref().is_array() || row.deref().arr().size() < 2) continue;
-    const xb::Array& r = row.deref().arr();
-    if (r[0].is_string() && r[1].is_string() && r[0].str() == kKind && pad(r[1].str(), 1) == pad(status, 1))
-      return true;
-  }
-  return false;
-}
-
 // The declaration's classification of the client on the date.
 std::string declared_flag(const std::string& client, const xb::Date& when) {
-  if (!registered("TIP_PART394")) return " ";
-  std::vector<xb::Value> args{xb::Value(client), xb::Value(), xb::Value(when)};
-  std::vector<xb::Ref> out;
-  for (int i = 4; i <= 18; ++i) {
-    out.push_back(std::make_shared<xb::Value>(std::string()));
-    args.emplace_back(out.back());
-  }
-  const xb::Value ok = call_named("TIP_PART394", args);
-  if (!(ok.is_logical() && ok.logical())) {
-    const xb::Value& err = *out[14];
-    H_MESWAR(err.is_string() && !err.str().empty() ? err.str() : "Eroare clasificare partener !", 0);
+  const docvat::Classification394 c = docvat::classify_partner(client, when);
+  if (!c.ran) return " ";
+  if (!c.ok) {
+    H_MESWAR(!c.result(18).empty() ? c.result(18) : "Eroare clasificare partener !", 0);
     return " ";
   }
-  const xb::Value& flag = *out[2];
-  return pad(flag.is_string() ? flag.str() : "", 1);
-}
-
-bool in_vat_code_field() {
-  const xb::Value f = GETACTIVE();
-  if (!f.is_array() || f.arr().size() < G_NAME) return false;
-  const xb::Value& name = f.arr()[G_NAME - 1];
-  return name.is_string() && name.str() == "GETN_OPTVA";
-}
-
-bool list_has_tvai(const xb::Value& list) {
-  if (!list.deref().is_array()) return false;
-  for (const xb::Value& v : list.deref().arr())
-    if (v.deref().is_string() && (contains(v.deref().str(), "Iz") || contains(v.deref().str(), "Ix"))) return true;
-  return false;
+  return pad(c.result(6), 1);
 }
 
 xb::Value initial_list() {
@@ -103,11 +61,11 @@ xb::Date document_date() {
 std::string fac_client_tvai(const std::string& kind, const std::string& code, const xb::Date& when,
                             const std::string& status) {
   if (trim(code).empty()) return " ";
-  const bool old = before_2013(when);
+  const bool old = docvat::before_2013(when);
   if (pad(kind, 1) != "F") return old ? " " : "N";
   Partner p;
   if (VF_PART("F-" + trim(code), &p) && contains(p.type, "&")) return old ? " " : "&";
-  if (!atvai_has(status)) return " ";
+  if (!docvat::atvai_has(kKind, status)) return " ";
   const std::string client = pad(kind, 1) + "-" + trim(code);
   FlagCache& c = cache();
   if (c.set && c.client == client && c.date == when && c.status == status) return c.flag;
@@ -120,7 +78,7 @@ void fac_forget_classification() { cache() = {}; }
 
 bool FAC_LOPTVA(bool recalc, std::string* code) {
   const xb::Value initial = initial_list();
-  if (!recalc || !list_has_tvai(initial)) return true;
+  if (!recalc || !docvat::list_has_tvai(initial)) return true;
   const bool rules = contains(text("FAC_FL"), "J");
   std::string err;
   const std::string status = GET_STVAISOC(xb::Value(date("FAC_DATAFAC")), &err);
@@ -133,7 +91,7 @@ bool FAC_LOPTVA(bool recalc, std::string* code) {
     return false;
   }
   std::string flag;
-  if (in_vat_code_field()) {
+  if (docvat::in_vat_code_field()) {
     flag = pad(text("FAC_TVAIBENEF"), 1);
   } else {
     flag = fac_client_tvai(text("FAC_TIPBENEF"), text("FAC_CODBENEF"), document_date(), status);

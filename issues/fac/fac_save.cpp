@@ -3,6 +3,7 @@
 // Every write sits inside the event log's bracket; numbers are judged
 // free only under the table lock, so two stations never store one number
 // twice, and a refused add leaves nothing behind.
+#include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -16,7 +17,6 @@ namespace vd {
 
 using namespace fac;
 using ref::detail::catalogued;
-using ref::detail::nb_upd_of;
 using ref::detail::refuse;
 using ref::detail::select_alias;
 using ref::detail::table_of;
@@ -37,43 +37,12 @@ uint32_t record_of(dbf::Table* tb) {
   return 0;
 }
 
-// Commits before the locks go, so no station reads a half-done save.
-void release(dbf::Table* tb) {
-  (void)select_alias("fac");
-  (void)tb->commit();
-  H_UNLOCK();
-}
+void release(dbf::Table* tb) { docsave::release("fac", tb); }
 
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  nl::KeepOrder keep(tb);
-  const uint32_t recno = record_of(tb);
-  if (recno == 0) {
-    refuse(kEditRefused);
-    return false;
-  }
-  keep.stay_on(recno);
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  bool same = tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("FAC_NB_UPD"));
-  bool written = false;
-  if (same) {
-    LogLock log;
-    if (log.ok()) {
-      const double before = number("FAC_NB_UPD");
-      set("FAC_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(before))));
-      (void)select_alias("fac");
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      written = nl::write_or_restore(tb, FAC_WRITE);
-      if (!written) set("FAC_NB_UPD", xb::Value::num(before));
-      H_LOG(">");
-    }
-  }
-  release(tb);
-  if (!same) refuse(kEditRefused);
-  return written;
+  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditRefused);
 }
 
 // Whether the numbers of the buffer are free (under the table lock).
@@ -86,20 +55,7 @@ bool numbers_free() {
   return !key_used(6, series() + nrrs());
 }
 
-bool logged_add(dbf::Table* tb) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_alias("fac");
-  H_LOG("<");
-  bool written = false;
-  if (H_ADDREC()) {
-    written = FAC_WRITE();
-    if (!written) (void)tb->mark_deleted();
-  }
-  (void)select_alias("fac");
-  H_LOG(">");
-  return written;
-}
+bool logged_add(dbf::Table* tb) { return docsave::logged_add("fac", tb, FAC_WRITE); }
 
 // The lines window stands on the new document's first line (none yet).
 void point_lines() {
@@ -170,9 +126,7 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno) {
     return "Factura/doc.iesire are rinduri. STERGERE ABANDONATA !";
   if (journal() == kInvoices && collected(nr, &refused)) return "Factura existenta in Incasari. STERGERE ABANDONATA !";
   (void)select_alias("fac");
-  if (refused || !tb->go_to(recno).ok() || tb->deleted() ||
-      nb_upd_of(tb) != static_cast<int>(number("FAC_NB_UPD")))
-    return kDeleteRefused;
+  if (refused || !docsave::unchanged(tb, recno, "FAC_NB_UPD")) return kDeleteRefused;
   return "";
 }
 
@@ -187,19 +141,8 @@ bool save_delete() {
   }
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
-  bool deleted = false;
-  std::string refusal = delete_refusal(tb, recno);
-  if (refusal.empty()) {
-    LogLock log;
-    if (log.ok()) {
-      (void)select_alias("fac");
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      deleted = tb->mark_deleted().ok();
-      (void)tb->commit();
-      H_LOG(">");
-    }
-  }
+  const std::string refusal = delete_refusal(tb, recno);
+  const bool deleted = refusal.empty() && docsave::logged_delete("fac", tb, recno);
   release(tb);
   if (!refusal.empty()) refuse(refusal);
   return deleted;

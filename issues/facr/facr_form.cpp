@@ -5,6 +5,7 @@
 // whether the line returns goods of an earlier invoice.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
@@ -75,8 +76,7 @@ bool run(State& s, const Window& form) {
     xb::Value r = H_READ(form).deref();
     ok = r.is_logical() && r.logical();
   } else if (s.op == "D") {
-    std::string answer = "N";
-    ok = H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D";
+    ok = docform::confirm_delete();
   } else {
     (void)X_INKEY(0.0);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "documents/family/buffer_vars.h"
 #include "issues/facr/facr.h"
 #include "issues/facr/facr_price.h"
 #include "platform/xbase/value.h"
@@ -20,8 +21,8 @@ std::string text(const std::string& name);
 double number(const std::string& name);
 void set(const std::string& name, xb::Value v);
 void set_amount(const std::string& name, double v, int dec = 2);
-std::string trim(std::string s);
-std::string pad(std::string s, size_t n);
+using docbuf::pad;
+using docbuf::trim;
 
 // The document of the line, from the header buffer FAC_*.
 struct Header {

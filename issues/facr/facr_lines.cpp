@@ -1,5 +1,6 @@
 // FACR_WFILE: the lines window under an issue document's header, a browse
 // of the document's lines whose keys follow what the dialog may do.
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "issues/facr/facr_ops.h"
@@ -54,9 +55,7 @@ double number_of(const char* field) {
   return v.is_number() ? v.n() : 0;
 }
 
-Value field_block(const char* field) {
-  return native_block([field](xb::Runtime&, std::span<Value>) { return field_of(lines(), field); });
-}
+Value field_block(const char* field) { return doclines::field_block(lines, field); }
 
 Value value_block(const char* price) {
   return native_block([price](xb::Runtime&, std::span<Value>) { return Value::num(number_of("CANT") * number_of(price), 2); });
@@ -70,25 +69,13 @@ Value markup_block() {
   });
 }
 
-// The document's own lines: the hidden first column compares the line's
-// document with the window's; the window runs in order 1, whose key
-// begins with it, so only the document's lines are read.
-Value document_filter() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    dbf::Table* t = lines();
-    const bool same = a.size() > 1 && a[0].deref().is_string() && a[1].deref().is_string() &&
-                      a[0].deref().str() == a[1].deref().str();
-    return Value(same && t && !t->deleted());
-  });
-}
-
 Value columns(const std::string& key) {
   const bool sale = layout_has('m');
   xb::Array c;
   c.push_back(H_NEWFCOLUMN(Value("Document"), native_block([](xb::Runtime&, std::span<Value>) {
                              return Value(line_document(lines()));
                            }),
-                           {}, Value("N"), document_filter(), Value(key), Value::num(1)));
+                           {}, Value("N"), doclines::same_document_filter(lines), Value(key), Value::num(1)));
   c.push_back(H_NEWFCOLUMN(Value("  Cod articol  "), field_block("CODMAT")));
   c.push_back(H_NEWFCOLUMN(Value("Grupa "), field_block("GRUPA")));
   c.push_back(H_NEWFCOLUMN(Value("Gest"), field_block("GEST")));
@@ -101,32 +88,9 @@ Value columns(const std::string& key) {
   return Value::array(std::move(c));
 }
 
-void show_again(const Window& w) {
-  dbf::Table* t = lines();
-  if (!t) return;
-  if (!t->eof() && !t->deleted() && line_document(t) == document_key()) HF_REFRPOS(w, t->recno(), false);
-  else HF_REFRCURRENT(w, false);
-}
-
 // One operation of OP_FACR on the window's current line.
 void run_operation(const Window& w, const std::string& letter, const std::string& sub) {
-  const uint32_t current = browse_recno(w);
-  if (letter != "A" && current == 0) {
-    H_BEEPKEY();
-    return;
-  }
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  {
-    xb::Runtime::PrivateScope scope(rt());
-    make_private("X_WFILE", w.value());
-    if (dbf::Table* t = lines(); t && current) (void)t->go_to(current);
-    OP_FACR(letter, sub);
-  }
-  // Lines just added are shown with the document's lines before them.
-  if (letter == "A") HF_SHOWINGROUP(w, lines(), document_key());
-  else show_again(w);
-  (void)wa.select(area);
+  doclines::run_operation(w, letter, lines, line_document, document_key, [&] { OP_FACR(letter, sub); });
 }
 
 Value operation_key(const char* letter, const char* sub = "") {
@@ -137,31 +101,6 @@ Value operation_key(const char* letter, const char* sub = "") {
   }, "{|| OP_FACR(\"" + l + "\", \"" + s + "\")}");
 }
 
-// A record of another table viewed by its own entry, the table put on the
-// key of the current line.
-void view_linked(const Window& w, const char* alias, const char* entry, std::string (*key)(dbf::Table*),
-                 std::vector<Value> args) {
-  dbf::Table* line = lines();
-  const uint32_t current = browse_recno(w);
-  if (!line || current == 0 || !nl::registered(entry)) {
-    H_BEEPKEY();
-    return;
-  }
-  (void)line->go_to(current);
-  const std::string sought = key(line);
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  {
-    AliasGuard open({alias}, "S");
-    dbf::Table* t = table_of(alias);
-    const bool found = open.ok() && t && select_alias(alias) && t->set_order(1).ok() &&
-                       t->seek(Value(sought), false).ok() && t->found();
-    if (found) (void)call_named(entry, std::move(args));
-    else H_BEEPKEY();
-  }
-  (void)wa.select(area);
-}
-
 std::string article_key(dbf::Table* t) { return text_of(t, "CODMAT"); }
 std::string lot_key(dbf::Table* t) { return text_of(t, "NRTRAN") + text_of(t, "CODMAT") + text_of(t, "GEST"); }
 std::string receipt_key(dbf::Table* t) { return text_of(t, "NRTRAN"); }
@@ -169,7 +108,7 @@ std::string receipt_key(dbf::Table* t) { return text_of(t, "NRTRAN"); }
 Value pull_item(const char* text, const Window& w, const char* alias, const char* entry,
                 std::string (*key)(dbf::Table*), std::vector<Value> args) {
   return H_NEWPCMD(text, native_block([=](xb::Runtime&, std::span<Value>) {
-                     view_linked(w, alias, entry, key, args);
+                     doclines::view_linked(w, lines, alias, entry, key, args);
                      return Value(true);
                    }));
 }
@@ -187,18 +126,10 @@ Value extra_items(const Window& w) {
 }
 
 Value menu_key(const std::string& letters) {
-  return native_block([letters](xb::Runtime&, std::span<Value>) {
-    const Window w = H_ACTWINDOW();
-    xb::Runtime::PrivateScope scope(rt());
-    make_private("X_OPBLOCK", native_block([w](xb::Runtime&, std::span<Value> a) {
-                   auto text = [&a](size_t i) {
-                     return a.size() > i && a[i].deref().is_string() ? a[i].deref().str() : std::string();
-                   };
-                   run_operation(w, text(0), text(1));
-                   return Value(true);
-                 }, "{|c, s| OP_FACR(c, s)}"));
-    return Value(X_F10(letters, extra_items(w)));
-  }, "{|| X_F10()}");
+  return doclines::menu_key(letters, "{|c, s| OP_FACR(c, s)}", [](const Window& w, std::span<Value> a) {
+    auto text = [&a](size_t i) { return a.size() > i && a[i].deref().is_string() ? a[i].deref().str() : std::string(); };
+    run_operation(w, text(0), text(1));
+  }, extra_items);
 }
 
 // A header save may store another number than the one the window was made
@@ -213,15 +144,7 @@ void follow_document(const Window& w) {
   const std::string key = document_key();
   const Value& shown = first[FC_FTEXT - 1].deref();
   if (shown.is_string() && shown.str() == key) return;
-  first[FC_FTEXT - 1] = Value(key);
-  HF_HOME(w, false);
-}
-
-Value following_run(const Value& browse_run) {
-  return native_block([browse_run](xb::Runtime&, std::span<Value> a) {
-    if (!a.empty()) follow_document(Window::from(a[0]));
-    return eval_action(browse_run, {a.empty() ? Value() : a[0]});
-  });
+  doclines::refilter(w, key);
 }
 
 void set_keys(const Window& w, Lines state) {
@@ -270,7 +193,7 @@ Window FACR_WFILE(int top) {
   Window w = H_NEWFILEWINDOW("", top, 0, s.rows() - 2, s.cols() - 1, Value(), Value(), columns(key),
                              Value::array({Value("facr"), Value::num(2), Value::num(1), Value::num(1)}));
   set_keys(w, lines_state());
-  w.set(W_RUN, following_run(w.slot(W_RUN)));
+  w.set(W_RUN, doclines::following_run(w.slot(W_RUN), follow_document));
   (void)wa.select(area);
   return w;
 }

@@ -1,6 +1,7 @@
 // OP_FACR: the issue lines' entry, for the browse and for the lines window
 // of a document's dialog.
 #include "documents/accounts/account.h"
+#include "documents/family/doc_entry.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -21,14 +22,7 @@ const char* const kAround[] = {"grm", "fac", "nomm", "gest", "tran", "loc", "lot
                                "tdoc", "tjur", "cf", "funi", "dict"};
 const char* const kShared[] = {"csch", "firm", "loc", "jud", "tari", "per", "um", "u3", "c5"};
 
-bool open_tables(const Value& save) {
-  if (!H_USEALIAS("facr", save)) return false;
-  for (const char* a : kAround)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
-  for (const char* a : kShared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
-  return H_USEALIAS("cont", save, "S") && VPLAXVER();
-}
+
 
 // Journals of this application only, deleted ones left out.
 void filter_journals() {
@@ -49,29 +43,19 @@ void dispatch(const std::string& oper, const std::string& sub) {
   else (void)call_named("FACR_ALL", {Value(oper)});
 }
 
-// The caller that kept facr open comes back on the line handled.
-void keep_line(const Value& save) {
-  dbf::Table* t = table_of("facr");
-  if (!t) return;
-  for (Value& e : save.deref().arr()) {
-    const Value& item = e.deref();
-    if (!item.is_array() || item.arr().size() < 4) continue;
-    const Value& alias = item.arr()[0].deref();
-    if (alias.is_string() && upper(alias.str()) == "FACR") item.arr()[3] = Value::num(t->recno());
-  }
-}
-
 }  // namespace
 
 bool OP_FACR(const std::string& oper, const std::string& sub) {
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   Value save = Value::array();
-  if (open_tables(save)) {
+  if (docentry::open_tables("facr", kAround, kShared, save)) {
     filter_journals();
     if (select_alias("facr") && X_ACCESTEST()) {
       dispatch(oper, sub);
-      if (oper.size() == 1 && std::string("VAEtDd").find(oper) != std::string::npos) keep_line(save);
+      // The caller comes back on the line handled.
+      if (oper.size() == 1 && std::string("VAEtDd").find(oper) != std::string::npos)
+        docentry::keep_current(save, "facr");
     }
   }
   H_CLOSEALIAS({}, save);

@@ -9,6 +9,7 @@
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_internal.h"
 #include "platform/xbase/text.h"
+#include "receipts/tranv/posting_walk.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
@@ -24,7 +25,6 @@ using xb::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
 
 // Seeks a key in a table's order; the table's record stays where it was
 // when the key is not there.
@@ -124,39 +124,29 @@ bool FAC_CONTARE(xb::Date from) {
   if (batch_mode()) (void)H_MESBAT("*   Contare iesiri:");
   const Value cache = Value::array();
   int not_validated = 0;
-  bool stopped = false;
-  const int order = fac->order();
-  // Order 2 is keyed by the date as text.
-  (void)fac->set_order(2);
-  (void)fac->seek(Value(from.dtos()), true);
-  while (!fac->eof() && posting_filter("FAC_FILTER", "D")) {
-    const uint32_t here = fac->recno();
-    declare_all();
-    if (H_INKEY() == kEsc) {
-      posting_line("*   ESC apasat => Abandon");
-      stopped = true;
-      break;
+  posting::Walk w;
+  w.filter = "FAC_FILTER";
+  w.order = 2;  // keyed by the date as text
+  w.start = Value(from.dtos());
+  w.esc_line = "*   ESC apasat => Abandon";
+  w.declare = declare_all;
+  w.each = [&](dbf::Table* t, uint32_t) {
+    if (!validated(t)) {
+      ++not_validated;
+      posting_line("*   Factura/iesirea : " + text_of(t, "NRJUR") + "/" + text_of(t, "NRFAC") + " nu este validata");
+    } else {
+      posting_progress(t, "TIP", "NRFAC", "DATAFAC");
+      post_document(t, cache);
     }
-    if (!fac->deleted() && posting_filter("FAC_FILTER", "C")) {
-      if (!validated(fac)) {
-        ++not_validated;
-        posting_line("*   Factura/iesirea : " + text_of(fac, "NRJUR") + "/" + text_of(fac, "NRFAC") + " nu este validata");
-      } else {
-        posting_progress(fac, "TIP", "NRFAC", "DATAFAC");
-        post_document(fac, cache);
-      }
-    }
-    (void)fac->set_order(2);
-    (void)fac->go_to(here);
-    if (!fac->skip(1).ok()) break;
-  }
+    return true;
+  };
+  const bool done = posting::walk(fac, w);
   if (not_validated > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%3d", not_validated);
     posting_line(std::string("*   Documente de iesire nevalidate/anulate:") + count);
   }
-  (void)fac->set_order(order);
-  return !stopped;
+  return done;
 }
 
 }  // namespace vd

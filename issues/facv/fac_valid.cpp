@@ -5,6 +5,7 @@
 // header, the lines, the lots, a return's invoice and the generated cash
 // documents stay as they were.
 #include "documents/accounts/formula.h"
+#include "documents/family/doc_run.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
@@ -94,20 +95,7 @@ bool Validation::vetoed() const {
   return cancel() ? !blank : blank;
 }
 
-void Validation::roll_back(const std::string& message) {
-  if (nested_) {
-    if (!message.empty()) H_MESERR(message, 0);
-    throw ScriptAbandon{"A"};
-  }
-  if (!began_) return;
-  began_ = false;
-  std::optional<bool> back = H_ROLLBACKTRANSACTION();
-  if (!back || !*back) {
-    dbf::WorkAreas::of(rt()).close_all();
-    if (!message.empty()) H_MESERR(message, 0);
-    H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-  }
-}
+void Validation::roll_back(const std::string& message) { docrun::roll_back(nested_, began_, message); }
 
 void Validation::run() {
   nested_ = !current_transaction().empty();
@@ -117,16 +105,7 @@ void Validation::run() {
   key_ = type_key(fac_);
   sections_ = key_;
   journal_ = padr(text_of(fac_, "NRJUR"), 5);
-  // A script's run-time error, or an abandon, leaves by an exception: the
-  // update is rolled back and the tables given back on the way out.
-  try {
-    update();
-  } catch (...) {
-    if (began_) (void)H_ROLLBACKTRANSACTION();
-    began_ = false;
-    release();
-    throw;
-  }
+  docrun::guarded([this] { update(); }, began_, [this] { release(); });
   release();
 }
 
@@ -155,15 +134,7 @@ void Validation::update() {
   if (!failure && !a_return() && (final() || proforma())) failure = vat_on_collection();
   if (!failure && vetoed()) failure = std::string();
   if (!failure) failure = write_back();
-  if (failure) {
-    roll_back(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
 }
 
 }  // namespace facvalid

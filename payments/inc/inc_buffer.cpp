@@ -1,5 +1,6 @@
 // The cash document's record buffer: INC_READ and INC_WRITE, with the
 // supplementary fields, and the working variables both fill.
+#include "documents/family/doc_buffer.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "payments/inc/inc.h"
@@ -28,31 +29,13 @@ constexpr const char* kWritten[] = {"NB_UPD",   "NRJUR",   "NRFILA",  "DATA",   
                                     "SUMAVAL",  "MONEDA",  "SUMA",    "SUMAREV",  "SUMAREV2", "SUMAPRV2",
                                     "TVAIP",    "SUMAFAC", "STARE",   "CODL",     "CONTCR"};
 
-void load_supplementary() {
-  xb::Value cs = xb::Value::array();
-  {
-    nl::AreaRestore keep;
-    if (select_alias("inc")) cs = H_CSUPL();
-  }
-  for (xb::Value& d : cs.arr()) {
-    xb::Array& slots = d.deref().arr();
-    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
-    const xb::Value* v = rt().var("INC_" + name);
-    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
-  }
-  set("INC_CS", cs);
-}
+void load_supplementary() { set("INC_CS", docbuf::supplementary_descriptors("inc", "INC_")); }
 
 const char* const kWorking[] = {"INC_FL",       "INC_CURS",    "INC_CONTIT", "CENTD_DENUM", "INC_DEVAL",
                                 "INC_DEMONEDA", "INC_DE",      "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
                                 "INC_SRV0",     "INC_SUMAR",   "INC_SUMAR0", "INC_SMONEDA", "INC_CS"};
 
-BufferScope::BufferScope(const std::string& op) : scope_(rt()) {
-  rt().make_private("X_OPER", xb::Value(op));
-  if (dbf::Table* tb = table())
-    for (const dbf::Field& f : tb->fields()) rt().make_private(buffer_name("inc", f.name), xb::Value());
-  for (const char* v : kWorking) rt().make_private(v, xb::Value());
-}
+BufferScope::BufferScope(const std::string& op) : scope_(op, "inc", kWorking) {}
 
 }  // namespace inc
 
@@ -65,20 +48,7 @@ bool written(const std::string& name) {
 }
 
 // The supplementary fields' values by their position after NB_UPD.
-dbf::Status store_supplementary(dbf::Table* tb) {
-  const xb::Value* cs = rt().var("INC_CS");
-  if (!cs || !cs->deref().is_array()) return {};
-  for (const xb::Value& d : cs->deref().arr()) {
-    if (!d.deref().is_array() || d.deref().arr().size() < CS_VALUE) continue;
-    const xb::Array& slots = d.deref().arr();
-    if (!slots[CS_FIELDPOS - 1].is_number()) continue;
-    const int pos = static_cast<int>(slots[CS_FIELDPOS - 1].n());
-    if (pos < 1 || pos > static_cast<int>(tb->fields().size())) continue;
-    dbf::Status st = tb->put(tb->fields()[static_cast<size_t>(pos - 1)].name, slots[CS_VALUE - 1]);
-    if (!st.ok()) return st;
-  }
-  return {};
-}
+dbf::Status store_supplementary(dbf::Table* tb) { return docbuf::store_supplementary(tb, rt().var("INC_CS")); }
 
 }  // namespace
 
@@ -86,13 +56,7 @@ void INC_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
   nl::AreaRestore keep;
-  // A save of another station between the fields is read again whole.
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "inc");
-    if (static_cast<int>(number("INC_NB_UPD")) == first) break;
-  }
+  docbuf::read_steady(tb, "inc", "INC_NB_UPD");
   set("INC_CURS", xb::Value::num(CSCH_CALCUL(number("INC_SUMAVAL"), number("INC_SUMA")), 6));
   set("INC_FL", xb::Value(text("INC_TIPIP") == "S" ? std::string() : type_flags(text("INC_NRJUR"), text("INC_TIPDOC"))));
   note_names();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "documents/family/doc_buffer.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd::inc {
@@ -30,7 +31,7 @@ class BufferScope {
   explicit BufferScope(const std::string& op);
 
  private:
-  xb::Runtime::PrivateScope scope_;
+  docbuf::OperationScope scope_;
 };
 
 }  // namespace vd::inc

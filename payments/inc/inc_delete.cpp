@@ -1,7 +1,9 @@
 // INC_DELETE: the refusals that keep closed sheets, balances before the
 // archive date and validated documents as they are, then the delete of a
 // confirmed question under the record lock and the event log.
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
+#include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -17,7 +19,6 @@ namespace vd {
 
 using namespace inc;
 using ref::detail::call_named;
-using ref::detail::nb_upd_of;
 using ref::detail::select_alias;
 
 namespace {
@@ -41,8 +42,7 @@ std::string refusal() {
 // Under the record lock: still the record read, and its sheet still open
 // (a closing may have run since the question).
 std::string locked_refusal(dbf::Table* tb, uint32_t recno) {
-  if (!tb->go_to(recno).ok() || tb->deleted() || nb_upd_of(tb) != static_cast<int>(number("INC_NB_UPD")))
-    return kChanged;
+  if (!docsave::unchanged(tb, recno, "INC_NB_UPD")) return kChanged;
   return refusal();
 }
 
@@ -50,17 +50,7 @@ void delete_record(dbf::Table* tb) {
   const uint32_t recno = tb->recno();
   if (!H_RECLOCK()) return;
   const std::string why = locked_refusal(tb, recno);
-  if (why.empty()) {
-    LogLock log;
-    if (log.ok()) {
-      (void)select_alias("inc");
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      (void)tb->mark_deleted();
-      (void)tb->commit();
-      H_LOG(">");
-    }
-  }
+  if (why.empty()) (void)docsave::logged_delete("inc", tb, recno);
   (void)select_alias("inc");
   H_UNLOCK();
   if (!why.empty()) H_MESERR(why, 0);
@@ -82,10 +72,7 @@ bool INC_DELETE() {
   if (!X_ACCESTEST("D")) return true;
   INC_READ();
   const Window form = shown_form();
-  const std::string why = refusal();
-  std::string answer = "N";
-  if (!why.empty()) H_MESERR(why, 0);
-  else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") delete_record(tb);
+  if (docform::confirm_delete(refusal())) delete_record(tb);
   if (form) H_ENDWINDOW(form);
   return true;
 }

@@ -1,21 +1,19 @@
 // OP_INC, the cash documents' entry, and the register browse: the tables,
 // the journal pick, the journal currency, the start position, the views
 // and the run of the browse with its menu bar.
-#include <algorithm>
 #include <memory>
 
 #include "documents/accounts/account.h"
+#include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "framework/session/vsolbeg.h"
 #include "payments/incb/inc_browse.h"
 #include "payments/incb/inc_browse_internal.h"
-#include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
-#include "ui/form/form_supl.h"
 #include "ui/window/menu.h"
 
 namespace vd::inc {
@@ -42,22 +40,9 @@ bool open_tables(const Value& save) {
   return VPLAXVER();
 }
 
-// The journals of this application that are not deleted.
-void filter_journals() {
-  dbf::Table* t = table_of("tjur");
-  if (!t) return;
-  std::string app = application_code();
-  app.erase(std::remove(app.begin(), app.end(), '"'), app.end());
-  (void)t->set_filter("\"" + app + "\" $ APLIC .AND. .NOT. DELETED()");
-  (void)t->go_top();
-}
-
 }  // namespace
 
-Window current_browse() {
-  const Value* v = xb::Runtime::current().var("X_WFILE");
-  return Window::from(v ? v->deref() : Value());
-}
+Window current_browse() { return docbrowse::current_browse(); }
 
 std::string journal_currency() {
   const Value* v = xb::Runtime::current().var("X_MONEDA");
@@ -72,7 +57,7 @@ bool OP_INC(const std::string& mode) {
   make_private("H_DOCUTIL", Value("inc"));
   Value save = Value::array();
   if (open_tables(save)) {
-    filter_journals();
+    docbrowse::filter_application_journals();
     if (select_alias("inc") && X_ACCESTEST()) {
       if (mode == "V") INC_VIEW();
       else inc_register(mode);
@@ -123,58 +108,19 @@ void start_position(dbf::Table* t, const Journal& j) {
 
 // --- Views ---------------------------------------------------------------------------------
 
-int screen_cols() { return con::console().screen().cols(); }
-int screen_rows() { return con::console().screen().rows(); }
-
-Value supplementary_columns() {
-  if (!has_supplementary_fields() || !select_alias("inc")) return Value::array();
-  return H_CSFCOL(H_CSUPL(), 1);
-}
-
-std::vector<int> widths_of(const Value& columns) {
-  std::vector<int> out;
-  for (const Value& c : columns.deref().arr()) {
-    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
-    out.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
-  }
-  return out;
-}
-
-int nrcmd_width() {
-  if (dbf::Table* t = table_of("inc"))
-    for (const dbf::Field& f : t->fields())
-      if (upper(f.name) == "NRCMD") return f.len;
-  return 12;
-}
-
-bool kept(Col c) { return c != Col::kSupl && c != Col::kJur && c != Col::kStare; }
-
 // Filters typed survive a change of view on the columns both views show;
 // the journal stays the one chosen and the state starts afresh.
-void keep_filters(BrowseState& s, const Value& columns) {
-  const Value& cols = columns.deref();
-  if (!cols.is_array()) return;
-  const size_t first = s.journal.family_bound() ? 1 : 0;
-  for (size_t i = 0; i < s.layout.size() && first + i < cols.arr().size(); ++i) {
-    if (!kept(s.layout[i].col)) continue;
-    const Value& text = cols.arr()[first + i].deref().arr()[FC_FTEXT - 1].deref();
-    s.filters[s.layout[i].col] = text.is_string() ? text.str() : "";
-  }
-}
+bool kept(Col c) { return c != Col::kSupl && c != Col::kJur && c != Col::kStare; }
 
 Value columns_of(BrowseState& s) {
-  Value supl = s.view == 11 ? supplementary_columns() : Value::array();
+  Value supl = s.view == 11 ? docbrowse::supplementary_columns("inc", has_supplementary_fields()) : Value::array();
   LayoutInputs in;
-  in.screen_cols = screen_cols();
-  in.nrcmd_width = nrcmd_width();
-  in.supl_widths = widths_of(supl);
+  in.screen_cols = docbrowse::screen_cols();
+  in.nrcmd_width = docbrowse::order_number_width("inc");
+  in.supl_widths = docbrowse::heading_widths(supl);
   s.layout = view_layout(s.view, in);
   Value cols = browse_columns(s.view, s.layout, supl, s.journal);
-  const size_t first = s.journal.family_bound() ? 1 : 0;
-  for (size_t i = 0; i < s.layout.size(); ++i) {
-    auto it = s.filters.find(s.layout[i].col);
-    if (it != s.filters.end() && kept(s.layout[i].col)) cols.arr()[first + i].deref().arr()[FC_FTEXT - 1] = Value(it->second);
-  }
+  docbrowse::restore_filters(s.layout, cols, s.journal.family_bound() ? 1 : 0, s.filters);
   return cols;
 }
 
@@ -195,17 +141,17 @@ std::string title_of(const BrowseState& s) {
 // One run of the browse and its bar in the view chosen; true when another
 // view was chosen.
 bool run_view(std::shared_ptr<BrowseState> s) {
-  const int rows = screen_rows(), cols = screen_cols();
-  Value columns = columns_of(*s);
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
-                                  Value::array({Value("inc"), Value::num(start_column(*s)), Value::num(rows), Value::num(1)}));
-  xb::Runtime::current().assign("X_WFILE", browse.value());
-  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(title_of(*s)), {}, bar_commands(s));
-  set_keys(browse);
-  set_keys(bar);
+  docbrowse::BrowseRun run;
+  run.alias = "inc";
+  run.columns = columns_of(*s);
+  run.column = start_column(*s);
+  run.rows = docbrowse::screen_rows();
+  run.title = title_of(*s);
+  run.bar = [s] { return bar_commands(s); };
+  run.keys = set_keys;
   s->rebuild = false;
-  call_named("H_FILEMENU", {browse.value(), bar.value(), Value()});
-  keep_filters(*s, browse.slot(W_ITEMS).deref());
+  const Window browse = docbrowse::run_browse(run);
+  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), s->journal.family_bound() ? 1 : 0, s->filters, kept);
   s->recno = browse_recno(browse);
   return s->rebuild;
 }

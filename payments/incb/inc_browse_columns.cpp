@@ -9,6 +9,7 @@
 #include "payments/inc/inc.h"
 #include "payments/incb/inc_browse.h"
 #include "reference/partners/part.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -82,12 +83,6 @@ Value value_block(const ViewColumn& vc) {
                       "{|| " + (field.empty() ? std::string("TIPPART+'-'+PARTENER") : field) + "}");
 }
 
-Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
-  return native_block([fn](xb::Runtime&, std::span<Value> a) {
-    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
-  }, std::string("{|x, f| ") + name + "(x, f)}");
-}
-
 // "/" stands for the collections and payments together, the balances left
 // out; anything else is a prefix.
 bool kind_filter(const Value& v, const std::string& f) {
@@ -95,48 +90,7 @@ bool kind_filter(const Value& v, const std::string& f) {
   return H_FEQNE(v, f);
 }
 
-// A pick list reached by name; its arguments are read when it is asked for.
-Value named_help(const std::string& function, std::function<std::vector<Value>()> args) {
-  return native_block([function, args](xb::Runtime&, std::span<Value>) {
-    if (!registered(function)) return Value(H_BEEPKEY());
-    return call_named(function, args());
-  }, "{|| " + function + "()}");
-}
-
 std::vector<Value> nils(size_t n) { return std::vector<Value>(n); }
-
-Value dictionary_help(std::function<std::string()> rubric) {
-  return native_block([rubric](xb::Runtime&, std::span<Value>) {
-    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
-                                                   Value(), Value(true)})});
-  }, "{|| HELP_DICT(...)}");
-}
-
-Value rubric_help(const char* rubric) {
-  const std::string r = rubric;
-  return dictionary_help([r] { return r; });
-}
-
-Value calendar(const char* pattern) {
-  const std::string p = pattern;
-  return native_block([p](xb::Runtime&, std::span<Value> a) {
-    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
-    return call_named("H_HCALENDAR", {Value(), Value(), text, Value(p)});
-  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], '" + p + "')}");
-}
-
-using PickItems = std::vector<std::pair<const char*, const char*>>;
-
-Value pick_help(const char* title, PickItems items) {
-  const std::string t = title;
-  return native_block([t, items](xb::Runtime&, std::span<Value> a) {
-    xb::Array list;
-    for (const auto& [text, value] : items) list.push_back(Value::array({Value(text), Value(value), Value(), Value()}));
-    int chosen = 0;
-    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value(t), Value::array(std::move(list)), chosen));
-  }, "{|c| H_HLIST(NIL, NIL, c, '" + t + "', aItems)}");
-}
 
 // The journal's document types; a family's are those of "MI".
 std::string type_journal(const Journal& j) { return j.last_level ? j.trimmed() : "MI"; }
@@ -160,24 +114,24 @@ Value settled_help() {
 
 Value help_of(Col c, const Journal& j) {
   switch (c) {
-    case Col::kJur: return named_help("HLP_TJUR", [] { return nils(4); });
-    case Col::kData: return calendar("aaaa.ll.zz");
-    case Col::kDataDoc: return calendar("aa.ll.zz");
+    case Col::kJur: return docbrowse::named_help("HLP_TJUR", [] { return nils(4); });
+    case Col::kData: return docbrowse::calendar_help("aaaa.ll.zz");
+    case Col::kDataDoc: return docbrowse::calendar_help("aa.ll.zz");
     case Col::kTipIP:
-      return pick_help("Tip incasare/plata",
+      return docbrowse::pick_help("Tip incasare/plata",
                        {{"/ - Incasare sau plata", "/"}, {"I - Incasare", "I"}, {"P - Plata", "P"}, {"S - Sold", "S"}});
     case Col::kTipDoc: {
       const std::string family = type_journal(j);
-      return named_help("HLP_TDOC", [family] {
+      return docbrowse::named_help("HLP_TDOC", [family] {
         return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(family)};
       });
     }
     case Col::kModel:
-      return named_help("HLP_TDOCMODEL", [] {
+      return docbrowse::named_help("HLP_TDOCMODEL", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIPDOC")),
                                   Value(text("MODEL"))};
       });
-    case Col::kNrCmd: return rubric_help("Nr.comanda  ");
+    case Col::kNrCmd: return docbrowse::rubric_help("Nr.comanda  ");
     case Col::kNrFac: return settled_help();
     case Col::kObs2:
       return native_block([](xb::Runtime&, std::span<Value> a) {
@@ -186,14 +140,14 @@ Value help_of(Col c, const Journal& j) {
         return Value(HLP_OBS2FAC(typed.is_string() ? typed.str() : "", 27));
       }, "{|c| HLP_OBS2FAC(c[6], 27)}");
     case Col::kPartener:
-      return named_help("HLP_PART", [] {
+      return docbrowse::named_help("HLP_PART", [] {
         return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPPART"))};
       });
-    case Col::kMoneda: return rubric_help("Moneda      ");
-    case Col::kCont: return named_help("HLP_CONT", [] { return nils(4); });
-    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_I")); });
+    case Col::kMoneda: return docbrowse::rubric_help("Moneda      ");
+    case Col::kCont: return docbrowse::named_help("HLP_CONT", [] { return nils(4); });
+    case Col::kCentru: return docbrowse::dictionary_help([] { return GET_CENTRU(Value("CENTRU_I")); });
     case Col::kStare:
-      return pick_help("Stare", {{"V - validat                     ", "V"},
+      return docbrowse::pick_help("Stare", {{"V - validat                     ", "V"},
                                  {"  - nevalidat                   ", " "},
                                  {"F - generat din factura/receptie", "F"}});
     case Col::kNrDoc: case Col::kObs1: case Col::kObsPart: return filter_help_block(H_HNAME, "H_HNAME");
@@ -211,13 +165,13 @@ Value filter_for(Col c, bool rubric) {
       return native_block([](xb::Runtime&, std::span<Value> a) {
         return Value(a.size() < 2 || !a[1].is_string() || FLT_PART(a[0], a[1].str(), a.size() > 2 ? a[2] : Value()));
       }, "{|x, f, c| FLT_PART(x, f, c)}");
-    case Col::kTipIP: return filter_of(kind_filter, "INC_FTIPIP");
-    case Col::kData: case Col::kDataDoc: return filter_of(H_FDATE, "H_FDATE");
-    case Col::kNrDoc: case Col::kObs1: case Col::kObsPart: case Col::kStare: return filter_of(H_FNAME, "H_FNAME");
-    case Col::kObs2: return rubric ? filter_of(H_FEQNE, "H_FEQNE") : filter_of(H_FNAME, "H_FNAME");
+    case Col::kTipIP: return docbrowse::filter_block(kind_filter, "INC_FTIPIP");
+    case Col::kData: case Col::kDataDoc: return docbrowse::filter_block(H_FDATE, "H_FDATE");
+    case Col::kNrDoc: case Col::kObs1: case Col::kObsPart: case Col::kStare: return docbrowse::filter_block(H_FNAME, "H_FNAME");
+    case Col::kObs2: return rubric ? docbrowse::filter_block(H_FEQNE, "H_FEQNE") : docbrowse::filter_block(H_FNAME, "H_FNAME");
     default: break;
   }
-  return is_amount(c) ? filter_of(H_FNUM, "H_FNUM") : filter_of(H_FEQNE, "H_FEQNE");
+  return is_amount(c) ? docbrowse::filter_block(H_FNUM, "H_FNUM") : docbrowse::filter_block(H_FEQNE, "H_FEQNE");
 }
 
 // The state column starts on the validated documents where the view is

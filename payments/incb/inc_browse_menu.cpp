@@ -1,7 +1,7 @@
 // The cash register browse's menu bar (views, record operations, sheet
 // closing, listings, the package bar) and its keys (Alt L, F2, F10).
-#include <algorithm>
 
+#include "documents/family/doc_browse.h"
 #include "goods/packages/pac.h"
 #include "payments/incb/inc_browse_internal.h"
 #include "platform/console/keys.h"
@@ -27,22 +27,13 @@ const BrowseActions& actions() {
   return a;
 }
 
-Value view_item(std::shared_ptr<BrowseState> s, int view) {
-  return native_block([s, view](xb::Runtime& r, std::span<Value>) {
-    if (s->view == view) return Value(true);
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  return docbrowse::views_pulldown(view_items(has_supplementary_fields()), [s](int view) {
+    if (s->view == view) return false;
     s->view = view;
     s->rebuild = true;
-    r.assign("X_FLGECRAN", Value::num(view));
-    leave_file_menu();
-    return Value(false);
+    return true;
   });
-}
-
-Value window_pulldown(std::shared_ptr<BrowseState> s) {
-  xb::Array items;
-  const std::vector<std::string> views = view_items(has_supplementary_fields());
-  for (size_t i = 0; i < views.size(); ++i) items.push_back(H_NEWPCMD(views[i], view_item(s, int(i) + 1)));
-  return Value::array(std::move(items));
 }
 
 bool on_balance() {
@@ -97,17 +88,10 @@ Value family_listing_pulldown() {
 
 Value packages_item(const Journal& j) {
   Value packages = pac::BLDIEMENU("INC_", j.code);
-  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+  return docbrowse::packages_or_nil(packages);
 }
 
 // --- Keys ------------------------------------------------------------------------------------
-
-Value key_action(void (*fn)(), const char* text) {
-  return native_block([fn](xb::Runtime&, std::span<Value>) {
-    fn();
-    return Value(true);
-  }, text);
-}
 
 void print_current() { print_document({Value("P")}); }
 void split_sum() { actions().run_named("INC_SUM", {}, true); }
@@ -119,13 +103,7 @@ void operations() {
 
 }  // namespace
 
-bool has_supplementary_fields() {
-  dbf::Table* t = actions().table();
-  if (!t) return false;
-  const auto& f = t->fields();
-  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
-  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
-}
+bool has_supplementary_fields() { return docbrowse::has_supplementary_fields(actions().table()); }
 
 Value bar_commands(std::shared_ptr<BrowseState> s) {
   const Journal& j = s->journal;
@@ -151,11 +129,11 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 
 void set_keys(const Window& w) {
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
-  kind::set_func_key_action(w, con::K_F2, "F2         - Suma cumulata document", key_action(split_sum, "{|| INC_SUM()}"));
+  kind::set_func_key_action(w, con::K_F2, "F2         - Suma cumulata document", docbrowse::key_action(split_sum, "{|| INC_SUM()}"));
   kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare document inc/plata",
-                            key_action(print_current, "{|| INC_PMODEL('P')}"));
+                            docbrowse::key_action(print_current, "{|| INC_PMODEL('P')}"));
   kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            key_action(operations, "{|| X_EXECIEF10('O', 'inc')}"));
+                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'inc')}"));
 }
 
 }  // namespace vd::inc

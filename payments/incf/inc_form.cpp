@@ -4,6 +4,7 @@
 // typed into; an allocation adds the amount still to spread.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
 #include "framework/data/recbuf.h"
 #include "issues/fac/fac_form.h"
 #include "payments/inc/inc.h"
@@ -33,9 +34,7 @@ constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 const char* const kRate = "99.999999";
 
-xb::Value say(int row, int col, const std::string& text) {
-  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
-}
+using docform::say;
 
 // A value shown at a width; numbers through a picture.
 xb::Value shown(int row, int col, const std::string& var, size_t width, const char* picture = nullptr) {
@@ -201,17 +200,7 @@ struct Builder {
         ++available;
       }
     }
-    if (available < 1) {
-      H_MESWAR("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
-      return;
-    }
-    const int shown_n = n <= available ? n : available - 1;
-    xb::Value list = xb::Value::array(std::move(items));
-    const xb::Value st = xb::Value::num(field_status(Field::kSupplementary, f));
-    for (int i = 1; i <= shown_n; ++i) H_CSGETA(i, row + i - 1, st, list, cs);
-    if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
-    items = list.arr();
-    row += shown_n < n ? shown_n + 1 : shown_n;
+    docform::supplementary_rows(items, row, cs, available, field_status(Field::kSupplementary, f), true);
   }
 
   // The items below a blank row move up over it.

@@ -3,6 +3,7 @@
 // the sheet and, for cash-desk collections, the number are judged only
 // under the lock, so a sheet closed or a number taken meanwhile by another
 // station refuses the save and leaves nothing behind.
+#include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "payments/inc/inc.h"
@@ -21,29 +22,11 @@ constexpr const char* kNumberTaken = "Numar document existent. ADAUGARE ABANDONA
 
 bool buffer_write() { return INC_WRITE(); }
 
-// Commits before the locks go, so no station reads a half-done save.
-void release(dbf::Table* tb) {
-  (void)select_inc();
-  (void)tb->commit();
-  H_UNLOCK();
-}
+void release(dbf::Table* tb) { docsave::release("inc", tb); }
 
 bool cash_desk_collection() { return text("INC_TIPIP") == "I" && text("INC_NRJUR").rfind("MIC", 0) == 0; }
 
-bool logged_append(dbf::Table* tb) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_inc();
-  H_LOG("<");
-  bool written = false;
-  if (H_ADDREC()) {
-    written = buffer_write();
-    if (!written) (void)tb->mark_deleted();
-  }
-  (void)select_inc();
-  H_LOG(">");
-  return written;
-}
+bool logged_append(dbf::Table* tb) { return docsave::logged_add("inc", tb, buffer_write); }
 
 }  // namespace
 
@@ -53,23 +36,9 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
   nl::KeepOrder keep(tb);
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
-  const bool same = tb->go_to(recno).ok() && !tb->deleted() &&
-                    ref::detail::nb_upd_of(tb) == static_cast<int>(number("INC_NB_UPD")) &&
+  const bool same = docsave::unchanged(tb, recno, "INC_NB_UPD") &&
                     (closed_at_open || !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
-  bool written = false;
-  if (same) {
-    LogLock log;
-    if (log.ok()) {
-      const double before = number("INC_NB_UPD");
-      set("INC_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(before))));
-      (void)select_inc();
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      written = nl::write_or_restore(tb, buffer_write);
-      if (!written) set("INC_NB_UPD", xb::Value::num(before));
-      H_LOG(">");
-    }
-  }
+  const bool written = same && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
   release(tb);
   if (!same) ref::detail::refuse(kEditRefused);
   return written;

@@ -9,6 +9,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "documents/family/doc_run.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -82,7 +83,6 @@ class Validation {
   std::optional<std::string> begin();
   std::optional<std::string> run_sections();
   std::optional<std::string> write_back();
-  void refuse(const std::string& message);
 
   std::string state_;
   bool nested_ = false, began_ = false, released_ = false;
@@ -275,23 +275,6 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
-// A refusal inside the update: an outer run leaves its script at once,
-// otherwise every before-image is put back.
-void Validation::refuse(const std::string& message) {
-  if (nested_) {
-    if (!message.empty()) H_MESERR(message, 0);
-    throw ScriptAbandon{"A"};
-  }
-  if (!began_) return;
-  began_ = false;
-  std::optional<bool> back = H_ROLLBACKTRANSACTION();
-  if (!back || !*back) {
-    dbf::WorkAreas::of(rt()).close_all();
-    if (!message.empty()) H_MESERR(message, 0);
-    H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-  }
-}
-
 void Validation::update() {
   payment_ = is_payment(inc_);
   if (!open_and_lock()) {  // a refused lock ends silently
@@ -309,15 +292,7 @@ void Validation::update() {
   }
   failure = run_sections();
   if (!failure) failure = write_back();
-  if (failure) {
-    refuse(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
 }
 
 void Validation::run() {
@@ -330,16 +305,7 @@ void Validation::run() {
     H_MESERR("Luna curenta nu este definita !", 0);
     return;
   }
-  // A script's run-time error, or an abandon, leaves by an exception: the
-  // update is rolled back and the tables given back on the way out.
-  try {
-    update();
-  } catch (...) {
-    if (began_) (void)H_ROLLBACKTRANSACTION();
-    began_ = false;
-    release();
-    throw;
-  }
+  docrun::guarded([this] { update(); }, began_, [this] { release(); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "payments/incv/inc_valid.h"
 #include "payments/incv/inc_valid_internal.h"
 #include "platform/xbase/text.h"
+#include "receipts/tranv/posting_walk.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
@@ -27,7 +28,6 @@ using xb::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
 
 std::string count_text(int n) {
   char buf[16];
@@ -83,47 +83,37 @@ bool INC_CONTARE(xb::Date from) {
   const Value cache = Value::array();
   int not_validated = 0;
   std::set<std::string> open_sheets;
-  bool ok = true;
-  const int order = inc->order();
-  // Order 5 is keyed by the date as "aaaa.ll.zz".
-  (void)inc->set_order(5);
-  (void)inc->seek(Value(dotted(from)), true);
-  while (!inc->eof() && posting_filter("INC_FILTER", "D")) {
-    const uint32_t here = inc->recno();
-    declare_all();
-    if (H_INKEY() == kEsc) {
-      posting_line("*   ESC apasat => Abandon");
-      ok = false;
-      break;
+  posting::Walk w;
+  w.filter = "INC_FILTER";
+  w.order = 5;  // keyed by the date as "aaaa.ll.zz"
+  w.start = Value(dotted(from));
+  w.esc_line = "*   ESC apasat => Abandon";
+  w.declare = declare_all;
+  w.eligible = [](dbf::Table* t) {
+    const std::string kind = text_of(t, "TIPIP");
+    return (kind == "I" || kind == "P") && VF_TJUR(text_of(t, "NRJUR"));
+  };
+  w.each = [&](dbf::Table* t, uint32_t here) {
+    (void)t->go_to(here);
+    const std::string journal = text_of(t, "NRJUR"), sheet = text_of(t, "NRFILA");
+    if (text_of(t, "STARE").find('V') == std::string::npos) {
+      ++not_validated;
+      posting_line("*   Incasarea/plata :" + journal + "/" + sheet + "/" + xb::text::trim(text_of(t, "NRDOC")) +
+                   " nu este validata");
+    } else {
+      posting_progress(t, "TIPDOC", "NRDOC", "DATA");
+      if (!post_document(t, cache)) return false;
     }
-    const std::string kind = text_of(inc, "TIPIP");
-    const std::string journal = text_of(inc, "NRJUR"), sheet = text_of(inc, "NRFILA");
-    if (!inc->deleted() && (kind == "I" || kind == "P") && VF_TJUR(journal) && posting_filter("INC_FILTER", "C")) {
-      (void)inc->go_to(here);
-      if (text_of(inc, "STARE").find('V') == std::string::npos) {
-        ++not_validated;
-        posting_line("*   Incasarea/plata :" + journal + "/" + sheet + "/" + xb::text::trim(text_of(inc, "NRDOC")) +
-                     " nu este validata");
-      } else {
-        posting_progress(inc, "TIPDOC", "NRDOC", "DATA");
-        if (!post_document(inc, cache)) {
-          ok = false;
-          break;
-        }
-      }
-      if (!open_sheets.count(journal + sheet) && !INC_EXSOLD(journal, sheet)) {
-        open_sheets.insert(journal + sheet);
-        posting_line("*   Fila            :" + journal + "/" + sheet + " nu este inchisa");
-      }
+    if (!open_sheets.count(journal + sheet) && !INC_EXSOLD(journal, sheet)) {
+      open_sheets.insert(journal + sheet);
+      posting_line("*   Fila            :" + journal + "/" + sheet + " nu este inchisa");
     }
-    (void)inc->set_order(5);
-    (void)inc->go_to(here);
-    if (!inc->skip(1).ok()) break;
-  }
+    return true;
+  };
+  const bool ok = posting::walk(inc, w);
   if (not_validated > 0) posting_line("*   Inregistrari incasare/plata nevalidate:" + count_text(not_validated));
   if (!open_sheets.empty())
     posting_line("*   File neinchise                        :" + count_text(static_cast<int>(open_sheets.size())));
-  (void)inc->set_order(order);
   return ok;
 }
 

@@ -37,18 +37,6 @@ double number(const std::string& name) { return nl::var_number("LOTM_" + name); 
 void set(const std::string& name, xb::Value v) { rt().assign("LOTM_" + name, std::move(v)); }
 void set_amount(const std::string& name, double v, int dec) { set(name, xb::Value::num(v, dec)); }
 
-std::string trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  const size_t first = s.find_first_not_of(' ');
-  s.erase(0, first == std::string::npos ? s.size() : first);
-  return s;
-}
-
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 namespace {
 
 double num_of(dbf::Table* tb, std::string_view field) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "documents/family/doc_form.h"
 #include "documents/accounts/account.h"
 #include "documents/journals/month.h"
 #include "framework/commands/gcmd.h"
@@ -485,8 +486,7 @@ bool run(Form& f, const Window& form) {
     xb::Value r = H_READ(form).deref();
     ok = r.is_logical() && r.logical();
   } else if (f.op == "D") {
-    std::string answer = "N";
-    ok = H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D";
+    ok = docform::confirm_delete();
   } else {
     (void)X_INKEY(0.0);
   }

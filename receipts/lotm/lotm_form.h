@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "documents/family/buffer_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "receipts/lotm/lotm.h"
@@ -20,8 +21,8 @@ std::string text(const std::string& name);
 double number(const std::string& name);
 void set(const std::string& name, xb::Value v);
 void set_amount(const std::string& name, double v, int dec = 2);
-std::string trim(std::string s);
-std::string pad(std::string s, size_t n);
+using docbuf::pad;
+using docbuf::trim;
 
 // Any visible variable's text ("" when none or not a text).
 std::string var_text(const std::string& name);

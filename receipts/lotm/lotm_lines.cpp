@@ -2,6 +2,7 @@
 // receipt's lots whose keys follow what the dialog may do with them.
 #include <optional>
 
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -39,25 +40,11 @@ Lines lines_state() {
 
 std::string receipt_number() { return padr(text_var("TRAN_NRTRAN"), 6); }
 
-Value field_block(const char* field) {
-  return native_block([field](xb::Runtime&, std::span<Value>) { return field_of(lots(), field); });
-}
-
-// The receipt's own lots: the hidden first column's filter.  It runs in
-// the window's order 1, whose key begins with the receipt number, so the
-// browse reads only the receipt's lots instead of the whole table.
-Value receipt_filter() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    dbf::Table* t = lots();
-    const bool same = a.size() > 1 && a[0].deref().is_string() && a[1].deref().is_string() &&
-                      a[0].deref().str() == a[1].deref().str();
-    return Value(same && t && !t->deleted());
-  });
-}
+Value field_block(const char* field) { return doclines::field_block(lots, field); }
 
 Value columns(const std::string& number) {
   xb::Array c;
-  c.push_back(H_NEWFCOLUMN(Value("Nr.rec"), field_block("NRTRAN"), {}, Value("N"), receipt_filter(), Value(number),
+  c.push_back(H_NEWFCOLUMN(Value("Nr.rec"), field_block("NRTRAN"), {}, Value("N"), doclines::same_document_filter(lots), Value(number),
                            Value::num(1)));
   c.push_back(H_NEWFCOLUMN(Value("Gest"), field_block("GEST")));
   c.push_back(H_NEWFCOLUMN(Value("  Cod articol  "), field_block("CODMAT")));
@@ -68,34 +55,11 @@ Value columns(const std::string& number) {
   return Value::array(std::move(c));
 }
 
-// The window comes back on the lot handled when it is still one of the
-// receipt's, else as near to where it was as its lines allow.
-void show_again(const Window& w, const std::string& number) {
-  dbf::Table* t = lots();
-  if (!t) return;
-  if (!t->eof() && !t->deleted() && text_of(t, "NRTRAN") == number) HF_REFRPOS(w, t->recno(), false);
-  else HF_REFRCURRENT(w, false);
-}
+std::string lot_receipt(dbf::Table* t) { return text_of(t, "NRTRAN"); }
 
 // One operation of OP_LOTM on the window's current lot.
 void run_operation(const Window& w, const std::string& letter) {
-  const uint32_t current = browse_recno(w);
-  if (letter != "A" && current == 0) {
-    H_BEEPKEY();
-    return;
-  }
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  {
-    xb::Runtime::PrivateScope scope(rt());
-    make_private("X_WFILE", w.value());
-    if (dbf::Table* t = lots(); t && current) (void)t->go_to(current);
-    OP_LOTM(letter, "");
-  }
-  // A lot just added is shown with the receipt's lots before it.
-  if (letter == "A") HF_SHOWINGROUP(w, lots(), receipt_number());
-  else show_again(w, receipt_number());
-  (void)wa.select(area);
+  doclines::run_operation(w, letter, lots, lot_receipt, receipt_number, [&] { OP_LOTM(letter, ""); });
 }
 
 Value operation_key(const char* letter) {
@@ -106,28 +70,10 @@ Value operation_key(const char* letter) {
   }, "{|| OP_LOTM(\"" + l + "\")}");
 }
 
+std::string article_code(dbf::Table* t) { return text_of(t, "CODMAT"); }
+
 // The article's record view, from the catalogue.
-void view_article(const Window& w) {
-  dbf::Table* lot = lots();
-  const uint32_t current = browse_recno(w);
-  if (!lot || current == 0 || !registered("OP_NOMM")) {
-    H_BEEPKEY();
-    return;
-  }
-  (void)lot->go_to(current);
-  const std::string code = text_of(lot, "CODMAT");
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  {
-    AliasGuard open({"nomm"}, "S");
-    dbf::Table* articles = table_of("nomm");
-    const bool found = open.ok() && articles && articles->set_order(1).ok() &&
-                       articles->seek(Value(code), false).ok() && articles->found();
-    if (found) (void)call_named("OP_NOMM", {Value("V")});
-    else H_BEEPKEY();
-  }
-  (void)wa.select(area);
-}
+void view_article(const Window& w) { doclines::view_linked(w, lots, "nomm", "OP_NOMM", article_code, {Value("V")}); }
 
 Value extra_items(const Window& w) {
   Value items = X_READIEF10("O", "lotm");
@@ -142,15 +88,9 @@ Value extra_items(const Window& w) {
 // F10: the operations the state allows, run by OP_LOTM, then the general
 // commands of the lots and the article's view.
 Value menu_key(const std::string& letters) {
-  return native_block([letters](xb::Runtime&, std::span<Value>) {
-    const Window w = H_ACTWINDOW();
-    xb::Runtime::PrivateScope scope(rt());
-    make_private("X_OPBLOCK", native_block([w](xb::Runtime&, std::span<Value> a) {
-                   run_operation(w, !a.empty() && a[0].deref().is_string() ? a[0].deref().str() : std::string());
-                   return Value(true);
-                 }, "{|c| OP_LOTM(c)}"));
-    return Value(X_F10(letters, extra_items(w)));
-  }, "{|| X_F10()}");
+  return doclines::menu_key(letters, "{|c| OP_LOTM(c)}", [](const Window& w, std::span<Value> a) {
+    run_operation(w, !a.empty() && a[0].deref().is_string() ? a[0].deref().str() : std::string());
+  }, extra_items);
 }
 
 // After a header add the save leaves X_LOTREFRESH .T.: the receipt's
@@ -161,18 +101,7 @@ void follow_receipt(const Window& w) {
   const Value* refresh = rt().var("X_LOTREFRESH");
   if (!refresh || !refresh->deref().is_logical() || !refresh->deref().logical()) return;
   rt().assign("X_LOTREFRESH", Value(false));
-  xb::Value& items = w.slot(W_ITEMS);
-  if (!items.deref().is_array() || items.deref().arr().empty()) return;
-  xb::Array& first = items.deref().arr().front().deref().arr();
-  if (first.size() >= FC_FTEXT) first[FC_FTEXT - 1] = Value(receipt_number());
-  HF_HOME(w, false);
-}
-
-Value following_run(const Value& browse_run) {
-  return native_block([browse_run](xb::Runtime&, std::span<Value> a) {
-    if (!a.empty()) follow_receipt(Window::from(a[0]));
-    return eval_action(browse_run, {a.empty() ? Value() : a[0]});
-  });
+  doclines::refilter(w, receipt_number());
 }
 
 void set_keys(const Window& w, Lines state) {
@@ -211,7 +140,7 @@ Window LOTM_WFILE(int top) {
   Window w = H_NEWFILEWINDOW("", top, 0, s.rows() - 2, s.cols() - 1, Value(), Value(), columns(number),
                              Value::array({Value("lotm"), Value::num(2), Value::num(1), Value::num(1)}));
   set_keys(w, lines_state());
-  w.set(W_RUN, following_run(w.slot(W_RUN)));
+  w.set(W_RUN, doclines::following_run(w.slot(W_RUN), follow_receipt));
   (void)wa.select(area);
   return w;
 }

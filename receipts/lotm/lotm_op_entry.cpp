@@ -1,5 +1,6 @@
 // OP_LOTM: the lot registers' entry and the lines window's operations.
 #include "documents/accounts/account.h"
+#include "documents/family/doc_entry.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -19,14 +20,7 @@ using xb::Value;
 const char* const kAround[] = {"nomm", "tran", "um", "grm", "tjur", "tdoc", "dict", "csch", "cf", "funi", "icm", "cnts"};
 const char* const kShared[] = {"gest", "firm", "loc", "tari", "jud", "per", "um", "u3", "f5"};
 
-bool open_tables(const Value& save) {
-  if (!H_USEALIAS("lotm", save)) return false;
-  for (const char* a : kAround)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
-  for (const char* a : kShared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
-  return H_USEALIAS("cont", save, "S") && VPLAXVER();
-}
+
 
 // Journals of this application only, deleted ones left out.
 void filter_journals() {
@@ -34,18 +28,6 @@ void filter_journals() {
   const Value* code = rt().var("H_APPLCODE");
   if (!t || !code || !code->deref().is_string()) return;
   (void)t->set_filter("'" + code->deref().str() + "' $ APLIC .AND. !DELETED()");
-}
-
-// The caller that kept lotm open comes back on the lot just handled.
-void keep_lot(const Value& save) {
-  dbf::Table* t = table_of("lotm");
-  if (!t) return;
-  for (Value& e : save.deref().arr()) {
-    const Value& item = e.deref();
-    if (!item.is_array() || item.arr().size() < 4) continue;
-    const Value& alias = item.arr()[0].deref();
-    if (alias.is_string() && upper(alias.str()) == "LOTM") item.arr()[3] = Value::num(t->recno());
-  }
 }
 
 void dispatch(const std::string& oper, const std::string& kind) {
@@ -65,11 +47,12 @@ bool OP_LOTM(const std::string& oper, const std::string& kind) {
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   Value save = Value::array();
-  if (open_tables(save)) {
+  if (docentry::open_tables("lotm", kAround, kShared, save)) {
     filter_journals();
     if (select_alias("lotm") && X_ACCESTEST()) {
       dispatch(oper, kind);
-      if (oper == "A" || oper == "E" || oper == "D") keep_lot(save);
+      // The caller comes back on the lot handled.
+      if (oper == "A" || oper == "E" || oper == "D") docentry::keep_current(save, "lotm");
     }
   }
   H_CLOSEALIAS({}, save);

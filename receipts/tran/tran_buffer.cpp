@@ -3,8 +3,10 @@
 // supplementary fields and the display names of what the header names.
 #include <cmath>
 
+#include "documents/family/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_ui.h"
+#include "documents/family/partner_vat.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
@@ -23,33 +25,10 @@ namespace vd::tran {
 
 using namespace ref::detail;
 
-std::string text(const std::string& name) { return nl::var_text(name); }
-
-double number(const std::string& name) { return nl::var_number(name); }
-
-xb::Date date(const std::string& name) {
-  return nl::var_date(name);
-}
-
-void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 double round_to(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::round(v * scale) / scale;
 }
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 dbf::Table* table() { return table_of("tran"); }
 
@@ -93,12 +72,6 @@ void note_names() {
   set("CENTD_DENUM", xb::Value(centre_name(text("TRAN_CENTDOC"))));
 }
 
-bool list_has_tvai(const xb::Value& list) {
-  if (!list.deref().is_array()) return false;
-  for (const xb::Value& v : list.deref().arr())
-    if (v.deref().is_string() && (contains(v.deref().str(), "Iz") || contains(v.deref().str(), "Ix"))) return true;
-  return false;
-}
 
 }  // namespace vd::tran
 
@@ -154,20 +127,10 @@ void note_type() {
   set("TRAN_LATXT", xb::Value::num(tdoc_page_format(pages).v[3]));
 }
 
-// The descriptors of the fields after NB_UPD, valued from the buffer.
+// The descriptors of the fields after NB_UPD, valued from the buffer;
+// without the table open the buffer keeps the ones it has.
 void load_supplementary() {
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.current();
-  if (!select_alias("tran")) return;
-  xb::Value cs = H_CSUPL();
-  (void)wa.select(area);
-  for (xb::Value& d : cs.arr()) {
-    xb::Array& slots = d.deref().arr();
-    const std::string name = slots[CS_NAME - 1].is_string() ? slots[CS_NAME - 1].str() : "";
-    const xb::Value* v = rt().var("TRAN_" + name);
-    slots[CS_VALUE - 1] = v ? v->deref() : xb::Value();
-  }
-  set("TRAN_CS", cs);
+  if (table()) set("TRAN_CS", docbuf::supplementary_descriptors("tran", "TRAN_"));
 }
 
 void store_supplementary() {
@@ -179,18 +142,6 @@ void store_supplementary() {
     if (slots[CS_NAME - 1].is_string()) set("TRAN_" + slots[CS_NAME - 1].str(), slots[CS_VALUE - 1]);
   }
 }
-
-// Lookups in other tables leave the caller's work area selected.
-class KeepArea {
- public:
-  KeepArea() : area_(dbf::WorkAreas::of(rt()).current()) {}
-  ~KeepArea() { (void)dbf::WorkAreas::of(rt()).select(area_); }
-  KeepArea(const KeepArea&) = delete;
-  KeepArea& operator=(const KeepArea&) = delete;
-
- private:
-  int area_;
-};
 
 xb::Date today() {
   if (const xb::Value* v = rt().var("DATACURENTA"); v && v->deref().is_date()) return v->deref().date();
@@ -207,7 +158,7 @@ void run_initialisation() {
   if (list && list->deref().is_array()) copy = list->deref().arr();
   set("XR_LOPTVA0", xb::Value::array(std::move(copy)));
   const xb::Value* initial = rt().var("XR_LOPTVA0");
-  if (initial && list_has_tvai(*initial) && contains(text("TRAN_FL"), "J")) {
+  if (initial && docvat::list_has_tvai(*initial) && contains(text("TRAN_FL"), "J")) {
     std::string code = text("TRAN_OPTVA");
     (void)TRAN_LOPTVA(true, &code);
     set("TRAN_OPTVA", xb::Value(pad(code, 5)));
@@ -218,7 +169,7 @@ void run_initialisation() {
 
 bool tran_init_for(const std::string& journal, const std::string& type, const std::string& model) {
   if (!table()) return false;
-  KeepArea keep;
+  nl::AreaRestore keep;
   TypeInfo own = find_type(journal, type, model);
   if (!own.ok) return false;
   TypeInfo a = model == "A" ? own : find_type(journal, type, "A");
@@ -259,13 +210,8 @@ bool TRAN_INIT() {
 void TRAN_READ() {
   dbf::Table* tb = table();
   if (!tb) return;
-  KeepArea keep;
-  for (int i = 0; i < 10; ++i) {
-    (void)tb->go_to(tb->recno());  // the record as it stands on disk now
-    const int first = nb_upd_of(tb);
-    (void)recbuf_read(rt(), "tran");
-    if (static_cast<int>(number("TRAN_NB_UPD")) == first) break;
-  }
+  nl::AreaRestore keep;
+  docbuf::read_steady(tb, "tran", "TRAN_NB_UPD");
   split_documents();
   note_rate();
   note_type();

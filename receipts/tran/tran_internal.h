@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "documents/family/buffer_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -12,14 +13,14 @@ namespace vd::tran {
 
 using ref::detail::rt;
 
-std::string text(const std::string& name);  // "" when not a text
-double number(const std::string& name);     // 0 when not a number
-xb::Date date(const std::string& name);     // empty when not a date
-void set(const std::string& name, xb::Value v);
-std::string trim(const std::string& s);
-std::string pad(std::string s, size_t n);
+using docbuf::contains;
+using docbuf::date;
+using docbuf::number;
+using docbuf::pad;
+using docbuf::set;
+using docbuf::text;
+using docbuf::trim;
 double round_to(double v, int decimals);
-bool contains(const std::string& s, const std::string& part);
 
 // The open tran (nullptr when not open).
 dbf::Table* table();
@@ -38,9 +39,6 @@ std::string submemo(const TypeInfo& t, const std::string& name);
 
 // Display names of the partners, the location and the cost centre.
 void note_names();
-
-// The allowed VAT codes (XR_LOPTVA / XR_LOPTVA0) as texts.
-bool list_has_tvai(const xb::Value& list);
 
 // Forgets the partners' VAT-on-collection flags kept by TRAN_LOPTVA.
 void forget_classifications();

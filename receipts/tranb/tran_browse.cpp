@@ -1,22 +1,20 @@
 // OP_TRAN, the receipts' entry, and TRAN_ALL, their browse: the journal
 // pick, the start position, the views and the run of the browse with its
 // menu bar.
-#include <algorithm>
 #include <memory>
 
+#include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
-#include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "receipts/tranb/tran_browse.h"
 #include "receipts/tranb/tran_browse_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
-#include "ui/form/form_supl.h"
 #include "ui/input/keys.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"
@@ -43,24 +41,9 @@ bool open_tables(const Value& save) {
   return true;
 }
 
-// The journals of this application that are not deleted.
-void filter_journals() {
-  dbf::Table* t = table_of("tjur");
-  if (!t) return;
-  std::string app = application_code();
-  app.erase(std::remove(app.begin(), app.end(), '"'), app.end());
-  (void)t->set_filter("\"" + app + "\" $ APLIC .AND. .NOT. DELETED()");
-  (void)t->go_top();
-}
-
-bool empty_table(const Value& v) { return !v.deref().is_array() || v.deref().arr().empty(); }
-
 }  // namespace
 
-Window current_browse() {
-  const Value* v = xb::Runtime::current().var("X_WFILE");
-  return Window::from(v ? v->deref() : Value());
-}
+Window current_browse() { return docbrowse::current_browse(); }
 
 bool OP_TRAN(const std::string& mode) {
   xb::Runtime& r = xb::Runtime::current();
@@ -70,12 +53,12 @@ bool OP_TRAN(const std::string& mode) {
   // Reading the parameters may select the state table: the caller's area
   // comes back however the entry ends.
   Value atvai = BLD_AVTVAI();
-  if (empty_table(atvai)) return (void)wa.select(area), true;
+  if (docbrowse::empty_list(atvai)) return (void)wa.select(area), true;
   make_private("ATVAI", atvai);
   make_private("H_DOCUTIL", Value("tran"));
   Value save = Value::array();
   if (open_tables(save)) {
-    filter_journals();
+    docbrowse::filter_application_journals();
     if (select_alias("tran") && X_ACCESTEST()) {
       if (mode == "V") call_named("TRAN_VIEW", {});
       else TRAN_ALL(mode);
@@ -128,49 +111,15 @@ void start_position(dbf::Table* t, const Journal& j) {
 
 // --- Views ---------------------------------------------------------------------------------
 
-int screen_cols() { return con::console().screen().cols(); }
-int screen_rows() { return con::console().screen().rows(); }
-
-Value supplementary_columns() {
-  if (!has_supplementary_fields() || !select_alias("tran")) return Value::array();
-  return H_CSFCOL(H_CSUPL(), 1);
-}
-
-std::vector<int> widths_of(const Value& columns) {
-  std::vector<int> out;
-  for (const Value& c : columns.deref().arr()) {
-    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
-    out.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
-  }
-  return out;
-}
-
-int nrcmd_width() {
-  dbf::Table* t = table_of("tran");
-  if (t)
-    for (const dbf::Field& f : t->fields())
-      if (upper(f.name) == "NRCMD") return f.len;
-  return 12;
-}
-
 // Filters typed survive a change of view on the columns both views show.
-void keep_filters(BrowseState& s, const Value& columns) {
-  if (!columns.deref().is_array()) return;
-  for (size_t i = 0; i < s.layout.size() && i < columns.deref().arr().size(); ++i) {
-    if (s.layout[i].col == Col::kSupl || s.layout[i].col == Col::kJur) continue;
-    const Value& text = columns.deref().arr()[i].deref().arr()[FC_FTEXT - 1].deref();
-    s.filters[s.layout[i].col] = text.is_string() ? text.str() : "";
-  }
-}
+bool kept(Col c) { return c != Col::kSupl && c != Col::kJur; }
 
 Value columns_of(BrowseState& s) {
-  Value supl = s.view == 13 ? supplementary_columns() : Value::array();
-  s.layout = view_layout(s.view, screen_cols(), nrcmd_width(), widths_of(supl));
+  Value supl = s.view == 13 ? docbrowse::supplementary_columns("tran", has_supplementary_fields()) : Value::array();
+  s.layout = view_layout(s.view, docbrowse::screen_cols(), docbrowse::order_number_width("tran"),
+                         docbrowse::heading_widths(supl));
   Value cols = browse_columns(s.layout, supl, s.journal);
-  for (size_t i = 0; i < s.layout.size(); ++i) {
-    auto it = s.filters.find(s.layout[i].col);
-    if (it != s.filters.end() && s.layout[i].col != Col::kSupl) cols.arr()[i].deref().arr()[FC_FTEXT - 1] = Value(it->second);
-  }
+  docbrowse::restore_filters(s.layout, cols, 0, s.filters);
   return cols;
 }
 
@@ -183,18 +132,17 @@ std::string title_of(const BrowseState& s) {
 // One run of the browse and its bar in the view chosen; true when another
 // view was chosen.
 bool run_view(std::shared_ptr<BrowseState> s) {
-  const int rows = screen_rows(), cols = screen_cols();
-  Value columns = columns_of(*s);
-  const int column = start_column(s->view, s->journal.last_level, s->layout);
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
-                                  Value::array({Value("tran"), Value::num(column), Value::num(rows), Value::num(1)}));
-  xb::Runtime::current().assign("X_WFILE", browse.value());
-  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, Value(title_of(*s)), {}, bar_commands(s));
-  set_keys(browse);
-  set_keys(bar);
+  docbrowse::BrowseRun run;
+  run.alias = "tran";
+  run.columns = columns_of(*s);
+  run.column = start_column(s->view, s->journal.last_level, s->layout);
+  run.rows = docbrowse::screen_rows();
+  run.title = title_of(*s);
+  run.bar = [s] { return bar_commands(s); };
+  run.keys = set_keys;
   s->rebuild = false;
-  call_named("H_FILEMENU", {browse.value(), bar.value(), Value()});
-  keep_filters(*s, browse.slot(W_ITEMS).deref());
+  const Window browse = docbrowse::run_browse(run);
+  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), 0, s->filters, kept);
   s->recno = browse_recno(browse);
   return s->rebuild;
 }

@@ -6,6 +6,7 @@
 #include "framework/commands/htools_dates.h"
 #include "goods/stock/stock.h"
 #include "receipts/tranb/tran_browse.h"
+#include "documents/family/doc_columns.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
@@ -143,76 +144,34 @@ Value value_block(const ViewColumn& vc) {
   }, "{|| " + (field.empty() ? std::string("TRAN_COL()") : field) + "}");
 }
 
-Value filter_of(bool (*fn)(const Value&, const std::string&), const char* name) {
-  return native_block([fn](xb::Runtime&, std::span<Value> a) {
-    return Value(a.size() < 2 || !a[1].is_string() || fn(a[0], a[1].str()));
-  }, std::string("{|x, f| ") + name + "(x, f)}");
-}
-
-// A pick list reached by name, typing the code chosen into the filter.
-Value named_help(const std::string& function, std::vector<Value> args) {
-  return native_block([function, args](xb::Runtime&, std::span<Value>) {
-    if (!registered(function)) return Value(H_BEEPKEY());
-    return call_named(function, args);
-  }, "{|| " + function + "()}");
-}
-
-Value table_help(const char* function) { return named_help(function, {Value(), Value(), Value(), Value()}); }
-
-Value dictionary_help(std::function<std::string()> rubric) {
-  return native_block([rubric](xb::Runtime&, std::span<Value>) {
-    Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back, Value(rubric()),
-                                                   Value(), Value(true)})});
-  }, "{|| HELP_DICT(...)}");
-}
-
-Value calendar(const char* pattern) {
-  const std::string p = pattern;
-  return native_block([p](xb::Runtime&, std::span<Value> a) {
-    Value text = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
-    return call_named("H_HCALENDAR", {Value(), Value(), text, Value(p)});
-  }, "{|c| H_HCALENDAR(NIL, NIL, c[6], '" + p + "')}");
-}
-
 // The states the St. column can be filtered on.
-Value state_help() {
-  return native_block([](xb::Runtime&, std::span<Value> a) {
-    auto item = [](const char* text, const char* value) {
-      return Value::array({Value(text), Value(value), Value(), Value()});
-    };
-    const Value items =
-        Value::array({item("V - validat", "V"), item("  - anulat", " "), item("X - incomplet", "X")});
-    int chosen = 0;
-    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("St."), items, chosen));
-  }, "{|c| H_HLIST(NIL, NIL, c, 'St.', aItems)}");
-}
+Value state_help() { return docbrowse::pick_help("St.", {{"V - validat", "V"}, {"  - anulat", " "}, {"X - incomplet", "X"}}); }
 
 Value help_of(Col c) {
   switch (c) {
-    case Col::kJur: return table_help("HLP_TJUR");
-    case Col::kDeleg: return table_help("HLP_PER");
-    case Col::kGest: return table_help("HLP_GEST");
-    case Col::kTipDcm: return table_help("HLP_TDOC");
-    case Col::kFVama: case Col::kFChel: return table_help("HLP_FIRM");
-    case Col::kOpTva: return named_help("HLP_OPTVA", {Value("I"), Value("")});
-    case Col::kFDoc: case Col::kFChelKind: return named_help("HLP_TDOCFURN", {Value(true)});
-    case Col::kCentru: return dictionary_help([] { return GET_CENTRU(Value("CENTRU_R")); });
-    case Col::kMoneda: return dictionary_help([] { return std::string("Moneda      "); });
-    case Col::kEtTip: return dictionary_help([] { return std::string("e-TipT      "); });
+    case Col::kJur: return docbrowse::table_help("HLP_TJUR");
+    case Col::kDeleg: return docbrowse::table_help("HLP_PER");
+    case Col::kGest: return docbrowse::table_help("HLP_GEST");
+    case Col::kTipDcm: return docbrowse::table_help("HLP_TDOC");
+    case Col::kFVama: case Col::kFChel: return docbrowse::table_help("HLP_FIRM");
+    case Col::kOpTva: return docbrowse::named_help("HLP_OPTVA", {Value("I"), Value("")});
+    case Col::kFDoc: case Col::kFChelKind: return docbrowse::named_help("HLP_TDOCFURN", {Value(true)});
+    case Col::kCentru: return docbrowse::dictionary_help([] { return GET_CENTRU(Value("CENTRU_R")); });
+    case Col::kMoneda: return docbrowse::dictionary_help([] { return std::string("Moneda      "); });
+    case Col::kEtTip: return docbrowse::dictionary_help([] { return std::string("e-TipT      "); });
     case Col::kStare: return state_help();
-    case Col::kDataInt: return calendar("aaaa.ll.zz");
-    case Col::kDataDoc: case Col::kDataVama: case Col::kDataChel: return calendar("zz.ll.aa");
+    case Col::kDataInt: return docbrowse::calendar_help("aaaa.ll.zz");
+    case Col::kDataDoc: case Col::kDataVama: case Col::kDataChel: return docbrowse::calendar_help("zz.ll.aa");
     default: break;
   }
   return *def(c).picture ? filter_help_block(H_HNUM, "H_HNUM") : filter_help_block(H_HCODE, "H_HCODE");
 }
 
 Value filter_for(Col c) {
-  if (*def(c).picture) return filter_of(H_FNUM, "H_FNUM");
-  if (is_date(c)) return filter_of(H_FDATE, "H_FDATE");
-  if (c == Col::kOpTva) return filter_of(H_FNAME, "H_FNAME");
-  return filter_of(H_FEQNE, "H_FEQNE");
+  if (*def(c).picture) return docbrowse::filter_block(H_FNUM, "H_FNUM");
+  if (is_date(c)) return docbrowse::filter_block(H_FDATE, "H_FDATE");
+  if (c == Col::kOpTva) return docbrowse::filter_block(H_FNAME, "H_FNAME");
+  return docbrowse::filter_block(H_FEQNE, "H_FEQNE");
 }
 
 Value column(const ViewColumn& vc, const Journal& j) {

@@ -1,8 +1,8 @@
 // The receipts browse's menu bar (views, record operations, listings, the
 // package bar) and its keys (Alt L, F2, F3, F10).
-#include <algorithm>
 
 #include "documents/journals/tjur.h"
+#include "documents/family/doc_browse.h"
 #include "framework/commands/gcmd.h"
 #include "goods/packages/pac.h"
 #include "platform/console/keys.h"
@@ -32,22 +32,13 @@ const BrowseActions& actions() {
   return a;
 }
 
-Value view_item(std::shared_ptr<BrowseState> s, int view) {
-  return native_block([s, view](xb::Runtime& r, std::span<Value>) {
-    if (s->view == view) return Value(true);
+Value window_pulldown(std::shared_ptr<BrowseState> s) {
+  return docbrowse::views_pulldown(view_items(has_supplementary_fields()), [s](int view) {
+    if (s->view == view) return false;
     s->view = view;
     s->rebuild = true;
-    r.assign("X_FLGECRAN", Value::num(view));
-    leave_file_menu();
-    return Value(false);
+    return true;
   });
-}
-
-Value window_pulldown(std::shared_ptr<BrowseState> s) {
-  xb::Array items;
-  const std::vector<std::string> views = view_items(has_supplementary_fields());
-  for (size_t i = 0; i < views.size(); ++i) items.push_back(H_NEWPCMD(views[i], view_item(s, int(i) + 1)));
-  return Value::array(std::move(items));
 }
 
 // The payables' listings belong to the whole family (or to "MR" itself).
@@ -70,17 +61,10 @@ Value listing_pulldown(const Journal& j) {
 
 Value packages_item(const Journal& j) {
   Value packages = pac::BLDIEMENU("TRAN", tjur_key(j.code));
-  return packages.deref().is_array() && !packages.deref().arr().empty() ? packages.deref() : Value();
+  return docbrowse::packages_or_nil(packages);
 }
 
 // --- Keys ------------------------------------------------------------------------------------
-
-Value key_action(void (*fn)(), const char* text) {
-  return native_block([fn](xb::Runtime&, std::span<Value>) {
-    fn();
-    return Value(true);
-  }, text);
-}
 
 void print_current() { actions().run_named("TRAN_MODEL", {Value("P")}, true); }
 void unpaid() { actions().run_named("HLP_TRANNEIN", {}, false); }
@@ -98,13 +82,7 @@ void set_variable(const char* name, Value v) {
 
 }  // namespace
 
-bool has_supplementary_fields() {
-  dbf::Table* t = actions().table();
-  if (!t) return false;
-  const auto& f = t->fields();
-  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return upper(x.name) == "NB_UPD"; });
-  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
-}
+bool has_supplementary_fields() { return docbrowse::has_supplementary_fields(actions().table()); }
 
 void company_status() {
   dbf::Table* t = actions().table();
@@ -148,12 +126,12 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 void set_keys(const Window& w) {
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
   kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare receptie/doc.intrare",
-                            key_action(print_current, "{|| TRAN_MODEL('P')}"));
-  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neplatite", key_action(unpaid, "{|| HLP_TRANNEIN()}"));
+                            docbrowse::key_action(print_current, "{|| TRAN_MODEL('P')}"));
+  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neplatite", docbrowse::key_action(unpaid, "{|| HLP_TRANNEIN()}"));
   kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
-                            key_action(company_status, "{|| TRAN_HCIF()}"));
+                            docbrowse::key_action(company_status, "{|| TRAN_HCIF()}"));
   kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            key_action(operations, "{|| X_EXECIEF10('O', 'tran')}"));
+                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'tran')}"));
 }
 
 }  // namespace vd::tran

@@ -3,6 +3,8 @@
 // lines as one dialog.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
+#include "documents/family/doc_buffer.h"
 #include "framework/session/access.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"
@@ -44,20 +46,10 @@ dbf::Table* table_of(std::string_view alias) {
 }
 
 // The private variables of one operation; they end with it.
-class OperationScope {
+class OperationScope : public docbuf::OperationScope {
  public:
-  explicit OperationScope(const std::string& letter) : scope_(rt()) {
-    tranform::make_private("X_OPER", xb::Value(letter));
-    if (dbf::Table* tb = table_of("tran"))
-      for (const dbf::Field& f : tb->fields()) tranform::make_private(buffer_name("tran", f.name), xb::Value());
-    for (const char* v : kExtraBuffer) tranform::make_private(v, xb::Value());
-    tranform::make_private("X_OPBLOCK", native_block([](xb::Runtime&, std::span<xb::Value> a) {
-                             return call("OP_LOTM", std::vector<xb::Value>(a.begin(), a.end()));
-                           }, "{|| OP_LOTM()}"));
-  }
-
- private:
-  xb::Runtime::PrivateScope scope_;
+  explicit OperationScope(const std::string& letter)
+      : docbuf::OperationScope(letter, "tran", kExtraBuffer, "OP_LOTM") {}
 };
 
 bool succeeded(const xb::Value& v) { return !(v.is_logical() && !v.logical()); }
@@ -207,11 +199,7 @@ bool TRAN_DELETE() {
   if (!fill_buffer("D")) return true;
   Window form = TRAN_GETS();
   H_BEGWINDOW(form);
-  const std::string refusal = delete_refusal();
-  std::string answer = "N";
-  if (!refusal.empty()) {
-    H_MESERR(refusal, 0);
-  } else if (H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D") {
+  if (docform::confirm_delete(delete_refusal())) {
     if (registered("TRAN_RECOP")) (void)call("TRAN_RECOP");
   }
   H_ENDWINDOW(form);

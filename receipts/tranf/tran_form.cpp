@@ -11,6 +11,7 @@
 #include "receipts/tranf/tran_form.h"
 #include "receipts/tranf/tran_form_fields.h"
 #include "receipts/tranf/tran_form_internal.h"
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "goods/stock/stock.h"
@@ -32,14 +33,11 @@ namespace tranform {
 namespace {
 
 constexpr int kF3 = -2;  // the key reader's code for F3
-constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
 constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 const char* const kDueHelp = "Shift F1-ajutor, F1-calculator scadenta, Esc-abandon";
 
-xb::Value say(int row, int col, const std::string& text) {
-  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
-}
+using docform::say;
 
 // A display variable shown at its width.
 xb::Value shown(int row, int col, const std::string& var, size_t width, const std::string& lead = "") {
@@ -268,18 +266,8 @@ struct Builder {
     if (!l.has("p")) return;
     xb::Value cs = rt().var("TRAN_CS") ? rt().var("TRAN_CS")->deref() : xb::Value();
     if (!cs.is_array() || cs.arr().empty()) return;
-    const int n = static_cast<int>(cs.arr().size());
-    if (available < 1) {
-      H_MESWAR("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
-      return;
-    }
-    const int shown_n = n <= available ? n : available - 1;
-    xb::Value list = xb::Value::array(std::move(items));
     const int st = field_status(Kind::kMain, facts, l) == kLocked ? kLocked : kValidated;
-    for (int i = 1; i <= shown_n; ++i) H_CSGETA(i, row + i - 1, xb::Value::num(st), list, cs);
-    if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
-    items = list.arr();
-    row += shown_n < n ? shown_n + 1 : shown_n;
+    docform::supplementary_rows(items, row, cs, available, st, true);
   }
 };
 
@@ -318,25 +306,8 @@ xb::Value end_check() {
   });
 }
 
-// A header shown without fields to type: it waits for the key that moves
-// on (Tab, Shift Tab, Enter, Ctrl W) or Esc.
-xb::Value shown_only_run() {
-  return native_block([](xb::Runtime&, std::span<xb::Value>) {
-    for (;;) {
-      const int key = H_INKEY(0);
-      if (key == con::K_ESC) return xb::Value(false);
-      if (key == con::K_TAB || key == con::K_SH_TAB || key == con::K_ENTER || key == kCtrlW) return xb::Value(true);
-    }
-  });
-}
-
 void add_keys(const Window& form, const std::string& op, bool with_text) {
-  kind::set_exit_key(form, con::K_ENTER, "Enter      - Salt la text (numai pe ultimul cimp)", xb::Value(true));
-  kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
-  kind::set_exit_key(form, con::K_TAB,
-                     with_text ? "Tab        - Salt la text liber" : "Tab        - Salt la rinduri de factura",
-                     xb::Value(true));
-  kind::set_exit_key(form, con::K_SH_TAB, "Shift Tab  - Salt la rinduri de factura", xb::Value(true));
+  docform::lines_exit_keys(form, with_text);
   kind::set_func_key_action(form, kF3, "F3         - Consultare stare firma",
                             native_block([](xb::Runtime&, std::span<xb::Value>) {
                               return xb::Value(company_status());
@@ -347,7 +318,7 @@ void add_keys(const Window& form, const std::string& op, bool with_text) {
                                 return xb::Value(X_EXECIEF10("A", "tran"));
                               }));
   form.set(W_ENDCHECK, end_check());
-  if (op != "A" && op != "E") form.set(W_RUN, shown_only_run());
+  if (op != "A" && op != "E") form.set(W_RUN, docform::shown_only_run());
 }
 
 }  // namespace

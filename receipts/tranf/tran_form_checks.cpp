@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "documents/family/partner_vat.h"
 #include "receipts/tranf/tran_form_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -59,18 +60,12 @@ struct Classification {
 // The partner's declaration classification at a date (TIP_PART394).
 Classification classify(const std::string& partner, xb::Date when) {
   Classification c;
-  if (!registered("TIP_PART394") || !registered("D394T_VDOCA")) return c;
+  if (!registered("D394T_VDOCA")) return c;
+  const docvat::Classification394 r = docvat::classify_partner(partner, when);
+  if (!r.ran) return c;
   c.ran = true;
-  std::vector<xb::Value> args = {xb::Value(partner), xb::Value(), xb::Value(when)};
-  std::vector<xb::Ref> out;
-  for (int i = 4; i <= 18; ++i) {
-    out.push_back(std::make_shared<xb::Value>(xb::Value(std::string())));
-    args.push_back(xb::Value(out.back()));
-  }
-  xb::Value r = call("TIP_PART394", args);
-  auto slot = [&](int n) { return out[static_cast<size_t>(n - 4)]->is_string() ? out[static_cast<size_t>(n - 4)]->str() : ""; };
-  c.ok = r.is_logical() && r.logical();
-  c.type = slot(5), c.kind = slot(7), c.error = slot(18);
+  c.ok = r.ok;
+  c.type = r.result(5), c.kind = r.result(7), c.error = r.result(18);
   return c;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/doc_form.h"
 #include "platform/xbase/runtime.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/value.h"
@@ -70,14 +71,14 @@ enum class Kind {
 };
 int field_status(Kind k, const Facts& f, const Letters& l);
 
-// The form field of a buffer field (GETN_<field>), NIL when none.
-xb::Value form_field(const std::string& field);
-int status_of(const std::string& field);  // 0 when no such field
-void set_status(const std::string& field, int status);
-void refresh(const std::vector<std::string>& fields);
-// The names shown beside the fields (location, partners, cost centre)
-// again, after a rule that may have changed them.
-void refresh_shown();
+// The form's fields by buffer field (GETN_<field>) and their statuses;
+// refresh_shown shows the names beside the fields (location, partners,
+// cost centre) again, after a rule that may have changed them.
+using docform::form_field;
+using docform::refresh;
+using docform::refresh_shown;
+using docform::set_status;
+using docform::status_of;
 
 // The cross-field checks (tran_form_checks.cpp): the refusal, "" when
 // accepted (postponed while another field of the check is to be entered).

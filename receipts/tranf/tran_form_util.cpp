@@ -130,37 +130,4 @@ int field_status(Kind k, const Facts& f, const Letters& l) {
   return kLocked;
 }
 
-xb::Value form_field(const std::string& field) {
-  const xb::Value* v = value_of(get_field_name(field));
-  return v && is_field(*v) ? *v : xb::Value();
-}
-
-int status_of(const std::string& field) {
-  xb::Value f = form_field(field);
-  if (f.is_nil()) return 0;
-  const xb::Value& s = f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1];
-  return s.is_number() ? static_cast<int>(s.n()) : 0;
-}
-
-void set_status(const std::string& field, int status) {
-  xb::Value f = form_field(field);
-  if (!f.is_nil()) H_SETGETSTATUS(f, status);
-}
-
-void refresh_shown() {
-  const Window w = H_ACTWINDOW();
-  if (!w || !w.slot(W_ITEMS).deref().is_array()) return;
-  std::vector<xb::Value> shown;
-  for (const xb::Value& item : w.slot(W_ITEMS).deref().arr())
-    if (!is_field(item)) shown.push_back(item);
-  if (!shown.empty()) X_REFRESH(shown);
-}
-
-void refresh(const std::vector<std::string>& fields) {
-  std::vector<xb::Value> items;
-  for (const std::string& name : fields)
-    if (xb::Value f = form_field(name); !f.is_nil()) items.push_back(f);
-  if (!items.empty()) X_REFRESH(items);
-}
-
 }  // namespace vd::tranform

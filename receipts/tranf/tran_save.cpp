@@ -3,6 +3,7 @@
 // Every write sits inside the event log's bracket; what a refused add
 // appended is deleted again, and a write that fails half-way puts the
 // record's image back, so no blank or half-written receipt stays behind.
+#include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -15,7 +16,6 @@ namespace vd {
 
 using namespace tran;
 using ref::detail::catalogued;
-using ref::detail::nb_upd_of;
 using ref::detail::refuse;
 using ref::detail::select_alias;
 using ref::detail::table_of;
@@ -37,26 +37,7 @@ uint32_t record_of(dbf::Table* tb, const std::string& number) {
   return 0;
 }
 
-// Commits before the locks go, so no station reads a half-done save.
-void release(dbf::Table* tb) {
-  (void)select_alias("tran");
-  (void)tb->commit();
-  H_UNLOCK();
-}
-
-bool logged_edit(dbf::Table* tb, uint32_t recno) {
-  LogLock log;
-  if (!log.ok()) return false;
-  const double before = number("TRAN_NB_UPD");
-  set("TRAN_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(before))));
-  (void)select_alias("tran");
-  (void)tb->go_to(recno);
-  H_LOG("<");
-  const bool written = nl::write_or_restore(tb, TRAN_WRITE);
-  if (!written) set("TRAN_NB_UPD", xb::Value::num(before));
-  H_LOG(">");
-  return written;
-}
+void release(dbf::Table* tb) { docsave::release("tran", tb); }
 
 // What the add stores under the table lock: the buffer's number when
 // free; for the number the buffer was given, the journal's next free one
@@ -78,20 +59,7 @@ Choice number_to_store() {
           "Nr.receptie " + trim(typed) + " a fost ocupat de alt utilizator. Receptia primeste nr. " + trim(next)};
 }
 
-bool logged_add(dbf::Table* tb) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_alias("tran");
-  H_LOG("<");
-  bool written = false;
-  if (H_ADDREC()) {
-    written = TRAN_WRITE();
-    if (!written) (void)tb->mark_deleted();
-  }
-  (void)select_alias("tran");
-  H_LOG(">");
-  return written;
-}
+bool logged_add(dbf::Table* tb) { return docsave::logged_add("tran", tb, TRAN_WRITE); }
 
 // The lines window shows the new receipt's lots from now on.
 void point_lines(const std::string& number) {
@@ -165,20 +133,8 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
 bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  nl::KeepOrder keep(tb);
-  const uint32_t recno = record_of(tb, buffer_number());
-  if (recno == 0) {
-    refuse(kEditRefused);
-    return false;
-  }
-  keep.stay_on(recno);
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  const bool same = tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("TRAN_NB_UPD"));
-  const bool written = same && logged_edit(tb, recno);
-  release(tb);
-  if (!same) refuse(kEditRefused);
-  return written;
+  return docsave::save_edit("tran", tb, [tb] { return record_of(tb, buffer_number()); }, "TRAN_NB_UPD", TRAN_WRITE,
+                            kEditRefused);
 }
 
 bool tran_save_add() {
@@ -220,16 +176,10 @@ bool tran_delete_save() {
     (void)select_alias("tran");
     if (in_payments) {
       refusal = "Receptie existenta in Incasari. STERGERE ABANDONATA !";
-    } else if (refused || !tb->go_to(recno).ok() || tb->deleted() ||
-               nb_upd_of(tb) != static_cast<int>(number("TRAN_NB_UPD"))) {
+    } else if (refused || !docsave::unchanged(tb, recno, "TRAN_NB_UPD")) {
       refusal = kDeleteRefused;
-    } else if (LogLock log; log.ok()) {
-      (void)select_alias("tran");
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      deleted = tb->mark_deleted().ok();
-      (void)tb->commit();
-      H_LOG(">");
+    } else {
+      deleted = docsave::logged_delete("tran", tb, recno);
     }
   }
   release(tb);

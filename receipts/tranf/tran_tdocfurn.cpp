@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "documents/family/partner_vat.h"
 #include "platform/console/keys.h"
 #include "receipts/tran/tran.h"
 #include "receipts/tran/tran_internal.h"
@@ -75,17 +76,9 @@ const std::optional<std::vector<Kind>>& defined() {
 // The partner's declaration type and person kind ("", "" unclassified).
 std::pair<std::string, std::string> classify(const Document& d) {
   if (d.customs) return {"4", "J"};
-  if (!registered("TIP_PART394")) return {"", ""};
-  std::vector<xb::Value> args{xb::Value(d.partner_kind + "-" + d.partner_code), xb::Value(), xb::Value(d.date)};
-  std::vector<xb::Ref> out;
-  for (int i = 4; i <= 18; ++i) {
-    out.push_back(std::make_shared<xb::Value>(std::string()));
-    args.emplace_back(out.back());
-  }
-  const xb::Value ok = call_named("TIP_PART394", args);
-  if (!(ok.is_logical() && ok.logical())) return {"", ""};
-  auto str = [](const xb::Ref& r) { return r->is_string() ? r->str() : std::string(); };
-  return {str(out[1]), str(out[3])};
+  const docvat::Classification394 c = docvat::classify_partner(d.partner_kind + "-" + d.partner_code, d.date);
+  if (!c.ok) return {"", ""};
+  return {c.result(5), c.result(7)};
 }
 
 bool allowed(const std::pair<std::string, std::string>& type, const std::string& kind) {

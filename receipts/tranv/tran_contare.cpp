@@ -6,6 +6,7 @@
 #include "documents/accounts/formula.h"
 #include "goods/stock/doc_valid.h"
 #include "platform/xbase/text.h"
+#include "receipts/tranv/posting_walk.h"
 #include "receipts/tranv/tran_valid.h"
 #include "receipts/tranv/tran_valid_internal.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -23,7 +24,6 @@ using xb::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
 
 bool article_exists(const std::string& code) {
   dbf::Table* nomm = table_of("nomm");
@@ -78,39 +78,29 @@ bool TRAN_CONTARE(xb::Date from) {
   H_MESHLP("Contare intrari");
   const Value cache = Value::array();
   int not_validated = 0;
-  bool stopped = false;
-  const int order = t->order();
-  // Order 2 is keyed by the date as text.
-  (void)t->set_order(2);
-  (void)t->seek(Value(from.dtos()), true);
-  while (!t->eof() && posting_filter("TRAN_FILTER", "D")) {
-    const uint32_t here = t->recno();
-    declare_all();
-    if (H_INKEY() == kEsc) {
-      posting_line("*** ESC apasat => Abandon");
-      stopped = true;
-      break;
+  posting::Walk w;
+  w.filter = "TRAN_FILTER";
+  w.order = 2;  // keyed by the date as text
+  w.start = Value(from.dtos());
+  w.esc_line = "*** ESC apasat => Abandon";
+  w.declare = declare_all;
+  w.each = [&](dbf::Table* r, uint32_t) {
+    if (text_of(r, "STARE").find('V') == std::string::npos) {
+      ++not_validated;
+      posting_line("*   Receptie/intrare:" + text_of(r, "NRJUR") + "/" + text_of(r, "NRTRAN") + " nu este validata");
+    } else {
+      posting_progress(r, "TIPDCM", "NRTRAN", "DATAINT");
+      post_receipt(r, cache);
     }
-    if (!t->deleted() && posting_filter("TRAN_FILTER", "C")) {
-      if (text_of(t, "STARE").find('V') == std::string::npos) {
-        ++not_validated;
-        posting_line("*   Receptie/intrare:" + text_of(t, "NRJUR") + "/" + text_of(t, "NRTRAN") + " nu este validata");
-      } else {
-        posting_progress(t, "TIPDCM", "NRTRAN", "DATAINT");
-        post_receipt(t, cache);
-      }
-    }
-    (void)t->set_order(2);
-    (void)t->go_to(here);
-    if (!t->skip(1).ok()) break;
-  }
+    return true;
+  };
+  const bool done = posting::walk(t, w);
   if (not_validated > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%3d", not_validated);
     posting_line(std::string("*   Documente de intrare nevalidate/anulate:") + count);
   }
-  (void)t->set_order(order);
-  return !stopped;
+  return done;
 }
 
 }  // namespace vd

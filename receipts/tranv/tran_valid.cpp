@@ -11,6 +11,7 @@
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "documents/family/doc_run.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
@@ -118,7 +119,6 @@ class Validation {
   void compare_with_lines();
   std::optional<std::string> vat_on_payment();
   std::optional<std::string> write_back();
-  void roll_back(const std::string& message);
   void after_final();
 
   bool final() const { return state_ == "V  "; }
@@ -430,23 +430,6 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
-void Validation::roll_back(const std::string& message) {
-  if (nested_) {
-    if (!message.empty()) H_MESERR(message, 0);
-    throw ScriptAbandon{"A"};
-  }
-  if (began_) {
-    began_ = false;
-    std::optional<bool> back = H_ROLLBACKTRANSACTION();
-    if (!back || !*back) {
-      auto& wa = dbf::WorkAreas::of(rt());
-      wa.close_all();
-      if (!message.empty()) H_MESERR(message, 0);
-      H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-    }
-  }
-}
-
 // A final validation classifies the supplier for the VAT declaration; a
 // person's receipt with articles lacking their product code is pointed out.
 void Validation::after_final() {
@@ -483,16 +466,7 @@ void Validation::run() {
     H_MESERR("Luna curenta nu este definita !", 0);
     return;
   }
-  // A script's run-time error, or an abandon, leaves by an exception: the
-  // update is rolled back and the tables given back on the way out.
-  try {
-    update();
-  } catch (...) {
-    if (began_) (void)H_ROLLBACKTRANSACTION();
-    began_ = false;
-    release();
-    throw;
-  }
+  docrun::guarded([this] { update(); }, began_, [this] { release(); });
   release();
 }
 
@@ -520,15 +494,7 @@ void Validation::update() {
   if (!failure && !cancel() && result.empty()) failure = std::string();
   if (!failure && cancel() && !result.empty()) failure = std::string();
   if (!failure) failure = write_back();
-  if (failure) {
-    roll_back(*failure);
-    release();
-    if (!failure->empty()) H_MESERR(*failure, 0);
-    return;
-  }
-  if (began_) H_ENDTRANSACTION();
-  began_ = false;
-  release();
+  if (!docrun::finish(failure, nested_, began_, [this] { release(); })) return;
   if (final()) after_final();
 }
 

@@ -1,0 +1,98 @@
+// What the browses of the document families (receipts, issues, cash)
+// share: the journals they offer, the supplementary columns, the filters
+// typed that survive a change of view, the bar's view and key items, and
+// one run of the browse with its menu bar.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/value.h"
+#include "ui/browse/browse.h"
+#include "ui/window/window.h"
+
+namespace dbf {
+class Table;
+}
+
+namespace vd::docbrowse {
+
+// The journal table shows the journals of this application that are not
+// deleted.
+void filter_application_journals();
+
+// Nothing to work with: not an array, or an empty one (the VAT rates
+// read for an entry, say).
+bool empty_list(const xb::Value& v);
+
+// The browse window running now (X_WFILE).
+Window current_browse();
+
+int screen_cols();
+int screen_rows();
+
+// The user's own fields follow NB_UPD; memos do not count.
+bool has_supplementary_fields(dbf::Table* t);
+// The columns of those fields of `alias`; none when `has` is false.
+xb::Value supplementary_columns(const std::string& alias, bool has);
+// The width of each column's heading.
+std::vector<int> heading_widths(const xb::Value& columns);
+// The width of the order number field (NRCMD) of `alias`, 12 without one.
+int order_number_width(const std::string& alias);
+
+// The package bar item built for the browse, nil when there is none.
+xb::Value packages_or_nil(const xb::Value& built);
+
+// A key that runs `fn` and stays in the browse.
+xb::Value key_action(void (*fn)(), const char* text);
+
+// A view item of the bar: `choose` switches the state to the view and
+// says false when it was already shown; the browse is then left so that
+// its caller rebuilds it in the new view.
+xb::Value view_item(int number, std::function<bool()> choose);
+
+// The Window pull-down of views numbered from 1 (`texts`); an item moves
+// the browse to its view through `choose(view)`, false when it is shown
+// already (see view_item).
+xb::Value views_pulldown(const std::vector<std::string>& texts, const std::function<bool(int)>& choose);
+
+// One run of a document browse with its bar.
+struct BrowseRun {
+  std::string alias;
+  xb::Value columns;
+  int column = 1;       // the column the cursor starts on
+  int rows = 0;         // the rows argument of the browse's table
+  std::string title;
+  std::function<xb::Value()> bar;  // built after X_WFILE names the browse
+  void (*keys)(const Window&) = nullptr;
+};
+// Runs the browse and its bar until the user leaves; returns the browse
+// window, for the filters typed and the record it was left on.
+Window run_browse(const BrowseRun& run);
+
+// The filter text a user typed in each column of `layout` (its entries
+// have `.col`), read from the browse's columns starting at `first`;
+// columns `keep` refuses are not carried over.
+template <class Layout, class Filters, class Keep>
+void read_filters(const Layout& layout, const xb::Value& columns, size_t first, Filters& filters, Keep keep) {
+  const xb::Value& cols = columns.deref();
+  if (!cols.is_array()) return;
+  for (size_t i = 0; i < layout.size() && first + i < cols.arr().size(); ++i) {
+    if (!keep(layout[i].col)) continue;
+    const xb::Value& text = cols.arr()[first + i].deref().arr()[FC_FTEXT - 1].deref();
+    filters[layout[i].col] = text.is_string() ? text.str() : "";
+  }
+}
+
+// The filters kept put back on the new columns of `layout`.
+template <class Layout, class Filters>
+void restore_filters(const Layout& layout, xb::Value& columns, size_t first, const Filters& filters) {
+  for (size_t i = 0; i < layout.size(); ++i) {
+    auto it = filters.find(layout[i].col);
+    if (it != filters.end()) columns.arr()[first + i].deref().arr()[FC_FTEXT - 1] = xb::Value(it->second);
+  }
+}
+
+}  // namespace vd::docbrowse

@@ -1,0 +1,102 @@
+// The document header forms' shared pieces.
+#include "documents/family/doc_form.h"
+
+#include "framework/data/netlib_util.h"
+#include "framework/data/recbuf.h"
+#include "platform/console/keys.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/form/form_supl.h"
+#include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
+#include "ui/input/xtools.h"
+#include "ui/window/messages.h"
+
+namespace vd::docform {
+
+namespace {
+
+constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
+
+}  // namespace
+
+xb::Value say(int row, int col, const std::string& text) {
+  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
+}
+
+xb::Value shown_only_run() {
+  return native_block([](xb::Runtime&, std::span<xb::Value>) {
+    for (;;) {
+      const int key = H_INKEY(0);
+      if (key == con::K_ESC) return xb::Value(false);
+      if (key == con::K_TAB || key == con::K_SH_TAB || key == con::K_ENTER || key == kCtrlW) return xb::Value(true);
+    }
+  });
+}
+
+void lines_exit_keys(const Window& form, bool with_text) {
+  kind::set_exit_key(form, con::K_ENTER, "Enter      - Salt la text (numai pe ultimul cimp)", xb::Value(true));
+  kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
+  kind::set_exit_key(form, con::K_TAB,
+                     with_text ? "Tab        - Salt la text liber" : "Tab        - Salt la rinduri de factura",
+                     xb::Value(true));
+  kind::set_exit_key(form, con::K_SH_TAB, "Shift Tab  - Salt la rinduri de factura", xb::Value(true));
+}
+
+void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int available, int status, bool warn) {
+  const int n = static_cast<int>(cs.arr().size());
+  if (available < 1) {
+    if (warn) H_MESWAR("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
+    return;
+  }
+  const int shown_n = n <= available ? n : available - 1;
+  xb::Value list = xb::Value::array(std::move(items));
+  for (int i = 1; i <= shown_n; ++i) H_CSGETA(i, row + i - 1, xb::Value::num(status), list, cs);
+  if (shown_n < n) H_CSSAYA(n - shown_n, row + shown_n, list);
+  items = list.arr();
+  row += shown_n < n ? shown_n + 1 : shown_n;
+}
+
+bool confirm_delete(const std::string& refusal) {
+  if (!refusal.empty()) {
+    H_MESERR(refusal, 0);
+    return false;
+  }
+  std::string answer = "N";
+  return H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D";
+}
+
+xb::Value form_field(const std::string& get) {
+  const xb::Value* v = nl::var(get_field_name(get));
+  return v && is_field(*v) ? *v : xb::Value();
+}
+
+int status_of(const std::string& get) {
+  const xb::Value f = form_field(get);
+  if (f.is_nil()) return 0;
+  const xb::Value& s = f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1];
+  return s.is_number() ? static_cast<int>(s.n()) : 0;
+}
+
+void set_status(const std::string& get, int status) {
+  const xb::Value f = form_field(get);
+  if (!f.is_nil()) H_SETGETSTATUS(f, status);
+}
+
+void refresh(const std::vector<std::string>& gets) {
+  std::vector<xb::Value> items;
+  for (const std::string& name : gets)
+    if (xb::Value f = form_field(name); !f.is_nil()) items.push_back(f);
+  if (!items.empty()) X_REFRESH(items);
+}
+
+void refresh_shown() {
+  const Window w = H_ACTWINDOW();
+  if (!w || !w.slot(W_ITEMS).deref().is_array()) return;
+  std::vector<xb::Value> shown;
+  for (const xb::Value& item : w.slot(W_ITEMS).deref().arr())
+    if (!is_field(item)) shown.push_back(item);
+  if (!shown.empty()) X_REFRESH(shown);
+}
+
+}  // namespace vd::docform

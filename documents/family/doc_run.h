@@ -1,0 +1,31 @@
+// The update of a document's validation (receipts, issue documents, cash
+// documents) under the roll-back journal: how a refusal inside it undoes
+// it, and how a script's error or abandon leaves it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vd::docrun {
+
+// A refusal inside the update.  A nested run (an outer update holds the
+// journal) shows the message and leaves its script at once; otherwise the
+// journal puts every before-image back, and when even that fails the
+// tables are closed and the program ends.  `began` says whether this run
+// opened the journal; it is cleared.
+void roll_back(bool nested, bool& began, const std::string& message);
+
+// Runs `update`; a script's run-time error, or an abandon, leaves by an
+// exception: the update is rolled back and `release` gives the tables
+// back on the way out before the exception goes on.
+void guarded(const std::function<void()>& update, bool& began, const std::function<void()>& release);
+
+// The end of the update.  A failure rolls it back (as roll_back), gives
+// the tables back (`release`) and shows its message when it has one;
+// otherwise the journal this run opened is closed and the tables given
+// back.  True when the update stands.
+bool finish(const std::optional<std::string>& failure, bool nested, bool& began,
+            const std::function<void()>& release);
+
+}  // namespace vd::docrun

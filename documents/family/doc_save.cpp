@@ -1,0 +1,84 @@
+// The document families' shared header saves.
+#include "documents/family/doc_save.h"
+
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd::docsave {
+
+using ref::detail::nb_upd_of;
+using ref::detail::select_alias;
+
+void release(const std::string& alias, dbf::Table* tb) {
+  (void)select_alias(alias);
+  (void)tb->commit();
+  H_UNLOCK();
+}
+
+bool unchanged(dbf::Table* tb, uint32_t recno, const std::string& counter) {
+  return tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(nl::var_number(counter));
+}
+
+bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const std::string& counter, Write write) {
+  LogLock log;
+  if (!log.ok()) return false;
+  xb::Runtime& r = xb::Runtime::current();
+  const double before = nl::var_number(counter);
+  r.assign(counter, xb::Value::num(next_nb_upd(static_cast<int>(before))));
+  (void)select_alias(alias);
+  (void)tb->go_to(recno);
+  H_LOG("<");
+  const bool written = nl::write_or_restore(tb, write);
+  if (!written) r.assign(counter, xb::Value::num(before));
+  H_LOG(">");
+  return written;
+}
+
+bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)select_alias(alias);
+  H_LOG("<");
+  bool written = false;
+  if (H_ADDREC()) {
+    written = write();
+    if (!written) (void)tb->mark_deleted();
+  }
+  (void)select_alias(alias);
+  H_LOG(">");
+  return written;
+}
+
+bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
+               const std::string& counter, Write write, const char* refused) {
+  nl::KeepOrder keep(tb);
+  const uint32_t recno = find();
+  if (recno == 0) {
+    ref::detail::refuse(refused);
+    return false;
+  }
+  keep.stay_on(recno);
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  const bool same = unchanged(tb, recno, counter);
+  const bool written = same && logged_edit(alias, tb, recno, counter, write);
+  release(alias, tb);
+  if (!same) ref::detail::refuse(refused);
+  return written;
+}
+
+bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)select_alias(alias);
+  (void)tb->go_to(recno);
+  H_LOG("<");
+  const bool deleted = tb->mark_deleted().ok();
+  (void)tb->commit();
+  H_LOG(">");
+  return deleted;
+}
+
+}  // namespace vd::docsave
