@@ -46,24 +46,6 @@ void add_returns(dbf::Table* t, const std::string& number, xb::Date until, Doc& 
   (void)t->go_to(here);
 }
 
-void add_collections(const std::string& number, xb::Date until, Doc& d) {
-  dbf::Table* inc = table_of("inc");
-  if (!inc) return;
-  const std::string key = xb::text::padr(number, 6) + " ";
-  (void)inc->set_order(3);
-  (void)inc->seek(Value(key), true);
-  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
-    if (inc->deleted() || text_of(inc, "TIPIP") != "I" || !has(text_of(inc, "STARE"), 'V')) continue;
-    if (date(inc, "DATA") <= until) {
-      d.total += num(inc, "SUMAREV");
-      d.paid_cur += num(inc, "SUMAVAL");
-      d.paid += num(inc, "SUMAFAC");
-    } else {
-      d.paid_later += num(inc, "SUMAFAC");
-    }
-  }
-}
-
 bool counts(dbf::Table* t, const unpaid::Options& o) {
   return text_of(t, "NRJUR") == "MVF  " && validated(text_of(t, "STARE")) && has(text_of(t, "CODL"), 'F') &&
          o.lei == trim(text_of(t, "MONEDA")).empty();
@@ -87,7 +69,7 @@ std::vector<rowrep::Row> collect(const unpaid::Options& o, bool rebuild) {
     if (rebuild) {
       d.total = num(t, "VALINC");
       add_returns(t, d.number, o.date, d);
-      add_collections(d.number, o.date, d);
+      unpaid::add_cash(d.number, ' ', "I", o.date, d);
     } else {
       d.total = num(t, "VALINC") + num(t, "VALREV");
       d.paid = d.stored_paid;
@@ -119,11 +101,8 @@ bool FAC_PRNEINC(bool lei) {
   const unpaid::Options o = unpaid::open_options(lei, until, grouped);
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-  const rowrep::Report r =
-      unpaid::report(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", {heading});
-  const bool rebuild = !until.empty();
-  (void)rowrep::list_rows(
-      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  (void)unpaid::print(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", heading, "fac",
+                      collect, !until.empty());
   return true;
 }
 
@@ -142,11 +121,8 @@ bool FAC_PRSCAD(bool lei) {
   std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
-  const rowrep::Report r = unpaid::report(
-      labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta", {heading});
-  const bool rebuild = !o.quick;
-  (void)rowrep::list_rows(
-      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("fac"));
+  (void)unpaid::print(labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta",
+                      heading, "fac", collect, !o.quick);
   return true;
 }
 

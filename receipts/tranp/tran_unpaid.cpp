@@ -33,27 +33,6 @@ const Part kParts[] = {{'F', nullptr, "VAL", "VALREV", "PLA", "NRDOC", "DATADOC"
                        {'V', "FURVAMA", "VALVAMA", nullptr, "PLAVAMA", "NRVAMA", "DATAVAMA", "VDSCAD"},
                        {'C', "FURCHEL", "VALCHEL", nullptr, "PLACHEL", "NRCHEL", "DATACHEL", "CDSCAD"}};
 
-// The validated payments of a document up to the date and after it; the
-// revaluation they settled goes to the document's total.
-void add_payments(const std::string& receipt, char kind, xb::Date until, Doc& d) {
-  dbf::Table* inc = table_of("inc");
-  if (!inc) return;
-  const std::string key = xb::text::padr(receipt, 6) + kind;
-  (void)inc->set_order(3);
-  (void)inc->seek(Value(key), true);
-  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
-    if (inc->deleted() || text_of(inc, "TIPIP") != "P" || text_of(inc, "STARE").find('V') == std::string::npos)
-      continue;
-    if (date(inc, "DATA") <= until) {
-      d.total += num(inc, "SUMAREV");
-      d.paid_cur += num(inc, "SUMAVAL");
-      d.paid += num(inc, "SUMAFAC");
-    } else {
-      d.paid_later += num(inc, "SUMAFAC");
-    }
-  }
-}
-
 // The documents of the current receipt the listing takes.
 void receipt_docs(dbf::Table* t, const unpaid::Options& o, bool rebuild, std::vector<Doc>& out) {
   if (text_of(t, "STARE").find('V') == std::string::npos || text_of(t, "CODL").find('F') == std::string::npos) return;
@@ -75,7 +54,7 @@ void receipt_docs(dbf::Table* t, const unpaid::Options& o, bool rebuild, std::ve
     d.total_cur = p.kind == 'F' ? num(t, "VALDOL") : 0;
     d.stored_paid = num(t, p.paid);
     if (rebuild) {
-      add_payments(d.number, p.kind, o.date, d);
+      unpaid::add_cash(d.number, p.kind, "P", o.date, d);
     } else {
       d.paid = d.stored_paid;
       d.paid_cur = p.kind == 'F' ? num(t, "PLADOL") : 0;
@@ -102,12 +81,6 @@ const unpaid::Labels& labels() {
   return l;
 }
 
-bool print(const unpaid::Options& o, bool rebuild, const std::string& code, const std::string& title,
-           const std::string& heading) {
-  const rowrep::Report r = unpaid::report(labels(), o, code, title, {heading});
-  return rowrep::list_rows(
-      r, [o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse("tran"));
-}
 
 }  // namespace
 
@@ -124,7 +97,8 @@ bool TRAN_PRPLA(bool lei) {
   const unpaid::Options o = unpaid::open_options(lei, until, grouped);
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
   if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-  (void)print(o, !until.empty(), "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading);
+  (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading, "tran",
+                      collect, !until.empty());
   return true;
 }
 
@@ -143,7 +117,8 @@ bool TRAN_PRSCAD(bool lei) {
   std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
                         H_DTOC(until, "zz/ll/aaaa");
   if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";
-  (void)print(o, !o.quick, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta", heading);
+  (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta",
+                      heading, "tran", collect, !o.quick);
   return true;
 }
 

@@ -218,6 +218,34 @@ std::vector<Row> rows(std::vector<Doc> docs, const Options& o) {
   return out;
 }
 
+void add_cash(const std::string& number, char part, const std::string& cash_kind, xb::Date until, Doc& d) {
+  using ref::detail::text_of;
+  dbf::Table* inc = ref::detail::table_of("inc");
+  if (!inc) return;
+  const std::string key = xb::text::padr(number, 6) + part;
+  (void)inc->set_order(3);
+  (void)inc->seek(Value(key), true);
+  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
+    if (inc->deleted() || text_of(inc, "TIPIP") != cash_kind || text_of(inc, "STARE").find('V') == std::string::npos)
+      continue;
+    if (rowrep::date(inc, "DATA") <= until) {
+      d.total += rowrep::num(inc, "SUMAREV");
+      d.paid_cur += rowrep::num(inc, "SUMAVAL");
+      d.paid += rowrep::num(inc, "SUMAFAC");
+    } else {
+      d.paid_later += rowrep::num(inc, "SUMAFAC");
+    }
+  }
+}
+
+bool print(const Labels& l, const Options& o, const std::string& code, const std::string& title,
+           const std::string& heading, const std::string& alias,
+           const std::function<std::vector<rowrep::Row>(const Options&, bool)>& collect, bool rebuild) {
+  const rowrep::Report r = report(l, o, code, title, {heading});
+  return rowrep::list_rows(
+      r, [&collect, o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse(alias));
+}
+
 std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }
 
 bool grouped_by_partner(const std::string& alias) {

@@ -4,6 +4,7 @@
 // function; grouped by partner when the browse is in partner order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,19 @@ Options open_options(bool lei, const xb::Date& until, bool grouped);
 // of an interval function; list type "2" is the quick one.
 Options overdue_options(bool lei, const xb::Date& until, const std::string& type, const std::string& intervals,
                         bool grouped);
+
+// The validated cash documents of kind cash_kind ("I" collections, "P"
+// payments) settling document number of part letter part (' ' for an
+// invoice): up to the date they count as paid and the revaluation they
+// settled goes to the total; after it they count as paid later.
+void add_cash(const std::string& number, char part, const std::string& cash_kind, xb::Date until, Doc& d);
+
+// Prints the listing of code and title with one heading over the rows
+// collect gives (rebuilt at the date or from the stored amounts), from
+// the browse of alias.
+bool print(const Labels& l, const Options& o, const std::string& code, const std::string& title,
+           const std::string& heading, const std::string& alias,
+           const std::function<std::vector<rowrep::Row>(const Options&, bool)>& collect, bool rebuild);
 
 // "la " + the date as zz/ll/aaaa
 std::string at_text(xb::Date d);
