@@ -31,11 +31,7 @@ using xb::text::trim;
 
 constexpr const char* kSection = "JURNAL_VINZARI";
 
-struct Settings {
-  std::string kind;
-  vatj::Period period;
-  vatj::Rates rates;
-  double pct = vatj::kDefaultTolerancePercent;
+struct Settings : vatj::Run {
   bool narrow = true;
 };
 
@@ -151,19 +147,12 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
 bool FAC_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
   if (!listing_allowed()) return true;
-  const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"fac", "facr", "icm"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
-  Settings s;
-  s.kind = kind.empty() ? "1" : kind;
-  s.period = vatj::journal_period(vatj::working_month(), vatj::quarterly(kSection));
-  const std::optional<vatj::Rates> rates = vatj::journal_rates(s.period.last);
-  if (!rates) {
-    H_MESERR("Cota redusa AR sau cota standard AS nedefinita !", 0);
-    return true;
-  }
-  s.rates = *rates;
-  s.pct = vatj::tolerance_percent(vatj::parameter(kSection, "DIF_NESEMN", Value::num(vatj::kDefaultTolerancePercent)));
+  const std::optional<vatj::Run> run =
+      vatj::start_run(kind_arg, kSection, "Cota redusa AR sau cota standard AS nedefinita !");
+  if (!run) return true;
+  Settings s{*run};
   s.narrow = s.kind == "2" || vatj::yes(vatj::parameter(kSection, "LATIME_A4", Value("DA")));
   vatj::Errors errors(vatj::yes(vatj::parameter(kSection, "LISTA_ERR", Value("NU"))), "ERRJV");
   const std::string heading = heading_of(s.kind);

@@ -30,11 +30,7 @@ using xb::text::trim;
 
 constexpr const char* kSection = "JURNAL_CUMPARARI";
 
-struct Settings {
-  std::string kind;
-  vatj::Period period;
-  vatj::Rates rates;
-  double pct = vatj::kDefaultTolerancePercent;
+struct Settings : vatj::Run {
   bool customs_goods = true;  // FAC_EXT "N..."
 };
 
@@ -139,10 +135,6 @@ bool customs_goods() {
   return !ext.is_string() || ext.str().empty() || ext.str()[0] == 'N' || ext.str()[0] == 'n';
 }
 
-double tolerance() {
-  return vatj::tolerance_percent(vatj::parameter(kSection, "DIF_NESEMN", Value::num(vatj::kDefaultTolerancePercent)));
-}
-
 }  // namespace
 
 Value TRAN_COTECALC(const std::string& part, const std::string&, double total, double base, double vat) {
@@ -155,7 +147,7 @@ Value TRAN_COTECALC(const std::string& part, const std::string&, double total, d
   auto error = [](const std::string& e) { H_MESERR(e, 0); };
   CoteInput in{p, total, base, vat, trim(receipt), text_of(t, "CODL"), customs_goods(), {}};
   if (p != 'C' && vat != 0) in.lots = tranp::lot_sums(receipt, p, error);
-  const CoteRow c = tranp::cote_calc(in, *rates, tolerance(), error);
+  const CoteRow c = tranp::cote_calc(in, *rates, vatj::section_tolerance(kSection), error);
   return Value::array({rowrep::money(c.total), rowrep::money(c.exempt), rowrep::money(c.base_s), rowrep::money(c.vat_s),
                        rowrep::money(c.base_r), rowrep::money(c.vat_r)});
 }
@@ -163,19 +155,12 @@ Value TRAN_COTECALC(const std::string& part, const std::string&, double total, d
 bool TRAN_PRJUR(const std::string& kind_arg) {
   xb::Runtime::PrivateScope scope(rt());
   if (!listing_allowed()) return true;
-  const std::string kind = trim(kind_arg).substr(0, 1);
   AliasGuard open({"tran", "lotm", "nomm", "icm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
-  Settings s;
-  s.kind = kind.empty() ? "1" : kind;
-  s.period = vatj::journal_period(vatj::working_month(), vatj::quarterly(kSection));
-  const std::optional<vatj::Rates> rates = vatj::journal_rates(s.period.last);
-  if (!rates) {
-    H_MESERR("Cota redusa AR sau cota standard As nedefinita !", 0);
-    return true;
-  }
-  s.rates = *rates;
-  s.pct = tolerance();
+  const std::optional<vatj::Run> run =
+      vatj::start_run(kind_arg, kSection, "Cota redusa AR sau cota standard As nedefinita !");
+  if (!run) return true;
+  Settings s{*run};
   s.customs_goods = customs_goods();
   (void)vatj::parameter(kSection, "LATIME_A4", Value("DA"));
   vatj::Errors errors(vatj::yes(vatj::parameter(kSection, "LISTA_ERR", Value("NU"))), "ERRJC");

@@ -130,4 +130,24 @@ void Errors::offer(const std::string& question, const std::string& list_code, co
       r, [rows] { return rows; }, Window());
 }
 
+double section_tolerance(const std::string& section) {
+  return tolerance_percent(parameter(section, "DIF_NESEMN", Value::num(kDefaultTolerancePercent)));
+}
+
+std::optional<Run> start_run(const std::string& kind_arg, const std::string& section,
+                             const std::string& missing_rates) {
+  Run run;
+  const std::string kind = xb::text::trim(kind_arg).substr(0, 1);
+  run.kind = kind.empty() ? "1" : kind;
+  run.period = journal_period(working_month(), quarterly(section));
+  const std::optional<Rates> rates = journal_rates(run.period.last);
+  if (!rates) {
+    H_MESERR(missing_rates, 0);
+    return std::nullopt;
+  }
+  run.rates = *rates;
+  run.pct = section_tolerance(section);
+  return run;
+}
+
 }  // namespace vd::vatj

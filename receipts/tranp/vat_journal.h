@@ -87,4 +87,20 @@ bool quarterly(const std::string& section);
 // A parameter of the section with its default.
 xb::Value parameter(const std::string& section, const std::string& key, const xb::Value& def);
 
+// DIF_NESEMN of the section as a tolerance in percent of the base.
+double section_tolerance(const std::string& section);
+
+// What every journal run starts from: its kind (the first letter of the
+// argument, "1" when none), the period, the rates in force at its end and
+// the tolerance of the section.
+struct Run {
+  std::string kind;
+  Period period;
+  Rates rates;
+  double pct = kDefaultTolerancePercent;
+};
+// nullopt, after showing missing_rates, when either rate is undefined.
+std::optional<Run> start_run(const std::string& kind_arg, const std::string& section,
+                             const std::string& missing_rates);
+
 }  // namespace vd::vatj
