@@ -56,15 +56,6 @@ std::vector<Column> list_columns() {
           {{"St"}, 2, "", false, 10}};
 }
 
-std::vector<Row> invoices() {
-  std::vector<Row> rows;
-  dbf::Table* t = table_of("fac");
-  if (!t) return rows;
-  for (; !t->eof(); (void)t->skip(1))
-    if (!t->deleted()) rows.push_back(invoice_row(t));
-  return rows;
-}
-
 }  // namespace
 
 bool FAC_PRINT() {
@@ -78,7 +69,8 @@ bool FAC_PRINT() {
   r.headings = {"Lista facturilor"};
   r.columns = list_columns();
   r.signatures = "";
-  (void)rowrep::list_rows(r, invoices, rowrep::current_browse("fac"));
+  (void)rowrep::list_rows(
+      r, [] { return rowrep::record_rows("fac", invoice_row); }, rowrep::current_browse("fac"));
   return true;
 }
 
@@ -87,11 +79,7 @@ bool FAC_REPO() {
   if (!listing_allowed()) return true;
   AliasGuard open({"fac"}, "S");
   if (!open.ok() || !select_alias("fac")) return true;
-  make_private("X_WFILE", rowrep::current_browse("fac").value());
-  // The report forms belong to the output tools; without them the
-  // item says so.
-  if (function_available("X_REPO"))
-    (void)call_named("X_REPO", {Value("FACU"), Value("FACU"), Value("Iesiri (utilizator)")});
+  rowrep::user_reports("fac", "FACU", "FACU", "Iesiri (utilizator)");
   return true;
 }
 

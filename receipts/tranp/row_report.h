@@ -56,6 +56,15 @@ int browse_order(const Window& browse, int table_order);
 // gathered by collect once the dialog was accepted.  true when printed.
 bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect, const Window& browse);
 
+// A row of every undeleted record of alias, from the current one on.
+std::vector<Row> record_rows(const std::string& alias, const std::function<Row(dbf::Table*)>& row);
+
+// The user report forms (X_REPO with file, form and title) over the
+// browse of alias; the forms belong to the output tools, and without
+// them the item says so.
+void user_reports(const std::string& alias, const std::string& file, const std::string& form,
+                  const std::string& title);
+
 // The rows printed straight into a begun job (the error listings).
 xb::Value new_job(const Report& r, const std::shared_ptr<std::vector<Row>>& rows, const std::shared_ptr<size_t>& at);
 

@@ -80,15 +80,6 @@ std::vector<Column> list_columns() {
           {{"Mon"}, 3, "", false, 18, 1},       {{"Valoare lei"}, 15, m, true, 21, 3}};
 }
 
-std::vector<Row> receipts() {
-  std::vector<Row> rows;
-  dbf::Table* t = table_of("tran");
-  if (!t) return rows;
-  for (; !t->eof(); (void)t->skip(1))
-    if (!t->deleted()) rows.push_back(receipt_row(t));
-  return rows;
-}
-
 }  // namespace
 
 bool TRAN_PRINT() {
@@ -103,7 +94,8 @@ bool TRAN_PRINT() {
   r.columns = list_columns();
   r.left = r.right = 7;
   r.signatures = "";
-  (void)rowrep::list_rows(r, receipts, rowrep::current_browse("tran"));
+  (void)rowrep::list_rows(
+      r, [] { return rowrep::record_rows("tran", receipt_row); }, rowrep::current_browse("tran"));
   return true;
 }
 
@@ -113,11 +105,7 @@ bool TRAN_REPO() {
   AliasGuard open({"tran", "lotm"}, "S");
   if (!open.ok() || !select_alias("tran")) return true;
   tranvalid::declare_all();
-  make_private("X_WFILE", rowrep::current_browse("tran").value());
-  // The report forms belong to the output tools; without them the
-  // item says so.
-  if (function_available("X_REPO"))
-    (void)call_named("X_REPO", {Value("tran"), Value("TRANU"), Value("Receptii (utilizator)")});
+  rowrep::user_reports("tran", "tran", "TRANU", "Receptii (utilizator)");
   return true;
 }
 
