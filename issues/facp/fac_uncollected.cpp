@@ -88,41 +88,35 @@ const unpaid::Labels& labels() {
 }  // namespace
 
 bool FAC_PRNEINC(bool lei) {
-  xb::Runtime::PrivateScope scope(rt());
-  if (!listing_allowed()) return true;
-  const bool grouped = unpaid::grouped_by_partner("fac");
-  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
-  if (!open.ok() || !select_alias("fac")) return true;
-  xb::Date until;
-  if (!GETDATA("FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE", "Pina la data: XXXXXXXX (inclusiv)",
-               until))
-    return true;
-  (void)select_alias("fac");
-  const unpaid::Options o = unpaid::open_options(lei, until, grouped);
-  std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
-  if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-  (void)unpaid::print(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", heading, "fac",
-                      collect, !until.empty());
+  unpaid::run("fac", [lei](bool grouped) {
+    xb::Date until;
+    if (!GETDATA("FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE", "Pina la data: XXXXXXXX (inclusiv)",
+                 until))
+      return;
+    (void)select_alias("fac");
+    const unpaid::Options o = unpaid::open_options(lei, until, grouped);
+    std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
+    if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
+    (void)unpaid::print(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", heading, "fac",
+                        collect, !until.empty());
+  });
   return true;
 }
 
 bool FAC_PRSCAD(bool lei) {
-  xb::Runtime::PrivateScope scope(rt());
-  if (!listing_allowed()) return true;
-  const bool grouped = unpaid::grouped_by_partner("fac");
-  AliasGuard open(AliasList(unpaid::listing_tables("fac")), "S");
-  if (!open.ok() || !select_alias("fac")) return true;
-  xb::Date until = DATACURENTA();
-  std::string type = "1";
-  if (!GETDATATIPL("F", "FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE LA SCADENTA", until, type))
-    return true;
-  (void)select_alias("fac");
-  const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEINC", grouped);
-  std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
-                        H_DTOC(until, "zz/ll/aaaa");
-  if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
-  (void)unpaid::print(labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta",
-                      heading, "fac", collect, !o.quick);
+  unpaid::run("fac", [lei](bool grouped) {
+    xb::Date until = DATACURENTA();
+    std::string type = "1";
+    if (!GETDATATIPL("F", "FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE LA SCADENTA", until, type))
+      return;
+    (void)select_alias("fac");
+    const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEINC", grouped);
+    std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
+                          H_DTOC(until, "zz/ll/aaaa");
+    if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
+    (void)unpaid::print(labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta",
+                        heading, "fac", collect, !o.quick);
+  });
   return true;
 }
 

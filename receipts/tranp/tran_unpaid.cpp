@@ -85,40 +85,34 @@ const unpaid::Labels& labels() {
 }  // namespace
 
 bool TRAN_PRPLA(bool lei) {
-  xb::Runtime::PrivateScope scope(rt());
-  if (!listing_allowed()) return true;
-  const bool grouped = unpaid::grouped_by_partner("tran");
-  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
-  if (!open.ok() || !select_alias("tran")) return true;
-  xb::Date until;
-  if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
-               until))
-    return true;
-  const unpaid::Options o = unpaid::open_options(lei, until, grouped);
-  std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
-  if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-  (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading, "tran",
-                      collect, !until.empty());
+  unpaid::run("tran", [lei](bool grouped) {
+    xb::Date until;
+    if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
+                 until))
+      return;
+    const unpaid::Options o = unpaid::open_options(lei, until, grouped);
+    std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
+    if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
+    (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading, "tran",
+                        collect, !until.empty());
+  });
   return true;
 }
 
 bool TRAN_PRSCAD(bool lei) {
-  xb::Runtime::PrivateScope scope(rt());
-  if (!listing_allowed()) return true;
-  const bool grouped = unpaid::grouped_by_partner("tran");
-  AliasGuard open(AliasList(unpaid::listing_tables("tran")), "S");
-  if (!open.ok() || !select_alias("tran")) return true;
-  xb::Date until = DATACURENTA();
-  std::string type = "1";
-  if (!GETDATATIPL("R", "FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE LA SCADENTA", until, type))
-    return true;
-  (void)select_alias("tran");
-  const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEPLA", grouped);
-  std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
-                        H_DTOC(until, "zz/ll/aaaa");
-  if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";
-  (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta",
-                      heading, "tran", collect, !o.quick);
+  unpaid::run("tran", [lei](bool grouped) {
+    xb::Date until = DATACURENTA();
+    std::string type = "1";
+    if (!GETDATATIPL("R", "FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE LA SCADENTA", until, type))
+      return;
+    (void)select_alias("tran");
+    const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEPLA", grouped);
+    std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
+                          H_DTOC(until, "zz/ll/aaaa");
+    if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";
+    (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta",
+                        heading, "tran", collect, !o.quick);
+  });
   return true;
 }
 

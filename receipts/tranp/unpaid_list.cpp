@@ -6,7 +6,9 @@
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
+#include "output/print/lst.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "reference/partners/part.h"
@@ -244,6 +246,15 @@ bool print(const Labels& l, const Options& o, const std::string& code, const std
   const rowrep::Report r = report(l, o, code, title, {heading});
   return rowrep::list_rows(
       r, [&collect, o, rebuild] { return collect(o, rebuild); }, rowrep::current_browse(alias));
+}
+
+void run(const std::string& alias, const std::function<void(bool grouped)>& body) {
+  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  if (!listing_allowed()) return;
+  const bool grouped = grouped_by_partner(alias);
+  AliasGuard open(AliasList(listing_tables(alias)), "S");
+  if (!open.ok() || !ref::detail::select_alias(alias)) return;
+  body(grouped);
 }
 
 std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "lei") : (upper ? "VALUTA" : "valuta"); }

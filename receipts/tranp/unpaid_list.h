@@ -54,6 +54,12 @@ std::vector<rowrep::Row> rows(std::vector<Doc> docs, const Options& o);
 // and the exchange rates only where the database has them.
 std::vector<std::string> listing_tables(const std::string& alias);
 
+// Runs a listing of the documents of alias: body is called, told whether
+// the rows group by partner, with the private variables scoped, the
+// listing's tables open and alias selected; not at all when listings are
+// not allowed or the tables do not open.
+void run(const std::string& alias, const std::function<void(bool grouped)>& body);
+
 // "LEI" / "VALUTA" in a dialog's title, "lei" / "valuta" in a heading.
 std::string money_word(bool lei, bool upper);
 // Whether the listing of the documents of alias groups by partner: their
