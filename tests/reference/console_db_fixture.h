@@ -40,6 +40,7 @@ class ConsoleDbTest : public ::testing::Test {
     stop_program();
     if (vb_) vb_->set_idle_hook(nullptr);
     con::set_console(nullptr);
+    vb_ = nullptr;  // gone with the console; a second close must not reach it
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
