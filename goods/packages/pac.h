@@ -161,6 +161,21 @@ struct ImportKind {
 // The import frame.  true when the package ran to its end.
 bool run_import(const std::string& code, const ImportKind& kind);
 
+// --- Tables of an importer ------------------------------------------------------
+
+// Locks each alias that is open (one not installed is passed over); false
+// when one cannot be locked.
+bool lock_open(const std::vector<const char*>& aliases);
+void unlock_open(const std::vector<const char*>& aliases);
+
+// The tables a document family's export and import open: its own always,
+// inc for an import, and the tables around it and the shared ones ("S")
+// where the catalogue lists them.  Recorded in save; false on any failure.
+struct FamilyTables {
+  std::vector<const char*> own, around, shared;
+};
+bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import);
+
 // --- Menus -----------------------------------------------------------------------
 
 // The import/export bar item of a browse, NIL without package commands.

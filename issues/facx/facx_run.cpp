@@ -13,18 +13,7 @@ using ref::detail::table_of;
 
 namespace {
 
-const char* const kLocked[] = {"fac", "facr", "lotm", "inc"};
-
-bool lock_tables() {
-  for (const char* a : kLocked)
-    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
-  return true;
-}
-
-void unlock_tables() {
-  for (const char* a : kLocked)
-    if (dbf::Table* t = table_of(a)) (void)t->unlock();
-}
+const std::vector<const char*> kLocked = {"fac", "facr", "lotm", "inc"};
 
 }  // namespace
 
@@ -50,13 +39,13 @@ bool FAC_IMPORT(const std::string& code) {
     facx::begin_import();
     return facx::open_tables(save, true);
   };
-  kind.lock = lock_tables;
+  kind.lock = [] { return pac::lock_open(kLocked); };
   kind.header = facx::store_header;
   kind.line = facx::store_line;
   kind.document_end = facx::end_document;
   kind.release = [&save] {
     facx::end_import();
-    unlock_tables();
+    pac::unlock_open(kLocked);
     H_CLOSEALIAS({}, save);
   };
   return pac::run_import(code, kind);
