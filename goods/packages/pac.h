@@ -85,6 +85,10 @@ xb::Value PAC_READFLD(const std::string& name);
 bool field_true(const std::string& name);
 // A text field, trailing blanks removed ("" for any other type).
 std::string field_text(const std::string& name);
+// A date field, empty when the record holds none.
+xb::Date field_date(const std::string& name);
+// A number field, 0 when the record holds none.
+double field_number(const std::string& name);
 
 // --- Sections --------------------------------------------------------------------
 
@@ -167,6 +171,9 @@ bool run_import(const std::string& code, const ImportKind& kind);
 // when one cannot be locked.
 bool lock_open(const std::vector<const char*>& aliases);
 void unlock_open(const std::vector<const char*>& aliases);
+// A blank record appended to alias (journaled first when a transaction is
+// open); refuses when it cannot be.
+void append_record(const char* alias);
 
 // The tables a document family's export and import open: its own always,
 // inc for an import, and the tables around it and the shared ones ("S")

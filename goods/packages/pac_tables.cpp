@@ -1,4 +1,5 @@
-// The locks and the tables the document and record importers share.
+// The locks, the appends and the tables the document and record importers share.
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -18,6 +19,15 @@ bool lock_open(const std::vector<const char*>& aliases) {
 void unlock_open(const std::vector<const char*>& aliases) {
   for (const char* a : aliases)
     if (dbf::Table* t = table_of(a)) (void)t->unlock();
+}
+
+void append_record(const char* alias) {
+  dbf::Table* t = table_of(alias);
+  (void)select_alias(alias);
+  uint32_t last = 0;
+  if (!t || !t->lastrec(&last).ok()) refuse("");
+  if (!current_transaction().empty()) H_WRITETRANSACTION(alias, last + 1, "A");
+  if (!H_ADDREC()) refuse("");
 }
 
 bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import) {
