@@ -135,6 +135,17 @@ class HeaderCheck {
   bool on_ = true;
 };
 
+// The due date of an imported document dated day: DOC_DSCAD when given and
+// not before day, else day plus the days of the legal parameter (the
+// suppliers' or the customers' term).
+xb::Date due_date(xb::Date day, const char* parameter);
+// The partner an imported document names: PART_TIP ("F" when empty) and
+// PART_COD blank-filled to 7; refuses "<who> INEXISTENT: ..." when unknown.
+struct PackagePartner {
+  std::string kind, code;
+};
+PackagePartner document_partner(const std::string& who);
+
 // --- Runs ------------------------------------------------------------------------
 
 // The export of the table current in the caller's work area; the caller

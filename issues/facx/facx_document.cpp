@@ -15,6 +15,7 @@
 #include "issues/facv/fac_valid.h"
 #include "issues/facx/facx.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_form.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -89,19 +90,10 @@ void take_numbers() {
 void take_client() {
   if (!field_date("DOC_DATA").empty()) set("FAC_DATAFAC", Value(field_date("DOC_DATA")));
   const xb::Date day = docbuf::date("FAC_DATAFAC");
-  xb::Date due = field_date("DOC_DSCAD");
-  if (due.empty() || due.jd < day.jd) {
-    std::string err;
-    const Value days = COFCT(Value("SCADENTA-C"), Value(), std::nullopt, &err);
-    due = xb::Date{day.jd + (days.is_number() ? static_cast<int32_t>(days.n()) : 0)};
-  }
-  set("FAC_DSCAD", Value(due));
-  std::string kind = field_text("PART_TIP");
-  if (kind.empty()) kind = "F";
-  const std::string code = pad(field_text("PART_COD"), 7);
-  if (!VF_PART(kind + "-" + code)) refuse("Client INEXISTENT: " + kind + "-" + rtrim(code));
-  set("FAC_TIPBENEF", Value(pad(kind, 1)));
-  set("FAC_CODBENEF", Value(code));
+  set("FAC_DSCAD", Value(pac::due_date(day, "SCADENTA-C")));
+  const pac::PackagePartner client = pac::document_partner("Client");
+  set("FAC_TIPBENEF", Value(pad(client.kind, 1)));
+  set("FAC_CODBENEF", Value(client.code));
   std::string vat = docbuf::text("FAC_OPTVA");
   if (FAC_LOPTVA(true, &vat)) set("FAC_OPTVA", Value(pad(vat, 5)));
   if (!field_text("DOC_NRCMD").empty()) set("FAC_NRCMD", Value(pad(field_text("DOC_NRCMD"), 12)));

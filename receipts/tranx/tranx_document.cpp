@@ -10,6 +10,7 @@
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm/lotm.h"
 #include "receipts/lotm/lotm_form.h"
 #include "receipts/tran/tran.h"
@@ -72,22 +73,13 @@ void take_dates() {
     set("TRAN_NRDOC", Value(pad(document.substr(1), 19)));
   }
   if (!field_date("DOC_DATA").empty()) set("TRAN_DATADOC", Value(field_date("DOC_DATA")));
-  xb::Date due = field_date("DOC_DSCAD");
-  if (due.empty() || due.jd < day.jd) {
-    std::string err;
-    const Value days = COFCT(Value("SCADENTA-F"), Value(), std::nullopt, &err);
-    due = xb::Date{day.jd + (days.is_number() ? static_cast<int32_t>(days.n()) : 0)};
-  }
-  set("TRAN_FDSCAD", Value(due));
+  set("TRAN_FDSCAD", Value(pac::due_date(day, "SCADENTA-F")));
 }
 
 void take_supplier() {
-  std::string kind = field_text("PART_TIP");
-  if (kind.empty()) kind = "F";
-  const std::string code = pad(field_text("PART_COD"), 7);
-  if (!VF_PART(kind + "-" + code)) refuse("Furnizor INEXISTENT: " + kind + "-" + rtrim(code));
-  set("TRAN_TIPFURN", Value(pad(kind, 1)));
-  set("TRAN_FURNIZOR", Value(code));
+  const pac::PackagePartner supplier = pac::document_partner("Furnizor");
+  set("TRAN_TIPFURN", Value(pad(supplier.kind, 1)));
+  set("TRAN_FURNIZOR", Value(supplier.code));
   std::string vat = docbuf::text("TRAN_OPTVA");
   if (TRAN_LOPTVA(true, &vat)) set("TRAN_OPTVA", Value(pad(vat, 5)));
 }
