@@ -193,6 +193,14 @@ struct FamilyTables {
   std::vector<const char*> own, around, shared;
 };
 bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import);
+// The export of a family's table alias: open opens the tables; alias, in
+// the order given (-1: as it opens), is limited to the journal (or its
+// family) and live records when a journal is given, and PAC_EXPORT runs
+// from its first record.  A journal code that could not stand in a filter
+// exports nothing.  What open took is closed and the caller's work area is
+// current again.  true when the package ran to its end.
+bool export_family(const std::string& code, const char* alias, const std::function<bool(const xb::Value&)>& open,
+                   const std::string& journal = "", int order = -1);
 
 // --- Menus -----------------------------------------------------------------------
 

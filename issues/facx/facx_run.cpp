@@ -3,13 +3,8 @@
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "issues/facx/facx.h"
-#include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
 
 namespace vd {
-
-using ref::detail::select_alias;
-using ref::detail::table_of;
 
 namespace {
 
@@ -18,17 +13,7 @@ const std::vector<const char*> kLocked = {"fac", "facr", "lotm", "inc"};
 }  // namespace
 
 bool FAC_EXPORT(const std::string& code) {
-  auto& areas = dbf::WorkAreas::of(xb::Runtime::current());
-  const int area = areas.current();
-  xb::Value save = xb::Value::array();
-  bool done = false;
-  if (facx::open_tables(save, false) && select_alias("fac")) {
-    (void)table_of("fac")->go_top();
-    done = pac::PAC_EXPORT(code);
-  }
-  H_CLOSEALIAS({}, save);
-  if (!select_alias("fac")) (void)areas.select(area);
-  return done;
+  return pac::export_family(code, "fac", [](const xb::Value& save) { return facx::open_tables(save, false); });
 }
 
 bool FAC_IMPORT(const std::string& code) {
