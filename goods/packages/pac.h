@@ -85,6 +85,10 @@ xb::Value PAC_READFLD(const std::string& name);
 bool field_true(const std::string& name);
 // A text field, trailing blanks removed ("" for any other type).
 std::string field_text(const std::string& name);
+// A date field, empty when the record holds none.
+xb::Date field_date(const std::string& name);
+// A number field, 0 when the record holds none.
+double field_number(const std::string& name);
 
 // --- Sections --------------------------------------------------------------------
 
@@ -131,6 +135,17 @@ class HeaderCheck {
   bool on_ = true;
 };
 
+// The due date of an imported document dated day: DOC_DSCAD when given and
+// not before day, else day plus the days of the legal parameter (the
+// suppliers' or the customers' term).
+xb::Date due_date(xb::Date day, const char* parameter);
+// The partner an imported document names: PART_TIP ("F" when empty) and
+// PART_COD blank-filled to 7; refuses "<who> INEXISTENT: ..." when unknown.
+struct PackagePartner {
+  std::string kind, code;
+};
+PackagePartner document_partner(const std::string& who);
+
 // --- Runs ------------------------------------------------------------------------
 
 // The export of the table current in the caller's work area; the caller
@@ -160,6 +175,32 @@ struct ImportKind {
 };
 // The import frame.  true when the package ran to its end.
 bool run_import(const std::string& code, const ImportKind& kind);
+
+// --- Tables of an importer ------------------------------------------------------
+
+// Locks each alias that is open (one not installed is passed over); false
+// when one cannot be locked.
+bool lock_open(const std::vector<const char*>& aliases);
+void unlock_open(const std::vector<const char*>& aliases);
+// A blank record appended to alias (journaled first when a transaction is
+// open); refuses when it cannot be.
+void append_record(const char* alias);
+
+// The tables a document family's export and import open: its own always,
+// inc for an import, and the tables around it and the shared ones ("S")
+// where the catalogue lists them.  Recorded in save; false on any failure.
+struct FamilyTables {
+  std::vector<const char*> own, around, shared;
+};
+bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import);
+// The export of a family's table alias: open opens the tables; alias, in
+// the order given (-1: as it opens), is limited to the journal (or its
+// family) and live records when a journal is given, and PAC_EXPORT runs
+// from its first record.  A journal code that could not stand in a filter
+// exports nothing.  What open took is closed and the caller's work area is
+// current again.  true when the package ran to its end.
+bool export_family(const std::string& code, const char* alias, const std::function<bool(const xb::Value&)>& open,
+                   const std::string& journal = "", int order = -1);
 
 // --- Menus -----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // each line given its lots.
 #include <cmath>
 
+#include "documents/family/buffer_vars.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/htools_dates.h"
@@ -14,6 +15,7 @@
 #include "issues/facv/fac_valid.h"
 #include "issues/facx/facx.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_form.h"
 #include "reference/partners/part.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -23,14 +25,20 @@ namespace vd::facx {
 
 namespace {
 
+using docbuf::pad;
+using docbuf::set;
+using pac::field_date;
+using pac::field_number;
 using pac::field_text;
 using pac::refuse;
 using ref::detail::field_of;
 using ref::detail::rt;
-using ref::detail::select_alias;
 using ref::detail::table_of;
 using ref::detail::text_of;
 using xb::Value;
+using xb::text::rtrim;
+
+double round2(double v) { return std::round(v * 100) / 100; }
 
 constexpr const char* kInvoices = "MVF  ";
 constexpr const char* kReturns = "MVR  ";
@@ -47,50 +55,9 @@ pac::HeaderCheck& header_check() {
   return check;
 }
 
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-double round2(double v) { return std::round(v * 100) / 100; }
-
-std::string var_text(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : "";
-}
-xb::Date var_date(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
-}
-double var_number(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_number() ? v->deref().n() : 0;
-}
-void set(const std::string& name, Value v) { rt().assign(name, std::move(v)); }
-
-xb::Date field_date(const char* name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
-double field_number(const char* name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_number() ? v.n() : 0;
-}
 double num_of(dbf::Table* t, const char* field) {
   const Value v = field_of(t, field);
   return v.is_number() ? v.n() : 0;
-}
-
-void append_to(const char* alias) {
-  dbf::Table* t = table_of(alias);
-  (void)select_alias(alias);
-  uint32_t last = 0;
-  if (!t || !t->lastrec(&last).ok()) refuse("");
-  if (!current_transaction().empty()) H_WRITETRANSACTION(alias, last + 1, "A");
-  if (!H_ADDREC()) refuse("");
 }
 
 // Whether a live record has this key in the order.
@@ -110,7 +77,7 @@ bool exists(const char* alias, int order, const std::string& key) {
 // A number the package gives needs none from the numbering.
 void take_numbers() {
   if (!field_text("DOC_NR").empty()) set("FAC_NRFAC", Value(pad(field_text("DOC_NR"), 6)));
-  if (rtrim(var_text("FAC_NRFAC")).empty())
+  if (rtrim(docbuf::text("FAC_NRFAC")).empty())
     refuse("Numar doc.iesire vid (ultimul numar nu s-a putut incrementa) !");
   const std::string nrrs = field_text("DOC_NRRS");
   if (!nrrs.empty()) {
@@ -122,21 +89,12 @@ void take_numbers() {
 
 void take_client() {
   if (!field_date("DOC_DATA").empty()) set("FAC_DATAFAC", Value(field_date("DOC_DATA")));
-  const xb::Date day = var_date("FAC_DATAFAC");
-  xb::Date due = field_date("DOC_DSCAD");
-  if (due.empty() || due.jd < day.jd) {
-    std::string err;
-    const Value days = COFCT(Value("SCADENTA-C"), Value(), std::nullopt, &err);
-    due = xb::Date{day.jd + (days.is_number() ? static_cast<int32_t>(days.n()) : 0)};
-  }
-  set("FAC_DSCAD", Value(due));
-  std::string kind = field_text("PART_TIP");
-  if (kind.empty()) kind = "F";
-  const std::string code = pad(field_text("PART_COD"), 7);
-  if (!VF_PART(kind + "-" + code)) refuse("Client INEXISTENT: " + kind + "-" + rtrim(code));
-  set("FAC_TIPBENEF", Value(pad(kind, 1)));
-  set("FAC_CODBENEF", Value(code));
-  std::string vat = var_text("FAC_OPTVA");
+  const xb::Date day = docbuf::date("FAC_DATAFAC");
+  set("FAC_DSCAD", Value(pac::due_date(day, "SCADENTA-C")));
+  const pac::PackagePartner client = pac::document_partner("Client");
+  set("FAC_TIPBENEF", Value(pad(client.kind, 1)));
+  set("FAC_CODBENEF", Value(client.code));
+  std::string vat = docbuf::text("FAC_OPTVA");
   if (FAC_LOPTVA(true, &vat)) set("FAC_OPTVA", Value(pad(vat, 5)));
   if (!field_text("DOC_NRCMD").empty()) set("FAC_NRCMD", Value(pad(field_text("DOC_NRCMD"), 12)));
   set("FAC_MONEDA", Value(pad(field_text("DOC_MONEDA"), 3)));
@@ -147,14 +105,14 @@ void take_client() {
 }
 
 void check_new() {
-  const std::string journal = var_text("FAC_NRJUR"), type = var_text("FAC_TIP"), number = var_text("FAC_NRFAC");
+  const std::string journal = docbuf::text("FAC_NRJUR"), type = docbuf::text("FAC_TIP"), number = docbuf::text("FAC_NRFAC");
   if (exists("fac", 1, type + number)) refuse("Document EXISTENT: " + type + " " + rtrim(number));
   if ((journal == kInvoices || journal == kReturns) && exists("fac", 5, journal + number))
     refuse("Document EXISTENT: " + journal + " " + rtrim(number));
-  const std::string series = var_text("FAC_INTRS"), special = var_text("FAC_NRRS");
+  const std::string series = docbuf::text("FAC_INTRS"), special = docbuf::text("FAC_NRRS");
   if (!rtrim(special).empty() && exists("fac", 6, pad(series, 3) + pad(special, 12)))
     refuse("Numar regim special existent: " + series + " " + rtrim(special));
-  if (const std::string no = pac::period_refusal(var_date("FAC_DATAFAC")); !no.empty()) refuse(no);
+  if (const std::string no = pac::period_refusal(docbuf::date("FAC_DATAFAC")); !no.empty()) refuse(no);
 }
 
 // The lots of the line's article (and location) from validated receipts.
@@ -185,8 +143,8 @@ struct LinePrices {
 
 LinePrices prices(double book, double rate) {
   double delivery = field_number("PULIV"), sale = field_number("PUVIN"), currency = field_number("PUVINV");
-  const double curs = var_number("FAC_CURS");
-  if (!rtrim(var_text("FAC_MONEDA")).empty() && curs != 0) {
+  const double curs = docbuf::number("FAC_CURS");
+  if (!rtrim(docbuf::text("FAC_MONEDA")).empty() && curs != 0) {
     if (currency != 0) sale = round2(curs * currency);
     else if (sale != 0) currency = sale / curs;
   }
@@ -206,7 +164,7 @@ void write_line(const WalkLot& lot, double quantity, const lotm::Article& a, con
   set("FACR_GRUPA", Value(pad(text_of(lots, "GRUPA"), 6)));
   set("FACR_DESCR", Value(pad(description.empty() ? a.name : description, 60)));
   set("FACR_CANT", Value::num(quantity, 3));
-  const double rate = lotm::lot_vat_rate(a, text_of(lots, "TIPGEST"), var_date("FAC_DATAFAC"));
+  const double rate = lotm::lot_vat_rate(a, text_of(lots, "TIPGEST"), docbuf::date("FAC_DATAFAC"));
   set("FACR_TVAPOZ", Value(pad(a.vat_type, 3)));
   set("FACR_ICM", Value::num(rate, 2));
   set("FACR_PUCONT", Value::num(num_of(lots, "PCONT"), 4));
@@ -216,7 +174,7 @@ void write_line(const WalkLot& lot, double quantity, const lotm::Article& a, con
   set("FACR_PUVIN", Value::num(p.sale, 4));
   set("FACR_PUDOL", Value::num(p.currency, 4));
   if (!field_text("CENT").empty()) set("FACR_CENT", Value(pad(field_text("CENT"), 4)));
-  append_to("facr");
+  pac::append_record("facr");
   if (!FACR_WRITE()) refuse("");
   if (dbf::Table* lines = table_of("facr"); lines && lines->field_index("CODPREL") >= 0)
     (void)lines->put("CODPREL", pac::PAC_READFLD("CODPREL"));
@@ -237,8 +195,8 @@ void initialise() {
       if (c.deref().is_string() &&
           (c.deref().str().find("Iz") != std::string::npos || c.deref().str().find("Ix") != std::string::npos))
         on_collection = true;
-  if (var_text("FAC_NRJUR") == kInvoices && var_text("FAC_FL").find('J') != std::string::npos && on_collection) {
-    std::string code = var_text("FAC_OPTVA");
+  if (docbuf::text("FAC_NRJUR") == kInvoices && docbuf::text("FAC_FL").find('J') != std::string::npos && on_collection) {
+    std::string code = docbuf::text("FAC_OPTVA");
     if (FAC_LOPTVA(true, &code)) set("FAC_OPTVA", Value(pad(code, 5)));
   } else {
     set("FAC_OPTVA", Value(taxes::READ_1OPTVA("E")));
@@ -272,7 +230,7 @@ bool store_header() {
   take_numbers();
   take_client();
   check_new();
-  append_to("fac");
+  pac::append_record("fac");
   if (!FAC_WRITE()) refuse("");
   (void)dbf::WorkAreas::of(rt()).commit_all();
   header_check().remember();
@@ -281,8 +239,8 @@ bool store_header() {
 
 void store_line() {
   if (header_check().changed())
-    refuse("Antet diferit in cadrul documentului " + rtrim(var_text("FAC_NRFAC")) + "/" +
-           H_DTOC(var_date("FAC_DATAFAC"), "aaaa.ll.zz") + " !");
+    refuse("Antet diferit in cadrul documentului " + rtrim(docbuf::text("FAC_NRFAC")) + "/" +
+           H_DTOC(docbuf::date("FAC_DATAFAC"), "aaaa.ll.zz") + " !");
   const std::string code = field_text("CODMAT");
   const lotm::Article a = lotm::article_of(code);
   if (!a.found) refuse("Articolul " + code + " nu exista in nomenclator !");

@@ -3,43 +3,17 @@
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "issues/facx/facx.h"
-#include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
 
 namespace vd {
 
-using ref::detail::select_alias;
-using ref::detail::table_of;
-
 namespace {
 
-const char* const kLocked[] = {"fac", "facr", "lotm", "inc"};
-
-bool lock_tables() {
-  for (const char* a : kLocked)
-    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
-  return true;
-}
-
-void unlock_tables() {
-  for (const char* a : kLocked)
-    if (dbf::Table* t = table_of(a)) (void)t->unlock();
-}
+const std::vector<const char*> kLocked = {"fac", "facr", "lotm", "inc"};
 
 }  // namespace
 
 bool FAC_EXPORT(const std::string& code) {
-  auto& areas = dbf::WorkAreas::of(xb::Runtime::current());
-  const int area = areas.current();
-  xb::Value save = xb::Value::array();
-  bool done = false;
-  if (facx::open_tables(save, false) && select_alias("fac")) {
-    (void)table_of("fac")->go_top();
-    done = pac::PAC_EXPORT(code);
-  }
-  H_CLOSEALIAS({}, save);
-  if (!select_alias("fac")) (void)areas.select(area);
-  return done;
+  return pac::export_family(code, "fac", [](const xb::Value& save) { return facx::open_tables(save, false); });
 }
 
 bool FAC_IMPORT(const std::string& code) {
@@ -50,13 +24,13 @@ bool FAC_IMPORT(const std::string& code) {
     facx::begin_import();
     return facx::open_tables(save, true);
   };
-  kind.lock = lock_tables;
+  kind.lock = [] { return pac::lock_open(kLocked); };
   kind.header = facx::store_header;
   kind.line = facx::store_line;
   kind.document_end = facx::end_document;
   kind.release = [&save] {
     facx::end_import();
-    unlock_tables();
+    pac::unlock_open(kLocked);
     H_CLOSEALIAS({}, save);
   };
   return pac::run_import(code, kind);

@@ -11,23 +11,10 @@ namespace vd {
 
 using namespace incio;
 using ref::detail::make_private;
-using ref::detail::select_alias;
-using ref::detail::table_of;
 
 namespace {
 
-const char* const kLocked[] = {"inc", "fac", "tran"};
-
-bool lock_tables() {
-  for (const char* a : kLocked)
-    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
-  return true;
-}
-
-void unlock_tables() {
-  for (const char* a : kLocked)
-    if (dbf::Table* t = table_of(a)) (void)t->unlock();
-}
+const std::vector<const char*> kLocked = {"inc", "fac", "tran"};
 
 }  // namespace
 
@@ -44,12 +31,12 @@ bool INC_JIMPORT(const std::string& code, const std::string& journal) {
   pac::ImportKind kind;
   kind.kind = "INC_";
   kind.open = [&save] { return open_tables(save); };
-  kind.lock = lock_tables;
+  kind.lock = [] { return pac::lock_open(kLocked); };
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
   kind.close_log = true;
   kind.store = [&limit] { return store_cash_record(limit); };
   kind.release = [&save] {
-    unlock_tables();
+    pac::unlock_open(kLocked);
     H_CLOSEALIAS({}, save);
   };
   return pac::run_import(code, kind);

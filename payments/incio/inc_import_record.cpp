@@ -20,6 +20,8 @@ namespace vd::incio {
 
 namespace {
 
+using pac::field_date;
+using pac::field_number;
 using pac::field_text;
 using pac::refuse;
 using ref::detail::field_of;
@@ -33,16 +35,6 @@ constexpr size_t kNumberWidth = 20;
 
 std::string text(const std::string& name) { return inc::text(name); }
 void set(const std::string& name, Value v) { inc::set(name, std::move(v)); }
-
-// A date of the record, empty when it holds none.
-xb::Date field_date(const std::string& name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
-double field_number(const std::string& name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_number() ? v.n() : 0;
-}
 
 xb::Date date_of(dbf::Table* t, const char* field) {
   const Value v = field_of(t, field);

@@ -3,14 +3,16 @@
 
 #include <string>
 
+#include "documents/family/buffer_vars.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/text.h"
 
 namespace vd::incio {
 
 // inc and the tables around it, recorded in save; false on any failure.
 bool open_tables(const xb::Value& save);
-std::string rtrim(std::string s);
-std::string pad(std::string s, size_t n);  // cut or blank-filled to n
+using docbuf::pad;  // cut or blank-filled to n
+using xb::text::rtrim;
 
 // The check and store of one imported record; false when the record is of
 // a journal outside the limit.  Refuses through pac::refuse.

@@ -30,14 +30,4 @@ bool open_tables(const xb::Value& save) {
   return VPLAXVER() && H_USEALIAS("inc", save);
 }
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 }  // namespace vd::incio

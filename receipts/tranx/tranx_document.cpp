@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "documents/accounts/account.h"
+#include "documents/family/buffer_vars.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/htools_dates.h"
@@ -9,6 +10,7 @@
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "receipts/lotm/lotm.h"
 #include "receipts/lotm/lotm_form.h"
 #include "receipts/tran/tran.h"
@@ -21,13 +23,18 @@ namespace vd::tranx {
 
 namespace {
 
+using docbuf::pad;
+using docbuf::set;
+using pac::field_date;
 using pac::field_text;
 using pac::refuse;
 using ref::detail::rt;
-using ref::detail::select_alias;
 using ref::detail::table_of;
 using ref::detail::text_of;
 using xb::Value;
+using xb::text::rtrim;
+
+double round2(double v) { return std::round(v * 100) / 100; }
 
 pac::HeaderCheck& header_check() {
   static pac::HeaderCheck check({"JRN_COD", "JRN_NR", "JRNDATA", "DOC_TIP", "DOC_NR", "DOC_MODEL", "DOC_DATA",
@@ -35,43 +42,9 @@ pac::HeaderCheck& header_check() {
   return check;
 }
 
-std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-double round2(double v) { return std::round(v * 100) / 100; }
-
-std::string var_text(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : "";
-}
-xb::Date var_date(const std::string& name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_date() ? v->deref().date() : xb::Date{};
-}
-void set(const std::string& name, Value v) { rt().assign(name, std::move(v)); }
-
-xb::Date field_date(const char* name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
 std::optional<double> field_number(const char* name) {
   const Value v = pac::PAC_READFLD(name);
   return v.is_number() ? std::optional<double>(v.n()) : std::nullopt;
-}
-
-// Appends a record to alias (journaled first when a transaction is open).
-void append_to(const char* alias) {
-  dbf::Table* t = table_of(alias);
-  (void)select_alias(alias);
-  uint32_t last = 0;
-  if (!t || !t->lastrec(&last).ok()) refuse("");
-  if (!current_transaction().empty()) H_WRITETRANSACTION(alias, last + 1, "A");
-  if (!H_ADDREC()) refuse("");
 }
 
 std::string journal_of_package(const std::string& limit) {
@@ -85,38 +58,29 @@ std::string journal_of_package(const std::string& limit) {
 // A number the package gives needs none from the journal.
 void take_number() {
   if (!field_text("JRN_NR").empty()) set("TRAN_NRTRAN", Value(pad(field_text("JRN_NR"), 6)));
-  if (rtrim(var_text("TRAN_NRTRAN")).empty())
+  if (rtrim(docbuf::text("TRAN_NRTRAN")).empty())
     refuse("Numar receptie vid (ultimul numar nu s-a putut incrementa) !");
-  if (tran_number_taken(var_text("TRAN_NRTRAN")))
-    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
+  if (tran_number_taken(docbuf::text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(docbuf::text("TRAN_NRTRAN")) + " !");
 }
 
 void take_dates() {
   if (!field_date("JRNDATA").empty()) set("TRAN_DATAINT", Value(field_date("JRNDATA")));
-  const xb::Date day = var_date("TRAN_DATAINT");
+  const xb::Date day = docbuf::date("TRAN_DATAINT");
   const std::string document = field_text("DOC_NR");
   if (!document.empty()) {
     set("TRAN_FDOC", Value(document.substr(0, 1)));
     set("TRAN_NRDOC", Value(pad(document.substr(1), 19)));
   }
   if (!field_date("DOC_DATA").empty()) set("TRAN_DATADOC", Value(field_date("DOC_DATA")));
-  xb::Date due = field_date("DOC_DSCAD");
-  if (due.empty() || due.jd < day.jd) {
-    std::string err;
-    const Value days = COFCT(Value("SCADENTA-F"), Value(), std::nullopt, &err);
-    due = xb::Date{day.jd + (days.is_number() ? static_cast<int32_t>(days.n()) : 0)};
-  }
-  set("TRAN_FDSCAD", Value(due));
+  set("TRAN_FDSCAD", Value(pac::due_date(day, "SCADENTA-F")));
 }
 
 void take_supplier() {
-  std::string kind = field_text("PART_TIP");
-  if (kind.empty()) kind = "F";
-  const std::string code = pad(field_text("PART_COD"), 7);
-  if (!VF_PART(kind + "-" + code)) refuse("Furnizor INEXISTENT: " + kind + "-" + rtrim(code));
-  set("TRAN_TIPFURN", Value(pad(kind, 1)));
-  set("TRAN_FURNIZOR", Value(code));
-  std::string vat = var_text("TRAN_OPTVA");
+  const pac::PackagePartner supplier = pac::document_partner("Furnizor");
+  set("TRAN_TIPFURN", Value(pad(supplier.kind, 1)));
+  set("TRAN_FURNIZOR", Value(supplier.code));
+  std::string vat = docbuf::text("TRAN_OPTVA");
   if (TRAN_LOPTVA(true, &vat)) set("TRAN_OPTVA", Value(pad(vat, 5)));
 }
 
@@ -145,17 +109,17 @@ void lot_account(const std::string& gest, const std::string& group) {
   StockAccounts sa;
   const bool found = CNTS_GETCONT(gest, group, sa);
   const std::string account = found ? sa.accounts[0] : "";
-  if (rtrim(account).empty() && rtrim(var_text("LOTM_TIP")) != "S")
+  if (rtrim(account).empty() && rtrim(docbuf::text("LOTM_TIP")) != "S")
     refuse("Gest:" + pad(gest, 4) + " grupa:" + pad(group, 6) + " - Cont de stoc INEXISTENT !");
   set("LOTM_TIPGEST", Value(pad(found ? sa.type : "", 2)));
   set("LOTM_CONT", Value(pad(account, 11)));
 }
 
 void header_refusal() {
-  std::string what = "Antet diferit in cadrul documentului " + rtrim(var_text("TRAN_NRJUR")) + " " +
-                     rtrim(var_text("TRAN_NRTRAN")) + "/" + H_DTOC(var_date("TRAN_DATAINT"), "aaaa.ll.zz");
-  const std::string document = rtrim(var_text("TRAN_FDOC") + var_text("TRAN_NRDOC"));
-  if (!document.empty()) what += " " + document + "/" + H_DTOC(var_date("TRAN_DATADOC"), "aaaa.ll.zz");
+  std::string what = "Antet diferit in cadrul documentului " + rtrim(docbuf::text("TRAN_NRJUR")) + " " +
+                     rtrim(docbuf::text("TRAN_NRTRAN")) + "/" + H_DTOC(docbuf::date("TRAN_DATAINT"), "aaaa.ll.zz");
+  const std::string document = rtrim(docbuf::text("TRAN_FDOC") + docbuf::text("TRAN_NRDOC"));
+  if (!document.empty()) what += " " + document + "/" + H_DTOC(docbuf::date("TRAN_DATADOC"), "aaaa.ll.zz");
   refuse(what + " " + " !");
 }
 
@@ -172,10 +136,10 @@ bool store_header(const std::string& limit) {
   take_dates();
   take_supplier();
   take_amounts();
-  if (const std::string no = pac::period_refusal(var_date("TRAN_DATAINT")); !no.empty()) refuse(no);
-  if (tran_number_taken(var_text("TRAN_NRTRAN")))
-    refuse("Receptie existenta: " + rtrim(var_text("TRAN_NRTRAN")) + " !");
-  append_to("tran");
+  if (const std::string no = pac::period_refusal(docbuf::date("TRAN_DATAINT")); !no.empty()) refuse(no);
+  if (tran_number_taken(docbuf::text("TRAN_NRTRAN")))
+    refuse("Receptie existenta: " + rtrim(docbuf::text("TRAN_NRTRAN")) + " !");
+  pac::append_record("tran");
   if (!TRAN_WRITE()) refuse("");
   (void)dbf::WorkAreas::of(rt()).commit_all();
   header_check().remember();
@@ -188,11 +152,11 @@ void store_line() {
   const lotm::Article a = lotm::article_of(code);
   if (!a.found) refuse("Articolul " + code + " nu exista in nomenclator !");
   LOTM_INIT();
-  const std::string gest = field_text("GEST").empty() ? rtrim(var_text("LOTM_GEST")) : field_text("GEST");
+  const std::string gest = field_text("GEST").empty() ? rtrim(docbuf::text("LOTM_GEST")) : field_text("GEST");
   set("LOTM_GEST", Value(pad(gest, 4)));
   set("LOTM_CODMAT", Value(pad(code, 15)));
   lot_account(gest, a.group);
-  const double rate = lotm::lot_vat_rate(a, var_text("LOTM_TIPGEST"), var_date("TRAN_DATAINT"));
+  const double rate = lotm::lot_vat_rate(a, docbuf::text("LOTM_TIPGEST"), docbuf::date("TRAN_DATAINT"));
   set("LOTM_TVA", Value::num(rate, 2));
   set("LOTM_UM", Value(pad(a.unit, 3)));
   set("LOTM_STOCI", Value::num(field_number("CANT").value_or(0), 3));
@@ -202,7 +166,7 @@ void store_line() {
   set("LOTM_PLIV", Value::num(p.delivery, 4));
   set("LOTM_PVIN", Value::num(p.sale, 4));
   set("LOTM_PCONT", Value::num(p.purchase, 4));
-  append_to("lotm");
+  pac::append_record("lotm");
   if (!LOTM_WRITE()) refuse("");
   (void)dbf::WorkAreas::of(rt()).commit_all();
 }

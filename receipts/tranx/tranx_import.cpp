@@ -8,23 +8,10 @@
 namespace vd {
 
 using ref::detail::make_private;
-using ref::detail::select_alias;
-using ref::detail::table_of;
 
 namespace {
 
-const char* const kLocked[] = {"tran", "lotm", "inc"};
-
-bool lock_tables() {
-  for (const char* a : kLocked)
-    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
-  return true;
-}
-
-void unlock_tables() {
-  for (const char* a : kLocked)
-    if (dbf::Table* t = table_of(a)) (void)t->unlock();
-}
+const std::vector<const char*> kLocked = {"tran", "lotm", "inc"};
 
 }  // namespace
 
@@ -38,7 +25,7 @@ bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
   pac::ImportKind kind;
   kind.kind = "TRAN";
   kind.open = [&save] { return tranx::open_tables(save, true); };
-  kind.lock = lock_tables;
+  kind.lock = [] { return pac::lock_open(kLocked); };
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
   kind.header = [&limit] {
     tranx::begin_import();
@@ -46,7 +33,7 @@ bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
   };
   kind.line = tranx::store_line;
   kind.release = [&save] {
-    unlock_tables();
+    pac::unlock_open(kLocked);
     H_CLOSEALIAS({}, save);
   };
   return pac::run_import(code, kind);

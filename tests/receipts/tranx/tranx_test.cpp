@@ -94,6 +94,35 @@ TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {
   }
 }
 
+// A due date the package gives is kept unless it falls before the receipt's
+// date; without one (or before) the suppliers' term (30 days) counts.
+TEST_F(TranxTest, AReceiptsDueDateIsGivenOrFollowsFromTheTerm) {
+  struct Case {
+    const char* name;
+    const char* given;  // "" for none
+    const char* due;
+  };
+  const Case cases[] = {
+      {"none given", "", "19/04/2026"},
+      {"given after the date", "STOD(\"20260401\")", "01/04/2026"},
+      {"given on the date", "STOD(\"20260320\")", "20/03/2026"},
+      {"given before the date", "STOD(\"20260301\")", "19/04/2026"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "26020" + std::to_string(n);
+    Doc d = receipt(number);
+    if (*c.given) d.header.push_back({"DOC_DSCAD", c.given});
+    const std::string code = "ITRD" + std::to_string(n++);
+    add_command(code, package({d}, "P"));
+    EXPECT_TRUE(TRAN_IMPORT(code)) << ::testing::PrintToString(batch_lines());
+    const auto due = rows("TRAN", {"NRTRAN", "FDSCAD"}, [&](dbf::Table& t) { return field(t, "NRTRAN") == number; });
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0], number + "|" + c.due);
+  }
+}
+
 // Each refusal stops the import with its message; with a transaction per
 // document the documents before stay, the refused one goes entirely.
 TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {

@@ -1,0 +1,79 @@
+// The locks, the appends, the tables and the export the document and record importers share.
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
+#include "goods/packages/pac.h"
+#include "reference/pattern/refpattern_internal.h"
+
+namespace vd::pac {
+
+using ref::detail::catalogued;
+using ref::detail::select_alias;
+using ref::detail::table_of;
+
+bool lock_open(const std::vector<const char*>& aliases) {
+  for (const char* a : aliases)
+    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
+  return true;
+}
+
+void unlock_open(const std::vector<const char*>& aliases) {
+  for (const char* a : aliases)
+    if (dbf::Table* t = table_of(a)) (void)t->unlock();
+}
+
+void append_record(const char* alias) {
+  dbf::Table* t = table_of(alias);
+  (void)select_alias(alias);
+  uint32_t last = 0;
+  if (!t || !t->lastrec(&last).ok()) refuse("");
+  if (!current_transaction().empty()) H_WRITETRANSACTION(alias, last + 1, "A");
+  if (!H_ADDREC()) refuse("");
+}
+
+bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import) {
+  for (const char* a : tables.own)
+    if (!H_USEALIAS(a, save)) return false;
+  if (import && catalogued("inc") && !H_USEALIAS("inc", save)) return false;
+  for (const char* a : tables.around)
+    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+  for (const char* a : tables.shared)
+    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  return true;
+}
+
+namespace {
+
+// The records of the journal (or of its family), live ones only, the first
+// of them current.  The code goes into the filter's text, so only a code of
+// letters and digits is taken.
+bool limit_to(dbf::Table* t, const std::string& journal) {
+  const std::string j = xb::text::rtrim(journal);
+  if (!j.empty() && !plain_code(j)) return false;
+  if (!j.empty())
+    (void)t->set_filter("LEFT(NRJUR, " + std::to_string(j.size()) + ") == \"" + j + "\" .AND. .NOT. DELETED()");
+  (void)t->go_top();
+  return true;
+}
+
+}  // namespace
+
+bool export_family(const std::string& code, const char* alias, const std::function<bool(const xb::Value&)>& open,
+                   const std::string& journal, int order) {
+  auto& areas = dbf::WorkAreas::of(xb::Runtime::current());
+  const int area = areas.current();
+  xb::Value save = xb::Value::array();
+  bool done = false;
+  if (open(save) && select_alias(alias)) {
+    dbf::Table* t = table_of(alias);
+    if (order >= 0) (void)t->set_order(order);
+    if (limit_to(t, journal)) done = PAC_EXPORT(code);
+    if (dbf::Table* still = table_of(alias)) (void)still->set_filter("");
+  }
+  H_CLOSEALIAS({}, save);
+  if (!select_alias(alias)) (void)areas.select(area);
+  return done;
+}
+
+}  // namespace vd::pac
