@@ -90,6 +90,7 @@ bool TRAN_PRPLA(bool lei) {
     if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
                  until))
       return;
+    (void)select_alias("tran");  // the listing walks the selected table, as its sister does
     const unpaid::Options o = unpaid::open_options(lei, until, grouped);
     std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
     if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
