@@ -19,7 +19,6 @@ namespace {
 
 using namespace ref::detail;
 using unpaid::Doc;
-using unpaid::money_word;
 using rowrep::num;
 using rowrep::date;
 using xb::Value;
@@ -85,38 +84,21 @@ const unpaid::Labels& labels() {
   return l;
 }
 
+const unpaid::Side& side() {
+  static const unpaid::Side s{"fac", "F", "emise", "neincasate", "FACNEINC", "FAC_SCAD", "INT-NEINC",
+                              "facturi", &labels(), collect};
+  return s;
+}
+
 }  // namespace
 
 bool FAC_PRNEINC(bool lei) {
-  unpaid::run("fac", [lei](bool grouped) {
-    xb::Date until;
-    if (!GETDATA("FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE", "Pina la data: XXXXXXXX (inclusiv)",
-                 until))
-      return;
-    (void)select_alias("fac");
-    const unpaid::Options o = unpaid::open_options(lei, until, grouped);
-    std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate";
-    if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-    (void)unpaid::print(labels(), o, "FACNEINC", "Facturi in " + money_word(lei, false) + " neincasate", heading, "fac",
-                        collect, !until.empty());
-  });
+  unpaid::list_open(side(), lei);
   return true;
 }
 
 bool FAC_PRSCAD(bool lei) {
-  unpaid::run("fac", [lei](bool grouped) {
-    xb::Date until = DATACURENTA();
-    std::string type = "1";
-    if (!GETDATATIPL("F", "FACTURI EMISE IN " + money_word(lei, true) + " SI NEINCASATE LA SCADENTA", until, type))
-      return;
-    (void)select_alias("fac");
-    const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEINC", grouped);
-    std::string heading = "Facturi emise in " + money_word(lei, false) + " si neincasate la scadenta pina la " +
-                          H_DTOC(until, "zz/ll/aaaa");
-    if (o.quick) heading += " (lista rapida pe baza sumelor neincasate din facturi)";
-    (void)unpaid::print(labels(), o, "FAC_SCAD", "Facturi in " + money_word(lei, false) + " neincasate la scadenta",
-                        heading, "fac", collect, !o.quick);
-  });
+  unpaid::list_overdue(side(), lei);
   return true;
 }
 

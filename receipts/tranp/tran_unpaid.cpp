@@ -19,7 +19,6 @@ namespace {
 
 using namespace ref::detail;
 using unpaid::Doc;
-using unpaid::money_word;
 using rowrep::num;
 using rowrep::date;
 using xb::Value;
@@ -82,38 +81,21 @@ const unpaid::Labels& labels() {
 }
 
 
+const unpaid::Side& side() {
+  static const unpaid::Side s{"tran", "R", "primite", "neplatite", "FACNEPLA", "FACNEPLA", "INT-NEPLA",
+                              "recepti", &labels(), collect};
+  return s;
+}
+
 }  // namespace
 
 bool TRAN_PRPLA(bool lei) {
-  unpaid::run("tran", [lei](bool grouped) {
-    xb::Date until;
-    if (!GETDATA("FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE", "Pina la data: XXXXXXXX (inclusiv)",
-                 until))
-      return;
-    (void)select_alias("tran");  // the listing walks the selected table, as its sister does
-    const unpaid::Options o = unpaid::open_options(lei, until, grouped);
-    std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite";
-    if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
-    (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite", heading, "tran",
-                        collect, !until.empty());
-  });
+  unpaid::list_open(side(), lei);
   return true;
 }
 
 bool TRAN_PRSCAD(bool lei) {
-  unpaid::run("tran", [lei](bool grouped) {
-    xb::Date until = DATACURENTA();
-    std::string type = "1";
-    if (!GETDATATIPL("R", "FACTURI PRIMITE IN " + money_word(lei, true) + " SI NEPLATITE LA SCADENTA", until, type))
-      return;
-    (void)select_alias("tran");
-    const unpaid::Options o = unpaid::overdue_options(lei, until, type, "INT-NEPLA", grouped);
-    std::string heading = "Facturi primite in " + money_word(lei, false) + " si neplatite la scadenta pina la " +
-                          H_DTOC(until, "zz/ll/aaaa");
-    if (o.quick) heading += " (lista rapida pe baza sumelor neplatite din recepti)";
-    (void)unpaid::print(labels(), o, "FACNEPLA", "Facturi in " + money_word(lei, false) + " neplatite la scadenta",
-                        heading, "tran", collect, !o.quick);
-  });
+  unpaid::list_overdue(side(), lei);
   return true;
 }
 

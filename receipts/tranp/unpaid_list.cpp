@@ -286,4 +286,36 @@ Options overdue_options(bool lei, const xb::Date& until, const std::string& type
   return o;
 }
 
+void list_open(const Side& s, bool lei) {
+  run(s.alias, [&s, lei](bool grouped) {
+    xb::Date until;
+    const std::string what = "FACTURI " + xb::text::upper_ascii(s.verb) + " IN " + money_word(lei, true) + " SI " +
+                             xb::text::upper_ascii(s.state);
+    if (!GETDATA(what, "Pina la data: XXXXXXXX (inclusiv)", until)) return;
+    (void)ref::detail::select_alias(s.alias);  // the listing walks the selected table
+    const Options o = open_options(lei, until, grouped);
+    std::string heading = "Facturi " + s.verb + " in " + money_word(lei, false) + " si " + s.state;
+    if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
+    (void)print(*s.labels, o, s.open_code, "Facturi in " + money_word(lei, false) + " " + s.state, heading, s.alias,
+                s.collect, !until.empty());
+  });
+}
+
+void list_overdue(const Side& s, bool lei) {
+  run(s.alias, [&s, lei](bool grouped) {
+    xb::Date until = DATACURENTA();
+    std::string type = "1";
+    const std::string what = "FACTURI " + xb::text::upper_ascii(s.verb) + " IN " + money_word(lei, true) + " SI " +
+                             xb::text::upper_ascii(s.state) + " LA SCADENTA";
+    if (!GETDATATIPL(s.kind, what, until, type)) return;
+    (void)ref::detail::select_alias(s.alias);
+    const Options o = overdue_options(lei, until, type, s.intervals, grouped);
+    std::string heading = "Facturi " + s.verb + " in " + money_word(lei, false) + " si " + s.state +
+                          " la scadenta pina la " + H_DTOC(until, "zz/ll/aaaa");
+    if (o.quick) heading += " (lista rapida pe baza sumelor " + s.state + " din " + s.quick_source + ")";
+    (void)print(*s.labels, o, s.overdue_code, "Facturi in " + money_word(lei, false) + " " + s.state + " la scadenta",
+                heading, s.alias, s.collect, !o.quick);
+  });
+}
+
 }  // namespace vd::unpaid

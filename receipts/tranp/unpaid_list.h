@@ -85,6 +85,25 @@ bool print(const Labels& l, const Options& o, const std::string& code, const std
            const std::string& heading, const std::string& alias,
            const std::function<std::vector<rowrep::Row>(const Options&, bool)>& collect, bool rebuild);
 
+// What makes one side's two listings: the invoices issued and not yet
+// collected, or the receipts received and not yet paid.
+struct Side {
+  std::string alias;         // "fac" / "tran"
+  std::string kind;          // the date dialog's document kind
+  std::string verb;          // "emise" / "primite"
+  std::string state;         // "neincasate" / "neplatite"
+  std::string open_code;     // list code of the listing now or at a date
+  std::string overdue_code;  // list code of the overdue listing
+  std::string intervals;     // the ageing intervals' function
+  std::string quick_source;  // where the quick overdue list takes its sums
+  const Labels* labels;
+  std::function<std::vector<rowrep::Row>(const Options&, bool)> collect;
+};
+// The listing now or at the date the user gives.
+void list_open(const Side& s, bool lei);
+// The overdue listing at the date and of the list type the user gives.
+void list_overdue(const Side& s, bool lei);
+
 // "la " + the date as zz/ll/aaaa
 std::string at_text(xb::Date d);
 
