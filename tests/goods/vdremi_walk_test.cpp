@@ -453,6 +453,31 @@ const std::vector<Walk> kIssues = {
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
 };
 
+// The partner cards of suppliers and customers: the browse, its window
+// menu, the extraction dialog with Romanian letters typed into its fields.
+const std::vector<Walk> kCards = {
+    {"FiseFurnizori", menu(1, 2), {},
+     kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Furnizori in lei]"},
+                               {"Right Left Enter Wait 0.3 Esc Wait 0.3 Right Right Enter Wait 0.3 Down Enter", "EXTRAGERE"},
+                               {"\"ăîș\" Enter Enter \"ăâîșț\"", "EXTRAGERE"},
+                               {"F1", "*"},
+                               {"Esc", "ESC apasat => Abandon"},
+                               {"Space", "Vizualizare criterii"},
+                               {"Esc", ""},
+                               {"Esc", "Golire fise furnizori ? [D,N]"}},
+     "Enter"},
+    {"FiseClienti", menu(3, 2), {},
+     kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Clienti in lei]"},
+                               {"Right Left Enter Wait 0.3 Esc Wait 0.3 Right Right Enter Wait 0.3 Down Enter", "EXTRAGERE"},
+                               {"\"ăîș\" Enter Enter \"ăâîșț\"", "EXTRAGERE"},
+                               {"F1", "*"},
+                               {"Esc", "ESC apasat => Abandon"},
+                               {"Space", "Vizualizare criterii"},
+                               {"Esc", ""},
+                               {"Esc", "Golire fise clienti ? [D,N]"}},
+     "Enter"},
+};
+
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
@@ -467,6 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
 INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
 INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
 INSTANTIATE_TEST_SUITE_P(Payments, Walks, ::testing::ValuesIn(kPayments), name_of);
+INSTANTIATE_TEST_SUITE_P(Cards, Walks, ::testing::ValuesIn(kCards), name_of);
 
 }  // namespace
 }  // namespace vd::test
