@@ -476,6 +476,16 @@ const std::vector<Walk> kCards = {
                                {"Esc", ""},
                                {"Esc", "Golire fise clienti ? [D,N]"}},
      "Enter"},
+    {"FiseMagazieExtrase", menu(2, 1), {},
+     {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
+      {"Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1", "Fise de magazie: decembrie 2026", true},
+      {"Down", ""}, {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"Esc", ""}, {"Esc", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
+    {"FiseMagazie", menu(2, 1), {},
+     {{"Enter", "Fise de magazie:"}, {"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"}, {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
+      {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
+      {"Right Enter", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
 };
 
 // The print utility (F8) over the stored listings.
