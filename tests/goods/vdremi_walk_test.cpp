@@ -453,8 +453,10 @@ const std::vector<Walk> kIssues = {
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
 };
 
-// The partner cards of suppliers and customers: the browse, its window
-// menu, the extraction dialog with Romanian letters typed into its fields.
+// The partner cards of suppliers and customers and the stock cards: the
+// browse empty and extracted, its window menu, the extraction dialog with
+// Romanian letters typed into its fields, the filter helps, the row view,
+// the listings menu and the question on leaving.
 const std::vector<Walk> kCards = {
     {"FiseFurnizori", menu(1, 2), {},
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Furnizori in lei]"},
@@ -467,7 +469,8 @@ const std::vector<Walk> kCards = {
                                {"Esc", "Golire fise furnizori ? [D,N]"}},
      "Enter"},
     {"FiseGoale", menu(1, 2), {},
-     {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"}, {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
+     {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"},
+      {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
       {"Esc", "Golire fise furnizori ? [D,N]"}},
      "Enter"},
     {"FiseExtrase", menu(1, 2), {},
@@ -495,8 +498,12 @@ const std::vector<Walk> kCards = {
       {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"\"ăâîșț\"", "*"},
       {"Esc", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
+    // Empty: the view (Enter on the bar's first command) has no row and
+    // the window stays.
     {"FiseMagazie", menu(2, 1), {},
-     {{"Enter", "Fise de magazie:"}, {"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"}, {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
+     {{"Enter", "Fise de magazie:"}, {"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
+      {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"},
+      {"Wait 1", "ENTER-acceptare"},
       {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
       {"Right Enter", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
