@@ -498,6 +498,11 @@ const std::vector<Walk> kCards = {
       {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"\"ăâîșț\"", "*"},
       {"Esc", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
+    {"FiseMagazieListe", menu(2, 1), {},
+     {{"Right Right Enter", "Balanta sintetica"}, {"Down Down Down Enter", "LISTA DE INVENTARIERE"},
+      {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
+      {"Right Right Right Enter", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
     // Empty: the view (Enter on the bar's first command) has no row and
     // the window stays.
     {"FiseMagazie", menu(2, 1), {},
