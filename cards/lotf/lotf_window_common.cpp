@@ -29,7 +29,11 @@ Window current_browse() {
 Value action_item(std::shared_ptr<WindowState> s, std::function<void()> fn, bool needs_row, bool in_pulldown) {
   return native_block([s, fn, needs_row, in_pulldown](xb::Runtime&, std::span<Value>) {
     const Window w = current_browse();
-    if (needs_row && (!w || browse_recno(w) == 0)) return Value(H_BEEPKEY());
+    // No row to act on: a beep, and the window stays (false would close it).
+    if (needs_row && (!w || browse_recno(w) == 0)) {
+      H_BEEPKEY();
+      return Value(true);
+    }
     fn();
     (void)select("lotf");
     s->rebuild = true;

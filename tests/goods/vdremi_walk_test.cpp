@@ -453,6 +453,67 @@ const std::vector<Walk> kIssues = {
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
 };
 
+// The partner cards of suppliers and customers and the stock cards: the
+// browse empty and extracted, its window menu, the extraction dialog with
+// Romanian letters typed into its fields, the filter helps, the row view,
+// the listings menu and the question on leaving.
+const std::vector<Walk> kCards = {
+    {"FiseFurnizori", menu(1, 2), {},
+     kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Furnizori in lei]"},
+                               {"Right Left Enter Wait 0.3 Esc Wait 0.3 Right Right Enter Wait 0.3 Down Enter", "EXTRAGERE"},
+                               {"\"ăîș\" Enter Enter \"ăâîșț\"", "EXTRAGERE"},
+                               {"F1", "*"},
+                               {"Esc", "ESC apasat => Abandon"},
+                               {"Space", "Vizualizare criterii"},
+                               {"Esc", ""},
+                               {"Esc", "Golire fise furnizori ? [D,N]"}},
+     "Enter"},
+    {"FiseGoale", menu(1, 2), {},
+     {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"},
+      {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
+      {"Esc", "Golire fise furnizori ? [D,N]"}},
+     "Enter"},
+    {"FiseExtrase", menu(1, 2), {},
+     {{"Right Right Enter Wait 0.3 Down Down Down Down Down Enter Wait 0.5 Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1",
+       "F-1002    260001 2026.12.03 NIRC"},
+      {"Down", ""}, {"F1", "ALFA COM SRL"}, {"Esc", ""}, {"Ctrl-Right", ""}, {"F1", "F-1002"}, {"Esc", ""},
+      {"Enter Wait 0.3 Esc Wait 0.3 Right Enter", "VIZUALIZARE FACTURA"}, {"\"ăâîșț\"", "*"},
+      {"Esc", "Golire fise furnizori ? [D,N]"}},
+     "Enter"},
+    {"FiseClienti", menu(3, 2), {},
+     kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Clienti in lei]"},
+                               {"Right Left Enter Wait 0.3 Esc Wait 0.3 Right Right Enter Wait 0.3 Down Enter", "EXTRAGERE"},
+                               {"\"ăîș\" Enter Enter \"ăâîșț\"", "EXTRAGERE"},
+                               {"F1", "*"},
+                               {"Esc", "ESC apasat => Abandon"},
+                               {"Space", "Vizualizare criterii"},
+                               {"Esc", ""},
+                               {"Esc", "Golire fise clienti ? [D,N]"}},
+     "Enter"},
+    {"FiseMagazieExtrase", menu(2, 1), {},
+     {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
+      {"Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1", "Fise de magazie: decembrie 2026", true},
+      {"Down", ""}, {"F1", "Plan de conturi"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""},
+      {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Home", ""},
+      {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"\"ăâîșț\"", "*"},
+      {"Esc", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
+    {"FiseMagazieListe", menu(2, 1), {},
+     {{"Right Right Enter", "Balanta sintetica"}, {"Down Down Down Enter", "LISTA DE INVENTARIERE"},
+      {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
+      {"Right Right Right Enter", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
+    // Empty: the view (Enter on the bar's first command) has no row and
+    // the window stays.
+    {"FiseMagazie", menu(2, 1), {},
+     {{"Enter", "Fise de magazie:"}, {"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
+      {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"},
+      {"Wait 1", "ENTER-acceptare"},
+      {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
+      {"Right Enter", "Golire fise de magazie ? [D,N]"}},
+     "Enter"},
+};
+
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
@@ -467,6 +528,7 @@ INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
 INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
 INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
 INSTANTIATE_TEST_SUITE_P(Payments, Walks, ::testing::ValuesIn(kPayments), name_of);
+INSTANTIATE_TEST_SUITE_P(Cards, Walks, ::testing::ValuesIn(kCards), name_of);
 
 }  // namespace
 }  // namespace vd::test
