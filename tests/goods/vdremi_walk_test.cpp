@@ -38,6 +38,7 @@ struct Walk {
   Rows rows;
   std::vector<Step> steps;
   std::string back = "Esc";  // keys that leave the screen for the main menu
+  std::vector<Command> commands = {};  // general commands added to the demo first (packages)
 };
 
 void PrintTo(const Walk& w, std::ostream* os) { *os << w.name; }
@@ -261,6 +262,7 @@ class Walks : public VdremiTest, public ::testing::WithParamInterface<Walk> {};
 TEST_P(Walks, EveryAdvertisedKeyKeepsTheScreenWhole) {
   const Walk& w = GetParam();
   build();
+  ASSERT_NO_FATAL_FAILURE(add_commands(w.commands));
   // The rows before the first step that writes, and after the last one.
   const auto before = w.rows.table.empty() ? std::vector<std::vector<xb::Value>>{} : table_rows(dir_, w.rows);
   size_t first_write = w.steps.size() + 1, last_write = 0;
@@ -436,6 +438,7 @@ const std::vector<Walk> kReceipts = {
          std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
 };
 
+
 // The cash desk's register: the journal picked, its views.
 const std::vector<Walk> kPayments = {
     {"Incasari", menu(4, 0) + " Wait 0.5 Enter", {},
@@ -512,6 +515,73 @@ const std::vector<Walk> kCards = {
       {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
       {"Right Enter", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
+// The listings of the browses' "Listare" items and F10's VAT journals: each
+// dialog reached, Romanian letters typed where a field takes text, the
+// listing shown on the screen, and back to the pull-down or the browse.
+const std::string kListare = "Right Left Left Left Enter";  // the bar's item before the last
+const std::string kIssuesPath = menu(3, 0);
+const std::string kReceiptsPath = menu(1, 0) + " Wait 0.5 Enter";
+const std::string kCashPath = menu(4, 0) + " Wait 0.5 Enter";
+const std::vector<Walk> kListings = {
+    {"FacturiNeincasateLei", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Enter", "Pina la data:"},
+      {"\"ăîșțâ\" Enter", "Listare facturi in lei neincasate"},
+      {"\"ECRAN\" Enter", "Facturi emise in lei si neincasate"},
+      {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
+    {"FacturiNeincasateValuta", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Down Enter", "FACTURI EMISE IN VALUTA SI NEINCASATE"},
+      {"\"ăîșțâ\" Enter", "Listare facturi in valuta neincasate"},
+      {"Esc", "ESC apasat => Abandon"},
+      {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
+    {"FacturiScadente", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Down Down Enter", "FACTURI EMISE IN LEI SI NEINCASATE LA SCADENTA"},
+      {"\"ĂÂÎȘȚ\" Enter", "Tip lista:"},
+      {"Enter", "Listare facturi in lei neincasate la scaden"},
+      {"\"ECRAN\" Enter", "Facturi in lei neincasate la scadenta"},
+      {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
+    {"ListaFacturilor", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Down Down Down Down Enter", "Cod lista:      FAC "},
+      {"\"ăîșțâ\" Enter", "Destinatie eronata !"},
+      {"\"ECRAN\" Enter", "Lista facturilor"},
+      {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
+    {"JurnalVinzari", kIssuesPath, {},
+     {{"F10", "Jurnal vinzari"},
+      {"Enter", "JRNVINZ1"},
+      {"\"ECRAN\" Enter", "Jurnal vinzari[1]-2026.12"},
+      {"Esc", "De incasat"}}},
+    {"JurnalCumparari", kReceiptsPath, {},
+     {{"F10", "Jurnal cumparari"},
+      {"Enter", "JRNCUM_S"},
+      {"\"ECRAN\" Enter", "Sel. jurnal cumparari[1]-2026.12"},
+      {"Esc", "De plata"}}},
+    {"ReceptiiFamilie", menu(1, 0) + " Wait 0.5 Ctrl-Right Ctrl-Right Wait 0.5 Backspace Wait 0.5 Enter", {},
+     {{kListare, "Facturi de platit-lei"},
+      {"Down Down Enter", "FACTURI PRIMITE IN LEI SI NEPLATITE"},
+      {"\"ăîșțâ\" Enter", "Listare facturi in lei neplatite"},
+      {"\"ECRAN\" Enter", "*"},
+      {"Esc", "Facturi de platit-lei"}},
+     "Esc Esc Esc Esc"},
+    {"CasaBorderou", kCashPath, {},
+     {{kListare + " Down Down Down Down Enter", "Listare fila tip borderou"},
+      {"Enter", "Listare fila:260002 din:MIC"},
+      {"Esc", "ESC apasat => Abandon"},
+      {"Esc", "Fila tip borderou"}},
+     "Esc Esc"},
+    {"CasaRegistru", kCashPath, {},
+     {{kListare + " Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}}},
+    {"CasaSelectiv", kCashPath, {},
+     {{kListare + " Down Down Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}},
+     "Esc Esc"},
+    // The import/export bar with packages of the invoices: an import with
+    // no journal type in its package is refused with its message.
+    {"FacturiPachete", kIssuesPath, {},
+     {{kListare, "-- Import --"}, {"Down Enter", "Tip jurnal inexistent"}, {"Enter", "-- Import --"}},
+     "Esc Esc",
+     {{"IFAC_1", "Facturi ăîș", ""}, {"EFAC_1", "Facturi text", ""}}},
 };
 
 // The print utility (F8) over the stored listings.
@@ -529,6 +599,7 @@ INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_o
 INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
 INSTANTIATE_TEST_SUITE_P(Payments, Walks, ::testing::ValuesIn(kPayments), name_of);
 INSTANTIATE_TEST_SUITE_P(Cards, Walks, ::testing::ValuesIn(kCards), name_of);
+INSTANTIATE_TEST_SUITE_P(Listings, Walks, ::testing::ValuesIn(kListings), name_of);
 
 }  // namespace
 }  // namespace vd::test
