@@ -515,6 +515,8 @@ const std::vector<Walk> kCards = {
       {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
       {"Right Enter", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
+};
+
 // The listings of the browses' "Listare" items and F10's VAT journals: each
 // dialog reached, Romanian letters typed where a field takes text, the
 // listing shown on the screen, and back to the pull-down or the browse.
