@@ -168,7 +168,16 @@ class ImportState {
   std::optional<LogEntryMark> start_;
 };
 
+// Only the command's own sections end an import loop (PAC_SFR): a command
+// that has none of the loop's sections would go round for ever.
+void require_loop_sections(std::initializer_list<const char*> sections) {
+  for (const char* s : sections)
+    if (GCMD_EXSECT(s)) return;
+  refuse("Pachetul nu are sectiunile de parcurgere a datelor !");
+}
+
 void import_records(ImportState& state, const std::string& mode) {
+  require_loop_sections({"PAC_RIND", "PAC_URM"});
   while (!field_true("PAC_SFR")) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));
@@ -182,6 +191,7 @@ void import_records(ImportState& state, const std::string& mode) {
 
 void import_documents(ImportState& state, const std::string& mode) {
   const ImportKind& kind = state.kind();
+  require_loop_sections({"DOC_INCEPUT", "DOC_RIND", "DOC_URM", "DOC_SFIRSIT", "DOC_SFIRSIT2"});
   while (!field_true("PAC_SFR")) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));

@@ -578,12 +578,20 @@ const std::vector<Walk> kListings = {
     {"CasaSelectiv", kCashPath, {},
      {{kListare + " Down Down Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}},
      "Esc Esc"},
-    // The import/export bar with packages of the invoices: an import with
-    // no journal type in its package is refused with its message.
+    // The import/export bar with packages of the invoices: an import whose
+    // command has no section to walk its data is refused with its message.
     {"FacturiPachete", kIssuesPath, {},
-     {{kListare, "-- Import --"}, {"Down Enter", "Tip jurnal inexistent"}, {"Enter", "-- Import --"}},
+     {{kListare, "-- Import --"}, {"Down Enter", "Pachetul nu are sectiunile de parcurgere a datelor !"},
+      {"Enter", "-- Import --"}},
      "Esc Esc",
      {{"IFAC_1", "Facturi ăîș", ""}, {"EFAC_1", "Facturi text", ""}}},
+    // An import whose command has no section to walk its data is refused
+    // instead of going round for ever.
+    {"ReceptiiPachete", kReceiptsPath, {},
+     {{kListare, "-- Import --"}, {"Down Enter", "Pachetul nu are sectiunile de parcurgere a datelor !"},
+      {"Enter", "-- Import --"}},
+     "Esc Esc",
+     {{"ITRAN1", "Receptii", ""}, {"ETRAN1", "Receptii text", ""}}},
 };
 
 // The print utility (F8) over the stored listings.
