@@ -185,14 +185,14 @@ Value fn_dbeval(Args& a) {
   long long next = a.integer(4, 0);
   if (a.has(5)) {
     if (fn::ok(a, t->go_to(uint32_t(a.integer(5))), xb::EG_READ, t) && !t->eof() && block_true(a, 2))
-      a.rt().call(a[1], {});
+      a.rt().perform(a[1], {});
     return Value();
   }
   bool from_top = next <= 0 && !a[3].is_block() && !a.log(6, false);
   Status s = from_top ? t->go_top() : Status::Ok();
   for (long long n = 0; fn::ok(a, s, xb::EG_READ, t) && !t->eof() && (next <= 0 || n < next); ++n) {
     if (!block_true(a, 3)) break;
-    if (block_true(a, 2)) a.rt().call(a[1], {});
+    if (block_true(a, 2)) a.rt().perform(a[1], {});
     s = t->skip(1);
   }
   return Value();

@@ -18,8 +18,25 @@ void Registry::add(std::span<const FunctionEntry> table) {
 }
 
 void Registry::add(std::string_view name, NativeFn fn) {
-  fns_[upper_name(name)] = fn;
+  std::string upper = upper_name(name);
+  if (auto it = pure_.find(upper); it != pure_.end()) {
+    pure_.erase(it);
+    ++pure_epoch_;
+  }
+  fns_[std::move(upper)] = fn;
   ++generation_;
+}
+
+void Registry::mark_pure(std::span<const PureEntry> table) {
+  for (const auto& e : table)
+    if (auto it = fns_.find(std::string_view(e.name)); it != fns_.end())
+      pure_[it->first] = Pure{it->second, e.when};
+}
+
+NativeFn Registry::pure(std::string_view upper, std::span<const Value> args) const {
+  auto it = pure_.find(upper);
+  if (it == pure_.end() || !it->second.when(args)) return nullptr;
+  return it->second.fn;
 }
 
 NativeFn Registry::find(std::string_view name) const {

@@ -53,7 +53,7 @@ int stack_effect(Op op, int n) {
 
 class Gen {
  public:
-  explicit Gen(CompileScratch& s) : ast_(s.ast), s_(s) {}
+  Gen(CompileScratch& s, Runtime* rt) : ast_(s.ast), s_(s), rt_(rt) {}
   void run(int32_t root, uint32_t text_size, Compiled& out);
 
  private:
@@ -96,6 +96,7 @@ class Gen {
 
   const Ast& ast_;
   CompileScratch& s_;
+  Runtime* rt_;  // lends its pure functions to the folding; may be null
   std::vector<Open> open_;
 };
 
@@ -191,7 +192,7 @@ void Gen::gen(int32_t n) {
   const Node& e = at(n);
   if (gen_leaf(e)) return;
   Value folded;
-  if ((e.kind == NK::Unary || e.kind == NK::Binary) && fold(n, folded)) {
+  if ((e.kind == NK::Unary || e.kind == NK::Binary || e.kind == NK::Call) && fold(n, folded)) {
     if (!folded.is_nil()) s_.const_nodes.push_back({static_cast<uint32_t>(s_.consts.size()), n});
     return push_const(folded);
   }
@@ -260,18 +261,49 @@ bool Gen::gen_leaf(const Node& e) {
   }
 }
 
-bool Gen::fold(int32_t n, Value& out) const { return fold_constant(ast_, n, out); }
+bool Gen::fold(int32_t n, Value& out) const { return fold_constant(ast_, n, out, rt_); }
+
+// A call of a pure function whose arguments all fold.  Its result must be a
+// plain value of modest size: a constant is copied at every run.
+bool fold_call(const Ast& ast, const Node& e, Value& out, Runtime& rt) {
+  constexpr size_t kMaxArgs = 8, kMaxText = 1024;
+  Value args[kMaxArgs];
+  size_t n = 0;
+  for (int32_t k = e.first; k >= 0; k = ast.nodes[static_cast<size_t>(k)].next) {
+    if (n == kMaxArgs || !fold_constant(ast, k, args[n], &rt)) return false;
+    ++n;
+  }
+  char upper[32];
+  if (e.name.size() >= sizeof upper) return false;
+  for (size_t i = 0; i < e.name.size(); ++i) {
+    char c = e.name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  std::string_view name(upper, e.name.size());
+  NativeFn fn = rt.registry().pure(name, std::span<const Value>(args, n));
+  if (!fn) return false;
+  try {
+    Args a(rt, name, std::span<Value>(args, n));
+    Value v = fn(a);
+    if (v.type() > Type::String || (v.is_string() && v.str().size() > kMaxText)) return false;
+    out = std::move(v);
+    return true;
+  } catch (...) {
+    return false;  // left to run time, where the error is raised as usual
+  }
+}
 
 }  // namespace
 
-bool fold_constant(const Ast& ast, int32_t n, Value& out) {
+bool fold_constant(const Ast& ast, int32_t n, Value& out, Runtime* rt) {
   auto at = [&](int32_t k) -> const Node& { return ast.nodes[static_cast<size_t>(k)]; };
   auto second = [&](int32_t k) { return at(at(k).first).next; };
-  auto fold = [&](int32_t k, Value& v) { return fold_constant(ast, k, v); };
+  auto fold = [&](int32_t k, Value& v) { return fold_constant(ast, k, v, rt); };
   const Node& e = at(n);
   switch (e.kind) {
     case NK::Num: out = Value(Number{e.num, e.width, e.dec}); return true;
     case NK::Str: out = Value(std::string(e.name)); return !e.flag;
+    case NK::Date: out = Value(Date{static_cast<int32_t>(e.a)}); return true;
     case NK::Unary: {
       Value v;
       return e.op == Op::NEG && fold(e.first, v) && ops::neg(v, out);
@@ -284,6 +316,7 @@ bool fold_constant(const Ast& ast, int32_t n, Value& out) {
       if (e.op == Op::SUB) return ops::sub(a, b, out);
       return ops::mul(a, b, out);
     }
+    case NK::Call: return rt && fold_call(ast, e, out, *rt);
     default: return false;
   }
 }
@@ -504,11 +537,11 @@ const char* op_name(Op op) {
 }
 
 bool compile_text(std::string_view text, bool statement, CompileScratch& scratch, Compiled& out,
-                  SyntaxError& err) {
+                  SyntaxError& err, Runtime* rt) {
   if (!parse(text, statement, scratch.ast, err)) return false;
   out.source.assign(text);
   try {
-    Gen g(scratch);
+    Gen g(scratch, rt);
     g.run(scratch.ast.root, static_cast<uint32_t>(text.size()), out);
   } catch (const GenFail& f) {
     err.pos = f.pos + 1;

@@ -86,13 +86,14 @@ struct CompileScratch {
   uint32_t sites = 0;
 };
 
-// The constant a literal node, or an operation on literals, folds to.
+// The constant a literal node, or an operation on literals, folds to;
+// with a runtime, also a call of one of its pure functions on constants.
 // false: it does not fold (the operation is left to run time).
-bool fold_constant(const Ast& ast, int32_t n, Value& out);
+bool fold_constant(const Ast& ast, int32_t n, Value& out, Runtime* rt = nullptr);
 
 // Parses and compiles text into out.  false: err holds the 1-based column
-// and the message.
+// and the message.  rt, when given, lends its pure functions to the folding.
 bool compile_text(std::string_view text, bool statement, CompileScratch& scratch, Compiled& out,
-                  SyntaxError& err);
+                  SyntaxError& err, Runtime* rt = nullptr);
 
 }  // namespace xb

@@ -44,6 +44,12 @@ CompiledPtr Runtime::compile(std::string_view text) { return compile(text, false
 std::optional<SyntaxError> Runtime::check(std::string_view text) { return check(text, false); }
 
 CompiledPtr Runtime::compile(std::string_view text, bool statement) {
+  if (cache_->pure_epoch != registry_.pure_epoch()) {
+    // A pure function was replaced: what was worked out from it is stale.
+    cache_->compiled.clear();
+    cache_->shapes.clear();
+    cache_->pure_epoch = registry_.pure_epoch();
+  }
   CompileCache::Key key = CompileCache::key(text, statement);
   if (CompiledPtr hit = cache_->compiled.find(key)) return hit;
   const bool macro = cache_->macro_compile;
@@ -56,13 +62,18 @@ CompiledPtr Runtime::compile(std::string_view text, bool statement) {
   auto code = std::make_shared<Compiled>();
   SyntaxError err;
   bool ok;
+  // Calls of pure functions on constants are worked out only in texts
+  // written in scripts, which run many times.  A macro text is mostly
+  // compiled for one run, where working a call out costs what running it
+  // does; and its shape's reuse works its constants out at every text.
+  Runtime* folds = macro ? nullptr : this;
   if (cache_->scratch_busy) {
     CompileScratch scratch;
-    ok = compile_text(text, statement, scratch, *code, err);
+    ok = compile_text(text, statement, scratch, *code, err, folds);
     if (ok && macro) cache_->shapes.learn(text, statement, scratch, code);
   } else {
     cache_->scratch_busy = true;
-    ok = compile_text(text, statement, cache_->scratch, *code, err);
+    ok = compile_text(text, statement, cache_->scratch, *code, err, folds);
     if (ok && macro) cache_->shapes.learn(text, statement, cache_->scratch, code);
     cache_->scratch_busy = false;
   }
@@ -79,7 +90,7 @@ std::optional<SyntaxError> Runtime::check(std::string_view text, bool statement)
   auto code = std::make_shared<Compiled>();
   SyntaxError err;
   CompileScratch scratch;
-  if (!compile_text(text, statement, cache_->scratch_busy ? scratch : cache_->scratch, *code, err))
+  if (!compile_text(text, statement, cache_->scratch_busy ? scratch : cache_->scratch, *code, err, this))
     return err;
   cache_->compiled.insert(code, key);
   return std::nullopt;
@@ -112,6 +123,12 @@ Value Runtime::call(const Value& block, std::span<Value> args) {
   for (const Value& a : args) e.args.push_back(a.deref());
   e.can_substitute = true;
   return raise(std::move(e));
+}
+
+void Runtime::perform(const Value& block, std::span<Value> args) {
+  const Value& b = block.deref();
+  if (b.is_block()) b.block()->perform(*this, args);
+  else call(block, args);
 }
 
 // The handler gets an error object.  What it returns is used only as the

@@ -1,6 +1,8 @@
 #include "platform/xbase/format.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +23,21 @@ double pow10(int k) { return k >= 0 && k <= 15 ? kPow10[k] : std::pow(10.0, k); 
 bool quick_round(double s, double& r) {
   double a = std::fabs(s);
   if (!(a < 1e15)) return false;
-  int e = 0;
+  // The decimal exponent, guessed from the binary one (log10 2 ~ 77/256)
+  // and put right with a step or two: STR() and every report column pass
+  // here.
+  int e2 = static_cast<int>(std::bit_cast<uint64_t>(a) >> 52) - 1023;
+  int e = std::clamp(e2 * 77 / 256, 0, 15);
   while (e < 15 && a >= kPow10[e + 1]) ++e;
-  double unit = e >= 14 ? kPow10[e - 14] : 1.0 / kPow10[14 - e];
+  while (e > 0 && a < kPow10[e]) --e;
+  // 1 / 10^k as literals: each 10^k is exact, so the quotient would round
+  // to these very doubles.
+  static const double kInvPow10[] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                     1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
+  double unit = e >= 14 ? kPow10[e - 14] : kInvPow10[14 - e];
   if (std::fabs(a - std::floor(a) - 0.5) <= unit) return false;
-  r = std::round(s);
+  // Not near a half, so adding one and cutting rounds as round() would.
+  r = static_cast<double>(static_cast<long long>(s + (s < 0 ? -0.5 : 0.5)));
   return true;
 }
 

@@ -97,15 +97,7 @@ Runtime::PrivateScope::~PrivateScope() {
 
 // --- Call stack -----------------------------------------------------------
 
-Runtime::FrameGuard::FrameGuard(Runtime& rt, std::string_view name, int line) : rt_(rt) {
-  if (rt_.depth_ == rt_.frames_.size()) rt_.frames_.emplace_back();
-  Frame& f = rt_.frames_[rt_.depth_];
-  f.name = name;
-  f.line = line;
-  ++rt_.depth_;
-}
-
-Runtime::FrameGuard::~FrameGuard() { --rt_.depth_; }
+void Runtime::grow_frames() { frames_.emplace_back(); }
 
 std::string Runtime::procname(int level) const {
   if (level < 0 || static_cast<size_t>(level) >= depth_) return "";

@@ -30,6 +30,15 @@ struct FunctionEntry {
   NativeFn fn;
 };
 
+// A registered function whose result depends on its arguments alone, as far
+// as `when` accepts them (NIL past the end is not passed).  The compiler
+// works out a call of it with constant arguments once, instead of at every
+// run; a call that fails is left to run time and its error.
+struct PureEntry {
+  const char* name;
+  bool (*when)(std::span<const Value> args);
+};
+
 // Public functions by name, case-insensitive.  Every module registers its
 // script-callable functions from a {name, function} table.
 class Registry {
@@ -41,6 +50,13 @@ class Registry {
   // Bumped by every add(), so compiled call sites may cache a lookup.
   uint64_t generation() const { return generation_; }
 
+  // Marks functions already added as pure; add() of a name takes its mark
+  // away (the new function is not known to be pure) and bumps the epoch,
+  // so that texts compiled with the old meaning are compiled again.
+  void mark_pure(std::span<const PureEntry> table);
+  NativeFn pure(std::string_view upper, std::span<const Value> args) const;
+  uint64_t pure_epoch() const { return pure_epoch_; }
+
  private:
   // Looked up by string_view, so a call site resolving a name allocates
   // nothing.
@@ -50,6 +66,12 @@ class Registry {
   };
   std::unordered_map<std::string, NativeFn, NameHash, std::equal_to<>> fns_;
   uint64_t generation_ = 1;
+  struct Pure {
+    NativeFn fn;
+    bool (*when)(std::span<const Value> args);
+  };
+  std::unordered_map<std::string, Pure, NameHash, std::equal_to<>> pure_;
+  uint64_t pure_epoch_ = 0;
 };
 
 // The SET state the runtime library and the evaluator consult.
@@ -159,6 +181,8 @@ class Runtime {
   // A native function already looked up: call() without the registry
   // search (compiled call sites use it).
   Value call(NativeFn fn, std::string_view name, std::span<Value> args);
+  // call() for the block's effects alone: its value is dropped.
+  void perform(const Value& block, std::span<Value> args);
 
   // --- Errors ----------------------------------------------------------
   // Hands the error to ERRORBLOCK.  Returns the substituted value; sets
@@ -176,8 +200,14 @@ class Runtime {
   // --- Call stack ------------------------------------------------------
   class FrameGuard {
    public:
-    FrameGuard(Runtime& rt, std::string_view name, int line = 0);
-    ~FrameGuard();
+    // Inline: every native call and block call passes through here.
+    FrameGuard(Runtime& rt, std::string_view name, int line = 0) : rt_(rt) {
+      if (rt_.depth_ == rt_.frames_.size()) rt_.grow_frames();
+      Frame& f = rt_.frames_[rt_.depth_++];
+      f.name = name;
+      f.line = line;
+    }
+    ~FrameGuard() { --rt_.depth_; }
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
 
@@ -216,6 +246,7 @@ class Runtime {
   // Frames past depth_ are kept for the next calls.
   std::vector<Frame> frames_;
   size_t depth_ = 0;
+  void grow_frames();
   FieldResolver* fields_ = nullptr;
   uint64_t var_generation_ = 1;
   struct Cache;

@@ -99,17 +99,27 @@ CompiledPtr ShapeCache::make(Shape& s, std::string_view text) {
     n.width = numbers_[i].width;
     n.dec = numbers_[i].dec;
   }
-  const Compiled& base = *s.code;
-  auto c = std::make_shared<Compiled>();
+  std::shared_ptr<Compiled> c = s.spare;
+  if (!c || c.use_count() != 2) {  // held only by s.spare and c
+    const Compiled& base = *s.code;
+    c = std::make_shared<Compiled>();
+    c->code.assign(base.code.begin(), base.code.end());
+    c->consts.assign(base.consts.begin(), base.consts.end());
+    c->names.assign(base.names.begin(), base.names.end());
+    c->protos.assign(base.protos.begin(), base.protos.end());
+    c->sites.assign(base.sites.begin(), base.sites.end());  // resolutions carry their own stamps
+    s.spare = c;
+  }
+  // Texts of one shape differ only in their numbers' digits, so the spare's
+  // text soon has room for any of them.
   c->source.assign(text);
-  c->code.assign(base.code.begin(), base.code.end());
-  c->consts.assign(base.consts.begin(), base.consts.end());
-  c->names.assign(base.names.begin(), base.names.end());
-  c->protos.assign(base.protos.begin(), base.protos.end());
   c->protos[0].text_end = static_cast<uint32_t>(text.size());
-  c->sites.assign(base.sites.begin(), base.sites.end());  // resolutions carry their own stamps
-  for (const auto& [slot, node] : s.const_nodes)
-    if (!fold_constant(s.ast, node, c->consts[slot])) return nullptr;
+  for (const auto& [slot, node] : s.const_nodes) {
+    if (!fold_constant(s.ast, node, c->consts[slot])) {
+      s.spare.reset();  // its constants are half new
+      return nullptr;
+    }
+  }
   key_.clear();
   return c;
 }

@@ -31,6 +31,10 @@ class ShapeCache {
   // left (its tree and where its constants came from).
   void learn(std::string_view text, bool statement, const CompileScratch& scratch,
              const CompiledPtr& code);
+  void clear() {
+    shapes_.clear();
+    seen_.clear();
+  }
   static constexpr size_t kCapacity = 256;
 
  private:
@@ -40,6 +44,9 @@ class ShapeCache {
     std::vector<int32_t> numbers;  // the number literals' nodes, in text order
     std::vector<std::pair<uint32_t, int32_t>> const_nodes;
     CompiledPtr code;
+    // The last text's code, filled in again for the next text while
+    // nothing else holds it (no nested run, not kept by the compile cache).
+    std::shared_ptr<Compiled> spare;
   };
   // The shape's key and the values of its number literals; false when
   // the text is not one this cache handles.

@@ -62,17 +62,16 @@ std::string Date::dtos() const {
 
 Date Date::from_dtos(std::string_view s) {
   if (s.size() < 8) return Date{};
-  int parts[3] = {0, 0, 0};
-  const int widths[3] = {4, 2, 2};
-  size_t at = 0;
-  for (int p = 0; p < 3; ++p) {
-    for (int i = 0; i < widths[p]; ++i, ++at) {
-      char c = s[at];
-      if (c < '0' || c > '9') return Date{};
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
+  // Unrolled: STOD and the index keys of every dated table come this way.
+  unsigned d[8];
+  unsigned bad = 0;
+  for (int i = 0; i < 8; ++i) {
+    d[i] = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0';
+    bad |= d[i] > 9;
   }
-  return from_ymd(parts[0], parts[1], parts[2]);
+  if (bad) return Date{};
+  return from_ymd(static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]),
+                  static_cast<int>(d[4] * 10 + d[5]), static_cast<int>(d[6] * 10 + d[7]));
 }
 
 int Date::dow() const {
@@ -83,6 +82,8 @@ int Date::dow() const {
 // --- Representation -----------------------------------------------------
 
 void Value::bad_access() { throw std::bad_variant_access(); }
+
+void Block::perform(Runtime& rt, std::span<Value> args) { call(rt, args); }
 
 Value::Value(std::string s) noexcept : t_(Type::String) { new (&u_.s) std::string(std::move(s)); }
 Value::Value(std::string_view s) : t_(Type::String) { new (&u_.s) std::string(s); }

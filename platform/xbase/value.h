@@ -69,6 +69,10 @@ class Block {
  public:
   virtual ~Block() = default;
   virtual Value call(Runtime& rt, std::span<Value> args) = 0;
+  // Runs it for its effects alone (AEVAL, DBEVAL): nobody takes the value,
+  // so a compiled block leaves a text result in its slot, buffer and all,
+  // for the next call to write into.
+  virtual void perform(Runtime& rt, std::span<Value> args);
   // The source text as written ("{|x| x+1}"), for error reports and listings.
   virtual std::string text() const { return "{||...}"; }
 };

@@ -117,16 +117,22 @@ Value Vm::run(Runtime& rt, const Compiled& unit, uint32_t proto, Ctx ctx, std::s
 }
 
 Value Vm::call_block(Runtime& rt, const Compiled& unit, uint32_t proto, const EnvPtr& env,
-                     std::span<Value> args) {
+                     std::span<Value> args, bool drop_result) {
   Ctx ctx;
   ctx.captured = &env;
   ctx.children = &env;
+  ctx.drop_result = drop_result;
   return run(rt, unit, proto, ctx, args);
 }
 
 Value CodeBlock::call(Runtime& rt, std::span<Value> args) {
   Runtime::FrameGuard frame(rt, frame_);
   return Vm::call_block(rt, *unit_, proto_, env_, args);
+}
+
+void CodeBlock::perform(Runtime& rt, std::span<Value> args) {
+  Runtime::FrameGuard frame(rt, frame_);
+  Vm::call_block(rt, *unit_, proto_, env_, args, true);
 }
 
 std::string CodeBlock::text() const {
@@ -140,7 +146,9 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
   for (;;) {
     const Instr& in = *pc++;
     switch (in.op) {
-      case Op::RET: return std::move(sp[-1]);
+      case Op::RET:
+        if (ctx.drop_result) return Value();
+        return std::move(sp[-1]);
       case Op::PUSHNIL: *sp++ = Value(); break;
       case Op::PUSHTRUE: *sp++ = Value(true); break;
       case Op::PUSHFALSE: *sp++ = Value(false); break;
@@ -344,12 +352,19 @@ Value* ValueStack::acquire(size_t n, Mark& m) {
   return p;
 }
 
-// Only slots holding strings, arrays, blocks and the like are cleared: they
-// own memory or keep something alive.  A number, date or logical left in a
-// slot is harmless, as every run writes a slot before it reads it.
+// Only slots holding arrays, blocks and the like are cleared: they keep
+// something alive.  A number, date or logical left in a slot is harmless,
+// as every run writes a slot before it reads it; so is an emptied short
+// string, which keeps its buffer for the next run's texts (a block that
+// joins a few fields then allocates nothing).  Long ones are given back.
 void ValueStack::release(const Mark& m, Value* base, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (base[i].type() > Type::Date) base[i] = Value();
+  constexpr size_t kKeep = 256;
+  for (size_t i = 0; i < n; ++i) {
+    Value& v = base[i];
+    if (v.type() <= Type::Date) continue;
+    if (v.is_string() && v.str().capacity() <= kKeep) v.str().clear();
+    else v = Value();
+  }
   seg_ = m.seg;
   top_ = m.top;
 }
@@ -411,6 +426,15 @@ void CompileCache::insert(const CompiledPtr& code, const Key& k) {
   slots_[at] = Slot{static_cast<uint32_t>(k.hash), e};
   push_front(e);
   ++count_;
+}
+
+void CompileCache::clear() {
+  slots_.clear();
+  entries_.clear();
+  free_.clear();
+  seen_.clear();
+  head_ = tail_ = -1;
+  count_ = 0;
 }
 
 void CompileCache::evict_oldest() {

@@ -27,6 +27,7 @@ struct Ctx {
   Value* locals = nullptr;           // its block's parameters
   const EnvPtr* children = nullptr;  // what the blocks it makes capture
   const EnvPtr* captured = nullptr;  // enclosing blocks' parameters (UPVAL)
+  bool drop_result = false;          // the caller does not take the value
 };
 
 class CodeBlock final : public Block {
@@ -34,6 +35,7 @@ class CodeBlock final : public Block {
   CodeBlock(CompiledPtr unit, uint32_t proto, EnvPtr env, std::string frame)
       : unit_(std::move(unit)), proto_(proto), env_(std::move(env)), frame_(std::move(frame)) {}
   Value call(Runtime& rt, std::span<Value> args) override;
+  void perform(Runtime& rt, std::span<Value> args) override;
   std::string text() const override;
 
  private:
@@ -86,6 +88,7 @@ class CompileCache {
   // would only push out the texts that do repeat.
   bool admit(const Key& k);
   size_t size() const { return count_; }
+  void clear();
   static constexpr size_t kCapacity = 4096;
 
  private:
@@ -124,6 +127,7 @@ struct Runtime::Cache {
   CompileScratch scratch;  // reused by every compile
   bool scratch_busy = false;
   bool macro_compile = false;  // texts built at run time: kept from their second compile on
+  uint64_t pure_epoch = 0;  // the registry's, when the caches were filled
   int depth = 0;          // nested VM runs
   int raising = 0;        // nested error handler calls
 };
@@ -139,7 +143,7 @@ class Vm {
   static Value run(Runtime& rt, const Compiled& unit, uint32_t proto, Ctx ctx,
                    std::span<Value> args = {});
   static Value call_block(Runtime& rt, const Compiled& unit, uint32_t proto, const EnvPtr& env,
-                          std::span<Value> args);
+                          std::span<Value> args, bool drop_result = false);
   static int depth(Runtime& rt) { return rt.cache_->depth; }
 
  private:

@@ -303,6 +303,18 @@ TEST_F(ArraysTest, ThroughTheEvaluator) {
       {"ARRAY(2, 2)[2][1]", "NIL"},
       {"ACLONE({{7}})[1][1]", "7"},
       {"HB_HGET(HB_HSET(HB_HASH('a', 1), 'b', 2), 'b')", "2"},
+      // A large array (its storage asked for in huge pages) is all NIL.
+      {"(a := ARRAY(300000), LEN(a) + ASCAN(a, {|x| x != NIL}) + IIF(ATAIL(a) == NIL, 1, 0))",
+       "300001"},
+      // AEVAL drops what its block gives, and the block's text slots keep
+      // their buffers between calls: every call still builds its own text.
+      {"(c := '', AEVAL(ARRAY(40), {|x, i| c += REPLICATE('x', i % 7) + STR(i, 2) + '|'}), "
+       "LEN(c) + AT('xxxxx40|', c))",
+       "473"},
+      {"(b := {|x, i| 'a' + STR(i, 3) + REPLICATE('z', 20 - i)}, AEVAL(ARRAY(20), b), EVAL(b, NIL, 9))",
+       "a  9zzzzzzzzzzz"},
+      {"(n := 0, AEVAL(ARRAY(3), {|x, i| n += LEN(IIF(i == 2, REPLICATE('y', 300), 'q'))}), n)",
+       "302"},
   };
   for (auto& r : rows) {
     std::string got = display(rt.eval(r.text), rt.settings());

@@ -119,6 +119,66 @@ TEST_F(CompileTest, MacroTextsAreKeptFromTheirSecondUse) {
   EXPECT_EQ(strip(show("&('1 +')")), "E Syntax error: 1 +");
 }
 
+// A call of a pure function on constants is worked out when the text is
+// compiled.  What it gives must be what the call gives at run time (a macro
+// text is never folded, so "&" shows the run-time value), widths included;
+// a call that depends on SET state, or fails, stays a call.
+TEST_F(CompileTest, PureCallsOnConstantsFoldToWhatTheCallGives) {
+  const char* folded[] = {
+      "SUBSTR('Article number', 1, 7)", "STR(7.5, 14, 2)", "STR(-0.005, 10, 2)",
+      "STR(123456789012, 5)", "STRZERO(-42, 6)", "PADR('ab', 5, '*')", "PADC('ab', 6)",
+      "CHR(65) + CHR(66)", "LEN('abcd') * 2", "AT('c', 'abcd')", "ASC('A')",
+      "STOD('20260101')", "STOD('20261341')", "DTOS(STOD('20261231'))", "DTOS(0d20260228 + 1)",
+      "REPLICATE('-', 10)", "SPACE(3) + 'x'", "ALLTRIM('  x  ')", "RIGHT('abcdef', 2)",
+      "STUFF('abc', 2, 1, 'XY')", "STRTRAN('a.b.c', '.', '/')", "upper('ab') + Lower('CD')",
+      "TRIM('a  ') + LTRIM('  b')", "RAT('a', 'banana')", "LEFT('abc', -1)",
+  };
+  for (const char* text : folded) {
+    std::string code = listing(text, true);
+    EXPECT_EQ(code.find("CALL"), std::string::npos) << text << ": " << code;
+    std::string quoted = std::string("&(\"") + text + "\")";
+    EXPECT_EQ(show(text), show(quoted)) << text;
+    EXPECT_EQ(rt.eval(text).type_letter(), rt.eval(quoted).type_letter()) << text;
+  }
+  const char* calls[] = {
+      "STR(7.5)", "STRZERO(3)", "PADR(5, 3)", "PADL(DATE(), 12)", "CTOD('01/02/2026')",
+      "SUBSTR(5, 1)", "SPACE(5000)", "SUBSTR(cName, 1, 2)", "DTOC(STOD('20260101'))",
+      "TIME()", "SUBSTR('abc', 1, 1, 1, 1, 1, 1, 1, 1)",
+  };
+  for (const char* text : calls)
+    EXPECT_NE(listing(text, true).find("CALL"), std::string::npos) << text;
+  EXPECT_EQ(show("SUBSTR(5, 1)"), "E Argument error: SUBSTR");
+  rt.settings().fixed = true;
+  rt.settings().decimals = 4;
+  EXPECT_EQ(show("STR(7.5)"), show("&('STR(7.5)')"));
+  EXPECT_EQ(show("STR(7.5, 14, 2)"), "          7.50");
+}
+
+// A pure function replaced after texts were compiled with it: those texts
+// are compiled again and call the new one.
+TEST_F(CompileTest, ReplacingAPureFunctionRecompilesTheTextsThatFoldedIt) {
+  EXPECT_EQ(show("UPPER('ab') + 'c'"), "ABc");
+  EXPECT_EQ(show("&('UPPER(' + \"'x'\" + ')')"), "X");
+  rt.registry().add("UPPER", +[](Args& a) { return Value("<" + a.str(1) + ">"); });
+  EXPECT_EQ(show("UPPER('ab') + 'c'"), "<ab>c");
+  EXPECT_EQ(show("&('UPPER(' + \"'x'\" + ')')"), "<x>");
+  EXPECT_EQ(listing("UPPER('ab')", true), "PUSHSTR \"ab\", CALL UPPER/1");
+  EXPECT_EQ(show("LOWER('AB')"), "ab");  // the others still fold
+  EXPECT_EQ(listing("LOWER('AB')", true), "PUSHSTR \"ab\"");
+}
+
+// A macro text run while another text of its shape is still running (here
+// from inside it) gets code of its own: the outer text keeps its numbers.
+TEST_F(CompileTest, NestedMacrosOfOneShapeKeepTheirOwnNumbers) {
+  const char* setup =
+      "nDepth := 0, bIn := {|n| nDepth++, &('IIF(nDepth > 2, 0, EVAL(bIn, ' + LTRIM(STR(n + 1)) + "
+      "')) + ' + LTRIM(STR(n * 100)))}";
+  ASSERT_EQ(show(setup, true).rfind("E ", 0), std::string::npos);
+  // Each level adds its own n * 100: 100 + 200 + 300 + 0 at the deepest.
+  EXPECT_EQ(strip(show("(nDepth := 0, EVAL(bIn, 1))")), "600");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(strip(show("(nDepth := 0, EVAL(bIn, 2))")), "900");
+}
+
 // Function names resolve whatever their case, however long, and an unknown
 // one stays an error at every call of a new text.
 TEST_F(CompileTest, FunctionNamesResolveInAnyCase) {

@@ -90,8 +90,16 @@ const FunctionEntry kDateFunctions[] = {
     {"STOD", fn_stod},
 };
 
+bool always(std::span<const Value>) { return true; }
+
+// CTOD and DTOC follow SET DATE; these two do not.
+constexpr PureEntry kPureDates[] = {{"DTOS", always}, {"STOD", always}};
+
 }  // namespace
 
-void register_date_functions(Registry& r) { r.add(kDateFunctions); }
+void register_date_functions(Registry& r) {
+  r.add(kDateFunctions);
+  r.mark_pure(kPureDates);
+}
 
 }  // namespace xb

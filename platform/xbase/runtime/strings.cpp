@@ -213,8 +213,8 @@ Value fn_replicate(Args& a) {
 std::string str_of(Args& a) {
   if (!a[1].is_number()) a.fail();
   int width, dec;
-  display_shape(a[1].number(), a.rt().settings(), width, dec);
-  if (a.count() >= 2) {
+  if (a.count() < 2) display_shape(a[1].number(), a.rt().settings(), width, dec);
+  else {
     long long w = count_arg(a, 2);
     check_size(static_cast<double>(w));
     width = w < 1 ? 10 : static_cast<int>(w);
@@ -437,8 +437,27 @@ constexpr FunctionEntry kStringFunctions[] = {
     {"ISUPPER", fn_isupper}, {"ISLOWER", fn_islower},   {"DESCEND", fn_descend},
 };
 
+bool always(std::span<const Value>) { return true; }
+// STR(n) and STRZERO(n) follow SET FIXED and SET DECIMALS; given a width
+// they do not.
+bool with_width(std::span<const Value> args) { return args.size() >= 2; }
+// Numbers and dates are padded as SET FIXED and SET DATE show them.
+bool text_first(std::span<const Value> args) { return !args.empty() && args[0].is_string(); }
+
+constexpr PureEntry kPureStrings[] = {
+    {"SUBSTR", always}, {"LEFT", always},      {"RIGHT", always},    {"ALLTRIM", always},
+    {"TRIM", always},   {"RTRIM", always},     {"LTRIM", always},    {"UPPER", always},
+    {"LOWER", always},  {"PADR", text_first},  {"PADL", text_first}, {"PADC", text_first},
+    {"PAD", text_first}, {"SPACE", always},    {"REPLICATE", always}, {"STR", with_width},
+    {"STRZERO", with_width}, {"LEN", always},  {"AT", always},       {"RAT", always},
+    {"STRTRAN", always}, {"STUFF", always},    {"CHR", always},      {"ASC", always},
+};
+
 }  // namespace
 
-void register_string_functions(Registry& r) { r.add(kStringFunctions); }
+void register_string_functions(Registry& r) {
+  r.add(kStringFunctions);
+  r.mark_pure(kPureStrings);
+}
 
 }  // namespace xb
