@@ -123,16 +123,6 @@ Value month_list(const Value& month) {
   });
 }
 
-// F1 on a date: the calendar, the chosen day typed in the program's date
-// format.
-Value date_calendar(const Value& date) {
-  return native_block([&date](xb::Runtime& rt, std::span<Value>) {
-    std::string pattern;
-    for (char c : rt.settings().date_format) pattern += c == 'd' ? 'z' : c == 'm' ? 'l' : c == 'y' ? 'a' : c;
-    return Value(H_HCALENDAR({}, {}, date, pattern));
-  });
-}
-
 }  // namespace
 
 std::optional<xb::Date> parse_month(const std::string& text, std::string* message) {
@@ -228,7 +218,7 @@ bool GETDATA(const std::string& title, const std::string& label, xb::Date& date)
   Value items = Value::array({say(1, 2, [before] { return before; }),
                               GETNEW(1, 2 + static_cast<int>(before.size()), bind(dv), "GETN_DATA", "", {}, check([&] {
                                 return H_VALID((dv.is_date() && !dv.date().empty()) || was_empty, "Data incorecta !");
-                              }), "", date_calendar(dv))});
+                              }), "", date_field_calendar())});
   if (!run_form(title, static_cast<int>(label.size()) + 6, items)) return false;
   date = dv.is_date() ? dv.date() : xb::Date{};
   return true;
