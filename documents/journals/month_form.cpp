@@ -213,13 +213,19 @@ bool GETANLUNA(const std::string& title, int& year, int& month, xb::Date& date) 
 bool GETDATA(const std::string& title, const std::string& label, xb::Date& date) {
   const bool was_empty = date.empty();
   Value dv(date);
-  size_t at = label.find("XXXXXXXX");
-  std::string before = label.substr(0, at == std::string::npos ? label.size() : at);
+  // The date takes the place of "XXXXXXXX"; the label's text on either side
+  // of it stays around the field.
+  const size_t at = label.find("XXXXXXXX");
+  const std::string before = label.substr(0, at == std::string::npos ? label.size() : at);
+  const std::string after = at == std::string::npos ? std::string() : label.substr(at + 8);
+  const int width = std::max<int>(8, static_cast<int>(xb::Runtime::current().settings().date_format.size()));
+  const int field_col = 2 + static_cast<int>(before.size());
   Value items = Value::array({say(1, 2, [before] { return before; }),
-                              GETNEW(1, 2 + static_cast<int>(before.size()), bind(dv), "GETN_DATA", "", {}, check([&] {
+                              GETNEW(1, field_col, bind(dv), "GETN_DATA", "", {}, check([&] {
                                 return H_VALID((dv.is_date() && !dv.date().empty()) || was_empty, "Data incorecta !");
                               }), "", date_field_calendar())});
-  if (!run_form(title, static_cast<int>(label.size()) + 6, items)) return false;
+  if (!after.empty()) items.arr().push_back(say(1, field_col + width, [after] { return after; }));
+  if (!run_form(title, field_col + width + static_cast<int>(after.size()) + 4, items)) return false;
   date = dv.is_date() ? dv.date() : xb::Date{};
   return true;
 }

@@ -598,6 +598,15 @@ const std::vector<Walk> kListings = {
       {"\"ECRAN\" Enter", "Lista facturilor"},
       {"Esc", "F.neincasate-lei"}},
      "Esc Esc"},
+    // The date dialog shows the label's text after the date, opens the
+    // calendar on F1; the print dialog's font list shows the fonts' names.
+    {"FacturiNeincasateDialoguri", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Enter", "Pina la data:   /  /   (inclusiv)"},
+      {"F1", kCalendar}, {"Esc", "(inclusiv)"},
+      {"Enter", "Listare facturi in lei neincasate"},
+      {"\"ECRAN\" Up Up Up F1", "FORMATE DE PAGINA"}, {"Esc Up F1", "│1 - Draft"}, {"Esc", "Font:           1 -> Draft"},
+      {"Esc", "*"}, {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
     {"JurnalVinzari", kIssuesPath, {},
      {{"F10", "Jurnal vinzari"},
       {"Enter", "JRNVINZ1"},
@@ -626,6 +635,13 @@ const std::vector<Walk> kListings = {
     {"CasaSelectiv", kCashPath, {},
      {{kListare + " Down Down Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}},
      "Esc Esc"},
+    // The family's journal balances: the date in the date dialog, with its
+    // calendar, then the listing on the screen.
+    {"CasaSolduriJurnale", menu(4, 0) + " Wait 0.5 Ctrl-Right Ctrl-Right Wait 0.5 Backspace Wait 0.5 \"F\" Wait 0.5 Enter", {},
+     {{"Right Left Left Left Enter", "Solduri jurnale"}, {"Enter", "SOLDURI JURNALE"}, {"F1", kCalendar},
+      {"Esc", "La data:"}, {"Enter", "Listare solduri jurnale"}, {"\"ECRAN\" Enter", "Solduri jurnale la data de:"},
+      {"Esc", "Solduri jurnale"}},
+     "Esc Esc Esc Esc"},
     // The import/export bar with packages of the invoices: an import whose
     // command has no section to walk its data is refused with its message.
     {"FacturiPachete", kIssuesPath, {},
