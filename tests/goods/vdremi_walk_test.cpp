@@ -635,6 +635,13 @@ const std::vector<Walk> kListings = {
     {"CasaSelectiv", kCashPath, {},
      {{kListare + " Down Down Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}},
      "Esc Esc"},
+    // The sheets' range of the user sheet print: F1 lists the journal's
+    // sheets in a window whole above the message line.
+    {"CasaFileUtilizator", kCashPath, {},
+     {{kListare + " Down Down Enter", "Listare selectiva - Fila utilizator"},
+      {"Enter F1", "└───────────────────────┘"}, {"Esc", "Fila: de la  :"},
+      {"Esc", "ESC apasat => Abandon"}, {"Esc", "Fila utilizator-sel"}},
+     "Esc Esc"},
     // The family's journal balances: the date in the date dialog, with its
     // calendar, then the listing on the screen.
     {"CasaSolduriJurnale", menu(4, 0) + " Wait 0.5 Ctrl-Right Ctrl-Right Wait 0.5 Backspace Wait 0.5 \"F\" Wait 0.5 Enter", {},
