@@ -23,6 +23,7 @@ namespace {
 struct Step {
   std::string keys, expect;
   bool writes = false;  // the step changes the table: the rows after it are the table's new ones
+  std::string absent = "";  // a text the screen must not show (a row the screen hides)
 };
 
 // The table behind a browse and the fields of its visible columns, left
@@ -304,6 +305,10 @@ TEST_P(Walks, EveryAdvertisedKeyKeepsTheScreenWhole) {
     SCOPED_TRACE(step);
     for (const std::string& f : text_on_frames(g)) ADD_FAILURE() << "text on a frame, " << f << "\n" << screens[i];
     const std::string expect = i == 0 ? "" : w.steps[i - 1].expect;
+    const std::string absent = i == 0 ? "" : w.steps[i - 1].absent;
+    if (!absent.empty()) {
+      EXPECT_EQ(screens[i].find(absent), std::string::npos) << absent << "\n" << screens[i];
+    }
     if (expect == "*") continue;  // a window of its own: only the frames are checked
     if (!expect.empty()) {
       EXPECT_NE(screens[i].find(expect), std::string::npos) << expect << "\n" << screens[i];
@@ -526,6 +531,16 @@ const std::vector<Walk> kCards = {
       {"Enter Wait 0.3 Esc Wait 0.3 Right Right Right Enter Wait 0.3 Down Down Down Down Down Enter",
        "│  Procent penalitate/zi:  0.10  %"},
       {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ? [D,N]"}},
+     "Enter", {}, Demo::kValidatedInvoices},
+    // The currency screen over lei cards: no row shows, not even the one
+    // current on the lei screen.
+    {"FiseClientiEcrane", menu(3, 2), {},
+     {{"Right Right Enter Wait 0.3 Down Down Down Down Down Down Enter Wait 0.5 "
+       "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1",
+       "[2. Clienti in lei]"},
+      {"Enter Wait 0.3 Down Down Enter", "[3. Clienti in valuta]", false, "SOLDP"},
+      {"Enter Wait 0.3 Down Enter", "[2. Clienti in lei]"},
+      {"Esc", "Golire fise clienti ? [D,N]"}},
      "Enter", {}, Demo::kValidatedInvoices},
     {"FiseMagazieExtrase", menu(2, 1), {},
      {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
