@@ -62,6 +62,9 @@ bool run_screen(std::shared_ptr<BrowseState> s) {
   const int rows = screen_rows(), cols = screen_cols();
   current_screen() = s->screen;
   apply_filter(s->side);
+  // The screen may hide the row that was current on another one: the
+  // browse then starts on its first row instead of showing a row it hides.
+  if (dbf::Table* t = table_of(alias_of(s->side)); t && !t->eof() && !row_shows(s->side)) (void)t->go_top();
   Value columns = screen_columns(s->side, s->screen, s->stored);
   Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
                                   Value::array({Value(alias_of(s->side)), Value::num(1), Value::num(1), Value::num(1)}));

@@ -7,6 +7,7 @@
 #include "cards/facf/facf_extract.h"
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "output/view/calendar.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -150,9 +151,11 @@ Value items(const CellsPtr& cp, Side side) {
   xb::Array it;
   it.push_back(label(0, 2, "CRITERII DE SELECTARE:"));
   it.push_back(label(1, 2, "Perioada       :"));
-  it.push_back(GETNEW(1, 19, bind(cp, &c.start), "GETN_DATAI", "", {}, action([] { return Value(H_VALDATE()); })));
+  it.push_back(GETNEW(1, 19, bind(cp, &c.start), "GETN_DATAI", "", {}, action([] { return Value(H_VALDATE()); }), "",
+                      date_field_calendar()));
   it.push_back(label(1, 29, "-"));
-  it.push_back(GETNEW(1, 31, bind(cp, &c.end), "GETN_DATAS", "", {}, action([] { return Value(H_VALDATE()); })));
+  it.push_back(GETNEW(1, 31, bind(cp, &c.end), "GETN_DATAS", "", {}, action([] { return Value(H_VALDATE()); }), "",
+                      date_field_calendar()));
   int row = 2;
   if (!client) {
     it.push_back(label(row, 2, "Tip furnizor   :"));

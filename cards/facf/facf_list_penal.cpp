@@ -66,8 +66,11 @@ bool ask_penalty(const Side& side, const Criteria& c, double& rate, xb::Date& wh
                               GETNEW(1, 25, bind(s, &PenaltyAsk::rate), "GETN_PROCENT", "99.99"),
                               say(2, 2, "Data calcularii:"),
                               GETNEW(2, 25, bind(s, &PenaltyAsk::day), "GETN_DATACALC", "", {}, check)});
-  const int top = H_WTOP(4), left = H_WLEFT(40);
-  Window w = H_NEWGETWINDOW("", top, left, top + 3, left + 39, Value("PARAMETRII CALCUL PENALITATI"), {}, items);
+  // The title takes the frame's top three rows; the two lines have a blank
+  // line above and below them inside the frame.
+  const int height = 8, top = H_WTOP(height), left = H_WLEFT(40);
+  Window w = H_NEWGETWINDOW("", top, left, top + height - 1, left + 39, Value("PARAMETRII CALCUL PENALITATI"), {},
+                            items);
   H_BEGWINDOW(w);
   const Value r = H_READ(w).deref();
   H_ENDWINDOW(w);

@@ -181,7 +181,7 @@ bool OP_LOTF0() {
     ref::detail::make_private(v, Value());
   Value save = Value::array();
   const bool opened = open_entry({{"lotf", "EW"}, {"lotm", ""}, {"nomm", ""}, {"grm", "", true}, {"tdoc", "", true},
-                                  {"tran", ""}, {"gest", "S", true}, {"firm", "S", true}, {"cont", "S", true}},
+                                  {"tjur", "S", true}, {"tran", ""}, {"gest", "S", true}, {"firm", "S", true}, {"cont", "S", true}},
                                  save);
   if (opened && VPLAXVER() && select("lotf") && X_ACCESTEST()) {
     dbf::Table* t = table("lotf");

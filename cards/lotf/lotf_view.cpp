@@ -6,6 +6,7 @@
 #include "cards/lotf/lotf_internal.h"
 #include "cards/lotf/lotf_list.h"
 #include "cards/lotf/lotf_window_common.h"
+#include "documents/tdoc/tdoc.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/session/access.h"
 #include "platform/console/console.h"
@@ -46,7 +47,10 @@ std::string doc_type_name() {
   const uint32_t here = t->recno();
   const int order = t->order();
   std::string name;
-  if (seek_in(t, 1, var_text("NRJUR") + var_text("CODDOC"))) name = trim(text(t, "DENUM"));
+  const std::string key = xb::text::padr(var_text("NRJUR"), 5) + xb::text::padr(var_text("CODDOC"), 5);
+  // A type defined on the journal's family serves the journal too.
+  if (seek_in(t, 1, key)) name = trim(text(t, "DENUM"));
+  else if (SR_TDOC(key, &name)) name = trim(name);
   (void)t->set_order(order);
   if (here) (void)t->go_to(here);
   return name;

@@ -14,6 +14,7 @@
 #include "ui/input/keys.h"
 #include "ui/browse/list.h"
 #include "ui/window/window.h"
+#include "output/view/calendar.h"
 
 namespace vd {
 
@@ -58,7 +59,7 @@ bool run_form(const std::string& title, int cols, Value items) {
 }
 
 std::string two(int n) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", n);
   return buf;
 }
@@ -105,6 +106,19 @@ Value period_list(const Value& month_text) {
       typed.erase(std::remove(typed.begin(), typed.end(), '.'), typed.end());  // the picture holds the point
       H_KEYBOARD(Value::array({Value::num(con::K_CTRL_Y), Value(typed)}));
     }
+    return Value(chosen > 0);
+  });
+}
+
+// F1 on the month number: the twelve months, starting on the one the
+// field holds; Enter types the chosen month's number.
+Value month_list(const Value& month) {
+  return native_block([&month](xb::Runtime&, std::span<Value>) {
+    PickColumn months{"Luna          ", {}};
+    for (int m = 1; m <= 12; ++m) months.values.push_back(two(m) + " - " + xb::text::padr(month_name(m), 9));
+    const int held = month.is_number() ? static_cast<int>(month.n()) : 0;
+    const int chosen = pick_list({}, {}, {}, "", Value("HELP"), {months}, held >= 1 && held <= 12 ? held : 1);
+    if (chosen > 0) H_KEYBOARD(Value::array({Value::num(con::K_CTRL_Y), Value(two(chosen))}));
     return Value(chosen > 0);
   });
 }
@@ -188,7 +202,7 @@ bool GETANLUNA(const std::string& title, int& year, int& month, xb::Date& date) 
                               say(2, 2, [] { return std::string("Luna:"); }),
                               GETNEW(2, 8, bind(mv), "GETN_LUNA", "99", {}, check([&] {
                                 return H_VALID(mv.n() >= 1 && mv.n() <= 12, "Luna incorecta !");
-                              }))});
+                              }), "", month_list(mv))});
   if (!run_form(title, 30, items)) return false;
   year = static_cast<int>(yv.n());
   month = static_cast<int>(mv.n());
@@ -199,13 +213,19 @@ bool GETANLUNA(const std::string& title, int& year, int& month, xb::Date& date) 
 bool GETDATA(const std::string& title, const std::string& label, xb::Date& date) {
   const bool was_empty = date.empty();
   Value dv(date);
-  size_t at = label.find("XXXXXXXX");
-  std::string before = label.substr(0, at == std::string::npos ? label.size() : at);
+  // The date takes the place of "XXXXXXXX"; the label's text on either side
+  // of it stays around the field.
+  const size_t at = label.find("XXXXXXXX");
+  const std::string before = label.substr(0, at == std::string::npos ? label.size() : at);
+  const std::string after = at == std::string::npos ? std::string() : label.substr(at + 8);
+  const int width = std::max<int>(8, static_cast<int>(xb::Runtime::current().settings().date_format.size()));
+  const int field_col = 2 + static_cast<int>(before.size());
   Value items = Value::array({say(1, 2, [before] { return before; }),
-                              GETNEW(1, 2 + static_cast<int>(before.size()), bind(dv), "GETN_DATA", "", {}, check([&] {
+                              GETNEW(1, field_col, bind(dv), "GETN_DATA", "", {}, check([&] {
                                 return H_VALID((dv.is_date() && !dv.date().empty()) || was_empty, "Data incorecta !");
-                              }))});
-  if (!run_form(title, static_cast<int>(label.size()) + 6, items)) return false;
+                              }), "", date_field_calendar())});
+  if (!after.empty()) items.arr().push_back(say(1, field_col + width, [after] { return after; }));
+  if (!run_form(title, field_col + width + static_cast<int>(after.size()) + 4, items)) return false;
   date = dv.is_date() ? dv.date() : xb::Date{};
   return true;
 }

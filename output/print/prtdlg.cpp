@@ -177,12 +177,13 @@ void choose_printer(Dialog&, const Value& field) {
   if (n > 0) set_field_value(field, Value(names.values[static_cast<size_t>(n - 1)]));
 }
 
-// The "FONTURI" pull-down: "1 - " and the font's name, ... "4 - ".
+// The "FONTURI" pull-down: "1 - " and the font's name, ... "4 - ", the
+// column as wide as its lines.
 void choose_font(Dialog& d, const Value& field) {
   const PrinterType* t = printer_type(d);
   std::vector<std::string> items;
   for (int i = 0; i < 4; ++i) items.push_back(std::to_string(i + 1) + " - " + lst::pad(t ? lst::trim(t->nf[i]) : "", 20));
-  const int n = pick_list(std::nullopt, std::nullopt, std::nullopt, "FONTURI", Value("*"), {{"Fonturi", items}},
+  const int n = pick_list(std::nullopt, std::nullopt, std::nullopt, "FONTURI", Value("*"), {{lst::pad("Fonturi", 24), items}},
                           std::clamp(num(d.font), 1, 4));
   if (n > 0) set_field_value(field, Value::num(n, 1, 0));
 }

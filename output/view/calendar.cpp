@@ -15,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "ui/form/block.h"
+#include "ui/form/form.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/messages.h"
@@ -224,6 +225,14 @@ bool H_HCALENDAR(Coord top, Coord left, const Value& date, const std::string& pa
   if (!result.is_logical() || !result.logical()) return false;
   H_KEYBOARD(Value::array({Value::num(con::K_CTRL_Y), Value(H_DTOC(date_param(w, 2), pattern))}));
   return true;
+}
+
+Value date_field_calendar() {
+  return native_block([](xb::Runtime& rt, std::span<Value> a) {
+    std::string pattern;
+    for (char c : rt.settings().date_format) pattern += c == 'd' ? 'z' : c == 'm' ? 'l' : c == 'y' ? 'a' : c;
+    return Value(H_HCALENDAR({}, {}, a.empty() ? Value() : field_value(a[0]), pattern));
+  });
 }
 
 void reset_calendar() { place() = {}; }

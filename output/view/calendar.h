@@ -22,6 +22,10 @@ xb::Value run_calendar(const Window& w);
 // the pattern, into the keyboard buffer.  True when a day was chosen.
 bool H_HCALENDAR(Coord top, Coord left, const xb::Value& date, const std::string& pattern);
 
+// The F1 of a form's date field: the pattern calendar on the field's value,
+// the chosen day typed in the program's date format.
+xb::Value date_field_calendar();
+
 // Forgets the remembered place (tests).
 void reset_calendar();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
@@ -143,11 +144,12 @@ void print_balances(const xb::Array& table, const Layout& l, const xb::Date& whe
 bool INC_SOLD() {
   xb::Runtime::PrivateScope scope(ref::detail::rt());
   if (!listing_allowed()) return true;
-  Value when(inc::working_date());
-  if (!H_GETPARAM(when, Value("SOLDURI JURNALE"), Value("La data"), "", "", Value()) || !when.is_date()) return true;
+  // The date dialog of the date listings, with its calendar on F1.
+  xb::Date when = inc::working_date();
+  if (!GETDATA("SOLDURI JURNALE", "La data: XXXXXXXX", when) || when.empty()) return true;
   xb::Array table;
   std::vector<std::string> currencies, errors;
-  const bool ok = JUR_SOLD(when.date(), table, currencies, errors);
+  const bool ok = JUR_SOLD(when, table, currencies, errors);
   write_errors(errors);
   if (!ok) return true;
   Layout l{currencies, false};
@@ -156,7 +158,7 @@ bool INC_SOLD() {
     if (num_at(r, JS_LEVEL) == 3 && !c.empty() && std::find(currencies.begin(), currencies.end(), c) == currencies.end())
       l.others = true;
   }
-  print_balances(table, l, when.date());
+  print_balances(table, l, when);
   return true;
 }
 

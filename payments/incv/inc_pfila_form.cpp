@@ -1,6 +1,7 @@
 // The form "Listare selectiva - Fila utilizator": the template's model and
 // the first and last sheets, each sheet with its date beside it; F1 on a
 // sheet lists the journal's sheets.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_internal.h"
 #include "payments/incv/inc_pfila_internal.h"
+#include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -81,10 +83,12 @@ Value sheet_check(std::shared_ptr<State> s, bool last) {
   });
 }
 
-// F1: the journal's sheets below the form.
+// F1: the journal's sheets below the form, their window kept above the
+// message line.
 Value sheet_help(std::shared_ptr<State> s) {
   return native_block([s](xb::Runtime&, std::span<Value>) {
-    return Value(HLP_INC(s->top + 2, s->left + 10, s->top + 16, s->choice.journal));
+    const int bottom = std::min(s->top + 16, con::console().screen().max_row() - 1);
+    return Value(HLP_INC(s->top + 2, s->left + 10, bottom, s->choice.journal));
   });
 }
 

@@ -23,6 +23,7 @@ namespace {
 struct Step {
   std::string keys, expect;
   bool writes = false;  // the step changes the table: the rows after it are the table's new ones
+  std::string absent = "";  // a text the screen must not show (a row the screen hides)
 };
 
 // The table behind a browse and the fields of its visible columns, left
@@ -32,6 +33,11 @@ struct Rows {
   std::vector<std::string> fields;
 };
 
+// The demo a walk starts from: as vdinit builds it, with the stock cards in
+// their simple layout, or with every invoice validated (the client cards
+// take validated invoices only).
+enum class Demo { kPlain, kSimpleCards, kValidatedInvoices };
+
 struct Walk {
   const char* name;
   std::string path;  // keys from the main menu to the screen
@@ -39,6 +45,7 @@ struct Walk {
   std::vector<Step> steps;
   std::string back = "Esc";  // keys that leave the screen for the main menu
   std::vector<Command> commands = {};  // general commands added to the demo first (packages)
+  Demo demo = Demo::kPlain;
 };
 
 void PrintTo(const Walk& w, std::ostream* os) { *os << w.name; }
@@ -257,11 +264,24 @@ const char* const kCode = "SELECTARE COD SAU NUME";
 const char* const kName = "SELECTARE NUME";
 const char* const kNumber = "SELECTARE NUMAR";
 
-class Walks : public VdremiTest, public ::testing::WithParamInterface<Walk> {};
+class Walks : public VdremiTest, public ::testing::WithParamInterface<Walk> {
+ protected:
+  void build_demo(Demo demo) {
+    vdinit::Options o;
+    o.simple_cards = demo == Demo::kSimpleCards;
+    build(o);
+    if (demo != Demo::kValidatedInvoices) return;
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "FAC.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+      ASSERT_TRUE(t->put("STARE", xb::Value("V  ")).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+};
 
 TEST_P(Walks, EveryAdvertisedKeyKeepsTheScreenWhole) {
   const Walk& w = GetParam();
-  build();
+  ASSERT_NO_FATAL_FAILURE(build_demo(w.demo));
   ASSERT_NO_FATAL_FAILURE(add_commands(w.commands));
   // The rows before the first step that writes, and after the last one.
   const auto before = w.rows.table.empty() ? std::vector<std::vector<xb::Value>>{} : table_rows(dir_, w.rows);
@@ -285,6 +305,10 @@ TEST_P(Walks, EveryAdvertisedKeyKeepsTheScreenWhole) {
     SCOPED_TRACE(step);
     for (const std::string& f : text_on_frames(g)) ADD_FAILURE() << "text on a frame, " << f << "\n" << screens[i];
     const std::string expect = i == 0 ? "" : w.steps[i - 1].expect;
+    const std::string absent = i == 0 ? "" : w.steps[i - 1].absent;
+    if (!absent.empty()) {
+      EXPECT_EQ(screens[i].find(absent), std::string::npos) << absent << "\n" << screens[i];
+    }
     if (expect == "*") continue;  // a window of its own: only the frames are checked
     if (!expect.empty()) {
       EXPECT_NE(screens[i].find(expect), std::string::npos) << expect << "\n" << screens[i];
@@ -493,6 +517,31 @@ const std::vector<Walk> kCards = {
                                {"Esc", ""},
                                {"Esc", "Golire fise clienti ? [D,N]"}},
      "Enter"},
+    // The client cards of validated invoices by invoice: the period's
+    // calendar in the extraction, every column's help, the penalty
+    // parameters inside their window.
+    {"FiseClientiExtrase", menu(3, 2), {},
+     {{"Right Right Enter Wait 0.3 Down Down Down Down Down Down Enter", "EXTRAGERE"}, {"F1", kCalendar},
+      {"Esc", "Nivelul 4.:"},
+      {"Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1", "FACT  ALF000000000001"},
+      {"Down", "*"}, {"F1", "Firme"}, {"Esc", "*"}, {"Ctrl-Right F1", "Facturi/Iesiri"}, {"Esc", "*"},
+      {"Ctrl-Right F1", kCalendar}, {"Esc", "*"}, {"Ctrl-Right F1", "Tipuri documente"}, {"Esc", "*"},
+      {"Ctrl-Right F1", kName}, {"Esc", "*"}, {"Ctrl-Right F1", kNumber}, {"Esc", "*"},
+      {"Ctrl-Right F1", kNumber}, {"Esc", "*"}, {"Ctrl-Right F1", "Rulaj si/sau sold final # 0 ?"}, {"Esc", "*"},
+      {"Enter Wait 0.3 Esc Wait 0.3 Right Right Right Enter Wait 0.3 Down Down Down Down Down Enter",
+       "│  Procent penalitate/zi:  0.10  %"},
+      {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ? [D,N]"}},
+     "Enter", {}, Demo::kValidatedInvoices},
+    // The currency screen over lei cards: no row shows, not even the one
+    // current on the lei screen.
+    {"FiseClientiEcrane", menu(3, 2), {},
+     {{"Right Right Enter Wait 0.3 Down Down Down Down Down Down Enter Wait 0.5 "
+       "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1",
+       "[2. Clienti in lei]"},
+      {"Enter Wait 0.3 Down Down Enter", "[3. Clienti in valuta]", false, "SOLDP"},
+      {"Enter Wait 0.3 Down Enter", "[2. Clienti in lei]"},
+      {"Esc", "Golire fise clienti ? [D,N]"}},
+     "Enter", {}, Demo::kValidatedInvoices},
     {"FiseMagazieExtrase", menu(2, 1), {},
      {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
       {"Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1", "Fise de magazie: decembrie 2026", true},
@@ -506,6 +555,20 @@ const std::vector<Walk> kCards = {
       {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
       {"Right Right Right Enter", "Golire fise de magazie ? [D,N]"}},
      "Enter"},
+    // The simple layout by location, article and price: the view of a
+    // production receipt names its type, defined on the journal's family;
+    // the month of the movements by month is picked from the months, the
+    // inventory's date from the calendar.
+    {"FiseMagazieSimple", menu(2, 1), {},
+     {{"Right Enter Wait 0.3 Down Enter Wait 0.5 Enter Wait 1", "ALIM001         PROD  P00001"},
+      {"Down", "*"}, {"Enter", "Tip: PROD --> Raport de productie"}, {"PgDn", "Tip: NIRC --> Nota receptie furnizori"},
+      {"\"ăâîșț\"", "*"},
+      {"Right Right Enter Wait 0.3 Down Enter", "De la anul si luna:"}, {"Enter F1", "│Luna          │"},
+      {"Home Enter", "Luna:  1"}, {"Esc", "ESC apasat => Abandon"}, {"Space", "*"},
+      {"Right Right Enter Wait 0.3 End Up Up Enter", "LISTA DE INVENTARIERE"}, {"F1", kCalendar}, {"Esc", "La data:"},
+      {"Esc", "ESC apasat => Abandon"}, {"Esc", "*"},
+      {"Esc", "Golire fise de magazie ? [D,N]"}},
+     "Enter", {}, Demo::kSimpleCards},
     // Empty: the view (Enter on the bar's first command) has no row and
     // the window stays.
     {"FiseMagazie", menu(2, 1), {},
@@ -550,6 +613,15 @@ const std::vector<Walk> kListings = {
       {"\"ECRAN\" Enter", "Lista facturilor"},
       {"Esc", "F.neincasate-lei"}},
      "Esc Esc"},
+    // The date dialog shows the label's text after the date, opens the
+    // calendar on F1; the print dialog's font list shows the fonts' names.
+    {"FacturiNeincasateDialoguri", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Enter", "Pina la data:   /  /   (inclusiv)"},
+      {"F1", kCalendar}, {"Esc", "(inclusiv)"},
+      {"Enter", "Listare facturi in lei neincasate"},
+      {"\"ECRAN\" Up Up Up F1", "FORMATE DE PAGINA"}, {"Esc Up F1", "│1 - Draft"}, {"Esc", "Font:           1 -> Draft"},
+      {"Esc", "*"}, {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
     {"JurnalVinzari", kIssuesPath, {},
      {{"F10", "Jurnal vinzari"},
       {"Enter", "JRNVINZ1"},
@@ -578,6 +650,20 @@ const std::vector<Walk> kListings = {
     {"CasaSelectiv", kCashPath, {},
      {{kListare + " Down Down Down Down Down Enter", "*"}, {"\"ăîș\" Enter", "*"}, {"Esc", "*"}, {"Esc", "*"}},
      "Esc Esc"},
+    // The sheets' range of the user sheet print: F1 lists the journal's
+    // sheets in a window whole above the message line.
+    {"CasaFileUtilizator", kCashPath, {},
+     {{kListare + " Down Down Enter", "Listare selectiva - Fila utilizator"},
+      {"Enter F1", "└───────────────────────┘"}, {"Esc", "Fila: de la  :"},
+      {"Esc", "ESC apasat => Abandon"}, {"Esc", "Fila utilizator-sel"}},
+     "Esc Esc"},
+    // The family's journal balances: the date in the date dialog, with its
+    // calendar, then the listing on the screen.
+    {"CasaSolduriJurnale", menu(4, 0) + " Wait 0.5 Ctrl-Right Ctrl-Right Wait 0.5 Backspace Wait 0.5 \"F\" Wait 0.5 Enter", {},
+     {{"Right Left Left Left Enter", "Solduri jurnale"}, {"Enter", "SOLDURI JURNALE"}, {"F1", kCalendar},
+      {"Esc", "La data:"}, {"Enter", "Listare solduri jurnale"}, {"\"ECRAN\" Enter", "Solduri jurnale la data de:"},
+      {"Esc", "Solduri jurnale"}},
+     "Esc Esc Esc Esc"},
     // The import/export bar with packages of the invoices: an import whose
     // command has no section to walk its data is refused with its message.
     {"FacturiPachete", kIssuesPath, {},
