@@ -126,20 +126,14 @@ Value Runtime::call(std::string_view function, std::span<Value> args) {
   return call(fn, upper_name(function), args);
 }
 
-Value Runtime::call(NativeFn fn, std::string_view name, std::span<Value> args) {
-  FrameGuard frame(*this, name);
-  Args a(*this, name, args);
-  try {
-    return fn(a);
-  } catch (const ArgError& bad) {
-    Error e;
-    e.gencode = bad.gencode;
-    e.description = gencode_description(bad.gencode);
-    e.operation = std::string(name);
-    for (const auto& v : args) e.args.push_back(v.deref());
-    e.can_substitute = true;
-    return raise(std::move(e));
-  }
+Value Runtime::arg_error(int gencode, std::string_view name, std::span<Value> args) {
+  Error e;
+  e.gencode = gencode;
+  e.description = gencode_description(gencode);
+  e.operation = std::string(name);
+  for (const auto& v : args) e.args.push_back(v.deref());
+  e.can_substitute = true;
+  return raise(std::move(e));
 }
 
 void Runtime::sequence(const std::function<void()>& body,

@@ -180,7 +180,9 @@ class Runtime {
   Value exec(std::string_view text);
   // A native function already looked up: call() without the registry
   // search (compiled call sites use it).
-  Value call(NativeFn fn, std::string_view name, std::span<Value> args);
+  // Inline (defined below Args): the VM calls a native function this way
+  // for every call in a script.
+  inline Value call(NativeFn fn, std::string_view name, std::span<Value> args);
   // call() for the block's effects alone: its value is dropped.
   void perform(const Value& block, std::span<Value> args);
 
@@ -247,6 +249,8 @@ class Runtime {
   std::vector<Frame> frames_;
   size_t depth_ = 0;
   void grow_frames();
+  // A native function refused its arguments: the error goes to the handler.
+  Value arg_error(int gencode, std::string_view name, std::span<Value> args);
   FieldResolver* fields_ = nullptr;
   uint64_t var_generation_ = 1;
   struct Cache;
@@ -309,6 +313,16 @@ class Args {
   std::string_view fn_;
   std::span<Value> v_;
 };
+
+inline Value Runtime::call(NativeFn fn, std::string_view name, std::span<Value> args) {
+  FrameGuard frame(*this, name);
+  Args a(*this, name, args);
+  try {
+    return fn(a);
+  } catch (const ArgError& bad) {
+    return arg_error(bad.gencode, name, args);
+  }
+}
 
 // A number as an int count, size, position or wait: truncated toward zero
 // and saturated at +-kIntLimit (NaN gives 0), so that the sums and
