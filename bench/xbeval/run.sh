@@ -1,6 +1,8 @@
 #!/bin/bash
 # The evaluator workloads through xbeval, one process each (start and open
-# included): block evaluation, macro text compiled anew, 100,000 appends
+# included): block evaluation (also with its constant text and date in
+# variables, so that no call is worked out when compiling), macro text
+# compiled anew, 100,000 appends
 # under FLOCK(), 100,000 random seeks and one ordered pass over a shared
 # table, unlocked and under FLOCK().
 #   bench/xbeval/run.sh [path/to/xbeval] [runs]
@@ -33,6 +35,7 @@ measure() {  # name script [setup]
 }
 
 measure "200k block evaluations" block.prg
+measure "the same, text and date in variables" block_vars.prg
 measure "100k macro texts" macro.prg
 measure "100k appends under FLOCK()" create.prg create.prg
 measure "100k seeks, shared unlocked" seek.prg

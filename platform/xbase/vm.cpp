@@ -338,8 +338,7 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
 
 // --- Stack segments ---------------------------------------------------------
 
-Value* ValueStack::acquire(size_t n, Mark& m) {
-  m = Mark{seg_, top_};
+Value* ValueStack::acquire_next(size_t n) {
   if (segs_.empty()) segs_.push_back(make(std::max(kSegment, n)));
   if (segs_[seg_].size - top_ < n) {
     ++seg_;

@@ -52,7 +52,17 @@ class ValueStack {
   struct Mark {
     size_t seg, top;
   };
-  Value* acquire(size_t n, Mark& m);
+  // Inline while the current segment has room: every block call takes a
+  // window.
+  Value* acquire(size_t n, Mark& m) {
+    m = Mark{seg_, top_};
+    if (!segs_.empty() && segs_[seg_].size - top_ >= n) {
+      Value* p = segs_[seg_].data.get() + top_;
+      top_ += n;
+      return p;
+    }
+    return acquire_next(n);
+  }
   void release(const Mark& m, Value* base, size_t n);  // clears what the n slots own
 
  private:
@@ -61,6 +71,7 @@ class ValueStack {
     size_t size;
   };
   static Segment make(size_t n) { return Segment{std::make_unique<Value[]>(n), n}; }
+  Value* acquire_next(size_t n);  // in a new or the next segment
   static constexpr size_t kSegment = 4096;
   std::vector<Segment> segs_;
   size_t seg_ = 0, top_ = 0;
