@@ -35,7 +35,9 @@ bool quick_round(double s, double& r) {
   static const double kInvPow10[] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                      1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
   double unit = e >= 14 ? kPow10[e - 14] : kInvPow10[14 - e];
-  if (std::fabs(a - std::floor(a) - 0.5) <= unit) return false;
+  // a is below 1e15, so cutting it to an integer is its floor.
+  double whole = static_cast<double>(static_cast<long long>(a));
+  if (std::fabs(a - whole - 0.5) <= unit) return false;
   // Not near a half, so adding one and cutting rounds as round() would.
   r = static_cast<double>(static_cast<long long>(s + (s < 0 ? -0.5 : 0.5)));
   return true;
