@@ -16,12 +16,14 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 ms() {  # runs the script once, prints its wall time in ms
+  # The clock is read by the shell itself: a "date" process would add its
+  # own start-up (a millisecond or more) to every figure.
   local t0 t1
-  t0=$(date +%s%N)
+  t0=${EPOCHREALTIME/[.,]/}
   "$xbeval" < "$1" > out.txt
-  t1=$(date +%s%N)
+  t1=${EPOCHREALTIME/[.,]/}
   if grep -q '^E ' out.txt; then echo "failed: $1" >&2; cat out.txt >&2; exit 1; fi
-  echo $(( (t1 - t0) / 1000000 ))
+  echo $(( (t1 - t0) / 1000 ))
 }
 
 measure() {  # name script [setup]

@@ -108,7 +108,7 @@ long long Args::integer(size_t i) const {
   // Out-of-range values saturate: converting them would be undefined.
   if (d >= 9.2e18) return 9200000000000000000LL;
   if (d <= -9.2e18) return -9200000000000000000LL;
-  return static_cast<long long>(std::trunc(d));
+  return static_cast<long long>(d);  // the conversion cuts toward zero
 }
 
 long long Args::integer(size_t i, long long def) const {
@@ -118,7 +118,7 @@ long long Args::integer(size_t i, long long def) const {
 
 int to_int(double d) {
   if (std::isnan(d)) return 0;
-  return static_cast<int>(std::trunc(std::clamp(d, double(-kIntLimit), double(kIntLimit))));
+  return static_cast<int>(std::clamp(d, double(-kIntLimit), double(kIntLimit)));
 }
 
 int Args::int_num(size_t i) const { return to_int(num(i)); }

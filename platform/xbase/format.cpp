@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "platform/xbase/digits.h"
+
 namespace xb {
 
 namespace {
@@ -48,9 +50,6 @@ bool quick_round(double s, double& r) {
 // whole part goes two digits a step (STR() and every report column come
 // here).
 char* fixed_digits(long long r, int dec, char* end) {
-  static const char kPairs[] =
-      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
   char* i = end;
   unsigned long long u = r < 0 ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
   for (int k = 0; k < dec; ++k) {
@@ -58,17 +57,9 @@ char* fixed_digits(long long r, int dec, char* end) {
     u /= 10;
   }
   if (dec > 0) *--i = '.';
-  for (; u >= 100; u /= 100) {
-    const char* pair = kPairs + 2 * (u % 100);
-    *--i = pair[1];
-    *--i = pair[0];
-  }
-  if (u >= 10) {
-    *--i = kPairs[2 * u + 1];
-    *--i = kPairs[2 * u];
-  } else {
-    *--i = static_cast<char>('0' + u);
-  }
+  for (; u >= 100; u /= 100) put_pair(i -= 2, static_cast<unsigned>(u % 100));
+  if (u >= 10) put_pair(i -= 2, static_cast<unsigned>(u));
+  else *--i = static_cast<char>('0' + u);
   if (r < 0) *--i = '-';
   return i;
 }

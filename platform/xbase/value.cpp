@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/xbase/digits.h"
+
 namespace xb {
 
 namespace {
@@ -54,10 +56,12 @@ std::string Date::dtos() const {
     return buf;
   }
   // Written by hand: index keys and report lines call this per record.
-  char buf[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                 char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
-                 char('0' + d / 10),   char('0' + d % 10)};
-  return std::string(buf, 8);
+  std::string out(8, '0');
+  put_pair(out.data(), static_cast<unsigned>(y / 100));
+  put_pair(out.data() + 2, static_cast<unsigned>(y % 100));
+  put_pair(out.data() + 4, static_cast<unsigned>(m));
+  put_pair(out.data() + 6, static_cast<unsigned>(d));
+  return out;
 }
 
 Date Date::from_dtos(std::string_view s) {

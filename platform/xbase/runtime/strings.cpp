@@ -30,7 +30,8 @@ void check_size(double n) {
 // of long long, so absurd values (1e30, NaN) cannot overflow the arithmetic.
 long long count_of(double d) {
   if (std::isnan(d)) return 0;
-  return static_cast<long long>(std::trunc(std::clamp(d, -1e15, 1e15)));
+  // The conversion cuts toward zero, as trunc would, and costs no call.
+  return static_cast<long long>(std::clamp(d, -1e15, 1e15));
 }
 
 long long count_arg(Args& a, size_t i) {
