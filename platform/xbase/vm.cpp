@@ -162,7 +162,13 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
                    u.names[in.a], *sp++);
         break;
       case Op::FIELDX: read_field(rt, alias_of(rt, sp[-1]), u.names[in.a], sp[-1]); break;
-      case Op::SETVAR: write_var(rt, u, in, sp[-1]); break;
+      case Op::SETVAR:
+        // An assignment whose value goes nowhere else (a statement, or the
+        // last step of a block run for its effects) hands its text over
+        // instead of copying it; the slot keeps the variable's old buffer.
+        if (pc->op == Op::POP || (pc->op == Op::RET && ctx.drop_result)) take_var(rt, u, in, sp[-1]);
+        else write_var(rt, u, in, sp[-1]);
+        break;
       case Op::SETMEMVAR: write_memvar(rt, u, in, sp[-1]); break;
       case Op::SETFIELD:
         write_field(rt, in.n ? std::string_view(u.names[in.n - 1u]) : std::string_view(),

@@ -164,6 +164,7 @@ class Vm {
   static void read_var(Runtime& rt, const Compiled& u, const Instr& in, Value& out);
   static void read_memvar(Runtime& rt, const Compiled& u, const Instr& in, Value& out);
   static void write_var(Runtime& rt, const Compiled& u, const Instr& in, const Value& v);
+  static void take_var(Runtime& rt, const Compiled& u, const Instr& in, Value& v);  // moves v
   static void write_memvar(Runtime& rt, const Compiled& u, const Instr& in, const Value& v);
   static Value ref_var(Runtime& rt, const Compiled& u, const Instr& in);
   static Value* memvar_cell(Runtime& rt, const Compiled& u, const Instr& in);

@@ -68,6 +68,14 @@ void Vm::write_var(Runtime& rt, const Compiled& u, const Instr& in, const Value&
   write_memvar(rt, u, in, v);
 }
 
+// write_var for a value nobody reads afterwards: a memvar takes it over (a
+// text keeps the buffer it moves into, and v gets the old one back).
+void Vm::take_var(Runtime& rt, const Compiled& u, const Instr& in, Value& v) {
+  if (try_put_field(rt, u, in, v)) return;
+  if (Value* cell = memvar_cell(rt, u, in)) *cell = std::move(v);
+  else rt.make_private(u.names[in.a], std::move(v));
+}
+
 // Assigning a name no variable has makes a PRIVATE of the current scope.
 void Vm::write_memvar(Runtime& rt, const Compiled& u, const Instr& in, const Value& v) {
   if (Value* cell = memvar_cell(rt, u, in)) *cell = v;

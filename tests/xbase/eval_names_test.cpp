@@ -123,6 +123,24 @@ TEST_F(NamesTest, StatementModeAssignsAtTheTopOnly) {
   EXPECT_EQ(show("sy = sx = 5", true), ".T.");  // only the leftmost "=" assigns
 }
 
+// An assignment whose value is not used again hands its text to the
+// variable; no variable may end up sharing or losing another's text.
+TEST_F(NamesTest, AssignedTextsStayEachVariablesOwn) {
+  rt.set_fields(&tables);
+  const Row rows[] = {
+      {"own-1", "tx := 'abc', ty := tx, tx := tx + 'd'", "ty + '/' + tx", "abc/abcd"},
+      {"own-2", "tz := ty := 'q' + REPLICATE('w', 30)", "LEN(tz) + LEN(ty)", "62"},
+      {"own-3", "tw := REPLICATE('e', 40), tw := LEFT(tw, 2)", "tw + tz", "eeq" "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"},
+      {"own-4", "tk := 'k', ta := {}",
+       "(AEVAL(ARRAY(4), {|x, i| tk := tk + REPLICATE(STR(i, 1), 20)}), AEVAL(ARRAY(2), "
+       "{|x, i| AADD(ta, tk)}), LEN(ta[1]) + LEN(tk) + IIF(ta[2] == tk, 1, 0))",
+       "163"},
+      {"own-5", "name := 'nut' + 'x'", "name + TRAN->name", "nutxnutx"},
+      {"own-6", "", "(AEVAL(ARRAY(2), {|x, i| name := 'n' + STR(i, 1)}), name)", "n2"},
+  };
+  check_rows(rows);
+}
+
 TEST_F(NamesTest, AssignmentMakesAPrivateOfTheCurrentScope) {
   {
     Runtime::PrivateScope scope(rt);
