@@ -105,24 +105,31 @@ std::string fixed_text(double v, int dec) {
 
 }  // namespace
 
+bool write_number(double v, int width, int dec, char* out) {
+  double q;
+  if (width < 1 || dec < 0 || dec > 15 || !std::isfinite(v) || !quick_round(v * kPow10[dec], q))
+    return false;
+  char buf[48];
+  char* end = buf + sizeof buf;
+  char* begin = fixed_digits(static_cast<long long>(q), dec, end);
+  auto n = static_cast<size_t>(end - begin), w = static_cast<size_t>(width);
+  if (n > w) {
+    std::fill(out, out + w, '*');
+  } else {
+    std::fill(out, out + (w - n), ' ');
+    std::copy(begin, end, out + (w - n));
+  }
+  return true;
+}
+
 std::string str_number(double v, int width, int dec) {
   if (width < 1) width = 10;
   if (dec < 0) dec = 0;
   if (!std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
   size_t w = static_cast<size_t>(width);
-  double q;
-  if (dec <= 15 && quick_round(v * kPow10[dec], q)) {
-    // The common case, built in place: no string but the result.
-    char buf[48];
-    char* end = buf + sizeof buf;
-    char* begin = fixed_digits(static_cast<long long>(q), dec, end);
-    size_t n = static_cast<size_t>(end - begin);
-    if (n > w) return std::string(w, '*');
-    std::string out(w, ' ');
-    std::copy(begin, end, out.end() - static_cast<std::ptrdiff_t>(n));
-    return out;
-  }
-  std::string out = fixed_text(v, dec);
+  std::string out(w, ' ');
+  if (write_number(v, width, dec, out.data())) return out;
+  out = fixed_text(v, dec);
   if (out.size() > w) return std::string(w, '*');
   out.insert(0, w - out.size(), ' ');
   return out;

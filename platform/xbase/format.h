@@ -18,6 +18,10 @@ double round_decimal(double v, int dec);
 // a number that does not fit fills the width with asterisks.  Places past
 // the 15 significant digits a double carries show its exact value.
 std::string str_number(double v, int width, int dec);
+// The same written over the width bytes at out, for the common case (the
+// fast rounding applies, width >= 1, 0..15 decimals); false, nothing
+// written, otherwise: then str_number() gives the text.
+bool write_number(double v, int width, int dec, char* out);
 
 // The width and decimals a numeric shows with, as "?" and STR(n) use them:
 //  - decimals: its own; with SET FIXED ON, SET DECIMALS;

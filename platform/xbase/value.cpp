@@ -46,22 +46,27 @@ void Date::to_ymd(int& y, int& m, int& d) const {
   y = 100 * b + dd - 4800 + mm / 10;
 }
 
-std::string Date::dtos() const {
-  if (jd == 0) return std::string(8, ' ');
+bool Date::write_dtos(char* out) const {
+  if (jd == 0) return false;
   int y, m, d;
   to_ymd(y, m, d);
-  if (y < 0 || y > 9999) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-    return buf;
-  }
+  if (y < 0 || y > 9999) return false;
   // Written by hand: index keys and report lines call this per record.
-  std::string out(8, '0');
-  put_pair(out.data(), static_cast<unsigned>(y / 100));
-  put_pair(out.data() + 2, static_cast<unsigned>(y % 100));
-  put_pair(out.data() + 4, static_cast<unsigned>(m));
-  put_pair(out.data() + 6, static_cast<unsigned>(d));
-  return out;
+  put_pair(out, static_cast<unsigned>(y / 100));
+  put_pair(out + 2, static_cast<unsigned>(y % 100));
+  put_pair(out + 4, static_cast<unsigned>(m));
+  put_pair(out + 6, static_cast<unsigned>(d));
+  return true;
+}
+
+std::string Date::dtos() const {
+  std::string out(8, ' ');
+  if (write_dtos(out.data()) || jd == 0) return out;
+  int y, m, d;
+  to_ymd(y, m, d);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+  return buf;
 }
 
 Date Date::from_dtos(std::string_view s) {
@@ -88,6 +93,13 @@ int Date::dow() const {
 void Value::bad_access() { throw std::bad_variant_access(); }
 
 void Block::perform(Runtime& rt, std::span<Value> args) { call(rt, args); }
+
+Value Value::text(size_t n, char fill) {
+  Value v;
+  new (&v.u_.s) std::string(n, fill);
+  v.t_ = Type::String;
+  return v;
+}
 
 Value::Value(std::string s) noexcept : t_(Type::String) { new (&u_.s) std::string(std::move(s)); }
 Value::Value(std::string_view s) : t_(Type::String) { new (&u_.s) std::string(s); }

@@ -50,6 +50,9 @@ struct Date {
   static Date from_ymd(int y, int m, int d);  // empty date when invalid
   void to_ymd(int& y, int& m, int& d) const;  // 0,0,0 when empty
   std::string dtos() const;                   // "YYYYMMDD" or 8 blanks
+  // "YYYYMMDD" written at out; false, nothing written, for the empty date
+  // or a year outside 0..9999 (dtos() shows those).
+  bool write_dtos(char* out) const;
   static Date from_dtos(std::string_view s);  // empty date when invalid
   int dow() const;                            // 1 = Sunday .. 7, 0 when empty
   friend bool operator==(Date a, Date b) { return a.jd == b.jd; }
@@ -175,6 +178,9 @@ class Value {
   static Value array(size_t n = 0) { return Value(std::make_shared<Array>(n)); }
   static Value array(Array items) { return Value(std::make_shared<Array>(std::move(items))); }
   static Value hash();
+  // A text of n fill bytes made in place, for a function to write its
+  // result into: a short text moved into a Value would be copied again.
+  static Value text(size_t n, char fill);
 
   Type type() const { return t_; }
   bool is_nil() const { return type() == Type::Nil; }

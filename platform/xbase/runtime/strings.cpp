@@ -211,9 +211,8 @@ Value fn_replicate(Args& a) {
 
 // STR(n): the number's own display width; STR(n, w): no decimals;
 // STR(n, w, d).  A width below 1 means the default of 10.
-std::string str_of(Args& a) {
+void str_shape(Args& a, int& width, int& dec) {
   if (!a[1].is_number()) a.fail();
-  int width, dec;
   if (a.count() < 2) display_shape(a[1].number(), a.rt().settings(), width, dec);
   else {
     long long w = count_arg(a, 2);
@@ -222,10 +221,22 @@ std::string str_of(Args& a) {
     dec = 0;
   }
   if (a.count() >= 3) dec = static_cast<int>(std::clamp(count_arg(a, 3), 0LL, 1000LL));
+}
+
+std::string str_of(Args& a) {
+  int width, dec;
+  str_shape(a, width, dec);
   return str_number(a[1].n(), width, dec);
 }
 
-Value fn_str(Args& a) { return Value(str_of(a)); }
+// Written in place where it can be: every report column calls STR.
+Value fn_str(Args& a) {
+  int width, dec;
+  str_shape(a, width, dec);
+  Value v = Value::text(static_cast<size_t>(width), ' ');
+  if (!write_number(a[1].n(), width, dec, v.str().data())) v = Value(str_number(a[1].n(), width, dec));
+  return v;
+}
 
 // STR() with the leading blanks turned into zeros and the minus sign, if
 // any, moved to the front.
