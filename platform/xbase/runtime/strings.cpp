@@ -64,14 +64,14 @@ Value fn_substr(Args& a) {
   if (from >= size) return Value(std::string());
   long long n = std::min(size - from, count_arg(a, 3, size));
   if (n <= 0) return Value(std::string());
-  return Value(std::string(s, static_cast<size_t>(from), static_cast<size_t>(n)));
+  return Value(std::string_view(s).substr(static_cast<size_t>(from), static_cast<size_t>(n)));
 }
 
 Value fn_left(Args& a) {
   const std::string& s = a.str(1);
   long long n = count_arg(a, 2);
   if (n <= 0) return Value(std::string());
-  return Value(std::string(s, 0, static_cast<size_t>(n)));
+  return Value(std::string_view(s).substr(0, static_cast<size_t>(n)));
 }
 
 // Not given text and a count, RIGHT() answers "" rather than an error.
@@ -81,7 +81,7 @@ Value fn_right(Args& a) {
   long long n = count_arg(a, 2);
   if (n <= 0) return Value(std::string());
   size_t keep = std::min(s.size(), static_cast<size_t>(n));
-  return Value(std::string(s, s.size() - keep));
+  return Value(std::string_view(s).substr(s.size() - keep));
 }
 
 // --- Trimming ---------------------------------------------------------
@@ -102,19 +102,19 @@ size_t trail_start(std::string_view s) {
 
 Value fn_trim(Args& a) {
   const std::string& s = a.str(1);
-  return Value(std::string(s, 0, trail_start(s)));
+  return Value(std::string_view(s).substr(0, trail_start(s)));
 }
 
 Value fn_ltrim(Args& a) {
   const std::string& s = a.str(1);
-  return Value(std::string(s, lead_end(s)));
+  return Value(std::string_view(s).substr(lead_end(s)));
 }
 
 Value fn_alltrim(Args& a) {
   const std::string& s = a.str(1);
   size_t from = lead_end(s);
   size_t to = std::max(from, trail_start(s));
-  return Value(std::string(s, from, to - from));
+  return Value(std::string_view(s).substr(from, to - from));
 }
 
 // --- Case -------------------------------------------------------------
