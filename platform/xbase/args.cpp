@@ -35,7 +35,7 @@ void Registry::mark_pure(std::span<const PureEntry> table) {
 
 NativeFn Registry::pure(std::string_view upper, std::span<const Value> args) const {
   auto it = pure_.find(upper);
-  if (it == pure_.end() || !it->second.when(args)) return nullptr;
+  if (it == pure_.end() || (it->second.when && !it->second.when(args))) return nullptr;
   return it->second.fn;
 }
 

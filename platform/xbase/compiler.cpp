@@ -273,13 +273,7 @@ bool fold_call(const Ast& ast, const Node& e, Value& out, Runtime& rt) {
     if (n == kMaxArgs || !fold_constant(ast, k, args[n], &rt)) return false;
     ++n;
   }
-  char upper[32];
-  if (e.name.size() >= sizeof upper) return false;
-  for (size_t i = 0; i < e.name.size(); ++i) {
-    char c = e.name[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  std::string_view name(upper, e.name.size());
+  const std::string name = upper_name(e.name);
   NativeFn fn = rt.registry().pure(name, std::span<const Value>(args, n));
   if (!fn) return false;
   try {

@@ -40,7 +40,7 @@ bool quick_round(double s, double& r) {
   // a is below 1e15, so cutting it to an integer is its floor.
   double whole = static_cast<double>(static_cast<long long>(a));
   if (std::fabs(a - whole - 0.5) <= unit) return false;
-  // Not near a half, so adding one and cutting rounds as round() would.
+  // Not near a half, so adding a half and cutting rounds as round() would.
   r = static_cast<double>(static_cast<long long>(s + (s < 0 ? -0.5 : 0.5)));
   return true;
 }

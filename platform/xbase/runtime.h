@@ -30,13 +30,13 @@ struct FunctionEntry {
   NativeFn fn;
 };
 
-// A registered function whose result depends on its arguments alone, as far
-// as `when` accepts them (NIL past the end is not passed).  The compiler
-// works out a call of it with constant arguments once, instead of at every
-// run; a call that fails is left to run time and its error.
+// A registered function whose result depends on its arguments alone (when
+// given, as far as `when` accepts them; NIL past the end is not passed).
+// The compiler works out a call of it with constant arguments once, instead
+// of at every run; a call that fails is left to run time and its error.
 struct PureEntry {
   const char* name;
-  bool (*when)(std::span<const Value> args);
+  bool (*when)(std::span<const Value> args) = nullptr;
 };
 
 // Public functions by name, case-insensitive.  Every module registers its

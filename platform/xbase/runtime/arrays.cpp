@@ -44,7 +44,6 @@ Range range_of(Args& a, size_t size, size_t start_arg, size_t count_arg) {
 // than a short block itself.
 Value call_block(Args& a, const Value& block, Value first, Value second) {
   Value args[2] = {std::move(first), std::move(second)};
-  if (block.is_block()) return block.block()->call(a.rt(), args);
   return a.rt().call(block, args);
 }
 

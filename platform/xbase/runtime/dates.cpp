@@ -95,10 +95,8 @@ const FunctionEntry kDateFunctions[] = {
     {"STOD", fn_stod},
 };
 
-bool always(std::span<const Value>) { return true; }
-
 // CTOD and DTOC follow SET DATE; these two do not.
-constexpr PureEntry kPureDates[] = {{"DTOS", always}, {"STOD", always}};
+constexpr PureEntry kPureDates[] = {{"DTOS"}, {"STOD"}};
 
 }  // namespace
 

@@ -449,7 +449,6 @@ constexpr FunctionEntry kStringFunctions[] = {
     {"ISUPPER", fn_isupper}, {"ISLOWER", fn_islower},   {"DESCEND", fn_descend},
 };
 
-bool always(std::span<const Value>) { return true; }
 // STR(n) and STRZERO(n) follow SET FIXED and SET DECIMALS; given a width
 // they do not.
 bool with_width(std::span<const Value> args) { return args.size() >= 2; }
@@ -457,12 +456,11 @@ bool with_width(std::span<const Value> args) { return args.size() >= 2; }
 bool text_first(std::span<const Value> args) { return !args.empty() && args[0].is_string(); }
 
 constexpr PureEntry kPureStrings[] = {
-    {"SUBSTR", always}, {"LEFT", always},      {"RIGHT", always},    {"ALLTRIM", always},
-    {"TRIM", always},   {"RTRIM", always},     {"LTRIM", always},    {"UPPER", always},
-    {"LOWER", always},  {"PADR", text_first},  {"PADL", text_first}, {"PADC", text_first},
-    {"PAD", text_first}, {"SPACE", always},    {"REPLICATE", always}, {"STR", with_width},
-    {"STRZERO", with_width}, {"LEN", always},  {"AT", always},       {"RAT", always},
-    {"STRTRAN", always}, {"STUFF", always},    {"CHR", always},      {"ASC", always},
+    {"SUBSTR"}, {"LEFT"},  {"RIGHT"}, {"ALLTRIM"}, {"TRIM"},  {"RTRIM"},   {"LTRIM"},
+    {"UPPER"},  {"LOWER"}, {"SPACE"}, {"REPLICATE"}, {"LEN"}, {"AT"},      {"RAT"},
+    {"STRTRAN"}, {"STUFF"}, {"CHR"},  {"ASC"},
+    {"PADR", text_first}, {"PADL", text_first}, {"PADC", text_first}, {"PAD", text_first},
+    {"STR", with_width},  {"STRZERO", with_width},
 };
 
 }  // namespace
