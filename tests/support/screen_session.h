@@ -29,11 +29,15 @@ class ScreenSession {
 
   // The demo database of the working month in dir_, less the tables named.
   dbf::Status build_demo(const xb::Date& working_month, std::vector<std::string> omit = {}) {
-    (void)dbf::WorkAreas::of(vd::reftest::rt());  // index keys need the evaluator
     vdinit::Options o;
-    o.force = true;
     o.working_month = working_month;
     o.omit = std::move(omit);
+    return build_demo(std::move(o));
+  }
+  // The same with the builder's other choices as the fixture sets them.
+  dbf::Status build_demo(vdinit::Options o) {
+    (void)dbf::WorkAreas::of(vd::reftest::rt());  // index keys need the evaluator
+    o.force = true;
     return vdinit::build(dir_, o);
   }
 

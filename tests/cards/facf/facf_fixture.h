@@ -30,6 +30,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::facftest {
@@ -77,23 +78,15 @@ struct Rec {
   double tva = 0, tvavama = 0;
 };
 
-class FacfTest : public ::testing::Test {
+class FacfTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/facf-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2025, 3, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(make_folder("/tmp/facf-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2025, 3, 1)).ok());
   }
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   // Replaces the demo's documents with the case's.
@@ -139,10 +132,7 @@ class FacfTest : public ::testing::Test {
   }
 
   void start() {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
@@ -151,21 +141,10 @@ class FacfTest : public ::testing::Test {
     register_cards_functions(rt().registry());
     rt().make_public("DATAMARFA");
     rt().assign("DATAMARFA", Value(day(2025, 3, 1)));
-    started_ = true;
     // The chart of accounts, attached from the accounting product's
     // database as the program attaches it at start.
     then({});
     EXPECT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
-  }
-
-  void stop() {
-    if (!started_) return;
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
   }
 
   // Opens the tables the extraction reads, the card table exclusively.
@@ -235,23 +214,8 @@ class FacfTest : public ::testing::Test {
     return text;
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
-  // Each time the program waits with the keys used up, the screen is kept
-  // and the next keys are given (Esc once they run out).
-  void then(std::vector<std::string> more, int limit = 40) {
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    vb_->set_idle_hook([this, pending, limit](con::VirtualBackend& vb) {
-      screens_.push_back(screen());
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++idles_ < limit) vb.push_script(next);
-    });
-  }
+  // The session's key feed, with room for the longer walks of these screens.
+  void then(std::vector<std::string> more, int limit = 40) { ScreenSession::then(std::move(more), limit); }
 
   // Runs an expression with the keys of each wait.
   void run(std::vector<std::string> steps, const char* call) {
@@ -268,12 +232,6 @@ class FacfTest : public ::testing::Test {
       if (s.find(text) != std::string::npos) return true;
     return false;
   }
-
-  std::string root_, dir_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
-  std::vector<std::string> screens_;
-  int idles_ = 0;
 };
 
 }  // namespace vd::facftest

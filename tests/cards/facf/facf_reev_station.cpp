@@ -30,6 +30,7 @@
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/station_loop.h"
+#include "tests/support/station_pause.h"
 
 namespace {
 
@@ -39,17 +40,7 @@ using xb::Value;
 
 con::VirtualBackend* screen = nullptr;
 
-Value pause_here(xb::Args&) {
-  for (const char* alias : {"fac", "inc", "facf"})
-    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
-  std::cout << "PAUSED " << ::getpid() << std::endl;
-  for (;;) ::pause();
-}
-
-void make(const char* name, Value v) {
-  if (!rt().var(name)) rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
+Value pause_here(xb::Args&) { vdtest::pause_for_kill({"fac", "inc", "facf"}); }
 
 std::string start_on(const std::string& dir) {
   vd::reftest::start_program(dir);
@@ -62,8 +53,8 @@ std::string start_on(const std::string& dir) {
   vd::register_payments_functions(rt().registry());
   vd::register_cards_functions(rt().registry());
   rt().registry().add("STATION_PAUSE", pause_here);
-  make("DATAMARFA", Value(xb::Date::from_ymd(2030, 1, 1)));
-  make("DATACURENTA", Value(xb::Date::from_ymd(2030, 1, 31)));
+  vdtest::set_public("DATAMARFA", Value(xb::Date::from_ymd(2030, 1, 1)));
+  vdtest::set_public("DATACURENTA", Value(xb::Date::from_ymd(2030, 1, 31)));
   return vd::H_USEALIAS("facf", Value(), "E") ? "OK" : "ERR cannot open the client cards";
 }
 
@@ -96,10 +87,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-  backend->fake_clock().set_real_time(true);
-  screen = backend.get();
-  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  // The revaluation's lock retries really wait for the other station.
+  screen = vdtest::silent_screen(true);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

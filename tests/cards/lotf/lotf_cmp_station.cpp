@@ -28,6 +28,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/station_pause.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -53,12 +54,7 @@ std::string start_on(const std::string& dir) {
   return ok ? "OK" : "ERR cannot open the cards";
 }
 
-[[noreturn]] void pause_here() {
-  for (const char* alias : {"fac", "facr", "lotf"})
-    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
-  std::cout << "PAUSED " << ::getpid() << std::endl;
-  for (;;) ::pause();
-}
+[[noreturn]] void pause_here() { vdtest::pause_for_kill({"fac", "facr", "lotf"}); }
 
 std::string run_average(int phase, int blocks) {
   vd::CmplOptions o;

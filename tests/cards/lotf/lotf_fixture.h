@@ -32,6 +32,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::lotftest {
@@ -69,29 +70,23 @@ struct Line {
   const char* tip = "FAC  ";
 };
 
-class LotfTest : public ::testing::Test {
+class LotfTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void TearDown() override {
     stop();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    remove_folder();
   }
 
   // The demo database with the card table in the layout (0 simple, 1
   // keyed, 2 simple without GRUPA, -1 as the demo catalogues it); the movements come from the test
   // unless demo_movements.
   void build(int layout, bool demo_movements = false) {
-    char tmpl[] = "/tmp/lotf-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
+    ASSERT_TRUE(make_folder("/tmp/lotf-XXXXXX"));
     vdinit::Options o;
-    o.force = true;
     o.working_month = day(2030, 1, 1);
     if (layout >= 0) o.omit = {"lotf"};
     o.simple_cards = simple_demo_cards_;
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(build_demo(std::move(o)).ok());
     ASSERT_TRUE(schema::create_table(schema::cont(), dir_).ok());
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, schema::cont()).ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::cont(),
@@ -159,10 +154,7 @@ class LotfTest : public ::testing::Test {
   }
 
   void start() {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_catalog_functions(rt().registry());
     register_receipts_functions(rt().registry());
@@ -172,7 +164,6 @@ class LotfTest : public ::testing::Test {
       rt().make_public(v);
       rt().assign(v, Value(day(2030, 1, 25)));
     }
-    started_ = true;
   }
 
   void stop() {
@@ -181,12 +172,7 @@ class LotfTest : public ::testing::Test {
     for (const char* v : {"X_WFILE", "X_OPER"})
       if (rt().var(v)) rt().assign(v, Value());
     lotf::card_state() = {};
-    reftest::stop_program();
-    reset_journal_state();
-    if (vb_) vb_->set_idle_hook(nullptr);
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
+    ScreenSession::stop();
   }
 
   // The tables an entry opens, for calling the work functions directly.
@@ -217,27 +203,8 @@ class LotfTest : public ::testing::Test {
     return out;
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
-  // Each wait of the program keeps the screen and gives the next keys (Esc
-  // once they run out, a bounded number of times).
-  void then(std::vector<std::string> more) {
-    seen_.clear();
-    screens_.clear();
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    auto idles = std::make_shared<int>(0);
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
-      screens_.push_back(screen());
-      seen_ += screens_.back();
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++*idles < 60) vb.push_script(next);
-    });
-  }
+  // Each run starts afresh, with room for the long walks of the card screens.
+  void then(std::vector<std::string> more) { then_afresh(std::move(more), 60); }
 
   static std::string text_of_key(dbf::Table* t) {
     Value v;
@@ -245,10 +212,6 @@ class LotfTest : public ::testing::Test {
     return v.is_string() ? v.str() : std::string();
   }
 
-  std::string root_, dir_, seen_;
-  std::vector<std::string> screens_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
   bool simple_demo_cards_ = false;  // build(-1): the demo's table in the simple layout
 };
 

@@ -19,6 +19,7 @@
 #include "reference/pattern/ref_schema.h"
 #include "reference/rates/legal.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::faclktest {
@@ -62,18 +63,11 @@ const std::vector<Doc>& docs() {
   return d;
 }
 
-class FacLookupTest : public ::testing::Test {
+class FacLookupTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/faclk-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    dir_ = root_ + "/data/";
-    (void)dbf::WorkAreas::of(rt());
-    vdinit::Options o;
-    o.force = true;
-    o.working_month = day(2025, 3, 1);
-    ASSERT_TRUE(vdinit::build(dir_, o).ok());
+    ASSERT_TRUE(make_folder("/tmp/faclk-XXXXXX"));
+    ASSERT_TRUE(build_demo(day(2025, 3, 1)).ok());
     for (const schema::TableLayout* l : {&schema::fac(), &schema::facr(), &schema::cf()})
       ASSERT_TRUE(schema::create_table(*l, dir_).ok()) << l->alias;
     std::vector<Record> rows;
@@ -86,29 +80,16 @@ class FacLookupTest : public ::testing::Test {
                       {"DOLINC", n(*d.currency ? 5 : 0)}, {"VALICM", n(*d.optva ? 30 : 0)}, {"TVAI", n(*d.optva ? 10 : 0)}});
     ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(), rows).ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::cf(), {{{"COD", Value("NRFAC_INC_F2")}, {"TIP", Value("C")}}}).ok());
-    use_screen(100);
-    reftest::start_program(dir_);
+    start_on_console(100);
     register_issues_functions(rt().registry());
     rt().make_public("DATACURENTA");
     rt().assign("DATACURENTA", Value(day(2025, 3, 31)));
-    started_ = true;
     for (const char* a : {"fac", "cf"}) ASSERT_TRUE(H_USEALIAS(a, Value(), "S"));
   }
 
   void TearDown() override {
-    if (started_) {
-      if (vb_) vb_->set_idle_hook(nullptr);
-      reftest::stop_program();
-      con::set_console(nullptr);
-    }
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-
-  void use_screen(int cols) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, cols);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    stop();
+    remove_folder();
   }
 
   dbf::Table* table(const char* alias) {
@@ -123,24 +104,9 @@ class FacLookupTest : public ::testing::Test {
     (void)cf->unlock();
   }
 
-  std::string screen() const {
-    std::string out;
-    for (int r = 0; r < con::console().screen().rows(); ++r) out += con::console().screen().row_text(r) + "\n";
-    return out;
-  }
-
-  // Each wait keeps the screen and gives the next key (Esc once they run out).
-  void then(std::vector<std::string> keys) {
-    screens_.clear();
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(keys));
-    auto idles = std::make_shared<int>(0);
-    vb_->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
-      screens_.push_back(screen());
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (++*idles < 20) vb.push_script(next);
-    });
-  }
+  // Each wait keeps the screen and gives the next key (Esc once they run
+  // out); the screens of an earlier run are forgotten.
+  void then(std::vector<std::string> keys) { then_afresh(std::move(keys), 20); }
   std::string first_screen() const { return screens_.empty() ? "" : screens_.front(); }
 
   // The keys a choice left in the keyboard buffer, as codes and texts.
@@ -150,11 +116,6 @@ class FacLookupTest : public ::testing::Test {
       out += k == con::K_CTRL_Y ? "^Y" : k == con::K_ENTER ? "<Enter>" : std::string(1, static_cast<char>(k));
     return out;
   }
-
-  std::string root_, dir_;
-  std::vector<std::string> screens_;
-  con::VirtualBackend* vb_ = nullptr;
-  bool started_ = false;
 };
 
 bool has_row(const std::string& screen, const std::string& nr) { return screen.find(nr) != std::string::npos; }

@@ -34,6 +34,7 @@
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/posting_table.h"
 #include "tests/support/scratch_db.h"
+#include "tests/support/screen_session.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/window/messages.h"
 
@@ -88,7 +89,7 @@ inline const char* const kPosting =
     "#SFIRSIT 1\r\n"
     "    fac->NRJUR;fac->TIP;fac->NRFAC;fac->DATAFAC;X_SUBOP;'4111';'4427';fac->VALICM\r\n";
 
-class FacPrintTest : public ::testing::Test {
+class FacPrintTest : public ::testing::Test, protected vdtest::ScreenSession {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facprint-XXXXXX", &root_, &dir_));
@@ -191,10 +192,7 @@ class FacPrintTest : public ::testing::Test {
   }
 
   void start() {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    vb_ = backend.get();
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    reftest::start_program(dir_);
+    start_on_console();
     register_documents_functions(rt().registry());
     register_taxes_functions(rt().registry());
     register_stocklib_functions(rt().registry());
@@ -214,7 +212,6 @@ class FacPrintTest : public ::testing::Test {
     // The variables a test's documents declare die with the test, as they
     // would with the program's own call.
     scope_.emplace(rt());
-    started_ = true;
     ASSERT_TRUE(H_USEALIAS(
         AliasList{"tdoc", "tjur", "firm", "per", "gest", "dict", "lotm", "fac", "facr", "nomm"}, Value(), "S"));
   }
@@ -226,11 +223,7 @@ class FacPrintTest : public ::testing::Test {
     for (const char* v : made_public_) rt().release(v);
     made_public_.clear();
     H_SETBAT(false);
-    reftest::stop_program();
-    reset_journal_state();
-    con::set_console(nullptr);
-    vb_ = nullptr;
-    started_ = false;
+    ScreenSession::stop();
   }
 
   // The document's record current (fac selected) and the buffer's state
@@ -261,11 +254,8 @@ class FacPrintTest : public ::testing::Test {
     ASSERT_TRUE(vb_->push_script(script, &error)) << error;
   }
 
-  std::string root_, dir_;
-  bool started_ = false;
   std::optional<xb::Runtime::PrivateScope> scope_;
   std::vector<const char*> made_public_;
-  con::VirtualBackend* vb_ = nullptr;
 };
 
 using vdtest::open_work_table;

@@ -29,6 +29,7 @@
 #include "issues/facv/fac_valid.h"
 #include "tests/issues/fac/fac_fixture.h"
 #include "tests/support/station_loop.h"
+#include "tests/support/station_pause.h"
 #include "ui/window/messages.h"
 
 namespace {
@@ -38,17 +39,9 @@ using vd::reftest::areas;
 
 con::VirtualBackend* screen = nullptr;
 
-Value pause_here(xb::Args&) {
-  for (const char* alias : {"fac", "facr", "lotm"})
-    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
-  std::cout << "PAUSED " << ::getpid() << std::endl;
-  for (;;) ::pause();
-}
+Value pause_here(xb::Args&) { vdtest::pause_for_kill({"fac", "facr", "lotm"}); }
 
-void buffer(const char* name, Value v) {
-  if (!rt().var(name)) rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
+void buffer(const char* name, Value v) { vdtest::set_public(name, std::move(v)); }
 
 std::string start_on(const std::string& dir) {
   start_issues(dir);

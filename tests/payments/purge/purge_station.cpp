@@ -23,6 +23,7 @@
 #include "payments/purge/purge.h"
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/station_pause.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ bool shows(con::VirtualBackend& vb, const std::string& text) {
   return false;
 }
 
-void pause_here() {
-  for (const char* alias : {"tran", "lotm", "fac", "facr", "inc", "hlog"})
-    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
-  std::cout << "PAUSED " << ::getpid() << std::endl;
-  for (;;) ::pause();
-}
+void pause_here() { vdtest::pause_for_kill({"tran", "lotm", "fac", "facr", "inc", "hlog"}); }
 
 int purge(const std::string& dir) {
   auto backend = std::make_unique<con::VirtualBackend>(25, 80);

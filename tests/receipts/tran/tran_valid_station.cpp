@@ -13,6 +13,7 @@
 #include "receipts/functions.h"
 #include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/station_pause.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ using xb::Value;
 using vd::reftest::areas;
 using vd::reftest::rt;
 
-Value pause_here(xb::Args&) {
-  for (const char* alias : {"tran", "lotm"})
-    if (dbf::Table* t = areas().table(areas().area_of(alias))) (void)t->commit();
-  std::cout << "PAUSED " << ::getpid() << std::endl;
-  for (;;) ::pause();
-}
+Value pause_here(xb::Args&) { vdtest::pause_for_kill({"tran", "lotm"}); }
 
-void buffer(const char* name, Value v) {
-  rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
+void buffer(const char* name, Value v) { vdtest::set_public(name, std::move(v)); }
 
 int validate(const std::string& dir, const std::string& number) {
   vd::reftest::start_program(dir);
