@@ -47,7 +47,11 @@ TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
       {"type without S", "v", {"A1", "D1", "000001", 10}, "A1/000001=10", "0/0/99/99", nullptr, false},
       {"a lot without stock", "vS", {"A1", "D1", "000002", 2}, "A1/000002=2", "0/0/99/99", nullptr, false},
   };
-  std::set<std::string> marks = {"01000001", "02000002"};
+  // A mark need only be new within its document (the station's code leads
+  // it, so another document's marks may well repeat it).
+  std::set<std::string> marks;
+  for (const StoredLine& l : stored_lines("F00003"))
+    if (!l.mark.empty()) marks.insert(l.mark);
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00003", "E", c.layout));
     const size_t before = stored_lines("F00003").size();
