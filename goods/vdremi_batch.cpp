@@ -7,6 +7,7 @@
 #include "framework/commands/gcmd.h"
 #include "framework/commands/gcmd_hooks.h"
 #include "framework/data/hlog.h"
+#include "goods/packages/pac.h"
 #include "goods/packages/pac_dispatch.h"
 #include "goods/vdremi.h"
 #include "goods/vdremi_internal.h"
@@ -65,12 +66,17 @@ Hook run_impexp_command() {
   return ok ? Hook::kRan : Hook::kFailed;
 }
 
+// The end of a package that stopped names why, as the package said it.
 void dispatch(const std::string& code) {
   const std::string fn = impexp_function(code);
   if (fn.empty()) return;
+  pac::forget_failure();
   std::optional<Value> r = call_if_present(fn, {Value(code)});
   if (!r) fail("Functia " + fn + " nu exista in acest program !");
-  if (r->is_logical() && !r->logical()) fail("Operatia " + code + " nu s-a terminat normal !");
+  if (r->is_logical() && !r->logical()) {
+    const std::string why = pac::last_failure();
+    fail("Operatia " + code + " nu s-a terminat normal !" + (why.empty() ? "" : " " + why));
+  }
 }
 
 // One code between its two event-log entries.

@@ -102,8 +102,15 @@ std::string record_text(const char* name) { return field_text(name); }
 
 void put(const char* field, Value v) { rt().assign(buffer_name("nomm", field), std::move(v)); }
 
+// The fields of an article and where their values go.
+const std::vector<FieldTarget> kFields = {
+    {"COD", "nomm", "COD"},       {"DENUM", "nomm", "DENUM"},   {"GRUPA", "nomm", "GRUPA"},
+    {"UM", "nomm", "UM"},         {"PUVIN", "nomm", "PVIN"},    {"TVAPOZ", "nomm", "TVAPOZ"},
+    {"ACZPOZ", "nomm", "ACZPOZ"}, {"VAMAPOZ", "nomm", "VAMAPOZ"}, {"VAMA", "nomm", "VAMA"}};
+
 // The checks of one record into the buffer; each refusal stops the import.
 void fill_buffer() {
+  check_values(document_name("Articolul", {"COD"}), kFields);
   if (!recbuf_init(rt(), "nomm").ok()) refuse("");
   const std::string code = record_text("COD");
   put("COD", Value(code));
@@ -115,8 +122,7 @@ void fill_buffer() {
   const std::string unit = record_text("UM");
   if (!find_code("um", "COD", unit)) refuse("Unitate de masura inexistenta: " + unit);
   put("UM", Value(unit));
-  const Value price = PAC_READFLD("PUVIN");
-  put("PVIN", Value::num(price.is_number() ? price.n() : 0));
+  put("PVIN", Value::num(field_number("PUVIN")));
   const std::string vat = record_text("TVAPOZ");
   std::optional<double> rate = vat_rate(vat);
   if (!rate) refuse("Pozitia TVA inexistenta: " + vat);
@@ -127,8 +133,7 @@ void fill_buffer() {
   put("ACZPOZ", Value(excise));
   put("ACZ", Value::num(excise.empty() ? 0 : std::atof(field_str(*table_of("acc"), "ACC").c_str())));
   put("VAMAPOZ", Value(record_text("VAMAPOZ")));
-  const Value duty = PAC_READFLD("VAMA");
-  put("VAMA", Value::num(duty.is_number() ? duty.n() : 0));
+  put("VAMA", Value::num(field_number("VAMA")));
 }
 
 // The new article appended (journaled first when a transaction is open)
@@ -167,7 +172,10 @@ bool NOMM_IMPORT(const std::string& code) {
   ImportKind kind;
   kind.kind = "NOMM";
   kind.open = [&save] { return open_tables(save); };
-  kind.lock = [] { return areas().select(areas().area_of("nomm")).ok() && H_FILLOCK(); };
+  kind.lock = [] {
+    lock_table("nomm");
+    return true;
+  };
   kind.store = store_article;
   kind.release = [&save] {
     if (dbf::Table* t = table_of("nomm")) (void)t->unlock();

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,10 +86,45 @@ xb::Value PAC_READFLD(const std::string& name);
 bool field_true(const std::string& name);
 // A text field, trailing blanks removed ("" for any other type).
 std::string field_text(const std::string& name);
-// A date field, empty when the record holds none.
+// A date field (a date or its text "AAAAMMDD"), empty when the record
+// holds none.
 xb::Date field_date(const std::string& name);
-// A number field, 0 when the record holds none.
+// A number field (a number or its text), nullopt or 0 when the record
+// holds none.
+std::optional<double> given_number(const std::string& name);
 double field_number(const std::string& name);
+
+// --- Values against their fields --------------------------------------------------
+//
+// A value of the package fits the table field it goes into when it is NIL
+// (not given), of the field's type, or a text in the form the table keeps
+// it in: a number for N, "AAAAMMDD" for D, T/F/Y/N for L (a blank text is
+// an empty value).  A text fits a C field when, trailing blanks aside, it
+// is no longer than the field; a number fits an N field when, rounded to
+// the field's decimals, it is written within the field's width.  The
+// table would otherwise cut or round a value silently, or store 0 or an
+// empty date for one it cannot read.
+
+struct FieldShape {
+  char type = 'C';
+  int len = 0, dec = 0;
+};
+// Why the value does not fit the field, "" when it does.
+std::string misfit(const xb::Value& v, const FieldShape& f);
+
+// A field of PAC_REC and the table field its value goes into.
+struct FieldTarget {
+  const char* name;
+  const char* alias;
+  const char* column;
+};
+// Refuses the document at the first value given that does not fit its
+// table field: "<document>, campul <name>: valoare incorecta <value>
+// (<why>) !".  A table or field the installation lacks is not checked.
+void check_values(const std::string& document, const std::vector<FieldTarget>& fields);
+// A document as the package names it: the word and the values given of
+// the fields, e.g. "Receptia MRF 260001 F1".
+std::string document_name(const std::string& word, const std::vector<const char*>& fields);
 
 // --- Sections --------------------------------------------------------------------
 
@@ -158,7 +194,7 @@ struct ImportKind {
   std::string kind;                       // its entry in kImportSections
   std::vector<std::string> data_fields;   // of PAC_REC (default: those of the kind)
   std::function<bool()> open;             // opens the kind's tables; false refuses
-  std::function<bool()> lock;             // locks what the import writes; false refuses
+  std::function<bool()> lock;             // locks what the import writes (lock_table); false refuses
   std::function<std::string()> log_text;  // the log's text after "Import: " (default: the code)
   // The "-inceput" entry completed when the import ends, whichever way,
   // and the "-sfarsit" entry of a finished import completed too.
@@ -175,12 +211,20 @@ struct ImportKind {
 };
 // The import frame.  true when the package ran to its end.
 bool run_import(const std::string& code, const ImportKind& kind);
+// The message the last package run that stopped showed ("" when none
+// did since forget_failure(), or it stopped without one).
+const std::string& last_failure();
+void forget_failure();
 
 // --- Tables of an importer ------------------------------------------------------
 
-// Locks each alias that is open (one not installed is passed over); false
-// when one cannot be locked.
-bool lock_open(const std::vector<const char*>& aliases);
+// Locks the table for the import's run.  When another station holds it
+// past the retries the import is refused with a message that names it
+// ("Fisier blocat de alta statie: <file> (<name>) !").
+void lock_table(const char* alias);
+std::string locked_by_another(const char* alias);
+// lock_table for each alias that is open (one not installed is passed over).
+void lock_open(const std::vector<const char*>& aliases);
 void unlock_open(const std::vector<const char*>& aliases);
 // A blank record appended to alias (journaled first when a transaction is
 // open); refuses when it cannot be.

@@ -100,16 +100,6 @@ std::string field_text(const std::string& name) {
   return s;
 }
 
-xb::Date field_date(const std::string& name) {
-  const Value v = PAC_READFLD(name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
-
-double field_number(const std::string& name) {
-  const Value v = PAC_READFLD(name);
-  return v.is_number() ? v.n() : 0;
-}
-
 RecoveryPoint::RecoveryPoint() { ++g_recovery_depth; }
 RecoveryPoint::~RecoveryPoint() { --g_recovery_depth; }
 

@@ -53,8 +53,15 @@ void run_closing(const std::string& section) {
   }
 }
 
+std::string& failure() {
+  static std::string message;
+  return message;
+}
+
+// The stop's message shown, and kept for whoever reports the run's end.
 void show_error() {
   const std::string message = field_text("PAC_ERRMSG");
+  failure() = message;
   if (!message.empty()) H_MESERR(message, 0);
 }
 
@@ -255,7 +262,11 @@ void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& 
 
 }  // namespace
 
+const std::string& last_failure() { return failure(); }
+void forget_failure() { failure().clear(); }
+
 bool PAC_EXPORT(const std::string& code, const std::string& journal) {
+  forget_failure();
   if (code.find_first_not_of(' ') == std::string::npos) return false;
   xb::Runtime::PrivateScope vars(rt());
   rt().make_private("PAC_REC", new_record(export_fields()));
@@ -278,6 +289,7 @@ bool PAC_EXPORT(const std::string& code, const std::string& journal) {
 }
 
 bool run_import(const std::string& code, const ImportKind& kind) {
+  forget_failure();
   if (code.find_first_not_of(' ') == std::string::npos) return false;
   xb::Runtime::PrivateScope vars(rt());
   rt().make_private("PAC_REC", new_record(import_fields(kind.data_fields.empty() ? kind_data_fields(kind.kind)

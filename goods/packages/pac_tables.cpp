@@ -1,4 +1,5 @@
 // The locks, the appends, the tables and the export the document and record importers share.
+#include "framework/data/catalog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -12,10 +13,24 @@ using ref::detail::catalogued;
 using ref::detail::select_alias;
 using ref::detail::table_of;
 
-bool lock_open(const std::vector<const char*>& aliases) {
+std::string locked_by_another(const char* alias) {
+  const int n = catalog_entry(alias);
+  std::string file = n ? catalog_file_name(n) : alias;
+  const size_t slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) file.erase(0, slash + 1);
+  const std::string user = n ? xb::text::trim(catalog_user_name(n)) : "";
+  // The reason and the file first: the event log keeps only the start of
+  // the run's end message that repeats this.
+  return "Fisier blocat de alta statie: " + file + (user.empty() ? "" : " (" + user + ")") + " !";
+}
+
+void lock_table(const char* alias) {
+  if (!(select_alias(alias) && H_FILLOCK())) refuse(locked_by_another(alias));
+}
+
+void lock_open(const std::vector<const char*>& aliases) {
   for (const char* a : aliases)
-    if (table_of(a) && !(select_alias(a) && H_FILLOCK())) return false;
-  return true;
+    if (table_of(a)) lock_table(a);
 }
 
 void unlock_open(const std::vector<const char*>& aliases) {

@@ -55,6 +55,20 @@ pac::HeaderCheck& header_check() {
   return check;
 }
 
+// The fields of a document and of its lines and where their values go.
+const std::vector<pac::FieldTarget> kHeaderFields = {
+    {"JRN_COD", "fac", "NRJUR"},      {"DOC_TIP", "fac", "TIP"},        {"DOC_MODEL", "fac", "MODEL"},
+    {"DOC_NR", "fac", "NRFAC"},       {"DOC_NRRS", "fac", "NRRS"},      {"DOC_DATA", "fac", "DATAFAC"},
+    {"DOC_DSCAD", "fac", "DSCAD"},    {"PART_TIP", "fac", "TIPBENEF"},  {"PART_COD", "fac", "CODBENEF"},
+    {"DOC_NRCMD", "fac", "NRCMD"},    {"DOC_MONEDA", "fac", "MONEDA"},  {"DOC_CURSSCH", "fac", "CURS"},
+    {"DOC_VAL", "fac", "VALINC"},     {"DOC_VALTVA", "fac", "VALICM"},  {"DOC_VALV", "fac", "DOLINC"}};
+const std::vector<pac::FieldTarget> kLineFields = {
+    {"GEST", "facr", "GEST"},   {"CODMAT", "facr", "CODMAT"}, {"DESCR", "facr", "DESCR"},
+    {"CANT", "facr", "CANT"},   {"PULIV", "facr", "PULIV"},   {"PUVIN", "facr", "PUVIN"},
+    {"PUVINV", "facr", "PUDOL"}, {"CENT", "facr", "CENT"},    {"CODPREL", "facr", "CODPREL"}};
+
+std::string document() { return pac::document_name("Documentul", {"JRN_COD", "DOC_TIP", "DOC_NR"}); }
+
 double num_of(dbf::Table* t, const char* field) {
   const Value v = field_of(t, field);
   return v.is_number() ? v.n() : 0;
@@ -216,6 +230,7 @@ void end_import() {
 }
 
 bool store_header() {
+  pac::check_values(document(), kHeaderFields);
   const std::string journal = pad(field_text("JRN_COD"), 5);
   if (!VF_TJUR(journal)) refuse("Tip jurnal inexistent: " + journal + " !");
   const std::string type = pad(field_text("DOC_TIP"), 5), model = pad(field_text("DOC_MODEL"), 1);
@@ -241,6 +256,7 @@ void store_line() {
   if (header_check().changed())
     refuse("Antet diferit in cadrul documentului " + rtrim(docbuf::text("FAC_NRFAC")) + "/" +
            H_DTOC(docbuf::date("FAC_DATAFAC"), "aaaa.ll.zz") + " !");
+  pac::check_values(document(), kLineFields);
   const std::string code = field_text("CODMAT");
   const lotm::Article a = lotm::article_of(code);
   if (!a.found) refuse("Articolul " + code + " nu exista in nomenclator !");

@@ -24,7 +24,10 @@ bool FAC_IMPORT(const std::string& code) {
     facx::begin_import();
     return facx::open_tables(save, true);
   };
-  kind.lock = [] { return pac::lock_open(kLocked); };
+  kind.lock = [] {
+    pac::lock_open(kLocked);
+    return true;
+  };
   kind.header = facx::store_header;
   kind.line = facx::store_line;
   kind.document_end = facx::end_document;

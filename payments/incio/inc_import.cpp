@@ -31,7 +31,10 @@ bool INC_JIMPORT(const std::string& code, const std::string& journal) {
   pac::ImportKind kind;
   kind.kind = "INC_";
   kind.open = [&save] { return open_tables(save); };
-  kind.lock = [] { return pac::lock_open(kLocked); };
+  kind.lock = [] {
+    pac::lock_open(kLocked);
+    return true;
+  };
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
   kind.close_log = true;
   kind.store = [&limit] { return store_cash_record(limit); };

@@ -33,6 +33,15 @@ using xb::Value;
 
 constexpr size_t kNumberWidth = 20;
 
+// The fields of a cash document and where their values go.
+const std::vector<pac::FieldTarget> kFields = {
+    {"JRN_COD", "inc", "NRJUR"},        {"JRN_NR", "inc", "NRFILA"},        {"JRNDATA", "inc", "DATA"},
+    {"DOC_TIP", "inc", "TIPDOC"},       {"DOC_MODEL", "inc", "MODEL"},      {"DOC_NR", "inc", "NRDOC"},
+    {"DOC_DATA", "inc", "DATADOC"},     {"NRFAC", "inc", "NRFAC"},          {"TIPFACT", "inc", "TIPFACT"},
+    {"DOC_MONEDA", "inc", "MONEDA"},    {"DOC_OBS1FAC", "inc", "OBS1FAC"},  {"DOC_OBS2FAC", "inc", "OBS2FAC"},
+    {"PART_TIP", "inc", "TIPPART"},     {"PART_COD", "inc", "PARTENER"},    {"DOC_VAL", "inc", "SUMA"},
+    {"DOC_VALV", "inc", "SUMAVAL"}};
+
 std::string text(const std::string& name) { return inc::text(name); }
 void set(const std::string& name, Value v) { inc::set(name, std::move(v)); }
 
@@ -189,6 +198,7 @@ bool store_cash_record(const std::string& limit) {
   const std::string journal = pad(field_text("JRN_COD"), 5);
   const std::string family = rtrim(limit);
   if (!family.empty() && journal.compare(0, family.size(), family) != 0) return false;
+  pac::check_values(pac::document_name("Documentul", {"JRN_COD", "DOC_TIP", "DOC_NR"}), kFields);
   std::string name;
   if (!VF_TJUR(journal, &name)) refuse("Tip jurnal inexistent: " + journal + " !");
   take_journal(journal, name);

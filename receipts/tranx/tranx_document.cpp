@@ -42,14 +42,23 @@ pac::HeaderCheck& header_check() {
   return check;
 }
 
-std::optional<double> field_number(const char* name) {
-  const Value v = pac::PAC_READFLD(name);
-  return v.is_number() ? std::optional<double>(v.n()) : std::nullopt;
-}
+// The fields of a receipt and of its lots and where their values go.
+const std::vector<pac::FieldTarget> kHeaderFields = {
+    {"JRN_COD", "tran", "NRJUR"},     {"JRN_NR", "tran", "NRTRAN"},    {"JRNDATA", "tran", "DATAINT"},
+    {"DOC_TIP", "tran", "TIPDCM"},    {"DOC_MODEL", "tran", "MODEL"},  {"DOC_NR", "tran", "NRDOC"},
+    {"DOC_DATA", "tran", "DATADOC"},  {"DOC_DSCAD", "tran", "FDSCAD"}, {"PART_TIP", "tran", "TIPFURN"},
+    {"PART_COD", "tran", "FURNIZOR"}, {"DOC_NRCMD", "tran", "NRCMD"},  {"DOC_VAL", "tran", "VAL"},
+    {"DOC_VALTVA", "tran", "TVA"}};
+const std::vector<pac::FieldTarget> kLineFields = {
+    {"GEST", "lotm", "GEST"},   {"CODMAT", "lotm", "CODMAT"}, {"CANT", "lotm", "STOCI"},
+    {"PUACH", "lotm", "PACH"}, {"PULIV", "lotm", "PLIV"},     {"PUVIN", "lotm", "PVIN"}};
+
+std::string document() { return pac::document_name("Receptia", {"JRN_COD", "JRN_NR", "DOC_NR"}); }
 
 std::string journal_of_package(const std::string& limit) {
   const std::string journal = pad(field_text("JRN_COD"), 5);
   if (!limit.empty() && journal.compare(0, limit.size(), limit) != 0) return "";
+  pac::check_values(document(), kHeaderFields);
   if (!VF_TJUR(journal)) refuse("Tip jurnal inexistent: " + journal + " !");
   if (!TJUR_UNIVEL(journal)) refuse(journal + " nu este de ultimul nivel !");
   return journal;
@@ -86,8 +95,8 @@ void take_supplier() {
 
 void take_amounts() {
   if (!field_text("DOC_NRCMD").empty()) set("TRAN_NRCMD", Value(pad(field_text("DOC_NRCMD"), 12)));
-  if (auto v = field_number("DOC_VAL")) set("TRAN_VAL", Value::num(*v, 2));
-  if (auto v = field_number("DOC_VALTVA")) set("TRAN_TVA", Value::num(*v, 2));
+  if (auto v = pac::given_number("DOC_VAL")) set("TRAN_VAL", Value::num(*v, 2));
+  if (auto v = pac::given_number("DOC_VALTVA")) set("TRAN_TVA", Value::num(*v, 2));
 }
 
 // The lot's three prices completed from those given (Algorithms).
@@ -148,6 +157,7 @@ bool store_header(const std::string& limit) {
 
 void store_line() {
   if (header_check().changed()) header_refusal();
+  pac::check_values(document(), kLineFields);
   const std::string code = field_text("CODMAT");
   const lotm::Article a = lotm::article_of(code);
   if (!a.found) refuse("Articolul " + code + " nu exista in nomenclator !");
@@ -159,9 +169,9 @@ void store_line() {
   const double rate = lotm::lot_vat_rate(a, docbuf::text("LOTM_TIPGEST"), docbuf::date("TRAN_DATAINT"));
   set("LOTM_TVA", Value::num(rate, 2));
   set("LOTM_UM", Value(pad(a.unit, 3)));
-  set("LOTM_STOCI", Value::num(field_number("CANT").value_or(0), 3));
-  const Prices p = completed(field_number("PUACH").value_or(0), field_number("PULIV").value_or(0),
-                             field_number("PUVIN").value_or(0), rate);
+  set("LOTM_STOCI", Value::num(pac::given_number("CANT").value_or(0), 3));
+  const Prices p = completed(pac::given_number("PUACH").value_or(0), pac::given_number("PULIV").value_or(0),
+                             pac::given_number("PUVIN").value_or(0), rate);
   set("LOTM_PACH", Value::num(p.purchase, 4));
   set("LOTM_PLIV", Value::num(p.delivery, 4));
   set("LOTM_PVIN", Value::num(p.sale, 4));

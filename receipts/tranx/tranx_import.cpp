@@ -25,7 +25,10 @@ bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
   pac::ImportKind kind;
   kind.kind = "TRAN";
   kind.open = [&save] { return tranx::open_tables(save, true); };
-  kind.lock = [] { return pac::lock_open(kLocked); };
+  kind.lock = [] {
+    pac::lock_open(kLocked);
+    return true;
+  };
   kind.log_text = [&] { return code + (limit.empty() ? "" : "/" + limit); };
   kind.header = [&limit] {
     tranx::begin_import();

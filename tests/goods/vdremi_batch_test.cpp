@@ -64,12 +64,16 @@ TEST_F(VdremiTest, AnUnattendedRunAnswersNoQuestion) {
 }
 
 // Every package kind's function is in the program: a code whose package
-// command does not exist fails the run with the package's message.
+// command does not exist fails the run with the package's message, which
+// the run's end repeats.
 TEST_F(VdremiTest, APackageCodeWithoutItsCommandFails) {
   build();
   Outcome r = run("", "etran_2024");
   EXPECT_EQ(r.code, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find("\nEROARE: Operatia ETRAN_2024 nu s-a terminat normal !\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nEROARE: Operatia ETRAN_2024 nu s-a terminat normal ! "
+                       "ETRAN_2024 - comanda generala inexistenta sau inchisa !\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("*** ETRAN_2024 - comanda generala inexistenta sau inchisa !"), std::string::npos) << r.out;
   std::vector<LogRow> rows = log_rows();
   ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", "O", "O", "!"}));

@@ -50,7 +50,8 @@ constexpr const char* kNextLine =
 const std::string& import_script() {
   static const std::string s = std::string(
       "#PAC_DECL\r\n"
-      "// Articole noi din fisier text, aceleasi campuri ca la export\r\n"
+      "// Articole noi din fisier text, aceleasi campuri ca la export; valorile merg ca text,\r\n"
+      "// programul le verifica (numere, lungimi) si respinge articolul care nu incape\r\n"
       "NOMM_FTXT := H_FILEPATHES[FIL_TMP] + \"NOMMIMP.TXT\"\r\n"
       "NOMM_LINII := {}\r\n"
       "NOMM_I := 1\r\n"
@@ -64,8 +65,8 @@ const std::string& import_script() {
       "V0 := ASIZE(HB_ATOKENS(NOMM_LINII[NOMM_I], \";\"), 9)\r\n"
       "AEVAL(V0, {|x, i| V0[i] := IIF(x == NIL, \"\", ALLTRIM(x))})\r\n"
       "PAC_WRITEFLD(\"COD\", V0[1]); PAC_WRITEFLD(\"DENUM\", V0[2]); PAC_WRITEFLD(\"GRUPA\", V0[3])\r\n"
-      "PAC_WRITEFLD(\"UM\", V0[4]); PAC_WRITEFLD(\"PUVIN\", VAL(V0[5])); PAC_WRITEFLD(\"TVAPOZ\", V0[6])\r\n"
-      "PAC_WRITEFLD(\"ACZPOZ\", V0[7]); PAC_WRITEFLD(\"VAMAPOZ\", V0[8]); PAC_WRITEFLD(\"VAMA\", VAL(V0[9]))\r\n"
+      "PAC_WRITEFLD(\"UM\", V0[4]); PAC_WRITEFLD(\"PUVIN\", V0[5]); PAC_WRITEFLD(\"TVAPOZ\", V0[6])\r\n"
+      "PAC_WRITEFLD(\"ACZPOZ\", V0[7]); PAC_WRITEFLD(\"VAMAPOZ\", V0[8]); PAC_WRITEFLD(\"VAMA\", V0[9])\r\n"
       "#SFIRSIT_PAC_RIND\r\n"
       "#PAC_URM\r\n"
       "NOMM_I := NOMM_I + 1\r\n" +

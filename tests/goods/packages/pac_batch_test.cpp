@@ -58,6 +58,11 @@ TEST_F(VdremiTest, ARefusedImportFailsTheRunAndLeavesTheCatalogueAsItWas) {
   const Case cases[] = {
       {"unknown unit", "A1;Unu;;BUC;1;AS;;;0\r\nA2;Doi;;XX;1;AS;;;0\r\n", "*** Unitate de masura inexistenta: XX"},
       {"article twice", "A1;Unu;;BUC;1;AS;;;0\r\n\r\nA1;Iar;;KG;1;AS;;;0\r\n", "*** Articol existent: A1"},
+      {"a price in words", "A1;Unu;;BUC;1;AS;;;0\r\nA2;Doi;;BUC;zece;AS;;;0\r\n",
+       "*** Articolul A2, campul PUVIN: valoare incorecta \"zece\" (nu este numar) !"},
+      {"a code longer than the field", "A1;Unu;;BUC;1;AS;;;0\r\nCAFEA-BOABE-1KG-X;Doi;;BUC;1;AS;;;0\r\n",
+       "*** Articolul CAFEA-BOABE-1KG-X, campul COD: valoare incorecta \"CAFEA-BOABE-1KG-X\" (mai lung de 15 "
+       "caractere) !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,6 +72,9 @@ TEST_F(VdremiTest, ARefusedImportFailsTheRunAndLeavesTheCatalogueAsItWas) {
     Outcome r = run("", "INOMMT");
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    const std::string why = std::string(c.said).substr(4);
+    EXPECT_NE(r.out.find("\nEROARE: Operatia INOMMT nu s-a terminat normal ! " + why + "\n"), std::string::npos)
+        << r.out;
     EXPECT_TRUE(article_codes(dir_).empty());
     EXPECT_FALSE(exists("data/JURNAL/JURMARFA.JUR"));
   }

@@ -121,7 +121,7 @@ TEST_F(PacImportTest, ARefusedRecordStopsThePackage) {
       {"unknown unit, one transaction", {{"A1"}, {"A2"}, {"A3", "", "XX"}}, "P", {}, "Unitate de masura inexistenta: XX"},
       {"existing article, one transaction", {{"A1"}, {"VECHI"}}, "P", {}, "Articol existent: VECHI"},
       {"article twice in the package", {{"A1"}, {"A1"}}, "P", {}, "Articol existent: A1"},
-      {"unknown group", {{"A1", "NUEXIST"}}, "P", {}, "Grupa inexistenta: NUEXIST"},
+      {"unknown group", {{"A1", "NUEXIS"}}, "P", {}, "Grupa inexistenta: NUEXIS"},
       {"unknown VAT type", {{"A1", "", "BUC", "ZZ"}}, "P", {}, "Pozitia TVA inexistenta: ZZ"},
       {"blank VAT type", {{"A1", "", "BUC", ""}}, "P", {}, "Pozitia TVA inexistenta:"},  // the message row drops the blank
       {"unknown excise", {{"A1", "", "BUC", "AS", "Z9"}}, "P", {}, "Pozitie acciz inexistenta: Z9"},

@@ -127,6 +127,16 @@ TEST_F(FacxTest, ARefusedDocumentStopsTheImport) {
        "SERV001-Transport marfa s-a vindut, si nu exista in loturi"},
       {"outside the working month", {{"DOC_DATA", "STOD(\"20260220\")"}}, {},
        "Data nu este in luna curenta, F6 - modificare luna curenta"},
+      // Values that do not fit the table field they go into ("#" is the
+      // refused document's number).
+      {"a quantity in words", {}, {{"CANT", q("doi")}},
+       "Documentul MVF FACT #, campul CANT: valoare incorecta \"doi\" (nu este numar) !"},
+      {"a number longer than the field", {{"DOC_NR", q("6100991")}}, {},
+       "Documentul MVF FACT 6100991, campul DOC_NR: valoare incorecta \"6100991\" (mai lung de 6 caractere) !"},
+      {"a location longer than the field", {}, {{"GEST", q("DEP01")}},
+       "Documentul MVF FACT #, campul GEST: valoare incorecta \"DEP01\" (mai lung de 4 caractere) !"},
+      {"a date that does not exist", {{"DOC_DATA", q("20260230")}}, {},
+       "Documentul MVF FACT #, campul DOC_DATA: valoare incorecta \"20260230\" (data inexistenta) !"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -136,7 +146,9 @@ TEST_F(FacxTest, ARefusedDocumentStopsTheImport) {
     add_command(code, package({invoice(good), with(invoice(bad), c.header, c.line)}, "D"));
     const size_t said = batch_lines().size();
     EXPECT_FALSE(FAC_IMPORT(code));
-    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + c.message});
+    std::string message = c.message;
+    if (size_t at = message.find('#'); at != std::string::npos) message.replace(at, 1, bad);
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + message});
     EXPECT_EQ(lines(good).size(), 1u) << "the document before stays";
     EXPECT_TRUE(lines(bad).empty());
     EXPECT_EQ(rows("FAC", {"NRFAC"}, [&](dbf::Table& t) { return field(t, "NRFAC") == bad; }).size(), 0u);

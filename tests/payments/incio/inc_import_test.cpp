@@ -91,6 +91,16 @@ TEST_F(IncIoTest, ARefusedRecordStopsTheImportAndUndoesThePackage) {
       {"existing cash-desk collection",
        {{"JRN_COD", q("MIC")}, {"JRN_NR", q("260002")}, {"DOC_TIP", q("INCN")}, {"DOC_NR", q("2")}},
        "Document existent: INCN 2 !"},
+      // Values that do not fit the table field they go into.
+      {"an amount in words", {{"DOC_VAL", q("zece lei")}},
+       "Documentul MIBRO OP 502, campul DOC_VAL: valoare incorecta \"zece lei\" (nu este numar) !"},
+      {"an amount wider than the field", {{"DOC_VAL", "1234567890123.45"}},
+       "Documentul MIBRO OP 502, campul DOC_VAL: valoare incorecta 1234567890123.45 (nu incape in 15,2 pozitii) !"},
+      {"a number longer than the field", {{"DOC_NR", q("OP-502-DIN-20-MARTIE!")}},
+       "Documentul MIBRO OP OP-502-DIN-20-MARTIE!, campul DOC_NR: valoare incorecta \"OP-502-DIN-20-MARTIE!\" "
+       "(mai lung de 20 caractere) !"},
+      {"a date that does not exist", {{"JRNDATA", q("20260230")}},
+       "Documentul MIBRO OP 502, campul JRNDATA: valoare incorecta \"20260230\" (data inexistenta) !"},
   };
   int n = 0;
   for (const Case& c : cases) {

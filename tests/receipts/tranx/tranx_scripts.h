@@ -29,23 +29,26 @@ inline const char* const kTranExport =
     "#PAC_SFIRSIT\r\nHB_MEMOWRIT(T_FTXT, T_TEXT)\r\n#SFIRSIT_PAC_SFIRSIT\r\n";
 
 // Reads the file back: one document from an "H" line, its lines from the
-// "L" lines after it.
-inline std::string tran_import_script(const std::string& mode) {
+// "L" lines after it.  as_text: numbers and dates go to the package record
+// as the file's text, for the program to read and check.
+inline std::string tran_import_script(const std::string& mode, bool as_text = false) {
+  auto num = [as_text](const char* v) { return as_text ? std::string(v) : "VAL(" + std::string(v) + ")"; };
+  auto day = [as_text](const char* v) { return as_text ? std::string(v) : "STOD(" + std::string(v) + ")"; };
   return "#PAC_DECL\r\nT_LINII := HB_ATOKENS(STRTRAN(MEMOREAD(T_FTXT), CHR(13), \"\"), CHR(10))\r\nT_I := 1\r\n"
          "#SFIRSIT_PAC_DECL\r\n"
          "#PAC_INCEPUT\r\nPAC_WRITEFLD(\"PAC_JURNALIZARE\", \"" + mode + "\")\r\n"
          "PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_LINII) .OR. EMPTY(T_LINII[T_I]))\r\n#SFIRSIT_PAC_INCEPUT\r\n"
          "#DOC_INCEPUT\r\nV0 := HB_ATOKENS(T_LINII[T_I], \";\"); T_I := T_I + 1\r\n"
-         "PAC_WRITEFLD(\"JRN_COD\", V0[2]); PAC_WRITEFLD(\"JRN_NR\", V0[3]); PAC_WRITEFLD(\"JRNDATA\", STOD(V0[4]))\r\n"
+         "PAC_WRITEFLD(\"JRN_COD\", V0[2]); PAC_WRITEFLD(\"JRN_NR\", V0[3]); PAC_WRITEFLD(\"JRNDATA\", " + day("V0[4]") + ")\r\n"
          "PAC_WRITEFLD(\"DOC_TIP\", V0[5]); PAC_WRITEFLD(\"DOC_MODEL\", V0[6]); PAC_WRITEFLD(\"DOC_NR\", V0[7])\r\n"
-         "PAC_WRITEFLD(\"DOC_DATA\", STOD(V0[8])); PAC_WRITEFLD(\"PART_TIP\", V0[9]); PAC_WRITEFLD(\"PART_COD\", V0[10])\r\n"
-         "PAC_WRITEFLD(\"DOC_VAL\", VAL(V0[11])); PAC_WRITEFLD(\"DOC_VALTVA\", VAL(V0[12]))\r\n"
+         "PAC_WRITEFLD(\"DOC_DATA\", " + day("V0[8]") + "); PAC_WRITEFLD(\"PART_TIP\", V0[9]); PAC_WRITEFLD(\"PART_COD\", V0[10])\r\n"
+         "PAC_WRITEFLD(\"DOC_VAL\", " + num("V0[11]") + "); PAC_WRITEFLD(\"DOC_VALTVA\", " + num("V0[12]") + ")\r\n"
          "PAC_WRITEFLD(\"DOC_SFR\", T_I > LEN(T_LINII) .OR. LEFT(T_LINII[T_I], 1) <> \"L\")\r\n"
          "PAC_WRITEFLD(\"PAC_SFR\", T_I > LEN(T_LINII) .OR. EMPTY(T_LINII[T_I]))\r\n"
          "#SFIRSIT_DOC_INCEPUT\r\n"
          "#DOC_RIND\r\nV0 := HB_ATOKENS(T_LINII[T_I], \";\")\r\n"
-         "PAC_WRITEFLD(\"GEST\", V0[2]); PAC_WRITEFLD(\"CODMAT\", V0[3]); PAC_WRITEFLD(\"CANT\", VAL(V0[4]))\r\n"
-         "PAC_WRITEFLD(\"PUACH\", VAL(V0[5])); PAC_WRITEFLD(\"PULIV\", VAL(V0[6])); PAC_WRITEFLD(\"PUVIN\", VAL(V0[7]))\r\n"
+         "PAC_WRITEFLD(\"GEST\", V0[2]); PAC_WRITEFLD(\"CODMAT\", V0[3]); PAC_WRITEFLD(\"CANT\", " + num("V0[4]") + ")\r\n"
+         "PAC_WRITEFLD(\"PUACH\", " + num("V0[5]") + "); PAC_WRITEFLD(\"PULIV\", " + num("V0[6]") + "); PAC_WRITEFLD(\"PUVIN\", " + num("V0[7]") + ")\r\n"
          "#SFIRSIT_DOC_RIND\r\n"
          "#DOC_URM\r\nT_I := T_I + 1\r\n"
          "PAC_WRITEFLD(\"DOC_SFR\", T_I > LEN(T_LINII) .OR. LEFT(T_LINII[T_I], 1) <> \"L\")\r\n"

@@ -140,6 +140,20 @@ TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
       {"unknown article", {}, {{"CODMAT", q("NUEXIST")}}, "Articolul NUEXIST nu exista in nomenclator !"},
       {"outside the working month", {{"JRNDATA", "STOD(\"20260220\")"}}, {},
        "Data nu este in luna curenta, F6 - modificare luna curenta"},
+      // Values that do not fit the table field they go into ("#" is the
+      // refused receipt's number).
+      {"a quantity in words", {}, {{"CANT", q("zece")}},
+       "Receptia MRF # F1, campul CANT: valoare incorecta \"zece\" (nu este numar) !"},
+      {"an article code longer than the field", {}, {{"CODMAT", q("BAUT003-CUTIE-MARE")}},
+       "Receptia MRF # F1, campul CODMAT: valoare incorecta \"BAUT003-CUTIE-MARE\" (mai lung de 15 caractere) !"},
+      {"a receipt number longer than the field", {{"JRN_NR", q("2603991")}}, {},
+       "Receptia MRF 2603991 F1, campul JRN_NR: valoare incorecta \"2603991\" (mai lung de 6 caractere) !"},
+      {"a quantity wider than the field", {}, {{"CANT", "123456789012"}},
+       "Receptia MRF # F1, campul CANT: valoare incorecta 123456789012 (nu incape in 14,3 pozitii) !"},
+      {"a price whose decimals round past the width", {}, {{"PUACH", "9999999999.99999"}},
+       "Receptia MRF # F1, campul PUACH: valoare incorecta 9999999999.99999 (nu incape in 15,4 pozitii) !"},
+      {"a date that does not exist", {{"JRNDATA", q("20260231")}}, {},
+       "Receptia MRF # F1, campul JRNDATA: valoare incorecta \"20260231\" (data inexistenta) !"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -149,12 +163,26 @@ TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
     add_command(code, package({receipt(good), with(receipt(bad), c.header, c.line)}, "D"));
     const size_t said = batch_lines().size();
     EXPECT_FALSE(TRAN_IMPORT(code));
-    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + c.message});
+    std::string message = c.message;
+    if (size_t at = message.find('#'); at != std::string::npos) message.replace(at, 1, bad);
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*** " + message});
     EXPECT_EQ(lots({good}).size(), 1u) << "the document before stays";
     EXPECT_TRUE(lots({bad}).empty());
     EXPECT_EQ(rows("TRAN", {"NRTRAN"}, [&](dbf::Table& t) { return field(t, "NRTRAN") == bad; }).size(), 0u);
     EXPECT_EQ(var_x1(), "R");
   }
+}
+
+// Numbers and dates given as the text the table keeps them in are taken
+// at their value.
+TEST_F(TranxTest, ValuesGivenAsTextAreTakenAtTheirValue) {
+  add_command("ITRX", package({with(receipt("260030"), {{"JRNDATA", q("20260321")}, {"DOC_VAL", q(" 123.40")}},
+                                    {{"CANT", q("12.5")}, {"PUACH", q("50")}})},
+                              "P"));
+  EXPECT_TRUE(TRAN_IMPORT("ITRX")) << ::testing::PrintToString(batch_lines());
+  EXPECT_EQ(rows("TRAN", {"NRTRAN", "DATAINT", "VAL"}, [](dbf::Table& t) { return field(t, "NRTRAN") == "260030"; }),
+            std::vector<std::string>{"260030|21/03/2026|123.40"});
+  EXPECT_EQ(lots({"260030"}), std::vector<std::string>{"260030|BAUT003|M1|12.500|50.0000|50.0000|60.5000|50.0000"});
 }
 
 // The header's fields must stay the same over a document's lines.
