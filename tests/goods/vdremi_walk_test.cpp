@@ -531,19 +531,19 @@ const std::vector<Walk> kCards = {
                                {"Esc", "ESC apasat => Abandon"},
                                {"Space", "Vizualizare criterii"},
                                {"Esc", ""},
-                               {"Esc", "Golire fise furnizori ? [D,N]"}},
+                               {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseGoale", menu(1, 2), {},
      {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"},
       {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
-      {"Esc", "Golire fise furnizori ? [D,N]"}},
+      {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseExtrase", menu(1, 2), {},
      {{"Right Right Enter Wait 0.3 Down Down Down Down Down Enter Wait 0.5 Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1",
        "F-1002    260001 2026.12.03 NIRC"},
       {"Down", ""}, {"F1", "ALFA COM SRL"}, {"Esc", ""}, {"Ctrl-Right", ""}, {"F1", "F-1002"}, {"Esc", ""},
       {"Enter Wait 0.3 Esc Wait 0.3 Right Enter", "VIZUALIZARE FACTURA"}, {"\"ăâîșț\"", "*"},
-      {"Esc", "Golire fise furnizori ? [D,N]"}},
+      {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseClienti", menu(3, 2), {},
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Clienti in lei]"},
@@ -553,7 +553,7 @@ const std::vector<Walk> kCards = {
                                {"Esc", "ESC apasat => Abandon"},
                                {"Space", "Vizualizare criterii"},
                                {"Esc", ""},
-                               {"Esc", "Golire fise clienti ? [D,N]"}},
+                               {"Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter"},
     // The client cards of validated invoices by invoice: the period's
     // calendar in the extraction, every column's help, the penalty
@@ -568,7 +568,7 @@ const std::vector<Walk> kCards = {
       {"Ctrl-Right F1", kNumber}, {"Esc", "*"}, {"Ctrl-Right F1", "Rulaj si/sau sold final # 0 ?"}, {"Esc", "*"},
       {"Enter Wait 0.3 Esc Wait 0.3 Right Right Right Enter Wait 0.3 Down Down Down Down Down Enter",
        "│  Procent penalitate/zi:  0.10  %"},
-      {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ? [D,N]"}},
+      {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter", {}, Demo::kValidatedInvoices},
     // The currency screen over lei cards: no row shows, not even the one
     // current on the lei screen.
@@ -578,7 +578,7 @@ const std::vector<Walk> kCards = {
        "[2. Clienti in lei]"},
       {"Enter Wait 0.3 Down Down Enter", "[3. Clienti in valuta]", false, "SOLDP"},
       {"Enter Wait 0.3 Down Enter", "[2. Clienti in lei]"},
-      {"Esc", "Golire fise clienti ? [D,N]"}},
+      {"Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter", {}, Demo::kValidatedInvoices},
     {"FiseMagazieExtrase", menu(2, 1), {},
      {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
@@ -586,12 +586,12 @@ const std::vector<Walk> kCards = {
       {"Down", ""}, {"F1", "Plan de conturi"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""},
       {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Home", ""},
       {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"\"ăâîșț\"", "*"},
-      {"Esc", "Golire fise de magazie ? [D,N]"}},
+      {"Esc", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
     {"FiseMagazieListe", menu(2, 1), {},
      {{"Right Right Enter", "Balanta sintetica"}, {"Down Down Down Enter", "LISTA DE INVENTARIERE"},
       {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
-      {"Right Right Right Enter", "Golire fise de magazie ? [D,N]"}},
+      {"Right Right Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
     // The simple layout by location, article and price: the view of a
     // production receipt names its type, defined on the journal's family;
@@ -605,7 +605,7 @@ const std::vector<Walk> kCards = {
       {"Home Enter", "Luna:  1"}, {"Esc", "ESC apasat => Abandon"}, {"Space", "*"},
       {"Right Right Enter Wait 0.3 End Up Up Enter", "LISTA DE INVENTARIERE"}, {"F1", kCalendar}, {"Esc", "La data:"},
       {"Esc", "ESC apasat => Abandon"}, {"Esc", "*"},
-      {"Esc", "Golire fise de magazie ? [D,N]"}},
+      {"Esc", "Golire fise de magazie ?  D  <N>"}},
      "Enter", {}, Demo::kSimpleCards},
     // Empty: the view (Enter on the bar's first command) has no row and
     // the window stays.
@@ -614,7 +614,7 @@ const std::vector<Walk> kCards = {
       {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "ENTER-acceptare"},
       {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
-      {"Right Enter", "Golire fise de magazie ? [D,N]"}},
+      {"Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
 };
 
