@@ -193,6 +193,17 @@ TEST_F(FormTest, AnImpossibleDateStaysTypedInItsFieldUntilCorrected) {
   }
 }
 
+// A field's F1 help run over a date not yet whole leaves the typing and
+// the cursor as they were.
+TEST_F(FormTest, FieldHelpLeavesAnUnfinishedDateTyped) {
+  rt.settings().date_format = "dd/mm/yy";
+  rt.settings().epoch = 1950;
+  xb::Value d = field(1, "D", xb::Value(xb::Date{}));
+  kind::set_at(d.arr()[G_CARGO - 1], GC_F1HELP, constant_block(xb::Value(true)));
+  EXPECT_TRUE(run({d}, "\"2802\" F1 \"26\" Ctrl-W").logical());
+  EXPECT_EQ(xb::display(*cells[0], rt.settings()), "28/02/26");
+}
+
 TEST_F(FormTest, InvalidFieldLeftWithDownStopsTheEnd) {
   xb::Value post = check([](const xb::Value& v) { return v.str()[0] != 'x'; }, "Fara x");
   xb::Value a = field(1, "A", xb::Value(std::string("  ")), "", post);
