@@ -184,7 +184,8 @@ bool FACR_DELETE() {
   dbf::Table* t = lines();
   const uint32_t recno = t->recno();
   line_read();
-  if (!line_form("D") || !ask("Stergeti ? [D/N] : ")) return true;
+  // The line form of a delete asks the question itself.
+  if (!line_form("D")) return true;
   std::string refusal;
   if (lock_header()) {
     if (!header_unchanged()) refusal = kDeleteRefused;

@@ -348,6 +348,15 @@ const std::vector<Walk> kPartners = {
      kDown + filter_helps({kCode, kName, kName}) +
          // The first row deleted: it leaves the browse at once.
          std::vector<Step>{{"Home", ""}, {"Right Right Right Enter", "Stergeti ?"}, {"\"D\"", "", true}}},
+    // The personal code's correction question answered by one letter: "D"
+    // takes the cursor back to the code, typed over it saves.
+    {"SectieCNP", menu(6, 3), {},
+     {{"Right Right Enter", "ADAUGARE SECTIE"},
+      {"\"S1\" Enter \"Sectia unu\" Enter \"1800101400017\" Ctrl-W",
+       "CNP: cifra de control eronata, corectati ? <D>  N"},
+      {"\"D\"", "Cod id.fiscala: 1800101400017", false, "corectati"},
+      {"Ctrl-Y \"1800101400016\" Ctrl-W", "Salvati ? <D>  N"},
+      {"\"D\"", "S1   Sectia unu", true}}},
     {"Localitati", menu(6, 4), {"LOC.DBF", "LOC.NTX", {"DENUM", "TARA", "JUD", "PREFIX", "CODPOSTAL"}},
      kDown + filter_helps({kCode, kCode, kCode, kCode, kCode})},
     {"Judete", menu(6, 5), {"JUD.DBF", "JUD.NTX", {"COD", "DENUM", "RES"}},
@@ -388,6 +397,15 @@ const std::vector<Walk> kCatalogues = {
       {"Left Enter Enter", "MODIFICARE CURS DE SCHIMB OPERATIE"},
       {"\"5.1\" Enter", "Modificare curs reevaluare", true},
       {"Esc", ""}}},
+    // An impossible date in a new rate: the date error, the typing kept
+    // with the cursor at its start, the next digit typed over it.
+    {"CursDataImposibila", menu(0, 6), {},
+     kDown + std::vector<Step>{{"Enter", "Adaugare curs operatie"},
+                               {"Enter", "ADAUGARE CURS DE SCHIMB OPERATIE"},
+                               {"\"310226\"", "Data eronata !  ESC - abandon"},
+                               {"\"1\"", "Data: 11/02/26"}},
+     // Abandoned, the rate's pull-down is open again.
+     "Esc Wait 1.5 Esc Wait 0.5 Esc"},
     {"Constante", menu(0, 7), {"CF.DBF", "CF.NTX", {"COD", "DENUMIRE", "TIP", ""}},
      kDown + filter_helps({"", "", "*"}) +
          // The first row is a function on whole intervals: its calculation.
@@ -454,6 +472,12 @@ const std::vector<Walk> kReceipts = {
      kDown + filter_helps({"", "*", "*", "*", "*", "*", "*", "*", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "[ 2. Furnizori (in lei   )]"},
                            {"Right Left Enter End Enter", "[12. e-Transport]"}}},
+    // An impossible date in a new receipt's header: kept, with the date error.
+    {"ReceptieDataImposibila", menu(1, 0) + " Wait 0.5 Enter", {},
+     {{"Right Right Right Enter Wait 0.5 Enter", "ADAUGARE RECEPTIE"},
+      {"Enter Enter \"310226\"", "Data eronata !  ESC - abandon"},
+      {"\"1\"", "din 11/02/26"}},
+     "Esc Wait 1.5 Esc"},
     {"LoturiIntrare", menu(1, 1), {},
      kDown + filter_helps({"*", "*", "*", "*", "*", "*", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "[2. Loturi-denumiri"}}},
@@ -476,6 +500,20 @@ const std::vector<Walk> kIssues = {
      kDown + filter_helps({"*", "*", "*", "*", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "[ 2. Facturi-valuta"},
                            {"Right Left Enter End Enter", "[12. e-Transport"}}},
+    // An impossible date in a new invoice's header: the date error, not the
+    // working month's; the next digit stays in the date, not in "Tip".
+    {"FacturaDataImposibila", menu(3, 0), {},
+     {{"Right Right Right Enter Wait 0.5 Home Wait 0.5 Enter", "ADAUGARE FACTURA/DOC.IESIRE"},
+      {"Enter Enter \"310226\"", "Data eronata !  ESC - abandon", false, "Data nu este in luna curenta"},
+      {"\"1\"", "Data: 11/02/26"}},
+     "Esc Wait 1.5 Esc"},
+    // A line of the return deleted with Alt S: one "D" answers the question.
+    {"FacturaStergereRand", menu(3, 0), {},
+     {{"Right Right Enter", "MODIFICARE FACTURA/DOC.IESIRE"},
+      {"Ctrl-W", "ALIM001         ALIM   D1"},
+      {"Alt-S", "Stergeti ?"},
+      {"\"D\"", "MODIFICARE FACTURA/DOC.IESIRE", false, "Stergeti ?"}},
+     "Esc Wait 0.5 Esc"},
     {"LoturiIesire", menu(3, 1), {},
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
 };
@@ -493,19 +531,19 @@ const std::vector<Walk> kCards = {
                                {"Esc", "ESC apasat => Abandon"},
                                {"Space", "Vizualizare criterii"},
                                {"Esc", ""},
-                               {"Esc", "Golire fise furnizori ? [D,N]"}},
+                               {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseGoale", menu(1, 2), {},
      {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"},
       {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
-      {"Esc", "Golire fise furnizori ? [D,N]"}},
+      {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseExtrase", menu(1, 2), {},
      {{"Right Right Enter Wait 0.3 Down Down Down Down Down Enter Wait 0.5 Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Wait 1",
        "F-1002    260001 2026.12.03 NIRC"},
       {"Down", ""}, {"F1", "ALFA COM SRL"}, {"Esc", ""}, {"Ctrl-Right", ""}, {"F1", "F-1002"}, {"Esc", ""},
       {"Enter Wait 0.3 Esc Wait 0.3 Right Enter", "VIZUALIZARE FACTURA"}, {"\"ăâîșț\"", "*"},
-      {"Esc", "Golire fise furnizori ? [D,N]"}},
+      {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseClienti", menu(3, 2), {},
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Clienti in lei]"},
@@ -515,7 +553,7 @@ const std::vector<Walk> kCards = {
                                {"Esc", "ESC apasat => Abandon"},
                                {"Space", "Vizualizare criterii"},
                                {"Esc", ""},
-                               {"Esc", "Golire fise clienti ? [D,N]"}},
+                               {"Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter"},
     // The client cards of validated invoices by invoice: the period's
     // calendar in the extraction, every column's help, the penalty
@@ -530,7 +568,7 @@ const std::vector<Walk> kCards = {
       {"Ctrl-Right F1", kNumber}, {"Esc", "*"}, {"Ctrl-Right F1", "Rulaj si/sau sold final # 0 ?"}, {"Esc", "*"},
       {"Enter Wait 0.3 Esc Wait 0.3 Right Right Right Enter Wait 0.3 Down Down Down Down Down Enter",
        "│  Procent penalitate/zi:  0.10  %"},
-      {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ? [D,N]"}},
+      {"Esc", "*"}, {"Esc Esc Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter", {}, Demo::kValidatedInvoices},
     // The currency screen over lei cards: no row shows, not even the one
     // current on the lei screen.
@@ -540,7 +578,7 @@ const std::vector<Walk> kCards = {
        "[2. Clienti in lei]"},
       {"Enter Wait 0.3 Down Down Enter", "[3. Clienti in valuta]", false, "SOLDP"},
       {"Enter Wait 0.3 Down Enter", "[2. Clienti in lei]"},
-      {"Esc", "Golire fise clienti ? [D,N]"}},
+      {"Esc", "Golire fise clienti ?  D  <N>"}},
      "Enter", {}, Demo::kValidatedInvoices},
     {"FiseMagazieExtrase", menu(2, 1), {},
      {{"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
@@ -548,12 +586,12 @@ const std::vector<Walk> kCards = {
       {"Down", ""}, {"F1", "Plan de conturi"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Ctrl-Right F1", "*"}, {"Esc", ""},
       {"Ctrl-Right F1", "*"}, {"Esc", ""}, {"Home", ""},
       {"Enter", "VIZUALIZARE MISCARE"}, {"PgDn", "*"}, {"\"ăâîșț\"", "*"},
-      {"Esc", "Golire fise de magazie ? [D,N]"}},
+      {"Esc", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
     {"FiseMagazieListe", menu(2, 1), {},
      {{"Right Right Enter", "Balanta sintetica"}, {"Down Down Down Enter", "LISTA DE INVENTARIERE"},
       {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
-      {"Right Right Right Enter", "Golire fise de magazie ? [D,N]"}},
+      {"Right Right Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
     // The simple layout by location, article and price: the view of a
     // production receipt names its type, defined on the journal's family;
@@ -567,7 +605,7 @@ const std::vector<Walk> kCards = {
       {"Home Enter", "Luna:  1"}, {"Esc", "ESC apasat => Abandon"}, {"Space", "*"},
       {"Right Right Enter Wait 0.3 End Up Up Enter", "LISTA DE INVENTARIERE"}, {"F1", kCalendar}, {"Esc", "La data:"},
       {"Esc", "ESC apasat => Abandon"}, {"Esc", "*"},
-      {"Esc", "Golire fise de magazie ? [D,N]"}},
+      {"Esc", "Golire fise de magazie ?  D  <N>"}},
      "Enter", {}, Demo::kSimpleCards},
     // Empty: the view (Enter on the bar's first command) has no row and
     // the window stays.
@@ -576,7 +614,7 @@ const std::vector<Walk> kCards = {
       {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "ENTER-acceptare"},
       {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
-      {"Right Enter", "Golire fise de magazie ? [D,N]"}},
+      {"Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
 };
 

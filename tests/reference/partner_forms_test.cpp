@@ -50,15 +50,16 @@ const char* const kToLocality = "Enter Enter Enter ";
 
 TEST_F(PartnerForms, AnInvalidFiscalCodeAsksForACorrectionAndNoKeepsIt) {
   keys(std::string(kToFiscalCode) + "\"RO1234567\" Enter " + kToLocality + "\"Bucuresti\" Ctrl-W");
-  then({"\"N\" Enter", "\"D\" Enter"});
+  // One letter answers the question (its choices are buttons).
+  then({"\"N\"", "\"D\" Enter"});
   EXPECT_TRUE(rt().eval("OP_FIRM(\"A\")").logical());
-  EXPECT_TRUE(saw("CIF: cifra de control eronata, corectati ? [D,N]:")) << seen_;
+  EXPECT_TRUE(saw("CIF: cifra de control eronata, corectati ? <D>  N")) << seen_;
   EXPECT_EQ(firm_field("F2", "COD1"), padr_text("RO1234567", 15));
 }
 
 TEST_F(PartnerForms, TheCorrectionGoesBackToTheFiscalCode) {
   keys(std::string(kToFiscalCode) + "\"RO1234567\" Enter " + kToLocality + "\"Bucuresti\" Ctrl-W");
-  then({"\"D\" Enter", "Ctrl-Y \"RO123456789\" Ctrl-W", "\"D\" Enter"});
+  then({"\"D\"", "Ctrl-Y \"RO123456789\" Ctrl-W", "\"D\" Enter"});
   EXPECT_TRUE(rt().eval("OP_FIRM(\"A\")").logical());
   EXPECT_EQ(firm_field("F2", "COD1"), padr_text("RO123456789", 15)) << seen_;
 }
@@ -112,9 +113,9 @@ TEST_F(PartnerForms, APersonsFirmMustExist) {
 
 TEST_F(PartnerForms, ADepartmentsPersonalCodeWithAWrongCheckDigitAsks) {
   keys("\"S1\" Enter \"Sectia unu\" Enter \"1800101400017\" Ctrl-W");
-  then({"\"D\" Enter", "Ctrl-Y \"1800101400016\" Ctrl-W", "\"D\" Enter"});
+  then({"\"D\"", "Ctrl-Y \"1800101400016\" Ctrl-W", "\"D\" Enter"});
   EXPECT_TRUE(rt().eval("OP_SECT(\"A\")").logical());
-  EXPECT_TRUE(saw("CNP: cifra de control eronata, corectati ? [D,N]:")) << seen_;
+  EXPECT_TRUE(saw("CNP: cifra de control eronata, corectati ? <D>  N")) << seen_;
   EXPECT_EQ(stored(dir_, schema::sect(), "S1", "CIF").str(), padr_text("1800101400016", 15));
 }
 

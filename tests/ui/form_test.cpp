@@ -145,6 +145,65 @@ TEST_F(FormTest, ValidationRefusesAndKeepsTheCursorInTheField) {
   EXPECT_EQ(status(n), kValidated);
 }
 
+// A date no calendar holds, however the field is left: the date error on
+// the bottom row, the typing kept with the cursor at its start, nothing of
+// it in the field's own check or in the field after it; typed over, the
+// date is taken.
+TEST_F(FormTest, AnImpossibleDateStaysTypedInItsFieldUntilCorrected) {
+  rt.settings().date_format = "dd/mm/yy";
+  rt.settings().epoch = 1950;
+  const struct {
+    const char* keys;
+    const char* shown;
+  } cases[] = {
+      {"\"310226\"", "31/02/26"},  // typed out
+      {"\"310226\" Enter", "31/02/26"},
+      {"\"3102\" Down", "31/02/  "},
+      {"\"0000\" Ctrl-W", "00/00/  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    cells.clear();
+    int empty_checked = 0;
+    xb::Value post = native_block([&](xb::Runtime&, std::span<xb::Value> a) {
+      if (a.empty() || !a[0].is_date() || a[0].date().empty()) ++empty_checked;
+      return xb::Value(true);
+    });
+    xb::Value d = field(1, "D", xb::Value(xb::Date{}), "", post);
+    xb::Value t = field(2, "T", xb::Value(std::string("   ")));
+    std::string bottom, at_cursor;
+    bool looked = false;
+    vt->set_idle_hook([&](con::VirtualBackend& b) {
+      if (looked) return;
+      looked = true;
+      bottom = row(24);
+      const con::Screen& scr = con::console().screen();
+      for (int i = 0; i < 8; ++i) at_cursor += static_cast<char>(scr.at(scr.cursor_row(), scr.cursor_col() + i).ch);
+      std::string error;
+      b.push_script("\"280226\" \"xyz\" Ctrl-W", &error);
+    });
+    xb::Value r = run({d, t}, c.keys);
+    vt->set_idle_hook(nullptr);
+    EXPECT_TRUE(r.logical());
+    EXPECT_NE(bottom.find("Data eronata !  ESC - abandon"), std::string::npos) << bottom;
+    EXPECT_EQ(at_cursor, c.shown);
+    EXPECT_EQ(xb::display(*cells[0], rt.settings()), "28/02/26");
+    EXPECT_EQ(text(1), "xyz");
+    EXPECT_EQ(empty_checked, 0);
+  }
+}
+
+// A field's F1 help run over a date not yet whole leaves the typing and
+// the cursor as they were.
+TEST_F(FormTest, FieldHelpLeavesAnUnfinishedDateTyped) {
+  rt.settings().date_format = "dd/mm/yy";
+  rt.settings().epoch = 1950;
+  xb::Value d = field(1, "D", xb::Value(xb::Date{}));
+  kind::set_at(d.arr()[G_CARGO - 1], GC_F1HELP, constant_block(xb::Value(true)));
+  EXPECT_TRUE(run({d}, "\"2802\" F1 \"26\" Ctrl-W").logical());
+  EXPECT_EQ(xb::display(*cells[0], rt.settings()), "28/02/26");
+}
+
 TEST_F(FormTest, InvalidFieldLeftWithDownStopsTheEnd) {
   xb::Value post = check([](const xb::Value& v) { return v.str()[0] != 'x'; }, "Fara x");
   xb::Value a = field(1, "A", xb::Value(std::string("  ")), "", post);

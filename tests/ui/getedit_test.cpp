@@ -120,5 +120,36 @@ TEST_F(GetEditTest, UndoAndChangedFlag) {
   EXPECT_EQ(ed.value().str(), "abc");
 }
 
+// A date typed that no calendar holds is told apart from an empty field and
+// from a date left as it was, so that a form can keep it for correcting.
+TEST_F(GetEditTest, ADateNoCalendarHoldsIsABadDate) {
+  rt.settings().date_format = "dd/mm/yy";
+  rt.settings().epoch = 1950;
+  const struct {
+    const char* keys;
+    bool bad;
+  } cases[] = {
+      {"\"310226\"", true},  // 31 February
+      {"\"000000\"", true},
+      {"\"3102\"", true},    // no year
+      {"\"280226\"", false},
+      {"Ctrl-Y", false},     // an empty date
+      {"", false},           // untouched
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    GetEditor ed(D(2026, 12, 1), "", rt.settings());
+    ed.set_focus();
+    keys(std::string(c.keys) + " Esc");
+    for (int k = con::console().inkey(con::Wait::forever(), con::INKEY_KEYBOARD); k != con::K_ESC;
+         k = con::console().inkey(con::Wait::forever(), con::INKEY_KEYBOARD))
+      ed.apply_key(k, false);
+    EXPECT_EQ(ed.bad_date(), c.bad) << ed.buffer();
+    if (c.bad) {
+      EXPECT_TRUE(ed.value().date().empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vd::test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console/keys.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -155,6 +156,20 @@ TEST_F(Messages, WithAMouseTheChoicesAreButtonsAndATypedLetterAccepts) {
   EXPECT_EQ(answer, "N");
   EXPECT_EQ(trimmed_row(kLast), pad(35) + "Salvati ?  D  <N>");
   EXPECT_GE(now() - start, 300);
+}
+
+// Whatever ending the choices take, one typed letter answers: the key
+// after it is left for what comes next.
+TEST_F(Messages, EveryEndingOfTheChoicesIsAnsweredByOneLetter) {
+  for (const char* q : {"Salvati ? [D/N] :", "Salvati ? [D,N] :", "Salvati ? [D/N]", "Salvati ? [D,N]",
+                        "CNP: cifra de control eronata, corectati ? [D,N]:"}) {
+    SCOPED_TRACE(q);
+    keys("\"n\" Tab");
+    std::string answer = "D";
+    EXPECT_TRUE(H_MESQRY(q, "DN", answer));
+    EXPECT_EQ(answer, "N");
+    EXPECT_EQ(H_INKEY(0.0), con::K_TAB);
+  }
 }
 
 TEST_F(Messages, ButtonQuestionsByArrowsClicksAndEsc) {

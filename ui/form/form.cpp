@@ -279,7 +279,7 @@ bool H_VALDATE(std::optional<xb::Date> date) {
     xb::Value v = field_value(state().active);
     if (v.is_date()) d = v.date();
   }
-  return H_VALID(!d.empty(), "Data eronata !  ESC - abandon");
+  return H_VALID(!d.empty(), kBadDate);
 }
 
 bool H_VALRANGE(const xb::Value& low, const xb::Value& high) {

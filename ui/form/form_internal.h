@@ -35,6 +35,9 @@ class StateGuard {
   ReadState saved_;
 };
 
+// A date field's error: H_VALDATE's, and a typed date no calendar holds.
+inline constexpr const char* kBadDate = "Data eronata !  ESC - abandon";
+
 xb::Value& cargo(const xb::Value& f);
 const xb::Value& field_slot(const xb::Value& f, GetSlot s);
 int status(const xb::Value& f);

@@ -83,11 +83,19 @@ struct Leave {
   bool undo = false;  // the field gets back the value it was entered with
 };
 
-// A key action run with the edited buffer in the field's value.
+bool same_date(const xb::Value& a, const xb::Value& b) {
+  return a.is_date() && b.is_date() && a.date() == b.date();
+}
+
+// A key action run with the edited buffer in the field's value.  A date
+// no calendar holds stays typed, not written as an empty date, unless the
+// action gives the field a date of its own (the calendar).
 void with_buffer(const xb::Value& f, GetEditor& ed, const std::function<void()>& action) {
-  if (ed.changed()) set_field_value(f, ed.value());
+  const bool bad = ed.bad_date();
+  if (ed.changed() && !bad) set_field_value(f, ed.value());
+  const xb::Value before = field_value(f);
   action();
-  ed.set_value(field_value(f));
+  if (!bad || !same_date(before, field_value(f))) ed.set_value(field_value(f));
 }
 
 // F1: the field's help, a calculator on a number, else a beep.  True
@@ -221,6 +229,14 @@ int edit_field(Run& r, int i) {
       set_field_value(f, entered);
       state().killed = true;
       return -1;
+    }
+    if (out.target >= 0 && ed.bad_date()) {
+      // Written, it would be an empty date that the field's own checks
+      // misjudge, and the next digits would land in the fields after it.
+      H_MESERR(kBadDate);
+      help_due = true;
+      ed.home();
+      continue;
     }
     bool changed = ed.changed();
     if (changed) {

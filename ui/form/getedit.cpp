@@ -190,6 +190,11 @@ xb::Value GetEditor::value() const {
   return xb::Value(out);
 }
 
+bool GetEditor::bad_date() const {
+  if (type_ != 'D' || !changed_ || buf_ == empty_buffer()) return false;
+  return xb::ctod(buf_, settings_).empty();
+}
+
 // --- Focus -------------------------------------------------------------------
 
 void GetEditor::set_focus() {
@@ -341,6 +346,7 @@ void GetEditor::right() {
 
 void GetEditor::home() {
   pos_ = std::max(0, first_editable());
+  typed_out_ = false;
   scroll_to_cursor();
 }
 

@@ -39,6 +39,9 @@ class GetEditor {
   bool typed_out() const { return typed_out_; }  // typing ran past the last position
   bool upper() const { return upper_; }
   bool allows_high() const { return high_; }   // "@x": characters up to 255
+  // A date typed that no calendar holds (31/02/26, 00/00/00): the value
+  // would come out empty, so the typing is kept for the user to correct.
+  bool bad_date() const;
   // The value the buffer stands for (the original when unchanged).
   xb::Value value() const;
   const xb::Value& original() const { return original_; }

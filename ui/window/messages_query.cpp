@@ -56,14 +56,16 @@ void pause_to_show() {
 // --- The choices as buttons ----------------------------------------------------------
 
 // The question without an ending "[D/N] :", "[D,N] :", "[D/N]" or "[D,N]"
-// made of the allowed letters; nullopt when it has no such ending.
+// made of the allowed letters; nullopt when it has no such ending.  The
+// colon may also follow the bracket at once ("corectati ? [D,N]:"): such a
+// question shows its choices just the same, and a typed letter answers it.
 std::optional<std::string> without_choices(const std::string& question, const std::string& allowed) {
   std::string q = question.substr(0, question.find_last_not_of(' ') + 1);
   if (allowed.empty()) return std::nullopt;
   for (char sep : {'/', ','}) {
     std::string inner;
     for (char c : allowed) inner += std::string(inner.empty() ? "" : std::string(1, sep)) + c;
-    for (std::string end : {"[" + inner + "] :", "[" + inner + "]"}) {
+    for (std::string end : {"[" + inner + "] :", "[" + inner + "]:", "[" + inner + "]"}) {
       if (q.size() >= end.size() && q.compare(q.size() - end.size(), end.size(), end) == 0) {
         std::string head = q.substr(0, q.size() - end.size());
         return head.substr(0, head.find_last_not_of(' ') + 1);

@@ -44,7 +44,7 @@ std::vector<std::string> walk() {
       // Leaving the browse asks whether to empty the cards.
       "Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5",
       // "N" keeps them; the program ends.
-      "\"N\" Wait 0.5 Esc Wait 0.3 Esc Wait 0.3",
+      "\"N\" Wait 0.5 Esc Wait 0.3",
   };
 }
 
@@ -68,7 +68,7 @@ TEST_F(FacfDemoWalk, ANewUserExtractsBrowsesAndPrintsTheSupplierCards) {
       {1, {"Balanta furnizori", "Cont: 401", "BETA IMPEX SA", "2323.76", "Total cont: 401", "TOTAL:"}},
       {2, {"Fise furnizori [1. Furnizori in lei si valuta]", "260001", "I00001", "TSUME"}},
       {3, {"Balanta plati restante", "Sold final", "4313.76", "968.00", "3345.76"}},
-      {4, {"Golire fise furnizori ? [D,N]:"}},
+      {4, {"Golire fise furnizori ?  D  <N>"}},
       {5, {"Sfirsit program ?"}},
   };
   for (const Shown& c : shown)

@@ -44,7 +44,7 @@ TEST_F(SimpleWindowTest, ExtractionThroughTheMenusFillsTheBrowse) {
   EXPECT_EQ(seen_.find("000002"), std::string::npos) << "a lot of a receipt not validated is not offered";
   EXPECT_NE(seen_.find(kReceiptRow), std::string::npos) << seen_;
   EXPECT_NE(seen_.find(kIssueRow), std::string::npos);
-  EXPECT_NE(seen_.find("Golire fise de magazie ? [D,N]: N"), std::string::npos);
+  EXPECT_NE(seen_.find("Golire fise de magazie ?  D  <N>"), std::string::npos);
   EXPECT_EQ(stored_rows(), 2u);
 }
 

@@ -134,6 +134,11 @@ inline Value fake_gets(const std::string& mode) {
     (void)H_INKEY(0);
     return Value(true);
   }
+  if (mode == "D") {  // as the real form: the delete's question
+    if (!f.answers.empty()) f.answers.pop_front();
+    std::string answer = "N";
+    return Value(H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D");
+  }
   if (f.answers.empty()) return Value(false);
   LineAnswer a = f.answers.front();
   f.answers.pop_front();
