@@ -622,6 +622,18 @@ const std::vector<Walk> kListings = {
       {"\"ECRAN\" Up Up Up F1", "FORMATE DE PAGINA"}, {"Esc Up F1", "│1 - Draft"}, {"Esc", "Font:           1 -> Draft"},
       {"Esc", "*"}, {"Esc", "F.neincasate-lei"}},
      "Esc Esc"},
+    // The demo's e-mail, e-invoice and e-transport commands write the
+    // document (the return last, invoice 000003 above it) to a file and
+    // say where; an e-invoice is only for a validated one.
+    {"FacturiEmailTransport", kIssuesPath, {},
+     kDown + std::vector<Step>{{"Up", "*"},
+                               {kListare + " Down Enter", "De atasat la email: "},
+                               {"Down Enter", "e-Factura se emite numai pentru facturi validate final !"},
+                               {"Down Enter", "e-Transport 000003 scris in "}},
+     "Esc Esc"},
+    {"FacturiEFactura", kIssuesPath, {},
+     kDown + std::vector<Step>{{"Up", "*"}, {kListare + " Down Down Enter", "e-Factura 000003 scrisa in "}},
+     "Esc Esc", {}, Demo::kValidatedInvoices},
     {"JurnalVinzari", kIssuesPath, {},
      {{"F10", "Jurnal vinzari"},
       {"Enter", "JRNVINZ1"},
