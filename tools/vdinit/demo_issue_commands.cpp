@@ -59,8 +59,10 @@ const std::string kEmail =
 // (UBL 2.1, CIUS-RO), to be uploaded by the user.
 const std::string kEInvoice =
     lines({"// e-Factura: factura validata final in format XML (UBL 2.1, CIUS-RO), de incarcat in SPV"}) + kXmlStart +
-    lines({"#IF EOF() .OR. !(\"V\" $ fac->STARE) .OR. fac->NRJUR = \"MVI\"", "H_MESWAR(\"e-Factura se emite numai pentru facturi validate final !\")",
-           "#ELSE", "V0 := H_FILEPATHES[FIL_TMP] + \"EF_\" + ALLTRIM(fac->TIP) + \"_\" + ALLTRIM(fac->NRFAC) + \".XML\"; XF_VARIABILE()",
+    lines({"#IF EOF() .OR. !(\"V\" $ fac->STARE) .OR. fac->NRJUR = \"MVI\"",
+           "H_MESWAR(\"e-Factura se emite numai pentru facturi validate final !\")", "#ELSE",
+           "V0 := H_FILEPATHES[FIL_TMP] + \"EF_\" + ALLTRIM(fac->TIP) + \"_\" + ALLTRIM(fac->NRFAC) + \".XML\"",
+           "XF_VARIABILE()",
            "V1 := '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' + V8",
            "V1 := V1 + '<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"' + V8",
            "V1 := V1 + ' xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\"' + V8",
@@ -103,7 +105,8 @@ const std::string kETransport =
     lines({"// e-Transport: notificarea transportului bunurilor documentului in format XML, de declarat in SPV"}) +
     kXmlStart +
     lines({"#IF EOF()", "H_MESWAR(\"Nu exista document de declarat !\")", "#ELSE",
-           "V0 := H_FILEPATHES[FIL_TMP] + \"ET_\" + ALLTRIM(fac->TIP) + \"_\" + ALLTRIM(fac->NRFAC) + \".XML\"; XF_VARIABILE()",
+           "V0 := H_FILEPATHES[FIL_TMP] + \"ET_\" + ALLTRIM(fac->TIP) + \"_\" + ALLTRIM(fac->NRFAC) + \".XML\"",
+           "XF_VARIABILE()",
            "V1 := '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' + V8",
            "V1 := V1 + '<eTransport xmlns=\"mfp:anaf:dgti:eTransport:declaratie:v2\" codDeclarant=\"' + "
            "EVAL(V9, STRTRAN(X_SOCDATA('COD_FISCAL'), 'RO', '')) + '\">' + V8",
