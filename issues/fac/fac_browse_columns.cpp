@@ -55,7 +55,9 @@ Value days_late() {
   const Value due = field_of(documents(), "DSCAD");
   const Value left = rest(total(), num("VALPLA"));
   if (left.is_nil()) return Value();
-  if (!due.is_date() || due.date().empty() || !left.is_number() || round2(left.n()) == 0) return Value::num(0);
+  // Collected beyond what is owed (or collected on a document that owes
+  // nothing yet) is nothing left to collect: no day is late.
+  if (!due.is_date() || due.date().empty() || !left.is_number() || round2(left.n()) <= 0) return Value::num(0);
   const Value today = call_named("DATE", {});
   if (!today.is_date()) return Value::num(0);
   return Value::num(today.date().jd - due.date().jd);

@@ -170,6 +170,18 @@ xb::Value firm() {
   });
 }
 
+// The chart belongs to the accounting product above this layer: its
+// lookup is reached by name, like its picker.
+xb::Value account() {
+  return native_block([](xb::Runtime&, std::span<xb::Value> a) {
+    const std::string code = text_arg(a, 0);
+    if (trim(code).empty() || !table_of("cont") || !registered("VF_CONT")) return xb::Value(true);
+    const xb::Value found = call_named("VF_CONT", {xb::Value(code), xb::Value(""), xb::Value::num(0)});
+    if (found.is_logical() && found.logical()) return xb::Value(true);
+    return xb::Value(H_VALID(false, "Cont inexistent !"));
+  });
+}
+
 xb::Value fiscal_code(std::string alias, std::string field, bool duplicates) {
   return native_block([alias, field, duplicates](xb::Runtime&, std::span<xb::Value> a) {
     const std::string typed = text_arg(a, 0);

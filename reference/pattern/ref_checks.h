@@ -24,6 +24,9 @@ xb::Value dictionary(std::string rubric);
 xb::Value locality(std::string alias);
 // The firm of a person: empty or an existing firm ("Firma INEXISTENTA !").
 xb::Value firm();
+// An account field: empty or an account of the chart ("Cont inexistent !"),
+// checked only when the chart is open.
+xb::Value account();
 // A fiscal code field: blanks removed; with duplicates, the warning
 // "Cod identificare fiscala referit de: <firm> !" when another firm has it.
 xb::Value fiscal_code(std::string alias, std::string field, bool duplicates);

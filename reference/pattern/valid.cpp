@@ -21,6 +21,12 @@ bool all_digits(std::string_view s) {
 
 using xb::text::trim_view;
 
+// A fiscal code with no digits is missing when nothing but the fiscal
+// attribute was written; letters in its place are a wrong code.
+bool only_attribute(std::string_view text) {
+  return text.empty() || (text.size() == 2 && (text[0] == 'R' || text[0] == 'r') && (text[1] == 'O' || text[1] == 'o'));
+}
+
 // STR(n, 2): the number right-aligned in two positions.
 std::string str2(size_t n) {
   char buf[32];
@@ -116,7 +122,7 @@ bool H_VALCIF(std::string_view cif, std::string* attribute, std::string* digits,
   put(attribute, std::string(d.empty() ? text : trim_view(text.substr(0, first))));
   put(digits, d);
   put(err, "");
-  if (d.empty()) return fail(err, "CIF: absent");
+  if (d.empty()) return fail(err, only_attribute(text) ? "CIF: absent" : "CIF: eronat");
   if (d == "0") return true;
   if (d[0] == '0') return fail(err, "CIF: eronat");
   if (d.size() < 2 || d.size() > 10) return fail(err, "CIF: lungime " + str2(d.size()));

@@ -102,7 +102,8 @@ std::vector<Leg> road() {
       {"200 kg of flour from the first lot",
        "\"ALIM001\" Enter Wait 0.3 Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 \"200\" Enter Wait 0.3 Enter Wait 0.5",
        ""},
-      {"no more lines", "Esc Wait 0.5 Esc Wait 0.5", "ALIM001         ALIM   D1   P00001       50.000"},
+      // One Esc ends the lines; its message goes by itself.
+      {"no more lines", "Esc Wait 1.5", "ALIM001         ALIM   D1   P00001       50.000"},
       {"the free text kept", "Shift-Tab Wait 0.5 Ctrl-W Wait 0.5", "VALIDARE / ANULARE"},
       {"validated final, its totals saved", "Enter Wait 1 Ctrl-W Wait 0.5 \"D\" Wait 1", ""},
       // Incasari/Plati, journal MIC, Adaugare, type INCN.
@@ -228,12 +229,13 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       {"TRAN.DBF", {{"NRTRAN", receipt}},
        {{"NRJUR", "MRF"}, {"TIPDCM", "NIRC"}, {"FURNIZOR", "1002"}, {"STARE", "V"}, {"CODL", "F1"}, {"CONT", "401"},
         {"VAL", "1596.30"}, {"TVA", "266.30"}, {"PLA", "1596.30"}}},
-      // Its lots at their recording price, and what the invoice took out
-      // of each lot of flour in receipt order.
+      // Its lots at their recording price, what the invoice took out of
+      // each lot of flour in receipt order, and the gain the sale realised
+      // on each (delivery less book value).
       {"LOTM.DBF", {{"NRTRAN", receipt}, {"CODMAT", "ALIM010"}},
-       {{"STOCI", "100.000"}, {"PINR", "12.0000"}, {"PLIV", "14.4000"}, {"IESIRI", "30.000"}}},
+       {{"STOCI", "100.000"}, {"PINR", "12.0000"}, {"PLIV", "14.4000"}, {"IESIRI", "30.000"}, {"CIST", "72.00"}}},
       {"LOTM.DBF", {{"NRTRAN", receipt}, {"CODMAT", "ALIM001"}},
-       {{"STOCI", "50.000"}, {"PINR", "2.6000"}, {"IESIRI", "50.000"}}},
+       {{"STOCI", "50.000"}, {"PINR", "2.6000"}, {"IESIRI", "50.000"}, {"CIST", "30.00"}}},
       {"LOTM.DBF", {{"NRTRAN", year2() + "0001"}, {"CODMAT", "ALIM001"}}, {{"STOCI", "100.000"}, {"IESIRI", "100.000"}}},
       {"LOTM.DBF", {{"NRTRAN", "P00001"}, {"CODMAT", "ALIM001"}}, {{"STOCI", "80.000"}, {"IESIRI", "50.000"}}},
       // The invoice: validated final, owed by the client on 4111, and

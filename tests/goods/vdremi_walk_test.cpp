@@ -340,6 +340,18 @@ const std::vector<Walk> kPartners = {
          // F10: the operations listed for the firms; the demo's exports
          // them as a spreadsheet shown in the viewer.
          std::vector<Step>{{"F10", "Export firme in Excel"}, {"Enter", "Workbook"}, {"Esc", ""}}},
+    // A new firm's form refuses accounts the chart lacks (4111 it has) and
+    // tells a fiscal code of letters (wrong) from one without its number
+    // (missing); "N" keeps the code and the firm is saved.
+    {"FirmaNouaRefuzuri", menu(6, 0), {},
+     {{"Right Right Enter Wait 0.3 Enter", "ADAUGARE FIRMA"},
+      {"Enter \"GAMA\" Enter Enter Enter \"ROABC\" Enter Enter \"9999\" Enter", "Cont inexistent !"},
+      {"Ctrl-Y \"4111\" Enter \"9999\" Enter", "Cont datorie: 9999"},
+      {"Ctrl-Y Enter \"Bucuresti\" Ctrl-W", "CIF: eronat, corectati ? [D,N]:"},
+      {"Enter Ctrl-Y \"RO\" Ctrl-W", "CIF: absent, corectati ? [D,N]:"},
+      {"\"N\" Enter", "Salvati ?"},
+      {"Enter", "GAMA"}},
+     "Esc Esc"},
     {"Persoane", menu(6, 1), {"PER.DBF", "PER.NTX", {"MARCA", "NUME", "CODFIRMA", "LOCALITATE", "FUNCTIA"}},
      kDown + filter_helps({kCode, kCode, kCode, kCode, kCode})},
     {"Gestiuni", menu(6, 2), {"GEST.DBF", "GEST.NTX", {"COD", "DENUM", "DESCR"}},
@@ -660,6 +672,18 @@ const std::vector<Walk> kListings = {
       {"\"ECRAN\" Up Up Up F1", "FORMATE DE PAGINA"}, {"Esc Up F1", "│1 - Draft"}, {"Esc", "Font:           1 -> Draft"},
       {"Esc", "*"}, {"Esc", "F.neincasate-lei"}},
      "Esc Esc"},
+    // The demo's e-mail, e-invoice and e-transport commands write the
+    // document (the return last, invoice 000003 above it) to a file and
+    // say where; an e-invoice is only for a validated one.
+    {"FacturiEmailTransport", kIssuesPath, {},
+     kDown + std::vector<Step>{{"Up", "*"},
+                               {kListare + " Down Enter", "De atasat la email: "},
+                               {"Down Enter", "e-Factura se emite numai pentru facturi validate final !"},
+                               {"Down Enter", "e-Transport 000003 scris in "}},
+     "Esc Esc"},
+    {"FacturiEFactura", kIssuesPath, {},
+     kDown + std::vector<Step>{{"Up", "*"}, {kListare + " Down Down Enter", "e-Factura 000003 scrisa in "}},
+     "Esc Esc", {}, Demo::kValidatedInvoices},
     {"JurnalVinzari", kIssuesPath, {},
      {{"F10", "Jurnal vinzari"},
       {"Enter", "JRNVINZ1"},

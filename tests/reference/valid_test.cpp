@@ -33,6 +33,8 @@ TEST(ValCif, CodesAndMessages) {
       {"", false, "CIF: absent", "", ""},
       {"   ", false, "CIF: absent", "", ""},
       {"RO", false, "CIF: absent", "RO", ""},
+      {"ROABC", false, "CIF: eronat", "ROABC", ""},  // letters: a wrong code, not a missing one
+      {"X", false, "CIF: eronat", "X", ""},
       {"012", false, "CIF: eronat", "", "012"},
       {"RO 0123", false, "CIF: eronat", "RO", "0123"},
       {"1", false, "CIF: lungime  1", "", "1"},

@@ -21,7 +21,8 @@ using xb::Value;
 // Documents with VAT: the client owes them (list code "F", the client's
 // account or 4111); the line's delivery value, VAT, sale and book values
 // added to the header's totals as the lines go, so the totals window shows
-// them; the total to collect is the delivery plus its VAT.  A document of
+// them; the total to collect is the delivery plus its VAT.  Each line's
+// gain (delivery less book value) goes to its lot's realised gain.  A document of
 // a foreign currency also totals its currency values.
 constexpr const char* kWithVat =
     "// Factura / retur cu TVA: valori pe linie si totaluri\r\n"
@@ -36,6 +37,7 @@ constexpr const char* kWithVat =
     "    # XF_TOTLIV := XF_TOTLIV + XF_VLIV; XF_TOTTVA := XF_TOTTVA + XF_VTVA; XF_TOTACZ := XF_TOTACZ + XF_VACZ\r\n"
     "    # XF_TOTVINZ := XF_TOTVINZ + XF_VVINZ; XF_TOTCONT := XF_TOTCONT + XF_VCONT\r\n"
     "    # XF_1 := XF_1 + XF_VLIVVAL; XF_2 := XF_2 + ROUND(XF_VLIVVAL * XF_TVA / 100, 2)\r\n"
+    "    # XF_VCIST := XF_VLIV - XF_VCONT\r\n"
     "#SFIRSIT\r\n"
     "    # XF_TOTLIV := ROUND(XF_TOTLIV, 2); XF_TOTTVA := ROUND(XF_TOTTVA, 2); XF_TOTACZ := ROUND(XF_TOTACZ, 2)\r\n"
     "    # XF_TOTVINZ := ROUND(XF_TOTVINZ, 2); XF_TOTCONT := ROUND(XF_TOTCONT, 2)\r\n"
@@ -43,8 +45,8 @@ constexpr const char* kWithVat =
     "    #DACA !EMPTY(XF_MONEDA) .AND. !(ALLTRIM(XF_MONEDA) == \"RON\")\r\n"
     "        # XF_TOTLIVVAL := ROUND(XF_1, 2); XF_TOTFACVAL := ROUND(XF_1 + XF_2, 2)\r\n";
 
-// Notices without VAT: the same values, the ICM and excise of the lines in
-// place of the VAT.
+// Notices without VAT: the same values and gain, the ICM and excise of the
+// lines in place of the VAT.
 constexpr const char* kWithoutVat =
     "// Aviz de insotire fara TVA: valori pe linie si totaluri\r\n"
     "#INCEPUT\r\n"
@@ -55,6 +57,7 @@ constexpr const char* kWithoutVat =
     "    # XF_VCONT := ROUND(XF_CANTIT * XF_PUCONT, 2); XF_VLIVVAL := ROUND(XF_CANTIT * XF_PULIVVAL, 2)\r\n"
     "    # XF_TOTLIV := XF_TOTLIV + XF_VLIV; XF_TOTICM := XF_TOTICM + XF_VICM; XF_TOTACC := XF_TOTACC + XF_VACC\r\n"
     "    # XF_TOTVINZ := XF_TOTVINZ + XF_VVINZ; XF_TOTCONT := XF_TOTCONT + XF_VCONT; XF_1 := XF_1 + XF_VLIVVAL\r\n"
+    "    # XF_VCIST := XF_VLIV - XF_VCONT\r\n"
     "#SFIRSIT\r\n"
     "    # XF_TOTLIV := ROUND(XF_TOTLIV, 2); XF_TOTICM := ROUND(XF_TOTICM, 2); XF_TOTACC := ROUND(XF_TOTACC, 2)\r\n"
     "    # XF_TOTVINZ := ROUND(XF_TOTVINZ, 2); XF_TOTCONT := ROUND(XF_TOTCONT, 2); XF_TOTFAC := XF_TOTLIV\r\n"

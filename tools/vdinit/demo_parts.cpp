@@ -7,7 +7,7 @@ std::vector<DemoPart> demo_parts() {
   return {output_demo(),   reference_demo(), refdata_demo(),  d394t_demo(),     documents_demo(),
           accounts_demo(), taxes_demo(),     umgrm_demo(),    stock_demo(),     packages_demo(),
           goods_demo(),    receipts_demo(),  receipt_scripts_demo(), issues_demo(),
-          issue_scripts_demo(), payments_demo(), commands_demo(),
+          issue_scripts_demo(), issue_commands_demo(), payments_demo(), commands_demo(),
           facf_demo(),     vatj_demo(),      lotf_demo(),
           cash_lists_demo()};
 }

@@ -21,6 +21,7 @@ DemoPart receipts_demo();   // receipt journals and types, receipts and their lo
 DemoPart receipt_scripts_demo();  // receipt types' validation scripts and printed form
 DemoPart issues_demo();     // issue journals and types, clients, invoices and their lines
 DemoPart issue_scripts_demo();  // issue types' validation and posting scripts, printed form, print command
+DemoPart issue_commands_demo();  // the invoices' e-mail, e-invoice and e-transport commands
 DemoPart payments_demo();   // cash journals' types, opening balances and sheets
 DemoPart commands_demo();   // general commands (opening files, exports)
 DemoPart facf_demo();       // the partner-card work tables, empty

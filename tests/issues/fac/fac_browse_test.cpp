@@ -48,6 +48,8 @@ Value fake_facrd(xb::Args& a) { return fake_named("FACRD", a); }
 Value fake_gcmd_begin(xb::Args& a) { return fake_named("GCMD_BEGIN", a); }
 // What is left to collect, whatever the state and list code.
 Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
+// A document that owes nothing yet: its collections are to give back.
+Value fake_rest_unowed(xb::Args& a) { return Value::num(-a[2].n(), 2); }
 Value simplified_on(xb::Args&) { return Value(true); }
 
 
@@ -146,7 +148,7 @@ TEST_F(FacBrowse, TheStateColumnOffersItsStates) {
 
 // Without the documents' own rule the amounts left and the days late are
 // blank rather than a guess; with it the days late count only what is
-// still to collect and has a due date.
+// still to collect and has a due date, not collections to give back.
 TEST_F(FacBrowse, TheAmountsLeftAndTheDaysLateComeFromTheRule) {
   start();
   rt().registry().add("FAC_REST", nullptr);
@@ -159,6 +161,10 @@ TEST_F(FacBrowse, TheAmountsLeftAndTheDaysLateComeFromTheRule) {
   char expected[8];
   std::snprintf(expected, sizeof expected, "%4d", static_cast<int>(days.n()));
   EXPECT_EQ(cell(s, "000102", "ZInt"), expected) << s;
+  rt().registry().add("FAC_REST", fake_rest_unowed);
+  s = on_screen(1);
+  EXPECT_EQ(cell(s, "000102", "  De incasat"), "      -20.00") << s;
+  EXPECT_EQ(cell(s, "000102", "ZInt"), "   0") << s;
 }
 
 // Narrower consoles, wider order numbers, the simplified mode and the
