@@ -158,6 +158,23 @@ TEST_F(Messages, WithAMouseTheChoicesAreButtonsAndATypedLetterAccepts) {
   EXPECT_GE(now() - start, 300);
 }
 
+// A refusal shown after the answer gives back the row it found: the
+// window's, not the question.
+TEST_F(Messages, AQuestionThenAWaitingMessageLeaveTheRowAsItWas) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "buttons" : "cell");
+    if (!mouse) no_mouse();
+    screen().put(kLast, 0, "ce era jos", 0x07);
+    keys(mouse ? "\"d\", \"x\"" : "\"d\", Enter, \"x\"");  // a letter accepts a button at once
+    std::string answer = "N";
+    EXPECT_TRUE(H_MESQRY("Stergeti ? [D/N] : ", "DN", answer));
+    EXPECT_EQ(answer, "D");
+    EXPECT_EQ(trimmed_row(kLast), "ce era jos");
+    EXPECT_EQ(H_MESERR("Modificari de alt Utilizator. STERGERE NEPERMISA !", 0), "x");
+    EXPECT_EQ(trimmed_row(kLast), "ce era jos");
+  }
+}
+
 TEST_F(Messages, ButtonQuestionsByArrowsClicksAndEsc) {
   struct Case {
     const char* question;
