@@ -1,6 +1,8 @@
 // The shared pieces of the lines windows under a document's header.
 #include "documents/family/doc_lines.h"
 
+#include <optional>
+
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -35,7 +37,40 @@ void show_again(const Window& w, dbf::Table* t, KeyFn line_document, const std::
   else HF_REFRCURRENT(w, false);
 }
 
+// The window whose lines are being added, while the adding runs.
+struct Adding {
+  Window w;
+  TableFn lines;
+  std::string (*document)();
+};
+
+std::vector<Adding>& adding() {
+  static std::vector<Adding> open;
+  return open;
+}
+
+class AddingScope {
+ public:
+  explicit AddingScope(Adding a) { adding().push_back(std::move(a)); }
+  ~AddingScope() { adding().pop_back(); }
+  AddingScope(const AddingScope&) = delete;
+  AddingScope& operator=(const AddingScope&) = delete;
+};
+
 }  // namespace
+
+void line_added() {
+  if (adding().empty()) return;
+  const Adding& a = adding().back();
+  dbf::Table* t = a.lines();
+  if (!t || t->eof() || t->deleted()) return;
+  auto& wa = dbf::WorkAreas::of(rt());
+  const int area = wa.current();
+  const uint32_t recno = t->recno();
+  HF_SHOWINGROUP(a.w, t, a.document());
+  (void)t->go_to(recno);
+  (void)wa.select(area);
+}
 
 void run_operation(const Window& w, const std::string& letter, TableFn lines, KeyFn line_document,
                    std::string (*document)(), const std::function<void()>& op) {
@@ -50,6 +85,8 @@ void run_operation(const Window& w, const std::string& letter, TableFn lines, Ke
     xb::Runtime::PrivateScope scope(rt());
     make_private("X_WFILE", w.value());
     if (dbf::Table* t = lines(); t && current) (void)t->go_to(current);
+    std::optional<AddingScope> watch;
+    if (letter == "A") watch.emplace(Adding{w, lines, document});
     op();
   }
   if (letter == "A") HF_SHOWINGROUP(w, lines(), document());

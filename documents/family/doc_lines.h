@@ -37,6 +37,12 @@ xb::Value same_document_filter(TableFn lines);
 void run_operation(const Window& w, const std::string& letter, TableFn lines, KeyFn line_document,
                    std::string (*document)(), const std::function<void()>& op);
 
+// Called by an add loop after each line it wrote (the lines table on it):
+// while an add runs from a lines window, the window under the form shows
+// the line with the document's lines before it, without waiting for the
+// adding to end.
+void line_added();
+
 // A record of table `alias` viewed by its own entry `entry` (called by
 // name with `args`), the table put on `key` of the current line; a beep
 // without a current line, without the entry or without the record.

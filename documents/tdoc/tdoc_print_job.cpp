@@ -1,4 +1,7 @@
-// The print job of a document printed from its type's form.
+// The print job of a document printed from its type's form.  The form is
+// the whole page: no list header, no list titles, whichever way the
+// document is printed (the listing front end gives its defaults only to
+// jobs that leave them out).
 #include "documents/tdoc/tdoc.h"
 #include "output/print/print.h"
 
@@ -8,6 +11,8 @@ using xb::Value;
 
 Value tdoc_print_job(const PageFormat& f, const std::string& dest, const std::string& name, const std::string& title) {
   NewPrintArgs a;
+  a.header = Value::array();
+  a.titles = Value::array();
   a.page_len = Value::num(f.v[0]);
   a.top_row = Value::num(f.v[4]);
   a.bottom_lines = Value::num(f.v[5]);

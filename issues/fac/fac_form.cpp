@@ -95,11 +95,13 @@ struct Builder {
     (void)XREAD_NRCMD(variable_block("FAC_NRCMD"), state(Kind::kOrder), r, c + 8, {}, items);
   }
 
+  // The series and its number joined by "-": a whole twelve-character
+  // number then ends a blank before the label that follows.
   void regime(int r, int c, const std::string& picture) {
     label(r, c, "Nr.regim sp.:");
     field(r, c + 14, "INTRS", "INTRS", "!!!", state(Kind::kNumber), range_picker());
-    label(r, c + 18 - (mvf() ? 0 : 1), "-");
-    field(r, c + 19 - (mvf() ? 0 : 1), "NRRS", "NRRS", picture, state(Kind::kRegime));
+    label(r, c + 17, "-");
+    field(r, c + 18, "NRRS", "NRRS", picture, state(Kind::kRegime));
   }
 
   void number(int c) {

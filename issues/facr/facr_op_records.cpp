@@ -2,6 +2,7 @@
 // facr_ops.h for the locks and the checks against the header).
 #include <algorithm>
 
+#include "documents/family/doc_lines.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -176,6 +177,7 @@ void add_lines(dbf::Table* t, const std::string& mode) {
     }
     if (!line_form(mode == "R" ? "R" : "A")) break;
     if (save_add(return_of_invoice) == Saved::kHeaderChanged) break;
+    doclines::line_added();
   }
 }
 

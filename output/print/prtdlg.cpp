@@ -29,6 +29,7 @@ struct Dialog {
   std::vector<Value> items;
   std::string font_name;
   bool can_choose = false, has_summary = false;
+  int job_len = 0;  // the job's own page length; 0: the paper's
 };
 using DialogPtr = std::shared_ptr<Dialog>;
 
@@ -60,6 +61,14 @@ const PaperType* paper_type(const Dialog& d) {
 
 bool screen_dest(const std::string& dest) { return dest == "ECRAN" || dest.rfind("TEXT", 0) == 0; }
 
+// The page length shown is the one the listing will have: a job that
+// leaves it to the dialog takes the lines of the paper at the density.
+void show_page_length(Dialog& d) {
+  const PaperType* p = paper_type(d);
+  const int len = d.job_len > 0 || !p ? d.job_len : lines_at(*p, num(d.lpi));
+  d.len = Value::num(len, 4, 0);
+}
+
 // A printer type chosen: font name, densities, the printer name.
 void apply_type(Dialog& d) {
   const PrinterType* t = printer_type(d);
@@ -67,6 +76,7 @@ void apply_type(Dialog& d) {
   const int font = std::clamp(num(d.font), 1, 4);
   d.font_name = lst::trim(t->nf[font - 1]);
   if (!t->has_lpi(num(d.lpi))) d.lpi = Value::num(num(d.lpi) == 8 ? 6 : 8);
+  show_page_length(d);
   SiniParts parts;
   const bool split = X_SPLIT_SINI("", t->sini, parts);
   const std::string mode = split ? lst::trim(parts.mode) : "";
@@ -206,7 +216,10 @@ void add_fields(const DialogPtr& d) {
     if (n > 0) set_field_value(f, Value(x.prts[static_cast<size_t>(n - 1)].code));
   }));
   d->f_pap = field(2, 17, &Dialog::pap, "X_LPAP", "@!", check(d, [](Dialog& x) {
-    return paper_type(x) ? std::string() : std::string("Tip hartie INEXISTENTA !");
+    if (!paper_type(x)) return std::string("Tip hartie INEXISTENTA !");
+    show_page_length(x);
+    refresh(x);
+    return std::string();
   }), action(d, [](Dialog& x, const Value& f) {
     int n = pick_type(x.paps, "Tipuri hirtie", text(x.pap));
     if (n > 0) set_field_value(f, Value(x.paps[static_cast<size_t>(n - 1)].code));
@@ -220,8 +233,10 @@ void add_fields(const DialogPtr& d) {
   d->f_lpi = field(4, 16, &Dialog::lpi, "X_LLPI", "9", check(d, [](Dialog& x) {
     const PrinterType* t = printer_type(x);
     const int lpi = num(x.lpi);
-    return (lpi == 6 || lpi == 8) && (!t || t->has_lpi(lpi)) ? std::string()
-                                                              : std::string("Densitate rinduri: 6 sau 8 lpi !");
+    if (!((lpi == 6 || lpi == 8) && (!t || t->has_lpi(lpi)))) return std::string("Densitate rinduri: 6 sau 8 lpi !");
+    show_page_length(x);
+    refresh(x);
+    return std::string();
   }), action(d, [](Dialog&, const Value&) { X_VIEWFORMAT(); }));
   Value cpi = field(4, 24, &Dialog::cpi, "X_LCPI", "99");
   Value len = field(5, 16, &Dialog::len, "X_LLEN", "9999");
@@ -285,13 +300,14 @@ DialogPtr make_dialog(const Value& job) {
   d->font = Value::num(std::clamp(print::as_int(print::at(job_slot(job, PJ_FONTS), 1), 1), 1, 4), 1, 0);
   d->lpi = Value::num(c.lpi, 1, 0);
   d->cpi = Value::num(print::as_int(print::at(job_slot(job, PJ_CPI), 1), 10), 2, 0);
-  d->len = Value::num(job_int(job, PJ_PAGELEN), 4, 0);
+  d->job_len = job_int(job, PJ_PAGELEN);
   d->width = Value::num(job_int(job, PJ_WIDTH), 4, 0);
   d->first = Value::num(0, 4, 0);
   d->last = Value::num(0, 4, 0);
   d->summary = Value(d->has_summary ? (s.is_logical() && s.logical() ? "D" : "N") : " ");
   d->printer = Value(lst::pad("", 50));
   d->dest = Value(lst::pad("", 10));
+  show_page_length(*d);
   apply_type(*d);
   return d;
 }

@@ -125,7 +125,9 @@ struct Builder {
     label(6, 22, "Explicatii:");
     field(6, 34, "OBS1FAC", "", Field::kExplanation);
     field(7, 34, "OBS2FAC", second_line_picture(), Field::kSecondLine);
-    label(8, 1, f.collection ? "PLATITOR:" : "BENEFICIAR:");
+    // The longer label starts a column early: a blank still stands
+    // between it and the partner's kind.
+    label(8, f.collection ? 1 : 0, f.collection ? "PLATITOR:" : "BENEFICIAR:");
     field(8, 12, "TIPPART", "!", Field::kPartner);
     label(8, 13, "-");
     field(8, 14, "PARTENER", PICT_PART(text("INC_TIPPART")), Field::kPartner);
@@ -160,7 +162,7 @@ struct Builder {
     field(13, 62, "TVAIP", kAmount, Field::kVat);
     row = 14;
     if (!allocation) return;
-    label(14, 1, "SUMA RAMASA:");
+    label(14, 0, "SUMA RAMASA:");  // as long as the column: a column early, clear of the amount
     show(14, 12, "INC_SUMARV", 12, kAmount);
     label(14, 37, "=");
     show(14, 39, "INC_SUMAR", 12, kAmount);

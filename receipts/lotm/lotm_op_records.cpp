@@ -1,5 +1,6 @@
 // View, edit, add and delete of one lot (see lotm_ops.h for the locks and
 // the checks against the receipt).
+#include "documents/family/doc_lines.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -212,7 +213,9 @@ bool LOTM_ADD() {
     (void)select_lots();
     lot_init();
     if (!confirmed(lot_form())) break;
-    if (save_add() == Added::kReceiptChanged) break;
+    const Added added = save_add();
+    if (added == Added::kReceiptChanged) break;
+    if (added == Added::kWritten) doclines::line_added();
   }
   if (!filter.empty()) (void)t->set_filter(filter);
   (void)select_lots();

@@ -256,8 +256,11 @@ void funi_calc(const std::string& code) {
     if (r.is_logical() && r.logical()) {
       std::string err;
       Value v = COFCT(Value(code), var("FUNI_ARGCALC"), std::nullopt, &err);
-      rt().assign("FUNI_VALCALC", Value(err.empty() && v.is_number() ? number_text(v.n(), 2) : err));
+      rt().assign("FUNI_VALCALC", Value(number_text(v.is_number() ? v.n() : 0, 2)));
       X_REFRESH({shown});
+      // The message is longer than the window: it goes on the message
+      // line, which is given back once it has been read.
+      if (!err.empty()) H_MESERR(err, 0);
       more = ask("Continuati ? [D,N] : ", "D");
     }
     H_ENDWINDOW(form);

@@ -427,6 +427,23 @@ const std::vector<Walk> kCatalogues = {
                            {"\"5\" Enter", "Valoare:"},
                            {"\"N\"", "*"},
                            {"Esc", ""}}},
+    // An argument in no interval: the message on the message line, not in
+    // the window; nothing of it stays on the intervals or the browse.
+    {"ConstanteCalculeEroare", menu(0, 7), {"CF.DBF", "CF.NTX", {"COD", "DENUMIRE", "TIP", ""}},
+     {{"Down", ""},
+      {"Home", ""},
+      {"Right Left Enter", "VIZUALIZARE FUNCTIE"},
+      {"F10", "CALCULE"},
+      {"\"30.5\" Enter", "COFCT(), CAL-PRV-01   - argument in afara limitelor ! ..."},
+      {"Space", "Continuati ?"},
+      {"\"N\"", "*", false, "in afara limite"},
+      {"Esc", "", false, "in afara limite"}}},
+    // The question of a selective delete leaves the bottom row once answered.
+    {"CursuriStergereSelectiva", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
+     {{"Down", ""},
+      {"Right Enter Wait 0.3 Down Enter", "Stergeti cursurile selectate ?"},
+      {"\"N\"", "selectiva", false, "Stergeti cursurile selectate"},
+      {"Esc", ""}}},
 };
 
 // The units' UN/ECE column and the articles' column name helps of other
@@ -476,6 +493,13 @@ const std::vector<Walk> kTypes = {
     {"Dictionar", menu(7, 2), {},
      kDown + filter_helps({"*", "", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "Dictionar / Denumire 2"}}},
+    // A new term's "Salvati ?" answered: the bottom row is the pull-down's
+    // again.
+    {"DictionarSalvati", menu(7, 2), {},
+     {{"Down", ""}, {"Home", ""}, {"Right Right Right Enter Wait 0.5 Enter", "ADAUGARE Functia"},
+      {"\"Casier\" Enter Wait 0.3 \"Casier\" Enter Wait 0.3 Ctrl-W", "Salvati ?"},
+      {"\"N\"", "Adaugare prin copiere", false, "Salvati ?"},
+      {"Esc", "*"}}},
 };
 
 // The receipts of the first journal, their views, and the lot registers.
@@ -504,7 +528,15 @@ const std::vector<Walk> kPayments = {
     {"Incasari", menu(4, 0) + " Wait 0.5 Enter", {},
      kDown + filter_helps({"*", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "2. Documente (in valuta)"}, {"Right Left Enter End Enter", "*"}}},
+    // The supplier payment's view: the label apart from the partner.
+    {"PlataVizualizare", menu(4, 0) + " Wait 0.5 Enter", {},
+     {{"Down", ""}, {"Home", ""}, {"Down Down", ""}, {"Right Enter", "BENEFICIAR: F-1002"}, {"Esc", "*"}}},
 };
+
+// One issue line typed into the line form: 5 of the flour from its first
+// lot, saved.
+const std::string kIssueLine =
+    "\"ALIM001\" Enter Wait 0.3 Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 \"5\" Enter Wait 0.3 Enter";
 
 // The issue documents of every journal, their screens, and the issue lines.
 const std::vector<Walk> kIssues = {
@@ -528,6 +560,22 @@ const std::vector<Walk> kIssues = {
      "Esc Wait 0.5 Esc"},
     {"LoturiIesire", menu(3, 1), {},
      kDown + std::vector<Step>{{"Right Left Enter Down Enter", "[2. Facturi-articole"}}},
+    // An invoice's view: its special-regime number apart from "Nr.fac:".
+    {"FacturaVizualizare", menu(3, 0), {},
+     {{"Down", ""}, {"Home", ""}, {"Down", ""}, {"Right Enter", "ALF-000000000001 Nr.fac: 000001"}, {"Esc", "*"}}},
+    // A new invoice's lines: the window under the line form shows each line
+    // as it is added (the first two rows lie under the form, the third
+    // shows), not only once the adding ends.
+    {"FacturaRinduriAdaugate", menu(3, 0), {},
+     {{"Right Right Right Enter Wait 0.5 Home Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
+       "Enter Wait 0.2 Enter Wait 0.2 \"1001\" Enter Wait 0.3 \"1Aa\" Enter",
+       "ADAUGARE LOT DE IESIRE"},
+      {kIssueLine, "ADAUGARE LOT DE IESIRE"},
+      {kIssueLine, "ADAUGARE LOT DE IESIRE"},
+      {kIssueLine, "│ALIM001         ALIM   D1   260001        5.000         3.55        17.75  28 │"},
+      {"Esc", "ESC apasat => Abandon"},
+      {"Esc", "*"},
+      {"Esc", "*"}}},
 };
 
 // The partner cards of suppliers and customers and the stock cards: the
@@ -684,6 +732,21 @@ const std::vector<Walk> kListings = {
     {"FacturiEFactura", kIssuesPath, {},
      kDown + std::vector<Step>{{"Up", "*"}, {kListare + " Down Down Enter", "e-Factura 000003 scrisa in "}},
      "Esc Esc", {}, Demo::kValidatedInvoices},
+    // The page length the listing gets from its paper, not 0.
+    {"FacturiNeincasateFormat", kIssuesPath, {},
+     {{kListare + " Down Down Down Down Enter", "Pina la data:"},
+      {"Enter", "Format pagina:   66  x"},
+      {"Esc", "*"},
+      {"Esc", "F.neincasate-lei"}},
+     "Esc Esc"},
+    // The invoice printed from its type's form on the screen: the form
+    // alone, without the list's header and title.
+    {"FacturaListata", kIssuesPath, {},
+     {{"Down", ""}, {"Home", ""}, {"Down", ""},
+      {kListare + " Enter", "Listare factura/iesire: FACT  000001"},
+      {"\"ECRAN\" Enter", "│Furnizor: DEMO COMERT SRL", false, "Lista de facturi"},
+      {"Esc", "*"}},
+     "Esc Esc"},
     {"JurnalVinzari", kIssuesPath, {},
      {{"F10", "Jurnal vinzari"},
       {"Enter", "JRNVINZ1"},
@@ -742,6 +805,14 @@ const std::vector<Walk> kListings = {
      {{"ITRAN1", "Receptii", ""}, {"ETRAN1", "Receptii text", ""}}},
 };
 
+// Esc on the main menu: the end question's help menu stands under the box,
+// which stays whole.
+const std::vector<Walk> kEndQuestion = {
+    {"AjutorSfirsit", "Esc", {},
+     {{"Shift-F1", "│  Sfirsit program ?  │"}, {"Esc", "Sfirsit program ?"}},
+     "Esc"},
+};
+
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
@@ -753,6 +824,7 @@ INSTANTIATE_TEST_SUITE_P(GoodsCatalogues, Walks, ::testing::ValuesIn(kGoodsCatal
 INSTANTIATE_TEST_SUITE_P(Accounting, Walks, ::testing::ValuesIn(kAccounting), name_of);
 INSTANTIATE_TEST_SUITE_P(Types, Walks, ::testing::ValuesIn(kTypes), name_of);
 INSTANTIATE_TEST_SUITE_P(Output, Walks, ::testing::ValuesIn(kOutput), name_of);
+INSTANTIATE_TEST_SUITE_P(EndQuestion, Walks, ::testing::ValuesIn(kEndQuestion), name_of);
 INSTANTIATE_TEST_SUITE_P(Receipts, Walks, ::testing::ValuesIn(kReceipts), name_of);
 INSTANTIATE_TEST_SUITE_P(Issues, Walks, ::testing::ValuesIn(kIssues), name_of);
 INSTANTIATE_TEST_SUITE_P(Payments, Walks, ::testing::ValuesIn(kPayments), name_of);

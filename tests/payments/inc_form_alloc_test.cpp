@@ -210,7 +210,7 @@ TEST_F(IncAllocTest, AGeneratedPaymentShowsThePartItSettlesAndWhatIsLeft) {
   for (const char* k : {"Enter", kSave, kContinue, kSave, kAbandon, "Enter"}) keys.push_back(k);
   run("INC_ADD()", keys);
   EXPECT_TRUE(saw("DV 800001-")) << seen_;
-  EXPECT_TRUE(saw("SUMA RAMASA ")) << seen_;
+  EXPECT_TRUE(saw("SUMA RAMASA: ")) << seen_;
   EXPECT_TRUE(saw("520.00")) << seen_;  // 1600 - 1000 - 80
 }
 

@@ -143,6 +143,7 @@ TEST_F(Messages, NothingWaitsInBatchMode) {
 // --- Questions --------------------------------------------------------------------------
 
 TEST_F(Messages, WithAMouseTheChoicesAreButtonsAndATypedLetterAccepts) {
+  screen().put(kLast, 0, "ce era jos", 0x07);
   then([&] {
     EXPECT_EQ(trimmed_row(kLast), pad(35) + "Salvati ? <D>  N");
     EXPECT_EQ(attr(kLast, 45), palette_attr(C_SELECTED));
@@ -154,7 +155,7 @@ TEST_F(Messages, WithAMouseTheChoicesAreButtonsAndATypedLetterAccepts) {
   const int64_t start = now();
   EXPECT_TRUE(H_MESQRY("Salvati ? [D/N] :", "DN", answer));
   EXPECT_EQ(answer, "N");
-  EXPECT_EQ(trimmed_row(kLast), pad(35) + "Salvati ?  D  <N>");
+  EXPECT_EQ(trimmed_row(kLast), "ce era jos");  // answered: the row as it was
   EXPECT_GE(now() - start, 300);
 }
 
@@ -169,6 +170,23 @@ TEST_F(Messages, EveryEndingOfTheChoicesIsAnsweredByOneLetter) {
     EXPECT_TRUE(H_MESQRY(q, "DN", answer));
     EXPECT_EQ(answer, "N");
     EXPECT_EQ(H_INKEY(0.0), con::K_TAB);
+  }
+}
+
+// A refusal shown after the answer gives back the row it found: the
+// window's, not the question.
+TEST_F(Messages, AQuestionThenAWaitingMessageLeaveTheRowAsItWas) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "buttons" : "cell");
+    if (!mouse) no_mouse();
+    screen().put(kLast, 0, "ce era jos", 0x07);
+    keys(mouse ? "\"d\", \"x\"" : "\"d\", Enter, \"x\"");  // a letter accepts a button at once
+    std::string answer = "N";
+    EXPECT_TRUE(H_MESQRY("Stergeti ? [D/N] : ", "DN", answer));
+    EXPECT_EQ(answer, "D");
+    EXPECT_EQ(trimmed_row(kLast), "ce era jos");
+    EXPECT_EQ(H_MESERR("Modificari de alt Utilizator. STERGERE NEPERMISA !", 0), "x");
+    EXPECT_EQ(trimmed_row(kLast), "ce era jos");
   }
 }
 
@@ -209,14 +227,17 @@ TEST_F(Messages, WithoutAProposalTheCellRefusesEnterUntilALetterIsTyped) {
   std::string answer;
   EXPECT_TRUE(H_MESQRY("Salvati ? [D/N] :", "DN", answer));
   EXPECT_EQ(answer, "D");
-  EXPECT_EQ(attr(kLast, 48), palette_attr(C_SELECTED));
+  EXPECT_EQ(trimmed_row(kLast), "");
 }
 
 TEST_F(Messages, AQuestionWithoutItsChoicesUsesTheCellEvenWithAMouse) {
-  keys("Esc");
+  then([&] {
+    EXPECT_EQ(trimmed_row(kLast), pad(30) + "Continuati (A/R) ? A");
+    keys("Esc");
+  });
   std::string answer = "A";
   EXPECT_FALSE(H_MESQRY("Continuati (A/R) ?", "AR", answer));
-  EXPECT_EQ(trimmed_row(kLast), pad(30) + "Continuati (A/R) ? A");
+  EXPECT_EQ(trimmed_row(kLast), "");
   keys("LeftClick@24:49");
   EXPECT_TRUE(H_MESQRY("Continuati (A/R) ?", "AR", answer));
   EXPECT_EQ(answer, "A");
@@ -317,10 +338,13 @@ TEST_F(Messages, AnOptionBoxWindowKeepsItsChoiceAndClampsTheDefault) {
 TEST_F(Messages, ShiftF1InAnOptionBoxOffersTheHelpPagesOfItsKeys) {
   keys("Shift-F1");
   then([&] {
-    EXPECT_NE(row(10).find("Ajutor"), std::string::npos);
-    EXPECT_NE(row(12).find("Taste de iesire"), std::string::npos);
-    EXPECT_NE(row(13).find("Taste de navigare"), std::string::npos);
-    EXPECT_NE(row(14).find("Taste functionale"), std::string::npos);
+    // The menu stands under the box (rows 9-14), which stays whole.
+    EXPECT_NE(row(10).find("Text"), std::string::npos);
+    EXPECT_NE(row(14).find("\xC0\xC4"), std::string::npos);
+    EXPECT_NE(row(16).find("Ajutor"), std::string::npos);
+    EXPECT_NE(row(18).find("Taste de iesire"), std::string::npos);
+    EXPECT_NE(row(19).find("Taste de navigare"), std::string::npos);
+    EXPECT_NE(row(20).find("Taste functionale"), std::string::npos);
     keys("Down, Enter");
   });
   then([&] {

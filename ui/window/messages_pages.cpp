@@ -163,10 +163,26 @@ std::vector<HelpItem> help_items(const std::vector<Window>& pages) {
   return items;
 }
 
+// The menu's top row: centred on the screen, unless that puts it over the
+// window whose keys it explains (a small box centred too would hold the
+// menu inside its own frame); then under that window, else above it,
+// where there is room between the status line and the message line.
+int help_menu_top(size_t items) {
+  const int height = static_cast<int>(items) + 4;
+  const int centred = H_WTOP(height);
+  const Window helped = H_ACTWINDOW();
+  if (!helped) return centred;
+  const con::Rect r = helped.rect();
+  if (centred > r.bottom || centred + height - 1 < r.top) return centred;
+  if (r.bottom + height < con::console().screen().max_row()) return r.bottom + 1;
+  if (r.top - height >= 1) return r.top - height;
+  return centred;
+}
+
 Window help_menu(const std::vector<HelpItem>& items, int chosen) {
   xb::Array cmds;
   for (const HelpItem& it : items) cmds.push_back(H_NEWPCMD(it.text));
-  Window p = H_NEWPULLDOWN("OHF", std::nullopt, std::nullopt, std::nullopt, xb::Value("Ajutor"),
+  Window p = H_NEWPULLDOWN("OHF", help_menu_top(items.size()), std::nullopt, std::nullopt, xb::Value("Ajutor"),
                            xb::Value("HELP"), xb::Value::array(std::move(cmds)), chosen);
   kind::set_exit_key(p, 13, "Enter      - Afisare ferestra ajutor", xb::Value(true));
   set_key_in(p.func_keys(), H_NEWKEY(-10));

@@ -22,15 +22,19 @@ int last_row() { return screen().max_row(); }
 
 char upper(int key) { return static_cast<char>(std::toupper(key & 0xFF)); }
 
-// Cursor and device kept and given back around a question.
+con::Rect bottom_row() { return {last_row(), 0, last_row(), screen().max_col()}; }
+
+// Cursor, device and the bottom row kept and given back around a
+// question: once answered, the question leaves the row as it found it.
 class QueryState {
  public:
   QueryState()
       : shape_(screen().cursor_shape()), row_(screen().cursor_row()),
-        col_(screen().cursor_col()), device_(current_device()) {
+        col_(screen().cursor_col()), device_(current_device()), bottom_(screen().save(bottom_row())) {
     set_device("SCREEN");
   }
   ~QueryState() {
+    screen().restore(bottom_row(), bottom_);
     screen().set_cursor_shape(shape_);
     screen().set_cursor(row_, col_);
     set_device(device_);
@@ -42,11 +46,10 @@ class QueryState {
   con::CursorShape shape_;
   int row_, col_;
   std::string device_;
+  std::string bottom_;
 };
 
-void clear_last_row() {
-  screen().clear({last_row(), 0, last_row(), screen().max_col()}, palette_attr(C_NORMAL));
-}
+void clear_last_row() { screen().clear(bottom_row(), palette_attr(C_NORMAL)); }
 
 void pause_to_show() {
   con::console().refresh();

@@ -26,7 +26,7 @@ TEST_F(FacFormTest, TheFirstRowOfTheHeaderFollowsTheJournal) {
       {"invoice",
        "",
        "FACT 100004",
-       {{"Nr.regim sp.:", 2}, {"A  ", 16}, {"-2", 20}, {"Nr.fac:", 33}, {"100004", 40}, {"Nr.cmd:", 48},
+       {{"Nr.regim sp.:", 2}, {"A  ", 16}, {"-2", 19}, {"Nr.fac:", 33}, {"100004", 40}, {"Nr.cmd:", 48},
         {"CMD-7", 56}},
        {}},
       {"invoice with a due date", "s", "FACT 100004", {{"Nr.fac:", 33}, {"100004", 41}}, {}},

@@ -6,6 +6,7 @@
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm/lotm_ops_test_base.h"
+#include "tests/support/key_steps.h"
 #include "ui/input/keys.h"
 
 namespace vd::lotmtest {
@@ -114,6 +115,18 @@ TEST_F(LinesWindowTest, AddingFromTheWindowShowsTheNewLine) {
   forms().answers = {{"C1", 1, true}};
   run_window("000001", "E", "\"A\"");
   EXPECT_NE(live_lots().find("000001/C1=1"), std::string::npos) << live_lots();
+}
+
+// While lots are added one after another, the window under the form
+// shows each one saved before the next form opens.
+TEST_F(LinesWindowTest, TheWindowShowsEachLotAsItIsAdded) {
+  std::string under_second_form;
+  forms().answers = {{"N1", 6, true}, {"", 0, false}};
+  forms().while_open = [&] { forms().while_open = [&] { under_second_form = vdtest::screen_text(); }; };
+  run_window("000001", "E", "Alt-A");
+  forms().while_open = nullptr;
+  EXPECT_EQ(live_lots(), "000001/A1=10 000001/B1=4 000002/C1=7 000001/N1=6");
+  EXPECT_NE(under_second_form.find("N1"), std::string::npos) << under_second_form;
 }
 
 TEST_F(LinesWindowTest, DeletingTheCurrentLineTakesItOffTheWindow) {
