@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "documents/family/doc_save.h"
 #include "documents/x2/x2.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/docnum.h"
@@ -193,6 +194,36 @@ bool range_numbers(bool choose_series) {
   run_adjustment(r);
   set("FAC_MODRS", xb::Value(contains(text("FAC_FL"), "#")));
   return true;
+}
+
+// The range serving the buffer's series on its date, in range mode only.
+std::optional<Range> serving_range() {
+  if (!fac_range_mode() || !series_journal(journal())) return std::nullopt;
+  return range_for(date("FAC_DATAFAC"), series());
+}
+
+std::string next_free_number(const std::string& taken) {
+  const std::string none(kNumberWidth, ' ');
+  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, kNumberWidth), number_taken);
+  const std::optional<Range> r = serving_range();
+  if (!r) return none;
+  const std::string next = pad(next_number(*r), kNumberWidth);
+  if (trim(next).empty()) return none;
+  if (!number_taken(next)) return next;
+  return docsave::step_past_taken(next, number_taken,
+                                  [&](const std::string& n) { return within(trim(n), r->nr_first, r->nr_last); });
+}
+
+std::string next_free_nrrs(const std::string& taken) {
+  const std::string none(kNrrsWidth, ' ');
+  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, kNrrsWidth), nrrs_taken);
+  const std::optional<Range> r = serving_range();
+  if (!r) return none;
+  const std::string next = pad(next_nrrs(*r), kNrrsWidth);
+  if (trim(next).empty()) return none;
+  if (!nrrs_taken(next)) return next;
+  return docsave::step_past_taken(next, nrrs_taken,
+                                  [&](const std::string& n) { return within(trim(n), r->rs_first, r->rs_last); });
 }
 
 }  // namespace fac
