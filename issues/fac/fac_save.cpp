@@ -97,8 +97,8 @@ Judged judge_numbers() {
   if (nrrs_judged()) rs = judge_nrrs();
   if (rs.number.empty()) return {rs.error, {}};
   Judged out;
-  for (const std::string* w : {&nr.warning, &rs.warning})
-    if (!w->empty()) out.warnings.push_back(*w);
+  for (const std::string& w : {nr.warning, rs.warning})
+    if (!w.empty()) out.warnings.push_back(w);
   set("FAC_NRFAC", xb::Value(nr.number));
   set("FAC_NRRS", xb::Value(rs.number));
   note_proposal();
@@ -121,6 +121,8 @@ bool save_add() {
     return false;
   }
   nl::KeepOrder keep(tb);
+  // The range check may leave another table selected.
+  (void)select_alias("fac");
   if (!H_FILLOCK()) return false;
   const Judged judged = judge_numbers();
   bool written = false;
