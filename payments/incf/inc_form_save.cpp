@@ -91,6 +91,11 @@ void take_number(const std::string& nr) {
 
 }  // namespace
 
+bool holds_proposed_number() {
+  const std::string nr = pad(text("INC_NRDOC"), kNumberWidth);
+  return text("X_OPER") == "A" && !trim(text("INC_NRPROP")).empty() && proposed_for(nr) == nr;
+}
+
 bool save_edit(uint32_t recno, bool closed_at_open) {
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc() || recno == 0) return false;
