@@ -57,7 +57,7 @@ TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderANumber
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(count));
       vdtest::Stations stations(INC_STATION, count, dir);
       ASSERT_TRUE(stations.ready());
-      const std::vector<std::string> answered = vdtest::race_for_one_number(stations, f.args, 2);
+      const std::vector<std::string> answered = vdtest::race_for_one_number(stations, f.args, 1);
       const std::map<std::string, int> stored = stored_numbers(dir, f.type);
       for (const auto& [nr, times] : stored) EXPECT_EQ(times, 1) << nr << " stored " << times << " times";
       for (const std::string& n : answered) EXPECT_TRUE(stored.count(n)) << n;
