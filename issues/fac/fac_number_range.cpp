@@ -196,34 +196,39 @@ bool range_numbers(bool choose_series) {
   return true;
 }
 
-// The range serving the buffer's series on its date, in range mode only.
-std::optional<Range> serving_range() {
-  if (!fac_range_mode() || !series_journal(journal())) return std::nullopt;
-  return range_for(date("FAC_DATAFAC"), series());
+namespace {
+
+// One of the document's numbers, judged taken: outside range mode the
+// numbers after it, in range mode the range's next and those after it
+// inside the range's bounds.
+struct Sequence {
+  size_t width;
+  bool (*taken)(const std::string&);
+  std::string (*range_next)(const Range&);
+  std::string Range::*first;
+  std::string Range::*last;
+};
+
+std::string next_free(const std::string& taken, const Sequence& q) {
+  const std::string none(q.width, ' ');
+  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, q.width), q.taken);
+  const std::optional<Range> r = range_for(date("FAC_DATAFAC"), series());
+  if (!r) return none;
+  const std::string next = pad(q.range_next(*r), q.width);
+  if (trim(next).empty()) return none;
+  if (!q.taken(next)) return next;
+  const auto inside = [&](const std::string& n) { return within(trim(n), (*r).*q.first, (*r).*q.last); };
+  return docsave::step_past_taken(next, q.taken, inside);
 }
 
+}  // namespace
+
 std::string next_free_number(const std::string& taken) {
-  const std::string none(kNumberWidth, ' ');
-  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, kNumberWidth), number_taken);
-  const std::optional<Range> r = serving_range();
-  if (!r) return none;
-  const std::string next = pad(next_number(*r), kNumberWidth);
-  if (trim(next).empty()) return none;
-  if (!number_taken(next)) return next;
-  return docsave::step_past_taken(next, number_taken,
-                                  [&](const std::string& n) { return within(trim(n), r->nr_first, r->nr_last); });
+  return next_free(taken, {kNumberWidth, number_taken, next_number, &Range::nr_first, &Range::nr_last});
 }
 
 std::string next_free_nrrs(const std::string& taken) {
-  const std::string none(kNrrsWidth, ' ');
-  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, kNrrsWidth), nrrs_taken);
-  const std::optional<Range> r = serving_range();
-  if (!r) return none;
-  const std::string next = pad(next_nrrs(*r), kNrrsWidth);
-  if (trim(next).empty()) return none;
-  if (!nrrs_taken(next)) return next;
-  return docsave::step_past_taken(next, nrrs_taken,
-                                  [&](const std::string& n) { return within(trim(n), r->rs_first, r->rs_last); });
+  return next_free(taken, {kNrrsWidth, nrrs_taken, next_nrrs, &Range::rs_first, &Range::rs_last});
 }
 
 }  // namespace fac

@@ -79,7 +79,9 @@ docsave::NumberChoice judge_nrrs() {
   n.label = "Nr.regim special " + trim(series());
   n.holder = holder();
   n.none_left = kAddRefused;
-  n.typed_taken = [](const std::string& nr) { return "Nr.regim special " + trim(series()) + " " + trim(nr) + " EXISTENT !"; };
+  n.typed_taken = [](const std::string& nr) {
+    return "Nr.regim special " + trim(series()) + " " + trim(nr) + " EXISTENT !";
+  };
   return docsave::judge_number(n);
 }
 
