@@ -1,6 +1,7 @@
 // The document families' shared header saves.
 #include "documents/family/doc_save.h"
 
+#include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -67,6 +68,30 @@ bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uin
   release(alias, tb);
   if (!same) ref::detail::refuse(refused);
   return written;
+}
+
+NumberChoice judge_number(const Numbering& n) {
+  const std::string typed = xb::text::trim(n.typed);
+  if (typed.empty() && !n.empty.empty()) return {"", n.empty, ""};
+  if (!n.taken(n.typed)) return {n.typed, "", ""};
+  const bool proposed = !xb::text::trim(n.proposed).empty() && n.typed == n.proposed;
+  if (!proposed) return {"", n.typed_taken(n.typed), ""};
+  const std::string next = n.next_free();
+  if (xb::text::trim(next).empty()) return {"", n.none_left, ""};
+  return {next, "",
+          n.label + " " + typed + " a fost ocupat de alt utilizator. " + n.holder + " primeste nr. " +
+              xb::text::trim(next)};
+}
+
+std::string step_past_taken(const std::string& from, const std::function<bool(const std::string&)>& taken,
+                            const std::function<bool(const std::string&)>& allowed) {
+  const size_t width = from.size();
+  std::string n = from;
+  do {
+    n = xb::text::padr(H_INCNRDOC(xb::text::trim(n)), width);
+    if (n == from || xb::text::trim(n).empty() || (allowed && !allowed(n))) return std::string(width, ' ');
+  } while (taken(n));
+  return n;
 }
 
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {

@@ -39,6 +39,37 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write);
 bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
                const std::string& counter, Write write, const char* refused);
 
+// How a family judges, under its table lock, the number of a document
+// it adds.  The number the program proposed when the form opened may have
+// been taken by another station since: the document then takes the
+// journal's next free number and the user is told.  A number the user
+// typed is the user's choice: when it is taken the save is refused naming
+// it, and the user stays in the form with what was typed.
+struct Numbering {
+  std::string typed;     // the buffer's number
+  std::string proposed;  // the number proposed (blank: none)
+  std::function<bool(const std::string&)> taken;
+  std::function<std::string()> next_free;  // blank when none is left
+  std::string label;   // the number's name in the warning: "Nr.receptie"
+  std::string holder;  // the document in it: "Receptia"
+  std::string empty;   // the refusal of a blank number ("" allows it)
+  std::string none_left;  // the refusal when no free number is left
+  std::function<std::string(const std::string&)> typed_taken;  // its refusal
+};
+
+// What the add stores: `number` ("" refused with `error`); `warning` is
+// shown once the lock is gone.
+struct NumberChoice {
+  std::string number, error, warning;
+};
+NumberChoice judge_number(const Numbering& n);
+
+// The first number after `from` (same width, last digit group stepped)
+// that `taken` does not hold and `allowed` admits; blank when the steps
+// run out or wrap around.
+std::string step_past_taken(const std::string& from, const std::function<bool(const std::string&)>& taken,
+                            const std::function<bool(const std::string&)>& allowed = {});
+
 // Record `recno` deleted and committed.
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno);
 

@@ -37,7 +37,8 @@ using facform::trim;
 const char* const kExtraBuffer[] = {
     "FAC_INTRS",   "FAC_VALRAB",   "FAC_CS",      "FAC_FL",       "FAC_LATXT",   "FAC_REF",      "FAC_MODRS",
     "FAC_ADDRIND", "PART_INITIALE", "PART_LOC",   "PART_CODFIS",  "FIRM_BANCA",  "FIRM_CONT",    "PART_NB_UPD",
-    "CENTD_DENUM", "XF_LOPTVA",    "XF_LOPTVA0",  "XF_FILTLOT",   "XF_FILTLOT0", "XF_FILTLOT2"};
+    "CENTD_DENUM", "XF_LOPTVA",    "XF_LOPTVA0",  "XF_FILTLOT",   "XF_FILTLOT0", "XF_FILTLOT2",
+    "FAC_NRPROP",  "FAC_RSPROP"};
 
 // What a change of a validated document must leave alone for "Anulare".
 const char* const kKeptForCancel[] = {"FAC_NRCMD", "FAC_DSCAD", "FAC_MODEL", "FAC_INCCURS", "FAC_CENTDOC"};

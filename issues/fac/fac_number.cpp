@@ -103,11 +103,22 @@ void script_numbers(bool from_first) {
 
 namespace fac {
 
+bool number_taken(const std::string& n) {
+  const std::string nr = pad(n, kNumberWidth);
+  return key_used(1, type() + nr) || (series_journal(journal()) && key_used(5, journal() + nr));
+}
+
+bool nrrs_taken(const std::string& n) { return key_used(6, series() + pad(n, kNrrsWidth)); }
+
+void note_proposal() {
+  set("FAC_NRPROP", xb::Value(doc_number()));
+  set("FAC_RSPROP", xb::Value(nrrs()));
+}
+
 void blank_used_number() {
   const std::string n = doc_number();
   if (trim(n).empty()) return;
-  if (key_used(1, type() + n) || (series_journal(journal()) && key_used(5, journal() + n)))
-    set("FAC_NRFAC", xb::Value(std::string(kNumberWidth, ' ')));
+  if (number_taken(n)) set("FAC_NRFAC", xb::Value(std::string(kNumberWidth, ' ')));
 }
 
 const xb::Value& numbering_parameter() { return val_nrdoc(); }
@@ -158,21 +169,26 @@ void fac_propose_numbers() {
     set("FAC_NRFAC", xb::Value(doc_number()));
     set("FAC_MODRS", xb::Value(false));
     blank_used_number();
+    note_proposal();
     return;
   }
   if (fac_range_mode()) range_numbers(true);
   else script_numbers(true);
+  note_proposal();
 }
 
 bool VAL_INTRS() {
   if (!series_journal(journal())) return true;
   script_numbers(false);
+  note_proposal();
   return true;
 }
 
 bool VAL_INTRSG() {
   if (!series_journal(journal())) return true;
-  return range_numbers(false);
+  const bool served = range_numbers(false);
+  note_proposal();
+  return served;
 }
 
 }  // namespace vd

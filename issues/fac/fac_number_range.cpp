@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "documents/family/doc_save.h"
 #include "documents/x2/x2.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/docnum.h"
@@ -193,6 +194,41 @@ bool range_numbers(bool choose_series) {
   run_adjustment(r);
   set("FAC_MODRS", xb::Value(contains(text("FAC_FL"), "#")));
   return true;
+}
+
+namespace {
+
+// One of the document's numbers, judged taken: outside range mode the
+// numbers after it, in range mode the range's next and those after it
+// inside the range's bounds.
+struct Sequence {
+  size_t width;
+  bool (*taken)(const std::string&);
+  std::string (*range_next)(const Range&);
+  std::string Range::*first;
+  std::string Range::*last;
+};
+
+std::string next_free(const std::string& taken, const Sequence& q) {
+  const std::string none(q.width, ' ');
+  if (!fac_range_mode() || !series_journal(journal())) return docsave::step_past_taken(pad(taken, q.width), q.taken);
+  const std::optional<Range> r = range_for(date("FAC_DATAFAC"), series());
+  if (!r) return none;
+  const std::string next = pad(q.range_next(*r), q.width);
+  if (trim(next).empty()) return none;
+  if (!q.taken(next)) return next;
+  const auto inside = [&](const std::string& n) { return within(trim(n), (*r).*q.first, (*r).*q.last); };
+  return docsave::step_past_taken(next, q.taken, inside);
+}
+
+}  // namespace
+
+std::string next_free_number(const std::string& taken) {
+  return next_free(taken, {kNumberWidth, number_taken, next_number, &Range::nr_first, &Range::nr_last});
+}
+
+std::string next_free_nrrs(const std::string& taken) {
+  return next_free(taken, {kNrrsWidth, nrrs_taken, next_nrrs, &Range::rs_first, &Range::rs_last});
 }
 
 }  // namespace fac

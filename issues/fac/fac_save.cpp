@@ -2,7 +2,10 @@
 // add under the table lock, and the delete of a confirmed question.
 // Every write sits inside the event log's bracket; numbers are judged
 // free only under the table lock, so two stations never store one number
-// twice, and a refused add leaves nothing behind.
+// twice: a proposed number taken meanwhile moves on to the next free one,
+// a typed one is refused, and a refused add leaves nothing behind.
+#include <vector>
+
 #include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -10,6 +13,7 @@
 #include "framework/data/netlib_util.h"
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_internal.h"
+#include "issues/fac/fac_number_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 
@@ -45,14 +49,62 @@ bool save_edit() {
   return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditRefused);
 }
 
-// Whether the numbers of the buffer are free (under the table lock).
-bool numbers_free() {
-  if (trim(doc_number()).empty()) return false;
-  if (key_used(1, type() + doc_number())) return false;
-  const bool by_series = series_journal(journal());
-  if (by_series && key_used(5, journal() + doc_number())) return false;
-  if (trim(series()).empty() || fac_blank_nrrs_exempt()) return true;
-  return !key_used(6, series() + nrrs());
+// The family's names for its documents in the messages.
+std::string holder() { return journal() == kInvoices ? "Factura" : "Documentul"; }
+std::string label() { return journal() == kInvoices ? "Nr.factura" : "Nr.doc.iesire"; }
+
+docsave::NumberChoice judge_nrfac() {
+  docsave::Numbering n;
+  n.typed = doc_number();
+  n.proposed = pad(text("FAC_NRPROP"), kNumberWidth);
+  n.taken = number_taken;
+  n.next_free = [] { return next_free_number(doc_number()); };
+  n.label = label();
+  n.holder = holder();
+  n.empty = label() + " vid !";
+  n.none_left = kAddRefused;
+  n.typed_taken = [](const std::string& nr) { return label() + " " + trim(nr) + " EXISTENT !"; };
+  return docsave::judge_number(n);
+}
+
+// A series without a special-regime number needs none where it is exempt.
+bool nrrs_judged() { return !trim(series()).empty() && !fac_blank_nrrs_exempt(); }
+
+docsave::NumberChoice judge_nrrs() {
+  docsave::Numbering n;
+  n.typed = nrrs();
+  n.proposed = pad(text("FAC_RSPROP"), kNrrsWidth);
+  n.taken = nrrs_taken;
+  n.next_free = [] { return next_free_nrrs(nrrs()); };
+  n.label = "Nr.regim special " + trim(series());
+  n.holder = holder();
+  n.none_left = kAddRefused;
+  n.typed_taken = [](const std::string& nr) {
+    return "Nr.regim special " + trim(series()) + " " + trim(nr) + " EXISTENT !";
+  };
+  return docsave::judge_number(n);
+}
+
+// The numbers the add stores, judged under the table lock; on success
+// the buffer holds them.  Messages wait until the lock is gone.
+struct Judged {
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
+Judged judge_numbers() {
+  const docsave::NumberChoice nr = judge_nrfac();
+  if (nr.number.empty()) return {nr.error, {}};
+  docsave::NumberChoice rs{nrrs(), "", ""};
+  if (nrrs_judged()) rs = judge_nrrs();
+  if (rs.number.empty()) return {rs.error, {}};
+  Judged out;
+  for (const std::string& w : {nr.warning, rs.warning})
+    if (!w.empty()) out.warnings.push_back(w);
+  set("FAC_NRFAC", xb::Value(nr.number));
+  set("FAC_NRRS", xb::Value(rs.number));
+  note_proposal();
+  return out;
 }
 
 bool logged_add(dbf::Table* tb) { return docsave::logged_add("fac", tb, FAC_WRITE); }
@@ -71,17 +123,21 @@ bool save_add() {
     return false;
   }
   nl::KeepOrder keep(tb);
-  point_lines();
+  // The range check may leave another table selected.
   (void)select_alias("fac");
   if (!H_FILLOCK()) return false;
-  const bool free = numbers_free();
-  const bool written = free && logged_add(tb);
-  if (written) keep.stay_on(tb->recno());
-  release(tb);
-  if (!written) {
-    if (!free) refuse(kAddRefused);
-    return false;
+  const Judged judged = judge_numbers();
+  bool written = false;
+  if (judged.error.empty()) {
+    point_lines();
+    (void)select_alias("fac");
+    written = logged_add(tb);
+    if (written) keep.stay_on(tb->recno());
   }
+  release(tb);
+  if (!judged.error.empty()) refuse(judged.error);
+  if (!written) return false;
+  for (const std::string& w : judged.warnings) H_MESWAR(w, 0);
   set("X_OPER", xb::Value("E"));
   set("FAC_ADDRIND", xb::Value(true));
   return true;

@@ -39,6 +39,10 @@ namespace vd {
 // A new document of X_JUR and the current tdoc record; with "S" a new
 // balance record.  false when inc is not open.
 bool INC_INIT(const std::string& balance_kind = "");
+// The number after the journal's last document of the type, padded to
+// the field (whether it is free is the caller's to judge); the table's
+// order and record are kept.
+std::string inc_following_number(const std::string& journal, const std::string& type);
 // The current record and the due amounts of its settled document.
 void INC_READ();
 // The buffer into the current record (the caller holds the lock and the log).

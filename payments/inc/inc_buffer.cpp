@@ -33,7 +33,8 @@ void load_supplementary() { set("INC_CS", docbuf::supplementary_descriptors("inc
 
 const char* const kWorking[] = {"INC_FL",       "INC_CURS",    "INC_CONTIT", "CENTD_DENUM", "INC_DEVAL",
                                 "INC_DEMONEDA", "INC_DE",      "INC_DECURS", "INC_FTVANEEX", "INC_SUMARV",
-                                "INC_SRV0",     "INC_SUMAR",   "INC_SUMAR0", "INC_SMONEDA", "INC_CS"};
+                                "INC_SRV0",     "INC_SUMAR",   "INC_SUMAR0", "INC_SMONEDA", "INC_CS",
+                                "INC_NRPROP"};
 
 BufferScope::BufferScope(const std::string& op) : scope_(op, "inc", kWorking) {}
 

@@ -76,19 +76,8 @@ bool number_used(dbf::Table* tb, const std::string& type, const std::string& num
   return false;
 }
 
-// The number after the journal's last document of the type; a split
-// document ("123/02") counts by its number before the part.
 std::string proposed_number(dbf::Table* tb, const std::string& j, const std::string& type) {
-  const Value today = call_named("DATE", {});
-  std::string next = year2(today.is_date() ? today.date() : xb::Date{}) + "0001";
-  if (tb->set_order(6).ok() && last_of(tb, j + type)) {
-    std::string last = trim(field_text(tb, "NRDOC"));
-    const size_t slash = last.rfind('/');
-    const bool split = slash != std::string::npos && slash + 3 == last.size() && isdigit(static_cast<unsigned char>(last[slash + 1])) &&
-                       isdigit(static_cast<unsigned char>(last[slash + 2]));
-    next = H_INCNRDOC(split ? last.substr(0, slash) : last);
-  }
-  next = pad(next, kNumberWidth);
+  const std::string next = inc_following_number(j, type);
   return number_used(tb, type, next) ? std::string(kNumberWidth, ' ') : next;
 }
 
@@ -137,6 +126,7 @@ void document_defaults(dbf::Table* tb, const std::string& j) {
   set("INC_NRCMD", Value(std::string(static_cast<size_t>(field_len("NRCMD", 12)), ' ')));
   if (contains(flags, "+")) {
     set("INC_NRDOC", Value(nl::keeping(tb, [&] { return proposed_number(tb, j, type); })));
+    set("INC_NRPROP", Value(text("INC_NRDOC")));
     set("INC_DATADOC", Value(sd.date));
   }
   int width = static_cast<int>(kTextWidth);
@@ -147,6 +137,25 @@ void document_defaults(dbf::Table* tb, const std::string& j) {
 
 }  // namespace
 
+// A split document ("123/02") counts by its number before the part.
+std::string inc_following_number(const std::string& journal, const std::string& type) {
+  dbf::Table* tb = table();
+  const Value today = call_named("DATE", {});
+  std::string next = year2(today.is_date() ? today.date() : xb::Date{}) + "0001";
+  if (!tb) return pad(next, kNumberWidth);
+  (void)nl::keeping(tb, [&] {
+    if (!tb->set_order(6).ok() || !last_of(tb, journal + type)) return 0;
+    std::string last = trim(field_text(tb, "NRDOC"));
+    const size_t slash = last.rfind('/');
+    const bool split = slash != std::string::npos && slash + 3 == last.size() &&
+                       isdigit(static_cast<unsigned char>(last[slash + 1])) &&
+                       isdigit(static_cast<unsigned char>(last[slash + 2]));
+    next = H_INCNRDOC(split ? last.substr(0, slash) : last);
+    return 0;
+  });
+  return pad(next, kNumberWidth);
+}
+
 bool INC_INIT(const std::string& balance_kind) {
   dbf::Table* tb = table();
   if (!tb) return false;
@@ -154,6 +163,7 @@ bool INC_INIT(const std::string& balance_kind) {
   const std::string j = journal_key(text("X_JUR"));
   (void)recbuf_init(rt(), "inc");
   set("INC_NRJUR", Value(j));
+  set("INC_NRPROP", Value(std::string(kNumberWidth, ' ')));
   if (balance_kind == "S") balance_defaults();
   else document_defaults(tb, j);
   return true;

@@ -251,7 +251,8 @@ xb::Value end_check(bool final) {
     const Facts f = facts(false, final, "");
     if (f.op != "A" && f.op != "E") return xb::Value(true);
     if (!f.collection && !f.ref) set("INC_TIPFACT", xb::Value(" "));
-    if (final || !f.collection || !f.cash_desk() || INC_UNRDOC(true, text("INC_TIPDOC") + text("INC_NRDOC")))
+    if (final || !f.collection || !f.cash_desk() || holds_proposed_number() ||
+        INC_UNRDOC(true, text("INC_TIPDOC") + text("INC_NRDOC")))
       return xb::Value(true);
     xb::Value nr = form_field("NRDOC");
     if (!nr.is_nil()) {

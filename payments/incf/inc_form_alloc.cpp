@@ -86,9 +86,9 @@ std::string Allocation::save_document(bool generated) {
     // The typed document is written whatever was chosen.
     if (!generated && chosen == "Abandon") chosen = "Continuare";
   }
+  retype_ = false;
   if (chosen == "Ignora" || chosen == "Abandon") return chosen;
-  bool number_refused = false;
-  if (!save_add(&number_refused)) return "";
+  if (!save_add(&retype_)) return "";
   dbf::Table* tb = table_of("inc");
   const uint32_t saved = tb ? tb->recno() : 0;
   if (chosen == "Validare") (void)run_named("INC_VALID", {xb::Value("V  ")});
@@ -99,6 +99,7 @@ std::string Allocation::save_document(bool generated) {
 // The surplus of the typed document over what its invoice or receipt
 // owes: the question whether to spread it.
 Allocation::State Allocation::typed_document() {
+  retype_ = false;
   if (!run_form(false, false, "")) return State::kEnd;
   const double amount = lei_ ? number("INC_SUMA") : number("INC_SUMAVAL");
   const double due = lei_ ? number("INC_DE") : number("INC_DEVAL");
@@ -108,7 +109,7 @@ Allocation::State Allocation::typed_document() {
   const double surplus = candidate ? std::max(0.0, round2(amount - due)) : 0;
   if (surplus == 0) {
     (void)save_document(false);
-    return State::kEnd;
+    return retype_ ? State::kTyped : State::kEnd;
   }
   const bool in = kind == "I";
   const std::string unit = lei_ ? " lei" : " " + trim(text("INC_MONEDA"));
@@ -123,7 +124,8 @@ Allocation::State Allocation::typed_document() {
       trim(text("INC_PARTENER")) + " - " + trim(text("INC_OBSPART")) + " ?"};
   const int b = H_OPTIONBOX("", lines, {" Repartizare ", " Acceptare suma ", " Esc - Abandon "});
   if (b == 2) (void)save_document(false);
-  return b == 1 ? State::kStart : State::kEnd;
+  if (b == 1) return State::kStart;
+  return retype_ ? State::kTyped : State::kEnd;
 }
 
 // The whole typed amount is left to spread; the document named in the
@@ -156,11 +158,15 @@ Allocation::State Allocation::generated(State s) {
   } else {
     take_candidate(queue_[next_++]);
   }
-  if (!run_form(false, false, "g")) {
-    undo_document();
-    return State::kEndOfAllocation;
-  }
-  return after_generated(s, save_document(true));
+  std::string chosen;
+  do {
+    if (!run_form(false, false, "g")) {
+      undo_document();
+      return State::kEndOfAllocation;
+    }
+    chosen = save_document(true);
+  } while (retype_);
+  return after_generated(s, chosen);
 }
 
 // What follows a generated document's save choice.

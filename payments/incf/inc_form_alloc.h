@@ -79,7 +79,8 @@ class Allocation {
   State after_generated(State s, const std::string& chosen);
   State end_of_allocation();
   // What a save chose: "Validare", "Continuare", "Ignora", "Abandon";
-  // "" when the save was refused.
+  // "" when the save was refused (retype_ when for its number: the user
+  // goes back to the form).
   std::string save_document(bool generated);
   bool next_number();
   void take_candidate(const Candidate& c);
@@ -94,6 +95,7 @@ class Allocation {
   int counter_ = 0;
   bool ignored_ = false;
   bool started_ = false;  // " Repartizare " was chosen
+  bool retype_ = false;   // the last save refused the number typed
   std::unique_ptr<Places> places_;
 };
 

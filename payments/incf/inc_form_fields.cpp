@@ -122,7 +122,8 @@ bool check_sheet() {
 bool check_number() {
   if (trim(text("INC_NRDOC")).empty()) return refuse("Nr.document absent !");
   const Facts f = facts(false, false, "");
-  if (f.collection && f.cash_desk() && !INC_UNRDOC(false, text("INC_TIPDOC") + text("INC_NRDOC")))
+  if (f.collection && f.cash_desk() && !holds_proposed_number() &&
+      !INC_UNRDOC(false, text("INC_TIPDOC") + text("INC_NRDOC")))
     return refuse("Numar document existent !");
   return true;
 }

@@ -79,6 +79,10 @@ std::string with_suffix(const std::string& nr, int previous, int n);
 // under the table lock; false with the message shown when refused.
 bool save_edit(uint32_t recno, bool closed_at_open);
 bool save_add(bool* number_refused);
+// An add still holds the number the program proposed (or its split): the
+// save judges it under the lock and moves it on when it was taken, so the
+// form does not refuse it.
+bool holds_proposed_number();
 
 // The pull-down "VALIDARE/INVALIDARE" under the form; "" when nothing was
 // chosen (Esc), else the item's trimmed text.

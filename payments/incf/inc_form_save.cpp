@@ -1,8 +1,9 @@
 // The saves of a cash document: an edit under the record lock, an add
 // under the table lock.  Every write sits inside the event log's bracket;
-// the sheet and, for cash-desk collections, the number are judged only
-// under the lock, so a sheet closed or a number taken meanwhile by another
-// station refuses the save and leaves nothing behind.
+// the sheet and the number are judged only under the lock: a sheet closed
+// meanwhile refuses the save, a proposed number another station took
+// moves on to the journal's next free one, and a typed cash-desk
+// collection number that is taken is refused, leaving nothing behind.
 #include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kEditRefused = "Modificari de alt utilizator, MODIFICARE ABANDONATA !";
 constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kNumberTaken = "Numar document existent. ADAUGARE ABANDONATA !";
 
 bool buffer_write() { return INC_WRITE(); }
 
@@ -28,7 +28,73 @@ bool cash_desk_collection() { return text("INC_TIPIP") == "I" && text("INC_NRJUR
 
 bool logged_append(dbf::Table* tb) { return docsave::logged_add("inc", tb, buffer_write); }
 
+// A split number's part ("/01"), "" for a whole number.
+std::string suffix_of(const std::string& nr) {
+  const std::string t = xb::text::rtrim(nr);
+  return is_split(nr) ? t.substr(t.size() - 3) : std::string();
+}
+
+std::string base_of(const std::string& nr) {
+  const std::string t = xb::text::rtrim(nr);
+  return pad(t.substr(0, t.size() - suffix_of(nr).size()), kNumberWidth);
+}
+
+bool taken(const std::string& nr) { return !INC_UNRDOC(true, text("INC_TIPDOC") + nr); }
+
+// The journal's next free base number, with the buffer's part when the
+// document is split: the base must be free as a whole and with the part.
+std::string next_free(const std::string& nr) {
+  const std::string suffix = suffix_of(nr);
+  const auto with_part = [&](const std::string& base) {
+    return suffix.empty() ? base : pad(xb::text::rtrim(base) + suffix, kNumberWidth);
+  };
+  const auto held = [&](const std::string& base) { return taken(base) || (!suffix.empty() && taken(with_part(base))); };
+  std::string base = inc_following_number(text("INC_NRJUR"), text("INC_TIPDOC"));
+  if (held(base)) base = docsave::step_past_taken(base, held);
+  if (trim(base).empty() || xb::text::rtrim(base).size() + suffix.size() > kNumberWidth) return "";
+  return with_part(base);
+}
+
+// The number the program proposed, with the buffer's part when the
+// buffer still holds it: a split document keeps its base's proposal.
+std::string proposed_for(const std::string& nr) {
+  const std::string proposed = pad(text("INC_NRPROP"), kNumberWidth);
+  return !trim(proposed).empty() && base_of(nr) == proposed ? nr : proposed;
+}
+
+// Whether the number is judged at the add: a number the program proposed
+// may have gone to another station; a typed one counts only where numbers
+// are unique, in cash-desk collections.
+bool judged(const std::string& nr) {
+  if (text("INC_TIPIP") == "S" || trim(text("INC_STARE")).find('V') != std::string::npos) return false;
+  return cash_desk_collection() || proposed_for(nr) == nr;
+}
+
+docsave::NumberChoice number_to_store() {
+  docsave::Numbering n;
+  n.typed = pad(text("INC_NRDOC"), kNumberWidth);
+  if (!judged(n.typed)) return {n.typed, "", ""};
+  n.proposed = proposed_for(n.typed);
+  n.taken = taken;
+  n.next_free = [nr = n.typed] { return next_free(nr); };
+  n.label = "Nr.document";
+  n.holder = "Documentul";
+  n.none_left = kAddRefused;
+  n.typed_taken = [](const std::string& nr) { return "Numar document " + trim(nr) + " existent !"; };
+  return docsave::judge_number(n);
+}
+
+void take_number(const std::string& nr) {
+  set("INC_NRDOC", xb::Value(nr));
+  if (!trim(text("INC_NRPROP")).empty()) set("INC_NRPROP", xb::Value(base_of(nr)));
+}
+
 }  // namespace
+
+bool holds_proposed_number() {
+  const std::string nr = pad(text("INC_NRDOC"), kNumberWidth);
+  return text("X_OPER") == "A" && !trim(text("INC_NRPROP")).empty() && proposed_for(nr) == nr;
+}
 
 bool save_edit(uint32_t recno, bool closed_at_open) {
   dbf::Table* tb = table_of("inc");
@@ -51,18 +117,15 @@ bool save_add(bool* number_refused) {
   nl::KeepOrder keep(tb);
   if (!H_FILLOCK()) return false;
   const bool balance = text("INC_TIPIP") == "S";
-  std::string refusal;
-  if (!balance && trim(text("INC_STARE")).find('V') == std::string::npos && cash_desk_collection() &&
-      !INC_UNRDOC(true, text("INC_TIPDOC") + text("INC_NRDOC"))) {
-    refusal = kNumberTaken;
-    *number_refused = true;
-  } else if (!balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) {
-    refusal = kAddRefused;
-  }
+  const docsave::NumberChoice choice = number_to_store();
+  std::string refusal = choice.error;
+  *number_refused = !refusal.empty() && refusal != kAddRefused;
+  if (refusal.empty() && !balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) refusal = kAddRefused;
   if (balance) {
     set("INC_DATADOC", xb::Value(date("INC_DATA")));
     set("INC_STARE", xb::Value(pad("", 3)));
   }
+  if (refusal.empty()) take_number(choice.number);
   const bool written = refusal.empty() && logged_append(tb);
   if (written) {
     keep.stay_on(tb->recno());
@@ -70,6 +133,7 @@ bool save_add(bool* number_refused) {
   }
   release(tb);
   if (!refusal.empty()) ref::detail::refuse(refusal);
+  if (written && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
   return written;
 }
 

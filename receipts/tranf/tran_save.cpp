@@ -43,20 +43,18 @@ void release(dbf::Table* tb) { docsave::release("tran", tb); }
 // free; for the number the buffer was given, the journal's next free one
 // (with a warning); a typed number that is taken is refused.  Messages
 // wait until the lock is gone.
-struct Choice {
-  std::string number;  // "" refused
-  std::string error, warning;
-};
-
-Choice number_to_store() {
-  const std::string typed = buffer_number();
-  if (trim(typed).empty()) return {"", "Nr.receptie vid !", ""};
-  if (!tran_number_taken(typed)) return {typed, "", ""};
-  if (typed != pad(text("TRAN_NRPROP"), 6)) return {"", "Receptie " + trim(typed) + " EXISTENTA ! ADAUGARE ABANDONATA !", ""};
-  const std::string next = tran_next_free_number(text("TRAN_NRJUR"), date("TRAN_DATAINT"));
-  if (trim(next).empty()) return {"", kAddRefused, ""};
-  return {next, "",
-          "Nr.receptie " + trim(typed) + " a fost ocupat de alt utilizator. Receptia primeste nr. " + trim(next)};
+docsave::NumberChoice number_to_store() {
+  docsave::Numbering n;
+  n.typed = buffer_number();
+  n.proposed = pad(text("TRAN_NRPROP"), 6);
+  n.taken = [](const std::string& nr) { return tran_number_taken(nr); };
+  n.next_free = [] { return tran_next_free_number(text("TRAN_NRJUR"), date("TRAN_DATAINT")); };
+  n.label = "Nr.receptie";
+  n.holder = "Receptia";
+  n.empty = "Nr.receptie vid !";
+  n.none_left = kAddRefused;
+  n.typed_taken = [](const std::string& nr) { return "Receptie " + trim(nr) + " EXISTENTA ! ADAUGARE ABANDONATA !"; };
+  return docsave::judge_number(n);
 }
 
 bool logged_add(dbf::Table* tb) { return docsave::logged_add("tran", tb, TRAN_WRITE); }
@@ -142,7 +140,7 @@ bool tran_save_add() {
   if (!tb || !select_alias("tran")) return false;
   nl::KeepOrder keep(tb);
   if (!H_FILLOCK()) return false;
-  const Choice choice = number_to_store();
+  const docsave::NumberChoice choice = number_to_store();
   bool written = false;
   if (!choice.number.empty()) {
     set("TRAN_NRTRAN", xb::Value(choice.number));

@@ -9,6 +9,7 @@
 #include "receipts/lotm/lotm_schema.h"
 #include "platform/xbase/text.h"
 #include "tests/support/demo_e2e.h"
+#include "tests/support/number_race.h"
 
 namespace vd::issuee2e {
 namespace {
@@ -90,6 +91,31 @@ TEST_F(IssueE2E, AnInvoiceOverSeveralLotsIsSplitIntoTheirLines) {
   EXPECT_NE(xb::text::trim(text_of(lines[0], "SPLIT")), "");
   EXPECT_TRUE(saw("ALIM001         ALIM   D1   300001      100.000")) << tail();
   EXPECT_TRUE(saw("ALIM001         ALIM   D1   P00001       50.000")) << tail();
+}
+
+// A second station stores an invoice under the numbers this form was
+// offered while its user types the client: the save gives the form the
+// next free numbers and says so, and what was typed is stored with them.
+TEST_F(IssueE2E, AnInvoiceWhoseNumbersAnotherStationTookIsSavedUnderTheNextOnes) {
+  vdtest::Stations other(FAC_STATION, 1, dir_);
+  ASSERT_TRUE(other.ready());
+  std::string answer;
+  run("OP_FAC()",
+      {"Right Right Right Enter",                    // Adaugare
+       "Up Up Up Up Enter",                          // FACT A
+       "Enter", "Enter", "Enter", "Enter", "Enter",  // series, number, date, due date, model
+       "\"1002\" Enter",                             // the client
+       "Enter",                                      // the VAT operation: saves
+       "Esc", "Esc", "Esc"},
+      [&] { answer = other.all_at_once("add 1 MVF FACT").front(); }, 7);
+  EXPECT_EQ(answer, "OK 000004");
+  std::map<std::string, Row> by_number;
+  for (Row& r : stored(dir_, schema::fac())) by_number[text_of(r, "TIP") + text_of(r, "NRFAC")] = r;
+  ASSERT_TRUE(by_number.count("FACT 000005")) << tail();
+  EXPECT_EQ(text_of(by_number["FACT 000005"], "CODBENEF"), "1002   ");
+  EXPECT_EQ(text_of(by_number["FACT 000005"], "NRRS"), "ALF000000000005");
+  EXPECT_EQ(text_of(by_number["FACT 000004"], "CODBENEF"), "1001   ");
+  EXPECT_TRUE(saw("Nr.factura 000004 a fost ocupat de alt utilizator. Factura primeste nr. 000005")) << tail();
 }
 
 // A return of a final invoice: its lines are offered, the one chosen is

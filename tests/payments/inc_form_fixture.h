@@ -110,15 +110,19 @@ class IncFormTest : public reftest::ConsoleDbTest {
 
   // Runs a call with keys; each later wait gets the next step (Esc once
   // they run out).  Timed messages pass on their own.  at_first_wait runs
-  // once, when the program first waits for a key.
-  void run(const std::string& call, std::vector<std::string> steps, std::function<void()> at_first_wait = {}) {
+  // once, when the program first waits for a key, or just before step
+  // `before_step` is given when that is not the first.
+  void run(const std::string& call, std::vector<std::string> steps, std::function<void()> at_first_wait = {},
+           size_t before_step = 0) {
     seen_.clear();
     messages_.clear();
     auto first = std::make_shared<std::function<void()>>(std::move(at_first_wait));
+    auto waits = std::make_shared<size_t>(0);
     vdtest::give_steps(
         *vb_, std::move(steps),
-        [this, first] {
-          if (*first) {
+        [this, first, waits, before_step] {
+          const bool timed = con::console().screen().row_text(24).find(" ...") != std::string::npos;
+          if (*first && (before_step == 0 || (!timed && (*waits)++ == before_step))) {
             (*first)();
             *first = nullptr;
           }

@@ -2,6 +2,10 @@
 // number, the surplus spread over the client's next invoices (and its
 // " Acceptare suma ", Ignora and Abandon), the numbering rule of
 // cash-desk collections, edits and the refusals of a closed sheet.
+#include "framework/session/batch.h"
+#include "documents/tdoc/tdoc.h"
+#include "payments/inc/inc.h"
+#include "payments/incf/inc_form_internal.h"
 #include "tests/payments/inc_form_fixture.h"
 
 namespace vd::incformtest {
@@ -123,6 +127,62 @@ TEST_F(IncFormTest, TheNumberingRuleOfCashDeskCollections) {
     const Value v = rt().eval(call);
     EXPECT_EQ(v.is_logical() && v.logical(), r.free) << r.number << " add " << r.add;
   }
+}
+
+// Another station stores a document under the number this form proposed
+// while its user types: the save takes the journal's next free number
+// and says so.
+TEST_F(IncFormTest, AProposedNumberTakenMeanwhileGivesTheNextFreeOne) {
+  const auto before = stored("INCN ");
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  run("INC_ADD()", collection("900001", "1000"), [this] { put_document("INCN ", "3", "300002", 5); }, 2);
+  const auto now = stored("INCN ");
+  ASSERT_EQ(now.size(), before.size() + 2) << seen_ << messages_;
+  EXPECT_EQ(now.back().nr, "4");
+  EXPECT_EQ(now.back().invoice, "900001");
+  EXPECT_DOUBLE_EQ(now.back().lei, 1000);
+  EXPECT_TRUE(saw("Nr.document 3 a fost ocupat de alt utilizator. Documentul primeste nr. 4")) << seen_ << messages_;
+}
+
+// A typed number another station takes before the form is accepted is
+// refused; the form stays open with what was typed, and saves under the
+// number typed instead.
+TEST_F(IncFormTest, ATypedNumberTakenMeanwhileIsRefusedAndTheFormStaysOpen) {
+  const auto before = stored("INCN ");
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  run("INC_ADD()",
+      {"Enter", "Enter Enter Enter Ctrl-Y \"77\" Enter Enter \"900001\" Enter",
+       "Enter Enter Enter Enter Enter \"1000\" Enter",  // refused: the form stays on the number
+       "Ctrl-Y \"78\" Ctrl-W"},
+      [this] { put_document("INCN ", "77", "300002", 5); }, 2);
+  const auto now = stored("INCN ");
+  ASSERT_EQ(now.size(), before.size() + 2) << seen_ << messages_;
+  EXPECT_EQ(now.back().nr, "78");
+  EXPECT_EQ(now.back().invoice, "900001");
+  EXPECT_DOUBLE_EQ(now.back().lei, 1000);
+}
+
+// Under the table lock a typed cash-desk collection number that is taken
+// is refused naming it, for the form to come back; nothing is appended.
+TEST_F(IncFormTest, TheSaveRefusesATypedNumberThatIsTakenNamingIt) {
+  ASSERT_TRUE(stand_on("INCN ", "2"));
+  put_document("INCN ", "77", "300002", 5);
+  const auto before = stored("INCN ");
+  xb::Runtime::PrivateScope scope(rt());
+  rt().make_private("X_OPER", Value("A"));
+  ASSERT_TRUE(SR_TDOC("MIC  INCN A"));
+  ASSERT_TRUE(INC_INIT());
+  rt().assign("INC_NRDOC", Value(xb::text::padr("77", 20)));
+  // Unattended, the refusal goes to the batch report instead of waiting.
+  rt().make_private("ApelBat", Value(false));
+  ASSERT_FALSE(H_SETBAT(true));
+  bool number_refused = false;
+  EXPECT_FALSE(incform::save_add(&number_refused));
+  const std::vector<std::string> report = batch_lines();
+  (void)H_SETBAT(false);
+  EXPECT_TRUE(number_refused);
+  EXPECT_EQ(report, std::vector<std::string>{"*** Numar document 77 existent !"});
+  EXPECT_EQ(stored("INCN ").size(), before.size());
 }
 
 // F2 adds up the split documents of one base in the sheet and day.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,14 +88,24 @@ class DemoE2E : public ::testing::Test, protected ScreenSession {
 
   // Runs a call; each wait with the keys used up gets the next step (Esc
   // once they run out).  A timed message on the bottom row passes alone.
-  xb::Value run(const std::string& call, std::vector<std::string> steps) {
+  // `meanwhile` runs once, just before step `before_step` is given: what
+  // another station does while the user types.
+  xb::Value run(const std::string& call, std::vector<std::string> steps, std::function<void()> meanwhile = {},
+                size_t before_step = 0) {
     seen_.clear();
     messages_.clear();
+    auto pending = std::make_shared<std::function<void()>>(std::move(meanwhile));
+    auto waits = std::make_shared<size_t>(0);
     vdtest::give_steps(
         *vb_, std::move(steps),
-        [this] {
+        [this, pending, waits, before_step] {
           seen_ += screen() + "---- " + std::to_string(con::console().screen().cursor_row()) + "," +
                    std::to_string(con::console().screen().cursor_col()) + "\n";
+          if (con::console().screen().row_text(24).find(" ...") != std::string::npos) return;
+          if (*pending && (*waits)++ == before_step) {
+            (*pending)();
+            *pending = nullptr;
+          }
         },
         &messages_, 80);
     xb::Value result;

@@ -9,26 +9,27 @@
 namespace vd::factest {
 namespace {
 
-constexpr const char* kAddRefused = "*** Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-
 // Each add starts from the numbers the demo's command offers (FACT
-// 000004, special-regime number ALF 000000000004).
+// 000004, special-regime number ALF 000000000004).  A typed number that is
+// taken is refused naming it, and the add stays an add.
 TEST_F(FacTest, AnAddStoresOnlyNumbersNoDocumentHasAndAppendsNothingWhenRefused) {
   append_docs({doc_row("MVF", "FACX", "000010")});
   struct Case {
     const char* name;
     const char* number;
     const char* nrrs;
-    bool stored;
+    const char* refusal;  // nullptr: stored
   } cases[] = {
-      {"type and number taken", "000001", "000000000020", false},
-      {"journal and number taken by another type", "000010", "000000000020", false},
-      {"series and special-regime number taken", "000020", "000000000001", false},
-      {"no number", "      ", "000000000020", false},
-      {"all free", "000021", "000000000021", true},
+      {"type and number taken", "000001", "000000000020", "*** Nr.factura 000001 EXISTENT !"},
+      {"journal and number taken by another type", "000010", "000000000020", "*** Nr.factura 000010 EXISTENT !"},
+      {"series and special-regime number taken", "000020", "000000000001",
+       "*** Nr.regim special ALF 000000000001 EXISTENT !"},
+      {"no number", "      ", "000000000020", "*** Nr.factura vid !"},
+      {"all free", "000021", "000000000021", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool stored_now = c.refusal == nullptr;
     const size_t before = stored_count(true);
     ASSERT_TRUE(begin_document("MVF", "FACT"));
     set("FAC_NRFAC", Value(c.number));
@@ -36,11 +37,14 @@ TEST_F(FacTest, AnAddStoresOnlyNumbersNoDocumentHasAndAppendsNothingWhenRefused)
     set("FAC_CODBENEF", Value("1002   "));
     set("X_OPER", Value("A"));
     forget_messages();
-    EXPECT_EQ(eval("FAC_RECOP()").logical(), c.stored);
-    EXPECT_EQ(stored_count(true), before + (c.stored ? 1 : 0));
-    EXPECT_EQ(text("X_OPER"), c.stored ? "E" : "A");
-    EXPECT_EQ(eval("FAC_ADDRIND").logical(), c.stored);
-    EXPECT_EQ(messages(), c.stored ? "" : std::string(kAddRefused) + "\n");
+    EXPECT_EQ(eval("FAC_RECOP()").logical(), stored_now);
+    EXPECT_EQ(stored_count(true), before + (stored_now ? 1 : 0));
+    EXPECT_EQ(text("X_OPER"), stored_now ? "E" : "A");
+    EXPECT_EQ(eval("FAC_ADDRIND").logical(), stored_now);
+    EXPECT_EQ(messages(), stored_now ? "" : std::string(c.refusal) + "\n");
+    if (!stored_now) {
+      EXPECT_EQ(text("FAC_NRFAC"), c.number);
+    }
   }
   EXPECT_EQ(stored("FACT", "000021", "CODBENEF").str(), "1002   ");
   EXPECT_EQ(stored("FACT", "000021", "NRRS").str(), "ALF000000000021");
@@ -49,6 +53,41 @@ TEST_F(FacTest, AnAddStoresOnlyNumbersNoDocumentHasAndAppendsNothingWhenRefused)
   EXPECT_TRUE(FAC_RECOP()) << messages();
   EXPECT_EQ(stored("FACT", "000021", "NRCMD").str().substr(0, 2), "C1");
   EXPECT_EQ(stored_count(true), 7u);  // the demo's five, the row above and the add
+}
+
+// Numbers proposed when the form opened and taken since by another
+// station move on to the next free ones, each with its warning; what the
+// user typed elsewhere in the form is stored with them.
+TEST_F(FacTest, ProposedNumbersTakenMeanwhileMoveOnToTheNextFree) {
+  struct Case {
+    const char* name;
+    std::vector<vdinit::Record> others;  // stored after the proposal
+    const char* number;
+    const char* nrrs;
+    const char* warnings;
+  } cases[] = {
+      {"number and special-regime number", {doc_row("MVF", "FACT", "000004", "ALF000000000004")}, "000005",
+       "ALF000000000005",
+       "*   Nr.factura 000004 a fost ocupat de alt utilizator. Factura primeste nr. 000005\n"
+       "*   Nr.regim special ALF 000000000004 a fost ocupat de alt utilizator. Factura primeste nr. 000000000005\n"},
+      {"the number and the one after it",
+       {doc_row("MVF", "FACX", "000006", "ALF000000000090"), doc_row("MVF", "FACT", "000007", "ALF000000000091")},
+       "000008", "ALF000000000006",
+       "*   Nr.factura 000006 a fost ocupat de alt utilizator. Factura primeste nr. 000008\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(begin_document("MVF", "FACT"));
+    set("FAC_CODBENEF", Value("1002   "));
+    append_docs(c.others);
+    set("X_OPER", Value("A"));
+    forget_messages();
+    EXPECT_TRUE(eval("FAC_RECOP()").logical()) << messages();
+    EXPECT_EQ(messages(), c.warnings);
+    EXPECT_EQ(text("FAC_NRFAC"), std::string(c.number));
+    EXPECT_EQ(stored("FACT", c.number, "NRRS").str(), c.nrrs);
+    EXPECT_EQ(stored("FACT", c.number, "CODBENEF").str(), "1002   ");
+  }
 }
 
 TEST_F(FacTest, AnEditOverAnotherStationsChangeIsRefused) {

@@ -23,15 +23,14 @@ namespace {
 
 using namespace vd::factest;
 
-// One document as a user adds it: a refused add (another station stored
-// the number first) is begun again and gets the next number.
+// One document as a user adds it: begun and saved at once; a number
+// another station took meanwhile moves on at the save, so none is refused.
 bool add_one(const std::string& journal, const std::string& type, std::string* number, std::string* why) {
-  for (int attempt = 0; attempt < 30; ++attempt) {
-    xb::Runtime::PrivateScope scope(rt());
-    *number = add_document(journal, type, "1001");
-    if (!number->empty()) return true;
-  }
-  for (const std::string& l : vd::batch_lines()) *why += " | " + l;
+  xb::Runtime::PrivateScope scope(rt());
+  const size_t seen = vd::batch_lines().size();
+  *number = add_document(journal, type, "1001");
+  if (!number->empty()) return true;
+  for (size_t i = seen; i < vd::batch_lines().size(); ++i) *why += " | " + vd::batch_lines()[i];
   return false;
 }
 

@@ -5,10 +5,14 @@
 //   add N JOURNAL TYPE       N receipts added one after the other, each
 //                            numbered as a new receipt is; answers
 //                            "OK <numbers stored>" or "ERR <why>"
+//   propose JOURNAL TYPE     begins a receipt and keeps it: "OK <number>"
+//   save                     saves the kept receipt: "OK <number>" or
+//                            "ERR <messages>"
 //   holdlog / releaselog     takes / releases the event log's lock
 //   quit
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -58,6 +62,31 @@ std::string add(int count, const std::string& journal, const std::string& type) 
   return "OK" + numbers;
 }
 
+// The receipt begun by "propose", saved by "save".
+std::optional<xb::Runtime::PrivateScope> kept;
+
+std::string propose(const std::string& journal, const std::string& type) {
+  kept.reset();
+  kept.emplace(rt());
+  if (!vd::tran_init_for(journal, type, "A")) return "ERR no type " + type;
+  rt().assign("TRAN_FURNIZOR", Value("1002   "));
+  rt().assign("TRAN_VAL", Value::num(100, 2));
+  return "OK " + rt().eval("TRAN_NRTRAN").str();
+}
+
+std::string save() {
+  if (!kept) return "ERR nothing proposed";
+  const size_t seen = vd::batch_lines().size();
+  rt().assign("X_OPER", Value("A"));
+  const bool stored = vd::TRAN_RECOP();
+  const std::string number = rt().eval("TRAN_NRTRAN").str();
+  kept.reset();
+  if (stored) return "OK " + number;
+  std::string why;
+  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
+  return "ERR" + why;
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -74,6 +103,11 @@ std::string run(const std::string& line) {
     std::string journal, type;
     in >> count >> journal >> type;
     return add(count, journal, type);
+  }
+  if (cmd == "propose" || cmd == "save") {
+    std::string journal, type;
+    in >> journal >> type;
+    return cmd == "save" ? save() : propose(journal, type);
   }
   if (cmd == "holdlog") return vd::H_LOGLOCK() ? "OK" : "ERR log lock refused";
   if (cmd == "releaselog") {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tests/receipts/tran/tran_test_base.h"
+#include "tests/support/number_race.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 
@@ -51,6 +52,29 @@ TEST_F(TranTest, StationsAddingToOneJournalNeverShareANumber) {
   }
   EXPECT_EQ(in_journal, 3u + kStations * kEach);  // the demo's three and the new ones
   for (const std::string& n : answered) EXPECT_TRUE(numbers.count(n)) << n;
+}
+
+// Two, four and eight stations offered one number save at once: one keeps
+// it, each other moves on to the journal's next free number; nothing is
+// refused, no number stored twice.
+TEST_F(TranTest, StationsOfferedOneNumberEachStoreTheirReceiptUnderANumberOfItsOwn) {
+  size_t expected = 3;  // the demo's receipts of the journal
+  for (int count : {2, 4, 8}) {
+    SCOPED_TRACE(count);
+    vdtest::Stations stations(TRAN_STATION, count, dir_);
+    ASSERT_TRUE(stations.ready());
+    const std::vector<std::string> answered = vdtest::race_for_one_number(stations, "MRF NIRC", 2);
+    expected += answered.size();
+    std::set<std::string> numbers;
+    size_t in_journal = 0;
+    for (const StoredReceipt& r : stored_receipts(dir_, true)) {
+      EXPECT_FALSE(r.deleted) << r.text("NRTRAN");
+      EXPECT_TRUE(numbers.insert(r.text("NRTRAN")).second) << r.text("NRTRAN") << " stored twice";
+      if (r.text("NRJUR") == "MRF  ") ++in_journal;
+    }
+    EXPECT_EQ(in_journal, expected);
+    for (const std::string& n : answered) EXPECT_TRUE(numbers.count(n)) << n;
+  }
 }
 
 }  // namespace

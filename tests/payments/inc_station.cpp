@@ -1,0 +1,105 @@
+// A station of the cash documents' numbering race: a program on the data
+// directory that reads one command per line and answers one.
+//
+//   begin DIR                    start on the data directory DIR
+//   propose JOURNAL SHEET TYPE   begins a document of the type in the
+//                                journal's open sheet and keeps it:
+//                                "OK <number>"
+//   save                         saves the kept document as the form's
+//                                add does: "OK <number>" or "ERR <messages>"
+//   add N JOURNAL SHEET TYPE     N documents begun and saved one after the
+//                                other: "OK <numbers stored>"
+//   quit
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "documents/tdoc/tdoc.h"
+#include "payments/inc/inc.h"
+#include "payments/incf/inc_form_internal.h"
+#include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+using namespace vd::incvalidtest;
+
+std::optional<xb::Runtime::PrivateScope> kept;
+
+std::string trimmed(const char* name) { return xb::text::trim(rt().eval(name).str()); }
+
+// A new document as the add begins it, in the sheet given.
+bool begin_document(const std::string& journal, const std::string& sheet, const std::string& type) {
+  const std::string j = xb::text::padr(journal, 5);
+  set_buffer("X_JUR", Value(j));
+  set_buffer("X_MONEDA", Value(journal.rfind("MIBEU", 0) == 0 ? "EUR" : "   "));
+  if (!vd::SR_TDOC(vd::tjur_key("MI") + xb::text::padr(type, 5) + "A") || !vd::INC_INIT()) return false;
+  rt().assign("INC_NRFILA", Value(sheet));
+  rt().assign("INC_DATA", Value(march(14)));
+  rt().assign("INC_SUMA", Value::num(10, 2));
+  rt().assign("X_OPER", Value("A"));
+  return true;
+}
+
+std::string save() {
+  const size_t seen = vd::batch_lines().size();
+  bool number_refused = false;
+  const bool stored = vd::incform::save_add(&number_refused);
+  if (stored) return "OK " + trimmed("INC_NRDOC");
+  std::string why;
+  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
+  return "ERR" + why;
+}
+
+std::string add(int count, const std::string& journal, const std::string& sheet, const std::string& type) {
+  std::string numbers;
+  for (int i = 0; i < count; ++i) {
+    xb::Runtime::PrivateScope scope(rt());
+    if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    const std::string answer = save();
+    if (answer.rfind("OK ", 0) != 0) return "ERR refused after" + numbers + " " + answer;
+    numbers += answer.substr(2);
+  }
+  return "OK" + numbers;
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, journal, sheet, type;
+  in >> cmd;
+  if (cmd == "begin") {
+    std::string dir;
+    in >> dir;
+    return start_payments(dir) ? "OK" : "ERR cannot open the cash documents";
+  }
+  if (cmd == "propose") {
+    in >> journal >> sheet >> type;
+    kept.reset();
+    kept.emplace(rt());
+    if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    return "OK " + trimmed("INC_NRDOC");
+  }
+  if (cmd == "save") {
+    if (!kept) return "ERR nothing proposed";
+    const std::string answer = save();
+    kept.reset();
+    return answer;
+  }
+  if (cmd == "add") {
+    int count = 0;
+    in >> count >> journal >> sheet >> type;
+    return add(count, journal, sheet, type);
+  }
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() {
+  // A silent terminal whose lock retries really wait for the other stations.
+  (void)vdtest::silent_screen(true);
+  const int rc = vdtest::serve_commands(run);
+  vd::reftest::stop_program();
+  return rc;
+}

@@ -1,0 +1,69 @@
+// Two, four and eight stations adding cash documents the program numbers
+// to one journal at once, on the cash desk and on the bank, collections
+// and payments: each is offered the same number, one keeps it and each
+// other moves on to the journal's next free number; none is refused and no
+// number is stored twice.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/number_race.h"
+
+namespace vd::incvalidtest {
+namespace {
+
+// The numbers stored for a type, each with how often.
+std::map<std::string, int> stored_numbers(const std::string& dir, const std::string& type) {
+  std::map<std::string, int> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + "USER/INC", {false, true}, &t).ok()) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value tip, nr;
+    (void)t->get("TIPDOC", &tip);
+    (void)t->get("NRDOC", &nr);
+    if (!t->deleted() && tip.str() == type) ++out[xb::text::trim(nr.str())];
+  }
+  (void)t->close();
+  return out;
+}
+
+TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderANumberOfItsOwn) {
+  std::string root, dir;
+  ASSERT_TRUE(vdtest::make_scratch("/tmp/inc-stations-XXXXXX", &root, &dir));
+  struct Cleanup {
+    std::string root;
+    ~Cleanup() { vdtest::remove_scratch(root); }
+  } cleanup{root};
+  (void)dbf::WorkAreas::of(rt());
+  ASSERT_TRUE(build_inc_database(dir));
+  ASSERT_TRUE(vdinit::add_records(dir, schema::tdoc(),
+                                  {type_record("CNRI ", type_descr("I+")), type_record("CNRP ", type_descr("+")),
+                                   type_record("BNRI ", type_descr("I+")), type_record("BNRP ", type_descr("+"))})
+                  .ok());
+  struct Family {
+    const char* name;
+    const char* args;  // journal, open sheet, type
+    const char* type;
+  } families[] = {
+      {"cash-desk collections", "MIC 260002 CNRI", "CNRI "},
+      {"cash-desk payments", "MIC 260002 CNRP", "CNRP "},
+      {"bank collections", "MIBEU 260001 BNRI", "BNRI "},
+      {"bank payments", "MIBEU 260001 BNRP", "BNRP "},
+  };
+  for (const Family& f : families) {
+    for (int count : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(count));
+      vdtest::Stations stations(INC_STATION, count, dir);
+      ASSERT_TRUE(stations.ready());
+      const std::vector<std::string> answered = vdtest::race_for_one_number(stations, f.args, 1);
+      const std::map<std::string, int> stored = stored_numbers(dir, f.type);
+      for (const auto& [nr, times] : stored) EXPECT_EQ(times, 1) << nr << " stored " << times << " times";
+      for (const std::string& n : answered) EXPECT_TRUE(stored.count(n)) << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vd::incvalidtest
