@@ -6,6 +6,7 @@
 // buffer whole (entries typed by hand included) or, the journal ended, the
 // new one.  Emptying the buffer first could not be undone; reusing the
 // places keeps the file no larger than the largest buffer it held.
+#include <algorithm>
 #include <optional>
 
 #include "documents/cexp/cexp_run_internal.h"

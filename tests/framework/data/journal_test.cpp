@@ -444,9 +444,9 @@ TEST_F(TransactionTest, RollBackSkipsRecordsPastTheEndAndErasesAnEmptyJournal) {
 
   ASSERT_OK(jrn::create_file(dbf::Env::posix(), journal, {"B", "M", "01/02/24", "10:00:00"}));
   uint64_t at = jrn::kFirstEntry;
-  std::string image = " C2       3.00020240102T";
-  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"mis", 99, 'E', " M9           99.00"}, &at));
-  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 2, 'E', image}, &at));
+  std::string image = before_stoc.records[1];
+  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"mis", 99, 'R', " M9           99.00"}, &at));
+  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 2, 'R', image}, &at));
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 7, 'A', ""}, &at));
   {
     std::unique_ptr<dbf::Table> t;
