@@ -21,6 +21,7 @@
 #include "documents/functions.h"
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
+#include "framework/data/netlib.h"
 #include "framework/data/schema.h"
 #include "framework/functions.h"
 #include "framework/session/batch.h"
@@ -65,7 +66,7 @@ Value post_lines(xb::Args& a) {
   dbf::Table* w = wa.table(wa.area_of("cexp1"));
   if (!w) return Value(false);
   for (int i = 1; i <= lines_to_post; ++i) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%06d", 500 + i);
     bool ok = w->append_blank().ok() && w->put("NRJUR", Value("MIC  ")).ok() &&
               w->put("CODDCM", Value("CHIT")).ok() && w->put("NRDOC", Value(number)).ok() &&
