@@ -73,6 +73,7 @@ TEST_F(CexpRunKill, AStationKilledAnywhereInTheReplacementLeavesTheOldBufferOrTh
     const std::string done = station({"run", done_dir, lines, "0"}, &status);
     ASSERT_EQ(done.rfind("DONE ", 0), 0u) << done;
     const int changes = std::stoi(done.substr(5));
+    EXPECT_GT(changes, 20) << "the replacement changes the disk at every step";
     const TableBytes after = table_bytes(done_dir + "CEXP.DBF");
     ASSERT_EQ(live_records(after).size(), size_t(c.new_lines));
 
