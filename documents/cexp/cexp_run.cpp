@@ -198,10 +198,8 @@ bool finish(const Criteria& c, RunLog& log, Outcome& out) {
   (void)RUN_ACEXP("CEXP2 ");
   const auto [an, luna] = entry_month(c);
   const Totals t = total(an, luna, chart_has_units());
-  if (t.stopped) {
-    log.line("ESC apasat => Abandon");
-    return false;
-  }
+  if (t.stopped) log.line("ESC apasat => Abandon");
+  if (t.stopped || t.failed) return false;
   out.written = t.written;
   out.erroneous = t.erroneous;
   out.eliminated = t.eliminated;

@@ -75,10 +75,11 @@ const Criteria* active();
 struct Totals {
   int written = 0, erroneous = 0, eliminated = 0;
   bool stopped = false;  // Esc
+  bool failed = false;   // the buffer could not be replaced: it is as it was
 };
 // Sums the work table's identical lines (every field but VAL) and, when
-// not stopped, replaces the buffer's records with the sums.  with_units:
-// the chart of accounts carries units.
+// not stopped, replaces the buffer's records with the sums under the
+// roll-back journal.  with_units: the chart of accounts carries units.
 Totals total(const std::string& an, const std::string& luna, bool with_units);
 
 // --- Hooks, progress, filters -------------------------------------------------------

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "documents/cexp/cexp_run.h"
+#include "platform/dbf/table.h"
 
 namespace vd::cexprun {
 
@@ -55,5 +57,11 @@ class StepLines {
 
 // The header lines of a run's log.
 std::vector<std::string> log_header(const Criteria& c);
+
+// Replaces the buffer's records by count new entries under the roll-back
+// journal: fill(i) writes the i-th on the buffer's current record, blank
+// when it is called; false when it could not.  false: the buffer is as it
+// was (the journal could not be begun, a lock or a write failed).
+bool replace_buffer(dbf::Table* b, size_t count, const std::function<bool(size_t)>& fill);
 
 }  // namespace vd::cexprun

@@ -2,11 +2,13 @@
 // field but the value become one entry with the summed value, written into
 // the buffer with the run's month.  The sums are gathered first and the
 // buffer replaced only once the walk is complete, so Esc during the walk
-// leaves the buffer as it was.
+// leaves the buffer as it was; the replacement itself is journaled
+// (cexp_run_replace.cpp).
 #include <string>
 #include <vector>
 
 #include "documents/cexp/cexp_run.h"
+#include "documents/cexp/cexp_run_internal.h"
 #include "documents/cexp/cexp_schema.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/format.h"
@@ -112,30 +114,46 @@ bool gather(dbf::Table* w, const Layout& l, std::vector<Group>& groups) {
   return true;
 }
 
-// Empties the buffer; shared, under its table lock (held until release).
-bool empty_buffer(dbf::Table* b, bool* locked) {
-  *locked = false;
-  if (!b->exclusive()) {
-    if (!select_alias(cexp::kAlias) || !H_FILLOCK()) return false;
-    *locked = true;
-  }
-  return b->zap().ok();
-}
-
 // The group's first line (fields as read) with the summed value, the
-// run's month and counter 0.
-void put_group(dbf::Table* b, const dbf::Table* w, const Group& g, const Value& an, const Value& luna,
+// run's month and counter 0, on the buffer's current record.
+bool put_group(dbf::Table* b, const dbf::Table* w, const Group& g, const Value& an, const Value& luna,
                const std::vector<Value>& fields) {
   const auto& names = w->fields();
+  bool ok = true;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& n = names[i].name;
     if (n == "VAL" || n == "AN" || n == "LUNA" || n == "NB_UPD") continue;
-    if (const int at = b->field_index(n); at >= 0) (void)b->put(at, fields[i]);
+    if (const int at = b->field_index(n); at >= 0) ok = b->put(at, fields[i]).ok() && ok;
   }
-  (void)b->put("VAL", Value::num(g.sum, g.dec));
-  (void)b->put("AN", an);
-  (void)b->put("LUNA", luna);
-  (void)b->put("NB_UPD", Value::num(0));
+  return b->put("VAL", Value::num(g.sum, g.dec)).ok() && b->put("AN", an).ok() && b->put("LUNA", luna).ok() &&
+         b->put("NB_UPD", Value::num(0)).ok() && ok;
+}
+
+void read_group(dbf::Table* w, const Group& g, std::vector<Value>& fields) {
+  (void)w->go_to(g.recno);
+  for (size_t i = 0; i < fields.size(); ++i) (void)w->get(static_cast<int>(i), &fields[i]);
+}
+
+// The groups that become entries, counted as the log reports them: both
+// accounts empty, nothing; a line with a unit while the chart has none,
+// eliminated; an account empty or with "???", erroneous but written.
+std::vector<Group> entries_of(dbf::Table* w, const Layout& l, const std::vector<Group>& groups, bool with_units,
+                              Totals& r) {
+  std::vector<Group> out;
+  std::vector<Value> fields(w->fields().size());
+  for (const Group& g : groups) {
+    read_group(w, g, fields);
+    const std::string db = text_at(fields, l.contdb), cr = text_at(fields, l.contcr);
+    if (blank(db) && blank(cr)) continue;
+    if (!(blank(text_at(fields, l.umdb)) && blank(text_at(fields, l.umcr))) && !with_units) {
+      ++r.eliminated;
+      continue;
+    }
+    out.push_back(g);
+    if (blank(db) || blank(cr) || db.find("???") != std::string::npos || cr.find("???") != std::string::npos)
+      ++r.erroneous;
+  }
+  return out;
 }
 
 }  // namespace
@@ -145,7 +163,7 @@ Totals total(const std::string& an, const std::string& luna, bool with_units) {
   dbf::Table* w = table_of(cexp::kWorkAlias);
   dbf::Table* b = table_of(cexp::kAlias);
   if (!w || !b) {
-    r.stopped = true;
+    r.failed = true;
     return r;
   }
   const Layout l = layout_of(w);
@@ -154,35 +172,16 @@ Totals total(const std::string& an, const std::string& luna, bool with_units) {
     r.stopped = true;
     return r;
   }
-  bool locked = false;
-  if (!empty_buffer(b, &locked)) {
-    if (locked) H_UNLOCK();
-    r.stopped = true;
-    return r;
-  }
+  const std::vector<Group> entries = entries_of(w, l, groups, with_units, r);
   const Value year(an), month(luna);
   std::vector<Value> fields(w->fields().size());
-  for (const Group& g : groups) {
-    (void)w->go_to(g.recno);
-    for (size_t i = 0; i < fields.size(); ++i) (void)w->get(static_cast<int>(i), &fields[i]);
-    const std::string db = text_at(fields, l.contdb), cr = text_at(fields, l.contcr);
-    if (blank(db) && blank(cr)) continue;
-    if (!(blank(text_at(fields, l.umdb)) && blank(text_at(fields, l.umcr))) && !with_units) {
-      ++r.eliminated;
-      continue;
-    }
-    if (!b->append_blank().ok()) break;
-    put_group(b, w, g, year, month, fields);
-    ++r.written;
+  const bool replaced = replace_buffer(b, entries.size(), [&](size_t i) {
+    read_group(w, entries[i], fields);
     CEXP_MONITOR("-", Value::array({fields[l.nrjur], fields[l.coddcm], fields[l.nrdoc], fields[l.datadoc]}));
-    if (blank(db) || blank(cr) || db.find("???") != std::string::npos || cr.find("???") != std::string::npos)
-      ++r.erroneous;
-  }
-  (void)b->commit();
-  if (locked) {
-    (void)select_alias(cexp::kAlias);
-    H_UNLOCK();
-  }
+    return put_group(b, w, entries[i], year, month, fields);
+  });
+  r.written = replaced ? static_cast<int>(entries.size()) : 0;
+  r.failed = !replaced;
   return r;
 }
 

@@ -131,8 +131,8 @@ bool parse_entry_head(std::string_view b, Entry* e, size_t* image_len) {
       !parse_count(b.substr(10, 7), &recno) || recno == 0 || recno >= kMaxRecno)
     return false;
   char op = b[17];
-  if (op != 'E' && op != 'A' && op != 'D') return false;
-  if ((op == 'E') != (len > 0)) return false;
+  if (op != 'R' && op != 'E' && op != 'A' && op != 'D') return false;
+  if ((op == 'R' || op == 'E') != (len > 0)) return false;
   e->alias = std::string(trim_view(b.substr(6, 4)));
   if (e->alias.empty()) return false;
   e->recno = uint32_t(recno);
@@ -252,21 +252,16 @@ size_t image_size(const std::vector<dbf::Field>& fields) {
 
 namespace {
 
-std::string field_image(const dbf::Field& f, const xb::Value& v) {
-  switch (f.type) {
-    case 'C': return padr(v.is_string() ? v.str() : "", f.len);
-    case 'N':
-    case 'F': return xb::str_number(v.is_number() ? v.n() : 0, f.len, f.dec);
-    case 'D': return v.is_date() ? v.date().dtos() : std::string(8, ' ');
-    case 'L': return v.is_logical() && v.logical() ? "T" : "F";
-  }
-  return std::string(kMemoImage, ' ');
+size_t record_size(const std::vector<dbf::Field>& fields) {
+  size_t n = 1;
+  for (const auto& f : fields) n += f.len;
+  return n;
 }
 
 size_t image_width(const dbf::Field& f) { return f.type == 'M' ? kMemoImage : f.len; }
 
-// A number as the image writes it: blanks, an optional minus, digits with
-// at most one point.
+// A number as a value image writes it: blanks, an optional minus, digits
+// with at most one point.
 bool parse_number(std::string_view s, double* out) {
   s = trim_view(s);
   std::string text(s);
@@ -282,7 +277,7 @@ bool parse_number(std::string_view s, double* out) {
   return digit || s.empty();
 }
 
-// The value a field's image holds; false when it cannot be one.
+// The value a field's value image holds; false when it cannot be one.
 bool field_value(const dbf::Field& f, std::string_view s, xb::Value* out) {
   double n = 0;
   xb::Date d;
@@ -302,28 +297,7 @@ bool field_value(const dbf::Field& f, std::string_view s, xb::Value* out) {
   return true;
 }
 
-}  // namespace
-
-Status build_image(dbf::Table& t, std::string* out) {
-  const auto& fields = t.fields();
-  out->assign(1, t.deleted() ? '*' : ' ');
-  out->reserve(image_size(fields));
-  xb::Value v;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].type != 'M') {
-      Status s = t.get(int(i), &v);
-      if (!s.ok()) return s;
-    }
-    *out += field_image(fields[i], v.deref());
-  }
-  return Status::Ok();
-}
-
-Status check_image(const std::vector<dbf::Field>& fields, std::string_view image) {
-  if (image.size() != image_size(fields))
-    return Status::Invalid("image of " + std::to_string(image.size()) + " bytes, the table's records take " +
-                           std::to_string(image_size(fields)));
-  if (image[0] != '*' && image[0] != ' ') return Status::Invalid("bad deleted flag in image");
+Status check_values(const std::vector<dbf::Field>& fields, std::string_view image) {
   size_t at = 1;
   xb::Value v;
   for (const auto& f : fields) {
@@ -333,10 +307,9 @@ Status check_image(const std::vector<dbf::Field>& fields, std::string_view image
   return Status::Ok();
 }
 
-Status restore_image(dbf::Table& t, std::string_view image) {
+Status restore_values(dbf::Table& t, std::string_view image) {
   const auto& fields = t.fields();
-  Status s = check_image(fields, image);
-  if (s.ok()) s = image[0] == '*' ? t.mark_deleted() : t.recall();
+  Status s = image[0] == '*' ? t.mark_deleted() : t.recall();
   size_t at = 1;
   xb::Value v;
   for (size_t i = 0; i < fields.size() && s.ok(); ++i) {
@@ -345,6 +318,25 @@ Status restore_image(dbf::Table& t, std::string_view image) {
     at += image_width(fields[i]);
   }
   return s;
+}
+
+}  // namespace
+
+Status build_image(dbf::Table& t, std::string* out) { return t.get_bytes(out); }
+
+Status check_image(char op, const std::vector<dbf::Field>& fields, std::string_view image) {
+  const size_t size = op == 'E' ? image_size(fields) : record_size(fields);
+  if (image.size() != size)
+    return Status::Invalid("image of " + std::to_string(image.size()) + " bytes, the table's records take " +
+                           std::to_string(size));
+  if (image[0] != '*' && image[0] != ' ') return Status::Invalid("bad deleted flag in image");
+  return op == 'E' ? check_values(fields, image) : Status::Ok();
+}
+
+Status restore_image(dbf::Table& t, char op, std::string_view image) {
+  Status s = check_image(op, t.fields(), image);
+  if (!s.ok()) return s;
+  return op == 'E' ? restore_values(t, image) : t.put_bytes(image);
 }
 
 }  // namespace vd::jrn
@@ -559,7 +551,8 @@ bool RollbackTables::open(jrn::EntryFile& file, const std::vector<uint64_t>& pla
     check_file(file.read(at, &e), path);
     if (std::find(aliases_.begin(), aliases_.end(), e.alias) == aliases_.end() && !open_one(e.alias)) return false;
     dbf::Table& t = *areas().table(catalog_entry(e.alias));
-    if (e.op == 'E' && !jrn::check_image(t.fields(), e.image).ok()) H_END(kEndSequence, "Fisier jurnal distrus");
+    if ((e.op == 'R' || e.op == 'E') && !jrn::check_image(e.op, t.fields(), e.image).ok())
+      H_END(kEndSequence, "Fisier jurnal distrus");
   }
   return true;
 }
@@ -583,12 +576,15 @@ void RollbackTables::undo(const jrn::Entry& e) {
   check_table(t.go_to(e.recno), t);
   if (e.op == 'A') check_table(t.mark_deleted(), t);
   else if (e.op == 'D') check_table(t.recall(), t);
-  else check_table(jrn::restore_image(t, e.image), t);
+  else check_table(jrn::restore_image(t, e.op, e.image), t);
 }
 
+// Appends whose count never reached a header leave their bytes past it:
+// cut off before the commit, so no other reader counts them.
 void RollbackTables::commit() {
   for (const auto& a : aliases_) {
     dbf::Table& t = *areas().table(catalog_entry(a));
+    check_table(t.cut_to_count(), t);
     check_table(t.commit(), t);
   }
   for (int area : unlock_) check_table(areas().table(area)->unlock(), *areas().table(area));
@@ -692,15 +688,16 @@ void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::stri
   std::string a = lower_trim(alias);
   if (a.empty() || a.size() > jrn::kMaxAlias || recno < 1) bad_write();
   note_critical(a, recno);
-  jrn::Entry e{a, uint32_t(recno), op[0], {}};
-  if (e.op == 'E') e.image = image_of(a, e.recno);
+  jrn::Entry e{a, uint32_t(recno), op == "E" ? 'R' : op[0], {}};
+  if (e.op == 'R') e.image = image_of(a, e.recno);
   check_file(jrn::append_entry(journal_env(), tx().journal, e, &tx().offset), tx().journal);
   tx().state = TxState::kWriting;
 }
 
-void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos) {
+void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos, const std::string& op) {
   if (tx().state != TxState::kBegun && tx().state != TxState::kWriting)
     H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+  if (op != "E" && op != "D" && op != "A") bad_write();
   std::string a = lower_trim(alias);
   if (a.empty() || a.size() > jrn::kMaxAlias) bad_write();
   std::vector<jrn::Entry> entries;
@@ -708,7 +705,8 @@ void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32
   for (uint32_t recno : recnos) {
     if (recno < 1) bad_write();
     note_critical(a, recno);
-    entries.push_back(jrn::Entry{a, recno, 'E', image_of(a, recno)});
+    if (op == "E") entries.push_back(jrn::Entry{a, recno, 'R', image_of(a, recno)});
+    else entries.push_back(jrn::Entry{a, recno, op[0], {}});
   }
   check_file(jrn::append_entries(journal_env(), tx().journal, entries, &tx().offset), tx().journal);
   if (!entries.empty()) tx().state = TxState::kWriting;

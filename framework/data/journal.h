@@ -33,12 +33,20 @@
 //        0     6  image length, right-aligned digits ("     0": none)
 //        6     4  alias, padded with blanks
 //       10     7  record number, right-aligned
-//       17     1  "E" about to be edited, "A" added, "D" about to be deleted
+//       17     1  "R" about to be edited, "A" added, "D" about to be deleted
+//                 ("E": about to be edited, in journals of earlier builds)
 //
-// An image (entries "E" only) is the deleted flag ("*" or " ") and every
-// field in table order at its full width: text as stored, numbers as
+// The image of an entry "R" is the record's bytes as the table holds them:
+// the deleted flag and every field, memo pointers included, so a record
+// rolled back is byte for byte what it was, blank numbers and logicals
+// too.  Memo texts are not journaled: one written to new blocks comes back
+// with its pointer, one rewritten in its own blocks keeps the new text.
+// Earlier builds wrote
+// entries "E" whose image held values: text as stored, numbers as
 // STR(value, width, dec), dates "yyyymmdd", logicals "T"/"F", memo fields
-// as 10 blanks (memos are not journaled).
+// as 10 blanks; such a journal still rolls back, by values (a blank
+// number comes back as 0, a blank logical as "F", memo pointers stay).
+// An earlier build meets an entry "R" as a damaged journal and refuses it.
 //
 // A new journal is written as <name>.JU$, synced and renamed, so it never
 // exists without its header; the seconds of the creation time lie where
@@ -49,9 +57,9 @@
 // entry is complete, so a write cut short anywhere leaves the entry out and
 // every earlier one in.
 //
-// Restoring an image puts values back: text and canonical numbers, dates
-// and logicals come back byte for byte; a blank number comes back as 0 and
-// a logical stored other than "T"/"F" as "T" or "F".
+// A roll-back ends every table it wrote right after its counted records:
+// records a dead run appended whose count never reached the header are no
+// records to the engine, but other readers would count them.
 #pragma once
 
 #include <cstdint>
@@ -136,14 +144,18 @@ class EntryFile {
 // stays so after a crash.  Nothing to do for in-memory files.
 dbf::Status sync_folder(dbf::Env* env, const std::string& path);
 
-// Images of the current record of a table.
-size_t image_size(const std::vector<dbf::Field>& fields);
+// The before-image of the current record of a table: its bytes (an
+// entry "R").
 dbf::Status build_image(dbf::Table& t, std::string* out);
-// Invalid when the image does not fit the table's fields (length, digits,
-// dates, logicals, deleted flag); nothing is written then.
-dbf::Status check_image(const std::vector<dbf::Field>& fields, std::string_view image);
-// Sets the deleted flag and every field but the memos from the image.
-dbf::Status restore_image(dbf::Table& t, std::string_view image);
+// The length of a value image (an entry "E") of a table's records.
+size_t image_size(const std::vector<dbf::Field>& fields);
+// Invalid when the image of an entry "R" or "E" does not fit the table's
+// fields: its length and deleted flag, and for "E" each value (digits,
+// dates, logicals).  Nothing is written then.
+dbf::Status check_image(char op, const std::vector<dbf::Field>& fields, std::string_view image);
+// Puts an image back on the current record: "R" every byte, "E" the
+// deleted flag and every field but the memos.
+dbf::Status restore_image(dbf::Table& t, char op, std::string_view image);
 
 }  // namespace jrn
 
@@ -165,10 +177,12 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name);
 // Journals one record before it is edited ("E") or deleted ("D"), or the
 // record added ("A").  On disk when this returns.
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op);
-// Journals several records of one table before they are edited ("E"), on
-// disk when this returns: a run that rewrites many records pays one sync
-// per block instead of one per record.
-void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos);
+// Journals several records of one table before they are edited ("E"), or
+// the numbers appends will take ("A"), on disk when this returns: a run
+// that rewrites many records pays one sync per block instead of one per
+// record.
+void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos,
+                              const std::string& op = "E");
 // Commits every table, erases the journal and frees the semaphore.
 void H_ENDTRANSACTION();
 // Writes the images back, newest first.  Inside a transaction the open one

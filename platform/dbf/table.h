@@ -175,11 +175,17 @@ class Table {
   virtual Status put(int field, const xb::Value& v) = 0;
   Status get(std::string_view name, xb::Value* out);
   Status put(std::string_view name, const xb::Value& v);
-  // The record as the journal keeps it: the deleted flag and every field at
-  // its width as stored, memo fields as blanks.
+  // The record as stored, memo fields as blanks: the deleted flag and
+  // every field at its width.
   virtual Status get_image(std::string* out) = 0;
   // Writes an image back: the deleted flag and every field but the memos.
   virtual Status put_image(std::string_view image) = 0;
+  // The record exactly as the file holds it: the deleted flag and every
+  // field's bytes, memo pointers included.  Put back, a record is byte for
+  // byte what it was, blank numbers and logicals too.  The flag must be
+  // "*" or " " and the length the record's: Invalid otherwise.
+  virtual Status get_bytes(std::string* out) = 0;
+  virtual Status put_bytes(std::string_view bytes) = 0;
 
   // --- Changes ------------------------------------------------------------
   // Appends a blank record and goes to it.  Shared, the new record is left
@@ -197,6 +203,11 @@ class Table {
   // (or the table lock) and rebuild the indexes.
   virtual Status zap() = 0;
   virtual Status pack() = 0;
+  // Ends the file right after its counted records with the end marker:
+  // records whose count never reached the header (a station died between
+  // them) are no records to us, but other readers would count them.
+  // Needs an exclusive open (or the table lock).
+  virtual Status cut_to_count() = 0;
 
   // --- Locks --------------------------------------------------------------
   // recno 0: the current record.  release_others: the RLOCK() way.

@@ -85,6 +85,8 @@ class DbfTable : public Table {
   Status put(int field, const xb::Value& v) override;
   Status get_image(std::string* out) override;
   Status put_image(std::string_view image) override;
+  Status get_bytes(std::string* out) override;
+  Status put_bytes(std::string_view bytes) override;
 
   Status append_blank(bool release_locks) override;
   Status mark_deleted() override { return set_flag('*'); }
@@ -92,6 +94,7 @@ class DbfTable : public Table {
   Status commit() override;
   Status zap() override;
   Status pack() override;
+  Status cut_to_count() override;
 
   Status lock_record(uint32_t recno, bool release_others) override;
   Status unlock_record(uint32_t recno) override;

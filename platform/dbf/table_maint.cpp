@@ -1,4 +1,4 @@
-// Zap and pack.
+// Zap, pack and the cut of what lies past the counted records.
 //
 // Zap and pack empty the indexes BEFORE they shorten the table and rebuild
 // them after: a crash in between leaves indexes with missing keys (check()
@@ -36,6 +36,16 @@ Status DbfTable::zap() {
   if (s.ok() && memo_) s = memo_->reset();
   if (!s.ok()) return s;
   return go_top();
+}
+
+Status DbfTable::cut_to_count() {
+  if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
+  if (!owned()) return Status::Invalid("cutting " + path_ + " needs exclusive use or the table lock");
+  Status s = flush_all(false);
+  uint64_t size = 0;
+  if (s.ok()) s = cache_->size(&size);
+  if (!s.ok() || size <= record_offset(count_ + 1) + 1) return s;
+  return shorten_to(count_);
 }
 
 Status DbfTable::pack() {

@@ -203,6 +203,23 @@ Status DbfTable::put_image(std::string_view image) {
   return Status::Ok();
 }
 
+Status DbfTable::get_bytes(std::string* out) {
+  Status s = load();
+  if (s.ok()) *out = rec_;
+  return s;
+}
+
+Status DbfTable::put_bytes(std::string_view bytes) {
+  if (bytes.size() != record_len_)
+    return Status::Invalid("record of " + std::to_string(bytes.size()) + " bytes for " + path_);
+  if (bytes[0] != format::kDeleted && bytes[0] != ' ') return Status::Invalid("bad deleted flag for " + path_);
+  Status s = can_write();
+  if (!s.ok()) return s;
+  touch();
+  rec_.assign(bytes);
+  return Status::Ok();
+}
+
 Status DbfTable::set_flag(char flag) {
   Status s = can_write();
   if (!s.ok()) return s;

@@ -149,6 +149,42 @@ TEST_F(TableTest, RecordImagesRestoreEverythingButMemos) {
   EXPECT_EQ(t->put_image("short").code(), Status::kInvalid);
 }
 
+// A station that died after writing an appended record but before its
+// count leaves the record's bytes past the count: no record to us, but one
+// to readers that go up to the end marker.
+TEST_F(TableTest, CuttingToTheCountDropsWhatLiesPastIt) {
+  {
+    auto t = open_table("/db/stoc", env_.get(), {true, false});
+    add_row(*t, "K1", 5);
+    ASSERT_OK(t->close());
+  }
+  std::unique_ptr<File> f;
+  ASSERT_OK(env_->open("/db/STOC.DBF", OpenMode{true, false, false}, &f));
+  uint64_t size = 0;
+  ASSERT_OK(f->size(&size));
+  uint8_t len[2];
+  size_t got = 0;
+  ASSERT_OK(f->read_at(10, len, 2, &got));
+  const std::string phantom = std::string(len[0] | len[1] << 8, ' ') + "\x1a";
+  ASSERT_OK(f->write_at(size - 1, phantom.data(), phantom.size()));
+  auto shared = open_table("/db/stoc", env_.get());
+  EXPECT_EQ(shared->cut_to_count().code(), Status::kInvalid) << "needs the table to itself";
+  ASSERT_OK(shared->lock_table());
+  uint32_t count = 0;
+  ASSERT_OK(shared->lastrec(&count));
+  EXPECT_EQ(count, 1u);
+  ASSERT_OK(shared->cut_to_count());
+  uint64_t cut = 0;
+  ASSERT_OK(f->size(&cut));
+  EXPECT_EQ(cut, size);
+  char last = 0;
+  ASSERT_OK(f->read_at(size - 1, &last, 1, &got));
+  EXPECT_EQ(last, '\x1a');
+  ASSERT_OK(shared->cut_to_count());
+  ASSERT_OK(f->size(&cut));
+  EXPECT_EQ(cut, size) << "a table that ends right is left alone";
+}
+
 TEST_F(TableTest, CreateRejectsBadStructures) {
   std::vector<std::vector<Field>> bad = {
       {},

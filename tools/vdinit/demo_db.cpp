@@ -200,7 +200,7 @@ Status write_pending_journal(const std::string& dir) {
   std::string path = dir + "JURNAL/JURMARFA.JUR";
   uint64_t offset = vd::jrn::kFirstEntry;
   s = vd::jrn::create_file(dbf::Env::posix(), path, head);
-  if (s.ok()) s = vd::jrn::append_entry(dbf::Env::posix(), path, {"stat", 1, 'E', image}, &offset);
+  if (s.ok()) s = vd::jrn::append_entry(dbf::Env::posix(), path, {"stat", 1, 'R', image}, &offset);
   return s;
 }
 

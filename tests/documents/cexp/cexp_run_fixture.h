@@ -78,6 +78,9 @@ class CexpRunTest : public KindsTest {
     for (const schema::TableLayout* t : {&schema::apl(), &schema::stat(), &schema::gcmd(), &schema::tjur(),
                                          &schema::cexp()})
       (void)add_catalogued_table(dir, *t);
+    // The buffer is replaced under the roll-back journal.
+    std::filesystem::create_directories(dir + "JURNAL");
+    (void)add_catalogued_table(dir + "JURNAL/", schema::journal_semaphore());
     chart(true);
     add("apl", {{{"CODE", Value("M")}}});
     add("stat", {{{"DATA", Value(d26(3, 1))}}});

@@ -24,7 +24,7 @@
 namespace vd::test {
 
 inline std::vector<dbf::Field> stoc_fields() {
-  return {{"CODE", 'C', 4, 0}, {"QTY", 'N', 10, 3}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+  return {{"CODE", 'C', 4, 0}, {"QTY", 'N', 10, 3}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
 }
 inline std::vector<dbf::Field> mis_fields() { return {{"NAME", 'C', 10, 0}, {"VAL", 'N', 8, 2}}; }
 
@@ -46,6 +46,13 @@ inline bool create_journal_db(const std::string& dir, dbf::Env* env = nullptr) {
   for (int i = 1; s.ok() && i <= 4; ++i)
     s = fill_row(*t, {Value("C" + std::to_string(i)), Value::num(i * 1.5, 3),
                       Value(xb::Date::from_ymd(2024, 1, i)), Value(i % 2 == 0)});
+  // Record 2 as a record written by hand: its quantity and logical never
+  // set (blanks, not "0.000" and "F"), and a memo.
+  if (s.ok()) s = t->go_to(2);
+  std::string bytes;
+  if (s.ok()) s = t->get_bytes(&bytes);
+  if (s.ok()) s = t->put_bytes(bytes.replace(5, 10, 10, ' ').replace(23, 1, 1, ' '));
+  if (s.ok()) s = t->put("NOTE", Value("memo of C2"));
   dbf::IndexSpec spec;
   spec.path = dir + "STOC_COD";
   spec.key = "CODE";
@@ -110,6 +117,7 @@ inline void catalogue_journal_db(const std::string& dir) {
 struct TableBytes {
   std::string fields;                // the header's field descriptors
   std::vector<std::string> records;  // every record with its deleted flag
+  std::string tail;                  // what follows the counted records
 };
 
 inline TableBytes table_bytes_of(const std::string& b) {
@@ -120,6 +128,7 @@ inline TableBytes table_bytes_of(const std::string& b) {
   out.fields = b.substr(32, header > 32 ? header - 32 : 0);
   for (size_t i = 0; len > 0 && i < count && header + (i + 1) * len <= b.size(); ++i)
     out.records.push_back(b.substr(header + i * len, len));
+  if (header + count * len <= b.size()) out.tail = b.substr(header + count * len);
   return out;
 }
 
@@ -141,11 +150,20 @@ inline TableBytes table_bytes(dbf::Env& env, const std::string& path) {
   return table_bytes_of(b);
 }
 
-// "" when now holds exactly the records of before, followed only by
-// deleted ones (records added by an update that was rolled back);
-// otherwise what differs.
+// The live records without their deleted flag: what another reader lists.
+inline std::vector<std::string> live_records(const TableBytes& t) {
+  std::vector<std::string> out;
+  for (const auto& r : t.records)
+    if (!r.empty() && r[0] == ' ') out.push_back(r.substr(1));
+  return out;
+}
+
+// "" when now holds exactly the records of before, byte for byte, followed
+// only by deleted ones (records added by an update that was rolled back)
+// and then the end marker and nothing more; otherwise what differs.
 inline std::string compare_rolled_back(const TableBytes& before, const TableBytes& now) {
   if (now.fields != before.fields) return "field descriptors differ";
+  if (now.tail != "\x1a") return std::to_string(now.tail.size()) + " bytes after the counted records, not the end marker";
   if (now.records.size() < before.records.size()) return "records lost";
   for (size_t i = 0; i < before.records.size(); ++i)
     if (now.records[i] != before.records[i])

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/functions.h"
 #include "framework/session/hend.h"
@@ -40,21 +42,26 @@ void step(int n) {
   if (n == kill_at) ::raise(SIGKILL);
 }
 
-bool put(const char* alias, uint32_t recno, const char* field, const Value& v) {
+using Values = std::vector<std::pair<const char*, Value>>;
+
+bool put(const char* alias, uint32_t recno, const Values& values) {
   dbf::Table* t = areas().table(areas().area_of(alias));
-  return t && t->go_to(recno).ok() && t->put(field, v).ok() && t->commit().ok();
+  bool ok = t && t->go_to(recno).ok();
+  for (const auto& [field, v] : values) ok = ok && t->put(field, v).ok();
+  return ok && t->commit().ok();
 }
 
-bool journal_and_put(const char* alias, uint32_t recno, const char* field, const Value& v, int at) {
+bool journal_and_put(const char* alias, uint32_t recno, const Values& values, int at) {
   vd::H_WRITETRANSACTION(alias, recno, "E");
   step(at);
-  bool ok = put(alias, recno, field, v);
+  bool ok = put(alias, recno, values);
   step(at + 1);
   return ok;
 }
 
-// Edits, a deletion, and an append journaled before it happens (with the
-// number it will take) then edited.
+// Edits (a record with blank fields gets a number and a longer memo), a
+// deletion, and an append journaled before it happens (with the number it
+// will take) then edited.
 bool update() {
   if (!vd::H_USEALIAS({"stoc", "mis"}) || vd::H_BEGTRANSACTION("JURMARFA") != true) return false;
   areas().select(areas().area_of("mis"));
@@ -63,8 +70,9 @@ bool update() {
   dbf::Table& stoc = *areas().table();
   if (!vd::H_FILLOCK()) return false;
   step(0);
-  bool ok = journal_and_put("stoc", 2, "QTY", Value::num(99.125, 3), 1) &&
-            journal_and_put("mis", 1, "NAME", Value("CHANGED"), 3);
+  const Value memo("a memo longer than the first one, so that it is written in blocks of its own");
+  bool ok = journal_and_put("stoc", 2, {{"QTY", Value::num(99.125, 3)}, {"NOTE", memo}}, 1) &&
+            journal_and_put("mis", 1, {{"NAME", Value("CHANGED")}}, 3);
   vd::H_WRITETRANSACTION("stoc", 3, "D");
   step(5);
   ok = ok && stoc.go_to(3).ok() && stoc.mark_deleted().ok() && stoc.commit().ok();
@@ -75,7 +83,7 @@ bool update() {
   step(7);
   ok = ok && stoc.append_blank().ok() && stoc.put("CODE", Value("NEW")).ok() && stoc.commit().ok();
   step(8);
-  ok = ok && journal_and_put("stoc", last + 1, "QTY", Value::num(5, 3), 9);
+  ok = ok && journal_and_put("stoc", last + 1, {{"QTY", Value::num(5, 3)}}, 9);
   ok = ok && areas().commit_all().ok();
   step(11);
   vd::H_ENDTRANSACTION();

@@ -225,60 +225,77 @@ class ImageTest : public ::testing::Test {
   std::unique_ptr<dbf::Table> t_;
 };
 
-TEST_F(ImageTest, TheImageLaysOutEveryFieldAtItsWidth) {
-  std::string image;
+// A record as typed by hand: fields never set are blanks, which no value
+// writes ("0.000", "F"); the image keeps them, and the memo pointer.
+TEST_F(ImageTest, AnImageIsTheRecordsBytesAndRestoringPutsEveryOneBack) {
+  ASSERT_OK(t_->append_blank());
+  ASSERT_OK(t_->put("COD", xb::Value("B")));
+  ASSERT_OK(t_->put("NOTE", xb::Value("short")));
+  std::string image, bytes;
   ASSERT_OK(jrn::build_image(*t_, &image));
-  EXPECT_EQ(image, " A#1    -12.500    4220240305T          xy  ");
-  EXPECT_EQ(image.size(), jrn::image_size(t_->fields()));
-  ASSERT_OK(t_->mark_deleted());
-  ASSERT_OK(t_->put("DATA", xb::Value(xb::Date())));
-  ASSERT_OK(t_->put("ACTIV", xb::Value(false)));
-  ASSERT_OK(jrn::build_image(*t_, &image));
-  EXPECT_EQ(image, "*A#1    -12.500    42        F          xy  ");
-}
-
-TEST_F(ImageTest, RestoringPutsBackTheRecordByteForByteButTheMemo) {
-  std::string image, before, after;
-  ASSERT_OK(jrn::build_image(*t_, &image));
-  ASSERT_OK(t_->get_image(&before));
-  ASSERT_OK(t_->put("COD", xb::Value("ZZZZZ")));
+  ASSERT_OK(t_->get_bytes(&bytes));
+  EXPECT_EQ(image, bytes);
+  EXPECT_EQ(image.substr(0, 30), " B" + std::string(28, ' '));
+  EXPECT_NE(image.substr(30, 10), std::string(10, ' ')) << "the memo pointer";
   ASSERT_OK(t_->put("CANT", xb::Value::num(7, 3)));
-  ASSERT_OK(t_->put("DATA", xb::Value(xb::Date())));
+  ASSERT_OK(t_->put("PRET", xb::Value::num(0)));
+  ASSERT_OK(t_->put("DATA", xb::Value(xb::Date::from_ymd(2024, 1, 1))));
   ASSERT_OK(t_->put("ACTIV", xb::Value(false)));
-  ASSERT_OK(t_->put("NOTE", xb::Value("changed")));
+  ASSERT_OK(t_->put("NOTE", xb::Value("a memo longer than the first one, so that it is written in blocks of its own")));
   ASSERT_OK(t_->mark_deleted());
-  ASSERT_OK(jrn::restore_image(*t_, image));
-  ASSERT_OK(t_->get_image(&after));
-  EXPECT_EQ(after, before);
-  EXPECT_FALSE(t_->deleted());
+  ASSERT_OK(jrn::restore_image(*t_, 'R', image));
+  ASSERT_OK(t_->get_bytes(&bytes));
+  EXPECT_EQ(bytes, image);
   xb::Value memo;
   ASSERT_OK(t_->get("NOTE", &memo));
-  EXPECT_EQ(memo.str(), "changed");
+  EXPECT_EQ(memo.str(), "short");
+}
+
+// A journal left by an earlier build holds values: they come back, a blank
+// number as 0 and the memo left as it is.
+TEST_F(ImageTest, AValueImageOfAnEarlierBuildPutsBackValues) {
+  const std::string image = std::string(" ZZ#9 ") + std::string(9, ' ') + "    1720240101F" + std::string(10, ' ') + "ab  ";
+  ASSERT_EQ(image.size(), jrn::image_size(t_->fields()));
+  ASSERT_OK(t_->mark_deleted());
+  ASSERT_OK(jrn::restore_image(*t_, 'E', image));
+  std::string bytes;
+  ASSERT_OK(t_->get_bytes(&bytes));
+  EXPECT_EQ(bytes.substr(0, 30), " ZZ#9     0.000    1720240101F");
+  EXPECT_EQ(bytes.substr(40), "ab  ");
+  xb::Value memo;
+  ASSERT_OK(t_->get("NOTE", &memo));
+  EXPECT_EQ(memo.str(), "a memo that is not journaled");
 }
 
 TEST_F(ImageTest, AnImageThatDoesNotFitTheTableIsRefusedAndChangesNothing) {
-  std::string good, before, after;
-  ASSERT_OK(jrn::build_image(*t_, &good));
-  ASSERT_OK(t_->get_image(&before));
-  auto with = [&](size_t at, std::string_view text) { return good.substr(0, at) + std::string(text) + good.substr(at + text.size()); };
+  std::string bytes, before, after;
+  ASSERT_OK(jrn::build_image(*t_, &bytes));
+  before = bytes;
+  const std::string values = " A#1    -12.500    4220240305T          xy  ";
+  auto with = [&](size_t at, std::string_view text) {
+    return values.substr(0, at) + std::string(text) + values.substr(at + text.size());
+  };
   struct Case {
     const char* what;
+    char op;
     std::string image;
   } cases[] = {
-      {"one byte short", good.substr(1)},
-      {"one byte long", good + " "},
-      {"deleted flag", with(0, "D")},
-      {"letters in a number", with(6, "  12x.500")},
-      {"two points", with(6, "  1.2.500")},
-      {"a date that is not one", with(21, "20241305")},
-      {"half a date", with(21, "2024    ")},
-      {"logical neither T nor F", with(29, "Y")},
+      {"one byte short", 'R', bytes.substr(1)},
+      {"one byte long", 'R', bytes + " "},
+      {"deleted flag", 'R', "D" + bytes.substr(1)},
+      {"values one byte short", 'E', values.substr(1)},
+      {"values deleted flag", 'E', with(0, "D")},
+      {"letters in a number", 'E', with(6, "  12x.500")},
+      {"two points", 'E', with(6, "  1.2.500")},
+      {"a date that is not one", 'E', with(21, "20241305")},
+      {"half a date", 'E', with(21, "2024    ")},
+      {"logical neither T nor F", 'E', with(29, "Y")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(jrn::check_image(t_->fields(), c.image).code(), Status::kInvalid);
-    EXPECT_FALSE(jrn::restore_image(*t_, c.image).ok());
-    ASSERT_OK(t_->get_image(&after));
+    EXPECT_EQ(jrn::check_image(c.op, t_->fields(), c.image).code(), Status::kInvalid);
+    EXPECT_FALSE(jrn::restore_image(*t_, c.op, c.image).ok());
+    ASSERT_OK(t_->get_bytes(&after));
     EXPECT_EQ(after, before);
   }
 }
@@ -427,9 +444,9 @@ TEST_F(TransactionTest, RollBackSkipsRecordsPastTheEndAndErasesAnEmptyJournal) {
 
   ASSERT_OK(jrn::create_file(dbf::Env::posix(), journal, {"B", "M", "01/02/24", "10:00:00"}));
   uint64_t at = jrn::kFirstEntry;
-  std::string image = " C2       3.00020240102T";
-  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"mis", 99, 'E', " M9           99.00"}, &at));
-  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 2, 'E', image}, &at));
+  std::string image = before_stoc.records[1];
+  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"mis", 99, 'R', " M9           99.00"}, &at));
+  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 2, 'R', image}, &at));
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 7, 'A', ""}, &at));
   {
     std::unique_ptr<dbf::Table> t;
@@ -539,6 +556,19 @@ TEST_F(TransactionTest, TablesPastTheCriticalRecordNumberAreReportedAtTheEnd) {
   EXPECT_NE(shown.find("-stoc -Stocuri"), std::string::npos) << shown;
   EXPECT_NE(shown.find("-mis -Miscari"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("-stoc -Stocuri", shown.find("-stoc -Stocuri") + 1), std::string::npos) << "once";
+}
+
+// Its entries "E" hold values; the roll-back puts them back.
+TEST_F(TransactionTest, AJournalLeftByAnEarlierBuildStillRollsBack) {
+  const std::string journal = path("jrn/JURMARFA.JUR");
+  uint64_t at = jrn::kFirstEntry;
+  ASSERT_OK(jrn::create_file(dbf::Env::posix(), journal, kHead));
+  const std::string image = " OLD1     2.50020240101F" + std::string(10, ' ');
+  ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 1, 'E', image}, &at));
+  EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), true);
+  EXPECT_FALSE(journal_exists());
+  EXPECT_EQ(table_bytes(path("STOC.DBF")).records[0], image);
+  EXPECT_EQ(test::index_problems(dir_ + "/"), std::vector<std::string>{});
 }
 
 TEST_F(TransactionTest, ScriptsSeeTheSameCalls) {
@@ -701,7 +731,8 @@ bool crash_update() {
   dbf::Table& mis = *w.table(catalog_entry("mis"));
   w.select(catalog_entry("stoc"));
   if (!H_FILLOCK()) return false;
-  bool ok = journaled_edit(stoc, "stoc", 2, {{"CODE", Value("C2X")}, {"QTY", Value::num(77, 3)}}) &&
+  const Value memo("a memo longer than the first one, so that it is written in blocks of its own");
+  bool ok = journaled_edit(stoc, "stoc", 2, {{"CODE", Value("C2X")}, {"QTY", Value::num(77, 3)}, {"NOTE", memo}}) &&
             journaled_edit(mis, "mis", 3, {{"NAME", Value("CHANGED")}, {"VAL", Value::num(1.5, 2)}}) &&
             w.commit_all().ok();
   if (ok) H_WRITETRANSACTION("stoc", 1, "D");

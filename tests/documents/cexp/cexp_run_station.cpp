@@ -1,0 +1,126 @@
+// The posting run in a station of its own, for the crash tests:
+//
+//   cexp_run_station run DIR LINES KILL_AT
+//       the posting run for March 2026 on the database of DIR (the buffer,
+//       the journal folder, the temporary folder and the cash documents
+//       T_INC of the run's fixture), with a stand-in cash step that posts
+//       LINES lines of distinct documents.  Counting from the end of that
+//       step - the buffer's replacement is what follows - the station kills
+//       itself (SIGKILL) at the KILL_AT-th change of the disk (0: never);
+//       alive at the end it prints "DONE <changes counted>".
+//   cexp_run_station recover DIR
+//       the next start: rolls back what a dead run left and prints
+//       "ROLLED .T." (or what the roll-back answered).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "documents/cexp/cexp_run.h"
+#include "documents/cexp/cexp_schema.h"
+#include "documents/functions.h"
+#include "framework/data/catalog.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "framework/data/schema.h"
+#include "framework/functions.h"
+#include "framework/session/batch.h"
+#include "framework/session/hend.h"
+#include "platform/console/console.h"
+#include "platform/console/virtual_backend.h"
+#include "platform/dbf/workareas.h"
+#include "tests/support/kill_env.h"
+
+namespace {
+
+using xb::Value;
+
+vdtest::KillEnv& disk() {
+  static vdtest::KillEnv env(dbf::Env::posix());
+  return env;
+}
+
+int lines_to_post = 0;
+int kill_at = 0;
+
+void catalogue(const std::string& dir) {
+  auto add = [&](const char* alias, const std::string& folder, const std::string& file,
+                 const std::vector<std::string>& indexes = {}, const std::string& key = "") {
+    std::vector<std::string> idx;
+    for (const auto& i : indexes) idx.push_back(folder + i);
+    idx.resize(vd::kIndexSlots);
+    vd::catalog_append({alias, folder, folder + file, alias, idx, key, "W", {}});
+  };
+  add("file", dir, "FILES");
+  add("tmp", dir + "tmp/", "");
+  add("jrn", dir + "JURNAL/", "JURMARFA");
+  std::vector<std::string> cexp_indexes;
+  for (const auto& i : vd::schema::cexp().indexes) cexp_indexes.push_back(i.file);
+  add("cexp", dir, vd::schema::cexp().file, cexp_indexes, vd::schema::cexp().key);
+  add("inc", dir, "T_INC");
+}
+
+// Distinct documents, so that every line becomes an entry of its own.
+Value post_lines(xb::Args& a) {
+  dbf::WorkAreas& wa = dbf::WorkAreas::of(a.rt());
+  dbf::Table* w = wa.table(wa.area_of("cexp1"));
+  if (!w) return Value(false);
+  for (int i = 1; i <= lines_to_post; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", 500 + i);
+    bool ok = w->append_blank().ok() && w->put("NRJUR", Value("MIC  ")).ok() &&
+              w->put("CODDCM", Value("CHIT")).ok() && w->put("NRDOC", Value(number)).ok() &&
+              w->put("DATADOC", Value(xb::Date::from_ymd(2026, 3, 20))).ok() &&
+              w->put("CONTDB", Value("5311")).ok() && w->put("CONTCR", Value("4111")).ok() &&
+              w->put("VAL", Value::num(10.5 * i, 3)).ok();
+    if (!ok) return Value(false);
+  }
+  disk().arm(kill_at);
+  return Value(true);
+}
+
+int run() {
+  xb::Runtime& rt = xb::Runtime::current();
+  rt.registry().add("INC_CONTARE", post_lines);
+  rt.make_public("H_APPLCODE");
+  rt.assign("H_APPLCODE", Value("M"));
+  vd::cexprun::Criteria c;
+  c.from = xb::Date::from_ymd(2026, 3, 1);
+  c.to = xb::Date::from_ymd(2026, 3, 31);
+  c.journal = "MI";
+  const vd::cexprun::Outcome o = vd::cexprun::run(c);
+  vd::H_CLOSEALIAS();
+  std::printf("%s %d\n", o.completed ? "DONE" : "STOPPED", disk().changes());
+  return 0;
+}
+
+int recover() {
+  const std::optional<bool> r = vd::H_ROLLBACKTRANSACTION("JURMARFA");
+  std::printf("ROLLED %s\n", !r ? "NIL" : *r ? ".T." : ".F.");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 3;
+  const std::string mode = argv[1], dir = argv[2];
+  if (argc > 4) lines_to_post = std::atoi(argv[3]), kill_at = std::atoi(argv[4]);
+  xb::Runtime& rt = xb::Runtime::current();
+  vd::register_framework_functions(rt.registry());
+  vd::register_documents_functions(rt.registry());
+  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>()));
+  dbf::WorkAreas areas(rt, &disk());
+  areas.install();
+  rt.settings().deleted = true;
+  vd::H_SETBAT(true);
+  catalogue(dir);
+  try {
+    if (mode == "run") return run();
+    if (mode == "recover") return recover();
+  } catch (const vd::ProgramEnd& e) {
+    std::printf("END %d %s\n", e.level, e.message.c_str());
+    return e.level;
+  }
+  return 3;
+}
