@@ -9,6 +9,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "output/view/editor.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/format.h"
 #include "reference/partners/part.h"
 #include "reference/rates/csch.h"
@@ -55,7 +56,7 @@ Run::Run(Side s, const Criteria& c, const ExtractOptions& o) : side(s), crit(c),
   use_currency = holds(letters, 'B') || xb::text::trim(c.currency_kind) == "V";
   last_f = !letters.empty() && letters.back() == 'F';
   second_method = method_two(s);
-  list_.open(error_list_path(s), std::ios::binary | std::ios::trunc);
+  list_ = xb::rights::new_stream(error_list_path(s));
   list_ << "\r\nLISTA DE ERORI:\r\n\r\n";
 }
 

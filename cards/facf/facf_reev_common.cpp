@@ -9,6 +9,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/session/access.h"
 #include "framework/session/xparam.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/format.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -33,7 +34,7 @@ Value field(dbf::Table* t, const char* f) {
 // --- Error list ----------------------------------------------------------------------------
 
 ErrorList::ErrorList(const Side& side)
-    : path_(facf::error_list_path(side.supplier ? facf::Side::kSupplier : facf::Side::kClient)), out_(path_, std::ios::binary | std::ios::trunc) {
+    : path_(facf::error_list_path(side.supplier ? facf::Side::kSupplier : facf::Side::kClient)), out_(xb::rights::new_stream(path_)) {
   out_ << "\r\nLISTA DE ERORI:\r\n\r\n";
 }
 

@@ -9,6 +9,7 @@
 #include "cards/lotf/lotf_extract.h"
 #include "cards/lotf/lotf_internal.h"
 #include "platform/dbf/table.h"
+#include "platform/xbase/file_rights.h"
 #include "ui/window/messages.h"
 
 namespace vd::lotf::keyed {
@@ -22,7 +23,7 @@ class ExtractLog {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
     if (ec || std::filesystem::exists(path_)) return false;
-    out_.open(path_, std::ios::binary | std::ios::trunc);
+    out_ = xb::rights::new_stream(path_);
     return out_.is_open();
   }
   void line(const std::string& s) { out_ << s << "\r\n"; }

@@ -7,6 +7,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
+#include "platform/xbase/file_rights.h"
 #include "reference/pattern/refpattern_internal.h"
 
 namespace vd::cexprun {
@@ -25,7 +26,7 @@ bool RunLog::open(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
   std::filesystem::remove(path, ec);
-  out_.open(path, std::ios::binary | std::ios::trunc);
+  out_ = xb::rights::new_stream(path);
   return out_.is_open();
 }
 

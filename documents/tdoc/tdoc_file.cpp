@@ -11,6 +11,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/submemo.h"
+#include "platform/xbase/file_rights.h"
 #include "ui/window/messages.h"
 
 namespace vd {
@@ -55,7 +56,7 @@ std::string export_path(const std::string& section) {
 }
 
 bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out = xb::rights::new_stream(path);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (out) return true;

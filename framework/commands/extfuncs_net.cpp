@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/commands/extfuncs.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 namespace {
@@ -117,6 +118,7 @@ Value s_HB_FTPGET(Args& a) {
   Handle h = open_handle(a, a.str(1), "ftp,ftps", 3);
   const std::string& local = a.str(2);
   if (!h) return Value(false);
+  (void)xb::rights::ensure_file(local);
   std::unique_ptr<std::FILE, FileClose> f(std::fopen(local.c_str(), "wb"));
   if (!f) return Value(false);
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, to_file);

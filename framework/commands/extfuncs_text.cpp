@@ -11,6 +11,7 @@
 
 #include "framework/commands/extfuncs.h"
 #include "platform/codepage/codepage.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 namespace {
@@ -198,6 +199,7 @@ Value s_HB_HTMLENCODE(Args& a) {
 Value s_HB_FILEAPPEND(Args& a) {
   const std::string& name = a.str(1);
   const std::string& text = a.str(2);
+  (void)xb::rights::ensure_file(name);
   std::FILE* f = std::fopen(name.c_str(), "ab");
   if (!f) return Value(false);
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

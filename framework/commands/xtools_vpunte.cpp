@@ -17,6 +17,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/prompts.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 
@@ -72,7 +73,7 @@ bool plain_name(const std::string& s) {
 bool write_whole(const std::string& file, const std::string& text) {
   const std::string part = fs::path(file).replace_extension(".~~~").string();
   {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    std::ofstream out = xb::rights::new_stream(part);
     out << text;
     if (!out.flush()) return false;
   }

@@ -173,12 +173,14 @@ bool H_NETUSE(const std::string& file, std::string_view mode, int wait, const st
   std::string shown = user_name.empty() ? file : user_name;
   std::string notice = std::string("Incerc sa deschid ") + (tm.exclusive ? "EXCLUSIV" : "PARTAJAT") + " fisierul ";
   std::string path = dbf::table_file_name(file, ".DBF");
-  return nl::with_retries(wait, nl::Pace::kSeconds, notice + shown, [&] {
+  bool opened = nl::with_retries(wait, nl::Pace::kSeconds, notice + shown, [&] {
     dbf::Status s = w.use(0, file, alias, tm);
     w.neterr = s.code() == dbf::Status::kLocked;
     int code = s.code() == dbf::Status::kExists ? xb::EG_DUPALIAS : xb::EG_OPEN;
     return nl::judge(s, code, "DBUSEAREA", path);
   });
+  if (opened) nl::report_count_repair(*w.table(), w.alias(w.current()), shown);
+  return opened;
 }
 
 // --- Work areas ----------------------------------------------------------------------
@@ -208,7 +210,7 @@ std::string learn_mode(int n) {
   std::string file = catalog_table_file(n);
   if (file.empty() || !std::filesystem::exists(file)) return "A";
   std::unique_ptr<dbf::Table> t;
-  dbf::TableMode mode{nl::areas().default_exclusive, false};
+  dbf::TableMode mode{nl::areas().default_exclusive, false, true};
   dbf::Status s = dbf::Table::open(file, mode, &t, nl::areas().env());
   if (t) t->close();
   return s.ok() ? "W" : "R";

@@ -55,7 +55,9 @@ bool ask_again(int wait, const std::string& notice) {
   return chosen == 1;
 }
 
-void pause(int ms) { con::console().inkey(con::Wait::millis(ms)); }
+// Keys typed while another station holds the table are the user's next
+// input: the pause leaves them and lasts its time.
+void pause(int ms) { con::console().pause(ms); }
 
 std::string base_name(const std::string& path) {
   size_t slash = path.find_last_of("/\\");

@@ -31,6 +31,11 @@ Try judge(const dbf::Status& s, int gencode, const std::string& operation, const
 // Attaches index files to t, each with the open retries, and sets order 1.
 bool attach_indexes(dbf::Table& t, const std::vector<std::string>& files, int wait);
 
+// Tells of a table the open just cut to its whole records (shorter than
+// its header's count): an entry in the event log and an error message,
+// collected in an unattended run.  Nothing for a whole table.
+void report_count_repair(const dbf::Table& t, const std::string& alias, const std::string& shown);
+
 // Whether a retry question may be asked now.
 bool questions_allowed();
 void reset_quiet_retries();

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "framework/session/hend.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 
@@ -22,7 +23,8 @@ FileModeHook g_file_mode = nullptr;
 
 // Descriptor 0 means "closed" to scripts, so an open never returns it.
 int open_file(const std::string& name, int flags) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = (flags & O_CREAT) ? xb::rights::open_new(name, flags | O_CLOEXEC)
+                             : ::open(name.c_str(), flags | O_CLOEXEC);
   if (fd == 0) {
     int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     ::close(fd);

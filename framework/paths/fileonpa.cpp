@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/paths/paths.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 
@@ -117,7 +118,7 @@ bool H_MD(std::string_view path) {
     size_t to = full.find('/', from);
     if (to == std::string::npos) to = full.size();
     built = full.substr(0, to);
-    if (!built.empty() && !exists_any(built) && ::mkdir(built.c_str(), 0770) != 0 && errno != EEXIST)
+    if (!built.empty() && !exists_any(built) && xb::rights::make_folder(built) != 0 && errno != EEXIST)
       return false;
     from = to + 1;
   }

@@ -12,20 +12,11 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/paths/paths.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 
 namespace {
-
-// The process's umask, read without changing it (the kernel reports it);
-// where it does not, the usual 022.
-mode_t current_umask() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
-}
 
 std::string leading_letters(std::string_view s) {
   std::string out;
@@ -55,7 +46,7 @@ bool H_HFDATTRIB(std::string_view path) {
   if (path.empty() || ::stat(std::string(path).c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
   const int mode = static_cast<int>(st.st_mode & 07777);
-  const int wanted = static_cast<int>((S_ISDIR(st.st_mode) ? 0770 : 0660) & ~current_umask());
+  const int wanted = static_cast<int>(S_ISDIR(st.st_mode) ? xb::rights::new_folder_mode() : xb::rights::new_file_mode());
   if ((mode & wanted) == wanted) return true;
   return H_CHMOD(path, mode | wanted) == 0;
 }

@@ -29,6 +29,19 @@ PrinterHooks& printer_hooks() {
 
 int g_printer_nesting = 0;
 
+constexpr const char* kErrorLog = "error.log";
+
+std::string& log_path() {
+  static std::string path = kErrorLog;
+  return path;
+}
+
+// The named file, else the one in the current folder.
+void write_report(const std::vector<std::string>& report) {
+  if (write_error_log(report, log_path()) || log_path() == kErrorLog) return;
+  (void)write_error_log(report, kErrorLog);
+}
+
 dbf::WorkAreas* areas(xb::Runtime& rt) { return dynamic_cast<dbf::WorkAreas*>(rt.fields()); }
 
 using xb::text::upper_cp852;
@@ -121,7 +134,7 @@ int shown_rows() {
   std::string message = error_message(e);
   std::vector<std::string> lines = error_lines(rt, message);
   try {
-    write_error_log(error_report(rt, e, lines));
+    write_report(error_report(rt, e, lines));
   } catch (const std::exception&) {
     // the end goes on without a report
   }
@@ -182,6 +195,10 @@ Value H_ERROR(const xb::Error& e) {
 }
 
 void set_printer_hooks(PrinterHooks hooks) { printer_hooks() = std::move(hooks); }
+
+void set_error_log_path(std::string path) { log_path() = path.empty() ? kErrorLog : std::move(path); }
+
+const std::string& error_log_path() { return log_path(); }
 
 namespace {
 

@@ -60,6 +60,11 @@ std::vector<std::string> error_report(xb::Runtime& rt, const xb::Error& e,
 // Puts a report before the old contents of the log (through "_error.log"
 // beside it).  false when nothing could be written.
 bool write_error_log(const std::vector<std::string>& report, const std::string& path = "error.log");
+// Where the handler's reports go: "error.log" in the current folder unless
+// another file is named (a test names one in its scratch folder); when the
+// named file cannot be written, "error.log" is.  "" names the default again.
+void set_error_log_path(std::string path);
+const std::string& error_log_path();
 
 // --- Printer faults ----------------------------------------------------------------
 // What the print engine tells the handler.  Without hooks the printer

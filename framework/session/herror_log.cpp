@@ -18,6 +18,7 @@
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 
@@ -233,7 +234,7 @@ bool write_error_log(const std::vector<std::string>& report, const std::string& 
   std::filesystem::path temp = log.parent_path() / "_error.log";
   std::error_code ec;
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    std::ofstream out = xb::rights::new_stream(temp.string());
     if (!out) return false;
     for (const std::string& line : report) out << line << '\n';
     std::ifstream old(log, std::ios::binary);

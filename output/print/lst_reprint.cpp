@@ -16,6 +16,7 @@
 #include "output/print/lst_internal.h"
 #include "output/print/print.h"
 #include "output/print/print_internal.h"
+#include "platform/xbase/file_rights.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
@@ -189,7 +190,7 @@ bool default_print(const std::string& path) {
   const std::string out = catalog_path(catalog_entry("tmp")) + "PRINT" + H_STATID() + ".LST";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, xb::rights::kFileBits);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   std::vector<std::string> args = {"lp", "--", path};
   std::vector<char*> argv;

@@ -1,4 +1,5 @@
 #include "output/print/print_sink.h"
+#include "platform/xbase/file_rights.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -81,7 +82,7 @@ bool PrintSink::open(const std::string& device, const std::string& list_code, co
     kind_ = Kind::Command;
     return true;
   }
-  fd_ = ::open(device.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = xb::rights::open_new(device, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd_ < 0) return error_ = os_error(errno), false;
   kind_ = Kind::File;
   return true;

@@ -16,6 +16,7 @@
 #include "output/view/viewer.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/file_rights.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
@@ -131,7 +132,7 @@ void add_operations(const Window& w, const xb::Value& commands, int from_right) 
 // so that a failed write leaves the file as it was.
 bool write_back(const std::string& file, const std::string& text) {
   const std::string tmp = file + ".$$$";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = xb::rights::open_new(tmp, O_WRONLY | O_TRUNC);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {

@@ -9,6 +9,7 @@
 
 #include "output/view/xmlexp_internal.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 
@@ -164,6 +165,7 @@ void check_file(const xb::Value& v) {
 
 void create_file(Export& e) {
   if (std::remove(e.file.c_str()) != 0 && errno != ENOENT) throw Failure{201, ""};
+  (void)xb::rights::ensure_file(e.file);
   e.f = std::fopen(e.file.c_str(), "wb");
   if (!e.f) throw Failure{202, ""};
 }

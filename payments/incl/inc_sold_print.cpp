@@ -13,6 +13,7 @@
 #include "payments/inc/inc_internal.h"
 #include "payments/incl/inc_list.h"
 #include "payments/incl/inc_list_internal.h"
+#include "platform/xbase/file_rights.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/form.h"
 #include "output/print/lst.h"
@@ -38,7 +39,7 @@ std::string error_file() {
 constexpr const char* kTitle = "SOLDURI JURNALE - LISTA DE ERORI:";
 
 void write_errors(const std::vector<std::string>& errors) {
-  std::ofstream out(error_file(), std::ios::binary | std::ios::trunc);
+  std::ofstream out = xb::rights::new_stream(error_file());
   out << "\r\n" << kTitle << "\r\n\r\n";
   for (const std::string& e : errors) out << e << "\r\n";
   out.close();

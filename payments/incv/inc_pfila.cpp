@@ -20,6 +20,7 @@
 #include "payments/incv/inc_pfila.h"
 #include "payments/incv/inc_pfila_internal.h"
 #include "payments/incv/inc_valid_internal.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/text.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
@@ -39,7 +40,7 @@ namespace incpfila {
 Report::Report(const std::string& path, bool range) : path_(path) {
   std::error_code ec;
   std::filesystem::remove(path_, ec);
-  out_.open(path_, std::ios::binary | std::ios::trunc);
+  out_ = xb::rights::new_stream(path_);
   line("");
   line(std::string("Listare ") + (range ? " selectiva" : "") + " file utilizator" + ":");
   line("");

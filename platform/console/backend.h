@@ -97,6 +97,9 @@ class Backend {
   virtual void flush() = 0;  // makes everything written visible
 
   virtual InputEvent read_event(Wait wait) = 0;
+  // ms pass without reading input: what is typed meanwhile waits for the
+  // next read.
+  virtual void pause(int64_t ms) { clock().sleep_ms(ms); }
   virtual bool has_mouse() const = 0;
   virtual void beep(int hz, int ms) = 0;
   virtual Clock& clock() = 0;

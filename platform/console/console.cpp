@@ -116,6 +116,13 @@ int Console::inkey(Wait wait, unsigned mask) {
   return key;
 }
 
+// After the end, as every wait, it returns at once.
+void Console::pause(int64_t ms) {
+  if (ended_) return;
+  refresh();
+  backend_->pause(ms);
+}
+
 int Console::nextkey(unsigned mask) {
   if (typeahead_.empty() && !ended_) {
     if (int key = read_event(Wait::none(), mask)) typeahead_.push_back(key);

@@ -100,6 +100,10 @@ class Console {
   // without one.  Stuffed keys come first.
   int inkey(Wait wait, unsigned mask = INKEY_ALL);
   int nextkey(unsigned mask = INKEY_ALL);  // the key inkey would return now, left in place
+  // A pause of the program's own (a retry waiting for another station):
+  // the screen is brought up to date and ms pass without reading input, so
+  // keys typed meanwhile neither end it early nor get lost.
+  void pause(int64_t ms);
   int lastkey() const { return lastkey_; }
   void set_lastkey(int key) { lastkey_ = key; }
   // KEYBOARD: empties the type-ahead buffer, then stuffs each byte as a key.

@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/console/ncurses_backend.h"
 #include "platform/console/virtual_backend.h"
+#include "platform/xbase/file_rights.h"
 
 namespace con {
 
@@ -33,7 +34,7 @@ class HeadlessBackend : public VirtualBackend {
   HeadlessBackend(const codepage::Settings& pages, const char* dump_path, bool scripted)
       : VirtualBackend(25, 80, pages), scripted_(scripted) {
     if (dump_path && *dump_path) {
-      dump_.open(dump_path, std::ios::app);
+      dump_ = xb::rights::new_stream(dump_path, std::ios::app);
       if (dump_) set_snap_output(&dump_);
     }
     set_line_output(&std::cout);

@@ -93,6 +93,14 @@ InputEvent VirtualBackend::read_event(Wait wait) {
   }
 }
 
+// The script's pauses count from here, so keys scripted after one may
+// arrive during the program's pause; they stay queued.
+void VirtualBackend::pause(int64_t ms) {
+  settle_head();
+  if (queue_.empty() && idle_hook_) idle_hook_(*this);
+  clock_.advance(std::max<int64_t>(ms, 0));
+}
+
 // The script is empty and the program waits: the idle hook first, then the
 // time-out passes; a wait that can never end gives up.  True when there may
 // be input now.

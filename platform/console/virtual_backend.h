@@ -79,6 +79,9 @@ class VirtualBackend : public Backend {
   void set_cursor(int row, int col, CursorShape shape) override;
   void flush() override;
   InputEvent read_event(Wait wait) override;
+  // The script's keys are left queued; with an empty script the idle hook
+  // runs first, as in a wait for input.
+  void pause(int64_t ms) override;
   bool has_mouse() const override { return mouse_; }
   void beep(int hz, int ms) override { tones_.emplace_back(hz, ms); }
   Clock& clock() override { return clock_; }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,18 @@ struct Field {
 struct TableMode {
   bool exclusive = false;  // else shared
   bool read_only = false;  // else read-write
+  // An open that only finds out whether the table can be written leaves a
+  // short table's count for the open that uses it (which tells the user).
+  bool probe = false;
+};
+
+// A table shorter than its header's count: the count the header held, the
+// whole records the file holds, and whether the open wrote the smaller
+// count back (the records past them are gone for good).
+struct CountRepair {
+  uint32_t counted = 0;
+  uint32_t present = 0;
+  bool written = false;
 };
 
 // An expression over a table's current record: an index key, a FOR
@@ -139,6 +152,8 @@ class Table {
   virtual bool exclusive() const = 0;
   virtual bool read_only() const = 0;
   virtual const std::vector<std::string>& open_notes() const = 0;
+  // What the open did about a short table; nullopt when it was whole.
+  virtual const std::optional<CountRepair>& count_repair() const = 0;
   virtual Env* env() const = 0;
 
   // --- Position -----------------------------------------------------------

@@ -61,6 +61,7 @@ class DbfTable : public Table {
   bool exclusive() const override { return mode_.exclusive; }
   bool read_only() const override { return mode_.read_only; }
   const std::vector<std::string>& open_notes() const override { return notes_; }
+  const std::optional<CountRepair>& count_repair() const override { return count_repair_; }
   Env* env() const override { return env_; }
 
   uint32_t recno() const override { return recno_; }
@@ -206,6 +207,7 @@ class DbfTable : public Table {
   std::unique_ptr<PageCache> cache_;
   std::unique_ptr<MemoFile> memo_;
   std::vector<std::string> notes_;
+  std::optional<CountRepair> count_repair_;
   bool closed_ = false;
 
   uint8_t version_ = 0;

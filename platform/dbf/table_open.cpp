@@ -192,14 +192,16 @@ Status DbfTable::open_memo() {
 // A file shorter than its count has lost records: the count comes down to
 // the whole records present, written back only under the header lock
 // (never while another station is in the middle of an append) and never
-// by a read-only handle.
+// by a read-only handle or a probe.
 Status DbfTable::repair_count(uint64_t file_size) {
   uint32_t derived = uint32_t(std::min<uint64_t>((file_size - header_len_) / record_len_, UINT32_MAX));
   if (count_ <= derived) return Status::Ok();
   std::string what = "header count " + std::to_string(count_) + ", file holds " + std::to_string(derived);
-  bool locked = !mode_.exclusive &&
+  count_repair_ = CountRepair{count_, derived, false};
+  bool writer = !mode_.read_only && !mode_.probe;
+  bool locked = writer && !mode_.exclusive &&
                 file_->lock_range(format::kLockBase, 1, LockKind::kExclusive).ok();
-  if (mode_.read_only || (!mode_.exclusive && !locked)) {
+  if (!writer || (!mode_.exclusive && !locked)) {
     if (locked) file_->unlock_range(format::kLockBase, 1);
     count_ = std::min(count_, derived);
     notes_.push_back(what + " (not repaired)");
@@ -212,6 +214,7 @@ Status DbfTable::repair_count(uint64_t file_size) {
   if (locked) file_->unlock_range(format::kLockBase, 1);
   if (!s.ok()) return s;
   count_ = derived;
+  count_repair_->written = true;
   notes_.push_back(what + ": count repaired");
   return Status::Ok();
 }

@@ -14,6 +14,7 @@
 #include "framework/data/netlib.h"
 #include "framework/commands/xsales.h"
 #include "output/view/editor.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/format.h"
 #include "receipts/lotm/lotm_regs.h"
 #include "receipts/lotm/lotm_transf.h"
@@ -96,7 +97,7 @@ class PriceLog {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
     if (ec || std::filesystem::exists(path_)) return false;
-    out_.open(path_, std::ios::binary | std::ios::trunc);
+    out_ = xb::rights::new_stream(path_);
     return out_.is_open();
   }
   void line(const std::string& s) { out_ << s << "\r\n"; }

@@ -1,4 +1,5 @@
 // The VAT journals' period, rates, matching rule and errors.
+#include "platform/xbase/file_rights.h"
 #include "receipts/tranp/vat_journal.h"
 
 #include <cmath>
@@ -88,7 +89,7 @@ Errors::Errors(bool to_file, const std::string& prefix) : to_file_(to_file) {
   if (!to_file_) return;
   const int tmp = catalog_entry("tmp");
   path_ = (tmp ? catalog_path(tmp) : std::string()) + prefix + xb::text::trim(H_STATID()) + ".txt";
-  std::ofstream(path_, std::ios::trunc);
+  xb::rights::new_stream(path_, std::ios::trunc);
 }
 
 Errors::~Errors() {
@@ -102,7 +103,7 @@ void Errors::add(const std::string& text) {
   ++count_;
   texts_.push_back(text);
   if (to_file_)
-    std::ofstream(path_, std::ios::app) << text << "\r\n";
+    xb::rights::new_stream(path_, std::ios::app) << text << "\r\n";
   else
     H_MESERR(text, 0);
 }

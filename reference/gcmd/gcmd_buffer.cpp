@@ -6,6 +6,7 @@
 #include "framework/commands/xsales.h"
 #include "framework/data/recbuf.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/file_rights.h"
 #include "reference/gcmd/gcmd_internal.h"
 #include "reference/partners/part_internal.h"
 
@@ -36,7 +37,7 @@ dbf::Table* table() {
 }
 
 bool write_file(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+  const int fd = xb::rights::open_new(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {

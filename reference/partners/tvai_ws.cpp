@@ -23,6 +23,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/text.h"
 #include "reference/partners/tvai.h"
 #include "reference/partners/tvai_internal.h"
@@ -170,7 +171,7 @@ std::optional<std::string> read_all(const std::string& file) {
 
 bool write_all(const std::string& file, const std::string& text) {
   {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out = xb::rights::new_stream(file);
     if (!(out << text)) return false;
   }
   return read_all(file) == text;

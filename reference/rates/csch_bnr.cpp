@@ -8,6 +8,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/file_rights.h"
 #include "reference/rates/bnr.h"
 #include "reference/rates/csch.h"
 
@@ -64,7 +65,7 @@ class Run {
   Run(const char* title, const char* file_prefix) : title_(title) {
     const int n = catalog_entry("tmp");
     result.log_file = (n ? catalog_path(n) : std::string("/tmp/")) + file_prefix + station() + ".TXT";
-    log_.open(result.log_file, std::ios::trunc);
+    log_ = xb::rights::new_stream(result.log_file, std::ios::trunc);
   }
   bool opened() const { return log_.is_open(); }
   void line(const std::string& s) { log_ << s << "\r\n"; }

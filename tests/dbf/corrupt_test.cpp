@@ -117,6 +117,37 @@ TEST_F(CorruptTest, RecordCountIsRepairedFromTheFileSize) {
   EXPECT_TRUE(check(*t).empty());
 }
 
+// What each open of a short table says it did: only an open for writing
+// that is not a mere probe writes the count back, and says so, so that its
+// caller can tell the user that records were lost.
+TEST_F(CorruptTest, ShortTableSaysWhatItsOpenDid) {
+  struct Case {
+    const char* what;
+    TableMode mode;
+    bool written;
+  } cases[] = {
+      {"read-only", {false, true}, false},
+      {"probe", {false, false, true}, false},
+      {"shared writer", {false, false}, true},
+  };
+  const std::string whole = read_all("/c/T.DBF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string cut = whole;
+    cut[4] = 7;  // the header claims 7 records, the file holds 2
+    write_all("/c/T.DBF", cut);
+    auto t = open_table("/c/T", env_.get(), c.mode);
+    ASSERT_TRUE(t->count_repair().has_value());
+    EXPECT_EQ(t->count_repair()->counted, 7u);
+    EXPECT_EQ(t->count_repair()->present, 2u);
+    EXPECT_EQ(t->count_repair()->written, c.written);
+    EXPECT_EQ(read_all("/c/T.DBF")[4], c.written ? 2 : 7);
+    ASSERT_OK(t->close());
+  }
+  write_all("/c/T.DBF", whole);
+  EXPECT_FALSE(open_table("/c/T", env_.get())->count_repair().has_value());
+}
+
 // Bytes past the counted records - what a crash left of an append, or
 // what another program added - are no records: the header's count stands,
 // shared and exclusive, and the next append goes right after it.

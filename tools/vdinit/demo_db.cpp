@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "framework/session/xparam.h"
 #include "platform/xbase/text.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/runtime.h"
 #include "tools/vdinit/demo_parts.h"
 
@@ -158,15 +160,12 @@ Status create_tables(const std::string& dir) {
   Status s;
   for (const Placement& p : placements()) {
     std::string folder = folder_path(dir, p.folder);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Status::IoError("cannot create " + folder + ": " + ec.message());
+    if (!xb::rights::make_folders(folder)) return Status::IoError("cannot create " + folder, errno);
     s = schema::create_table(*p.layout, folder);
     if (!s.ok()) return s;
   }
-  std::error_code ec;
-  fs::create_directories(dir + "TMP", ec);
-  return ec ? Status::IoError("cannot create " + dir + "TMP: " + ec.message()) : s;
+  if (!xb::rights::make_folders(dir + "TMP")) return Status::IoError("cannot create " + dir + "TMP", errno);
+  return s;
 }
 
 Status fill_tables(const std::string& dir, const Options& o) {
@@ -207,7 +206,7 @@ Status write_pending_journal(const std::string& dir) {
 Status make_read_only(const std::string& dir) {
   for (const char* ext : {".DBF", ".FPT"}) {
     std::string path = dir + schema::stat().file + ext;
-    if (chmod(path.c_str(), 0444) != 0) return Status::IoError("cannot make " + path + " read-only");
+    if (chmod(path.c_str(), xb::rights::new_file_mode() & ~0222) != 0) return Status::IoError("cannot make " + path + " read-only");
   }
   return Status::Ok();
 }
@@ -218,7 +217,7 @@ void clear_variants(const std::string& dir) {
   std::error_code ec;
   for (const char* ext : {".DBF", ".FPT"}) {
     std::string path = dir + schema::stat().file + ext;
-    if (fs::exists(path, ec)) chmod(path.c_str(), 0644);
+    if (fs::exists(path, ec)) chmod(path.c_str(), xb::rights::new_file_mode());
   }
   fs::remove(dir + "JURNAL/JURMARFA.JUR", ec);
 }

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "platform/xbase/file_rights.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -34,7 +35,7 @@ dbf::Status fill(const std::string& dir, const Options&) {
     s = add_records(dir, vd::schema::paps(),
                     {{{"CODE", Value("CONT136")}, {"NAME", Value("Hirtie continua 136 coloane")},
                       {"USED", Value("U2")}, {"WIDTH", Value::num(136)}, {"LEN", Value::num(72)}}});
-  std::ofstream help(dir + "LISTE/FORMAT.HLP", std::ios::binary);
+  std::ofstream help = xb::rights::new_stream(dir + "LISTE/FORMAT.HLP");
   help << "Formate de pagina\r\n"
           "A4 portret:  80 coloane la 10 cpi, 133 la 17 cpi; 66 rinduri la 6 lpi, 88 la 8 lpi\r\n"
           "Hirtie continua: 136 coloane la 10 cpi, pagina fara sfirsit\r\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "framework/data/schema.h"
+#include "platform/xbase/file_rights.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -81,7 +82,7 @@ constexpr const char* kImportFile =
     "ULEI1;Ulei de floarea-soarelui 1 l;;BUC;9.80;AS;;1512;0\r\n";
 
 dbf::Status fill(const std::string& dir, const Options&) {
-  std::ofstream(dir + "TMP/NOMMIMP.TXT", std::ios::binary) << kImportFile;
+  xb::rights::new_stream(dir + "TMP/NOMMIMP.TXT") << kImportFile;
   return add_records(dir, vd::schema::gcmd(),
                      {command("ENOMMT", "Export nomenclator in fisier text", kExport),
                       command("INOMMT", "Import articole din fisier text", import_script().c_str())});

@@ -20,6 +20,7 @@
 #include "framework/commands/htools_texts.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
+#include "platform/xbase/file_rights.h"
 #include "ui/input/xtools.h"
 #include "platform/console/console.h"
 #include "ui/form/block.h"
@@ -100,7 +101,7 @@ std::string from_editor(const std::string& text) {
 std::optional<std::string> outside_edit(const std::string& text) {
   const std::string file = work_file();
   {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out = xb::rights::new_stream(file);
     out << to_editor(text);
     if (!out) {
       H_MESERR(file + " nu poate fi creat", 0);

@@ -25,6 +25,7 @@
 
 #include "platform/dbf/env/env.h"
 #include "platform/dbf/lockset.h"
+#include "platform/xbase/file_rights.h"
 
 namespace dbf {
 
@@ -179,7 +180,7 @@ Status PosixFile::change_mark(uint64_t* out) {
 // shared description can serve later read-write handles and write locks.
 int open_fd(const std::string& path, OpenMode mode, bool* writable) {
   int flags = O_RDWR | O_CLOEXEC | (mode.create ? O_CREAT : 0);
-  int fd = ::open(path.c_str(), flags, 0666);
+  int fd = mode.create ? xb::rights::open_new(path, flags) : ::open(path.c_str(), flags);
   *writable = fd >= 0;
   if (fd < 0 && !mode.write && (errno == EACCES || errno == EROFS))
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -28,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/stdlib.h"
 
 namespace xb {
@@ -243,7 +244,7 @@ int open_file(const std::string& path, int mode) {
 // FCREATE truncates only once the share lock is held, so creating over a
 // file another program holds exclusively fails without destroying it.
 int create_file(const std::string& path, int attr) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = rights::open_new(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail_errno(path);
   if (adopt(fd, F_RDLCK, kRead | kWrite) < 0) return -1;
   if (::ftruncate(fd, 0) != 0) {
@@ -253,7 +254,7 @@ int create_file(const std::string& path, int attr) {
     set_ferror(err);
     return -1;
   }
-  if (attr & 1) ::fchmod(fd, 0444);  // the read-only attribute
+  if (attr & 1) ::fchmod(fd, rights::new_file_mode() & ~0222);  // the read-only attribute
   return fd;
 }
 
@@ -566,7 +567,7 @@ Value folder_op(Args& a) {
   return folder_result(Op(path.c_str()), path);
 }
 
-int make_dir(const char* p) { return ::mkdir(p, 0777); }
+int make_dir(const char* p) { return rights::make_folder(p); }
 int remove_dir(const char* p) { return ::rmdir(p); }
 int change_dir(const char* p) { return ::chdir(p); }
 
@@ -635,7 +636,7 @@ Value fn_memowrit(Args& a) {
   const std::string& text = a.str(2);
   bool eof = a.log(3, false);
   if (!name_arg(a, 1, path)) return Value(false);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = rights::open_new(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     fail_errno(path);
     return Value(false);

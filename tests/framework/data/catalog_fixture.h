@@ -14,6 +14,7 @@
 #include "framework/data/catalog.h"
 #include "framework/functions.h"
 #include "framework/session/hend.h"
+#include "framework/session/herror.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/schema.h"
@@ -113,6 +114,7 @@ class FrameworkTest : public ::testing::Test {
     register_framework_functions(r.registry());
     dbf::register_table_functions(r.registry());
     r.error_block() = xb::Value();
+    set_error_log_path(reports_.path("error.log"));  // a start installs the handler
     dbf::WorkAreas::of(r).close_all();
     dbf::WorkAreas::of(r).select(1);
     dbf::WorkAreas::of(r).default_exclusive = false;
@@ -138,6 +140,8 @@ class FrameworkTest : public ::testing::Test {
     set_program_end(nullptr);
     set_load_colors_hook(nullptr);
     reset_start_state();  // later cases of this program run without a start
+    rt().error_block() = xb::Value();  // nor the handler the start installed
+    set_error_log_path("");
     for (const char* v : {"H_FIL0", "STATION", "H_OS", "OS", "H_STOS"}) ::unsetenv(v);
     con::set_console(nullptr);
   }
@@ -171,6 +175,7 @@ class FrameworkTest : public ::testing::Test {
 
   con::VirtualBackend* vb_ = nullptr;
   std::string colors_folder_, colors_file_;
+  TempDir reports_;  // where a fatal error's report goes
 };
 
 }  // namespace vd::test

@@ -50,6 +50,7 @@ inline void fresh_run() {
     register_framework_functions(program().registry());
     registered = true;
   }
+  program().error_block() = xb::Value();  // a fresh run has no handler yet
   (void)work_areas().close_all();
   (void)work_areas().select(1);
   work_areas().default_exclusive = false;

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "framework/session/batch.h"
+#include "platform/xbase/text.h"
 #include "tests/framework/data/catalog_fixture.h"
 #include "tests/framework/test_support.h"
 
@@ -189,6 +194,67 @@ TEST_F(NetlibTest, WhenTheBudgetIsSpentTheUserChoosesRetryOrAbandon) {
   EXPECT_FALSE(H_USEALIAS("art", xb::Value(), "", 3));
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(pauses, 4);  // 3 attempts, 2 pauses, per budget
+}
+
+// How many records the header of a table file counts.
+uint32_t header_count(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char b[8] = {};
+  in.read(reinterpret_cast<char*>(b), sizeof b);
+  return b[4] | b[5] << 8 | b[6] << 16 | static_cast<uint32_t>(b[7]) << 24;
+}
+
+// A table shorter than its header's count (4 articles, the file cut in
+// the middle of the third) loses what lay past its whole records when it
+// is opened for writing: the repair goes into the event log and before the
+// user, or among an unattended run's messages.  Finding out whether the
+// table can be written leaves it to that open.
+TEST_F(NetlibTest, ShortTableIsRepairedLoggedAndTold) {
+  H_LOGSTATE(true);
+  const std::string art = dir() + "ART.DBF";
+  std::string whole;
+  {
+    std::ifstream in(art, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const char* told = "Fisierul Articole era trunchiat: 2 din 4 articole pierdute, antetul corectat !";
+  for (bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "unattended" : "on the screen");
+    std::ofstream(art, std::ios::binary | std::ios::trunc) << whole;
+    std::filesystem::resize_file(art, whole.size() - 29 - 29 / 2 - 1);  // records of 29 bytes, and the end mark
+    ASSERT_EQ(header_count(art), 4u);
+    H_GETACCESMODE({catalog_entry("art")});
+    EXPECT_EQ(header_count(art), 4u) << "the probe repaired it silently";
+    std::string screen;
+    vb_->set_idle_hook([&](con::VirtualBackend& b) {
+      screen += b.dump();
+      b.push_key(13);
+    });
+    batch(unattended);
+    ASSERT_TRUE(H_USEALIAS("art"));
+    batch(false);
+    vb_->set_idle_hook(nullptr);
+    uint32_t n = 0;
+    ASSERT_TRUE(table("art")->lastrec(&n).ok());
+    EXPECT_EQ(n, 2u);
+    H_CLOSEALIAS("art");
+    EXPECT_EQ(header_count(art), 2u);
+    if (unattended) {
+      EXPECT_EQ(batch_lines().back(), std::string("*** ") + told);
+    } else {
+      EXPECT_NE(screen.find(told), std::string::npos) << screen;
+    }
+    std::unique_ptr<dbf::Table> log;
+    ASSERT_TRUE(dbf::Table::open(dir() + "HLOG", {false, true}, &log).ok());
+    ASSERT_TRUE(log->go_bottom().ok());
+    std::string row;
+    for (const char* f : {"SD01", "SD02", "SC01", "SC011", "SD03"}) {
+      xb::Value v;
+      (void)log->get(f, &v);
+      row += xb::text::trim(v.str()) + "|";
+    }
+    EXPECT_EQ(row, "O|>|art|Articole|Antet corectat la deschidere: 4 -> 2 articole (2 pierdute)|");
+  }
 }
 
 TEST_F(NetlibTest, RetryThatSucceedsOnceReleased) {

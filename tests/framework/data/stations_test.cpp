@@ -4,7 +4,9 @@
 // tells the other station when to let go.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "tests/framework/data/catalog_fixture.h"
 #include "tests/support/process.h"
@@ -45,6 +47,32 @@ class StationsTest : public FrameworkTest {
   Station other_;
   int pauses_ = 0;
 };
+
+// Keys typed while another station holds a lock are the user's next
+// input: the wait neither reads them nor ends its pauses early, so it
+// lasts its whole budget and every key is still there afterwards.
+TEST_F(StationsTest, LockWaitKeepsTypeAheadAndLastsItsBudget) {
+  ASSERT_EQ(other_("use art"), "OK");
+  ASSERT_EQ(other_("goto 1"), "OK");
+  ASSERT_EQ(other_("rlock"), "OK");
+  ASSERT_TRUE(H_USEALIAS("art"));
+  struct Wait {
+    const char* what;
+    std::function<bool()> call;
+  } waits[] = {
+      {"record lock", [] { return H_RECLOCK(-2); }},
+      {"table lock", [] { return H_FILLOCK(-2); }},
+  };
+  for (int key : {int('A'), int('B'), 13}) vb_->push_key(key);
+  for (const Wait& w : waits) {
+    const int64_t start = vb_->fake_clock().now_ms();
+    EXPECT_FALSE(w.call()) << w.what;
+    EXPECT_EQ(vb_->fake_clock().now_ms() - start, 2000) << w.what << ": 5 attempts, 4 pauses of half a second";
+  }
+  std::vector<int> keys;
+  while (int k = con::console().inkey(con::Wait::none())) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int>{'A', 'B', 13}));
+}
 
 TEST_F(StationsTest, RecordLockWaitsUntilTheOtherStationLetsGo) {
   ASSERT_EQ(other_("use art"), "OK");

@@ -11,6 +11,7 @@
 #include "platform/xbase/cp852.h"
 #include "tests/framework/program_fixture.h"
 #include "tests/framework/commands/script_fixture.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/framework/test_support.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
@@ -52,15 +53,18 @@ TEST(ErrorCodes, MessageIsBuiltFromThePartsPresent) {
   EXPECT_EQ(error_message(arg), " BASE/1110  Argument error: SUBSTR");
 }
 
+// The handler installed, its reports going into the case's own folder.
 class ErrorHandlerTest : public test::ScriptFixture {
  protected:
   ErrorHandlerTest() {
     install_error_handler(rt);
+    set_error_log_path(reports.path() + "error.log");
     areas = &dbf::WorkAreas::of(rt);
     areas->neterr = false;
   }
   ~ErrorHandlerTest() override {
     set_printer_hooks({});
+    set_error_log_path("");
     areas->neterr = false;
   }
 
@@ -77,6 +81,7 @@ class ErrorHandlerTest : public test::ScriptFixture {
     return e;
   }
 
+  test::ScratchDir reports;
   dbf::WorkAreas* areas;
 };
 
@@ -192,6 +197,27 @@ TEST_F(ErrorHandlerTest, ReportHasItsSectionsInOrder) {
     at = found;
   }
   EXPECT_EQ(report.front().size(), 79u);
+}
+
+// Size of error.log in the current folder, -1 when there is none.
+long long current_folder_log() {
+  std::error_code ec;
+  auto size = std::filesystem::file_size("error.log", ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+// A test's fatal error leaves its report in the test's own folder, never
+// in the folder the tests were started from (the source tree).
+TEST_F(ErrorHandlerTest, ReportGoesToTheNamedFileNotTheCurrentFolder) {
+  const long long before = current_folder_log();
+  int level = 0;
+  test::end_message([&] { rt.eval("x := NEDEFINIT_IN_TEST + 1"); }, &level);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(current_folder_log(), before);
+  std::ifstream in(reports.path() + "error.log");
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_NE(all.str().find("NEDEFINIT_IN_TEST"), std::string::npos) << all.str();
 }
 
 TEST_F(ErrorHandlerTest, NewestReportComesFirst) {
