@@ -227,8 +227,9 @@ TEST_F(Lists, ScriptsBuildAndMoveAList) {
   ASSERT_TRUE(w);
   H_CREATEWINDOW(w);
   rt.eval("HL_END(W)");
-  EXPECT_EQ(at(w), (std::pair{4, 3}));
-  EXPECT_EQ(trimmed_row(5), pad(10) + "\xB3    4\xB3");
+  // The four rows fit: they show from the first, and the last is on line 4.
+  EXPECT_EQ(at(w), (std::pair{4, 4}));
+  EXPECT_EQ(trimmed_row(6), pad(10) + "\xB3    4\xB3");
   H_DESTROYWINDOW(w);
 }
 
