@@ -352,6 +352,9 @@ const std::vector<Walk> kPartners = {
       {"\"N\"", "Salvati ?"},
       {"Enter", "GAMA"}},
      "Esc Esc"},
+    // Opened, the browse takes the first F1 and F10 itself, not only the focus.
+    {"FirmePrimaTasta", menu(6, 0), {"FIRM.DBF", "FIRM.NTX", {"COD", "INITIALE", "TIP", "LOCALITATE"}},
+     {{"F1", kCode}, {"Esc", ""}, {"F10", "Export firme in Excel"}, {"Esc", ""}}},
     {"Persoane", menu(6, 1), {"PER.DBF", "PER.NTX", {"MARCA", "NUME", "CODFIRMA", "LOCALITATE", "FUNCTIA"}},
      kDown + filter_helps({kCode, kCode, kCode, kCode, kCode})},
     {"Gestiuni", menu(6, 2), {"GEST.DBF", "GEST.NTX", {"COD", "DENUM", "DESCR"}},
@@ -467,6 +470,12 @@ const std::vector<Walk> kAccounting = {
     // The accounting-entries buffer, empty on the demo: its filters' helps,
     // a second view, and the posting run's form with Romanian letters in a
     // criterion, left with Esc (the abandon is acknowledged with a key).
+    // After the run every entry shows, from the first, not only those from
+    // the entry the run stopped on.
+    {"ContareRulata", menu(5, 0), {},
+     {{"Right Right Enter", "CONTARE AUTOMATA"},
+      {"Enter Enter Enter Enter Enter Enter Wait 2", "Contare automata perioada"},
+      {"Enter Wait 1", "MIBRO OP    102/01"}}},
     {"Contare", menu(5, 0), {},
      kDown + filter_helps({"", "*", "*", "", "", "", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "2. Inregistrari cu explicatii"},
@@ -525,6 +534,9 @@ const std::vector<Walk> kReceipts = {
 
 // The cash desk's register: the journal picked, its views.
 const std::vector<Walk> kPayments = {
+    // The journal picker proposes the cash desk with the bank above it in
+    // sight, and Enter takes the cash desk.
+    {"JurnalCasa", menu(4, 0), {}, {{"", "MIBRO Banca in lei"}, {"Enter", "Casa in lei"}}},
     {"Incasari", menu(4, 0) + " Wait 0.5 Enter", {},
      kDown + filter_helps({"*", "*", "*"}) +
          std::vector<Step>{{"Right Left Enter Down Enter", "2. Documente (in valuta)"}, {"Right Left Enter End Enter", "*"}}},

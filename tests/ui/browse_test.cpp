@@ -8,7 +8,9 @@
 #include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/block.h"
+#include "platform/console/keys.h"
 #include "ui/browse/browse.h"
+#include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
 
 namespace vd::test {
@@ -67,9 +69,10 @@ class BrowseTest : public KindsTest {
 
   // Code (index order 1), name, quantity, date: rows 1..20, 14 data lines
   // from screen row 4, the filter row on row 19.
-  Window open_browse() {
+  Window open_browse(const std::string& code_filter = "") {
     xb::Value cols = xb::Value::array({
-        H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), {}, xb::Value::num(1)),
+        H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), xb::Value(code_filter),
+                     xb::Value::num(1)),
         H_NEWFCOLUMN(xb::Value("Nume        "), field("NAME"), {}, {}, filter(H_FNAME)),
         H_NEWFCOLUMN(xb::Value("Cantitate"), field("QTY"), xb::Value("99999.99"), {}, filter(H_FNUM)),
         H_NEWFCOLUMN(xb::Value("Data    "), field("DAY"), {}, {}, filter(H_FDATE)),
@@ -176,6 +179,61 @@ TEST_F(BrowseTest, OpensOnTheFirstRecordsInIndexOrderWithDeletedMarks) {
   });
   const xb::Value result = H_POPUPWINDOW(w);
   EXPECT_TRUE(result.is_logical() && !result.logical());
+}
+
+// Opened on a later record (as a caller leaves the table), the browse
+// shows the records above it when all fit; with more records than lines it
+// keeps the record and fills the window down to the last line.
+TEST_F(BrowseTest, OpensWithTheRecordsAboveTheCurrentOneWhereTheyFit) {
+  struct Case {
+    const char* filter;
+    const char* seek;  // "" the last record
+    int line;
+    const char* first;
+  } cases[] = {
+      {"B000", "B0007", 3, "B0001"},  // three records: all of them
+      {"", "", 14, "C2960"},          // the last record on the last line
+      {"", "A0042", 1, "A0042"},      // enough below it: kept on its line
+  };
+  for (const Case& c : cases) {
+    dbf::Table& t = *dbf::WorkAreas::of(rt).table();
+    ASSERT_TRUE((*c.seek ? t.seek(xb::Value(c.seek), false) : t.go_bottom()).ok());
+    Window w = open_browse(c.filter);
+    then([&] {
+      EXPECT_EQ(browse_line(w), c.line) << c.seek;
+      EXPECT_EQ(code_at(1), c.first) << c.seek;
+      EXPECT_EQ(code_at(c.line), *c.seek ? c.seek : "C2999") << c.seek;
+      EXPECT_EQ(attr(3 + c.line, 1), palette_attr(C_SELECTED)) << c.seek;
+      keys("Esc");
+    });
+    H_POPUPWINDOW(w);
+  }
+}
+
+// A record shown again after a change (HF_REFRPOS) fills the window the
+// same way; a line a key moved to stays: a page down leaves the last five
+// of the 33 B codes below 100 on the first lines, End an empty last line.
+TEST_F(BrowseTest, ARecordShownAgainFillsTheWindowButKeysKeepTheirLine) {
+  Window w = open_browse("B00");
+  then([&] {
+    HF_REFRPOS(w, 98, false);  // B0097, the last of them
+    EXPECT_EQ(browse_line(w), 14);
+    EXPECT_EQ(code_at(14), "B0097");
+    keys("Home, PgDn, PgDn");
+  });
+  then([&] {
+    EXPECT_EQ(browse_line(w), 1);
+    EXPECT_EQ(code_at(1), "B0085");
+    EXPECT_EQ(shown_lines(), 5);
+    keys("End");
+  });
+  then([&] {
+    EXPECT_EQ(browse_line(w), 13);
+    EXPECT_EQ(code_at(13), "B0097");
+    EXPECT_EQ(code_at(14), "     ");
+    keys("Esc");
+  });
+  H_POPUPWINDOW(w);
 }
 
 TEST_F(BrowseTest, IndexColumnFilterBoundsTheScan) {
@@ -408,6 +466,25 @@ TEST_F(BrowseTest, MenuBarAndBrowseHandKeysToEachOther) {
   EXPECT_EQ(file.life(), kWinNew);
   EXPECT_EQ(bar.life(), kWinNew);
   EXPECT_EQ(chosen, 0);
+}
+
+// F10 typed while the bar has the focus reaches the browse and runs there
+// at once, as the bottom row promises, not only on a second press.
+TEST_F(BrowseTest, ABrowseFunctionKeyActsOnTheFirstPressFromTheBar) {
+  Window file = open_browse();
+  int runs = 0;
+  kind::set_func_key_action(file, con::K_F10, "F10        - Operatii", native_block([&runs](xb::Runtime&, std::span<xb::Value>) {
+                              ++runs;
+                              return xb::Value();
+                            }));
+  Window bar = H_NEWMENUBAR("", 0, 0, 79, {}, {}, xb::Value::array({H_NEWBCMD("Adaugare", constant_block(xb::Value(true)))}));
+  keys("F10");
+  then([&] {
+    EXPECT_EQ(runs, 1);
+    keys("Esc");
+  });
+  H_FILEMENU(file, bar);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

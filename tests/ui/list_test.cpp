@@ -130,12 +130,36 @@ TEST_F(Lists, OutOfRangePositionsAreCorrected) {
       {xb::Value::array({xb::Value(), xb::Value(), xb::Value::num(-4)}), {0, 0, 0}},
       {xb::Value::array({xb::Value(), xb::Value(), xb::Value::num(5)}), {1, 1, 5}},
       {xb::Value::array({xb::Value::num(9), xb::Value::num(9), xb::Value::num(5)}), {5, 3, 5}},
-      {xb::Value::array({xb::Value::num(4), xb::Value(), xb::Value::num(5)}), {4, 1, 5}},
+      // Row 4 goes down a line: row 5 alone would leave the last line empty.
+      {xb::Value::array({xb::Value::num(4), xb::Value(), xb::Value::num(5)}), {4, 2, 5}},
   };
   for (const Case& c : cases) {
     Window w = H_NEWLISTWINDOW("", 2, 10, 8, {}, {}, columns(), c.given);
     const ListPos p = list_pos(w);
     EXPECT_EQ((std::vector<int>{p.row, p.line, p.count}), c.pos);
+  }
+}
+
+// A list opened on a later row shows every row when all fit, and
+// otherwise keeps that row and fills the window (10 visible lines).
+TEST_F(Lists, OpensWithTheRowsAboveTheCurrentOneWhereTheyFit) {
+  struct Case {
+    int count, row;
+    std::pair<int, int> pos;
+    const char* first_line;
+  } cases[] = {
+      {2, 2, {2, 2}, "rand1"},       // all fit: from the first row
+      {10, 10, {10, 10}, "rand1"},   // exactly a window
+      {100, 100, {100, 10}, "rand91"},  // the last row on the last line
+      {100, 95, {95, 5}, "rand91"},
+      {100, 40, {40, 1}, "rand40"},  // rows enough below: kept on its line
+  };
+  for (const Case& c : cases) {
+    Window w = list(c.count, 15, xb::Value::array({xb::Value::num(c.row), xb::Value::num(1), xb::Value::num(c.count)}));
+    H_CREATEWINDOW(w);
+    EXPECT_EQ(at(w), c.pos) << c.count << "/" << c.row;
+    EXPECT_EQ(text(5, 11, 6), kind::fit(c.first_line, 6)) << c.count << "/" << c.row;
+    H_DESTROYWINDOW(w);
   }
 }
 
@@ -203,8 +227,9 @@ TEST_F(Lists, ScriptsBuildAndMoveAList) {
   ASSERT_TRUE(w);
   H_CREATEWINDOW(w);
   rt.eval("HL_END(W)");
-  EXPECT_EQ(at(w), (std::pair{4, 3}));
-  EXPECT_EQ(trimmed_row(5), pad(10) + "\xB3    4\xB3");
+  // The four rows fit: they show from the first, and the last is on line 4.
+  EXPECT_EQ(at(w), (std::pair{4, 4}));
+  EXPECT_EQ(trimmed_row(6), pad(10) + "\xB3    4\xB3");
   H_DESTROYWINDOW(w);
 }
 

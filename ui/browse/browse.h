@@ -12,7 +12,7 @@
 //   selectable as filter column, "C" filter kept as typed (not upper case).
 // FileWindowPos (xParams): {area or alias, filter column, current line,
 //   index order}; the current line is 0 when no record is shown.
-// FileWindowState (xState): twelve slots, see FwState.
+// FileWindowState (xState): twelve slots and one of our own, see FwState.
 #pragma once
 
 #include <optional>
@@ -47,7 +47,8 @@ enum FwState : size_t {
   FS_TABLEFILTER,    // the table's filter expression at the last run
   FS_RECNO,          // the current record
   FS_HILITED,        // the line painted highlighted (0 none)
-  FS_SLOTS = FS_HILITED
+  FS_KEEPLINE,       // a move chose the current line: the next repaint keeps it
+  FS_SLOTS = FS_KEEPLINE
 };
 
 // --- Columns and windows --------------------------------------------------------------

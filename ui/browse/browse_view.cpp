@@ -54,6 +54,23 @@ bool settle(const Window& w, dbf::Table& t) {
   return last(w, t);
 }
 
+namespace {
+
+// The line the current record goes on when no move chose it: the line it
+// had, lower down when rows above it would hide while lines below stay
+// empty, so that a window everything fits in shows it from the first row
+// and any other stays full.  t stays on the current record.
+int filled_line(const Window& w, dbf::Table& t, int line, int lines) {
+  const uint32_t current = t.recno();
+  const int above = -skip(w, t, -(lines - 1));
+  (void)t.go_to(current);
+  const int below = interrupted() ? 0 : skip(w, t, lines - 1);
+  (void)t.go_to(current);
+  return std::max(std::min(line, above + 1), std::min(above + 1, lines - below));
+}
+
+}  // namespace
+
 void repaint(const Window& w, dbf::Table& t) {
   const int lines = st(w, FS_DATALINES);
   const bool any = settle(w, t);
@@ -63,10 +80,13 @@ void repaint(const Window& w, dbf::Table& t) {
     for (int i = 1; i <= lines; ++i) clear_line(w, i);
     set_pos(w, FP_LINE, 0);
     set_st(w, FS_RECNO, 0);
+    set_st(w, FS_KEEPLINE, 0);
     return;
   }
   const uint32_t current = t.recno();
-  const int want = std::clamp(pos(w, FP_LINE), 1, lines);
+  int want = std::clamp(pos(w, FP_LINE), 1, lines);
+  if (!st(w, FS_KEEPLINE)) want = filled_line(w, t, want, lines);
+  if (interrupted()) return;
   const int back = -skip(w, t, -(want - 1));
   if (interrupted()) return (void)t.go_to(current);
   set_pos(w, FP_LINE, back + 1);
@@ -79,6 +99,7 @@ void repaint(const Window& w, dbf::Table& t) {
   if (interrupted()) return (void)t.go_to(current);
   for (; line <= lines; ++line) clear_line(w, line);
   (void)t.go_to(current);
+  set_st(w, FS_KEEPLINE, 0);
 }
 
 void paint_filter_row(const Window& w) {
@@ -191,6 +212,7 @@ void HF_HOME(const Window& w, bool in_area, bool no_stab) {
   set_st(w, FS_RECNO, any ? static_cast<int>(area.table()->recno()) : 0);
   set_pos(w, FP_LINE, any ? 1 : 0);
   for (FwState s : {FS_JUMP, FS_PAGES, FS_LINES}) set_st(w, s, 0);
+  set_st(w, FS_KEEPLINE, 1);
   w.set(W_STABLE, xb::Value(false));
   if (!no_stab) HF_STABILIZE(w, true);
 }
@@ -203,6 +225,7 @@ void HF_END(const Window& w, bool in_area, bool no_stab) {
   set_st(w, FS_RECNO, any ? static_cast<int>(area.table()->recno()) : 0);
   set_pos(w, FP_LINE, any ? std::max(st(w, FS_DATALINES) - 1, 1) : 0);
   for (FwState s : {FS_JUMP, FS_PAGES, FS_LINES}) set_st(w, s, 0);
+  set_st(w, FS_KEEPLINE, 1);
   w.set(W_STABLE, xb::Value(false));
   if (!no_stab) HF_STABILIZE(w, true);
 }
@@ -220,6 +243,9 @@ void browse::stabilize(const Window& w, bool in_area, bool poll) {
     go_to_current(w, *t);
     return true;
   };
+  // The line a key moved to stays, even where it leaves rows hidden
+  // (End's empty last line, a page down to the last rows).
+  if (st(w, FS_JUMP) || st(w, FS_PAGES) || st(w, FS_LINES)) set_st(w, FS_KEEPLINE, 1);
   // Moves typed after Home or End count from the record it reaches.
   if (const int jump = st(w, FS_JUMP)) {
     const int pages = st(w, FS_PAGES), lines = st(w, FS_LINES);

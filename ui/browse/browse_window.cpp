@@ -135,7 +135,7 @@ Window H_NEWFILEWINDOW(const std::string& type, Coord top, Coord left, Coord bot
   set_filter_flags(w);
   const int lines = b - t - 3 - (st(w, FS_FILTERROW) ? 2 : 0) - (kind::title_text(title).empty() ? 0 : 2);
   set_st(w, FS_DATALINES, std::max(lines, 1));
-  for (FwState s : {FS_MENU, FS_JUMP, FS_PAGES, FS_LINES, FS_NOBREAK, FS_RECNO, FS_HILITED}) set_st(w, s, 0);
+  for (FwState s : {FS_MENU, FS_JUMP, FS_PAGES, FS_LINES, FS_NOBREAK, FS_RECNO, FS_HILITED, FS_KEEPLINE}) set_st(w, s, 0);
   kind::set_exit_key(w, 27, "Esc        - Revenire fara selectie", xb::Value(false));
   kind::set_func_key_action(w, con::K_SH_F1, "Shift F1   - Ajutor documentatie si taste", on_active(help_pages));
   kind::set_func_key_action(w, con::K_F1, "F1         - Ajutor filtre", on_active(filter_help));

@@ -30,13 +30,18 @@ int place_columns(const xb::Value& cols) {
   return pos;
 }
 
-// Out-of-range positions are corrected against the rows and the lines.
+// Out-of-range positions are corrected against the rows and the lines;
+// the current row then goes lower down when rows above it would hide
+// while lines below stay empty, so that a list everything fits in shows
+// from its first row and any other fills the window.
 xb::Value corrected_pos(const xb::Value& given, int visible) {
   int count = std::max(kind::num_at(given, LP_COUNT), 0);
   int row = given.deref().is_array() && kind::num_at(given, LP_ROW) > 0 ? kind::num_at(given, LP_ROW)
                                                                        : std::min(1, count);
   row = std::min(row, count);
-  int line = std::clamp(kind::num_at(given, LP_LINE), std::min(row, 1), std::min(row, std::max(visible, 1)));
+  const int lines = std::max(visible, 1);
+  int line = std::clamp(kind::num_at(given, LP_LINE), std::min(row, 1), std::min(row, lines));
+  if (row > 0) line = std::max(line, std::min(row, lines - (count - row)));
   return xb::Value::array({xb::Value::num(row), xb::Value::num(line), xb::Value::num(count)});
 }
 

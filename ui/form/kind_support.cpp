@@ -18,8 +18,10 @@ HelpTopic::HelpTopic(const Window& w, const char* topic, bool keep)
 int next_key(const Window& w, std::optional<double> wait) {
   if (w.text(W_MOUSEMARK) == "A") {
     w.set(W_MOUSEMARK, xb::Value(""));
-    int key = w.num(W_LASTKEY);
-    if (key != 0) return key;
+    const int key = w.num(W_LASTKEY);
+    // A key another window handed over counts as typed here: a function
+    // key of this window acts on the first press.
+    if (key != 0 && (H_MEVENT(key) || !serve_key(key))) return key;
   }
   return H_INKEY(wait);
 }

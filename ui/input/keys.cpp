@@ -196,6 +196,8 @@ bool serve(int key) {
 
 }  // namespace
 
+bool serve_key(int key) { return !keys().suspended && serve(key); }
+
 int HB_INKEY(std::optional<double> wait) { return read_event(to_wait(wait), con::INKEY_ALL); }
 
 int X_INKEY(std::optional<double> wait, const std::string& mode) {

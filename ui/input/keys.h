@@ -87,6 +87,11 @@ bool H_WATCHKEY(const std::string& code);
 // per byte), a key code, or an array of both.
 void H_KEYBOARD(const xb::Value& keys);
 
+// What the reader does with a key read elsewhere (one handed over by
+// another window): the active window's function key or a global key runs;
+// true when it did, and the key is used up.
+bool serve_key(int key);
+
 // Runs a key's action the way the reader does (procedure name and line of
 // the reader's caller, the form variable being edited).
 xb::Value run_key_action(const xb::Value& key);

@@ -163,7 +163,9 @@ TEST_F(CexpBrowse, TheFiltersPickLists) {
   };
   const Case cases[] = {
       {{"Ctrl-Right Ctrl-Left", "F1"}, 3, {"Jurnal MV", "Jurnal MI"}, {"Jurnal MX"}},
-      {{"\"MV\" Ctrl-Right", "F1"}, 3, {"Tip FACT"}, {"Tip CHIT"}},
+      // The picker starts on the typed journal's types; all of them fit,
+      // so the one of MI above shows as well.
+      {{"\"MV\" Ctrl-Right", "F1"}, 3, {"Tip FACT", "Tip CHIT"}, {}},
       {{"Ctrl-Right", "F1"}, 3, {"Tip CHIT", "Tip FACT"}, {}},
       {{view_keys(5), "Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right Ctrl-Right", "F1"}, 4,
        {"Centru vinzari", "Centru casa"}, {}},
