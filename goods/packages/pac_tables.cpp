@@ -47,14 +47,27 @@ void append_record(const char* alias) {
   if (!H_ADDREC()) refuse("");
 }
 
+namespace {
+
+// A table that will not open once the retries are spent is held by another
+// station (a missing or broken file has already raised its own error); an
+// unattended import has nobody to ask, so its refusal names the table.
+bool open_one(const char* alias, const xb::Value& save, std::string_view mode, bool import) {
+  if (H_USEALIAS(alias, save, mode)) return true;
+  if (import) refuse(locked_by_another(alias));
+  return false;
+}
+
+}  // namespace
+
 bool open_family_tables(const xb::Value& save, const FamilyTables& tables, bool import) {
   for (const char* a : tables.own)
-    if (!H_USEALIAS(a, save)) return false;
-  if (import && catalogued("inc") && !H_USEALIAS("inc", save)) return false;
+    if (!open_one(a, save, "", import)) return false;
+  if (import && catalogued("inc") && !open_one("inc", save, "", import)) return false;
   for (const char* a : tables.around)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+    if (catalogued(a) && !open_one(a, save, "", import)) return false;
   for (const char* a : tables.shared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+    if (catalogued(a) && !open_one(a, save, "S", import)) return false;
   return true;
 }
 

@@ -98,41 +98,44 @@ TEST_F(PacBatchRefusalTest, AValueThatDoesNotFitItsFieldRefusesItsReceiptAndFail
   }
 }
 
-// Another station holds the receipts locked all through the import: the
-// run fails, its end and its collected messages say which table and why,
-// and nothing is imported.
-TEST_F(PacBatchRefusalTest, TablesLockedByAnotherStationFailTheRunNamingTheTable) {
-  start();
-  write_receipts(receipt_text({.number = "260101"}));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t station = ::fork();
-  if (station == 0) {
-    std::unique_ptr<dbf::Table> t;
-    if (dbf::Table::open(dir_ + "TRAN", {false, false}, &t).ok() && t->lock_table().ok())
-      (void)!::write(ready[1], "L", 1);
-    ::pause();
-    ::_exit(0);
+// Another station holds the receipts all through the import, locked or
+// opened exclusively: the run fails, its end and its collected messages say
+// which table and why, and nothing is imported.
+TEST_F(PacBatchRefusalTest, TablesHeldByAnotherStationFailTheRunNamingTheTable) {
+  for (const bool exclusive : {false, true}) {
+    SCOPED_TRACE(exclusive ? "opened exclusively" : "locked");
+    start();
+    write_receipts(receipt_text({.number = "260101"}));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t station = ::fork();
+    if (station == 0) {
+      std::unique_ptr<dbf::Table> t;
+      if (dbf::Table::open(dir_ + "TRAN", {exclusive, false}, &t).ok() && (exclusive || t->lock_table().ok()))
+        (void)!::write(ready[1], "L", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    Outcome r = run("", "ITRANV");
+    ::kill(station, SIGKILL);
+    ::waitpid(station, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    const std::string why = "Fisier blocat de alta statie: TRAN (Receptii si intrari) !";
+    EXPECT_NE(r.out.find("\n*** " + why + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nEROARE: Operatia ITRANV nu s-a terminat normal ! " + why + "\n"), std::string::npos)
+        << r.out;
+    const std::vector<LogRow> rows = log_rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().oper, "!");
+    EXPECT_EQ(rows.back().text.rfind("Operatia ITRANV nu s-a terminat normal ! Fisier blocat de alta statie: TRAN", 0),
+              0u)
+        << rows.back().text;
+    EXPECT_TRUE(imported("TRAN").empty());
   }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  Outcome r = run("", "ITRANV");
-  ::kill(station, SIGKILL);
-  ::waitpid(station, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  EXPECT_EQ(r.code, 1) << r.out << r.err;
-  const std::string why = "Fisier blocat de alta statie: TRAN (Receptii si intrari) !";
-  EXPECT_NE(r.out.find("\n*** " + why + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nEROARE: Operatia ITRANV nu s-a terminat normal ! " + why + "\n"), std::string::npos)
-      << r.out;
-  const std::vector<LogRow> rows = log_rows();
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back().oper, "!");
-  EXPECT_EQ(rows.back().text.rfind("Operatia ITRANV nu s-a terminat normal ! Fisier blocat de alta statie: TRAN", 0),
-            0u)
-      << rows.back().text;
-  EXPECT_TRUE(imported("TRAN").empty());
 }
 
 }  // namespace
