@@ -201,7 +201,7 @@ dbf::Status create_table(const TableLayout& layout, const std::string& dir, cons
 }
 
 CatalogRecord catalog_record(const TableLayout& layout, const std::string& path) {
-  CatalogRecord e{layout.alias, layout.file, path, layout.user, "", {}, layout.key};
+  CatalogRecord e{layout.alias, layout.file, path, layout.user, "", {}, layout.key, ""};
   for (const IndexLayout& i : layout.indexes) e.index_files.push_back(i.file);
   return e;
 }

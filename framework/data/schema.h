@@ -76,9 +76,9 @@ dbf::Status create_table(const TableLayout& layout, const std::string& dir,
 // INDF1..INDF8, INDK1, ready to be put into FILES.DBF.
 struct CatalogRecord {
   std::string alias, name, path, user, open;
-  std::string user_sg;  // the singular of user (user files name their records with it)
   std::vector<std::string> index_files;  // up to eight
   std::string key;
+  std::string user_sg = {};  // the singular of user (user files name their records with it)
 };
 CatalogRecord catalog_record(const TableLayout& layout, const std::string& path = "");
 
