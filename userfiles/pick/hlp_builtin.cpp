@@ -6,6 +6,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/transform.h"
+#include "reference/pattern/refconfig.h"
 #include "userfiles/pick/pick_internal.h"
 
 namespace vd::sal::pick {

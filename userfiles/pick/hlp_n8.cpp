@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "framework/data/netlib_util.h"
+#include "reference/pattern/refconfig.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
