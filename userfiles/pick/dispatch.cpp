@@ -67,8 +67,8 @@ int default_window(const std::string& alias) {
 const Field* field_of(const xb::Value& v) {
   if (v.is_number()) {
     const std::vector<Field>& all = fields();
-    const size_t i = static_cast<size_t>(v.n());
-    return i >= 1 && i <= all.size() ? &all[i - 1] : nullptr;
+    const int i = xb::to_int(v.n());
+    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
   }
   return v.is_string() ? field(trim(v.str())) : nullptr;
 }

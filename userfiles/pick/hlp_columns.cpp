@@ -72,7 +72,7 @@ Layout entry_layout(const xb::Array& entries) {
       const xb::Value attr = named(e, "ATRIB"), filter = named(e, "FILTRU"), order = named(e, "NINDEX");
       if (attr.is_string()) c.options = attr.str();
       if (filter.is_string()) c.filter_text = filter.str();
-      if (order.is_number()) c.order = static_cast<int>(order.n());
+      if (order.is_number()) c.order = xb::to_int(order.n());
       if (named(e, "CHEIE").is_logical() && named(e, "CHEIE").logical()) l.key_field = f->table_field();
       if (named(e, "COLACT").is_logical() && named(e, "COLACT").logical()) l.active = navigable + 1;
     }
@@ -122,7 +122,7 @@ std::optional<Layout> object_layout(xb::Instance& o) {
   const xb::Value title = object_field(o, "TITLE"), key = object_field(o, "KEYE"), ncol = object_field(o, "NCOL");
   if (title.is_string()) l.title = rtrim(title.str());
   if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str()), l.returned = nullptr;
-  if (ncol.is_number() && ncol.n() > 0) l.active = static_cast<int>(ncol.n());
+  if (ncol.is_number() && ncol.n() > 0) l.active = xb::to_int(ncol.n());
   return l;
 }
 
@@ -174,10 +174,11 @@ std::optional<Layout> layout_from(const xb::Value& columns, const Caller&) {
     return entry_layout(columns.arr());
   }
   if (columns.is_object()) {
-    if (auto* o = dynamic_cast<xb::Instance*>(columns.object().get()))
+    auto* o = dynamic_cast<xb::Instance*>(columns.object().get());
+    if (o && o->def().name() == "HLP_SALC")
       if (std::optional<Layout> l = object_layout(*o)) return l;
   }
-  return window_layout(columns.is_number() ? static_cast<int>(columns.n()) : 0);
+  return window_layout(columns.is_number() ? xb::to_int(columns.n()) : 0);
 }
 
 }  // namespace vd::sal::pick

@@ -46,8 +46,10 @@ int choose(const std::string& title, const std::vector<std::string>& items, cons
 std::string referenced_prefix(const xb::Value& v) {
   if (v.is_number()) {
     const std::vector<Field>& all = fields();
-    const size_t i = static_cast<size_t>(v.n());
-    return i >= 1 && i <= all.size() && all[i - 1].ref_kind == 'N' ? prefix_of_reference(all[i - 1].ref_name) : "";
+    const int i = xb::to_int(v.n());
+    if (i < 1 || static_cast<size_t>(i) > all.size()) return "";
+    const Field& f = all[static_cast<size_t>(i) - 1];
+    return f.ref_kind == 'N' ? prefix_of_reference(f.ref_name) : "";
   }
   if (!v.is_string()) return "";
   const std::string s = trim(v.str());

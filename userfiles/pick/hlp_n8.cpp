@@ -29,7 +29,7 @@ std::string term_under_cursor() {
   const xb::Value v = vd::field_value(f);
   const std::string text = v.is_string() ? v.str() : std::string();
   const xb::Value& col = f.arr()[G_COL - 1].deref();
-  int at = H_COL() - (col.is_number() ? static_cast<int>(col.n()) : 0);
+  int at = H_COL() - (col.is_number() ? xb::to_int(col.n()) : 0);
   if (at < 0 || at > static_cast<int>(text.size())) at = static_cast<int>(rtrim(text).size());
   size_t from = static_cast<size_t>(at), to = static_cast<size_t>(at);
   if (from > 0 && (from == text.size() || !term_char(text[from])) && term_char(text[from - 1])) --from, --to;

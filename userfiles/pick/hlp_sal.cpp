@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
 #include "framework/session/xparam.h"
@@ -161,11 +162,13 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
   const int position_no = SAL_FINDEX(prefix);
   const std::optional<Kind> k = position_no > 0 ? kind_at(position_no) : std::nullopt;
   if (!k || k->prefix.empty() || X_SETFIS(position_no) == 0) return false;
-  (void)CMPS_BLDCMPLIST();
-  dbf::Table* t = current_table();
+  std::optional<AliasGuard> opened;
+  dbf::Table* t = open_current(opened);
   if (!t) return false;
+  (void)CMPS_BLDCMPLIST();
   std::optional<Layout> layout = make();
-  if (!layout) return false;
+  if (!layout || (layout->columns.empty() && !(layout->ready.is_array() && !layout->ready.arr().empty())))
+    return false;
   const int order = list_order(prefix);
   (void)nl::areas().select(X_FIL());
   const int saved_order = t->order();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/data/netlib.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
@@ -37,6 +38,9 @@ bool ends_in(std::string_view name, std::string_view letters);
 
 // The table of the current user file (nullptr when none).
 dbf::Table* current_table();
+// The table of the current user file, opened (and kept open by `opened`
+// until it goes) when it is catalogued but not open; nullptr when none.
+dbf::Table* open_current(std::optional<AliasGuard>& opened);
 // A field of the current record as text, right-trimmed ("" when absent).
 std::string field_text(dbf::Table* t, std::string_view field);
 xb::Value field_value(dbf::Table* t, std::string_view field);

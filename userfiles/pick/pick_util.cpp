@@ -37,6 +37,14 @@ dbf::Table* current_table() {
   return area > 0 ? nl::areas().table(area) : nullptr;
 }
 
+dbf::Table* open_current(std::optional<AliasGuard>& opened) {
+  if (dbf::Table* t = current_table()) return t;
+  const std::optional<Kind> k = current_kind();
+  if (!k || X_FIL() == 0) return nullptr;
+  opened.emplace(alias_of(k->prefix), "S");
+  return opened->ok() ? current_table() : nullptr;
+}
+
 xb::Value field_value(dbf::Table* t, std::string_view field) {
   xb::Value v;
   if (!t || !t->get(field, &v).ok()) return {};

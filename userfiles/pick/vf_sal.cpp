@@ -1,5 +1,6 @@
 // VF_SAL: the existence test of a user file's primary key.
 #include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
 #include "userfiles/pick/pick_internal.h"
@@ -58,7 +59,8 @@ bool VF_SAL(std::string_view prefix_in, const xb::Value& key_in, Found* out) {
   KeepArea keep_area;
   const int position = SAL_FINDEX(prefix);
   const std::optional<Kind> k = position > 0 ? kind_at(position) : std::nullopt;
-  dbf::Table* t = k && !k->prefix.empty() && X_SETFIS(position) > 0 ? current_table() : nullptr;
+  std::optional<AliasGuard> opened;
+  dbf::Table* t = k && !k->prefix.empty() && X_SETFIS(position) > 0 ? open_current(opened) : nullptr;
   if (!t || t->order_count() < 1) {
     // A prefix with no entry has no names to speak of: its code is named.
     f.message = k ? message(*k, false) : "Fisierul " + prefix + " nu este instalat !";
