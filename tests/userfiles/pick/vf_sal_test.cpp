@@ -1,5 +1,9 @@
 // The existence test of user files, the dispatch of a field's reference to
 // its test and message, and the check before a code is deleted.
+#include <memory>
+
+#include "framework/data/catalog.h"
+#include "framework/session/hend.h"
 #include "platform/console/keys.h"
 #include "tests/userfiles/pick/pick_fixture.h"
 
@@ -132,6 +136,41 @@ TEST_F(PickTest, ACodeStillUsedByAnotherFileIsNotDeleted) {
   then({"Esc"});
   EXPECT_FALSE(rt().eval("SAL_DELCHECK('L_')").logical());
   EXPECT_NE(seen_.find("Perioada existenta in Jurnal vanzari"), std::string::npos) << seen_;
+}
+
+// A record whose key no longer matches what its index says ends the
+// program: the file's indexes are broken.
+TEST_F(PickTest, ABrokenIndexEndsTheProgram) {
+  stand_on("l_", "202603");
+  const uint32_t at = table("l_")->recno();
+  H_CLOSEALIAS("l_");
+  {
+    std::unique_ptr<dbf::Table> raw;  // the table alone: its index keeps the old key
+    ASSERT_TRUE(dbf::Table::open(dir_ + "L_", {true, false}, &raw).ok());
+    ASSERT_TRUE(raw->go_to(at).ok());
+    ASSERT_TRUE(raw->put("SL_00", V("209903")).ok());
+    ASSERT_TRUE(raw->close().ok());
+  }
+  ASSERT_TRUE(H_USEALIAS("l_", V(), "S"));
+  try {
+    (void)sal::VF_SAL("L_", V("202603"));
+    ADD_FAILURE() << "a broken index did not end the program";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.message, "Indecsii fisierului " + catalog_file_name(catalog_entry("l_")) + " distrusi !");
+  }
+}
+
+// Without a readable state table the pick list cannot learn its order.
+TEST_F(PickTest, APickListWithoutItsParametersEndsTheProgram) {
+  const V kept = *rt().var("FIL_STAT");
+  rt().assign("FIL_STAT", V());  // the state table out of the catalogue
+  try {
+    (void)sal::HLP_SAL("L_", {}, false);
+    ADD_FAILURE() << "unreadable parameters did not end the program";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.message, "Citire din Parametri nereusita !");
+  }
+  rt().assign("FIL_STAT", kept);
 }
 
 }  // namespace
