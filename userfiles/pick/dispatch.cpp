@@ -150,6 +150,7 @@ std::string valn_message(const xb::Value& field_arg, const xb::Value& value) {
   if (!f || f->ref_kind != 'N') return "";
   const std::string alias = f->ref_name;
   const std::string prefix = prefix_of_reference(alias);
+  if (alias == "n2  " || alias == "t_  ") return "";  // offered as lists, never checked
   if (is_code_list(alias) || (default_window(alias) && !prefix.empty()))
     return exists_in(prefix, value) ? "" : missing(prefix);
   if (alias == "n8  ") return term_exists(value) ? "" : missing("N8");

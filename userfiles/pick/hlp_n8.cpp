@@ -59,7 +59,6 @@ Layout terms(const std::string& term) {
   l.columns = {over("N8A2", ref::Filter::kCode, 1), over("N8A23", ref::Filter::kCode, 0),
                over("N8B1", ref::Filter::kCode, 0), over("N8B31", ref::Filter::kName, 0)};
   l.columns[1].filter_help = group_help();
-  if (const std::optional<Kind> k = current_kind()) l.title = k->list_name;
   l.key_field = "SN8B1";
   l.clear = false;
   l.after = " ";
