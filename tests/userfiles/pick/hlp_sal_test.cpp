@@ -55,6 +55,25 @@ TEST_F(PickListTest, JournalColumnsOpenInTheirSecondOrderAndEscPutsEverythingBac
     EXPECT_NE(seen_.find(shown), std::string::npos) << shown << "\n" << seen_;
 }
 
+// The parameter names the code lists listed by their second order.
+TEST_F(PickListTest, TheParameterChoosesWhichListsOpenInTheirSecondOrder) {
+  ASSERT_TRUE(vdinit::append_parameters(dir_, "[VSOL2]\r\nHLP_2COL = \"G_, L_\"\r\n").ok());
+  struct Case {
+    const char* prefix;
+    const char* alias;
+    int order;
+  } cases[] = {{"G_", "g_", 2}, {"P_", "p_", 1}};  // P_ no longer listed
+  for (const Case& c : cases) {
+    int order = 0;
+    idles_ = 0;
+    then_looking({"Esc"}, [&] {
+      if (!order) order = table(c.alias)->order();
+    });
+    EXPECT_FALSE(sal::HLP_SAL(c.prefix, {}, false)) << c.prefix;
+    EXPECT_EQ(order, c.order) << c.prefix;
+  }
+}
+
 TEST_F(PickListTest, GroupsOpenOnTheFirstGroupAndReturnTheirCode) {
   then({"Enter"});
   EXPECT_TRUE(sal::HLP_SAL("G_", {}, false));
