@@ -107,13 +107,14 @@ xb::Value columns_of(const std::string& prefix, const Layout& layout) {
   return ref::browse_columns(view, layout.columns);
 }
 
+// The standard place (rows 5 to the last but five, titled with the file's
+// name) on every screen: this program does not squeeze it on small ones.
 Window list_window(const Kind& k, const Layout& layout, PickPlace place, int order) {
   const int rows = con::console().screen().rows();
-  const int margin = rows < 16 ? 1 : rows < 20 ? 2 : 5;
-  const int top = place.top.value_or(margin);
-  const int bottom = place.bottom.value_or(rows - 1 - margin);
-  std::string title = rows < 20 ? std::string() : catalog_user_name(catalog_entry(alias_of(k.prefix)));
-  if (title.empty() && rows >= 20) title = k.list_name;
+  const int top = place.top.value_or(5);
+  const int bottom = place.bottom.value_or(std::max(rows - 6, top + 4));
+  std::string title = catalog_user_name(catalog_entry(alias_of(k.prefix)));
+  if (title.empty()) title = k.list_name;
   if (!layout.title.empty()) title += (title.empty() ? "" : " / ") + layout.title;
   const xb::Value fcols = columns_of(k.prefix, layout);
   const xb::Value pos = xb::Value::array({xb::Value(alias_of(k.prefix)), xb::Value::num(active_column(fcols, layout.active)),
