@@ -41,7 +41,7 @@ std::string used_in(const Kind& own, const Kind& other, const std::string& suffi
   if (X_SETFIS(other.position) == 0) return "";
   std::optional<AliasGuard> open;
   if (!current_table()) open.emplace(alias_of(other.prefix), "S");
-  if (open && !open->ok()) return "Nu se poate deschide " + other.list_name + " !";
+  if (open && !open->ok()) return "Nu se poate deschide " + other.list_name + ". STERGERE ABANDONATA !";
   (void)CMPS_BLDCMPLIST();
   const Field* f = field(other.prefix + suffix);
   if (!f) return "";
