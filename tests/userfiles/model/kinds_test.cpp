@@ -122,3 +122,27 @@ TEST_F(SalTest, LookupsLeaveTheCallersKindAndTableAsTheyWere) {
 
 }  // namespace
 }  // namespace vd::saltest
+
+namespace vd::saltest {
+namespace {
+
+// Scripts and the other families reach the model by these names.
+TEST_F(SalTest, ScriptsReachEveryModelFunction) {
+  for (const char* name :
+       {"X_SETFIS", "SAL_FINDEX", "GET_XFISOBJ", "SAL_GETNAMEXFIS", "CMPS_BLDCMPLIST", "H_MODCIMP", "BLDINDORD",
+        "CMPS_FLD", "CMPS_ID", "CMPS_EXPR", "CVIMPI", "IMPI", "BLDCB", "SAL_TRSFALIAS", "CMPS_EXPRC", "SAL_F2EXPR",
+        "CMPS_TRAN", "CMPS_FLDINCL", "CMPS_ISIKEY", "CMPTIP_CLIPTIP", "SAL_INIT", "SAL_READ", "SAL_WRITE",
+        "SAL_PICTURE", "SAL_IFLD", "VER_SALLIB", "TFL_ISGRUPEUTIL"})
+    EXPECT_NE(rt().registry().find(name), nullptr) << name;
+  // The record buffer through scripts, as the record window drives it.
+  use(1, "k1");
+  ASSERT_TRUE(table("k1")->go_to(2).ok());
+  H_SETBAT(true);  // K1Z's missing column is told
+  EXPECT_TRUE(rt().eval("SAL_READ()").logical());
+  EXPECT_EQ(rt().eval("TRIM(K1B)+'/'+STR(SAL_NB_UPD,3)").str(), "Al doilea/  4");
+  EXPECT_EQ(rt().eval("BLDINDORD()[2]").str(), "K1B   ");
+  EXPECT_TRUE(rt().eval("H_MODCIMP('K1A')").logical());
+}
+
+}  // namespace
+}  // namespace vd::saltest
