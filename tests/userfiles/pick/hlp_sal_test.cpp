@@ -175,6 +175,23 @@ TEST_F(PickListTest, TheOperationsMenuShowsTheRecordWindowsThatView) {
   EXPECT_EQ(seen_.find("02 Modificare"), std::string::npos) << seen_;
 }
 
+// F1 on a browse column offers the same lists without Enter; a column
+// without a reference gets the plain filter help.
+TEST_F(PickListTest, ABrowseColumnsHelpTypesWithoutEnter) {
+  sal::X_SETFIS(kJournal);
+  ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+  stand_on("p_", "A1");
+  then({"Enter"});
+  EXPECT_TRUE(rt().eval("SAL_HLPF('T103')").logical());
+  EXPECT_EQ(typed(), keys_of("A1", true, false));
+  idles_ = 0;
+  seen_.clear();
+  then({"Esc"});
+  EXPECT_TRUE(sal::SAL_HLPF(V("T107X")));
+  EXPECT_EQ(sal::X_INDEX(), kJournal);
+  EXPECT_NE(seen_.find("SELECTARE COD SAU NUME"), std::string::npos) << seen_;
+}
+
 TEST_F(PickListTest, TheTermsListTypesTheTermAndABlank) {
   then({"Enter"});
   EXPECT_TRUE(sal::HLP_N8({}, true));
