@@ -22,6 +22,8 @@ namespace vd::salrec {
 namespace {
 
 constexpr int kColonAt = 20, kInputAt = 22;
+// A titled window's frame takes four rows: borders, title and its rule.
+constexpr int kFrameRows = 4;
 
 xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
@@ -144,10 +146,10 @@ bool VAL_GET(const xb::Value& builtin, const std::string& join, const xb::Value&
 
 Form SAL_GETS(const RecWindow& w, const std::string& op, const std::string& title) {
   Form out;
-  const int maxrow = H_MAXROW(), cols = H_MAXCOL() + 1;
+  const int maxrow = last_row(), cols = last_col() + 1;
   if (w.memo) out.memo_height = sal::fields()[static_cast<size_t>(w.memo - 1)].decimals;
   const int top = 1, bottom = maxrow - 1 - (w.memo ? out.memo_height : 0);
-  const int rows = bottom - top - 1;
+  const int rows = bottom - top + 1 - kFrameRows;
   xb::Array items;
   auto f2 = std::make_shared<std::map<std::string, xb::Value>>();
   for (const auto& [position, p] : layout(w, rows, cols)) {
@@ -192,7 +194,7 @@ xb::Value record_operations_menu() {
   const std::string nr = ops[static_cast<size_t>(chosen - 1)].number;
   // Batch operations run the chosen definition on the form's buffer.
   if (!nl::registered("SAL_OPART")) {
-    H_MESERR("Operatia " + nr + " nu este disponibila in acest program !");
+    H_MESERR("Operatia " + nr + " nu este disponibila in acest program !", 0);
     return xb::Value(false);
   }
   return call_named("SAL_OPART", {xb::Value(nr)});

@@ -37,6 +37,9 @@ std::optional<RecWindow> find_window(std::string_view nr);
 RecWindow window_or_end(std::string_view nr);
 // The singular name of the current kind, and its table (nullptr none).
 std::string singular();
+// The last row and column of the screen.
+int last_row();
+int last_col();
 dbf::Table* kind_table();
 // A value of a runtime variable (NIL when none), as text ("" when not).
 xb::Value var_value(std::string_view name);

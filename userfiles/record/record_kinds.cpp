@@ -43,7 +43,7 @@ xb::Value exists_check(const std::string& list, bool own) {
 // A pick list of the list's own (F1), opened below the form's top rows.
 xb::Value list_picker(const std::string& list) {
   return ref::checks::picker("HLP_SAL", {xb::Value(list), xb::Value::num(5), xb::Value(),
-                                         xb::Value::num(H_MAXROW() - 5), xb::Value(true)});
+                                         xb::Value::num(last_row() - 5), xb::Value(true)});
 }
 
 // The F2 block of the further pick lists (nothing when there are none).
@@ -128,7 +128,7 @@ KindSupport field_kind(const sal::Field& f, int position) {
   }
   if (code == prefix + "04" && !table_ref) {
     k.check = named_check("VF_SECT", "Sectie INEXISTENTA !");
-    k.f1 = ref::checks::picker("HLP_SECT", {xb::Value::num(5), xb::Value(), xb::Value::num(H_MAXROW() - 5), xb::Value(true)});
+    k.f1 = ref::checks::picker("HLP_SECT", {xb::Value::num(5), xb::Value(), xb::Value::num(last_row() - 5), xb::Value(true)});
     return k;
   }
   if (f.type == 'D') {

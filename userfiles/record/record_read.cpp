@@ -23,11 +23,11 @@ const sal::Field& memo_field(const RecWindow& w) { return sal::fields()[static_c
 Window memo_window(const RecWindow& w, int height, bool editable, bool full) {
   const sal::Field& f = memo_field(w);
   const xb::Value text = sal::buffer_value(f.code);
-  const int maxrow = H_MAXROW(), top = full ? 1 : maxrow - height;
+  const int maxrow = last_row(), top = full ? 1 : maxrow - height;
   xb::Value params = xb::Value::array({xb::Value(editable ? "E" : "V"), xb::Value::num(4), xb::Value(true),
                                        xb::Value(true), xb::Value::num(f.width)});
   const xb::Value title = height >= 8 || full ? xb::Value(f.label) : xb::Value();
-  return H_NEWMEMO("", top, 0, maxrow - 1, H_MAXCOL(), title, {},
+  return H_NEWMEMO("", top, 0, maxrow - 1, last_col(), title, {},
                    xb::Value::array({text.is_string() ? text : xb::Value("")}), params);
 }
 

@@ -82,6 +82,8 @@ class Save {
     if (journaled_ && !begin()) return false;
     const bool ok = locked_run();
     if (journaled_ && !rolled_back_) H_ENDTRANSACTION();
+    // Told once every lock is let go: the user's key must not hold them.
+    if (!refusal_.empty()) H_MESERR(refusal_, 0);
     return ok;
   }
 
@@ -90,7 +92,7 @@ class Save {
     const std::string name = sal::transaction_name();
     std::optional<bool> begun = H_BEGTRANSACTION(name);
     if (begun && *begun) return true;
-    if (begun) H_MESERR("Tranzactia " + name + " neterminata ! " + word_of(op_) + " ABANDONATA");
+    if (begun) H_MESERR("Tranzactia " + name + " neterminata ! " + word_of(op_) + " ABANDONATA", 0);
     return false;
   }
 
@@ -141,8 +143,8 @@ class Save {
     select_kind();
     if (op_ == SaveOp::kAdd) return append_and_write(t);
     if (!unchanged(t, recno)) {
-      H_MESERR(std::string(op_ == SaveOp::kDelete ? "Modificari de alt Utilizator. " : "Modificari de alt utilizator. ") +
-               word_of(op_) + " ABANDONATA !");
+      refusal_ = std::string(op_ == SaveOp::kDelete ? "Modificari de alt Utilizator. " : "Modificari de alt utilizator. ") +
+                 word_of(op_) + " ABANDONATA !";
       return false;
     }
     if (op_ == SaveOp::kDelete && !references_allow()) return false;
@@ -165,7 +167,7 @@ class Save {
     }
     if (!H_LOG("<")) {
       (void)t->mark_deleted();
-      H_MESERR("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
+      refusal_ = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
       return false;
     }
     if (!formula_allows("<")) return false;
@@ -202,6 +204,7 @@ class Save {
   xb::Value formula_;
   bool journaled_;
   bool rolled_back_ = false;
+  std::string refusal_;
 };
 
 }  // namespace

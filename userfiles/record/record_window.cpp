@@ -2,6 +2,7 @@
 #include "framework/commands/gcmd.h"
 #include "framework/commands/htools_texts.h"
 #include "framework/session/hend.h"
+#include "platform/console/console.h"
 #include "userfiles/record/record_internal.h"
 
 namespace vd::salrec {
@@ -49,6 +50,9 @@ std::string singular() {
   const std::optional<sal::Kind> kind = sal::current_kind();
   return kind ? kind->singular : "";
 }
+
+int last_row() { return con::console().screen().rows() - 1; }
+int last_col() { return con::console().screen().cols() - 1; }
 
 dbf::Table* kind_table() {
   const int area = sal::X_FIL();
