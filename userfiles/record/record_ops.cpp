@@ -104,8 +104,11 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     Form f = SAL_GETS(w, "E", title_of(w, title));
     add_operations_key(f.form);
     const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
-    if (X_READ(w, f, editable_memo) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
-    else log_view();
+    {
+      Shown shown(f.form);
+      if (X_READ(w, f, editable_memo) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
+      else log_view();
+    }
     rt().assign("X_OPER", xb::Value("E"));
     if (mode != 2 || !move_in_window(w, t, 1) || !same_value(cycling_key(w), cycle)) break;
   }
@@ -129,6 +132,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     Form f = SAL_GETS(w, "A", title_of(w, title));
     add_operations_key(f.form);
     const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
+    Shown shown(f.form);
     if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
@@ -147,6 +151,7 @@ bool SAL_DELETE(const std::string& nr, const std::string& title) {
   before_form(w);
   Form f = SAL_GETS(w, "D", title_of(w, title));
   add_operations_key(f.form);
+  Shown shown(f.form);
   const bool yes = show_for_delete(w, f) && answer_yes("Stergeti ? [D/N] : ");
   if (!yes) log_view();
   else if (!current_period_refused()) (void)save_record(w, SaveOp::kDelete);

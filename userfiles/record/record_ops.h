@@ -36,10 +36,21 @@ char memo_flag(const RecWindow& w);
 bool current_period_refused();
 
 // --- record_read.cpp ---------------------------------------------------------
+// The form on the screen for a scope (read, questions, save).
+class Shown {
+ public:
+  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
+  ~Shown() { H_ENDWINDOW(w_); }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+
+ private:
+  Window w_;
+};
 // The form (and memo) shown until a key; the key that ended the view.
 int show_and_wait(const RecWindow& w, Form& f);
-// The form shown for the delete question; false when the memo window was
-// left with Esc.
+// The memo of the delete question, shown below the form; false when it
+// was left with Esc.
 bool show_for_delete(const RecWindow& w, Form& f);
 
 }  // namespace vd::salrec

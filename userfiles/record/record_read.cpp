@@ -72,7 +72,6 @@ std::optional<bool> messages_pass() {
 }  // namespace
 
 bool X_READ(const RecWindow& w, Form& f, bool memo_editable) {
-  H_BEGWINDOW(f.form);
   bool ok = false;
   for (;;) {
     no_formula_reset(sal::fields().size());
@@ -85,7 +84,6 @@ bool X_READ(const RecWindow& w, Form& f, bool memo_editable) {
       break;
     }
   }
-  H_ENDWINDOW(f.form);
   return ok;
 }
 
@@ -103,14 +101,12 @@ int show_and_wait(const RecWindow& w, Form& f) {
 }
 
 bool show_for_delete(const RecWindow& w, Form& f) {
-  H_BEGWINDOW(f.form);
   bool ok = true;
   if (w.memo) {
     Window m = memo_window(w, f.memo_height, false, false);
     kind::set_exit_key(m, con::K_ENTER, "Enter      - Terminare", xb::Value(true));
     ok = accepted(H_POPUPWINDOW(m).deref());
   }
-  H_ENDWINDOW(f.form);
   return ok;
 }
 
