@@ -170,6 +170,9 @@ std::string VER_SALLIB();
 // The field variable of a code (NIL when absent) and its assignment.
 xb::Value buffer_value(std::string_view code);
 void set_buffer_value(std::string_view code, xb::Value v);
+// The empty value of a field as SAL_INIT sets it: C, T, F blanks of the
+// width, M "", N 0, D the empty date.
+xb::Value empty_value(const Field& f);
 // The journal transaction name of record saves: "JUR_" + application code.
 std::string transaction_name();
 

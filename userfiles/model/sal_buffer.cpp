@@ -42,7 +42,9 @@ int stored_counter(dbf::Table& t) {
   return xb::to_int(v.n());
 }
 
-Value empty_of(const Field& f) {
+}  // namespace
+
+Value empty_value(const Field& f) {
   switch (f.type) {
     case 'N': return Value::num(0, f.width, f.decimals);
     case 'D': return Value(xb::Date{});
@@ -50,6 +52,8 @@ Value empty_of(const Field& f) {
     default: return Value(std::string(static_cast<size_t>(std::max(f.width, 0)), ' '));
   }
 }
+
+namespace {
 
 // One copy of the record into the buffer; the counter it was taken with.
 int copy_record(dbf::Table& t, uint32_t recno, bool warn) {
@@ -98,7 +102,7 @@ void create_buffer() {
 }
 
 void SAL_INIT() {
-  for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_of(f));
+  for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_value(f));
   nl::rt().assign("SAL_NB_UPD", Value::num(0));
   if (nl::registered("ART_INIT")) nl::rt().call("ART_INIT", std::span<Value>());
 }
