@@ -26,8 +26,9 @@ double round_to(double v, int dec) {
   return std::round(v * p) / p;
 }
 
-// The empty value of a field type; NIL for F and M, which have none.
-xb::Value empty_value(const sal::Field& f) {
+// The value a calculation falls back to; NIL for F and M, which have
+// none to fall back to (unlike the empty record).
+xb::Value fallback_value(const sal::Field& f) {
   switch (f.type) {
     case 'C':
     case 'T':
@@ -76,7 +77,7 @@ void calc_field(const sal::Field& f, int position) {
   if (fm->block.is_nil()) return;  // an empty formula leaves the field as it is
   xb::Value v = sal::run_formula(fm->block).deref();
   if (v.is_nil() && !f.init.is_nil()) v = sal::run_formula(f.init).deref();
-  if (v.is_nil()) v = empty_value(f);
+  if (v.is_nil()) v = fallback_value(f);
   if (std::optional<xb::Value> fitted = fit_value(f, v, true)) sal::set_buffer_value(f.code, *fitted);
 }
 
