@@ -82,10 +82,9 @@ bool SAL_VIEW(const std::string& nr, const std::string& title) {
     log_view_phase("<");
     const int key = show_and_wait(w, f);
     log_view_phase(">");
-    if (key == con::K_PGDN || key == con::K_PGUP) {
-      if (move_in_window(w, t, key == con::K_PGDN ? 1 : -1)) continue;
-    }
-    break;
+    // At the first or last record the page keys leave it where it is.
+    if (key != con::K_PGDN && key != con::K_PGUP) break;
+    (void)move_in_window(w, t, key == con::K_PGDN ? 1 : -1);
   }
   OpScope::show_left_message();
   return true;

@@ -6,6 +6,7 @@
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
 #include "ui/window/messages.h"
 #include "userfiles/record/record_ops.h"
 
@@ -93,8 +94,12 @@ int show_and_wait(const RecWindow& w, Form& f) {
   if (w.memo) {
     key = run_memo(w, f.memo_height, false);
   } else {
-    const std::string typed = H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire", 0);
-    key = typed.empty() ? 0 : static_cast<unsigned char>(typed[0]);
+    // F10 opens the record's operations and the view goes on.
+    do {
+      H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire");
+      key = H_INKEY(0.0);
+      if (key == con::K_F10) (void)record_operations_menu();
+    } while (key == con::K_F10);
   }
   H_ENDWINDOW(f.form);
   return key;

@@ -36,6 +36,7 @@ struct FieldDef {
 struct WindowDef {
   std::string nr = "01", name = "Fereastra", letters = "VMAS", layout = "", oper1 = "", filc = "", filv = "",
               filt = "";
+  std::string ord = "3";  // "1" an operation
 };
 
 struct KindDef {
@@ -187,7 +188,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
 
   void add_window(const std::string& prefix, const WindowDef& w) {
     using V = xb::Value;
-    append_row("tfl", {{"FIS", V(prefix)}, {"ORD", V("3")}, {"TIP", V("ARTICOL ")}, {"NR", V(w.nr)},
+    append_row("tfl", {{"FIS", V(prefix)}, {"ORD", V(w.ord)}, {"TIP", V(w.ord == "3" ? "ARTICOL " : "OPERATIE")}, {"NR", V(w.nr)},
                        {"DENUM", V(w.name)}, {"TIPF", V(w.letters)}, {"TIPL", V(w.layout)}, {"OPER1", V(w.oper1)},
                        {"FILC", V(w.filc)}, {"FILV", V(w.filv)}, {"FILT", V(w.filt)}});
   }
