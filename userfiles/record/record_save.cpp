@@ -153,8 +153,12 @@ class Save {
     select_kind();
     (void)t->go_to(recno);
     if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
-    if (op_ == SaveOp::kDelete) (void)t->mark_deleted();
-    else (void)sal::SAL_WRITE();
+    if (op_ == SaveOp::kDelete) {
+      (void)t->mark_deleted();
+    } else {
+      if (journaled_) detach_changed_memos(t);
+      (void)sal::SAL_WRITE();
+    }
     return finish();
   }
 
@@ -184,6 +188,20 @@ class Save {
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
     return true;
+  }
+
+  // A memo rewritten in its own blocks would keep its new text through a
+  // roll-back (the journal holds the record, not the memo file): a changed
+  // memo of a journaled save is cut loose first, so that the write puts it
+  // in new blocks and the old text stays where the before-image points.
+  static void detach_changed_memos(dbf::Table* t) {
+    for (const sal::Field& f : sal::fields()) {
+      if (!f.open || f.type != 'M' || f.table_pos == 0) continue;
+      const xb::Value now = sal::buffer_value(f.code);
+      xb::Value stored;
+      if (!now.is_string() || !t->get(f.table_pos - 1, &stored).ok() || !stored.is_string()) continue;
+      if (stored.str() != now.str()) (void)t->put(f.table_pos - 1, xb::Value(std::string()));
+    }
   }
 
   // The code lists' check that no other file uses the key (by name: the

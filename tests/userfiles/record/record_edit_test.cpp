@@ -26,7 +26,7 @@ KindDef articles() {
       {"X9N1", 'N', 10, 2, "Cantitate", "MM"},
       {"X9N2", 'N', 10, 2, "Valoare", "XX", {{"~", "X9N1 * 1.2345"}}},
       {"X9Z1", 'C', 40, 0, "Mesaj", "X ", {{"~", kMessage}}},
-      {"X9M1", 'M', 40, 4, "Note", ""},
+      {"X9M1", 'M', 40, 4, "Note", " M"},
   };
   WindowDef plain;
   plain.name = "Articol";
@@ -46,7 +46,8 @@ class RecordEdit : public RecordTest {
   void SetUp() override {
     RecordTest::SetUp();
     define(articles());
-    add_record({{"X9A1", Value("A1")}, {"X9A2", Value("Surub")}, {"X9N1", Value::num(10, 2)}});
+    add_record({{"X9A1", Value("A1")}, {"X9A2", Value("Surub")}, {"X9N1", Value::num(10, 2)},
+                {"X9M1", Value("Nota veche, scrisa pe larg")}});
     add_record({{"X9A1", Value("A2")}, {"X9A2", Value("Piulita")}, {"X9N1", Value::num(5, 2)}});
     ASSERT_TRUE(table()->go_to(1).ok());
   }
@@ -75,25 +76,31 @@ std::string file_bytes(const std::string& path) {
 
 TEST_F(RecordEdit, SaveRefusedByTheRecordFormulaLeavesTheFilesAsTheyWere) {
   // The window's formula lets the first run through and refuses the
-  // written record on the second: the record comes back byte for byte,
-  // its memo file too, and no journal is left.
+  // written record on the second: the record comes back byte for byte and
+  // no journal is left.  The memo, shortened, would fit its old blocks: it
+  // went to new ones, so the old text and every byte of the memo file
+  // before it stay (the file only grew by the blocks nothing points to).
   ASSERT_TRUE(table()->commit().ok());
   const std::string dbf_before = file_bytes(dir_ + "X9.DBF"), fpt_before = file_bytes(dir_ + "X9.FPT");
-  ASSERT_FALSE(fpt_before.empty());
-  keys("Enter Ctrl-Y \"Nou\" Enter Ctrl-Y \"1500\" Up");
+  ASSERT_GT(fpt_before.size(), 4u);
+  keys("Enter Ctrl-Y \"Nou\" Enter Ctrl-Y \"1500\" Enter Ctrl-Y \"Scurta\"");
   then({"Ctrl-W", "Enter"});
   run("SAL_EDIT(1, '02')");
-  EXPECT_NE(seen_.find("* Cantitate mare"), std::string::npos) << "the warning lets the save go on";
+  EXPECT_NE(seen_.find("* Cantitate mare"), std::string::npos) << "the warning lets the save go on\n" << seen_;
   EXPECT_EQ(file_bytes(dir_ + "X9.DBF"), dbf_before);
-  EXPECT_EQ(file_bytes(dir_ + "X9.FPT"), fpt_before);
+  const std::string fpt_after = file_bytes(dir_ + "X9.FPT");
+  ASSERT_GE(fpt_after.size(), fpt_before.size());
+  EXPECT_EQ(fpt_after.substr(4, fpt_before.size() - 4), fpt_before.substr(4)) << "past the next-free pointer";
   EXPECT_EQ(stored_text(1, "X9A2"), "Surub");
+  EXPECT_EQ(stored_text(1, "X9M1"), "Nota veche, scrisa pe larg");
   EXPECT_FALSE(std::filesystem::exists(vd::catalog_path(vd::catalog_entry("jrn")) + vd::sal::transaction_name() + ".JUR"));
   // Accepted by the formula, the same window saves.
-  keys("Enter Ctrl-Y \"Nou\" Enter Ctrl-Y \"15\" Up");
+  keys("Enter Ctrl-Y \"Nou\" Enter Ctrl-Y \"15\" Enter Ctrl-Y \"Scurta\"");
   then_afresh({"Ctrl-W"});
   run("SAL_EDIT(1, '02')");
   EXPECT_EQ(stored_text(1, "X9A2"), "NOU");
   EXPECT_DOUBLE_EQ(stored(1, "X9N2").n(), 18.52);
+  EXPECT_EQ(stored_text(1, "X9M1").substr(0, 6), "Scurta");
 }
 
 TEST_F(RecordEdit, MessageFieldsGradeTheRecord) {
