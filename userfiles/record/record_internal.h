@@ -28,6 +28,7 @@ struct RecWindow {
   int memo = 0;         // position in sal::fields() of the window's memo, 0 none
   int count = 0;        // fields of the window other than the memo
   int formulas = 0;     // of them, formula-type (F) fields
+  int editable = 0;     // of them, flagged "M" or "C"
 };
 
 // The definition of the window number of the current kind; nullopt when

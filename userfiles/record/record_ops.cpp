@@ -135,7 +135,8 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
-    if (mode != 2) break;
+    // A form with nothing to type in is accepted at once: one record only.
+    if (mode != 2 || w.editable == 0) break;
   }
   OpScope::show_left_message();
   return true;

@@ -22,6 +22,7 @@ void count_fields(RecWindow& w) {
     }
     ++w.count;
     if (f.type == 'F') ++w.formulas;
+    if (f.rec_flag(w.number) == 'M' || f.rec_flag(w.number) == 'C') ++w.editable;
   }
 }
 

@@ -10,14 +10,19 @@ using xb::Value;
 KindDef tools() {
   KindDef k{"X9", "Scule test", "Scula test", {}, {}};
   k.fields = {
-      {"X9A1", 'C', 6, 0, "Cod", "M"},
-      {"X9A2", 'C', 20, 0, "Grupa", "C"},
-      {"X9N1", 'N', 10, 2, "Cantitate", "M"},
+      {"X9A1", 'C', 6, 0, "Cod", "MM"},
+      {"X9A2", 'C', 20, 0, "Grupa", "CC"},
+      {"X9N1", 'N', 10, 2, "Cantitate", "MM"},
   };
   WindowDef w;
   w.name = "Scula";
   w.letters = "VMAaS";
-  k.windows = {w};
+  WindowDef limited;
+  limited.nr = "02";
+  limited.name = "Cu limita";
+  limited.letters = "VAa#";
+  limited.oper1 = "IIF(X_SUBOPER == '<' .OR. X9N1 < 1000, .T., (X_MESERR := 'Cantitate peste limita', .F.))";
+  k.windows = {w, limited};
   return k;
 }
 
@@ -26,6 +31,11 @@ class RecordAdd : public RecordTest {
   void SetUp() override {
     RecordTest::SetUp();
     define(tools());
+  }
+  std::string field_text(const std::string& code) {
+    Value v;
+    (void)table()->get("S" + code, &v);
+    return v.is_string() ? v.str() : "";
   }
   uint32_t count() {
     uint32_t n = 0;
@@ -62,6 +72,24 @@ TEST_F(RecordAdd, AddingOneRecordDoesNotLoop) {
   run("SAL_ADD(1, '01')");
   ASSERT_EQ(count(), 2u);
   EXPECT_EQ(stored_text(2, "X9A2"), "");
+}
+
+TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
+  // Refused after its write: the record appended under the journal goes
+  // again and the formula's message is shown; the next add goes through.
+  keys("\"S1\" Enter \"Chei\" Enter \"1500\" Enter");
+  then({"Enter"});
+  run("SAL_ADD(1, '02')");
+  EXPECT_NE(seen_.find("Cantitate peste limita"), std::string::npos) << seen_;
+  bool any = false;
+  for (dbf::Status s = table()->go_top(); s.ok() && !table()->eof(); s = table()->skip(1)) any = true;
+  EXPECT_FALSE(any) << "no record left";
+  keys("\"S2\" Enter \"Chei\" Enter \"15\" Enter");
+  then_afresh({});
+  run("SAL_ADD(1, '02')");
+  ASSERT_TRUE(table()->go_top().ok());
+  ASSERT_FALSE(table()->eof());
+  EXPECT_EQ(vd::nl::rtrim(field_text("X9A1")), "S2");
 }
 
 TEST_F(RecordAdd, DeletingAsksAndMarksTheRecord) {

@@ -121,6 +121,29 @@ TEST_F(RecordEdit, MessageFieldsGradeTheRecord) {
   EXPECT_EQ(stored(1, "NB_UPD").n(), 1);
 }
 
+TEST_F(RecordEdit, TheBeforeFormCommandPreparesTheRecord) {
+  append_row("gcmd", {{"COD", Value("X9A02")}, {"NUME", Value("Pregatire")}, {"DESCH", Value(true)},
+                      {"CMD", Value("X9A2 := 'DIN COMANDA'")}});
+  then({"Esc"});
+  run("SAL_VIEW('02')");
+  EXPECT_NE(seen_.find(": DIN COMANDA"), std::string::npos) << seen_;
+  then_afresh({"Esc"});
+  run("SAL_VIEW('01')");
+  EXPECT_NE(seen_.find(": SURUB"), std::string::npos) << "no command for window 01\n" << seen_;
+}
+
+TEST_F(RecordEdit, AnUnfinishedJournalRefusesTheSave) {
+  const std::string journal = vd::catalog_path(vd::catalog_entry("jrn")) + vd::sal::transaction_name() + ".JUR";
+  { std::ofstream(journal) << "ramas"; }
+  keys("Enter Ctrl-Y \"Nou\" Up");
+  then({"Ctrl-W", "Ctrl-W", "Enter"});
+  run("SAL_EDIT(1, '02')");
+  EXPECT_NE(seen_.find("Tranzactia " + vd::sal::transaction_name() + " neterminata ! MODIFICARE ABANDONATA"),
+            std::string::npos) << seen_;
+  EXPECT_EQ(stored_text(1, "X9A2"), "Surub");
+  EXPECT_EQ(stored(1, "NB_UPD").n(), 0);
+}
+
 TEST_F(RecordEdit, AnUndefinedWindowEndsTheProgram) {
   expect_end_ = true;
   run("SAL_VIEW('07')");

@@ -167,6 +167,9 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     }
   }
 
+
+ protected:
+  // A row of a catalogued table (field name -> value).
   void append_row(const char* alias, const std::vector<std::pair<const char*, xb::Value>>& row) {
     vd::AliasGuard open({alias}, "S");
     ASSERT_TRUE(open.ok());
@@ -177,6 +180,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     vd::H_UNLOCK();
   }
 
+ private:
   void add_field(const FieldDef& f) {
     using V = xb::Value;
     append_row("cmps", {{"COMP", V(f.code)}, {"DENUM", V(f.label)}, {"TIP", V(std::string(1, f.type))},
