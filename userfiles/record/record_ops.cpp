@@ -96,9 +96,13 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
   const RecWindow w = window_or_end(nr);
   if (!access("E", &w)) return true;
   dbf::Table* t = kind_table();
-  for (;;) {
+  xb::Value noted;
+  for (bool first = true;; first = false) {
     (void)sal::SAL_READ();
+    // Going on stops at the first record of another cycling key.
     const xb::Value cycle = cycling_key(w);
+    if (first) noted = cycle;
+    else if (!same_value(cycle, noted)) break;
     before_form(w);
     Form f = SAL_GETS(w, "E", title_of(w, title));
     add_operations_key(f.form);
@@ -109,7 +113,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
       else log_view();
     }
     rt().assign("X_OPER", xb::Value("E"));
-    if (mode != 2 || !move_in_window(w, t, 1) || !same_value(cycling_key(w), cycle)) break;
+    if (mode != 2 || !move_in_window(w, t, 1)) break;
   }
   OpScope::show_left_message();
   return true;

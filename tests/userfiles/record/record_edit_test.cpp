@@ -162,6 +162,8 @@ TEST_F(RecordEdit, EditingGoesOnWhileTheCyclingKeyStaysTheSame) {
   EXPECT_DOUBLE_EQ(stored(1, "X9N1").n(), 11);
   EXPECT_DOUBLE_EQ(stored(2, "X9N1").n(), 22);
   EXPECT_DOUBLE_EQ(stored(3, "X9N1").n(), 1) << "another cycling key";
+  EXPECT_EQ(seen_.find(": B1"), std::string::npos) << "no form for it\n" << seen_;
+  EXPECT_NE(seen_.find(": A2"), std::string::npos);
 }
 
 #ifdef RECORD_STATION
