@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "framework/data/netlib.h"
-#include "output/view/editor.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"

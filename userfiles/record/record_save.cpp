@@ -110,7 +110,10 @@ class Save {
     if (!lock_first()) return false;
     WrittenWith others;
     bool ok = false;
-    if (others.lock()) {
+    // The check of the code lists may wait on a message: it runs under the
+    // record lock alone, before the log's lock stops every station.
+    const bool checked = op_ != SaveOp::kDelete || !unchanged(t, recno) || references_allow();
+    if (checked && others.lock()) {
       LogLock log;
       if (log.ok()) ok = write(t, recno);
     }
@@ -147,7 +150,6 @@ class Save {
                  word_of(op_) + " ABANDONATA !";
       return false;
     }
-    if (op_ == SaveOp::kDelete && !references_allow()) return false;
     if (!H_LOG("<")) return false;
     if (!formula_allows("<")) return false;
     select_kind();
@@ -207,8 +209,9 @@ class Save {
   // The code lists' check that no other file uses the key (by name: the
   // pick family's; a program without it deletes unchecked).
   bool references_allow() {
-    if (!nl::registered("SAL_DELCHECK")) return true;
-    const xb::Value r = call_named("SAL_DELCHECK", {});
+    const std::optional<sal::Kind> kind = sal::current_kind();
+    if (!kind || !nl::registered("SAL_DELCHECK")) return true;
+    const xb::Value r = call_named("SAL_DELCHECK", {xb::Value(kind->prefix)});
     select_kind();
     return !r.is_logical() || r.logical();
   }
