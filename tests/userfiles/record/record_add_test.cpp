@@ -20,7 +20,7 @@ KindDef tools() {
   WindowDef limited;
   limited.nr = "02";
   limited.name = "Cu limita";
-  limited.letters = "VAa#";
+  limited.letters = "VAa#S";
   limited.oper1 = "IIF(X_SUBOPER == '<' .OR. X9N1 < 1000, .T., (X_MESERR := 'Cantitate peste limita', .F.))";
   k.windows = {w, limited};
   return k;
@@ -90,6 +90,22 @@ TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
   ASSERT_TRUE(table()->go_top().ok());
   ASSERT_FALSE(table()->eof());
   EXPECT_EQ(vd::nl::rtrim(field_text("X9A1")), "S2");
+}
+
+TEST_F(RecordAdd, ADeleteRefusedByTheRecordFormulaKeepsTheRecord) {
+  add_record({{"X9A1", Value("S1")}, {"X9N1", Value::num(1500, 2)}});
+  add_record({{"X9A1", Value("S2")}, {"X9N1", Value::num(15, 2)}});
+  ASSERT_TRUE(table()->go_to(1).ok());
+  then({"Enter", "Enter"});
+  run("SAL_DELETE('02')");
+  EXPECT_NE(seen_.find("Cantitate peste limita"), std::string::npos) << seen_;
+  ASSERT_TRUE(table()->go_to(2).ok());
+  then_afresh({"Enter", "Enter"});
+  run("SAL_DELETE('02')");
+  ASSERT_TRUE(table()->go_to(1).ok());
+  EXPECT_FALSE(table()->deleted()) << "refused on the formula's second run";
+  ASSERT_TRUE(table()->go_to(2).ok());
+  EXPECT_TRUE(table()->deleted());
 }
 
 TEST_F(RecordAdd, DeletingAsksAndMarksTheRecord) {

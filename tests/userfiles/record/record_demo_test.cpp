@@ -34,5 +34,24 @@ TEST_F(RecordDemo, AVehicleEditedThroughItsWindow) {
   EXPECT_EQ(counter.n(), 1);
 }
 
+TEST_F(RecordDemo, ADictionaryFieldTakesOnlyTermsOfItsRubric) {
+  // The fuel is a term of the rubric "Combustibil": an unknown one stays
+  // in the form with the dictionary's refusal, a known one is saved.
+  ASSERT_TRUE(vd::H_USEALIAS("n5", Value(), "S"));
+  ASSERT_GT(select_kind("N5"), 0);
+  dbf::Table* t = vd::nl::areas().table(vd::sal::X_FIL());
+  ASSERT_TRUE(t->go_top().ok());
+  // Three letters fill the field and move on, leaving it refused (a key
+  // takes the refusal away); back on it a known term passes.
+  keys("Enter Enter Ctrl-Y \"XYZ\"");
+  then({"Ins", "Up Ctrl-Y \"BEN\"", "Ctrl-W", "Enter"});
+  (void)call("SAL_EDIT", {Value::num(1), Value("01")});
+  EXPECT_NE(seen_.find("Termen INEXISTENT !"), std::string::npos) << seen_;
+  ASSERT_TRUE(t->go_top().ok());
+  Value fuel;
+  ASSERT_TRUE(t->get("SN5A3", &fuel).ok());
+  EXPECT_EQ(vd::nl::rtrim(fuel.str()), "BEN") << seen_;
+}
+
 }  // namespace
 }  // namespace vdtest
