@@ -57,8 +57,9 @@ const sal::Formula* applicable(const sal::Field& f) {
   for (const sal::Formula& fm : f.formulas) {
     if (!fm.cond.empty() && fm.cond[0] == '~') return &fm;
     if (f.cond.empty()) continue;
-    const std::string cond = nl::rtrim(fm.cond);
-    if (!cond.empty() && current.substr(0, cond.size()) == cond) return &fm;
+    // The editor pads a condition value to the condition field's width:
+    // the whole value is compared, not a beginning of it.
+    if (!nl::rtrim(fm.cond).empty() && nl::rtrim(fm.cond) == nl::rtrim(current)) return &fm;
   }
   return nullptr;
 }

@@ -70,6 +70,9 @@ TEST_F(RecordCalc, AFieldWithoutAnApplicableFormulaIsNamed) {
   run("ART_RECALCUL()");
   EXPECT_EQ(eval("ART_EROARE()").str(), "*** X8K1 fara frm. de calcul adecvat");
   EXPECT_EQ(eval("MESAJEROARE(.F.)").str(), "*** X8K1 fara frm. de calcul adecvat") << "the only message then";
+  vd::sal::set_buffer_value("X8A1", Value("AB"));
+  run("ART_RECALCUL()");
+  EXPECT_EQ(eval("ART_EROARE()").str(), "*** X8K1 fara frm. de calcul adecvat") << "\"A\" is not \"AB\"";
   vd::sal::set_buffer_value("X8A1", Value("B"));
   run("ART_CALCUL('X8E1')");
   EXPECT_EQ(field("X8K1").str(), "pentru B  ") << "fields after the one entered";
