@@ -67,6 +67,23 @@ TEST_F(RecordView, TheMemoIsEditedBelowTheFormAndSavedWithCtrlW) {
   EXPECT_EQ(stored_text(1, "X6M1"), "Nota noua");
 }
 
+TEST_F(RecordView, F6GrowsTheMemoToTheWholeScreenAndBack) {
+  // The memo of a view is read only: typing changes nothing; F6 switches
+  // it between its four lines below the form and the whole screen.
+  then({"F6", "F6", "\"x\" Esc"});
+  run("SAL_VIEW('02')");
+  ASSERT_GE(screens_.size(), 3u);
+  auto memo_top = [](const std::string& screen) {
+    const size_t at = screen.find("Observatii");
+    return at == std::string::npos ? -1 : static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  };
+  EXPECT_NE(screens_[0].find("VIZUALIZARE NOTA TEST / Cu observatii"), std::string::npos) << screens_[0];
+  EXPECT_LE(memo_top(screens_[1]), 2) << "the whole screen, titled with the label\n" << screens_[1];
+  EXPECT_EQ(memo_top(screens_[0]), -1) << "four lines are too few for a title\n" << screens_[0];
+  EXPECT_EQ(memo_top(screens_[2]), -1) << screens_[2];
+  EXPECT_EQ(stored_text(1, "X6M1"), "");
+}
+
 TEST_F(RecordView, AnOperationNotInTheProgramIsSaidSo) {
   then({"F10", "Enter", "Enter", "Esc"});
   run("SAL_VIEW('01')");
