@@ -120,7 +120,9 @@ KindSupport field_kind(const sal::Field& f, int position) {
   KindSupport k;
   for (const CodeList& c : kCodeLists) {
     const bool period = std::string(c.suffix) == "00";
-    if (code != prefix + c.suffix || (!period && (table_ref || sal::SAL_FINDEX(c.list) == 0))) continue;
+    // A period field of a program without periods is checked against
+    // nothing (VF_SAL on a kind the program lacks would refuse every value).
+    if (code != prefix + c.suffix || (!period && table_ref) || sal::SAL_FINDEX(c.list) == 0) continue;
     k.check = exists_check(c.list, prefix == c.list);
     k.f1 = list_picker(c.list);
     k.f2 = more_lists(xb::Value(c.list));
