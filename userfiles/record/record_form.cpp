@@ -191,12 +191,13 @@ xb::Value record_operations_menu() {
   const int chosen = pulldown_choice(p);
   if (!r.is_logical() || !r.logical() || chosen < 1 || chosen > static_cast<int>(ops.size())) return xb::Value(false);
   const std::string nr = ops[static_cast<size_t>(chosen - 1)].number;
-  // Batch operations run the chosen definition on the form's buffer.
-  if (!nl::registered("SAL_OPART")) {
+  // The batch operations run the chosen one on the form's buffer (from a
+  // form: neither reread nor written).
+  if (!nl::registered("SAL_CALCA")) {
     H_MESERR("Operatia " + nr + " nu este disponibila in acest program !", 0);
     return xb::Value(false);
   }
-  return call_named("SAL_OPART", {xb::Value(nr)});
+  return call_named("SAL_CALCA", {xb::Value(nr), xb::Value(true)});
 }
 
 }  // namespace vd::salrec
