@@ -16,6 +16,8 @@ using xb::Value;
 
 using Card = std::vector<std::string>;
 
+constexpr int kPageWidth = 132;
+
 std::string line_of(const char* left, const char* fill, const char* right, size_t inner) {
   std::string s = left;
   for (size_t i = 0; i < inner; ++i) s += fill;
@@ -28,6 +30,11 @@ std::string framed(const std::string& text, size_t inner) {
 
 std::string entry(const sal::Field& f, size_t room) {
   return (xb::text::padr(f.label, 20) + ": " + xb::text::trim(formatted(f))).substr(0, room);
+}
+
+// The narrower entry of the two columns: the label as it is.
+std::string half_entry(const sal::Field& f, size_t room) {
+  return (f.label + ": " + xb::text::trim(formatted(f))).substr(0, room);
 }
 
 Card card(const sal::Definition& d, size_t inner) {
@@ -47,8 +54,8 @@ Card card(const sal::Definition& d, size_t inner) {
     c.push_back(line_of("\xC3", "\xC4", "\xB4", inner));
     const size_t half = inner / 2;
     for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-      const std::string l = i < left.size() ? entry(*left[i], half - 1) : "";
-      const std::string r = i < right.size() ? entry(*right[i], inner - half) : "";
+      const std::string l = i < left.size() ? half_entry(*left[i], half - 1) : "";
+      const std::string r = i < right.size() ? half_entry(*right[i], inner - half) : "";
       c.push_back(framed(xb::text::padr(l, half) + r, inner));
     }
   }
@@ -88,7 +95,8 @@ void print_all(const sal::Definition& d, const Value& job) {
   std::vector<Card> row;
   std::string g1, g2;
   bool first = true;
-  for (bool ok = t->go_top().ok(); ok && !t->eof(); ok = t->skip(1).ok()) {
+  (void)t->go_top();
+  for (; !t->eof(); (void)t->skip(1)) {
     const std::string v1 = group_value(d, 0), v2 = group_value(d, 1);
     if (!first && ((breaks(d, 0) && v1 != g1) || (breaks(d, 1) && v2 != g2))) print_row(job, row, slot);
     first = false;
@@ -107,6 +115,8 @@ void print_cards(const sal::Definition& d) {
   a.page_len = Value::num(0);
   a.titles = Value::array({Value(""), Value(d.name + " - " + period_name()), Value(), Value("")});
   const Value job = H_NEWPRINT("", list_code(d), d.name, a);
+  // The cards share a wide page.
+  job_slot(job, PJ_WIDTH) = Value::num(kPageWidth);
   if (!d.oper[1].empty() && d.oper[1][0] == '8') job_slot(job, PJ_LPI) = Value::num(8);
   const sal::Definition def = d;
   (void)run_job(job, native_block([def](xb::Runtime&, std::span<Value> args) {
@@ -116,3 +126,4 @@ void print_cards(const sal::Definition& d) {
 }
 
 }  // namespace vd::filewin
+

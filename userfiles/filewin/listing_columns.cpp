@@ -35,7 +35,7 @@ size_t title_count(const sal::Field& f) {
 }
 
 size_t column_width(const sal::Field& f) {
-  size_t w = static_cast<size_t>(f.type == 'T' ? std::min(f.width, 50) : f.width);
+  size_t w = static_cast<size_t>(f.type == 'T' ? std::min(f.width, 50) : f.type == 'D' ? 10 : f.width);
   for (const std::string& t : f.list_titles) w = std::max(w, t.size());
   return w;
 }

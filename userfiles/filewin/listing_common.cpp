@@ -89,9 +89,10 @@ bool SAL_CODJRN(std::string& code) {
     Value save = Value::array();
     if (catalog_entry("tjur") > 0 && H_USEALIAS("tjur", save, "SR")) {
       dbf::Table* t = nl::areas().table();
-      for (bool ok = t && t->go_top().ok(); ok && !t->eof(); ok = t->skip(1).ok())
+      if (t) (void)t->go_top();
+      for (; t && !t->eof(); (void)t->skip(1))
         if (!t->deleted() && !app.empty() && nl::text_field(*t, "APLIC").find(app) != std::string::npos) {
-          cached = nl::text_field(*t, "CODE");
+          cached = nl::text_field(*t, "NRJUR");
           known = true;
           break;
         }

@@ -71,7 +71,7 @@ void print_sheet(const sal::Definition& d) {
     prompt::error(p + "x -nedefinit in Catalogul fisierelor!", 0.0);
     return;
   }
-  const std::string file = catalog_path(entry) + catalog_file_name(entry) + ".XML";
+  const std::string file = catalog_file_name(entry) + ".XML";
   const Value titles = Value::array({Value::array({Value(d.name + " - " + period_name()), Value("L")})});
   std::string err;
   if (!H_EXPXLSXML("", titles, sheet_columns(d), Value(file), err)) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "framework/session/access.h"
+#include "documents/journals/tjur.h"
+#include "framework/data/schema.h"
 #include "framework/session/batch.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/output/print_fixture.h"
@@ -57,7 +59,7 @@ inline std::vector<Row> cmps_rows() {
       field_row("K100", "C", 6, 0, "Perioada"),
       field_row("K102", "C", 4, 0, "Numar curent", {{"LL", V("X")}, {"TL1", V("Nr.")}}),
       field_row("K1A", "C", 4, 0, "Cod foaie",
-                {{"FF", V("XX")}, {"TF", V("Cod")}, {"LL", V("X=X XX")}, {"TL1", V("Cod")}}),
+                {{"FF", V("XX")}, {"TF", V("Cod")}, {"LL", V("X X XX")}, {"TL1", V("Cod")}}),
       field_row("K1G", "C", 10, 0, "Autovehicul",
                 {{"FF", V("X")}, {"TF", V("Auto")}, {"LL", V("XX1 X")}, {"TL1", V("Auto")}}),
       field_row("K1H", "C", 10, 0, "Sofer", {{"FF", V(" X")}, {"TF", V("Sofer")}, {"LL", V("X")}, {"TL1", V("Sofer")}}),
@@ -128,8 +130,13 @@ class FileWinTest : public PrintTest {
  protected:
   FileWinTest() {
     register_userfiles_functions(rt.registry());
+    rt.registry().add("X_SOCDATA", [](xb::Args&) { return V("SC Transport Rapid SRL"); });
     add_table(schema::apl(), "");
     add_rows("apl", {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
+    add_rows("prts", {{{"CODE", V("TXT")}, {"NAME", V("Text")}, {"USED", V("U1")},
+                       {"S6LPI", V("1B,32,")}, {"S8LPI", V("1B,30,")}, {"S10CPI", V("1B,50,")}, {"S17CPI", V("0F,")}}});
+    add_rows("paps", {{{"CODE", V("A4")}, {"NAME", V("A4")}, {"USED", V("U1")},
+                       {"WIDTH", V::num(136)}, {"LEN", V::num(66)}}});
     for (const schema::TableLayout* t : schema::userfile_definition_tables()) add_table(*t, "");
     add_table(k1_layout(), "");
     add_table(k2_layout(), "");
@@ -144,6 +151,7 @@ class FileWinTest : public PrintTest {
     set_var("PERIOADA", V("202603"));
     set_var("NUMEPERIOADA", V("Martie 2026"));
     set_var("H_GRUPEUTIL", V(""));
+    set_var("ApelBat", V(false));
   }
   ~FileWinTest() override {
     H_SETBAT(false);
