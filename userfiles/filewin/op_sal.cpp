@@ -30,13 +30,40 @@ void create_variables(const std::string& letter, const std::string& number, cons
   rt().make_private("DENUMIRECIMP", Value(""));
 }
 
+// A text as an expression's constant, in delimiters it does not contain.
+std::string literal(const std::string& s) {
+  if (s.find('"') == std::string::npos) return "\"" + s + "\"";
+  if (s.find('\'') == std::string::npos) return "'" + s + "'";
+  std::string safe = s;
+  std::erase_if(safe, [](char c) { return c == '[' || c == ']'; });
+  return "[" + safe + "]";
+}
+
+void install_period_filter(dbf::Table* t, const std::string& field, const std::string& period);
+
+std::string period_text(const std::string& field, const std::string& period) {
+  return field + " == " + literal(period) + " .AND. !DELETED()";
+}
+
 // The kind's records of the working period only (initial operation "02"
 // sees every period).
 void period_filter(const sal::Kind& k, bool every_period) {
   dbf::Table* t = nl::areas().table(nl::areas().area_of(nl::lower(k.prefix)));
   if (!t) return;
-  if (k.period_pos > 0 && !every_period) (void)t->set_filter(sal::CMPS_FLD(k.prefix + "00") + " == PERIOADA .AND. !DELETED()");
+  if (k.period_pos > 0 && !every_period)
+    install_period_filter(t, sal::CMPS_FLD(k.prefix + "00"), nl::var_text("PERIOADA"));
   (void)t->go_top();
+}
+
+// The test is made here rather than by the evaluator: a browse reads the
+// table with other work areas current, where DELETED() and the opening's
+// variables would answer for something else.  The text stays for what
+// composes a filter of its own (the listings).
+void install_period_filter(dbf::Table* t, const std::string& field, const std::string& period) {
+  t->set_filter(dbf::native_expr(period_text(field, period), [t, field, period] {
+    xb::Value v;
+    return xb::Value(!t->deleted() && t->get(field, &v).ok() && v.is_string() && v.str() == period);
+  }));
 }
 
 bool open_alias(const std::string& alias, const Value& save, const std::string& mode) {
@@ -113,6 +140,12 @@ void close_opened(const Value& save) {
 }
 
 }  // namespace
+
+void restore_filter(dbf::Table* t, const std::string& text) {
+  const std::string p = prefix(), field = sal::CMPS_FLD(p + "00"), period = nl::var_text("PERIOADA");
+  if (!p.empty() && text == period_text(field, period)) install_period_filter(t, field, period);
+  else (void)t->set_filter(text);
+}
 
 bool X_USE_X_FIS(const Value& save, const std::string& letter) {
   const std::string p = prefix();

@@ -61,7 +61,7 @@ void reopen(const Kept& k, bool indexed) {
   }
   dbf::Table* t = nl::areas().table(sal::X_FIL());
   if (!t) return;
-  (void)t->set_filter(k.filter);
+  restore_filter(t, k.filter);
   (void)t->set_order(k.order);
   if (k.recno) (void)t->go_to(k.recno);
 }

@@ -1,0 +1,142 @@
+// Opening a kind (OP_SAL) and its file window on the virtual console: the
+// menu bar built from the definitions, the columns from the field flags,
+// the record windows and operations reached through the menus.
+#include "tests/userfiles/filewin/filewin_fixture.h"
+#include "ui/browse/browse.h"
+
+namespace vd::test {
+namespace {
+
+// The calls the stand-ins of other families saw.
+std::vector<std::string>& calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+V stand_in(xb::Args& a) {
+  std::string call(a.function());
+  for (size_t i = 1; i <= a.count(); ++i)
+    call += " " + (a[i].is_string() ? a[i].str() : a[i].is_number() ? std::to_string(int(a[i].n())) : "?");
+  // The record the browse stands on.
+  dbf::Table* t = work_areas().table(catalog_entry("k1"));
+  V code;
+  if (t && t->get("SK1A", &code).ok()) call += " @" + code.str();
+  calls().push_back(call);
+  return V(true);
+}
+
+class FileWindowTest : public FileWinTest {
+ protected:
+  FileWindowTest() {
+    calls().clear();
+    for (const char* f : {"SAL_VIEW", "SAL_EDIT", "SAL_ADD", "SAL_DELETE", "SAL_CALCA"}) rt.registry().add(f, stand_in);
+  }
+  // OP_SAL on K1 with the keys given at each wait; its result.
+  bool open_k1(std::vector<std::string> steps, const char* letter = "", const char* number = "") {
+    shots.clear();
+    then(std::move(steps));
+    sal::X_SETFIS(1);
+    return call("OP_SAL", {V(letter), V(number)}).logical();
+  }
+};
+
+std::string FileWindowTest_line(const std::string& shot, int r) {
+  std::istringstream in(shot);
+  std::string l;
+  for (int i = 0; i <= r && std::getline(in, l); ++i) {}
+  return l;
+}
+
+// The rows of a shot between two rows, trailing blanks cut.
+std::vector<std::string> rows_of(const std::string& shot, int first, int last) {
+  std::vector<std::string> out;
+  for (int r = first; r <= last; ++r) {
+    std::string l = FileWindowTest_line(shot, r);
+    l.erase(l.find_last_not_of(' ') + 1);
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST_F(FileWindowTest, TheBarOffersWhatTheDefinitionsHoldAndTheBrowseTheFlaggedFields) {
+  // A trip of another period stays out.
+  add_rows("k1", {{{"SK100", V("202602")}, {"SK1A", V("0000")}, {"SK1G", V("B-99-OLD")}}});
+  EXPECT_TRUE(open_k1({"Right", "Left", "Esc"}));
+  ASSERT_FALSE(shots.empty());
+  const std::string& s = shots.back();
+  EXPECT_NE(FileWindowTest_line(s, 2).find("Foi de parcurs / Toate cursele"), std::string::npos);
+  // No record window offers viewing, none deletes.
+  EXPECT_NE(FileWindowTest_line(s, 4).find("\xB3" "Fereastra\xB3Modif.\xB3" "Adaugare\xB3Listare selectiva\xB3" "Esc-revenire"),
+            std::string::npos)
+      << FileWindowTest_line(s, 4);
+  EXPECT_EQ(rows_of(s, 7, 12),
+            (std::vector<std::string>{"\xB3" "Cod \xB3   Auto   \xB3 Consum \xB3        Ruta" + std::string(41, ' ') + "\xB3",
+                                      "\xB3" + std::string(4, '\xC4') + "\xC1" + std::string(10, '\xC4') + "\xC1" +
+                                          std::string(8, '\xC4') + "\xC1" + std::string(53, '\xC4') + "\xB3",
+                                      "\xB3" "0001 B-10-ABC       9.50 BUCURESTI-PITESTI" + std::string(36, ' ') + "\xB3",
+                                      "\xB3" "0002 B-10-ABC      10.25 PITESTI-BUCURESTI" + std::string(36, ' ') + "\xB3",
+                                      "\xB3" "0003 B-10-ABC       5.00 BUCURESTI-PLOIESTI" + std::string(35, ' ') + "\xB3",
+                                      "\xB3" "0004 CJ-20-XYZ      3.75 CLUJ-TURDA" + std::string(43, ' ') + "\xB3"}));
+  EXPECT_EQ(rows_of(s, 13, 13)[0], "\xB3" "0005 CJ-20-XYZ      4.00 CLUJ-TURDA" + std::string(43, ' ') + "\xB3");
+}
+
+TEST_F(FileWindowTest, AnotherFileWindowChangesColumnsAndTitle) {
+  // Fereastra: the two windows, the pick-list window left out.
+  EXPECT_TRUE(open_k1({"Enter", "Down Enter", "Esc"}));
+  ASSERT_GE(shots.size(), 3u);
+  std::string menu;
+  for (int r = 5; r <= 9; ++r) menu += FileWindowTest_line(shots[1], r) + "\n";
+  EXPECT_NE(menu.find("01 Toate cursele"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("02 Pe soferi"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("Ajutor foi"), std::string::npos) << menu;
+  EXPECT_NE(FileWindowTest_line(shots[2], 2).find("Foi de parcurs / Pe soferi"), std::string::npos);
+  EXPECT_EQ(rows_of(shots[2], 7, 7)[0].substr(0, 16), "\xB3" "Cod \xB3  Sofer   ");
+  EXPECT_NE(FileWindowTest_line(shots[2], 9).find("0001 IONESCU"), std::string::npos);
+}
+
+TEST_F(FileWindowTest, ARecordWindowOpensOnTheBrowsesRecord) {
+  // Modif. and its only window.
+  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0001"}));
+}
+
+TEST_F(FileWindowTest, OperationsRunOnTheRecordFromF10) {
+  EXPECT_TRUE(open_k1({"F10", "Enter", "Esc"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_CALCA 01 @0001"}));
+}
+
+TEST_F(FileWindowTest, AWrongLetterIsRefused) {
+  H_SETBAT(true);
+  EXPECT_FALSE(open_k1({}, "X"));
+  ASSERT_FALSE(batch_lines().empty());
+  EXPECT_EQ(batch_lines().back(), "*** Apel op_sal ERONAT !");
+}
+
+TEST_F(FileWindowTest, AnOperationNeedsItsDefinitionAndTheBatchOperations) {
+  H_SETBAT(true);
+  EXPECT_FALSE(open_k1({}, "O", "09"));
+  ASSERT_FALSE(batch_lines().empty());
+  EXPECT_EQ(batch_lines().back(), "*** Modificari de alt utilizator. Operatie abandonata !");
+  // The operation exists: what is missing is the program's batch operations.
+  EXPECT_TRUE(open_k1({}, "O", "01"));
+  EXPECT_EQ(batch_lines().back(), "*** Operatiile fisierelor utilizator nu sunt disponibile in acest program !");
+}
+
+TEST_F(FileWindowTest, TheStartFormulaMayRefuseTheOpeningAndTheEndFormulaRuns) {
+  set_var("FW_TRACE", V(""));
+  add_rows("tfl", {def("K1", " ", "01", "Start", {{"OPER1", V("(FW_TRACE := FW_TRACE + 'S', FW_OK)")}}),
+                   def("K1", " ", "02", "Sfirsit", {{"OPER1", V("(FW_TRACE := FW_TRACE + 'E', .T.)")}})});
+  set_var("FW_OK", V(false));
+  EXPECT_FALSE(open_k1({}));
+  EXPECT_EQ(rt.var("FW_TRACE")->deref().str(), "S");
+  EXPECT_TRUE(shots.empty()) << "no file window";
+  set_var("FW_OK", V(true));
+  EXPECT_TRUE(open_k1({"Esc"}));
+  EXPECT_EQ(rt.var("FW_TRACE")->deref().str(), "SSE");
+  // Everything the opening opened is closed again.
+  EXPECT_EQ(work_areas().table(catalog_entry("k1")), nullptr);
+  EXPECT_EQ(work_areas().table(catalog_entry("tfl")), nullptr);
+}
+
+}  // namespace
+}  // namespace vd::test
