@@ -142,6 +142,8 @@ std::string CMPS_EXPRC(std::string_view text, std::string_view old_prefix, std::
 std::string SAL_F2EXPR(std::string_view prefix, std::string_view text);
 std::string CMPS_TRAN(std::string_view text, std::string_view old_code, std::string_view new_code);
 bool CMPS_FLDINCL(std::string_view text, std::string_view code);
+// Whether the code, or its table field, is a whole word of one of the
+// current kind's catalogue keys (INDK1..INDK8, those FILES has).
 bool CMPS_ISIKEY(std::string_view code);
 std::string CMPTIP_CLIPTIP(char type, std::string_view mode);
 // BLDCB: the right-trimmed text compiled as a block without parameters;
@@ -151,7 +153,12 @@ xb::Value BLDCB(std::string_view text);
 xb::Value compile_formula(std::string_view text);
 // Runs a compiled formula (NIL gives NIL).
 xb::Value run_formula(const xb::Value& block);
-// IMPI: a field of another kind's record found by the key.
+// IMPI: a field of another kind's record found by the key (evaluated in
+// the caller's context), NIL when the kind is off, not catalogued or its
+// table has no index; a blank of the field's type when no record has the
+// key.  The found record stays current in the other table; the caller's
+// work area, order, record and kind are kept.  A broken index ends the
+// program.
 xb::Value IMPI(std::string_view prefix, std::string_view key_expr, std::string_view table_field);
 
 // --- Record buffer ---------------------------------------------------------
@@ -170,6 +177,9 @@ std::string VER_SALLIB();
 // The field variable of a code (NIL when absent) and its assignment.
 xb::Value buffer_value(std::string_view code);
 void set_buffer_value(std::string_view code, xb::Value v);
+// The empty value of a field as SAL_INIT sets it: C, T, F blanks of the
+// width, M "", N 0, D the empty date.
+xb::Value empty_value(const Field& f);
 // The journal transaction name of record saves: "JUR_" + application code.
 std::string transaction_name();
 

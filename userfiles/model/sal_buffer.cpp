@@ -42,15 +42,6 @@ int stored_counter(dbf::Table& t) {
   return xb::to_int(v.n());
 }
 
-Value empty_of(const Field& f) {
-  switch (f.type) {
-    case 'N': return Value::num(0, f.width, f.decimals);
-    case 'D': return Value(xb::Date{});
-    case 'M': return Value(std::string());
-    default: return Value(std::string(static_cast<size_t>(std::max(f.width, 0)), ' '));
-  }
-}
-
 // One copy of the record into the buffer; the counter it was taken with.
 int copy_record(dbf::Table& t, uint32_t recno, bool warn) {
   (void)t.go_to(recno);  // read afresh from the file
@@ -90,6 +81,15 @@ bool write_fields(dbf::Table& t) {
 
 }  // namespace
 
+Value empty_value(const Field& f) {
+  switch (f.type) {
+    case 'N': return Value::num(0, f.width, f.decimals);
+    case 'D': return Value(xb::Date{});
+    case 'M': return Value(std::string());
+    default: return Value(std::string(static_cast<size_t>(std::max(f.width, 0)), ' '));
+  }
+}
+
 void create_buffer() {
   xb::Runtime& rt = nl::rt();
   for (const Field& f : fields()) rt.assign(f.trimmed_code(), Value());
@@ -98,7 +98,7 @@ void create_buffer() {
 }
 
 void SAL_INIT() {
-  for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_of(f));
+  for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_value(f));
   nl::rt().assign("SAL_NB_UPD", Value::num(0));
   if (nl::registered("ART_INIT")) nl::rt().call("ART_INIT", std::span<Value>());
 }

@@ -19,8 +19,8 @@ bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 bool is_field_code(std::string_view ident) {
   if (ident.size() < 2 || ident.size() > 6) return false;
   const std::string_view prefix = ident.substr(0, 2);
-  for (const Kind& k : all_kinds())
-    if (!k.prefix.empty() && k.prefix == prefix) return true;
+  for (int i = 1; i <= entry_count(); ++i)
+    if (const xb::Value* e = entry(i); e && nl::trim(slot_text(*e, 1)) == prefix) return true;
   return false;
 }
 

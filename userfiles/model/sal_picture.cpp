@@ -1,5 +1,7 @@
 // Display masks of the fields: browse columns (use "2"), form fields and
 // formatted values ("3"), listing columns ("5").
+#include <algorithm>
+
 #include "framework/data/netlib_util.h"
 #include "reference/dict/dict.h"
 #include "userfiles/model/sal.h"
@@ -41,8 +43,13 @@ std::string number_mask(const Field& f, char use, int room) {
 
 }  // namespace
 
-std::string SAL_PICTURE(const Field& f, char use, int room) {
-  if (room <= 0) room = f.width;
+std::string SAL_PICTURE(const Field& given, char use, int room) {
+  // No column is wider than a text field can be.
+  constexpr int kWidest = 65535;
+  Field f = given;
+  f.width = std::clamp(f.width, 0, kWidest);
+  f.decimals = std::clamp(f.decimals, 0, f.width);
+  room = room <= 0 ? f.width : std::min(room, kWidest);
   switch (f.type) {
     case 'C':
       if (use == '3') return (f.width > room ? scroll(room) : "") + std::string(static_cast<size_t>(f.width), '!');

@@ -35,7 +35,8 @@ struct Definition {
   bool has(char letter) const;  // letter among TIPF
 };
 
-// The definition of a kind by its key; tfl must be open.  nullopt when absent.
+// The definition of a kind by its key; tfl must be open (its order and
+// record are left as they were).  nullopt when absent.
 std::optional<Definition> find_definition(std::string_view prefix, char kind, std::string_view number);
 // Every definition of one kind of a prefix, in key order.
 std::vector<Definition> definitions(std::string_view prefix, char kind);

@@ -50,6 +50,26 @@ TEST_F(SalTest, NamesKindsFromTheCatalogueByFilter) {
   EXPECT_FALSE(areas().used(1));  // the catalogue table is closed again
 }
 
+// A catalogue written before the singular names existed, with rows of
+// other applications among its own.
+TEST_F(SalTest, NamesFromAnOlderCatalogueLeaveTheSingularAlone) {
+  schema::TableLayout older = schema::files();
+  std::erase_if(older.fields, [](const dbf::Field& f) { return f.name == "USER_SG"; });
+  ASSERT_TRUE(schema::create_table(older, dir_).ok());
+  ASSERT_TRUE(append(dir_, older,
+                     {{{"ALIAS", V("k1")}, {"USER", V("Articole vechi")}},
+                      {{"ALIAS", V("k2")}, {"USER", V("Alt program")}, {"OPEN", V("TO")}},
+                      {{"ALIAS", V("k3")}, {"USER", V("Note comune")}, {"OPEN", V("TM")}},
+                      {{"ALIAS", V("k33")}, {"USER", V("Alias prea lung")}}})
+                  .ok());
+  rt().exec("X_FISIERE[1][3] := 'Pastrat'");
+  ASSERT_TRUE(SAL_GETNAMEXFIS());
+  EXPECT_EQ(kind_at(1)->list_name, "Articole vechi");
+  EXPECT_EQ(kind_at(1)->singular, "Pastrat");
+  EXPECT_EQ(kind_at(2)->list_name, "");  // another application's row
+  EXPECT_EQ(kind_at(3)->list_name, "Note comune");
+}
+
 TEST_F(SalTest, AnEmptiedPrefixSwitchesTheKindOff) {
   use(2, "k2");
   rt().exec("X_FISIERE[2][1] := ''");
@@ -118,6 +138,30 @@ TEST_F(SalTest, LookupsLeaveTheCallersKindAndTableAsTheyWere) {
     EXPECT_EQ(end.message, "Indecsii fisierului Coduri K2 distrusi !");
   }
   unchanged();
+}
+
+}  // namespace
+}  // namespace vd::saltest
+
+namespace vd::saltest {
+namespace {
+
+// Scripts and the other families reach the model by these names.
+TEST_F(SalTest, ScriptsReachEveryModelFunction) {
+  for (const char* name :
+       {"X_SETFIS", "SAL_FINDEX", "GET_XFISOBJ", "SAL_GETNAMEXFIS", "CMPS_BLDCMPLIST", "H_MODCIMP", "BLDINDORD",
+        "CMPS_FLD", "CMPS_ID", "CMPS_EXPR", "CVIMPI", "IMPI", "BLDCB", "SAL_TRSFALIAS", "CMPS_EXPRC", "SAL_F2EXPR",
+        "CMPS_TRAN", "CMPS_FLDINCL", "CMPS_ISIKEY", "CMPTIP_CLIPTIP", "SAL_INIT", "SAL_READ", "SAL_WRITE",
+        "SAL_PICTURE", "SAL_IFLD", "VER_SALLIB", "TFL_ISGRUPEUTIL"})
+    EXPECT_NE(rt().registry().find(name), nullptr) << name;
+  // The record buffer through scripts, as the record window drives it.
+  use(1, "k1");
+  ASSERT_TRUE(table("k1")->go_to(2).ok());
+  H_SETBAT(true);  // K1Z's missing column is told
+  EXPECT_TRUE(rt().eval("SAL_READ()").logical());
+  EXPECT_EQ(rt().eval("TRIM(K1B)+'/'+STR(SAL_NB_UPD,3)").str(), "Al doilea/  4");
+  EXPECT_EQ(rt().eval("BLDINDORD()[2]").str(), "K1B   ");
+  EXPECT_TRUE(rt().eval("H_MODCIMP('K1A')").logical());
 }
 
 }  // namespace

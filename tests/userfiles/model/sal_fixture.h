@@ -114,7 +114,7 @@ class SalTest : public reftest::ConsoleDbTest {
     std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
                                                        &schema::hlog(), &schema::stat(), &cmps,
                                                        &schema::cmpf(),  &schema::tfl(), &k1(),
-                                                       &k2(),            &k3()};
+                                                       &k2(),            &k3(),           &schema::dict()};
     std::vector<schema::CatalogRecord> cat;
     for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
     cat[8].user_sg = "Articol K1";
@@ -139,6 +139,8 @@ class SalTest : public reftest::ConsoleDbTest {
     if (s.ok())
       s = append(dir, k2(), {{{"SK2A", V("0001")}, {"SK2C", V("Zece")}}, {{"SK2A", V("0002")}, {"SK2C", V("Doi")}}});
     if (s.ok()) s = append(dir, k3(), {{{"SK3A", V("0001")}}});
+    if (s.ok())
+      s = append(dir, schema::dict(), {{{"RUB", V("Tip partener")}, {"TERM", V("PJ")}, {"LUNG", V::num(3)}}});
     return s;
   }
 

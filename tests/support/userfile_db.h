@@ -1,0 +1,137 @@
+// The demo database with its user files, built once per test program and
+// copied fresh for each case, and the program started on the copy the way
+// VDREMI starts: every family's functions registered, the list of user-file
+// kinds X_FISIERE created, kinds without a table switched off and named
+// from the catalogue.
+//
+//   class MyTest : public vdtest::UserfileDbTest {};
+//   TEST_F(MyTest, Something) {
+//     ASSERT_GT(select_kind("N6"), 0);       // X_SETFIS on the kind of N6
+//     call("OP_SAL", {});                     // through the registry
+//   }
+//
+// The demo's kinds (see tools/vdinit/demo_userfiles*.cpp): X2 numbering
+// ranges, U3 customs tariff codes, U4 CPV codes, U5 UN/ECE units, J_ notes,
+// N5 vehicles, N6 trip sheets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/functions.h"
+#include "framework/data/catalog.h"
+#include "tests/reference/console_db_fixture.h"
+#include "tests/support/scratch_db.h"
+#include "tools/vdinit/demo_db.h"
+#include "userfiles/functions.h"
+
+namespace vdtest {
+
+// The kinds in VDREMI's menu order.
+inline const std::vector<std::string>& userfile_kind_codes() {
+  static const std::vector<std::string> codes = {"Q1", "C3", "F3", "C5", "F5", "N4", "N5", "N6", "N9",
+                                                 "X1", "X2", "X3", "J_", "U1", "U2", "U3", "U4", "U5"};
+  return codes;
+}
+
+// The "data/" folder of the demo database built once in this test program
+// (working month: options' default, the current month); "" when the build
+// failed.
+inline const std::string& userfile_master(const vdinit::Options& options = {}) {
+  return built_once("/tmp/ufdemo-XXXXXX", [&](const std::string& dir) {
+    vdinit::Options o = options;
+    o.force = true;
+    return vdinit::build(dir, o).ok();
+  });
+}
+
+// X_FISIERE as the goods program creates it: {code, list name, singular,
+// descriptors, period position}, Q1 with a sixth slot.
+inline xb::Value userfile_kinds_value() {
+  xb::Array kinds;
+  for (const std::string& code : userfile_kind_codes()) {
+    xb::Array k{xb::Value(code), xb::Value(""), xb::Value(""), xb::Value(), xb::Value::num(0)};
+    if (code == "Q1") k.push_back(xb::Value());
+    kinds.push_back(xb::Value::array(std::move(k)));
+  }
+  return xb::Value::array(std::move(kinds));
+}
+
+// Creates the user-file engine's program-wide variables; kinds whose table
+// is not catalogued are switched off; the names come from SAL_GETNAMEXFIS
+// when the engine has it, else straight from the catalogue.
+inline void start_userfile_kinds() {
+  using vd::reftest::rt;
+  for (const char* name : {"X_FISIERE", "X_INDEX", "X_FIL", "NRFER", "X_OPER", "PERIOADA", "NUMEPERIOADA"})
+    rt().make_public(name);
+  rt().assign("NRFER", xb::Value("  "));
+  rt().assign("X_OPER", xb::Value(""));
+  rt().assign("X_INDEX", xb::Value::num(0));
+  rt().assign("X_FIL", xb::Value::num(0));
+  rt().assign("PERIOADA", xb::Value(""));
+  rt().assign("NUMEPERIOADA", xb::Value(""));
+  xb::Value kinds = userfile_kinds_value();
+  for (xb::Value& k : kinds.arr()) {
+    const std::string code = k.arr()[0].str();
+    const int n = vd::catalog_entry(code);
+    if (n == 0) {
+      k.arr()[0] = xb::Value("");
+      continue;
+    }
+    k.arr()[1] = xb::Value(vd::catalog_user_name(n));
+  }
+  rt().assign("X_FISIERE", kinds);
+  if (rt().registry().find("SAL_GETNAMEXFIS") != nullptr) {
+    std::vector<xb::Value> args{xb::Value("C3;F3;C5;F5;N4;N5;N6;N9;X1;X2;X3;J_;U1;U2;U3;U4;U5;Q1;")};
+    (void)rt().call("SAL_GETNAMEXFIS", args);
+  }
+}
+
+// A program started on a fresh copy of the demo database, seen through a
+// 25 x 80 virtual console (keys(), screen(), then() of ConsoleDbTest).
+class UserfileDbTest : public vd::reftest::ConsoleDbTest {
+ protected:
+  void SetUp() override {
+    const std::string& master = userfile_master();
+    ASSERT_FALSE(master.empty()) << "the demo database could not be built";
+    open_program("/tmp/ufcase-XXXXXX", [&](const std::string& dir) {
+      std::error_code ec;
+      std::filesystem::copy(master, dir, std::filesystem::copy_options::recursive |
+                                             std::filesystem::copy_options::overwrite_existing, ec);
+      return ec ? dbf::Status::IoError("cannot copy the demo database") : dbf::Status::Ok();
+    });
+    vd::register_documents_functions(vd::reftest::rt().registry());
+    vd::register_userfiles_functions(vd::reftest::rt().registry());
+    start_userfile_kinds();
+  }
+  void TearDown() override { close_program(); }
+
+  // X_SETFIS on the kind of that prefix through the registry; its result
+  // (the work area, 0 when off or the engine lacks X_SETFIS).
+  int select_kind(std::string_view prefix) {
+    const xb::Value* v = vd::reftest::rt().var("X_FISIERE");
+    const xb::Value kinds = v ? v->deref() : xb::Value();
+    for (size_t i = 0; kinds.is_array() && i < kinds.arr().size(); ++i)
+      if (kinds.arr()[i].deref().arr()[0].deref().str() == prefix) {
+        xb::Value r = call("X_SETFIS", {xb::Value::num(double(i + 1))});
+        return r.is_number() ? int(r.n()) : 0;
+      }
+    return 0;
+  }
+
+  // A function of the registry by name (NIL when it is not registered).
+  xb::Value call(const char* name, std::vector<xb::Value> args) {
+    if (vd::reftest::rt().registry().find(name) == nullptr) return {};
+    return vd::reftest::rt().call(name, args);
+  }
+
+  // The catalogued file of an alias in the copy, e.g. dir_ + "N6".
+  std::string table_path(std::string_view alias) const {
+    return vd::catalog_path(vd::catalog_entry(alias)) + vd::catalog_file_name(vd::catalog_entry(alias));
+  }
+};
+
+}  // namespace vdtest
