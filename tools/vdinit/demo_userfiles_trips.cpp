@@ -71,7 +71,7 @@ Kind n5_kind() {
       {.code = "N5A2", .name = "Marca si modelul", .type = 'T', .width = 30, .ff = "XX", .tf = "Marca si modelul",
        .fg = "M", .tg = "Marca si modelul", .ll = "X", .tl = {"Marca si modelul"}},
       {.code = "N5A3", .name = "Combustibil", .type = 'C', .width = 3, .ff = "XX", .tf = "Comb.", .fg = "M",
-       .tg = "Combustibil", .ll = "X", .tl = {"Comb."}, .rubr = "Combustibil", .fini = "\"MOT\""},
+       .tg = "Combustibil", .ll = "X", .tl = {"Comb."}, .rubr = "Tip combust", .fini = "\"MOT\""},
       {.code = "N5A4", .name = "Consum normat la 100 km", .type = 'N', .width = 5, .decimals = 1, .ff = "X",
        .tf = "l/100km", .fg = "M", .tg = "Consum l/100 km", .ll = "X", .tl = {"Consum", "l/100km"},
        .fval = ".AND. N5A4 >= 0"},
