@@ -50,3 +50,35 @@ TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
 
 }  // namespace
 }  // namespace vd::test
+
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
+#include "output/print/lst.h"
+#include "userfiles/model/sal.h"
+
+namespace vd::test {
+namespace {
+
+// The demo's trip sheets by vehicle and driver: each group headed by its
+// field's label and value, closed by its totals, continued on the next
+// page.  (The demo's dates follow the current month: no golden file.)
+TEST_F(VdremiKindsTest, TheTripSheetsListGroupsAndTotals) {
+  set_clock([] { return local_time(2026, 3, 5, 10, 20, 30); });
+  ASSERT_GT(select_kind("N6"), 0);
+  ASSERT_TRUE(H_USEALIAS({"n6", "tfl"}, V(), "", 0));
+  ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+  keys("\"DISC\" Enter");
+  EXPECT_TRUE(call("SAL_PRINT", {V("01")}).logical());
+  set_clock(nullptr);
+  std::string got;
+  for (const auto& [name, text] : listings_in(listing_path("x").substr(0, listing_path("x").rfind('/') + 1)))
+    got += text;
+  ASSERT_FALSE(got.empty());
+  for (const char* part : {"Foi de parcurs pe autovehicule", " Autovehicul: B-101-ALF", " Sofer: P0001",
+                           " Total P0001:", " Total B-101-ALF :", " Autovehicul: CJ-10-ALF", " Sofer: P0002 (continuare)",
+                           "\xB3Nr. foaie\xB3", " TOTAL:", "Intocmit"})
+    EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
+}
+
+}  // namespace
+}  // namespace vd::test
