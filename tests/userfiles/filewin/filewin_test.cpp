@@ -140,3 +140,59 @@ TEST_F(FileWindowTest, TheStartFormulaMayRefuseTheOpeningAndTheEndFormulaRuns) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+TEST_F(FileWindowTest, AListPrintedFromTheWindowLeavesTheBrowseAsItWas) {
+  add_rows("k1", {{{"SK100", V("202602")}, {"SK1A", V("0000")}, {"SK1G", V("B-99-OLD")}}});
+  EXPECT_TRUE(open_k1({"Right Right Right", "Enter", "Enter", "\"DISC\" Enter", "Right", "Esc"}));
+  const std::string printed = listings();
+  // The browse's records only: the other period is not listed.
+  EXPECT_NE(printed.find("Curse pe autovehicule"), std::string::npos);
+  EXPECT_NE(printed.find("0005"), std::string::npos);
+  EXPECT_EQ(printed.find("B-99-OLD"), std::string::npos);
+  ASSERT_GE(shots.size(), 2u);
+  const std::string& after = shots[shots.size() - 2];
+  EXPECT_NE(FileWindowTest_line(after, 13).find("0005 CJ-20-XYZ"), std::string::npos) << after;
+}
+
+TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
+  add_rows("tfl", {def("K1", "3", "03", "Cursa Cluj", {{"TIPF", V("VM")}, {"FILC", V("K1G")}, {"FILV", V("'CJ-20-XYZ'")}}),
+                   def("K1", "3", "04", "Vizualizare", {{"TIPF", V("V")}})});
+  // The lock marker K1 (the field whose code is the prefix) set on 0004.
+  add_rows("cmps", {field_row("K1", "C", 1, 0, "Blocat")});
+  ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
+  dbf::Table* t = work_areas().table(catalog_entry("k1"));
+  ASSERT_TRUE(t->go_to(4).ok() && t->lock_record(4).ok() && t->put("SK1", V("X")).ok() && t->unlock().ok());
+  H_CLOSEALIAS("k1");
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<const char*> shown, hidden;
+  } cases[] = {
+      // On 0001, a Bucharest car: the Cluj window is not offered.
+      {{"Right", "Enter"}, {"04 Vizualizare"}, {"03 Cursa Cluj"}},
+      // Down to 0004 in the browse, back to the bar, Vizual.
+      {{"Down", "Down Down", "Enter", "Esc", "Right", "Enter"}, {"04 Vizualizare", "03 Cursa Cluj"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), {"Esc", "Esc", "Esc"});
+    EXPECT_TRUE(open_k1(keys));
+    ASSERT_GT(shots.size(), c.keys.size());
+    const std::string& menu = shots[c.keys.size()];
+    for (const char* s : c.shown) EXPECT_NE(menu.find(s), std::string::npos) << s << "\n" << menu;
+    for (const char* s : c.hidden) EXPECT_EQ(menu.find(s), std::string::npos) << s;
+  }
+  // Modif. on the locked 0004 only beeps; on 0003 it edits.
+  calls().clear();
+  const size_t tones = vt->tones().size();
+  EXPECT_TRUE(open_k1({"Down", "Down Down", "Enter", "Esc", "Right Right", "Enter", "Enter", "Esc", "Esc"}));
+  EXPECT_TRUE(calls().empty());
+  EXPECT_GT(vt->tones().size(), tones);
+  EXPECT_TRUE(open_k1({"Down", "Down", "Enter", "Esc", "Right Right", "Enter", "Enter", "Esc", "Esc"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0003"}));
+}
+
+}  // namespace
+}  // namespace vd::test
