@@ -111,6 +111,12 @@ void add_column(Built& b, const Value& column, Value total) {
   b.totals.push_back(std::move(total));
 }
 
+// A frame column; a consolidation, whose lines are its totals, frames them.
+void add_separator(Built& b, const Value& column, bool consolidation) {
+  b.columns.push_back(column);
+  b.totals.push_back(consolidation ? Value("A ") : Value());
+}
+
 Built build_columns(const sal::Definition& d, bool consolidation, std::shared_ptr<Counter> counter) {
   const int n = d.num();
   const std::string p = prefix();
@@ -119,7 +125,7 @@ Built build_columns(const sal::Definition& d, bool consolidation, std::shared_pt
   for (const sal::Field& f : sal::fields())
     if (f.open && listed(f.list_flag(n))) fs.push_back(&f), lines = std::max(lines, title_count(f));
   Built b;
-  add_column(b, separator_column(lines, "\xDA", "\xC3"), Value());
+  add_separator(b, separator_column(lines, "\xDA", "\xC3"), consolidation);
   for (size_t i = 0; i < fs.size(); ++i) {
     const sal::Field& f = *fs[i];
     const char flag = f.list_flag(n);
@@ -140,7 +146,7 @@ Built build_columns(const sal::Definition& d, bool consolidation, std::shared_pt
     else if (kind == 'U' || kind == 'K') total = Value("A ");
     add_column(b, col, std::move(total));
     const bool last = i + 1 == fs.size();
-    add_column(b, separator_column(lines, last ? "\xBF" : "\xC2", last ? "\xB4" : "\xC5"), Value());
+    add_separator(b, separator_column(lines, last ? "\xBF" : "\xC2", last ? "\xB4" : "\xC5"), consolidation);
   }
   return b;
 }
