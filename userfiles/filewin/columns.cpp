@@ -65,11 +65,17 @@ Value filter_block(FilterFn fn, bool upper) {
   });
 }
 
-// F1 on a column: the browse-side pick lists of the field's reference.
+// F1 on a column: the browse-side pick lists of the field's reference;
+// a program without them still has the plain filter helps.
 Value pick_help(int position) {
   return native_block([position](xb::Runtime&, std::span<Value>) {
     if (registered("SAL_HLPF")) return call_named("SAL_HLPF", {Value::num(position)});
-    return Value();
+    const std::vector<sal::Field>& fs = sal::fields();
+    if (position < 1 || position > static_cast<int>(fs.size())) return Value();
+    const sal::Field& f = fs[static_cast<size_t>(position - 1)];
+    if (f.type == 'C' || (f.type == 'T' && f.index_order > 0)) H_HCODE();
+    else H_HNAME();
+    return Value(true);
   });
 }
 

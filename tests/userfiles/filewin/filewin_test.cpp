@@ -196,3 +196,43 @@ TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// Which other kinds an opening opens: its own list (slot 8) when it has
+// one, else every kind without a list of its own.
+TEST_F(FileWindowTest, TheOtherKindsOpenedFollowTheLists) {
+  rt.registry().add("FW_USED", [](xb::Args& a) {
+    const int area = work_areas().area_of(a[1].str());
+    return V(area > 0 && work_areas().table(area) != nullptr);
+  });
+  add_rows("tfl", {def("K1", " ", "01", "Start", {{"OPER1", V("(FW_K2 := FW_USED('k2'), .T.)")}})});
+  set_var("FW_K2", V());
+  V& kinds = rt.var("X_FISIERE")->deref();
+  auto with_list = [](V& k, V list) {
+    k.arr().resize(8);
+    k.arr()[7] = std::move(list);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(V&)> setup;
+    bool k2_open;
+  } cases[] = {
+      {"no lists", [](V&) {}, true},
+      {"K1 lists nothing", [&](V& ks) { with_list(ks.arr()[0], V::array()); }, false},
+      {"K1 lists K2", [&](V& ks) { with_list(ks.arr()[0], V::array({V("K2")})); }, true},
+      {"K2 has its own list", [&](V& ks) { with_list(ks.arr()[1], V::array({V("K1")})); }, false},
+  };
+  const V original = V::array({V::array(kinds.arr()[0].arr()), V::array(kinds.arr()[1].arr())});
+  for (const Case& c : cases) {
+    kinds = V::array({V::array(original.arr()[0].arr()), V::array(original.arr()[1].arr())});
+    c.setup(kinds);
+    EXPECT_TRUE(open_k1({"Esc"})) << c.name;
+    EXPECT_EQ(rt.var("FW_K2")->deref().logical(), c.k2_open) << c.name;
+    EXPECT_EQ(work_areas().area_of("k2"), 0) << c.name << ": closed again";
+  }
+}
+
+}  // namespace
+}  // namespace vd::test
