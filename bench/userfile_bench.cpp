@@ -204,6 +204,17 @@ struct Station {
     register_userfiles_functions(rt().registry());
     vdtest::start_userfile_kinds();
     rt().assign("PERIOADA", Value(kCurrent));
+    mark_period_field();
+  }
+  // The kind's slot 5, as the program that keeps periods sets it: the
+  // period field's position in the table.
+  static void mark_period_field() {
+    const schema::TableLayout l = n6_with_period();
+    Value* kinds = rt().var("X_FISIERE");
+    if (!kinds || !kinds->deref().is_array()) return;
+    for (Value& k : kinds->deref().arr())
+      if (k.deref().arr()[0].deref().is_string() && k.deref().arr()[0].deref().str() == "N6")
+        k.deref().arr()[4] = Value::num(l.field_index("SN600") + 1);
   }
   ~Station() {
     vb->set_idle_hook(nullptr);
