@@ -335,7 +335,10 @@ void clear_listings(const std::string& dir) {
 // N6's list 01 through the engine: the kind made current, its table and
 // tfl open shared, the print dialog answered "DISC".
 bool engine_listing(Station& s) {
+  const int area = areas().area_of("n6");
+  if (!(area > 0 && areas().used(area)) && !H_USEALIAS(AliasList{"n6", "tfl"}, Value(), "S")) return false;
   if (!Station::select("N6")) return false;
+  (void)areas().select(areas().area_of("n6"));
   if (Station::has("CMPS_BLDCMPLIST")) (void)Station::call("CMPS_BLDCMPLIST", {});
   s.vb->push_script("\"DISC\" Enter");
   const Value r = Station::call("SAL_PRINT", {Value("01")});
