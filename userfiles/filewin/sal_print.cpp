@@ -107,7 +107,7 @@ bool SAL_PRINT(const std::string& number, int recno, const Value& body) {
   std::optional<sal::Definition> d = sal::find_definition(prefix(), '5', number);
   dbf::Table* t = nl::areas().table(sal::X_FIL());
   if (!d || !t) return true;
-  (void)recno;
+  (void)recno;  // callers hand over the definition's record too; its number finds it
   const nl::AreaRestore area;
   (void)nl::areas().select(sal::X_FIL());
   const Kept kept{t->filter_text(), t->order(), t->recno()};
