@@ -79,6 +79,16 @@ Value pick_help(int position) {
   });
 }
 
+// F1 on a status column: its two values.
+Value status_help() {
+  return native_block([](xb::Runtime&, std::span<Value> a) {
+    const Value items = Value::array({Value::array({Value("?   - eronat"), Value("?"), Value(), Value::num(0)}),
+                                      Value::array({Value("' ' - corect"), Value(" "), Value(), Value::num(0)})});
+    int chosen = 0;
+    return Value(H_HLIST({}, {}, a.empty() ? Value() : a[0], Value("Stare articol"), items, chosen));
+  });
+}
+
 Value field_column(const sal::Field& f, int position, const std::string& p) {
   const bool status = status_field(f, p);
   const size_t width = status ? 1 : static_cast<size_t>(f.width);
@@ -87,7 +97,10 @@ Value field_column(const sal::Field& f, int position, const std::string& p) {
   const Value picture = status || f.type == 'D' || f.type == 'M' ? Value() : Value(sal::SAL_PICTURE(f, '2'));
   Value filter, help = pick_help(position);
   switch (status ? 'S' : f.type) {
-    case 'S': filter = filter_block(H_FEQNE, false); break;
+    case 'S':
+      filter = filter_block(H_FEQNE, false);
+      help = status_help();
+      break;
     case 'C': filter = filter_block(H_FEQNE, true); break;
     case 'T':
     case 'F': filter = f.index_order > 0 ? filter_block(H_FEQNE, true) : filter_block(H_FNAME, true); break;

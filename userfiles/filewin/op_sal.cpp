@@ -2,6 +2,7 @@
 // table filtered to the working period, the definitions, the descriptors,
 // the other kinds and the code lists its fields name; then the file window
 // or one of its operations, and everything closed again.
+#include "documents/accounts/account.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -87,8 +88,9 @@ void open_other_kinds(const sal::Kind& self, const Value& save, bool every_perio
   }
 }
 
-// The code lists the open fields name that are not kinds themselves.
-void open_references(const Value& save) {
+// The code lists the open fields name that are not kinds themselves; false
+// when the chart of accounts is among them and its link does not hold.
+bool open_references(const Value& save) {
   std::vector<std::string> done;
   for (const sal::Field& f : sal::fields()) {
     if (!f.open || f.ref_kind != 'N') continue;
@@ -96,8 +98,9 @@ void open_references(const Value& save) {
     if (alias.empty() || sal::SAL_FINDEX(nl::upper(alias)) > 0) continue;
     if (std::find(done.begin(), done.end(), alias) != done.end()) continue;
     done.push_back(alias);
-    (void)open_alias(alias, save, "S");
+    if (open_alias(alias, save, "S") && alias == "cont" && !VPLAXVER()) return false;
   }
+  return true;
 }
 
 // A start or end formula; true when there is none or it did not refuse.
@@ -181,9 +184,9 @@ bool OP_SAL(const std::string& letter, const std::string& number, bool no_confir
     for (const char* alias : {"cf", "funi", "dict"}) (void)open_alias(alias, save, "SR");
     open_other_kinds(*k, save, every_period);
     sal::X_SETFIS(k->position);
-    open_references(save);
+    ok = open_references(save);
     (void)nl::areas().select(sal::X_FIL());
-    ok = run_edge_formula(k->prefix, "01");
+    ok = ok && run_edge_formula(k->prefix, "01");
   }
   if (ok) {
     run_body(letter, number, no_confirm);

@@ -33,7 +33,8 @@ inline schema::TableLayout k1_layout() {
   schema::TableLayout t{"k1", "K1", "Foi de parcurs", {}, {{"K1", "SK1A"}, {"K1G", "SK1G+SK1A"}}, "SK1A"};
   t.fields = {{"SK100", 'C', 6, 0},  {"SK102", 'C', 4, 0},  {"SK1A", 'C', 4, 0}, {"SK1G", 'C', 10, 0},
               {"SK1H", 'C', 10, 0},  {"SK1J", 'D', 8, 0},   {"SK1T", 'C', 20, 0}, {"SK1N", 'N', 8, 2},
-              {"SK1K", 'N', 6, 0},   {"SK1", 'C', 1, 0},   {"NB_UPD", 'N', 3, 0}};
+              {"SK1K", 'N', 6, 0},   {"SK1", 'C', 1, 0},   {"SK1Z1", 'C', 20, 0},
+              {"NB_UPD", 'N', 3, 0}};
   return t;
 }
 

@@ -236,3 +236,28 @@ TEST_F(FileWindowTest, TheOtherKindsOpenedFollowTheLists) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// A field titled "?" whose code is the prefix, "Z" and a digit shows
+// whether the record has a message.
+TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
+  add_rows("cmps", {field_row("K1Z1", "C", 20, 0, "Mesaj", {{"FF", V("X")}, {"TF", V("?")}})});
+  ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
+  dbf::Table* t = work_areas().table(catalog_entry("k1"));
+  ASSERT_TRUE(t->go_to(2).ok() && t->lock_record(2).ok() && t->put("SK1Z1", V("Km lipsa")).ok() && t->unlock().ok());
+  H_CLOSEALIAS("k1");
+  EXPECT_TRUE(open_k1({"Esc"}));
+  ASSERT_FALSE(shots.empty());
+  const std::string head = FileWindowTest_line(shots[0], 7);
+  EXPECT_NE(head.find("Ruta" + std::string(8, ' ') + "\xB3?"), std::string::npos) << head;
+  const std::string r1 = FileWindowTest_line(shots[0], 9), r2 = FileWindowTest_line(shots[0], 10);
+  EXPECT_EQ(r1.substr(r1.size() - 4), "   \xB3") << r1;
+  EXPECT_EQ(r2.substr(0, 5), "\xB3" "0002");
+  EXPECT_NE(r2.find(" ? "), std::string::npos) << r2;
+  EXPECT_EQ(r1.find(" ? "), std::string::npos) << r1;
+}
+
+}  // namespace
+}  // namespace vd::test
