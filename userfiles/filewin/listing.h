@@ -28,6 +28,8 @@ std::string list_code(const sal::Definition& d);
 std::string period_name();
 // The list SAL_BLDANTET reads its header formulas from.
 void set_current_list(const std::optional<sal::Definition>& d);
+// OPER2 beginning with "8": the job prints 8 lines per inch.
+void set_density(const xb::Value& job, const sal::Definition& d);
 // Runs a print job through the print dialog and the report (or body).
 bool run_job(const xb::Value& job, const xb::Value& body = {});
 

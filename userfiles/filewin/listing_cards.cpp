@@ -117,7 +117,7 @@ void print_cards(const sal::Definition& d) {
   const Value job = H_NEWPRINT("", list_code(d), d.name, a);
   // The cards share a wide page.
   job_slot(job, PJ_WIDTH) = Value::num(kPageWidth);
-  if (!d.oper[1].empty() && d.oper[1][0] == '8') job_slot(job, PJ_LPI) = Value::num(8);
+  set_density(job, d);
   const sal::Definition def = d;
   (void)run_job(job, native_block([def](xb::Runtime&, std::span<Value> args) {
                   if (!args.empty()) print_all(def, args[0]);

@@ -218,7 +218,7 @@ void print_columns(const sal::Definition& d) {
   }
   a.titles = Value::array({Value(""), Value(d.name + " - " + period_name()), Value(), Value("")});
   Value job = H_NEWPRINT("", list_code(d), d.name, a);
-  if (!d.oper[1].empty() && d.oper[1][0] == '8') job_slot(job, PJ_LPI) = Value::num(8);
+  set_density(job, d);
   // A consolidation prints its groups' totals only.
   if (consolidation) job_slot(job, PJ_SUMMARY) = Value(true);
   (void)run_job(job);

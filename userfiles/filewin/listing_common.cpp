@@ -5,6 +5,7 @@
 #include "framework/session/prompts.h"
 #include "framework/data/netlib_util.h"
 #include "output/print/lst.h"
+#include "output/print/print.h"
 #include "platform/xbase/format.h"
 #include "userfiles/filewin/listing.h"
 
@@ -58,6 +59,10 @@ std::string formatted(const sal::Field& f, bool plain) {
 std::string period_name() { return nl::var_text("NUMEPERIOADA"); }
 
 std::string list_code(const sal::Definition& d) { return nl::lower(prefix()) + "l" + d.number; }
+
+void set_density(const Value& job, const sal::Definition& d) {
+  if (!d.oper[1].empty() && d.oper[1][0] == '8') job_slot(job, PJ_LPI) = Value::array({Value::num(8), Value("")});
+}
 
 bool run_job(const Value& job, const Value& body) {
   xb::Runtime::PrivateScope scope(rt());

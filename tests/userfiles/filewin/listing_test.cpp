@@ -22,6 +22,7 @@ namespace {
 TEST_F(ListingTest, AConsolidationPrintsOneLinePerKey) {
   const std::string got = print_list("02");
   ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.substr(0, 2), "\x1B" "0") << "8 lines per inch";
   EXPECT_EQ(visible(got), visible(golden("k1_consolidation.lst", got, "userfiles/filewin")));
 }
 
