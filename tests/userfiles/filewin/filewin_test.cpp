@@ -2,6 +2,7 @@
 // menu bar built from the definitions, the columns from the field flags,
 // the record windows and operations reached through the menus.
 #include "tests/userfiles/filewin/filewin_fixture.h"
+#include "ui/form/block.h"
 #include "ui/browse/browse.h"
 
 namespace vd::test {
@@ -257,6 +258,23 @@ TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
   EXPECT_EQ(r2.substr(0, 5), "\xB3" "0002");
   EXPECT_NE(r2.find(" ? "), std::string::npos) << r2;
   EXPECT_EQ(r1.find(" ? "), std::string::npos) << r1;
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
+  const V action = call("BACTV", {V::num(4), V("Vizualizare")});
+  ASSERT_TRUE(action.is_block());
+  (void)eval_action(action);
+  EXPECT_TRUE(calls().empty()) << "no browse, no record";
+  add_rows("tfl", {def("K1", "3", "04", "Vizualizare", {{"TIPF", V("V")}})});
+  // Vizual. (the second entry now) and its window.
+  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_VIEW 04 Vizualizare @0001"}));
 }
 
 }  // namespace
