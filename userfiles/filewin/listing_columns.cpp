@@ -155,9 +155,10 @@ Value text_block(std::function<Value(std::span<Value>)> fn) {
   return native_block([fn](xb::Runtime&, std::span<Value> a) { return fn(a); });
 }
 
-// A group of GR1-GR3: its header, its footer when there are totals.
-Value group_of(const sal::Field& f, bool any_total, bool new_page, const Value& totals) {
-  const std::string code = f.trimmed_code(), label = f.label;
+// A group of GR1-GR3: its header, its footer when there are totals.  A
+// header that only repeats the first column shows just the value.
+Value group_of(const sal::Field& f, bool any_total, bool new_page, const Value& totals, bool value_only) {
+  const std::string code = f.trimmed_code(), label = value_only ? std::string() : f.label + ": ";
   const Value key = text_block([code](std::span<Value>) {
     const sal::Field* g = sal::field(code);
     return Value(g ? formatted(*g) : std::string());
@@ -165,7 +166,7 @@ Value group_of(const sal::Field& f, bool any_total, bool new_page, const Value& 
   const Value title = text_block([label](std::span<Value> a) {
     const bool first = !a.empty() && a[0].is_logical() && a[0].logical();
     const std::string value = a.size() > 1 && a[1].is_string() ? a[1].str() : "";
-    return Value(" " + label + ": " + value + (first ? "" : " (continuare)"));
+    return Value(" " + label + value + (first ? "" : " (continuare)"));
   });
   const Value footer = any_total ? text_block([](std::span<Value> a) {
     return Value(" Total " + (a.size() > 1 && a[1].is_string() ? a[1].str() : std::string()) + ":");
@@ -180,12 +181,21 @@ Value copy_totals(const Built& b) {
   return Value::array(std::move(t));
 }
 
+// The code of the first field a list shows.
+std::string first_listed(int n) {
+  for (const sal::Field& f : sal::fields())
+    if (f.open && listed(f.list_flag(n))) return f.trimmed_code();
+  return "";
+}
+
 Value groups(const sal::Definition& d, const Built& b, bool consolidation) {
   xb::Array out{H_NEWGROUP(Value(), b.any_total ? Value(" TOTAL:") : Value(), constant_block(Value(true)), false,
                            copy_totals(b))};
+  const std::string first = first_listed(d.num());
   for (size_t i = 0; i < 3; ++i)
     if (const sal::Field* f = d.group[i].empty() ? nullptr : sal::field(d.group[i]))
-      out.push_back(group_of(*f, b.any_total, d.page_break[i] == "D", copy_totals(b)));
+      out.push_back(group_of(*f, b.any_total, d.page_break[i] == "D", copy_totals(b),
+                             consolidation && f->trimmed_code() == first));
   if (consolidation) {
     // One line per distinct key: the keys show their value, the rest sum.
     const Value key = text_block([n = d.num()](std::span<Value>) {

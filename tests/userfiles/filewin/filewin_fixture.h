@@ -96,7 +96,7 @@ inline std::vector<Row> tfl_rows() {
       def("K1", "3", "02", "Cursa noua", {{"TIPF", V("A")}}),
       list("01", "Curse pe autovehicule", "L",
            {{"GR1", V("K1G")}, {"GR2", V("K1H")}, {"GR3", V("K1J")}, {"OPER1", V("' - parc auto';'Sectia 1'")}}),
-      list("02", "Centralizator consum", "C", {{"OPER2", V("8")}}),
+      list("02", "Centralizator consum", "C", {{"OPER2", V("8")}, {"GR1", V("K1G")}}),
       list("03", "Fise curse", "E", {{"NFLUT", V::num(2)}, {"GR1", V("K1G")}, {"FF1", V("D")}}),
       list("04", "Fise fara coloane", "E", {{"NFLUT", V::num(0)}}),
       list("05", "Curse in foaie de calcul", "X"),
