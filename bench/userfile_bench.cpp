@@ -204,6 +204,17 @@ struct Station {
     register_userfiles_functions(rt().registry());
     vdtest::start_userfile_kinds();
     rt().assign("PERIOADA", Value(kCurrent));
+    mark_period_field();
+  }
+  // The kind's slot 5, as the program that keeps periods sets it: the
+  // period field's position in the table.
+  static void mark_period_field() {
+    const schema::TableLayout l = n6_with_period();
+    Value* kinds = rt().var("X_FISIERE");
+    if (!kinds || !kinds->deref().is_array()) return;
+    for (Value& k : kinds->deref().arr())
+      if (k.deref().arr()[0].deref().is_string() && k.deref().arr()[0].deref().str() == "N6")
+        k.deref().arr()[4] = Value::num(l.field_index("SN600") + 1);
   }
   ~Station() {
     vb->set_idle_hook(nullptr);
@@ -324,7 +335,10 @@ void clear_listings(const std::string& dir) {
 // N6's list 01 through the engine: the kind made current, its table and
 // tfl open shared, the print dialog answered "DISC".
 bool engine_listing(Station& s) {
+  const int area = areas().area_of("n6");
+  if (!(area > 0 && areas().used(area)) && !H_USEALIAS(AliasList{"n6", "tfl"}, Value(), "S")) return false;
   if (!Station::select("N6")) return false;
+  (void)areas().select(areas().area_of("n6"));
   if (Station::has("CMPS_BLDCMPLIST")) (void)Station::call("CMPS_BLDCMPLIST", {});
   s.vb->push_script("\"DISC\" Enter");
   const Value r = Station::call("SAL_PRINT", {Value("01")});
