@@ -53,6 +53,8 @@ TEST_F(SalTest, BufferVariablesBelongToTheOperation) {
 
 TEST_F(SalTest, InitEmptiesEveryFieldByItsType) {
   use(1, "k1");
+  // The initialisation formulas stand aside first: a stand-in that does nothing yet.
+  rt().registry().add("ART_INIT", fake_art_init);
   xb::Runtime::PrivateScope operation(rt());
   create_buffer();
   SAL_INIT();
@@ -63,7 +65,6 @@ TEST_F(SalTest, InitEmptiesEveryFieldByItsType) {
   EXPECT_EQ(text(buffer_value("K1M")), "");
   EXPECT_EQ(buffer_value("SAL_NB_UPD").n(), 0);
   // With the initialisation formulas in the program they run last.
-  rt().registry().add("ART_INIT", fake_art_init);
   g_art_init_armed = true;
   rt().eval("SAL_INIT()");
   g_art_init_armed = false;
