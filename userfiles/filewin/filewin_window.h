@@ -12,6 +12,8 @@ struct FileWindowState {
   std::string filter_field, filter_value;  // the shown window's filter (FILC, FILV)
   std::vector<int> positions;              // descriptor position of each column (0 none)
   int chosen_window = 0;                   // a window chosen from "Fereastra", 0 none
+  std::string prefix;                      // the x-file shown
+  Window browse;                           // its browse while it runs
 };
 
 // The state of the innermost running file window (an empty one outside).

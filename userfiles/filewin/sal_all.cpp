@@ -160,6 +160,8 @@ int run_window(int window, bool opening) {
   Window browse = H_NEWFILEWINDOW("", 6, 0, scr.max_row() - 1, scr.max_col(), {}, {}, l.columns,
                                   Value::array({Value(alias), Value::num(l.active), Value::num(l.line),
                                                 l.order > 0 ? Value::num(l.order) : Value()}));
+  s.prefix = prefix();
+  s.browse = browse;
   rt().make_private("MY_WFILE", browse.value());
   rt().make_private("X_WFILE", browse.value());
   operations_key(browse);

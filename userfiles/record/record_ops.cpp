@@ -7,6 +7,7 @@
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
+#include "userfiles/file_window_link.h"
 #include "userfiles/record/record_ops.h"
 
 namespace vd::salrec {
@@ -66,6 +67,25 @@ void log_view() {
   log_view_phase(">");
 }
 
+// The file window's browse filter stands aside while records are added,
+// so that the browse can show them; X_FILT keeps it meanwhile.
+class FilterAside {
+ public:
+  explicit FilterAside(Window browse) : browse_(std::move(browse)), kept_(filewin::browse_filter(browse_)) {
+    xb::Array texts;
+    for (const std::string& t : kept_) texts.push_back(xb::Value(t));
+    make_private("X_FILT", xb::Value::array(std::move(texts)));
+    filewin::set_browse_filter(browse_, {});
+  }
+  ~FilterAside() { filewin::set_browse_filter(browse_, kept_); }
+  FilterAside(const FilterAside&) = delete;
+  FilterAside& operator=(const FilterAside&) = delete;
+
+ private:
+  Window browse_;
+  std::vector<std::string> kept_;
+};
+
 }  // namespace
 
 bool SAL_VIEW(const std::string& nr, const std::string& title) {
@@ -74,17 +94,19 @@ bool SAL_VIEW(const std::string& nr, const std::string& title) {
   OpScope scope("V", nr);
   const RecWindow w = window_or_end(nr);
   dbf::Table* t = kind_table();
+  // Only the file window of this x-file pages: it has a browse to follow.
+  const Window browse = filewin::calling_browse();
   for (;;) {
     (void)sal::SAL_READ();
     before_form(w);
     Form f = SAL_GETS(w, "V", title_of(w, title));
     add_operations_key(f.form);
     log_view_phase("<");
-    const int key = show_and_wait(w, f);
+    const int key = show_and_wait(w, f, static_cast<bool>(browse));
     log_view_phase(">");
     // At the first or last record the page keys leave it where it is.
-    if (key != con::K_PGDN && key != con::K_PGUP) break;
-    (void)move_in_window(w, t, key == con::K_PGDN ? 1 : -1);
+    if (!browse || (key != con::K_PGDN && key != con::K_PGUP)) break;
+    if (move_in_window(w, t, key == con::K_PGDN ? 1 : -1)) filewin::browse_follow(browse, t->recno());
   }
   OpScope::show_left_message();
   return true;
@@ -125,7 +147,8 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
   const RecWindow w = window_or_end(nr);
   if (!access("A", &w)) return true;
   make_private("NRORD", xb::Value::num(1));
-  make_private("X_FILT", xb::Value(""));
+  const Window browse = filewin::calling_browse();
+  const FilterAside aside(browse);
   std::vector<std::pair<std::string, xb::Value>> copied;
   for (bool first = true;; first = false) {
     sal::SAL_INIT();
@@ -139,6 +162,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
+    filewin::browse_to_last_row(browse);
     // A form with nothing to type in is accepted at once: one record only.
     if (mode != 2 || w.editable == 0) break;
   }

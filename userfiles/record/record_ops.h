@@ -48,7 +48,8 @@ class Shown {
   Window w_;
 };
 // The form (and memo) shown until a key; the key that ended the view.
-int show_and_wait(const RecWindow& w, Form& f);
+// paging: the page keys move through the records (the hint says so).
+int show_and_wait(const RecWindow& w, Form& f, bool paging);
 // The memo of the delete question, shown below the form; false when it
 // was left with Esc.
 bool show_for_delete(const RecWindow& w, Form& f);

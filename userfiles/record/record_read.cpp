@@ -88,7 +88,7 @@ bool X_READ(const RecWindow& w, Form& f, bool memo_editable) {
   return ok;
 }
 
-int show_and_wait(const RecWindow& w, Form& f) {
+int show_and_wait(const RecWindow& w, Form& f, bool paging) {
   H_BEGWINDOW(f.form);
   int key = 0;
   if (w.memo) {
@@ -96,7 +96,7 @@ int show_and_wait(const RecWindow& w, Form& f) {
   } else {
     // F10 opens the record's operations and the view goes on.
     do {
-      H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire");
+      H_MESHLP(paging ? "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire" : var_text("H_MESANYKEY"));
       key = H_INKEY(0.0);
       if (key == con::K_F10) (void)record_operations_menu();
     } while (key == con::K_F10);

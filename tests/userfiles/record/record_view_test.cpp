@@ -43,16 +43,17 @@ class RecordView : public RecordTest {
   }
 };
 
-TEST_F(RecordView, PagesMoveWithinTheWindowsFilter) {
-  then({"PgDn", "PgDn", "PgUp", "Esc"});
+TEST_F(RecordView, OutsideTheFileWindowAnyKeyEndsTheView) {
+  // Paging belongs to the file window of the x-file (its browse follows);
+  // called from elsewhere the page keys end the view like any other.
+  rt().make_public("H_MESANYKEY");
+  rt().assign("H_MESANYKEY", Value("Tastati orice pentru continuare"));
+  then({"PgDn"});
   run("SAL_VIEW('01')");
-  ASSERT_GE(screens_.size(), 4u);
+  ASSERT_EQ(screens_.size(), 1u) << "PgDn ended the view";
   EXPECT_NE(screens_[0].find(": N1"), std::string::npos) << screens_[0];
-  EXPECT_NE(screens_[1].find(": N3"), std::string::npos) << "N2 is outside the filter\n" << screens_[1];
-  EXPECT_NE(screens_[2].find(": N3"), std::string::npos) << "the last record stays";
-  EXPECT_NE(screens_[3].find(": N1"), std::string::npos) << screens_[3];
-  EXPECT_EQ(seen_.find(": N2"), std::string::npos);
-  EXPECT_NE(seen_.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire"), std::string::npos);
+  EXPECT_NE(seen_.find("Tastati orice pentru continuare"), std::string::npos);
+  EXPECT_EQ(seen_.find("PgDn,PgUp"), std::string::npos);
   EXPECT_EQ(table()->recno(), 1u);
 }
 
