@@ -103,7 +103,26 @@ Value number_value(const sal::Field& f) {
 struct Built {
   xb::Array columns, totals;
   bool any_total = false;
+  size_t first_total = 0;  // the first column that totals a field (1-based, 0 none)
 };
+
+// The job being printed, for blocks made before it: held weakly, since the
+// job holds the blocks.
+using JobRef = std::shared_ptr<std::weak_ptr<xb::Array>>;
+
+// The width a total label may take: up to the frame before the first
+// totalled column, so that it stands in the key columns and hides no total.
+size_t label_room(const JobRef& job_ref, size_t first_total) {
+  const std::shared_ptr<xb::Array> a = job_ref->lock();
+  if (!a || first_total < 2) return std::string::npos;
+  const Value job(a);
+  const Value& cols = job_slot(job, PJ_COLUMNS).deref();
+  if (!cols.is_array() || cols.arr().size() < first_total) return std::string::npos;
+  const Value& frame = cols.arr()[first_total - 2].deref();
+  const Value& pos = frame.is_array() && frame.arr().size() >= PC_POS ? frame.arr()[PC_POS - 1].deref() : Value();
+  if (!pos.is_number()) return std::string::npos;
+  return static_cast<size_t>(std::max(0, static_cast<int>(pos.n()) - H_PGOFFSET(job)));
+}
 
 void add_column(Built& b, const Value& column, Value total) {
   b.columns.push_back(column);
@@ -144,6 +163,7 @@ Built build_columns(const sal::Definition& d, bool consolidation, std::shared_pt
     }
     if (kind == 'S') total = Value::num(0);
     else if (kind == 'U' || kind == 'K') total = Value("A ");
+    if ((kind == 'S' || kind == 'U') && b.first_total == 0) b.first_total = b.columns.size() + 1;
     add_column(b, col, std::move(total));
     const bool last = i + 1 == fs.size();
     add_separator(b, separator_column(lines, last ? "\xBF" : "\xC2", last ? "\xB4" : "\xC5"), consolidation);
@@ -155,9 +175,15 @@ Value text_block(std::function<Value(std::span<Value>)> fn) {
   return native_block([fn](xb::Runtime&, std::span<Value> a) { return fn(a); });
 }
 
+Value copy_totals(const Built& b) {
+  xb::Array t;
+  for (const Value& v : b.totals) t.push_back(v.is_array() ? Value::array(v.arr()) : v);
+  return Value::array(std::move(t));
+}
+
 // A group of GR1-GR3: its header, its footer when there are totals.  A
 // header that only repeats the first column shows just the value.
-Value group_of(const sal::Field& f, bool any_total, bool new_page, const Value& totals, bool value_only) {
+Value group_of(const sal::Field& f, const Built& b, const JobRef& job_ref, bool new_page, bool value_only) {
   const std::string code = f.trimmed_code(), label = value_only ? std::string() : f.label + ": ";
   const Value key = text_block([code](std::span<Value>) {
     const sal::Field* g = sal::field(code);
@@ -168,17 +194,14 @@ Value group_of(const sal::Field& f, bool any_total, bool new_page, const Value& 
     const std::string value = a.size() > 1 && a[1].is_string() ? a[1].str() : "";
     return Value(" " + label + value + (first ? "" : " (continuare)"));
   });
-  const Value footer = any_total ? text_block([](std::span<Value> a) {
-    return Value(" Total " + (a.size() > 1 && a[1].is_string() ? a[1].str() : std::string()) + ":");
+  const Value footer = b.any_total ? text_block([job_ref, first = b.first_total](std::span<Value> a) {
+    std::string label = " Total " + (a.size() > 1 && a[1].is_string() ? a[1].str() : std::string()) + ":";
+    const size_t room = label_room(job_ref, first);
+    if (label.size() > room) label.resize(room);
+    return Value(label);
   })
-                                 : Value();
-  return H_NEWGROUP(title, footer, key, new_page, totals);
-}
-
-Value copy_totals(const Built& b) {
-  xb::Array t;
-  for (const Value& v : b.totals) t.push_back(v.is_array() ? Value::array(v.arr()) : v);
-  return Value::array(std::move(t));
+                                   : Value();
+  return H_NEWGROUP(title, footer, key, new_page, copy_totals(b));
 }
 
 // The code of the first field a list shows.
@@ -188,14 +211,13 @@ std::string first_listed(int n) {
   return "";
 }
 
-Value groups(const sal::Definition& d, const Built& b, bool consolidation) {
+Value groups(const sal::Definition& d, const Built& b, const JobRef& job_ref, bool consolidation) {
   xb::Array out{H_NEWGROUP(Value(), b.any_total ? Value(" TOTAL:") : Value(), constant_block(Value(true)), false,
                            copy_totals(b))};
   const std::string first = first_listed(d.num());
   for (size_t i = 0; i < 3; ++i)
     if (const sal::Field* f = d.group[i].empty() ? nullptr : sal::field(d.group[i]))
-      out.push_back(group_of(*f, b.any_total, d.page_break[i] == "D", copy_totals(b),
-                             consolidation && f->trimmed_code() == first));
+      out.push_back(group_of(*f, b, job_ref, d.page_break[i] == "D", consolidation && f->trimmed_code() == first));
   if (consolidation) {
     // One line per distinct key: the keys show their value, the rest sum.
     const Value key = text_block([n = d.num()](std::span<Value>) {
@@ -217,7 +239,8 @@ void print_columns(const sal::Definition& d) {
   Built b = build_columns(d, consolidation, counter);
   NewPrintArgs a;
   a.columns = Value::array(b.columns);
-  a.groups = groups(d, b, consolidation);
+  const JobRef job_ref = std::make_shared<std::weak_ptr<xb::Array>>();
+  a.groups = groups(d, b, job_ref, consolidation);
   a.page_len = Value::num(0);
   a.after = signature_lines("13I");
   const std::vector<std::string> head = SAL_BLDANTET();
@@ -228,6 +251,7 @@ void print_columns(const sal::Definition& d) {
   }
   a.titles = Value::array({Value(""), Value(d.name + " - " + period_name()), Value(), Value("")});
   Value job = H_NEWPRINT("", list_code(d), d.name, a);
+  *job_ref = job.array_ptr();
   set_density(job, d);
   // A consolidation prints its groups' totals only.
   if (consolidation) job_slot(job, PJ_SUMMARY) = Value(true);

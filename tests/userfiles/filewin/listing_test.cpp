@@ -23,6 +23,10 @@ TEST_F(ListingTest, AConsolidationPrintsOneLinePerKey) {
   const std::string got = print_list("02");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.substr(0, 2), "\x1B" "0") << "8 lines per inch";
+  // The group's label is cut short of the first total: kilometres and fuel
+  // both show on each vehicle's total line.
+  for (const char* line : {" Total B-10\xB3   303\xB3   24.75\xB3", " Total CJ-2\xB3    62\xB3    7.75\xB3"})
+    EXPECT_NE(got.find(line), std::string::npos) << line;
   EXPECT_EQ(visible(got), visible(golden("k1_consolidation.lst", got, "userfiles/filewin")));
 }
 
