@@ -26,7 +26,8 @@ void set_browse_filter(const Window& browse, const std::vector<std::string>& tex
 // The browse on record recno of its table, shown now; the table is left on
 // that record whatever the browse's filter shows.
 void browse_follow(const Window& browse, uint32_t recno);
-// The browse on its last row (its last record), shown when it next settles.
+// The browse's cursor on its last row, where the record just added (the
+// table's current one, left so) shows when the browse is next refreshed on it.
 void browse_to_last_row(const Window& browse);
 
 }  // namespace vd::filewin

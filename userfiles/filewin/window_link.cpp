@@ -55,7 +55,11 @@ void browse_follow(const Window& browse, uint32_t recno) {
 }
 
 void browse_to_last_row(const Window& browse) {
-  if (browse) HF_END(browse, false, true);
+  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  if (!browse || !t) return;
+  const uint32_t added = t->recno();
+  HF_END(browse, false, true);
+  (void)t->go_to(added);
 }
 
 }  // namespace vd::filewin

@@ -1,0 +1,114 @@
+// A trip sheet's life in VDREMI on the demo database, through the screens
+// alone: the kind's item on the main menu, its file window, a sheet added
+// with its vehicle picked from the vehicles' list and its distance and
+// fuel calculated, the list printed with its groups and totals.
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "goods/vdremi_menu.h"
+#include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
+#include "tests/support/userfile_db.h"
+#include "ui/form/block.h"
+
+namespace vd::test {
+namespace {
+
+using V = xb::Value;
+
+class TripWalkTest : public vdtest::UserfileDbTest {
+ protected:
+  static V item_action(const std::string& text) {
+    for (const MainMenuBar& b : main_menu_bars())
+      for (const MainMenuItem& i : b.items)
+        if (!i.separator && xb::text::rtrim(i.text) == text) return i.action;
+    return {};
+  }
+  // The trip sheets' item run with the keys given at each wait; the
+  // screens seen at each wait.
+  std::vector<std::string> walk(std::vector<std::string> steps) {
+    shots_.clear();
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    auto idle = std::make_shared<int>(0);
+    auto answer = [this, pending, idle](con::VirtualBackend& vb) {
+      *idle = 0;
+      shots_.push_back(screen());
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (shots_.size() < 60) vb.push_script(next);
+    };
+    // A wait with a time-out passes a few times first, as a user's pause
+    // lets the menu bar prepare its command and the browse settle.
+    vb_->set_idle_hook([answer, idle](con::VirtualBackend& vb) {
+      if (++*idle >= 4) answer(vb);
+    });
+    vb_->set_exhausted_handler(answer);
+    const V action = item_action("Foi de parcurs");
+    EXPECT_TRUE(action.is_block());
+    if (action.is_block()) (void)eval_action(action);
+    return shots_;
+  }
+  std::vector<std::string> shots_;
+};
+
+// The fields of the trip sheet numbered `number`, read from the table's
+// file past the program; empty when there is none.
+std::map<std::string, V> stored_sheet(const std::string& path, const std::string& number) {
+  std::map<std::string, V> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(path, {false, true}, &t).ok()) return out;
+  for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+    V v;
+    if (t->deleted() || !t->get("SN6A1", &v).ok() || xb::text::trim(v.str()) != number) continue;
+    for (const char* f : {"SN6A0", "SN6A3", "SN6A4", "SN6A5", "SN6A6", "SN6A7", "SN6A8", "SN6Z1"}) {
+      V x;
+      if (t->get(f, &x).ok()) out[f] = x;
+    }
+  }
+  (void)t->close();
+  return out;
+}
+
+// From the trip sheets' item: "Adaugare", the vehicle picked with F1 from
+// the vehicles' list, the number, driver and kilometres typed; the
+// distance, the fuel kind and the consumption come from the formulas as
+// the form is filled, and the saved sheet keeps them.
+TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
+  const std::vector<std::string> s = walk({
+      "Enter",                       // the kind's pull-down: its file window
+      "Right Right Right", "Enter",  // "Adaugare"
+      "Enter",                       // its record window
+      "F1", "Enter",                 // the vehicles' list, its first vehicle
+      "\"FP000099\" Enter",           // the number fills its width: the date passes with Enter
+      "\"P0001\"",                    // the driver fills its width too
+      "\"85000\" Enter", "\"85150\" Enter",
+      "Enter Enter Enter Enter Enter Enter Enter Enter Enter",  // to the last field
+      "Enter",                       // past it: the form is read
+      "Enter",                       // the warning of the record's message
+      "Enter",                       // "Salvati ?" yes
+      "Esc",                         // no second sheet
+      "Esc", "Esc"});
+  auto shown = [&](const std::string& text) {
+    return std::any_of(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("ADAUGARE FOAIE DE PARCURS / Foaie de parcurs"));
+  EXPECT_TRUE(shown("Autovehicule / Autovehicule")) << "F1 opened the vehicles' list";
+  EXPECT_TRUE(shown("Salvati ?"));
+  // Back in the file window, the browse stands on the new sheet.
+  EXPECT_TRUE(shown("FP000099"));
+  EXPECT_TRUE(shown("P0001   85000      85150      150     7.80"));
+  const std::map<std::string, V> got = stored_sheet(vd::catalog_file_name(vd::catalog_entry("n6")), "FP000099");
+  ASSERT_FALSE(got.empty()) << "the sheet was not saved\n" << (s.empty() ? "" : s.back());
+  EXPECT_EQ(xb::text::trim(got.at("SN6A0").str()), "B-101-ALF");
+  EXPECT_EQ(xb::text::trim(got.at("SN6A3").str()), "P0001");
+  EXPECT_EQ(got.at("SN6A4").n(), 85000);
+  EXPECT_EQ(got.at("SN6A5").n(), 85150);
+  EXPECT_EQ(got.at("SN6A6").n(), 150) << "distance";
+  EXPECT_EQ(xb::text::trim(got.at("SN6A7").str()), "MOT") << "the vehicle's fuel";
+  EXPECT_NEAR(got.at("SN6A8").n(), 7.80, 0.001) << "consumption at the vehicle's rate";
+  EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
+}
+
+}  // namespace
+}  // namespace vd::test
