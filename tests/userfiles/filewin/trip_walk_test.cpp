@@ -112,3 +112,31 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// "Listare selectiva" prints the trip sheets by vehicle and driver to the
+// screen viewer: headed groups, then at the end of the text the group
+// totals, the report's total and the signatures.
+TEST_F(TripWalkTest, TheListGoesToTheScreenWithGroupsAndTotals) {
+  const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter",  // "Listare selectiva"
+                                           "Enter",                                         // its first list
+                                           "\"ECRAN\" Enter",                                // the print dialog
+                                           "Ctrl-PgDn",                                     // the viewer's last page
+                                           "Esc", "Esc", "Esc", "Esc"});
+  auto at = [&](const std::string& text) {
+    return std::find_if(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  const auto first = at("Pag:1");
+  ASSERT_NE(first, s.end()) << "no viewer";
+  for (const char* part : {"Evidenta foilor de parcurs", "Foi de parcurs pe autovehicule", " Autovehicul: B-101-ALF",
+                           " Sofer: P0001", "FP000001", "Distanta"})
+    EXPECT_NE(first->find(part), std::string::npos) << part << "\n" << *first;
+  ASSERT_NE(first + 1, s.end());
+  const std::string& last = *(first + 1);
+  for (const char* part : {" Total P0002:", " Total CJ-10-ALF :", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+}
+
+}  // namespace
+}  // namespace vd::test
