@@ -138,5 +138,26 @@ TEST_F(TripWalkTest, TheListGoesToTheScreenWithGroupsAndTotals) {
   for (const char* part : {" Total P0002:", " Total CJ-10-ALF :", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
 }
 
+// "Vizual." from the file window pages through the sheets with PgDn and
+// PgUp, and the browse follows: the next view opens on the sheet the last
+// one was left on.
+TEST_F(TripWalkTest, AViewFromTheFileWindowPagesAndTheBrowseFollows) {
+  const std::vector<std::string> s = walk({"Enter", "Right", "Enter", "Enter",  // "Vizual.", its first window
+                                           "PgDn", "PgDn", "PgUp", "Esc",       // FP000005, FP000009, FP000005
+                                           "Enter", "Enter",                    // again
+                                           "Esc", "Esc", "Esc", "Esc"});
+  auto number_shown = [](const std::string& shot) {
+    const size_t at = shot.find("Numar foaie         : ");
+    return at == std::string::npos ? std::string() : shot.substr(at + 22, 8);
+  };
+  std::vector<std::string> seen;
+  for (const std::string& shot : s)
+    if (shot.find("VIZUALIZARE FOAIE DE PARCURS") != std::string::npos) seen.push_back(number_shown(shot));
+  EXPECT_EQ(seen, (std::vector<std::string>{"FP000001", "FP000005", "FP000009", "FP000005", "FP000005"}));
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire") != std::string::npos;
+  }));
+}
+
 }  // namespace
 }  // namespace vd::test
