@@ -3,12 +3,15 @@
 // with its vehicle picked from the vehicles' list and its distance and
 // fuel calculated, the list printed with its groups and totals.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "goods/vdremi_menu.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/userfile_db.h"
 #include "ui/form/block.h"
 
@@ -34,6 +37,7 @@ class TripWalkTest : public vdtest::UserfileDbTest {
     auto answer = [this, pending, idle](con::VirtualBackend& vb) {
       *idle = 0;
       shots_.push_back(screen());
+      if (on_answer_) on_answer_(shots_.back());
       std::string next = pending->empty() ? "Esc" : pending->front();
       if (!pending->empty()) pending->erase(pending->begin());
       if (shots_.size() < 60) vb.push_script(next);
@@ -50,6 +54,7 @@ class TripWalkTest : public vdtest::UserfileDbTest {
     return shots_;
   }
   std::vector<std::string> shots_;
+  std::function<void(const std::string&)> on_answer_;  // at each wait answered, with its screen
 };
 
 // The fields of the trip sheet numbered `number`, read from the table's
@@ -158,6 +163,36 @@ TEST_F(TripWalkTest, AViewFromTheFileWindowPagesAndTheBrowseFollows) {
     return x.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire") != std::string::npos;
   }));
 }
+
+#ifdef RECORD_STATION
+// "Modif." on a sheet that a second station changes while its form is
+// open: the save is refused and the other station's change stays.
+TEST_F(TripWalkTest, AnEditOfASheetChangedByAnotherStationIsRefused) {
+  vdtest::CommandStation other(RECORD_STATION);
+  std::string answer;
+  on_answer_ = [&](const std::string& shot) {
+    if (answer.empty() && shot.find("MODIFICARE FOAIE DE PARCURS") != std::string::npos)
+      answer = other("touch " + vd::catalog_file_name(vd::catalog_entry("n6")) + " 1 SN6B5 ALTUL");
+  };
+  const std::vector<std::string> s = walk({"Enter", "Right Right", "Enter", "Enter",  // "Modif.", its first window
+                                           "Enter Enter Enter Enter Enter Enter Enter Enter",
+                                           "Enter Enter Enter Enter Enter Enter Enter Enter",  // past the last field
+                                           "Enter",                                             // "Salvati ?" yes
+                                           "Enter", "Esc", "Esc", "Esc", "Esc"});
+  EXPECT_EQ(answer, "OK");
+  auto shown = [&](const std::string& text) {
+    return std::any_of(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("Salvati ?"));
+  EXPECT_TRUE(shown("Modificari de alt utilizator. MODIFICARE ABANDONATA !"));
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(vd::catalog_file_name(vd::catalog_entry("n6")), {false, true}, &t).ok());
+  V purpose, counter;
+  ASSERT_TRUE(t->go_to(1).ok() && t->get("SN6B5", &purpose).ok() && t->get("NB_UPD", &counter).ok());
+  EXPECT_EQ(xb::text::trim(purpose.str()), "ALTUL");
+  EXPECT_EQ(counter.n(), 1) << "the other station's save only";
+}
+#endif
 
 }  // namespace
 }  // namespace vd::test
