@@ -14,6 +14,7 @@
 #include "tests/support/source_dir.h"
 #include "tests/support/userfile_db.h"
 #include "ui/form/block.h"
+#include "userfiles/file_window_link.h"
 
 namespace vd::test {
 namespace {
@@ -193,6 +194,34 @@ TEST_F(TripWalkTest, AnEditOfASheetChangedByAnotherStationIsRefused) {
   EXPECT_EQ(counter.n(), 1) << "the other station's save only";
 }
 #endif
+
+// A filter typed on the browse stands aside while a sheet is added (kept
+// in X_FILT meanwhile), so that the new sheet can show, and comes back
+// after.
+TEST_F(TripWalkTest, TheBrowseFilterStandsAsideWhileAdding) {
+  std::vector<std::string> during, kept;
+  on_answer_ = [&](const std::string& shot) {
+    if (!during.empty() || shot.find("ADAUGARE FOAIE DE PARCURS") == std::string::npos) return;
+    during = vd::filewin::browse_filter(vd::filewin::calling_browse());
+    const xb::Value* x = vd::reftest::rt().var("X_FILT");
+    if (x && x->deref().is_array())
+      for (const V& t : x->deref().arr()) kept.push_back(t.deref().is_string() ? t.deref().str() : "?");
+  };
+  const std::vector<std::string> s = walk({"Enter", "\"B-2\"",             // the vehicles filtered
+                                           "Enter", "Esc",                  // back to the bar
+                                           "Right Right Right", "Enter", "Enter",  // "Adaugare", its window
+                                           "Esc",                           // the form left
+                                           "Left Left Left", "Esc", "Esc", "Esc", "Esc"});
+  ASSERT_FALSE(during.empty()) << "no form";
+  EXPECT_TRUE(std::all_of(during.begin(), during.end(), [](const std::string& t) { return t.empty(); }));
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), "B-2");
+  // Back in the file window the filter holds again.
+  const auto back = std::find_if(s.rbegin(), s.rend(), [](const std::string& x) { return x.find("Foi de parcurs / Foi de parcurs") != std::string::npos; });
+  ASSERT_NE(back, s.rend());
+  EXPECT_NE(back->find("B-2 "), std::string::npos) << *back;
+  EXPECT_EQ(back->find("B-101-ALF"), std::string::npos) << *back;
+}
 
 }  // namespace
 }  // namespace vd::test
