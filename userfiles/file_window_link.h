@@ -26,8 +26,8 @@ void set_browse_filter(const Window& browse, const std::vector<std::string>& tex
 // The browse on record recno of its table, shown now; the table is left on
 // that record whatever the browse's filter shows.
 void browse_follow(const Window& browse, uint32_t recno);
-// The browse's cursor on its last row, where the record just added (the
-// table's current one, left so) shows when the browse is next refreshed on it.
-void browse_to_last_row(const Window& browse);
+// The browse on record recno shown on its last row (as End leaves it), or
+// as low as the records before it allow; the table is left on that record.
+void browse_to_last_row(const Window& browse, uint32_t recno);
 
 }  // namespace vd::filewin

@@ -54,12 +54,12 @@ void browse_follow(const Window& browse, uint32_t recno) {
   (void)t->go_to(recno);
 }
 
-void browse_to_last_row(const Window& browse) {
+void browse_to_last_row(const Window& browse, uint32_t recno) {
   dbf::Table* t = nl::areas().table(sal::X_FIL());
   if (!browse || !t) return;
-  const uint32_t added = t->recno();
+  // End's line, kept for the record shown on it.
   HF_END(browse, false, true);
-  (void)t->go_to(added);
+  browse_follow(browse, recno);
 }
 
 }  // namespace vd::filewin

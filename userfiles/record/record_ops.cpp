@@ -67,23 +67,30 @@ void log_view() {
   log_view_phase(">");
 }
 
-// The file window's browse filter stands aside while records are added,
-// so that the browse can show them; X_FILT keeps it meanwhile.
-class FilterAside {
+// The calling file window's browse while records are added: its filter
+// stands aside, so that the browse can show them (X_FILT keeps it
+// meanwhile); at the end the filter comes back and the browse stands on
+// the last record added, on its last row.
+class BrowseWhileAdding {
  public:
-  explicit FilterAside(Window browse) : browse_(std::move(browse)), kept_(filewin::browse_filter(browse_)) {
+  explicit BrowseWhileAdding(Window browse) : browse_(std::move(browse)), kept_(filewin::browse_filter(browse_)) {
     xb::Array texts;
     for (const std::string& t : kept_) texts.push_back(xb::Value(t));
     make_private("X_FILT", xb::Value::array(std::move(texts)));
     filewin::set_browse_filter(browse_, {});
   }
-  ~FilterAside() { filewin::set_browse_filter(browse_, kept_); }
-  FilterAside(const FilterAside&) = delete;
-  FilterAside& operator=(const FilterAside&) = delete;
+  ~BrowseWhileAdding() {
+    filewin::set_browse_filter(browse_, kept_);
+    if (added_) filewin::browse_to_last_row(browse_, added_);
+  }
+  BrowseWhileAdding(const BrowseWhileAdding&) = delete;
+  BrowseWhileAdding& operator=(const BrowseWhileAdding&) = delete;
+  void added(uint32_t recno) { added_ = recno; }
 
  private:
   Window browse_;
   std::vector<std::string> kept_;
+  uint32_t added_ = 0;
 };
 
 }  // namespace
@@ -147,8 +154,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
   const RecWindow w = window_or_end(nr);
   if (!access("A", &w)) return true;
   make_private("NRORD", xb::Value::num(1));
-  const Window browse = filewin::calling_browse();
-  const FilterAside aside(browse);
+  BrowseWhileAdding browse(filewin::calling_browse());
   std::vector<std::pair<std::string, xb::Value>> copied;
   for (bool first = true;; first = false) {
     sal::SAL_INIT();
@@ -162,7 +168,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
-    filewin::browse_to_last_row(browse);
+    browse.added(kind_table()->recno());
     // A form with nothing to type in is accepted at once: one record only.
     if (mode != 2 || w.editable == 0) break;
   }

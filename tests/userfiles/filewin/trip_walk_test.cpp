@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "goods/vdremi_menu.h"
 #include "platform/dbf/table.h"
@@ -85,10 +86,10 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
       "Enter",                       // the kind's pull-down: its file window
       "Right Right Right", "Enter",  // "Adaugare"
       "Enter",                       // its record window
-      "F1", "Enter",                 // the vehicles' list, its first vehicle
+      "F1", "Down", "Down", "Enter",  // the vehicles' list, its third vehicle
       "\"FP000099\" Enter",           // the number fills its width: the date passes with Enter
       "\"P0001\"",                    // the driver fills its width too
-      "\"85000\" Enter", "\"85150\" Enter",
+      "\"25000\" Enter", "\"25150\" Enter",
       "Enter Enter Enter Enter Enter Enter Enter Enter Enter",  // to the last field
       "Enter",                       // past it: the form is read
       "Enter",                       // the warning of the record's message
@@ -101,18 +102,27 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
   EXPECT_TRUE(shown("ADAUGARE FOAIE DE PARCURS / Foaie de parcurs"));
   EXPECT_TRUE(shown("Autovehicule / Autovehicule")) << "F1 opened the vehicles' list";
   EXPECT_TRUE(shown("Salvati ?"));
-  // Back in the file window, the browse stands on the new sheet.
-  EXPECT_TRUE(shown("FP000099"));
-  EXPECT_TRUE(shown("P0001   85000      85150      150     7.80"));
+  // Back in the file window, the new sheet is on the browse's last row
+  // (End's: the one above the row left empty below the data).
+  const auto back = std::find_if(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("Foi de parcurs / Foi de parcurs") != std::string::npos && x.find("FP000099") != std::string::npos;
+  });
+  ASSERT_NE(back, s.end()) << "the browse does not show the new sheet";
+  std::istringstream rows(*back);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(rows, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 22u);
+  EXPECT_NE(lines[19].find("FP000099"), std::string::npos) << *back;
+  EXPECT_NE(lines[19].find("P0001   25000      25150      150     9.60"), std::string::npos) << lines[19];
   const std::map<std::string, V> got = stored_sheet(vd::catalog_file_name(vd::catalog_entry("n6")), "FP000099");
   ASSERT_FALSE(got.empty()) << "the sheet was not saved\n" << (s.empty() ? "" : s.back());
-  EXPECT_EQ(xb::text::trim(got.at("SN6A0").str()), "B-101-ALF");
+  EXPECT_EQ(xb::text::trim(got.at("SN6A0").str()), "B-303-ALF");
   EXPECT_EQ(xb::text::trim(got.at("SN6A3").str()), "P0001");
-  EXPECT_EQ(got.at("SN6A4").n(), 85000);
-  EXPECT_EQ(got.at("SN6A5").n(), 85150);
+  EXPECT_EQ(got.at("SN6A4").n(), 25000);
+  EXPECT_EQ(got.at("SN6A5").n(), 25150);
   EXPECT_EQ(got.at("SN6A6").n(), 150) << "distance";
-  EXPECT_EQ(xb::text::trim(got.at("SN6A7").str()), "MOT") << "the vehicle's fuel";
-  EXPECT_NEAR(got.at("SN6A8").n(), 7.80, 0.001) << "consumption at the vehicle's rate";
+  EXPECT_EQ(xb::text::trim(got.at("SN6A7").str()), "BEN") << "the vehicle's fuel";
+  EXPECT_NEAR(got.at("SN6A8").n(), 9.60, 0.001) << "consumption at the vehicle's rate";
   EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
 }
 
