@@ -22,6 +22,11 @@ std::string slot_text(const xb::Value& entry, size_t i);  // "" when not text
 // Stores into slot i, growing the entry when it is shorter.
 void set_slot(xb::Value& entry, size_t i, xb::Value v);
 
+// A field of a description table's current record as stored: text
+// untrimmed ("" when the table lacks the column), numbers as int (0).
+std::string raw_text(dbf::Table& t, const std::string& name);
+int number(dbf::Table& t, const char* name);
+
 // The open table of the current kind, nullptr when none.
 dbf::Table* current_table();
 // The current kind's prefix, "" when none.

@@ -11,11 +11,6 @@ namespace vd::sal::detail {
 
 using xb::Value;
 
-namespace {
-
-const char kExportCodes[] = "123456789ABCDEFGHIJ";
-constexpr size_t kExportCount = sizeof(kExportCodes) - 1;  // slots 25-43
-
 std::string raw_text(dbf::Table& t, const std::string& name) {
   Value v;
   if (t.field_index(name) < 0 || !t.get(name, &v).ok() || !v.is_string()) return "";
@@ -27,6 +22,11 @@ int number(dbf::Table& t, const char* name) {
   if (t.field_index(name) < 0 || !t.get(name, &v).ok() || !v.is_number()) return 0;
   return xb::to_int(v.n());
 }
+
+namespace {
+
+const char kExportCodes[] = "123456789ABCDEFGHIJ";
+constexpr size_t kExportCount = sizeof(kExportCodes) - 1;  // slots 25-43
 
 bool logical(dbf::Table& t, const char* name) {
   Value v;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "framework/data/netlib_util.h"
+#include "userfiles/model/sal_internal.h"
 
 namespace vd::sal {
 
@@ -10,17 +11,8 @@ namespace {
 
 using xb::Value;
 
-std::string raw(dbf::Table& t, const std::string& name) {
-  Value v;
-  if (t.field_index(name) < 0 || !t.get(name, &v).ok() || !v.is_string()) return "";
-  return v.str();
-}
-
-int number(dbf::Table& t, const char* name) {
-  Value v;
-  if (t.field_index(name) < 0 || !t.get(name, &v).ok() || !v.is_number()) return 0;
-  return xb::to_int(v.n());
-}
+std::string raw(dbf::Table& t, const std::string& name) { return detail::raw_text(t, name); }
+using detail::number;
 
 Definition read(dbf::Table& t) {
   Definition d;

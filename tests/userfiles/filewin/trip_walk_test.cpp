@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "goods/vdremi_menu.h"
+#include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
 #include "tests/support/process.h"
@@ -22,14 +22,8 @@ namespace {
 
 using V = xb::Value;
 
-class TripWalkTest : public vdtest::UserfileDbTest {
+class TripWalkTest : public MainMenuTest {
  protected:
-  static V item_action(const std::string& text) {
-    for (const MainMenuBar& b : main_menu_bars())
-      for (const MainMenuItem& i : b.items)
-        if (!i.separator && xb::text::rtrim(i.text) == text) return i.action;
-    return {};
-  }
   // The trip sheets' item run with the keys given at each wait; the
   // screens seen at each wait.
   std::vector<std::string> walk(std::vector<std::string> steps) {

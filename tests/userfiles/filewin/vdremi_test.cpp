@@ -1,7 +1,7 @@
 // VDREMI's main menu reaches the demo's user files: each kind's item opens
 // the kind's pull-down, whose first entry opens the file window; the demo's
 // trip sheets print their grouped list.
-#include "goods/vdremi_menu.h"
+#include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/userfile_db.h"
 #include "platform/xbase/text.h"
@@ -12,16 +12,7 @@ namespace {
 
 using V = xb::Value;
 
-class VdremiKindsTest : public vdtest::UserfileDbTest {
- protected:
-  // The action of the main-menu item that bears a text, NIL when none.
-  static V item_action(const std::string& text) {
-    for (const MainMenuBar& b : main_menu_bars())
-      for (const MainMenuItem& i : b.items)
-        if (!i.separator && xb::text::rtrim(i.text) == text) return i.action;
-    return {};
-  }
-};
+using VdremiKindsTest = MainMenuTest;
 
 TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
   struct Case {
