@@ -81,10 +81,10 @@ std::vector<Record> dictionary_terms() {
   return {term("Tip plaja", "FC", "Facturi cu numar de regim special", "001"),
           term("Tip plaja", "FA", "Facturi fara numar de regim special", "002"),
           term("Tip plaja", "FB", "Bonuri fiscale si chitante", "003"),
-          term("Combustibil", "MOT", "Motorina", "001"),
-          term("Combustibil", "BEN", "Benzina", "002"),
-          term("Combustibil", "GPL", "Gaz petrolier lichefiat", "003"),
-          term("Combustibil", "ELE", "Energie electrica", "004")};
+          term("Tip combust", "MOT", "Motorina", "001"),
+          term("Tip combust", "BEN", "Benzina", "002"),
+          term("Tip combust", "GPL", "Gaz petrolier lichefiat", "003"),
+          term("Tip combust", "ELE", "Energie electrica", "004")};
 }
 
 }  // namespace vdinit::uf

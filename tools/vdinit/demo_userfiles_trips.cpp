@@ -66,12 +66,12 @@ Kind n5_kind() {
   Kind k{.prefix = "N5", .user = "Autovehicule", .singular = "Autovehicul"};
   // clang-format off
   k.fields = {
-      {.code = "N5A0", .name = "Numar de inmatriculare", .type = 'C', .width = 10, .ff = "XX", .tf = "Nr.inmatriculare",
+      {.code = "N5A0", .name = "Numar de inmatriculare", .type = 'C', .width = 10, .ff = "XXX", .tf = "Nr.inmatriculare",
        .fg = "M", .tg = "Nr. inmatriculare", .ll = "X", .tl = {"Nr.", "inmatriculare"}, .fval = ".AND. !EMPTY(N5A0)"},
-      {.code = "N5A2", .name = "Marca si modelul", .type = 'T', .width = 30, .ff = "XX", .tf = "Marca si modelul",
+      {.code = "N5A2", .name = "Marca si modelul", .type = 'T', .width = 30, .ff = "XXX", .tf = "Marca si modelul",
        .fg = "M", .tg = "Marca si modelul", .ll = "X", .tl = {"Marca si modelul"}},
       {.code = "N5A3", .name = "Combustibil", .type = 'C', .width = 3, .ff = "XX", .tf = "Comb.", .fg = "M",
-       .tg = "Combustibil", .ll = "X", .tl = {"Comb."}, .rubr = "Combustibil", .fini = "\"MOT\""},
+       .tg = "Combustibil", .ll = "X", .tl = {"Comb."}, .rubr = "Tip combust", .fini = "\"MOT\""},
       {.code = "N5A4", .name = "Consum normat la 100 km", .type = 'N', .width = 5, .decimals = 1, .ff = "X",
        .tf = "l/100km", .fg = "M", .tg = "Consum l/100 km", .ll = "X", .tl = {"Consum", "l/100km"},
        .fval = ".AND. N5A4 >= 0"},
@@ -85,6 +85,7 @@ Kind n5_kind() {
   k.defs = {
       {.ord = '2', .nr = "01", .name = "Autovehicule"},
       {.ord = '2', .nr = "02", .name = "Autovehicule", .tipf = "H", .oper = {"N5A0"}},
+      {.ord = '2', .nr = "03", .name = "Autovehicule dupa marca", .tipf = "h", .oper = {"N5A0"}, .nflut = 2},
       {.ord = '3', .nr = "01", .name = "Autovehicul", .tipf = "VMAS"},
       {.ord = '5', .nr = "01", .name = "Lista autovehiculelor", .tipl = "L", .oper = {"\"Parcul auto\""}},
   };
@@ -99,17 +100,17 @@ Kind n6_kind() {
       "IIF(N6C6 < 0, \"* Rezervor negativ la sosire\", \"\"))";
   // clang-format off
   k.fields = {
-      {.code = "N6A0", .name = "Autovehicul", .type = 'C', .width = 10, .ff = "XXX", .tf = "Autovehicul",
+      {.code = "N6A0", .name = "Autovehicul", .type = 'C', .width = 10, .ff = "XXXX", .tf = "Autovehicul",
        .fg = "CX", .tg = "Autovehicul", .ll = " =X", .tl = {"Autovehicul"}, .fisn = "n5"},
-      {.code = "N6A1", .name = "Numar foaie de parcurs", .type = 'C', .width = 8, .ff = "XXX", .tf = "Nr.foaie",
+      {.code = "N6A1", .name = "Numar foaie de parcurs", .type = 'C', .width = 8, .ff = "XXXX", .tf = "Nr.foaie",
        .fg = "MX", .tg = "Numar foaie", .ll = "X X", .tl = {"Nr. foaie"}, .fval = ".AND. !EMPTY(N6A1)"},
-      {.code = "N6A2", .name = "Data", .type = 'D', .width = 10, .ff = "XXX", .tf = "Data", .fg = "CX",
+      {.code = "N6A2", .name = "Data", .type = 'D', .width = 10, .ff = "XXXX", .tf = "Data", .fg = "CX",
        .tg = "Data", .ll = "X X", .tl = {"Data"}, .fval = ".AND. !EMPTY(N6A2)", .fini = "DATE()"},
       {.code = "N6A3", .name = "Sofer", .type = 'C', .width = 5, .ff = "X", .tf = "Sofer", .fg = "C",
        .tg = "Sofer", .ll = "  X", .tl = {"Sofer"}, .fisn = "per"},
-      {.code = "N6A4", .name = "Kilometraj la plecare", .type = 'N', .width = 7, .ff = "X", .tf = "Km plecare",
+      {.code = "N6A4", .name = "Kilometraj la plecare", .type = 'N', .width = 7, .ff = "X  X", .tf = "Km plecare",
        .fg = "M", .tg = "Km la plecare", .ll = "X 1", .tl = {"Km", "plecare"}, .fval = ".AND. N6A4 >= 0"},
-      {.code = "N6A5", .name = "Kilometraj la sosire", .type = 'N', .width = 7, .ff = "X", .tf = "Km sosire",
+      {.code = "N6A5", .name = "Kilometraj la sosire", .type = 'N', .width = 7, .ff = "X  X", .tf = "Km sosire",
        .fg = "M", .tg = "Km la sosire", .ll = "X 1", .tl = {"Km", "sosire"}},
       {.code = "N6A6", .name = "Distanta parcursa", .type = 'N', .width = 6, .ff = "X", .tf = "Km",
        .fg = "X", .tg = "Distanta (km)", .ll = "TT1", .tl = {"Distanta", "km"}, .calc = {{"", "N6A5 - N6A4"}}},
@@ -150,6 +151,7 @@ Kind n6_kind() {
       {.ord = '2', .nr = "01", .name = "Foi de parcurs"},
       {.ord = '2', .nr = "02", .name = "Alimentari cu carburant"},
       {.ord = '2', .nr = "03", .name = "Foi de parcurs", .tipf = "H", .oper = {"N6A1"}},
+      {.ord = '2', .nr = "04", .name = "Foi de parcurs cu erori", .filc = "N6Z1", .filv = "\"**\""},
       {.ord = '3', .nr = "01", .name = "Foaie de parcurs", .tipf = "VMaS"},
       {.ord = '3', .nr = "02", .name = "Alimentare cu carburant", .tipf = "VM"},
       {.ord = '5', .nr = "01", .name = "Foi de parcurs pe autovehicule", .tipl = "L",

@@ -3,7 +3,10 @@
 // each case gets its own copy.
 #include <gtest/gtest.h>
 
+#include "framework/data/netlib.h"
+#include "platform/xbase/text.h"
 #include "tests/support/userfile_db.h"
+#include "userfiles/model/sal.h"
 
 namespace vdtest {
 namespace {
@@ -37,6 +40,54 @@ TEST_F(FixtureTest, EachCaseHasItsOwnCopy) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "N6.DBF"));
   std::filesystem::remove(dir_ + "N6.DBF");
   EXPECT_TRUE(std::filesystem::exists(userfile_master() + "N6.DBF"));
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// The engine's own formulas, run on each stored trip sheet, give what the
+// demo stored: distance, the vehicle's fuel and consumption through the
+// implicit lookup of N5, the refuelling's value, the tank and the message.
+TEST_F(FixtureTest, TheTripSheetsAreWhatTheirFormulasGive) {
+  using namespace vd::sal;
+  ASSERT_TRUE(vd::H_USEALIAS(vd::AliasList{"n6", "n5"}, xb::Value(), "S"));
+  ASSERT_GT(select_kind("N6"), 0);
+  ASSERT_TRUE(CMPS_BLDCMPLIST());
+  dbf::Table* t = vd::reftest::areas().table(X_FIL());
+  ASSERT_NE(t, nullptr);
+  xb::Runtime::PrivateScope operation(vd::reftest::rt());
+  create_buffer();
+  int sheets = 0;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1), ++sheets) {
+    ASSERT_TRUE(SAL_READ());
+    for (const char* code : {"N6A6", "N6A7", "N6A8", "N6C5", "N6C6", "N6Z1"}) {
+      SCOPED_TRACE(buffer_value("N6A1").str() + " " + code);
+      const Field* f = field(code);
+      ASSERT_NE(f, nullptr);
+      const xb::Value stored = buffer_value(code);
+      const Formula* applies = nullptr;
+      for (const Formula& fm : f->formulas) {
+        const std::string cond = f->cond.empty() ? "" : xb::text::trim(buffer_value(f->cond).str());
+        if (fm.cond[0] == '~' || xb::text::trim(fm.cond) == cond) {
+          applies = &fm;
+          break;
+        }
+      }
+      ASSERT_NE(applies, nullptr);
+      const xb::Value got = run_formula(applies->block);
+      if (stored.is_number()) {
+        ASSERT_TRUE(got.is_number());
+        EXPECT_NEAR(got.n(), stored.n(), 0.006);
+      } else {
+        ASSERT_TRUE(got.is_string());
+        EXPECT_EQ(xb::text::trim(got.str()), xb::text::trim(stored.str()));
+      }
+    }
+  }
+  EXPECT_GE(sheets, 20);
 }
 
 }  // namespace

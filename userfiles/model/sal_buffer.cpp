@@ -42,19 +42,6 @@ int stored_counter(dbf::Table& t) {
   return xb::to_int(v.n());
 }
 
-}  // namespace
-
-Value empty_value(const Field& f) {
-  switch (f.type) {
-    case 'N': return Value::num(0, f.width, f.decimals);
-    case 'D': return Value(xb::Date{});
-    case 'M': return Value(std::string());
-    default: return Value(std::string(static_cast<size_t>(std::max(f.width, 0)), ' '));
-  }
-}
-
-namespace {
-
 // One copy of the record into the buffer; the counter it was taken with.
 int copy_record(dbf::Table& t, uint32_t recno, bool warn) {
   (void)t.go_to(recno);  // read afresh from the file
@@ -93,6 +80,15 @@ bool write_fields(dbf::Table& t) {
 }
 
 }  // namespace
+
+Value empty_value(const Field& f) {
+  switch (f.type) {
+    case 'N': return Value::num(0, f.width, f.decimals);
+    case 'D': return Value(xb::Date{});
+    case 'M': return Value(std::string());
+    default: return Value(std::string(static_cast<size_t>(std::max(f.width, 0)), ' '));
+  }
+}
 
 void create_buffer() {
   xb::Runtime& rt = nl::rt();

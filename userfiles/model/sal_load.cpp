@@ -129,6 +129,8 @@ std::vector<Field> read_fields(const std::string& prefix, dbf::Table* table) {
   s.cmps = nl::areas().table(cmps_area);
   s.cmpf = nl::areas().table(nl::areas().area_of("cmpf"));
   if (!s.cmps || !s.cmpf) return out;
+  // The field editor may have them open under a filter: every row counts here.
+  nl::FilterLifted all_fields(s.cmps), all_formulas(s.cmpf);
   // Other stations must not change the descriptions while they are read;
   // a lock the caller already holds stays the caller's, and a table open
   // only for reading cannot be locked (nor changed from here).

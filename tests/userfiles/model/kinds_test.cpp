@@ -50,6 +50,26 @@ TEST_F(SalTest, NamesKindsFromTheCatalogueByFilter) {
   EXPECT_FALSE(areas().used(1));  // the catalogue table is closed again
 }
 
+// A catalogue written before the singular names existed, with rows of
+// other applications among its own.
+TEST_F(SalTest, NamesFromAnOlderCatalogueLeaveTheSingularAlone) {
+  schema::TableLayout older = schema::files();
+  std::erase_if(older.fields, [](const dbf::Field& f) { return f.name == "USER_SG"; });
+  ASSERT_TRUE(schema::create_table(older, dir_).ok());
+  ASSERT_TRUE(append(dir_, older,
+                     {{{"ALIAS", V("k1")}, {"USER", V("Articole vechi")}},
+                      {{"ALIAS", V("k2")}, {"USER", V("Alt program")}, {"OPEN", V("TO")}},
+                      {{"ALIAS", V("k3")}, {"USER", V("Note comune")}, {"OPEN", V("TM")}},
+                      {{"ALIAS", V("k33")}, {"USER", V("Alias prea lung")}}})
+                  .ok());
+  rt().exec("X_FISIERE[1][3] := 'Pastrat'");
+  ASSERT_TRUE(SAL_GETNAMEXFIS());
+  EXPECT_EQ(kind_at(1)->list_name, "Articole vechi");
+  EXPECT_EQ(kind_at(1)->singular, "Pastrat");
+  EXPECT_EQ(kind_at(2)->list_name, "");  // another application's row
+  EXPECT_EQ(kind_at(3)->list_name, "Note comune");
+}
+
 TEST_F(SalTest, AnEmptiedPrefixSwitchesTheKindOff) {
   use(2, "k2");
   rt().exec("X_FISIERE[2][1] := ''");
