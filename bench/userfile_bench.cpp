@@ -15,8 +15,11 @@
 //   BM_VfSalLookups       N existence tests VF_SAL("U3", key) from a compiled
 //                         formula over 20,000 tariff codes, one key in ten
 //                         missing
-// Each at 25,000, 50,000 and 100,000: the costs should grow linearly
-// (the file window's opening scans the earlier periods, see README).
+// Each at 25,000, 50,000 and 100,000.  The file window's opening grows
+// with the file: OP_SAL goes to the top under the period filter, which
+// reads the earlier periods' records one by one (the browse's own first
+// screen and paging are a small part); the listings and the lookups grow
+// linearly with their work.
 //
 //   build/bench/userfile_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>

@@ -45,34 +45,37 @@ TEST_F(CatalogCodesTest, TheEngineSaysWhichCodesExist) {
   struct Case {
     const char *prefix, *key;
     bool exists;
-  } cases[] = {{"U3", "22021000", true}, {"U3", "22021099", false}, {"U4", "15981000-8", true},
-               {"U4", "15981000-9", false}, {"U5", "KGM", true},     {"U5", "KG", false}};
+  } cases[] = {{"U3", "22021000    ", true}, {"U3", "22021099    ", false}, {"U4", "15981000-8  ", true},
+               {"U4", "15981000-9  ", false}, {"U5", "KGM", true},           {"U5", "KG ", false},
+               {"U5", "XYZ", false}};
+  // Keys come as the forms hold them, padded to the field's width.
   for (const Case& c : cases) EXPECT_EQ(vd::catalog_codes::exists(c.prefix, c.key), c.exists) << c.prefix << " " << c.key;
 }
 
 TEST_F(CatalogCodesTest, AUnitsUneceCodeMustBeAKeyOfU5) {
-  keys("\"PAC\" Enter \"XYZ\" Enter");
+  // Three letters fill the UN/ECE code and leave it.
+  keys("\"PC\" Enter \"XYZ\"");
   then({"Esc", "Esc", "Esc"});
   EXPECT_TRUE(vd::reftest::rt().eval("OP_UM(\"A\")").logical());
   EXPECT_NE(seen_.find("Cod eronat"), std::string::npos) << seen_;
-  EXPECT_EQ(unece_of("PAC"), "");
+  EXPECT_EQ(unece_of("PC"), "");
 
   seen_.clear();
   idles_ = 0;
   vb_->set_idle_hook(nullptr);
-  keys("\"PAC\" Enter \"PR\" Enter \"pachet\" Enter Enter");
+  keys("\"PC\" Enter \"PR\" Enter \"pachet\" Enter Enter");
   EXPECT_TRUE(vd::reftest::rt().eval("OP_UM(\"A\")").logical());
-  EXPECT_EQ(unece_of("PAC"), "PR");
+  EXPECT_EQ(unece_of("PC"), "PR");
 }
 
 TEST_F(CatalogCodesTest, F1PicksTheUneceCodeFromU5) {
   if (vd::reftest::rt().registry().find("HLP_SAL") == nullptr) GTEST_SKIP() << "no pick list in this build";
   // The pick list opens on the units in code order; the first is BX.
-  keys("\"PAC\" Enter F1");
-  then({"Enter", "\"pachet\" Enter Enter"});
+  keys("\"PC\" Enter F1");
+  then({"Enter", "Enter \"pachet\" Enter Enter"});
   EXPECT_TRUE(vd::reftest::rt().eval("OP_UM(\"A\")").logical());
   EXPECT_NE(seen_.find("Unitati de masura UN/ECE"), std::string::npos) << seen_;
-  EXPECT_EQ(unece_of("PAC"), "BX") << seen_;
+  EXPECT_EQ(unece_of("PC"), "BX") << seen_;
 }
 
 }  // namespace
