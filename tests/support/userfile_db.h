@@ -67,9 +67,9 @@ class UserfileDbTest : public vd::reftest::ConsoleDbTest {
   }
 
   // The catalogued file of an alias in the copy, e.g. dir_ + "N6".
-  std::string table_path(std::string_view alias) const {
-    return vd::catalog_path(vd::catalog_entry(alias)) + vd::catalog_file_name(vd::catalog_entry(alias));
-  }
+  // The table file of a catalogued alias as the program names it (its
+  // folder included).
+  std::string table_path(std::string_view alias) const { return vd::catalog_file_name(vd::catalog_entry(alias)); }
 };
 
 }  // namespace vdtest

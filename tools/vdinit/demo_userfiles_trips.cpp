@@ -155,7 +155,7 @@ Kind n6_kind() {
       {.ord = '3', .nr = "01", .name = "Foaie de parcurs", .tipf = "VMaS"},
       {.ord = '3', .nr = "02", .name = "Alimentare cu carburant", .tipf = "VM"},
       {.ord = '5', .nr = "01", .name = "Foi de parcurs pe autovehicule", .tipl = "L",
-       .oper = {"\"Evidenta foilor de parcurs\""}, .gr1 = "N6A0", .gr2 = "N6A3"},
+       .oper = {"\" - Evidenta foilor de parcurs\""}, .gr1 = "N6A0", .gr2 = "N6A3"},
       {.ord = '5', .nr = "02", .name = "Consum pe autovehicule", .tipl = "C",
        .oper = {"\"Centralizator consum carburant\""}},
       {.ord = '5', .nr = "03", .name = "Fise foi de parcurs", .tipl = "E", .gr1 = "N6A0", .ff1 = "D", .nflut = 2},

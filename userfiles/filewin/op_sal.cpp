@@ -51,8 +51,11 @@ std::string period_text(const std::string& field, const std::string& period) {
 void period_filter(const sal::Kind& k, bool every_period) {
   dbf::Table* t = nl::areas().table(nl::areas().area_of(nl::lower(k.prefix)));
   if (!t) return;
-  if (k.period_pos > 0 && !every_period)
-    install_period_filter(t, sal::CMPS_FLD(k.prefix + "00"), nl::var_text("PERIOADA"));
+  // A kind whose list entry does not say where its period field is still
+  // has one when its table carries the column.
+  const std::string field = sal::CMPS_FLD(k.prefix + "00");
+  const bool has_period = k.period_pos > 0 || t->field_index(field) >= 0;
+  if (has_period && !every_period) install_period_filter(t, field, nl::var_text("PERIOADA"));
   (void)t->go_top();
 }
 
