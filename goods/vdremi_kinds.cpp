@@ -41,15 +41,6 @@ bool definitions_catalogued() {
                      [](const char* alias) { return catalog_entry(alias) != 0; });
 }
 
-// Until the user-file engine reads the kinds' names, they come from the
-// catalogue's user-facing names.
-void name_kinds_from_catalogue() {
-  for (Value& entry : *kinds()) {
-    const std::string code = trim(slot_text(entry, 1));
-    if (!code.empty() && slot_text(entry, 2).empty()) set_slot(entry, 2, Value(catalog_user_name(catalog_entry(code))));
-  }
-}
-
 void force_read_only(std::initializer_list<const char*> aliases) {
   for (const char* alias : aliases)
     if (int n = catalog_entry(alias)) set_catalog_access_mode(n, "R");
@@ -97,7 +88,6 @@ void configure_user_file_kinds() {
   if (any) {
     std::optional<Value> named = call_if_present("SAL_GETNAMEXFIS", {Value(kKindsToName)});
     if (named && named->is_logical() && !named->logical()) stop();
-    if (!named) name_kinds_from_catalogue();
   }
   if (H_SETACCESMODE() != "R") learn_access_modes();
 }

@@ -22,6 +22,7 @@
 #include "platform/dbf/workareas.h"
 #include "reference/functions.h"
 #include "ui/functions.h"
+#include "userfiles/functions.h"
 
 namespace vd {
 
@@ -61,6 +62,7 @@ void FUNCTIIEXTERNE(xb::Registry& r) {
   register_output_functions(r);
   register_reference_functions(r);
   register_documents_functions(r);
+  register_userfiles_functions(r);
   register_taxes_functions(r);
   register_stocklib_functions(r);
   register_packages_functions(r);

@@ -19,6 +19,7 @@
 #include "platform/dbf/functions.h"
 #include "reference/functions.h"
 #include "ui/functions.h"
+#include "userfiles/functions.h"
 
 namespace xb {
 
@@ -30,6 +31,7 @@ void register_all(Registry& r) {
   vd::register_output_functions(r);
   vd::register_reference_functions(r);
   vd::register_documents_functions(r);
+  vd::register_userfiles_functions(r);
   vd::register_taxes_functions(r);
   vd::register_stocklib_functions(r);
   vd::register_packages_functions(r);

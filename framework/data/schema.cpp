@@ -22,7 +22,7 @@ using xb::text::lower_ascii;
 
 TableLayout make_files() {
   TableLayout t{"file", "FILES", "CATALOG FISIERE", {}, {}, "ALIAS"};
-  t.fields = {C("ALIAS", 10), C("NAME", 12), C("PATH", 60), C("USER", 30), C("OPEN", 10)};
+  t.fields = {C("ALIAS", 10), C("NAME", 12), C("PATH", 60), C("USER", 30), C("USER_SG", 30), C("OPEN", 10)};
   for (int i = 1; i <= 8; ++i) t.fields.push_back({"INDF" + std::to_string(i), 'C', 12, 0});
   t.fields.push_back(C("INDK1", 120));
   return t;
@@ -201,7 +201,7 @@ dbf::Status create_table(const TableLayout& layout, const std::string& dir, cons
 }
 
 CatalogRecord catalog_record(const TableLayout& layout, const std::string& path) {
-  CatalogRecord e{layout.alias, layout.file, path, layout.user, "", {}, layout.key};
+  CatalogRecord e{layout.alias, layout.file, path, layout.user, "", {}, layout.key, ""};
   for (const IndexLayout& i : layout.indexes) e.index_files.push_back(i.file);
   return e;
 }
@@ -218,6 +218,7 @@ dbf::Status put_record(dbf::Table& t, const CatalogRecord& r) {
   if (s.ok()) s = put_text(t, "NAME", r.name);
   if (s.ok()) s = put_text(t, "PATH", r.path);
   if (s.ok()) s = put_text(t, "USER", r.user);
+  if (s.ok() && !r.user_sg.empty()) s = put_text(t, "USER_SG", r.user_sg);
   if (s.ok()) s = put_text(t, "OPEN", r.open);
   for (size_t i = 0; s.ok() && i < r.index_files.size() && i < 8; ++i)
     s = put_text(t, "INDF" + std::to_string(i + 1), r.index_files[i]);

@@ -78,6 +78,7 @@ struct CatalogRecord {
   std::string alias, name, path, user, open;
   std::vector<std::string> index_files;  // up to eight
   std::string key;
+  std::string user_sg = {};  // the singular of user (user files name their records with it)
 };
 CatalogRecord catalog_record(const TableLayout& layout, const std::string& path = "");
 

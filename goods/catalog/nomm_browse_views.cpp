@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "goods/catalog/nomm_browse.h"
+#include "goods/catalog/user_codes.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
@@ -213,6 +214,9 @@ Value help_of(Col c) {
     case Col::kProdTxi: return dictionary_help("394-PROD-TXI");
     case Col::kProdTx0: return dictionary_help("394-PROD-TX0");
     case Col::kCaenAct: return dictionary_help("394-CAEN-ACT");
+    case Col::kNc: return catalog_codes::filter_help("U3");
+    case Col::kCpv: return catalog_codes::filter_help("U4");
+    case Col::kUmEce: return catalog_codes::filter_help("U5");
     default: break;
   }
   const ColumnDef& d = def(c);

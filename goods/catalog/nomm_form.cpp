@@ -8,6 +8,7 @@
 #include "framework/data/recbuf.h"
 #include "ui/input/xtools.h"
 #include "goods/catalog/nomm_internal.h"
+#include "goods/catalog/user_codes.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "reference/rates/csch.h"
@@ -126,10 +127,13 @@ std::string product_rule(const std::string& rubric, const std::string& what, con
   return "";
 }
 
-// A key of a user file (u3, u4), checked when the file is open.
-std::string user_file_rule(const std::string& alias, const std::string& v) {
+// A key of a user file (U3, U4), checked when its table is open: by the
+// engine's existence test, or by its primary key without the engine.
+std::string user_file_rule(const std::string& prefix, const std::string& v) {
+  const std::string alias = xb::text::lower_ascii(prefix);
   if (trim(v).empty() || !table_of(alias)) return "";
-  return find_key(alias, v).ok ? "" : "Cod eronat";
+  const std::optional<bool> known = catalog_codes::exists(prefix, v);
+  return (known ? *known : find_key(alias, v).ok) ? "" : "Cod eronat";
 }
 
 // The price fields: each change recomputes the others.
@@ -333,9 +337,11 @@ struct Builder {
             return product_rule("394-PROD-TX0", "Cod produs neplatitor TVA", v);
           }), ref::checks::dictionary("394-PROD-TX0"));
     label(14, 2, "Cod produs NC:");
-    field(14, 29, "NC", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u3", v); }));
+    field(14, 29, "NC", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("U3", v); }),
+          catalog_codes::form_picker("U3", 10));
     label(14, 45, "Cod produs CPV:");
-    field(14, 61, "CPV", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("u4", v); }));
+    field(14, 61, "CPV", "@!", Kind::kOther, check([](const std::string& v, bool) { return user_file_rule("U4", v); }),
+          catalog_codes::form_picker("U4", 10));
     label(13, 45, "Cod CAEN activitate:");
     field(13, 66, "CAEN_ACT", "@!", Kind::kOther, check([](const std::string& v, bool) {
             return trim(v).empty() || is_term("394-CAEN-ACT", v) ? "" : "Cod CAEN activitate INEXISTENTA !";

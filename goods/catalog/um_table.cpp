@@ -2,6 +2,7 @@
 // component.  A unit names its UN/ECE code, a key of the user file U5 when
 // that file is installed.
 #include "goods/catalog/umgrm_internal.h"
+#include "goods/catalog/user_codes.h"
 #include "reference/pattern/refconfig.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
@@ -16,10 +17,9 @@ namespace {
 // Without the U5 file the code cannot be checked and is taken as typed.
 std::string unece_rule(const std::string& v) {
   if (trim(v).empty() || !table_of("u5")) return "";
-  return note_related("u5", v) ? "" : "Cod eronat";
+  const std::optional<bool> known = catalog_codes::exists("U5", v);
+  return (known ? *known : note_related("u5", v)) ? "" : "Cod eronat";
 }
-
-xb::Value unece_picker() { return picker_at("HLP_U5", 10); }
 
 // The code after eight blanks, as the listing's first column shows it.
 std::function<xb::Value()> indented_code() {
@@ -40,13 +40,12 @@ RefTable um_table() {
   t.form_rows = 8;
   t.form_cols = 48;
   FormItem code = key_item(1, 2, "Cod:", "COD", "@!");
-  FormItem unece = checked(form_item(2, 2, "Cod UN/ECE:", "CODN", "@!"), rule_check(unece_rule), unece_picker());
+  FormItem unece = checked(form_item(2, 2, "Cod UN/ECE:", "CODN", "@!"), rule_check(unece_rule),
+                           catalog_codes::form_picker("U5", 10));
   unece.visit = true;
   t.form = {code, unece, name_item(3, 2, "Denumire:", "DENUM", "!" + std::string(29, 'X'))};
   Column unece_column = column("Cod UN/ECE", "CODN");
-  unece_column.filter_help = native_block([](xb::Runtime&, std::span<xb::Value>) {
-    return call_named("HLP_U5", {xb::Value::num(5), xb::Value(), xb::Value::num(20), xb::Value(false)});
-  });
+  unece_column.filter_help = catalog_codes::filter_help("U5");
   t.columns = {column("Cod", "COD", Filter::kCode, 1), unece_column,
                column("           Denumire           ", "DENUM", Filter::kName)};
   t.picker_columns = t.columns;

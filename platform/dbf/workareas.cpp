@@ -57,6 +57,7 @@ class TableScope : public xb::FieldResolver {
     return outer_ && outer_->with_alias(alias, fn);
   }
   uint64_t generation() const override { return gen_; }
+  xb::FieldResolver* outer() const { return outer_; }
 
  private:
   xb::Runtime& rt_;
@@ -66,8 +67,44 @@ class TableScope : public xb::FieldResolver {
 };
 
 // Runs fn inside a table's scope; exceptions never cross the engine.
-Status run_scoped(xb::Runtime& rt, Table* t, const std::string& text, const std::function<void()>& fn) {
+// The work areas whose runtime the installed expression compiler calls.
+// The compiler is process-wide, the runtimes are not: a runtime that dies
+// must take its compiler with it.
+const WorkAreas* compiler_owner = nullptr;
+
+// The area that holds the table now, when it is the selected one (where a
+// table's filter and keys are set), else 0.
+int area_holding_now(Table* t) {
+  return compiler_owner && compiler_owner->table() == t ? compiler_owner->current() : 0;
+}
+
+// While a table's own expression runs its area is the selected one, so
+// that DELETED(), RECNO() and the like in a filter or key speak of its
+// record even when the program moves it with another area selected.
+class OwnAreaSelected {
+ public:
+  OwnAreaSelected(Table* t, int area) {
+    auto* w = const_cast<WorkAreas*>(compiler_owner);
+    if (!w || area == 0 || w->current() == area || w->table(area) != t) return;
+    w_ = w;
+    previous_ = w->current();
+    (void)w->select(area);
+  }
+  ~OwnAreaSelected() {
+    if (w_) (void)w_->select(previous_);
+  }
+  OwnAreaSelected(const OwnAreaSelected&) = delete;
+  OwnAreaSelected& operator=(const OwnAreaSelected&) = delete;
+
+ private:
+  WorkAreas* w_ = nullptr;
+  int previous_ = 0;
+};
+
+Status run_scoped(xb::Runtime& rt, Table* t, const std::string& text, const std::function<void()>& fn,
+                  int area = 0) {
   try {
+    OwnAreaSelected own(t, area);
     TableScope scope(rt, t);
     fn();
     return Status::Ok();
@@ -82,15 +119,16 @@ Status run_scoped(xb::Runtime& rt, Table* t, const std::string& text, const std:
 class CompiledExpr : public Expr {
  public:
   CompiledExpr(xb::Runtime& rt, Table* t, xb::CompiledPtr code, std::string text)
-      : rt_(rt), t_(t), code_(std::move(code)), text_(std::move(text)) {}
+      : rt_(rt), t_(t), area_(area_holding_now(t)), code_(std::move(code)), text_(std::move(text)) {}
   Status eval(xb::Value* out) override {
-    return run_scoped(rt_, t_, text_, [&] { *out = rt_.run(*code_); });
+    return run_scoped(rt_, t_, text_, [&] { *out = rt_.run(*code_); }, area_);
   }
   const std::string& text() const override { return text_; }
 
  private:
   xb::Runtime& rt_;
   Table* t_;
+  int area_;
   xb::CompiledPtr code_;
   std::string text_;
 };
@@ -98,15 +136,16 @@ class CompiledExpr : public Expr {
 class BlockExpr : public Expr {
  public:
   BlockExpr(xb::Runtime& rt, Table* t, xb::Value block, std::string text)
-      : rt_(rt), t_(t), block_(std::move(block)), text_(std::move(text)) {}
+      : rt_(rt), t_(t), area_(area_holding_now(t)), block_(std::move(block)), text_(std::move(text)) {}
   Status eval(xb::Value* out) override {
-    return run_scoped(rt_, t_, text_, [&] { *out = rt_.call(block_, {}); });
+    return run_scoped(rt_, t_, text_, [&] { *out = rt_.call(block_, {}); }, area_);
   }
   const std::string& text() const override { return text_; }
 
  private:
   xb::Runtime& rt_;
   Table* t_;
+  int area_;
   xb::Value block_;
   std::string text_;
 };
@@ -124,12 +163,6 @@ void rethrow_pending() {
   std::rethrow_exception(p);
 }
 
-namespace {
-// The work areas whose runtime the installed expression compiler calls.
-// The compiler is process-wide, the runtimes are not: a runtime that dies
-// must take its compiler with it.
-const WorkAreas* compiler_owner = nullptr;
-}  // namespace
 
 ExprCompiler evaluator_compiler(xb::Runtime& rt) {
   return [&rt](Table& t, const std::string& text, ExprPtr* out) {
@@ -158,6 +191,12 @@ WorkAreas& WorkAreas::of(xb::Runtime& rt) {
   // installed (resolver and compiler), there is nothing to do.
   xb::FieldResolver* f = rt.fields();
   if (f && f == compiler_owner) return *static_cast<WorkAreas*>(f);
+  // Inside a table's own expression the resolver is that table's scope: the
+  // areas are the ones around it, left installed as they are.
+  if (dynamic_cast<TableScope*>(f)) {
+    while (auto* inner = dynamic_cast<TableScope*>(f)) f = inner->outer();
+    if (auto* wa = dynamic_cast<WorkAreas*>(f)) return *wa;
+  }
   if (auto* wa = dynamic_cast<WorkAreas*>(f)) {
     wa->install();
     return *wa;

@@ -6,6 +6,7 @@
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "tests/dbf/tablefix.h"
 
 namespace dbf {
@@ -120,6 +121,46 @@ TEST_F(FunctionsTest, OrdersFiltersAndDbEval) {
       {"DBCLOSEALL()", "NIL"},
       {"USED()", ".F."},
   });
+}
+
+// A table's filter speaks of its own records, whichever area is selected
+// while the program moves it (a browse of it while a lookup's table is
+// selected): DELETED() and RECNO() in it are the filtered table's, as its
+// bare field names are.
+TEST_F(FunctionsTest, AFilterNamesItsOwnTableWhicheverAreaIsSelected) {
+  run({
+      {"DBCREATE('/w/f', {{'CODE','C',4,0}})", "NIL"},
+      {"DBCREATE('/w/g', {{'CODE','C',4,0}})", "NIL"},
+      {"DBUSEAREA(.T., NIL, '/w/f', 'ff', .F.)", "NIL"},
+  });
+  for (const char* code : {"a", "b", "c", "d"}) {
+    rt_.eval("DBAPPEND()");
+    rt_.eval(std::string("CODE := '") + code + "'");
+  }
+  run({
+      {"DBGOTO(2)", "NIL"},
+      {"DBDELETE()", "NIL"},
+      {"DBSETFILTER({|| !DELETED() .AND. RECNO() < 4}, '!DELETED() .AND. RECNO() < 4')", "NIL"},
+      {"DBUSEAREA(.T., NIL, '/w/g', 'gg', .F.)", "NIL"},
+      {"DBAPPEND()", "NIL"},
+      {"DBAPPEND()", "NIL"},
+      {"DBDELETE()", "NIL"},
+  });
+  Table* ff = areas_.table(areas_.area_of("ff"));
+  ASSERT_NE(ff, nullptr);
+  for (const bool deleted_selected : {true, false}) {
+    SCOPED_TRACE(deleted_selected ? "the selected record deleted" : "the selected record live");
+    rt_.eval(deleted_selected ? "DBGOTO(2)" : "DBGOTO(1)");
+    std::string seen;
+    for (Status s = ff->go_top(); s.ok() && !ff->eof(); s = ff->skip(1)) {
+      xb::Value v;
+      ASSERT_TRUE(ff->get("CODE", &v).ok());
+      seen += xb::text::trim(v.str());
+    }
+    EXPECT_EQ(seen, "ac");
+    EXPECT_EQ(eval("ALIAS()"), "GG");
+    EXPECT_EQ(eval("RECNO()"), deleted_selected ? "2" : "1");
+  }
 }
 
 TEST_F(FunctionsTest, SharingLocksAndErrors) {

@@ -25,7 +25,8 @@ TEST_F(VdremiTest, EveryBarOpensItsPullDownWalkingRight) {
       {"Incasari/Plati", {}},
       {"Contab.", {"│ Contare            │", "│ Functii de conturi │", "│ Luna curenta       │"}},
       {"Parti", {"│ Firme      │", "│ ────────── │", "│ Tari       │"}},
-      {"Tipuri", {"│ Jurnale   │", "│ ───────── │", "│ Dictionar │", "│ Parametri │"}},
+      {"Tipuri", {"│ Jurnale        │", "│ ────────────── │", "│ Dictionar      │", "│ Foi de parcurs │",
+                  "│ Parametri      │"}},
       {"Terminare", {}},
   };
   build();
@@ -91,9 +92,7 @@ TEST_F(VdremiTest, TheCatalogueItemOpensTheArticlesBrowse) {
 // A user-file kind is on when the catalogue has its table and every
 // definition table; its item bears the catalogue's name.
 TEST_F(VdremiTest, UserFileKindsOfTheCatalogueGetTheirItems) {
-  // The demo catalogue holds the constants and functions tables already.
-  const std::vector<std::pair<std::string, std::string>> definitions = {
-      {"tfl", "Ferestre"}, {"cmps", "Campuri"}, {"cmpf", "Formule"}};
+  // The demo catalogue holds every definition table already.
   struct Case {
     const char* name;
     bool all_definitions;
@@ -104,7 +103,6 @@ TEST_F(VdremiTest, UserFileKindsOfTheCatalogueGetTheirItems) {
     vdinit::Options o;
     if (!c.all_definitions) o.omit = {"funi"};
     build(o);
-    add_catalogue_entries(definitions);
     add_catalogue_entries({{"c3", "Contracte clienti"}});
     Outcome r = run("Right Right Right Snap Left Left Left Left Enter");
     EXPECT_EQ(r.code, 0) << r.err;

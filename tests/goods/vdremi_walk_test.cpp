@@ -509,6 +509,15 @@ const std::vector<Walk> kTypes = {
       {"\"Casier\" Enter Wait 0.3 \"Casier\" Enter Wait 0.3 Ctrl-W", "Salvati ?"},
       {"\"N\"", "Adaugare prin copiere", false, "Salvati ?"},
       {"Esc", "*"}}},
+    // The trip sheets (a user file): the kind's pull-down opens its file
+    // window; a new sheet's form, its vehicle picked with F1, left again.
+    {"FoiDeParcurs", menu(7, 3) + " Wait 0.5 Enter", {},
+     {{"Right Right Right Wait 0.5 Enter Wait 0.3 Enter", "ADAUGARE FOAIE DE PARCURS / Foaie de parcurs"},
+      {"F1", "Autovehicule / Autovehicule"},
+      {"Enter", "Combustibil         : MOT"},
+      {"Esc", "ESC apasat => Abandon"},
+      {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
+     "Esc Esc Esc"},
 };
 
 // The receipts of the first journal, their views, and the lot registers.

@@ -181,6 +181,26 @@ TEST_F(BrowseTest, OpensOnTheFirstRecordsInIndexOrderWithDeletedMarks) {
   EXPECT_TRUE(result.is_logical() && !result.logical());
 }
 
+// Columns wider than the window: the last one shows only what fits, and
+// neither its text, its heading nor its filter ever cover the right frame.
+TEST_F(BrowseTest, ALastColumnWiderThanTheWindowStopsAtTheFrame) {
+  xb::Value cols = xb::Value::array({
+      H_NEWFCOLUMN(xb::Value("Cod  "), field("CODE"), {}, {}, filter(H_FEQNE), xb::Value(""), xb::Value::num(1)),
+      H_NEWFCOLUMN(xb::Value(std::string(60, 'N')), field("NAME"), {}, {}, filter(H_FNAME)),
+      H_NEWFCOLUMN(xb::Value("Cantitate"), field("QTY"), xb::Value("99999.99"), {}, filter(H_FNUM)),
+      H_NEWFCOLUMN(xb::Value("Data    "), field("DAY"), {}, {}, filter(H_FDATE)),
+  });
+  Window w = H_NEWFILEWINDOW("", 1, 0, 20, {}, {}, {}, cols,
+                             xb::Value::array({xb::Value("DEMO"), xb::Value::num(1), xb::Value::num(1), {}}));
+  then([&] {
+    const std::string frame = text(4, 0, 1);
+    for (int row : {2, 4, 10, 17, 19}) EXPECT_EQ(text(row, 79, 1), frame) << "row " << row;
+    EXPECT_EQ(text(2, 78, 1), "D");  // what fits of the last heading
+    keys("Esc");
+  });
+  (void)H_POPUPWINDOW(w);
+}
+
 // Opened on a later record (as a caller leaves the table), the browse
 // shows the records above it when all fit; with more records than lines it
 // keeps the record and fills the window down to the last line.

@@ -1,6 +1,6 @@
 // The demo database's user files of the VAT declaration: the VAT
 // correspondences of the demo's operation codes and the allowed supplier
-// documents, and one numbering range of the customer invoices.
+// documents (the numbering ranges X2 are with the other user files).
 //
 // The declaration codes are the company's own choice; here the result
 // columns hold the operation kind (A taxable purchase, N purchase without
@@ -78,20 +78,15 @@ std::vector<Record> correspondences() {
 
 dbf::Status fill(const std::string& dir, const Options&) {
   namespace s = vd::schema;
-  dbf::Status st = add_records(dir, s::p1(), correspondences());
-  if (st.ok()) st = add_records(dir, s::x2(), {
-      {{"SX2A1", Value(xb::Date::from_ymd(2026, 1, 1))}, {"SX2B1", Value("MVF")}, {"SX2C0", Value("FC")},
-       {"SX2D0", Value("ALF")}, {"SX2E1", Value("1")}, {"SX2E2", Value("5000")},
-       {"SX2F1", Value("ALLTRIM(LEFT(xF_NrRegSp, 3))")}, {"SX2O", Value("Facturi clienti, seria ALF")}},
-  });
-  return st;
+  return add_records(dir, s::p1(), correspondences());
 }
 
 }  // namespace
 
 DemoPart d394t_demo() {
   DemoPart part;
-  for (const vd::schema::TableLayout* t : vd::schema::d394t_tables()) part.tables.push_back({t, ""});
+  // The numbering ranges X2 are a user file, built with the others.
+  part.tables.push_back({&vd::schema::p1(), ""});
   part.fill = fill;
   return part;
 }

@@ -15,6 +15,10 @@
 //   JURNAL/JURMARFA.DBF     the goods programs' journal semaphore
 //   VPLAX/                  the accounting product's database, with its own
 //                           FILES.DBF (catalogued here as the entry "c")
+//   CMPS, CMPF, TFL         the user files' fields, formulas and windows,
+//   X2, U3, U4, U5, J_,     and the user files they describe (numbering
+//   N5, N6                  ranges, tariff, CPV and UN/ECE codes, notes,
+//                           vehicles, trip sheets)
 //
 // Everything is written through the table engine; nothing is kept open.
 #pragma once

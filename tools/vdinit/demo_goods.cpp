@@ -2,8 +2,10 @@
 // small trading company (food, drinks, office supplies, electrical goods,
 // cleaning products and services), a few imported ones priced in euro,
 // two equivalence groups (the beers, the LED bulbs) and the beer's
-// customs and excise positions.
+// customs and excise positions, and the articles' tariff and procurement
+// codes (user files U3, U4).
 #include <cmath>
+#include <string_view>
 
 #include "goods/catalog/nomm_schema.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -75,6 +77,40 @@ const Article kArticles[] = {
 };
 // clang-format on
 
+// The articles' customs tariff (NC) and procurement (CPV) codes, keys of
+// the user files U3 and U4.
+struct Codes {
+  const char *code, *nc, *cpv;
+};
+// clang-format off
+const Codes kCodes[] = {
+    {"ALIM001", "11010015", "15612100-5"}, {"ALIM002", "17019910", "15831000-2"},
+    {"ALIM003", "15121191", "15411200-6"}, {"ALIM004", "10063098", "15614000-5"},
+    {"ALIM005", "19021990", "15850000-1"}, {"ALIM006", "09012100", "15861000-1"},
+    {"ALIM007", "18063210", "15842100-1"}, {"ALIM008", "19053199", "15821200-1"},
+    {"ALIM009", "16041421", "15241400-6"}, {"BAUT001", "22011011", "15981000-8"},
+    {"BAUT002", "22019000", "15981000-8"}, {"BAUT003", "20091200", "15321100-4"},
+    {"BAUT004", "22030009", "15961000-2"}, {"BAUT005", "22030001", "15961000-2"},
+    {"BAUT006", "22042110", "15931100-6"}, {"BIRO001", "48025620", "30197630-1"},
+    {"BIRO002", "96081010", "30192121-5"}, {"BIRO003", "48202000", "22832000-6"},
+    {"ELEC001", "85395000", "31531000-7"}, {"ELEC002", "85395000", "31531000-7"},
+    {"ELEC003", "85395000", "31531000-7"}, {"ELEC005", "85444993", ""},
+    {"ELEC006", "85061018", "31411000-0"}, {"CURAT01", "34022090", "39831200-8"},
+    {"CURAT02", "34022090", "39831200-8"}, {"CURAT04", "48181010", "33761000-2"},
+    {"CURAT05", "39232100", "19640000-4"}, {"SERV001", "", "60100000-9"},
+    {"SERV002", "", "45310000-3"},         {"SERV003", "", "71318000-0"},
+    {"SERV004", "", "80500000-9"},
+};
+// clang-format on
+
+void add_codes(const Article& a, Record* r) {
+  for (const Codes& c : kCodes)
+    if (std::string_view(c.code) == a.code) {
+      r->push_back({"NC", Value(c.nc)});
+      r->push_back({"CPV", Value(c.cpv)});
+    }
+}
+
 double rate_of(const std::string& vat_type) {
   if (vat_type == "AS") return 21;
   if (vat_type == "AR") return 11;
@@ -91,6 +127,7 @@ Record record_of(const Article& a) {
               {"PVIN", Value::num(lei, 2)},   {"PVINA", Value::num(round2(lei * (1 + vat / 100)), 2)},
               {"VAMAPOZ", Value(a.customs)},  {"ACZPOZ", Value(a.excise)},       {"COD_ECH", Value(a.equivalence)},
               {"NB_UPD", Value::num(0)}};
+  add_codes(a, &r);
   if (a.euro) {
     r.push_back({"MONEDA", Value("EUR")});
     r.push_back({"PVINV", Value::num(a.price, 3)});

@@ -67,6 +67,10 @@ int skip(const Window& w, dbf::Table& t, int n);
 
 // Painting (area selected).
 void paint_line(const Window& w, dbf::Table& t, int line, bool hilite);
+// The part of a text starting at screen column x that stays inside the
+// window's contents: the last column may be only partly visible, and the
+// frame is never written over.
+std::string inside(const Window& w, int x, const std::string& text);
 void clear_line(const Window& w, int line);
 void repaint(const Window& w, dbf::Table& t);
 void paint_filter_row(const Window& w);

@@ -22,6 +22,11 @@ int width(const Window& w) { return w.inner_width(); }
 
 }  // namespace
 
+std::string inside(const Window& w, int x, const std::string& text) {
+  const int room = w.num(W_ORIGINCOL) + width(w) - x;
+  return room <= 0 ? std::string() : text.substr(0, static_cast<size_t>(room));
+}
+
 void clear_line(const Window& w, int line) {
   kind::put(data_row(w, line), w.num(W_ORIGINCOL), std::string(static_cast<size_t>(width(w)), ' '), C_NORMAL);
 }
@@ -34,9 +39,9 @@ void paint_line(const Window& w, dbf::Table& t, int line, bool hilite) {
   for (const xb::Value& c : columns(w)) {
     if (!visible(c)) continue;
     const int x = left + num(c, FC_POS);
-    if (!first_col) kind::put(row, x - 1, t.deleted() ? "*" : " ", colour);
+    if (!first_col) kind::put(row, x - 1, inside(w, x - 1, t.deleted() ? "*" : " "), colour);
     first_col = false;
-    kind::put(row, x, column_text(c), colour);
+    kind::put(row, x, inside(w, x, column_text(c)), colour);
   }
   if (hilite) set_st(w, FS_HILITED, line);
 }
@@ -112,8 +117,8 @@ void paint_filter_row(const Window& w) {
     if (!visible(c)) continue;
     const int x = left + num(c, FC_POS);
     const size_t len = text(c, FC_HEADING).size();
-    kind::put(row, x, kind::fit(text(c, FC_FTEXT), static_cast<int>(len)), selectable(c) ? C_BRIGHT : C_LOCKED);
-    screen().put(row - 1, x, std::string(len, n == index_col ? '\x1E' : '\xC4'), palette_attr(C_BORDER));
+    kind::put(row, x, inside(w, x, kind::fit(text(c, FC_FTEXT), static_cast<int>(len))), selectable(c) ? C_BRIGHT : C_LOCKED);
+    screen().put(row - 1, x, inside(w, x, std::string(len, n == index_col ? '\x1E' : '\xC4')), palette_attr(C_BORDER));
   }
   const xb::Value* c = column_at(w, current_column(w));
   if (c) screen().set_cursor(row, left + num(*c, FC_POS) + static_cast<int>(text(*c, FC_FTEXT).size()));

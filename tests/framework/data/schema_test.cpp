@@ -44,7 +44,7 @@ TEST(Schema, LayoutsTheOtherModulesRelyOn) {
   EXPECT_EQ(f.file, "FILES");
   std::vector<std::string> names;
   for (const auto& fld : f.fields) names.push_back(fld.name + ":" + std::to_string(fld.len));
-  EXPECT_EQ(names, (std::vector<std::string>{"ALIAS:10", "NAME:12", "PATH:60", "USER:30", "OPEN:10",
+  EXPECT_EQ(names, (std::vector<std::string>{"ALIAS:10", "NAME:12", "PATH:60", "USER:30", "USER_SG:30", "OPEN:10",
                                              "INDF1:12", "INDF2:12", "INDF3:12", "INDF4:12", "INDF5:12",
                                              "INDF6:12", "INDF7:12", "INDF8:12", "INDK1:120"}));
   // Every editable table carries its update counter.

@@ -32,6 +32,7 @@
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
+#include "tools/vdinit/demo_userfiles.h"
 
 namespace vd::facxftest {
 
@@ -43,13 +44,26 @@ using xb::Value;
 inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
 inline Value n(double v, int dec = 2) { return Value::num(v, dec); }
 
-// The user file of the tariff codes of fiscal risk: "D" in SU3A11 marks
-// e-invoice risk, in SU3A12 e-transport risk.
-inline const schema::TableLayout& risk_layout() {
-  static const schema::TableLayout t{"u3", "U3", "Coduri vamale cu risc fiscal",
-                                     {{"NC", 'C', 12, 0}, {"SU3A11", 'C', 1, 0}, {"SU3A12", 'C', 1, 0}},
-                                     {{"U3", "NC"}}, "NC"};
-  return t;
+// The demo's user file of the tariff codes, its fiscal-risk marks set for
+// the tests: "D" in SU3A11 marks e-invoice risk, in SU3A12 e-transport
+// risk.  A code it lacks is added.
+inline bool mark_risk(const std::string& dir, const std::string& code, const char* invoice, const char* transport) {
+  const schema::TableLayout& u3 = vdinit::uf::layout_of(*vdinit::uf::kind("U3"));
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + u3.file, {true, false}, &t).ok()) return false;
+  bool found = false, ok = true;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof() && !found; s = t->skip(1)) {
+    Value v;
+    (void)t->get("SU3A1", &v);
+    if (xb::text::trim(v.str()) != code) continue;
+    found = true;
+    ok = t->put("SU3A11", Value(invoice)).ok() && t->put("SU3A12", Value(transport)).ok();
+  }
+  ok = t->close().ok() && ok;
+  if (!ok || found) return ok;
+  return vdinit::add_records(dir, u3, {{{"SU3A1", Value(code)}, {"SU3A11", Value(invoice)},
+                                        {"SU3A12", Value(transport)}}})
+      .ok();
 }
 
 // The user file of the documents' transport records.
@@ -201,8 +215,9 @@ class FacXfTest : public ::testing::Test {
     if (!vdinit::build(dir, o).ok()) return false;
     for (const schema::TableLayout* l : {&schema::fac(), &schema::facr(), &schema::lotm(), &schema::tran()})
       if (!schema::create_table(*l, dir).ok() || !vdinit::add_catalogue_entry(dir, *l).ok()) return false;
-    for (const schema::TableLayout* l : {&risk_layout(), &transport_layout()})
-      if (!schema::create_table(*l, dir).ok() || !vdinit::add_catalogue_entry(dir, *l).ok()) return false;
+    if (!schema::create_table(transport_layout(), dir).ok() ||
+        !vdinit::add_catalogue_entry(dir, transport_layout()).ok())
+      return false;
     auto term = [](const char* code, const char* name) {
       return Record{{"RUB", Value("Oper.TVA-den")}, {"TERM", Value(code)}, {"LUNG", Value::num(2)},
                     {"UPPER", Value(false)},        {"TIP", Value("Mt")},  {"DEN", Value(name)}};
@@ -225,10 +240,7 @@ class FacXfTest : public ::testing::Test {
                                  {"COD1", Value("RO34567892")}, {"LOCALITATE", Value("Budapesta")},
                                  {"CONTDB", Value("4111.1")}}})
                .ok() &&
-           vdinit::add_records(dir, risk_layout(),
-                               {{{"NC", Value("22021000")}, {"SU3A11", Value("D")}, {"SU3A12", Value("D")}},
-                                {{"NC", Value("48000000")}, {"SU3A11", Value("N")}, {"SU3A12", Value("N")}}})
-               .ok() &&
+           mark_risk(dir, "22021000", "D", "D") && mark_risk(dir, "48000000", "N", "N") &&
            vdinit::add_records(dir, transport_layout(),
                                {{{"TIP", Value("FACT ")}, {"NRFAC", Value("000010")},
                                  {"SC5C21", Value("UIT0000000000001")}, {"SC5B22", Value("F1")},

@@ -67,13 +67,18 @@ namespace {
 // mass and recording value to the road-transport totals, which every
 // validation computes from zero.
 TEST_F(TranValidTest, RiskGoodsAddUpTheRoadTransportTotalsFromZeroEachTime) {
-  const schema::TableLayout u3{"u3", "U3", "Coduri vamale cu risc fiscal",
-                               {{"NC", 'C', 12, 0}, {"SU3A12", 'C', 1, 0}}, {{"U3", "NC"}}, "NC"};
-  ASSERT_TRUE(schema::create_table(u3, dir_).ok());
-  catalogue(u3);
-  ASSERT_TRUE(vdinit::add_records(dir_, u3, {{{"NC", Value("22021000")}, {"SU3A12", Value("D")}},
-                                              {{"NC", Value("11010015")}, {"SU3A12", Value("N")}}})
-                  .ok());
+  // The demo's tariff codes, 22021000 marked at risk and 11010015 not.
+  std::unique_ptr<dbf::Table> codes;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "U3", {true, false}, &codes).ok());
+  for (dbf::Status s = codes->go_top(); s.ok() && !codes->eof(); s = codes->skip(1)) {
+    Value code;
+    (void)codes->get("SU3A1", &code);
+    const std::string c = xb::text::trim(code.str());
+    if (c == "22021000" || c == "11010015") {
+      ASSERT_TRUE(codes->put("SU3A12", Value(c == "22021000" ? "D" : "N")).ok());
+    }
+  }
+  ASSERT_TRUE(codes->close().ok());
   std::unique_ptr<dbf::Table> t;
   ASSERT_TRUE(dbf::Table::open(dir_ + schema::nomm().file, {true, false}, &t).ok());
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

@@ -1,0 +1,112 @@
+// The listings of a kind's list definitions, each kind against its golden
+// file, and the kinds that print nothing.
+#include "tests/userfiles/filewin/filewin_fixture.h"
+
+namespace vd::test {
+namespace {
+
+class ListingTest : public FileWinTest {};
+
+TEST_F(ListingTest, AColumnListGroupsAtThreeLevelsWithTotals) {
+  const std::string got = print_list("01");
+  ASSERT_FALSE(got.empty()) << [&] { std::string o; for (int r = 0; r < 25; ++r) o += row(r) + "\n"; return o; }();
+  EXPECT_EQ(visible(got), visible(golden("k1_column_list.lst", got, "userfiles/filewin")));
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+TEST_F(ListingTest, AConsolidationPrintsOneLinePerKey) {
+  const std::string got = print_list("02");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.substr(0, 2), "\x1B" "0") << "8 lines per inch";
+  // The group's label is cut short of the first total: kilometres and fuel
+  // both show on each vehicle's total line.
+  for (const char* line : {" Total B-10\xB3   303\xB3   24.75\xB3", " Total CJ-2\xB3    62\xB3    7.75\xB3"})
+    EXPECT_NE(got.find(line), std::string::npos) << line;
+  EXPECT_EQ(visible(got), visible(golden("k1_consolidation.lst", got, "userfiles/filewin")));
+}
+
+TEST_F(ListingTest, CardsTwoAcrossAndANewRowForEachVehicle) {
+  const std::string got = print_list("03");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(visible(got), visible(golden("k1_cards.lst", got, "userfiles/filewin")));
+}
+
+TEST_F(ListingTest, CardsNoneAcrossPrintNothing) { EXPECT_EQ(print_list("04"), ""); }
+
+TEST_F(ListingTest, TheSpreadsheetGoesToTheKindsExportFileAndIsOpened) {
+  catalog_append({"k1x", dir, dir + "K1X", "Export K1", std::vector<std::string>(kIndexSlots), "", "W", {}});
+  add_table(schema::gcmd(), "");
+  add_rows("gcmd", {{{"COD", V("RUND")}, {"NUME", V("Deschidere")}, {"DESCH", V(true)},
+                     {"CMD", V("FW_OPENED := X_1\r\n")}}});
+  set_var("FW_OPENED", V(""));
+  EXPECT_EQ(print_list("05"), "");
+  EXPECT_EQ(rt.var("FW_OPENED")->deref().str(), dir + "K1X.XML");
+  const std::string got = slurp(dir + "K1X.XML");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(visible(got), visible(golden("k1_sheet.xml", got, "userfiles/filewin")));
+}
+
+TEST_F(ListingTest, TheSpreadsheetWithoutItsCatalogueEntrySaysSo) {
+  H_SETBAT(true);
+  EXPECT_EQ(print_list("05"), "");
+  ASSERT_FALSE(batch_lines().empty());
+  EXPECT_EQ(batch_lines().back(), "*** K1x -nedefinit in Catalogul fisierelor!");
+}
+
+TEST_F(ListingTest, AProgrammedListRunsItsGeneralCommand) {
+  H_SETBAT(true);
+  EXPECT_TRUE(print_list("06").empty());
+  ASSERT_FALSE(batch_lines().empty());
+  EXPECT_EQ(batch_lines().back(), "*** Comenzi generale nedefinite !");
+
+  add_table(schema::gcmd(), "");
+  add_rows("gcmd", {{{"COD", V("K1L06")}, {"NUME", V("Lista programata")}, {"DESCH", V(true)},
+                     {"CMD", V("FW_LIST := NRLIST\r\n")}}});
+  set_var("FW_LIST", V(""));
+  EXPECT_TRUE(call("SAL_PRINT", {V("06")}).logical());
+  EXPECT_EQ(rt.var("FW_LIST")->deref().str(), "06");
+}
+
+// The document printer stand-in: its calls, arguments joined.
+std::vector<std::string>& document_calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+V document_printer(xb::Args& a) {
+  std::string call;
+  for (size_t i = 1; i <= a.count(); ++i)
+    call += (i > 1 ? "|" : "") + (a[i].is_string() ? a[i].str() : a[i].is_number() ? std::to_string(int(a[i].n())) : "NIL");
+  document_calls().push_back(call);
+  return V(true);
+}
+
+TEST_F(ListingTest, ADocumentListGoesToTheDocumentPrinterOnlyInTheDocumentTypeMode) {
+  document_calls().clear();
+  rt.registry().add("TDOC_PDHM2", document_printer);
+  add_table(schema::tjur(), "");
+  add_rows("tjur", {{{"NRJUR", V("V1")}, {"APLIC", V("T")}}, {{"NRJUR", V("J1")}, {"APLIC", V("MT")}}});
+  add_table(schema::stat(), "");
+  add_rows("stat", {{}});
+  EXPECT_TRUE(print_list("07").empty());
+  EXPECT_TRUE(document_calls().empty()) << "outside the document-type mode nothing is printed";
+  set_var("TDOC_MODE", V(true));
+  EXPECT_TRUE(call("SAL_PRINT", {V("07")}).logical());
+  EXPECT_EQ(document_calls(), (std::vector<std::string>{"J1K107 A|K107_A|M|8"}));
+}
+
+TEST_F(ListingTest, ListsBeyondTwentyAreOfferedOnlyWhenProgrammedOrDocuments) {
+  open_kind(1, "k1");
+  const std::vector<std::string> got = texts(call("SAL_BLDPULLDWN", {V("L")}));
+  EXPECT_EQ(got, (std::vector<std::string>{"01 Curse pe autovehicule", "02 Centralizator consum", "03 Fise curse",
+                                           "04 Fise fara coloane", "05 Curse in foaie de calcul (xls)",
+                                           "06 Curse programate", "07 Foaie de parcurs", "22 Program departe"}));
+}
+
+}  // namespace
+}  // namespace vd::test

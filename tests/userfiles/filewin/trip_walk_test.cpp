@@ -1,0 +1,231 @@
+// A trip sheet's life in VDREMI on the demo database, through the screens
+// alone: the kind's item on the main menu, its file window, a sheet added
+// with its vehicle picked from the vehicles' list and its distance and
+// fuel calculated, the list printed with its groups and totals.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "tests/userfiles/filewin/main_menu_fixture.h"
+#include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
+#include "tests/support/userfile_db.h"
+#include "ui/form/block.h"
+#include "userfiles/file_window_link.h"
+
+namespace vd::test {
+namespace {
+
+using V = xb::Value;
+
+class TripWalkTest : public MainMenuTest {
+ protected:
+  // The trip sheets' item run with the keys given at each wait; the
+  // screens seen at each wait.
+  std::vector<std::string> walk(std::vector<std::string> steps) {
+    shots_.clear();
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    auto idle = std::make_shared<int>(0);
+    auto answer = [this, pending, idle](con::VirtualBackend& vb) {
+      *idle = 0;
+      shots_.push_back(screen());
+      if (on_answer_) on_answer_(shots_.back());
+      std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (shots_.size() < 60) vb.push_script(next);
+    };
+    // A wait with a time-out passes a few times first, as a user's pause
+    // lets the menu bar prepare its command and the browse settle.
+    vb_->set_idle_hook([answer, idle](con::VirtualBackend& vb) {
+      if (++*idle >= 4) answer(vb);
+    });
+    vb_->set_exhausted_handler(answer);
+    const V action = item_action("Foi de parcurs");
+    EXPECT_TRUE(action.is_block());
+    if (action.is_block()) (void)eval_action(action);
+    return shots_;
+  }
+  std::vector<std::string> shots_;
+  std::function<void(const std::string&)> on_answer_;  // at each wait answered, with its screen
+};
+
+// The fields of the trip sheet numbered `number`, read from the table's
+// file past the program; empty when there is none.
+std::map<std::string, V> stored_sheet(const std::string& path, const std::string& number) {
+  std::map<std::string, V> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(path, {false, true}, &t).ok()) return out;
+  for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+    V v;
+    if (t->deleted() || !t->get("SN6A1", &v).ok() || xb::text::trim(v.str()) != number) continue;
+    for (const char* f : {"SN6A0", "SN6A3", "SN6A4", "SN6A5", "SN6A6", "SN6A7", "SN6A8", "SN6Z1"}) {
+      V x;
+      if (t->get(f, &x).ok()) out[f] = x;
+    }
+  }
+  (void)t->close();
+  return out;
+}
+
+// From the trip sheets' item: "Adaugare", the vehicle picked with F1 from
+// the vehicles' list, the number, driver and kilometres typed; the
+// distance, the fuel kind and the consumption come from the formulas as
+// the form is filled, and the saved sheet keeps them.
+TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
+  const std::vector<std::string> s = walk({
+      "Enter",                       // the kind's pull-down: its file window
+      "Right Right Right", "Enter",  // "Adaugare"
+      "Enter",                       // its record window
+      "F1", "Down", "Down", "Enter",  // the vehicles' list, its third vehicle
+      "\"FP000099\" Enter",           // the number fills its width: the date passes with Enter
+      "\"P0001\"",                    // the driver fills its width too
+      "\"25000\" Enter", "\"25150\" Enter",
+      "Enter Enter Enter Enter Enter Enter Enter Enter Enter",  // to the last field
+      "Enter",                       // past it: the form is read
+      "Enter",                       // the warning of the record's message
+      "Enter",                       // "Salvati ?" yes
+      "Esc",                         // no second sheet
+      "Esc", "Esc"});
+  auto shown = [&](const std::string& text) {
+    return std::any_of(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("ADAUGARE FOAIE DE PARCURS / Foaie de parcurs"));
+  EXPECT_TRUE(shown("Autovehicule / Autovehicule")) << "F1 opened the vehicles' list";
+  EXPECT_TRUE(shown("Salvati ?"));
+  // Back in the file window, the new sheet is on the browse's last row
+  // (End's: the one above the row left empty below the data).
+  const auto back = std::find_if(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("Foi de parcurs / Foi de parcurs") != std::string::npos && x.find("FP000099") != std::string::npos;
+  });
+  ASSERT_NE(back, s.end()) << "the browse does not show the new sheet";
+  std::istringstream rows(*back);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(rows, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 22u);
+  EXPECT_NE(lines[19].find("FP000099"), std::string::npos) << *back;
+  EXPECT_NE(lines[19].find("P0001   25000      25150      150     9.60"), std::string::npos) << lines[19];
+  const std::map<std::string, V> got = stored_sheet(vd::catalog_file_name(vd::catalog_entry("n6")), "FP000099");
+  ASSERT_FALSE(got.empty()) << "the sheet was not saved\n" << (s.empty() ? "" : s.back());
+  EXPECT_EQ(xb::text::trim(got.at("SN6A0").str()), "B-303-ALF");
+  EXPECT_EQ(xb::text::trim(got.at("SN6A3").str()), "P0001");
+  EXPECT_EQ(got.at("SN6A4").n(), 25000);
+  EXPECT_EQ(got.at("SN6A5").n(), 25150);
+  EXPECT_EQ(got.at("SN6A6").n(), 150) << "distance";
+  EXPECT_EQ(xb::text::trim(got.at("SN6A7").str()), "BEN") << "the vehicle's fuel";
+  EXPECT_NEAR(got.at("SN6A8").n(), 9.60, 0.001) << "consumption at the vehicle's rate";
+  EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// "Listare selectiva" prints the trip sheets by vehicle and driver to the
+// screen viewer: headed groups, then at the end of the text the group
+// totals, the report's total and the signatures.
+TEST_F(TripWalkTest, TheListGoesToTheScreenWithGroupsAndTotals) {
+  const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter",  // "Listare selectiva"
+                                           "Enter",                                         // its first list
+                                           "\"ECRAN\" Enter",                                // the print dialog
+                                           "Ctrl-PgDn",                                     // the viewer's last page
+                                           "Esc", "Esc", "Esc", "Esc"});
+  auto at = [&](const std::string& text) {
+    return std::find_if(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  const auto first = at("Pag:1");
+  ASSERT_NE(first, s.end()) << "no viewer";
+  for (const char* part : {"Evidenta foilor de parcurs", "Foi de parcurs pe autovehicule", " Autovehicul: B-101-ALF",
+                           " Sofer: P0001", "FP000001", "Distanta"})
+    EXPECT_NE(first->find(part), std::string::npos) << part << "\n" << *first;
+  ASSERT_NE(first + 1, s.end());
+  const std::string& last = *(first + 1);
+  for (const char* part : {" Total P0002:", " Total CJ-10-ALF :", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+}
+
+// "Vizual." from the file window pages through the sheets with PgDn and
+// PgUp, and the browse follows: the next view opens on the sheet the last
+// one was left on.
+TEST_F(TripWalkTest, AViewFromTheFileWindowPagesAndTheBrowseFollows) {
+  const std::vector<std::string> s = walk({"Enter", "Right", "Enter", "Enter",  // "Vizual.", its first window
+                                           "PgDn", "PgDn", "PgUp", "Esc",       // FP000005, FP000009, FP000005
+                                           "Enter", "Enter",                    // again
+                                           "Esc", "Esc", "Esc", "Esc"});
+  auto number_shown = [](const std::string& shot) {
+    const size_t at = shot.find("Numar foaie         : ");
+    return at == std::string::npos ? std::string() : shot.substr(at + 22, 8);
+  };
+  std::vector<std::string> seen;
+  for (const std::string& shot : s)
+    if (shot.find("VIZUALIZARE FOAIE DE PARCURS") != std::string::npos) seen.push_back(number_shown(shot));
+  EXPECT_EQ(seen, (std::vector<std::string>{"FP000001", "FP000005", "FP000009", "FP000005", "FP000005"}));
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire") != std::string::npos;
+  }));
+}
+
+#ifdef RECORD_STATION
+// "Modif." on a sheet that a second station changes while its form is
+// open: the save is refused and the other station's change stays.
+TEST_F(TripWalkTest, AnEditOfASheetChangedByAnotherStationIsRefused) {
+  vdtest::CommandStation other(RECORD_STATION);
+  std::string answer;
+  on_answer_ = [&](const std::string& shot) {
+    if (answer.empty() && shot.find("MODIFICARE FOAIE DE PARCURS") != std::string::npos)
+      answer = other("touch " + vd::catalog_file_name(vd::catalog_entry("n6")) + " 1 SN6B5 ALTUL");
+  };
+  const std::vector<std::string> s = walk({"Enter", "Right Right", "Enter", "Enter",  // "Modif.", its first window
+                                           "Enter Enter Enter Enter Enter Enter Enter Enter",
+                                           "Enter Enter Enter Enter Enter Enter Enter Enter",  // past the last field
+                                           "Enter",                                             // "Salvati ?" yes
+                                           "Enter", "Esc", "Esc", "Esc", "Esc"});
+  EXPECT_EQ(answer, "OK");
+  auto shown = [&](const std::string& text) {
+    return std::any_of(s.begin(), s.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("Salvati ?"));
+  EXPECT_TRUE(shown("Modificari de alt utilizator. MODIFICARE ABANDONATA !"));
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(vd::catalog_file_name(vd::catalog_entry("n6")), {false, true}, &t).ok());
+  V purpose, counter;
+  ASSERT_TRUE(t->go_to(1).ok() && t->get("SN6B5", &purpose).ok() && t->get("NB_UPD", &counter).ok());
+  EXPECT_EQ(xb::text::trim(purpose.str()), "ALTUL");
+  EXPECT_EQ(counter.n(), 1) << "the other station's save only";
+}
+#endif
+
+// A filter typed on the browse stands aside while a sheet is added (kept
+// in X_FILT meanwhile), so that the new sheet can show, and comes back
+// after.
+TEST_F(TripWalkTest, TheBrowseFilterStandsAsideWhileAdding) {
+  std::vector<std::string> during, kept;
+  on_answer_ = [&](const std::string& shot) {
+    if (!during.empty() || shot.find("ADAUGARE FOAIE DE PARCURS") == std::string::npos) return;
+    during = vd::filewin::browse_filter(vd::filewin::calling_browse());
+    const xb::Value* x = vd::reftest::rt().var("X_FILT");
+    if (x && x->deref().is_array())
+      for (const V& t : x->deref().arr()) kept.push_back(t.deref().is_string() ? t.deref().str() : "?");
+  };
+  const std::vector<std::string> s = walk({"Enter", "\"B-2\"",             // the vehicles filtered
+                                           "Enter", "Esc",                  // back to the bar
+                                           "Right Right Right", "Enter", "Enter",  // "Adaugare", its window
+                                           "Esc",                           // the form left
+                                           "Left Left Left", "Esc", "Esc", "Esc", "Esc"});
+  ASSERT_FALSE(during.empty()) << "no form";
+  EXPECT_TRUE(std::all_of(during.begin(), during.end(), [](const std::string& t) { return t.empty(); }));
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), "B-2");
+  // Back in the file window the filter holds again.
+  const auto back = std::find_if(s.rbegin(), s.rend(), [](const std::string& x) { return x.find("Foi de parcurs / Foi de parcurs") != std::string::npos; });
+  ASSERT_NE(back, s.rend());
+  EXPECT_NE(back->find("B-2 "), std::string::npos) << *back;
+  EXPECT_EQ(back->find("B-101-ALF"), std::string::npos) << *back;
+}
+
+}  // namespace
+}  // namespace vd::test

@@ -1,0 +1,75 @@
+// VDREMI's main menu reaches the demo's user files: each kind's item opens
+// the kind's pull-down, whose first entry opens the file window; the demo's
+// trip sheets print their grouped list.
+#include "tests/userfiles/filewin/main_menu_fixture.h"
+#include "tests/support/golden.h"
+#include "tests/support/userfile_db.h"
+#include "platform/xbase/text.h"
+#include "ui/form/block.h"
+
+namespace vd::test {
+namespace {
+
+using V = xb::Value;
+
+using VdremiKindsTest = MainMenuTest;
+
+TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
+  struct Case {
+    const char* prefix;
+    const char* title;  // the file window's: list name / first window
+  } cases[] = {{"X2", nullptr}, {"N5", "Autovehicule / Autovehicule"}, {"N6", "Foi de parcurs / Foi de parcurs"},
+               {"J_", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    ASSERT_GT(select_kind(c.prefix), 0);
+    const std::string name = xb::text::rtrim(call("GET_XFISOBJ", {V(c.prefix), V::num(2)}).str());
+    ASSERT_FALSE(name.empty());
+    const V action = item_action(name);
+    ASSERT_TRUE(action.is_block()) << name;
+    seen_.clear();
+    idles_ = 0;
+    then({"Enter", "Esc", "Esc", "Esc"});
+    (void)eval_action(action);
+    // The kind's pull-down, then its file window under the bar.
+    EXPECT_NE(seen_.find(name), std::string::npos);
+    EXPECT_NE(seen_.find("Descriere: cimpuri"), std::string::npos);
+    const std::string title = c.title ? c.title : name + " / ";
+    EXPECT_NE(seen_.find(title), std::string::npos) << seen_;
+  }
+}
+
+}  // namespace
+}  // namespace vd::test
+
+#include "framework/commands/htools_dates.h"
+#include "framework/data/netlib.h"
+#include "output/print/lst.h"
+#include "userfiles/model/sal.h"
+
+namespace vd::test {
+namespace {
+
+// The demo's trip sheets by vehicle and driver: each group headed by its
+// field's label and value, closed by its totals, continued on the next
+// page.  (The demo's dates follow the current month: no golden file.)
+TEST_F(VdremiKindsTest, TheTripSheetsListGroupsAndTotals) {
+  set_clock([] { return local_time(2026, 3, 5, 10, 20, 30); });
+  ASSERT_GT(select_kind("N6"), 0);
+  ASSERT_TRUE(H_USEALIAS({"n6", "tfl"}, V(), "", 0));
+  ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+  keys("\"DISC\" Enter");
+  EXPECT_TRUE(call("SAL_PRINT", {V("01")}).logical());
+  set_clock(nullptr);
+  std::string got;
+  for (const auto& [name, text] : listings_in(listing_path("x").substr(0, listing_path("x").rfind('/') + 1)))
+    got += text;
+  ASSERT_FALSE(got.empty());
+  for (const char* part : {"Foi de parcurs pe autovehicule", " Autovehicul: B-101-ALF", " Sofer: P0001",
+                           " Total P0001:", " Total B-101-ALF :", " Autovehicul: CJ-10-ALF", " Sofer: P0002 (continuare)",
+                           "\xB3Nr. foaie\xB3", " TOTAL:", "Intocmit"})
+    EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
+}
+
+}  // namespace
+}  // namespace vd::test

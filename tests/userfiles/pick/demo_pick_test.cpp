@@ -1,0 +1,67 @@
+// Pick lists and existence tests on the demo database: the trip sheets (N6)
+// name their vehicle in N5, which has a default pick-list window, and their
+// driver among the persons.
+#include <algorithm>
+
+#include "platform/console/keys.h"
+#include "platform/xbase/text.h"
+#include "tests/support/userfile_db.h"
+#include "userfiles/model/sal.h"
+#include "userfiles/pick/pick.h"
+
+namespace vd::picktest {
+namespace {
+
+using V = xb::Value;
+using reftest::rt;
+
+class DemoPickTest : public vdtest::UserfileDbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(UserfileDbTest::SetUp());
+    sal::forget_hlp_definitions();
+    ASSERT_TRUE(H_USEALIAS("n6", V(), "S"));
+    ASSERT_GT(select_kind("N6"), 0);
+  }
+  void TearDown() override {
+    sal::forget_hlp_definitions();
+    sal::forget_descriptors();
+    UserfileDbTest::TearDown();
+  }
+};
+
+TEST_F(DemoPickTest, TheTripSheetsReferencesChooseTheirTests) {
+  const auto& referenced = sal::READ_HLP_DEFINITIONS();
+  for (const std::pair<std::string, int>& kind : {std::pair<std::string, int>{"n5  ", 2}, {"x2  ", 2}, {"n6  ", 3}})
+    EXPECT_NE(std::find(referenced.begin(), referenced.end(), kind), referenced.end()) << kind.first;
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* refusal;
+  } cases[] = {
+      {"N6A0", "B-202-ALF", ""},
+      {"N6A0", "B-999-XYZ", "Autovehicul inexistent !"},
+      {"N6A3", "P0002", ""},
+      {"N6A3", "P9999", "Persoana inexistenta !"},
+  };
+  const int current = sal::X_INDEX();
+  for (const Case& c : cases) {
+    EXPECT_EQ(sal::valn_message(V(std::string(c.field)), V(std::string(c.value))), c.refusal) << c.field << " " << c.value;
+    EXPECT_EQ(sal::X_INDEX(), current);
+  }
+}
+
+// F1 on the vehicle of a trip sheet opens the vehicles' default pick list
+// and types the plate chosen, with Enter, into the input.
+TEST_F(DemoPickTest, AVehiclePickedOnTheConsoleIsTypedIntoTheTripSheet) {
+  rt().make_private("N6A0", V(std::string(10, ' ')));
+  then({"F1", "Down", "Enter"});
+  rt().eval("H_POPUPWINDOW(H_NEWGETWINDOW('', 2, 2, 6, 60, 'Foaie', NIL, {GETNEW(1, 2, {|x| IIF(x == NIL, N6A0, "
+            "N6A0 := x)}, 'N6A0', NIL, NIL, {|| SAL_VALN('N6A0', N6A0)}, '', {|| SAL_HLPGN('N6A0')})}))");
+  EXPECT_EQ(xb::text::rtrim(rt().var("N6A0")->str()), "B-202-ALF");
+  for (const char* shown : {"Autovehicule", "Nr.inmatriculare", "Marca si modelul", "Dacia Logan"})
+    EXPECT_NE(seen_.find(shown), std::string::npos) << shown << "\n" << seen_;
+}
+
+}  // namespace
+}  // namespace vd::picktest

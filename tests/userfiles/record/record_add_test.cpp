@@ -1,0 +1,207 @@
+// Adding records through the record window, deleting them, and the form's
+// layouts on the screen.
+#include "tests/userfiles/record/record_fixture.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+
+KindDef tools() {
+  KindDef k{"X9", "Scule test", "Scula test", {}, {}};
+  k.fields = {
+      {"X9A1", 'C', 6, 0, "Cod", "MM"},
+      {"X9A2", 'C', 20, 0, "Grupa", "CC"},
+      {"X9N1", 'N', 10, 2, "Cantitate", "MM"},
+  };
+  WindowDef w;
+  w.name = "Scula";
+  w.letters = "VMAaS";
+  WindowDef limited;
+  limited.nr = "02";
+  limited.name = "Cu limita";
+  limited.letters = "VAa#S";
+  limited.oper1 = "IIF(X_SUBOPER == '<' .OR. X9N1 < 1000, .T., (X_MESERR := 'Cantitate peste limita', .F.))";
+  k.windows = {w, limited};
+  return k;
+}
+
+class RecordAdd : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    define(tools());
+  }
+  std::string field_text(const std::string& code) {
+    Value v;
+    (void)table()->get("S" + code, &v);
+    return v.is_string() ? v.str() : "";
+  }
+  uint32_t count() {
+    uint32_t n = 0;
+    (void)table()->lastrec(&n);
+    return n;
+  }
+};
+
+TEST_F(RecordAdd, AddingSeveralCopiesTheCopiedFieldsIntoTheNextForm) {
+  // The second form starts with the group of the first record ("C") but
+  // not its code or quantity ("M"); leaving the third form ends the adds.
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then({"Enter", "\"S2\" Enter Enter", "Ctrl-W", "Enter", "Esc"});
+  run("SAL_ADD(2, '01')");
+  ASSERT_EQ(count(), 2u);
+  EXPECT_EQ(stored_text(1, "X9A1"), "S1");
+  EXPECT_EQ(stored_text(1, "X9A2"), "CHEI");
+  EXPECT_DOUBLE_EQ(stored(1, "X9N1").n(), 3);
+  EXPECT_EQ(stored_text(2, "X9A1"), "S2");
+  EXPECT_EQ(stored_text(2, "X9A2"), "CHEI") << "copied from the record added before";
+  EXPECT_DOUBLE_EQ(stored(2, "X9N1").n(), 0);
+  EXPECT_NE(seen_.find("ADAUGARE SCULA TEST / Scula"), std::string::npos);
+}
+
+TEST_F(RecordAdd, AddingOneRecordDoesNotLoop) {
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then_afresh({"Enter"});
+  run("SAL_ADD(1, '01')");
+  ASSERT_EQ(count(), 1u);
+  EXPECT_EQ(idles_, 1) << "no second form after the question";
+  // A second add starts empty: nothing is copied across operations.
+  keys("\"S2\" Enter Enter");
+  then_afresh({"Ctrl-W", "Enter"});
+  run("SAL_ADD(1, '01')");
+  ASSERT_EQ(count(), 2u);
+  EXPECT_EQ(stored_text(2, "X9A2"), "");
+}
+
+TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
+  // Refused after its write: the record appended under the journal goes
+  // again and the formula's message is shown; the next add goes through.
+  keys("\"S1\" Enter \"Chei\" Enter \"1500\" Enter");
+  then({"Enter"});
+  run("SAL_ADD(1, '02')");
+  EXPECT_NE(seen_.find("Cantitate peste limita"), std::string::npos) << seen_;
+  bool any = false;
+  for (dbf::Status s = table()->go_top(); s.ok() && !table()->eof(); s = table()->skip(1)) any = true;
+  EXPECT_FALSE(any) << "no record left";
+  keys("\"S2\" Enter \"Chei\" Enter \"15\" Enter");
+  then_afresh({});
+  run("SAL_ADD(1, '02')");
+  ASSERT_TRUE(table()->go_top().ok());
+  ASSERT_FALSE(table()->eof());
+  EXPECT_EQ(vd::nl::rtrim(field_text("X9A1")), "S2");
+}
+
+TEST_F(RecordAdd, ADeleteRefusedByTheRecordFormulaKeepsTheRecord) {
+  add_record({{"X9A1", Value("S1")}, {"X9N1", Value::num(1500, 2)}});
+  add_record({{"X9A1", Value("S2")}, {"X9N1", Value::num(15, 2)}});
+  ASSERT_TRUE(table()->go_to(1).ok());
+  then({"Enter", "Enter"});
+  run("SAL_DELETE('02')");
+  EXPECT_NE(seen_.find("Cantitate peste limita"), std::string::npos) << seen_;
+  ASSERT_TRUE(table()->go_to(2).ok());
+  then_afresh({"Enter", "Enter"});
+  run("SAL_DELETE('02')");
+  ASSERT_TRUE(table()->go_to(1).ok());
+  EXPECT_FALSE(table()->deleted()) << "refused on the formula's second run";
+  ASSERT_TRUE(table()->go_to(2).ok());
+  EXPECT_TRUE(table()->deleted());
+}
+
+TEST_F(RecordAdd, DeletingAsksAndMarksTheRecord) {
+  add_record({{"X9A1", Value("S1")}, {"X9A2", Value("Chei")}});
+  ASSERT_TRUE(table()->go_to(1).ok());
+  then({"Enter"});
+  run("SAL_DELETE('01')");
+  EXPECT_NE(seen_.find("STERGERE SCULA TEST / Scula"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Stergeti ?"), std::string::npos) << seen_;
+  bool deleted = false;
+  dbf::Table* t = table();
+  ASSERT_TRUE(t->go_to(1).ok());
+  deleted = t->deleted();
+  EXPECT_TRUE(deleted);
+}
+
+// Periods: the one in use cannot be deleted.
+TEST_F(RecordAdd, TheCurrentPeriodIsNotDeleted) {
+  KindDef periods{"L_", "Perioade", "Perioada", {{"L_00", 'C', 7, 0, "Perioada", "M"}, {"L_01", 'C', 20, 0, "Nume", "M"}}, {}};
+  WindowDef w;
+  w.letters = "VMAS";
+  periods.windows = {w};
+  define(periods);
+  add_record({{"L_00", Value("2024.01")}, {"L_01", Value("Ianuarie")}});
+  add_record({{"L_00", Value("2024.02")}, {"L_01", Value("Februarie")}});
+  rt().assign("PERIOADA", Value("2024.01"));
+  ASSERT_TRUE(table()->go_to(1).ok());
+  then({"Enter", "Enter"});
+  run("SAL_DELETE('01')");
+  EXPECT_NE(seen_.find("Perioada curenta nu se poate sterge !"), std::string::npos) << seen_;
+  ASSERT_TRUE(table()->go_to(1).ok());
+  EXPECT_FALSE(table()->deleted());
+  ASSERT_TRUE(table()->go_to(2).ok());
+  then_afresh({"Enter"});
+  run("SAL_DELETE('01')");
+  ASSERT_TRUE(table()->go_to(2).ok());
+  EXPECT_TRUE(table()->deleted());
+}
+
+// A kind of 24 text fields, the third one wide: more fields than rows.
+KindDef many() {
+  KindDef k{"X7", "Multe test", "Multa test", {}, {}};
+  for (int i = 1; i <= 24; ++i) {
+    char code[8], label[16];
+    std::snprintf(code, sizeof code, "X7C%02d", i);
+    std::snprintf(label, sizeof label, "Camp %02d", i);
+    k.fields.push_back({code, 'C', i == 3 ? 40 : 8, 0, label, "XX"});
+  }
+  WindowDef two;
+  two.letters = "V";
+  WindowDef mixed;
+  mixed.nr = "02";
+  mixed.letters = "V";
+  mixed.layout = "m";
+  k.windows = {two, mixed};
+  return k;
+}
+
+// The screen row and column where a text begins (-1, -1 when absent).
+std::pair<int, int> where(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  if (at == std::string::npos) return {-1, -1};
+  const size_t line_start = screen.rfind('\n', at);
+  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  return {row, static_cast<int>(at - (line_start == std::string::npos ? 0 : line_start + 1))};
+}
+
+TEST_F(RecordAdd, MoreFieldsThanRowsTakeASecondColumn) {
+  define(many());
+  add_record({{"X7C01", Value("UNU")}, {"X7C03", Value(std::string(30, 'W') + "SFARSIT")}, {"X7C20", Value("DOUAZECI")}});
+  ASSERT_TRUE(table()->go_to(1).ok());
+  then({"Esc"});
+  run("SAL_VIEW('01')");
+  ASSERT_FALSE(screens_.empty());
+  const std::string& s = screens_.front();
+  const auto first = where(s, "Camp 01"), wide = where(s, "Camp 03"), second = where(s, "Camp 20"),
+             last = where(s, "Camp 19");
+  EXPECT_EQ(first.second, 2) << s;
+  EXPECT_EQ(second.first, first.first) << "the second column starts on the first row\n" << s;
+  EXPECT_EQ(second.second, 41) << s;
+  EXPECT_EQ(where(s, "DOUAZECI").second, 41 + 22);
+  EXPECT_EQ(last.second, 2);
+  EXPECT_EQ(where(s, "SFARSIT").first, -1) << "the wide field scrolls in half the screen\n" << s;
+  EXPECT_EQ(where(s, ": " + std::string(15, 'W')).first, wide.first);
+  EXPECT_NE(s.find("VIZUALIZARE MULTA TEST / Fereastra"), std::string::npos) << s;
+
+  // Layout "m": the wide field spans the width, the second column starts
+  // below it.
+  then_afresh({"Esc"});
+  run("SAL_VIEW('02')");
+  ASSERT_FALSE(screens_.empty());
+  const std::string& m = screens_.front();
+  EXPECT_EQ(where(m, "Camp 20").first, where(m, "Camp 04").first) << m;
+  EXPECT_EQ(where(m, "Camp 20").second, 41) << m;
+  EXPECT_EQ(where(m, "SFARSIT").first, where(m, "Camp 03").first) << m;
+}
+
+}  // namespace
+}  // namespace vdtest

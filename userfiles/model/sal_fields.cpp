@@ -1,0 +1,128 @@
+// The field descriptors of a kind: slot 4 of its X_FISIERE entry holds them
+// as the 43-slot arrays scripts read, and a parallel list of Field serves
+// C++.  The list is taken for the entry's array it was made with: when the
+// slot is emptied (the field editor forgets every list) or replaced, the
+// list goes with it.
+#include <map>
+
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "userfiles/model/sal.h"
+#include "userfiles/model/sal_internal.h"
+#include "userfiles/model/sal_load.h"
+
+namespace vd::sal {
+
+using xb::Value;
+
+std::string Field::trimmed_code() const { return nl::trim(code); }
+std::string Field::table_field() const { return "S" + trimmed_code(); }
+char Field::flag_at(const std::string& flags, int number) {
+  return number >= 1 && static_cast<size_t>(number) <= flags.size() ? flags[static_cast<size_t>(number) - 1] : ' ';
+}
+
+namespace {
+
+struct Cached {
+  xb::ArrayPtr slot;  // the entry's slot 4 the list was made with
+  std::vector<Field> fields;
+};
+
+std::map<int, Cached>& cache() {
+  static std::map<int, Cached> c;
+  return c;
+}
+
+const std::vector<Field>& no_fields() {
+  static const std::vector<Field> none;
+  return none;
+}
+
+bool filled(const Value& v) { return v.is_array() && !v.arr().empty(); }
+
+// The list of a position whose slot 4 is filled, made again from the
+// arrays when a script put other arrays there.
+const std::vector<Field>& synced(int position, const Value& slot4) {
+  Cached& c = cache()[position];
+  if (c.slot != slot4.array_ptr()) {
+    c.slot = slot4.array_ptr();
+    c.fields.clear();
+    for (const Value& d : slot4.arr()) c.fields.push_back(detail::field_from_value(d.deref()));
+  }
+  return c.fields;
+}
+
+}  // namespace
+
+bool CMPS_BLDCMPLIST() {
+  const int position = X_INDEX();
+  Value* e = detail::entry(position);
+  if (!e || detail::current_prefix().empty()) return false;
+  const Value slot4 = detail::slot(*e, 4);
+  if (filled(slot4)) {
+    synced(position, slot4);
+    return true;
+  }
+  if (!detail::current_table()) return false;
+  std::vector<Field> loaded = detail::load_fields(detail::current_prefix());
+  xb::Array arrays;
+  for (const Field& f : loaded) arrays.push_back(detail::field_value(f));
+  Value list = Value::array(std::move(arrays));
+  detail::set_slot(*e, 4, list);
+  cache()[position] = Cached{list.array_ptr(), std::move(loaded)};
+  return true;
+}
+
+const std::vector<Field>& fields() {
+  const int position = X_INDEX();
+  const Value* e = detail::entry(position);
+  if (!e) return no_fields();
+  const Value slot4 = detail::slot(*e, 4);
+  if (filled(slot4)) return synced(position, slot4);
+  if (!CMPS_BLDCMPLIST()) return no_fields();
+  return cache()[position].fields;
+}
+
+const Field* field(std::string_view code) {
+  const int at = field_position(code);
+  return at ? &fields()[static_cast<size_t>(at) - 1] : nullptr;
+}
+
+int field_position(std::string_view code) {
+  const std::string wanted = nl::trim(code);
+  if (wanted.empty()) return 0;
+  const std::vector<Field>& all = fields();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].trimmed_code() == wanted) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void forget_descriptors() {
+  for (int i = 1; i <= detail::entry_count(); ++i)
+    if (Value* e = detail::entry(i); e && e->arr().size() >= 4) detail::set_slot(*e, 4, Value());
+  cache().clear();
+}
+
+Value descriptors_value(int position) {
+  const Value* e = detail::entry(position);
+  return e ? detail::slot(*e, 4) : Value();
+}
+
+bool H_MODCIMP(std::string_view code) {
+  const Field* f = field(code);
+  return f && f->open && f->rec_flags.find('M') != std::string::npos;
+}
+
+std::vector<std::string> BLDINDORD() {
+  std::vector<std::string> out(8);
+  dbf::Table* t = detail::current_table();
+  const std::string prefix = detail::current_prefix();
+  if (!t || prefix.empty()) return out;
+  for (int i = 1; i <= std::min(t->order_count(), 8); ++i) {
+    const std::string code = detail::leading_field(t->order_info(i).key, prefix);
+    if (!code.empty() && t->field_index("S" + code) >= 0) out[static_cast<size_t>(i) - 1] = xb::text::padr(code, 6);
+  }
+  return out;
+}
+
+}  // namespace vd::sal

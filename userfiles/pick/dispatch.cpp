@@ -1,0 +1,181 @@
+// The dispatch from a field's reference to its existence test and pick
+// list: the reports program's code lists, the user files with a default
+// pick-list window, and the programs' own reference tables (called by name:
+// some live in layers above this one, two are hooks of each program).
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "userfiles/pick/pick_internal.h"
+
+namespace vd::sal {
+
+namespace {
+
+using namespace pick;
+using ref::detail::call_named;
+
+// A reference table: its alias, existence test, pick list and message.
+struct RefEntry {
+  const char* alias;
+  const char* vf;
+  const char* hlp;
+  const char* message;
+  bool hook;  // a program's hook, no table of its own to open
+};
+
+constexpr RefEntry kTables[] = {
+    {"firm", "VF_FIRM", "HLP_FIRM", "Firma inexistenta !", false},
+    {"sect", "VF_SECT", "HLP_SECT", "Sectie inexistenta !", false},
+    {"gest", "VF_GEST", "HLP_GEST", "Gestiune inexistenta !", false},
+    {"loc ", "VF_LOC", "HLP_LOC", "Localitate inexistenta !", false},
+    {"jud ", "VF_JUD", "HLP_JUD", "Judet inexistent !", false},
+    {"tari", "VF_TARI", "HLP_TARI", "Tara inexistenta !", false},
+    {"clas", "VF_CLAS", "HLP_CLAS", "Cod clasificare inexistent !", true},
+    {"cor ", "VF_COR", "HLP_COR", "Cod ocupatie inexistenta !", true},
+    {"cont", "VF_CONT", "HLP_CONT", "Cont inexistent !", false},
+    {"nomm", "VF_NOMM", "HLP_NOMM", "Articol inexistent !", false},
+    {"grm ", "VF_GRM", "HLP_GRM", "Grupa de articol inexistenta !", false},
+    {"icm ", "VF_ICM", "HLP_ICM", "Cota T.V.A. inexistenta !", false},
+    {"per ", "VF_PER", "HLP_PER", "Persoana inexistenta !", false},
+};
+
+constexpr const char* kCodeLists[] = {"l_  ", "p_  ", "n_  ", "n1  ", "g_  "};
+
+const RefEntry* table_entry(const std::string& alias) {
+  for (const RefEntry& e : kTables)
+    if (alias == e.alias) return &e;
+  return nullptr;
+}
+
+bool is_code_list(const std::string& alias) {
+  for (const char* a : kCodeLists)
+    if (alias == a) return true;
+  return false;
+}
+
+// The pick-list window of a user file referenced by alias; 0 none.
+int default_window(const std::string& alias) {
+  for (const auto& [a, n] : READ_HLP_DEFINITIONS())
+    if (a == alias) return n;
+  return 0;
+}
+
+// The descriptor a position of the current user file or a code names.
+const Field* field_of(const xb::Value& v) {
+  if (v.is_number()) {
+    const std::vector<Field>& all = fields();
+    const int i = xb::to_int(v.n());
+    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
+  }
+  return v.is_string() ? field(trim(v.str())) : nullptr;
+}
+
+// Firms are looked up by their fiscal code in a field 15 wide.
+std::pair<const char*, const char*> table_functions(const RefEntry& e, const Field& f) {
+  if (std::string_view(e.alias) == "firm" && f.width == 15) return {"VF_FIRC", "HLP_FIRC"};
+  return {e.vf, e.hlp};
+}
+
+bool usable(const RefEntry& e) { return e.hook ? nl::registered(e.hlp) : ref::detail::catalogued(trim(e.alias)); }
+
+// The user file's existence test, keeping the record of the current one.
+bool exists_in(const std::string& prefix, const xb::Value& value) {
+  const std::optional<Kind> current = current_kind();
+  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
+  const uint32_t kept = t ? t->recno() : 0;
+  const bool found = VF_SAL(prefix, value);
+  if (t) (void)t->go_to(kept);
+  return found;
+}
+
+// N8 holds terms whose code begins with the value (read record by record).
+bool term_exists(const xb::Value& value) {
+  const std::string sought = value.is_string() ? rtrim(value.str()) : std::string();
+  KeepXFile keep_file;
+  KeepArea keep_area;
+  const int position = SAL_FINDEX("N8");
+  if (position == 0 || X_SETFIS(position) == 0 || !current_table()) return false;
+  const std::optional<Kind> current = current_kind();
+  dbf::Table* t = current_table();
+  (void)nl::areas().select(X_FIL());
+  const uint32_t kept = t->recno();
+  const int order = t->order();
+  (void)t->set_order(0);
+  bool found = false;
+  for ((void)t->go_top(); !t->eof() && !found; (void)t->skip())
+    found = !t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0;
+  (void)t->set_order(order);
+  (void)t->go_to(kept);
+  return found;
+}
+
+std::string missing(const std::string& prefix) {
+  const std::string singular = GET_XFISOBJ(prefix, 3);
+  return singular + " inexistent" + (ends_in(singular, "a") ? "a" : "") + " !";
+}
+
+bool table_exists(const RefEntry& e, const Field& f, const xb::Value& value) {
+  const char* vf = table_functions(e, f).first;
+  if (!nl::registered(vf) || (!e.hook && !ref::detail::catalogued(trim(e.alias)))) return true;
+  KeepArea keep;
+  std::optional<AliasGuard> open;
+  if (!e.hook) open.emplace(trim(e.alias), "S");
+  if (open && !open->ok()) return false;
+  const xb::Value r = call_named(vf, {value, xb::Value(""), xb::Value::num(0)});
+  return r.is_logical() && r.logical();
+}
+
+// The pick list of a reference; enter: type Enter after the value.
+bool pick_for(const Field& f, bool enter) {
+  const std::string alias = f.ref_name;
+  const std::string prefix = prefix_of_reference(alias);
+  if (is_code_list(alias) || alias == "n2  " || alias == "t_  ") return HLP_SAL(prefix, {}, enter);
+  if (alias == "n8  ") return HLP_N8({}, enter);
+  if (const int window = default_window(alias)) return HLP_SAL(prefix, {}, enter, xb::Value::num(window));
+  const RefEntry* e = table_entry(alias);
+  if (!e || !usable(*e)) return false;
+  const char* hlp = table_functions(*e, f).second;
+  if (!nl::registered(hlp)) return false;
+  const xb::Value r = call_named(hlp, {xb::Value::num(5), xb::Value(), xb::Value(), xb::Value(enter)});
+  return r.is_logical() && r.logical();
+}
+
+}  // namespace
+
+std::string valn_message(const xb::Value& field_arg, const xb::Value& value) {
+  const Field* f = field_of(field_arg.deref());
+  if (!f || f->ref_kind != 'N') return "";
+  const std::string alias = f->ref_name;
+  const std::string prefix = prefix_of_reference(alias);
+  if (alias == "n2  " || alias == "t_  ") return "";  // offered as lists, never checked
+  if (is_code_list(alias) || (default_window(alias) && !prefix.empty()))
+    return exists_in(prefix, value) ? "" : missing(prefix);
+  if (alias == "n8  ") return term_exists(value) ? "" : missing("N8");
+  const RefEntry* e = table_entry(alias);
+  if (!e) return "";
+  return table_exists(*e, *f, value) ? "" : e->message;
+}
+
+bool SAL_VALN(const xb::Value& field_arg, const xb::Value& value) {
+  const std::string refusal = valn_message(field_arg, value);
+  return H_VALID(refusal.empty(), refusal);
+}
+
+bool SAL_HLPGN(const xb::Value& field_arg) {
+  const Field* f = field_of(field_arg.deref());
+  return f && f->ref_kind == 'N' && pick_for(*f, true);
+}
+
+bool SAL_HLPF(const xb::Value& field_arg) {
+  const Field* f = field_of(field_arg.deref());
+  if (!f) return false;
+  if (f->ref_kind == 'N') return pick_for(*f, false);
+  if (f->type == 'C' || (f->type == 'T' && f->index_order > 0)) return H_HCODE(), true;
+  if (f->type == 'T' || f->type == 'F') return H_HNAME(), true;
+  return false;
+}
+
+}  // namespace vd::sal

@@ -1,0 +1,116 @@
+// What the pick family's files share: the table of the current user file,
+// texts of its records, typing a value into the caller's input, and the
+// layout a pick list is built from.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/data/netlib.h"
+#include "platform/dbf/table.h"
+#include "platform/xbase/text.h"
+#include "platform/xbase/value.h"
+#include "reference/pattern/refpattern.h"
+#include "userfiles/model/sal.h"
+#include "userfiles/model/tfl_defs.h"
+#include "userfiles/pick/pick.h"
+
+namespace vd::sal::pick {
+
+using xb::text::padr;
+using xb::text::rtrim;
+using xb::text::trim;
+
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+// The alias of a user file's table ("l_") and the four-character form of
+// references ("l_  ").
+std::string alias_of(std::string_view prefix);
+std::string reference_alias(std::string_view prefix);
+// The prefix a reference names ("l_  " gives "L_"); "" when not two characters.
+std::string prefix_of_reference(std::string_view alias);
+
+// The "a" a feminine name takes: when its last letter is one of `letters`.
+bool ends_in(std::string_view name, std::string_view letters);
+
+// The table of the current user file (nullptr when none).
+dbf::Table* current_table();
+// The table of the current user file, opened (and kept open by `opened`
+// until it goes) when it is catalogued but not open; nullptr when none.
+dbf::Table* open_current(std::optional<AliasGuard>& opened);
+// A field of the current record as text, right-trimmed ("" when absent).
+std::string field_text(dbf::Table* t, std::string_view field);
+xb::Value field_value(dbf::Table* t, std::string_view field);
+
+// Types the value into the active input (Ctrl Y clears it first unless
+// `clear` is false), then Enter when asked.
+void type_into_input(const std::string& value, bool enter, bool clear = true);
+
+// The input a pick list was called from: its value (the active browse
+// column's or form input's, read before anything switches) and name.
+struct Caller {
+  std::string prefix;      // the user file current at the call ("" none)
+  xb::Value typed;         // NIL when no browse or form is active
+  std::string input;       // the form input's name ("" from a browse)
+  bool form = false;       // the active window is a form
+};
+Caller caller_now();
+
+// Puts back the work area selected, and a table's order and record.
+class KeepArea {
+ public:
+  KeepArea();
+  ~KeepArea();
+  KeepArea(const KeepArea&) = delete;
+  KeepArea& operator=(const KeepArea&) = delete;
+
+ private:
+  int area_;
+};
+
+// What a pick list shows and returns.
+struct Layout {
+  std::vector<ref::Column> columns;  // built here
+  xb::Value ready;                   // FColumns used as they are (kind "F")
+  std::string title;                 // appended to the window title after " / "
+  std::string key_formula;           // formula of the value returned
+  std::string key_field;             // table field returned without a formula
+  int active = 0;                    // navigable column starting active (0: the first)
+  // The value returned (built-in layouts that return by the caller's
+  // input); nullopt: none, a beep.
+  std::function<std::optional<std::string>(const Caller&)> returned;
+  // Where the list opens instead of the positioning on the typed value.
+  std::function<void(dbf::Table*)> start;
+  int start_line = 1;
+  std::function<void(int line)> chosen_line;  // remembers the line a choice was made on
+  bool clear = true;                 // Ctrl Y empties the input before the value
+  std::string after;                 // typed after the value
+};
+
+// The pick list of a user file with the layout make() gives (called once
+// the file is current and its descriptors loaded); HLP_SAL's steps.
+bool run_list(std::string_view prefix, PickPlace place, bool enter, Caller caller,
+              const std::function<std::optional<Layout>()>& make);
+
+// The columns of a definition given to HLP_SAL (column list or object),
+// else of a pick-list window (0: the default "H" one); nullopt when none
+// applies.  The user file is current, its descriptors loaded.
+std::optional<Layout> layout_from(const xb::Value& columns, const Caller& caller);
+// The built-in layouts of the reports program's code lists.
+std::optional<Layout> builtin_layout(std::string_view prefix, const Caller& caller);
+
+// A column over a field of the current user file, titled with its column
+// title centred to the larger of title and width and compared by its type
+// (T fields by "contains" when contains_t, else by prefix when indexed).
+ref::Column field_column(const Field& f, bool contains_t = false);
+
+// The pick-list windows ("H" or "h") of a prefix; tfl is opened when needed.
+std::vector<Definition> pick_windows(std::string_view prefix);
+
+// The pick list now running (its window), for the operations menu.
+xb::Value running_list();
+
+}  // namespace vd::sal::pick

@@ -1,0 +1,94 @@
+// The pick family's shared helpers.
+#include <algorithm>
+#include <cctype>
+
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "platform/console/keys.h"
+#include "ui/browse/browse.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+#include "ui/window/window.h"
+#include "userfiles/pick/pick_internal.h"
+
+namespace vd::sal::pick {
+
+std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
+std::string lower(std::string_view s) { return nl::lower(s); }
+
+std::string alias_of(std::string_view prefix) { return lower(trim(std::string(prefix))); }
+std::string reference_alias(std::string_view prefix) { return padr(alias_of(prefix), 4); }
+
+std::string prefix_of_reference(std::string_view alias) {
+  const std::string a = trim(std::string(alias));
+  return a.size() == 2 ? upper(a) : std::string();
+}
+
+bool ends_in(std::string_view name, std::string_view letters) {
+  const std::string n = rtrim(std::string(name));
+  if (n.empty()) return false;
+  const char last = static_cast<char>(std::tolower(static_cast<unsigned char>(n.back())));
+  return letters.find(last) != std::string_view::npos;
+}
+
+dbf::Table* current_table() {
+  const int area = X_FIL();
+  return area > 0 ? nl::areas().table(area) : nullptr;
+}
+
+dbf::Table* open_current(std::optional<AliasGuard>& opened) {
+  if (dbf::Table* t = current_table()) return t;
+  const std::optional<Kind> k = current_kind();
+  if (!k || X_FIL() == 0) return nullptr;
+  opened.emplace(alias_of(k->prefix), "S");
+  return opened->ok() ? current_table() : nullptr;
+}
+
+xb::Value field_value(dbf::Table* t, std::string_view field) {
+  xb::Value v;
+  if (!t || !t->get(field, &v).ok()) return {};
+  return v;
+}
+
+std::string field_text(dbf::Table* t, std::string_view field) {
+  const xb::Value v = field_value(t, field);
+  return v.is_string() ? rtrim(v.str()) : std::string();
+}
+
+void type_into_input(const std::string& value, bool enter, bool clear) {
+  xb::Array keys;
+  if (clear) keys.push_back(xb::Value::num(con::K_CTRL_Y));
+  keys.push_back(xb::Value(value));
+  if (enter) keys.push_back(xb::Value::num(con::K_ENTER));
+  H_KEYBOARD(xb::Value::array(std::move(keys)));
+}
+
+Caller caller_now() {
+  Caller c;
+  if (const std::optional<Kind> k = current_kind()) c.prefix = k->prefix;
+  const Window w = H_ACTWINDOW();
+  c.typed = typed_by_caller();
+  c.form = w && w.kind() == 'g';
+  if (c.form) {
+    const xb::Value f = GETACTIVE();
+    if (is_field(f) && f.arr()[G_NAME - 1].deref().is_string()) c.input = upper(trim(f.arr()[G_NAME - 1].deref().str()));
+  }
+  return c;
+}
+
+KeepArea::KeepArea() : area_(nl::areas().current()) {}
+KeepArea::~KeepArea() { (void)nl::areas().select(area_); }
+
+std::vector<Definition> pick_windows(std::string_view prefix) {
+  if (!ref::detail::catalogued("tfl")) return {};
+  KeepArea keep;
+  AliasGuard tfl("tfl", "S");
+  std::vector<Definition> out;
+  if (!tfl.ok()) return out;
+  for (Definition& d : definitions(prefix, '2'))
+    if (!d.letters.empty() && (d.letters[0] == 'H' || d.letters[0] == 'h')) out.push_back(std::move(d));
+  return out;
+}
+
+}  // namespace vd::sal::pick

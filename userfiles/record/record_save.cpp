@@ -1,0 +1,235 @@
+// The saves of the record window.  A save holds, in this order, the record
+// lock (or the table lock when adding under the journal), table locks on
+// the files written with this one (slot 6 of the kind) and the event log's
+// lock, and lets them all go together.  A window with a record formula
+// saves under the roll-back journal: the formula runs before the write
+// (X_SUBOPER "<") and after it (">"), and a false from either puts back
+// every before-image of the transaction.
+#include "framework/data/hlog.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "ui/window/messages.h"
+#include "userfiles/record/record_internal.h"
+
+namespace vd::salrec {
+
+namespace {
+
+const char* word_of(SaveOp op) {
+  switch (op) {
+    case SaveOp::kEdit:
+      return "MODIFICARE";
+    case SaveOp::kAdd:
+      return "ADAUGARE";
+    case SaveOp::kDelete:
+      return "STERGERE";
+  }
+  return "";
+}
+
+void select_kind() {
+  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+}
+
+int record_counter(dbf::Table* t) {
+  xb::Value v;
+  if (t->field_index("NB_UPD") < 0 || !t->get("NB_UPD", &v).ok() || !v.is_number()) return 0;
+  return static_cast<int>(v.n());
+}
+
+// The tables written with the current kind: their work areas, table-locked
+// one after the other; false (those taken let go) when one is refused.
+class WrittenWith {
+ public:
+  bool lock() {
+    const std::optional<sal::Kind> kind = sal::current_kind();
+    if (!kind) return true;
+    for (const std::string& prefix : kind->write_with) {
+      const int area = nl::areas().area_of(nl::lower(nl::trim(prefix)));
+      if (area <= 0) continue;
+      (void)nl::areas().select(area);
+      if (!H_FILLOCK()) {
+        release();
+        return false;
+      }
+      areas_.push_back(area);
+    }
+    select_kind();
+    return true;
+  }
+  void release() {
+    for (int area : areas_) {
+      (void)nl::areas().select(area);
+      (void)nl::areas().table(area)->commit();
+      H_UNLOCK();
+    }
+    areas_.clear();
+    select_kind();
+  }
+  ~WrittenWith() { release(); }
+
+ private:
+  std::vector<int> areas_;
+};
+
+// One save: the journal, the locks and the two runs of the record formula.
+class Save {
+ public:
+  Save(const RecWindow& w, SaveOp op)
+      : op_(op), formula_(sal::compile_formula(w.def.oper[0])), journaled_(!formula_.is_nil()) {}
+
+  bool run() {
+    if (journaled_ && !begin()) return false;
+    const bool ok = locked_run();
+    if (journaled_ && !rolled_back_) H_ENDTRANSACTION();
+    // Told once every lock is let go: the user's key must not hold them.
+    if (!refusal_.empty()) H_MESERR(refusal_, 0);
+    return ok;
+  }
+
+ private:
+  bool begin() {
+    const std::string name = sal::transaction_name();
+    std::optional<bool> begun = H_BEGTRANSACTION(name);
+    if (begun && *begun) return true;
+    if (begun) H_MESERR("Tranzactia " + name + " neterminata ! " + word_of(op_) + " ABANDONATA", 0);
+    return false;
+  }
+
+  // The first lock: the record, or the table when adding.
+  bool lock_first() {
+    select_kind();
+    if (op_ != SaveOp::kAdd) return H_RECLOCK();
+    return journaled_ ? H_FILLOCK() : H_ADDREC();
+  }
+
+  bool locked_run() {
+    dbf::Table* t = kind_table();
+    if (!t) return false;
+    const uint32_t recno = t->recno();
+    if (!lock_first()) return false;
+    WrittenWith others;
+    bool ok = false;
+    // The check of the code lists may wait on a message: it runs under the
+    // record lock alone, before the log's lock stops every station.
+    const bool checked = op_ != SaveOp::kDelete || !unchanged(t, recno) || references_allow();
+    if (checked && others.lock()) {
+      LogLock log;
+      if (log.ok()) ok = write(t, recno);
+    }
+    others.release();
+    select_kind();
+    (void)t->commit();
+    H_UNLOCK();
+    return ok;
+  }
+
+  bool formula_allows(const char* phase) {
+    rt().assign("X_SUBOPER", xb::Value(phase));
+    const xb::Value r = sal::run_formula(formula_).deref();
+    select_kind();
+    if (!r.is_logical() || r.logical()) return true;
+    rt().assign("X_SUBOPER", xb::Value(""));
+    (void)H_ROLLBACKTRANSACTION();
+    rolled_back_ = true;
+    return false;
+  }
+
+  // Counter read with the record and not deleted meanwhile.
+  bool unchanged(dbf::Table* t, uint32_t recno) {
+    (void)t->go_to(recno);
+    const xb::Value read = var_value("SAL_NB_UPD");
+    return !t->deleted() && read.is_number() && record_counter(t) == static_cast<int>(read.n());
+  }
+
+  bool write(dbf::Table* t, uint32_t recno) {
+    select_kind();
+    if (op_ == SaveOp::kAdd) return append_and_write(t);
+    if (!unchanged(t, recno)) {
+      refusal_ = std::string(op_ == SaveOp::kDelete ? "Modificari de alt Utilizator. " : "Modificari de alt utilizator. ") +
+                 word_of(op_) + " ABANDONATA !";
+      return false;
+    }
+    if (!H_LOG("<")) return false;
+    if (!formula_allows("<")) return false;
+    select_kind();
+    (void)t->go_to(recno);
+    if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
+    if (op_ == SaveOp::kDelete) {
+      (void)t->mark_deleted();
+    } else {
+      if (journaled_) detach_changed_memos(t);
+      (void)sal::SAL_WRITE();
+    }
+    return finish();
+  }
+
+  bool append_and_write(dbf::Table* t) {
+    if (journaled_) {
+      uint32_t last = 0;
+      (void)t->lastrec(&last);
+      H_WRITETRANSACTION(alias(), last + 1, "A");
+      if (!t->append_blank(false).ok()) return false;
+    }
+    if (!H_LOG("<")) {
+      (void)t->mark_deleted();
+      refusal_ = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+      return false;
+    }
+    if (!formula_allows("<")) return false;
+    select_kind();
+    (void)sal::SAL_WRITE();
+    return finish();
+  }
+
+  bool finish() {
+    if (!formula_allows(">")) return false;
+    select_kind();
+    (void)H_LOG(">");
+    (void)kind_table()->commit();
+    rt().assign("X_SUBOPER", xb::Value(""));
+    rt().assign("X_MESERR", xb::Value(""));
+    return true;
+  }
+
+  // A memo rewritten in its own blocks would keep its new text through a
+  // roll-back (the journal holds the record, not the memo file): a changed
+  // memo of a journaled save is cut loose first, so that the write puts it
+  // in new blocks and the old text stays where the before-image points.
+  static void detach_changed_memos(dbf::Table* t) {
+    for (const sal::Field& f : sal::fields()) {
+      if (!f.open || f.type != 'M' || f.table_pos == 0) continue;
+      const xb::Value now = sal::buffer_value(f.code);
+      xb::Value stored;
+      if (!now.is_string() || !t->get(f.table_pos - 1, &stored).ok() || !stored.is_string()) continue;
+      if (stored.str() != now.str()) (void)t->put(f.table_pos - 1, xb::Value(std::string()));
+    }
+  }
+
+  // The code lists' check that no other file uses the key (by name: the
+  // pick family's; a program without it deletes unchecked).
+  bool references_allow() {
+    const std::optional<sal::Kind> kind = sal::current_kind();
+    if (!kind || !nl::registered("SAL_DELCHECK")) return true;
+    const xb::Value r = call_named("SAL_DELCHECK", {xb::Value(kind->prefix)});
+    select_kind();
+    return !r.is_logical() || r.logical();
+  }
+
+  std::string alias() const {
+    const std::optional<sal::Kind> kind = sal::current_kind();
+    return kind ? nl::lower(kind->prefix) : "";
+  }
+
+  SaveOp op_;
+  xb::Value formula_;
+  bool journaled_;
+  bool rolled_back_ = false;
+  std::string refusal_;
+};
+
+}  // namespace
+
+bool save_record(const RecWindow& w, SaveOp op) { return Save(w, op).run(); }
+
+}  // namespace vd::salrec
