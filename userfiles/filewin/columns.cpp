@@ -65,6 +65,24 @@ Value filter_block(FilterFn fn, bool upper) {
   });
 }
 
+// The goods programs' code lists keep a capitals copy of their long
+// descriptions; the description column is searched in that copy.
+const char* search_copy(const std::string& code) {
+  if (code == "U3A21") return "SU3M";
+  if (code == "U4A21") return "SU4A2";
+  if (code == "U5A21") return "SU5A2";
+  return nullptr;
+}
+
+Value search_filter(const char* copy) {
+  const int area = sal::X_FIL();
+  return native_block([area, copy](xb::Runtime&, std::span<Value> a) {
+    if (a.size() < 2 || !a[1].is_string()) return Value(true);
+    const Value v = read_field(area, copy);
+    return Value(H_FNAME(Value(v.is_string() ? nl::upper(v.str()) : std::string()), a[1].str()));
+  });
+}
+
 // F1 on a column: the browse-side pick lists of the field's reference;
 // a program without them still has the plain filter helps.
 Value pick_help(int position) {
@@ -103,6 +121,11 @@ Value field_column(const sal::Field& f, int position, const std::string& p) {
       break;
     case 'C': filter = filter_block(H_FEQNE, true); break;
     case 'T':
+      if (const char* copy = search_copy(f.trimmed_code())) {
+        filter = search_filter(copy);
+        break;
+      }
+      [[fallthrough]];
     case 'F': filter = f.index_order > 0 ? filter_block(H_FEQNE, true) : filter_block(H_FNAME, true); break;
     case 'N':
       filter = filter_block(H_FNUM, false);

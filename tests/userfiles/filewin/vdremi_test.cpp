@@ -4,8 +4,17 @@
 #include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/userfile_db.h"
+#include <algorithm>
+
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
+#include "ui/browse/browse.h"
 #include "ui/form/block.h"
+#include "userfiles/filewin/columns.h"
+#include "userfiles/model/sal.h"
 
 namespace vd::test {
 namespace {
@@ -44,6 +53,7 @@ TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "output/print/lst.h"
 #include "userfiles/model/sal.h"
 
@@ -53,6 +63,39 @@ namespace {
 // The demo's trip sheets by vehicle and driver: each group headed by its
 // field's label and value, closed by its totals, continued on the next
 // page.  (The demo's dates follow the current month: no golden file.)
+// The customs codes' description column is searched in the capitals copy
+// the file keeps of it, not in the text the column shows.
+TEST_F(VdremiKindsTest, TheTariffCodesDescriptionIsSearchedInItsCapitalsCopy) {
+  ASSERT_GT(select_kind("U3"), 0);
+  ASSERT_TRUE(H_USEALIAS("u3", V(), "", 0));
+  dbf::Table* t = nl::areas().table(nl::areas().area_of("u3"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->go_top().ok() && t->lock_record(t->recno()).ok() && t->put("SU3M", V("CUVANT CAUTAT")).ok() &&
+              t->unlock().ok());
+  const uint32_t marked = t->recno();
+  const filewin::Layout l = filewin::build_layout(1, true);
+  const int position = sal::field_position("U3A21");
+  ASSERT_GT(position, 0);
+  const auto at = std::find(l.positions.begin(), l.positions.end(), position);
+  ASSERT_NE(at, l.positions.end());
+  const V column = l.columns.arr()[static_cast<size_t>(at - l.positions.begin())];
+  const V filter = column.arr()[FC_FILTER - 1];
+  ASSERT_TRUE(filter.is_block());
+  int found = 0;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    V shown;
+    ASSERT_TRUE(t->get("SU3A21", &shown).ok());
+    std::vector<V> args{shown, V("UVANT CAUT")};
+    if (vd::reftest::rt().call(filter, args).logical()) {
+      ++found;
+      EXPECT_EQ(t->recno(), marked);
+    }
+    std::vector<V> own{shown, V(xb::text::upper_ascii(xb::text::trim(shown.str())).substr(0, 8))};
+    EXPECT_EQ(vd::reftest::rt().call(filter, own).logical(), t->recno() != marked) << t->recno();
+  }
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(VdremiKindsTest, TheTripSheetsListGroupsAndTotals) {
   set_clock([] { return local_time(2026, 3, 5, 10, 20, 30); });
   ASSERT_GT(select_kind("N6"), 0);
