@@ -118,7 +118,10 @@ bool access_granted(const std::string& p, const std::string& letter, const std::
   if (letter != "O") return X_ACCESTEST(letter == " " ? "" : letter);
   std::optional<sal::Definition> op = sal::find_definition(p, '1', number);
   if (!op) {
-    prompt::error("Modificari de alt utilizator. Operatie abandonata !", 0.0);
+    // Say what is missing: nobody else changed anything.
+    const std::optional<sal::Kind> k = sal::current_kind();
+    const std::string file = k && !k->list_name.empty() ? k->list_name : p;
+    prompt::error("Operatia " + number + " nu este definita in " + file + " ! Operatie abandonata !", 0.0);
     return false;
   }
   return X_ACCESTEST("O", op->has('R') ? "R" : "");

@@ -2,6 +2,7 @@
 // menu bar built from the definitions, the columns from the field flags,
 // the record windows and operations reached through the menus.
 #include "tests/userfiles/filewin/filewin_fixture.h"
+#include "platform/xbase/text.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 
@@ -117,7 +118,9 @@ TEST_F(FileWindowTest, AnOperationNeedsItsDefinitionAndTheBatchOperations) {
   H_SETBAT(true);
   EXPECT_FALSE(open_k1({}, "O", "09"));
   ASSERT_FALSE(batch_lines().empty());
-  EXPECT_EQ(batch_lines().back(), "*** Modificari de alt utilizator. Operatie abandonata !");
+  const std::string name = xb::text::rtrim(sal::GET_XFISOBJ("K1", 2));
+  EXPECT_EQ(batch_lines().back(), "*** Operatia 09 nu este definita in " + (name.empty() ? "K1" : name) +
+                                      " ! Operatie abandonata !");
   // The operation exists: what is missing is the program's batch operations.
   EXPECT_TRUE(open_k1({}, "O", "01"));
   EXPECT_EQ(batch_lines().back(), "*** Operatiile fisierelor utilizator nu sunt disponibile in acest program !");
