@@ -1,6 +1,9 @@
 #include "platform/dbf/workareas.h"
 
+#include <cstring>
 #include <exception>
+
+#include "platform/xbase/text.h"
 
 namespace dbf {
 
@@ -78,6 +81,28 @@ int area_holding_now(Table* t) {
   return compiler_owner && compiler_owner->table() == t ? compiler_owner->current() : 0;
 }
 
+// Whether an expression asks a table function about "the" table (DELETED(),
+// RECNO() ...): only such an expression needs its own area selected while
+// it runs; the plain keys and filters of every write and skip do not pay for
+// the switch.  A block without its text is taken as asking.
+bool asks_the_table(const std::string& text) {
+  static const char* const kAsking[] = {"DELETED", "RECNO", "EOF", "BOF", "FOUND", "RECCOUNT", "LASTREC",
+                                        "ALIAS", "SELECT", "FIELDGET", "FIELDPOS", "FCOUNT", "INDEXORD",
+                                        "INDEXKEY", "DBFILTER", "USED", "RLOCK", "FLOCK", "DBEVAL"};
+  if (xb::text::trim(text).empty()) return true;
+  const std::string upper = xb::text::upper_ascii(text);
+  for (const char* name : kAsking) {
+    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1)) {
+      size_t after = at + std::strlen(name);
+      while (after < upper.size() && upper[after] == ' ') ++after;
+      if (after < upper.size() && upper[after] == '(') return true;
+    }
+  }
+  return false;
+}
+
+int own_area(Table* t, const std::string& text) { return asks_the_table(text) ? area_holding_now(t) : 0; }
+
 // While a table's own expression runs its area is the selected one, so
 // that DELETED(), RECNO() and the like in a filter or key speak of its
 // record even when the program moves it with another area selected.
@@ -119,7 +144,7 @@ Status run_scoped(xb::Runtime& rt, Table* t, const std::string& text, const std:
 class CompiledExpr : public Expr {
  public:
   CompiledExpr(xb::Runtime& rt, Table* t, xb::CompiledPtr code, std::string text)
-      : rt_(rt), t_(t), area_(area_holding_now(t)), code_(std::move(code)), text_(std::move(text)) {}
+      : rt_(rt), t_(t), area_(own_area(t, text)), code_(std::move(code)), text_(std::move(text)) {}
   Status eval(xb::Value* out) override {
     return run_scoped(rt_, t_, text_, [&] { *out = rt_.run(*code_); }, area_);
   }
@@ -136,7 +161,7 @@ class CompiledExpr : public Expr {
 class BlockExpr : public Expr {
  public:
   BlockExpr(xb::Runtime& rt, Table* t, xb::Value block, std::string text)
-      : rt_(rt), t_(t), area_(area_holding_now(t)), block_(std::move(block)), text_(std::move(text)) {}
+      : rt_(rt), t_(t), area_(own_area(t, text)), block_(std::move(block)), text_(std::move(text)) {}
   Status eval(xb::Value* out) override {
     return run_scoped(rt_, t_, text_, [&] { *out = rt_.call(block_, {}); }, area_);
   }
