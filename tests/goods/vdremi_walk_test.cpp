@@ -518,6 +518,13 @@ const std::vector<Walk> kTypes = {
       {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
      "Esc Esc Esc"},
+    // The notes (Ctrl F1 from the main menu): their list on the screen has
+    // the company's name apart from the list's header.
+    {"NoteLista", "Ctrl-F1", {},
+     {{"Right Right Right Right Right Wait 0.5 Enter Wait 0.3 Enter", "Listare lista notelor"},
+      {"\"ECRAN\" Enter", "DEMO COMERT - Note", false, "DEMO COMERTNote"},
+      {"Esc", "*"}},
+     "Esc Esc"},
 };
 
 // The receipts of the first journal, their views, and the lot registers.

@@ -41,7 +41,7 @@ Kind j_kind() {
       {.ord = '2', .nr = "01", .name = "Note"},
       {.ord = '2', .nr = "02", .name = "Note", .tipf = "H", .oper = {"J_A1"}},
       {.ord = '3', .nr = "01", .name = "Nota", .tipf = "VMAS"},
-      {.ord = '5', .nr = "01", .name = "Lista notelor", .tipl = "L", .oper = {"\"Note\""}},
+      {.ord = '5', .nr = "01", .name = "Lista notelor", .tipl = "L", .oper = {"\" - Note\""}},
   };
   // clang-format on
   return k;
