@@ -518,6 +518,14 @@ const std::vector<Walk> kTypes = {
       {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
      "Esc Esc Esc"},
+    // The trip sheets' operation from their pull-down: the access test
+    // judges the sheets, not the read-only definitions beside them, so
+    // this program's answer is that it runs no operations.
+    {"FoiDeParcursOperatie", menu(7, 3) + " Wait 0.5 Down Wait 0.3 Enter",
+     {},
+     {{"", "Operatiile fisierelor utilizator nu sunt disponibile in acest program !", false, "ACCES INTERZIS"},
+      {"Space", "Operatia : 01 Recalculare foi de parcurs"}},
+     "Esc"},
     // The notes (Ctrl F1 from the main menu): their list on the screen has
     // the company's name apart from the list's header.
     {"NoteLista", "Ctrl-F1", {},

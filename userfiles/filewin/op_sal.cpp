@@ -115,6 +115,9 @@ bool run_edge_formula(const std::string& p, const char* number) {
 }
 
 bool access_granted(const std::string& p, const std::string& letter, const std::string& number) {
+  // The test names the file it guards: the x-file, not the definitions
+  // just opened read-only beside it.
+  (void)nl::areas().select(sal::X_FIL());
   if (letter != "O") return X_ACCESTEST(letter == " " ? "" : letter);
   std::optional<sal::Definition> op = sal::find_definition(p, '1', number);
   if (!op) {
