@@ -50,7 +50,7 @@ xb::Value typed_back(const RefTable& t, const xb::Value& ret, const std::string&
     keys.push_back(r.is_string() ? r : xb::Value(code));
   } else if (ret.is_logical() && ret.logical()) {
     keys.push_back(xb::Value(code));
-    keys.push_back(xb::Value::num(con::K_ENTER));
+    if (!fills_active_input(code)) keys.push_back(xb::Value::num(con::K_ENTER));
   } else {
     keys.push_back(xb::Value(kind.empty() ? code : kind + "-" + code));
   }

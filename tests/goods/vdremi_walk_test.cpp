@@ -518,6 +518,18 @@ const std::vector<Walk> kTypes = {
       {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
      "Esc Esc Esc"},
+    // A driver picked from the persons' list fills the driver's code: the
+    // form moves on to the odometer by itself, and the Enter after the
+    // code does not skip the odometer.
+    {"FoiDeParcursSofer", menu(7, 3) + " Wait 0.5 Enter", {},
+     {{"Right Right Right Wait 0.5 Enter Wait 0.3 Enter", "ADAUGARE FOAIE DE PARCURS / Foaie de parcurs"},
+      {"F1", "Autovehicule / Autovehicule"},
+      {"Enter \"X2\" Enter Enter F1", "Persoane"},
+      {"Enter", "Sofer               : P0002"},
+      {"\"123\" Enter", "Km la plecare       :     123"},
+      {"Esc", "ESC apasat => Abandon"},
+      {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
+     "Esc Esc Esc"},
     // The trip sheets' operation from their pull-down: the access test
     // judges the sheets, not the read-only definitions beside them, so
     // this program's answer is that it runs no operations.

@@ -165,6 +165,9 @@ void leave_file_menu();
 // The value the caller of a pick list is typing: the active browse's
 // current column or the active form field (NIL elsewhere).
 xb::Value typed_by_caller();
+// Whether text typed into the active form field fills it: the form then
+// moves on by itself, and an Enter typed after it would skip a field.
+bool fills_active_input(const std::string& text);
 
 void register_browse_functions(xb::Registry& r);
 

@@ -176,6 +176,13 @@ bool H_HLIST(Coord top, Coord left, const xb::Value& column, const xb::Value& ti
   return true;
 }
 
+bool fills_active_input(const std::string& text) {
+  Window w = H_ACTWINDOW();
+  if (!w || w.kind() != 'g') return false;
+  const xb::Value v = typed_by_caller().deref();
+  return v.is_string() && !v.str().empty() && text.size() >= v.str().size();
+}
+
 xb::Value typed_by_caller() {
   Window w = H_ACTWINDOW();
   if (w && w.kind() == 'f') {

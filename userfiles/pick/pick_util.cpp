@@ -60,7 +60,7 @@ void type_into_input(const std::string& value, bool enter, bool clear) {
   xb::Array keys;
   if (clear) keys.push_back(xb::Value::num(con::K_CTRL_Y));
   keys.push_back(xb::Value(value));
-  if (enter) keys.push_back(xb::Value::num(con::K_ENTER));
+  if (enter && !fills_active_input(value)) keys.push_back(xb::Value::num(con::K_ENTER));
   H_KEYBOARD(xb::Value::array(std::move(keys)));
 }
 
