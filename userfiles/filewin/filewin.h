@@ -11,6 +11,7 @@
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -58,9 +59,8 @@ int SAL_READNIVC();
 
 // --- Shared helpers ----------------------------------------------------------------------
 inline xb::Runtime& rt() { return xb::Runtime::current(); }
-bool registered(std::string_view name);
-// A function of another family by name; NIL when the program lacks it.
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+using nl::registered;
+using ref::detail::call_named;
 bool truthy(const xb::Value& v);
 // The definitions of a kind offered in menus (tfl must be open).
 std::vector<sal::Definition> offered_definitions(std::string_view prefix, char kind);

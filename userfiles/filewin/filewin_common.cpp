@@ -8,13 +8,6 @@
 
 namespace vd::filewin {
 
-bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
-
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
-  if (!registered(name)) return {};
-  return rt().call(name, std::span<xb::Value>(args));
-}
-
 bool truthy(const xb::Value& v) { return v.deref().is_logical() && v.deref().logical(); }
 
 std::vector<sal::Definition> offered_definitions(std::string_view prefix, char kind) {

@@ -57,7 +57,7 @@ std::string delete_refusal(std::string_view prefix_in) {
   const std::string suffix = key_suffix(prefix);
   if (suffix.empty()) return "";
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position = SAL_FINDEX(prefix);
   const std::optional<Kind> own = position > 0 ? kind_at(position) : std::nullopt;
   if (!own || X_SETFIS(position) == 0 || !current_table()) return "";

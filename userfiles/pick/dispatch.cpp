@@ -95,7 +95,7 @@ bool exists_in(const std::string& prefix, const xb::Value& value) {
 bool term_exists(const xb::Value& value) {
   const std::string sought = value.is_string() ? rtrim(value.str()) : std::string();
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position = SAL_FINDEX("N8");
   if (position == 0 || X_SETFIS(position) == 0 || !current_table()) return false;
   const std::optional<Kind> current = current_kind();
@@ -120,7 +120,7 @@ std::string missing(const std::string& prefix) {
 bool table_exists(const RefEntry& e, const Field& f, const xb::Value& value) {
   const char* vf = table_functions(e, f).first;
   if (!nl::registered(vf) || (!e.hook && !ref::detail::catalogued(trim(e.alias)))) return true;
-  KeepArea keep;
+  nl::AreaRestore keep;
   std::optional<AliasGuard> open;
   if (!e.hook) open.emplace(trim(e.alias), "S");
   if (open && !open->ok()) return false;

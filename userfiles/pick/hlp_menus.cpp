@@ -118,7 +118,7 @@ bool SAL_X_F10() {
   if (!k || !t || !list || browse_recno(list) == 0) return H_BEEPKEY(), false;
   std::vector<Definition> shown;
   {
-    KeepArea keep;
+    nl::AreaRestore keep;
     AliasGuard tfl("tfl", "S");
     if (!tfl.ok()) return false;
     for (Definition& d : definitions(k->prefix, '3')) {

@@ -159,7 +159,7 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
               const std::function<std::optional<Layout>()>& make) {
   const std::string prefix = upper(trim(std::string(prefix_in)));
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position_no = SAL_FINDEX(prefix);
   const std::optional<Kind> k = position_no > 0 ? kind_at(position_no) : std::nullopt;
   if (!k || k->prefix.empty() || X_SETFIS(position_no) == 0) return false;

@@ -59,18 +59,6 @@ struct Caller {
 };
 Caller caller_now();
 
-// Puts back the work area selected, and a table's order and record.
-class KeepArea {
- public:
-  KeepArea();
-  ~KeepArea();
-  KeepArea(const KeepArea&) = delete;
-  KeepArea& operator=(const KeepArea&) = delete;
-
- private:
-  int area_;
-};
-
 // What a pick list shows and returns.
 struct Layout {
   std::vector<ref::Column> columns;  // built here

@@ -77,12 +77,10 @@ Caller caller_now() {
   return c;
 }
 
-KeepArea::KeepArea() : area_(nl::areas().current()) {}
-KeepArea::~KeepArea() { (void)nl::areas().select(area_); }
 
 std::vector<Definition> pick_windows(std::string_view prefix) {
   if (!ref::detail::catalogued("tfl")) return {};
-  KeepArea keep;
+  nl::AreaRestore keep;
   AliasGuard tfl("tfl", "S");
   std::vector<Definition> out;
   if (!tfl.ok()) return out;

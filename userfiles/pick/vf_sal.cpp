@@ -56,7 +56,7 @@ bool VF_SAL(std::string_view prefix_in, const xb::Value& key_in, Found* out) {
   const std::string prefix = upper(trim(std::string(prefix_in)));
   const std::string key = key_in.is_string() ? key_in.str() : std::string();
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position = SAL_FINDEX(prefix);
   const std::optional<Kind> k = position > 0 ? kind_at(position) : std::nullopt;
   std::optional<AliasGuard> opened;

@@ -12,6 +12,7 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -47,8 +48,7 @@ xb::Value var_value(std::string_view name);
 std::string var_text(std::string_view name);
 // Creates a variable private to the running operation.
 void make_private(const std::string& name, xb::Value v);
-// A function of the program called by name (NIL when nobody registered it).
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+using ref::detail::call_named;
 
 // --- Calculation -------------------------------------------------------------
 // The value a formula gave fitted to a field: nullopt (after telling the

@@ -72,11 +72,6 @@ std::string var_text(std::string_view name) {
 
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
 
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
-  if (!nl::registered(name)) return {};
-  return rt().call(name, std::span<xb::Value>(args));
-}
-
 void before_form(const RecWindow& w) {
   const std::optional<sal::Kind> kind = sal::current_kind();
   if (!kind) return;
