@@ -23,9 +23,19 @@ char Field::flag_at(const std::string& flags, int number) {
 
 namespace {
 
+// Browse cells and listing lines look fields up by code on every record:
+// the positions by trimmed code are kept with the list.
 struct Cached {
   xb::ArrayPtr slot;  // the entry's slot 4 the list was made with
   std::vector<Field> fields;
+  std::map<std::string, int, std::less<>> positions;  // 1-based
+
+  void set(xb::ArrayPtr made_with, std::vector<Field> list) {
+    slot = std::move(made_with);
+    fields = std::move(list);
+    positions.clear();
+    for (size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].trimmed_code(), static_cast<int>(i) + 1);
+  }
 };
 
 std::map<int, Cached>& cache() {
@@ -42,14 +52,26 @@ bool filled(const Value& v) { return v.is_array() && !v.arr().empty(); }
 
 // The list of a position whose slot 4 is filled, made again from the
 // arrays when a script put other arrays there.
-const std::vector<Field>& synced(int position, const Value& slot4) {
+const Cached& synced(int position, const Value& slot4) {
   Cached& c = cache()[position];
   if (c.slot != slot4.array_ptr()) {
-    c.slot = slot4.array_ptr();
-    c.fields.clear();
-    for (const Value& d : slot4.arr()) c.fields.push_back(detail::field_from_value(d.deref()));
+    std::vector<Field> list;
+    for (const Value& d : slot4.arr()) list.push_back(detail::field_from_value(d.deref()));
+    c.set(slot4.array_ptr(), std::move(list));
   }
-  return c.fields;
+  return c;
+}
+
+// The cache entry of the current kind, loading its list when needed;
+// nullptr when there is none.
+const Cached* current_cache() {
+  const int position = X_INDEX();
+  const Value* e = detail::entry(position);
+  if (!e) return nullptr;
+  const Value slot4 = detail::slot(*e, 4);
+  if (filled(slot4)) return &synced(position, slot4);
+  if (!CMPS_BLDCMPLIST()) return nullptr;
+  return &cache()[position];
 }
 
 }  // namespace
@@ -69,18 +91,13 @@ bool CMPS_BLDCMPLIST() {
   for (const Field& f : loaded) arrays.push_back(detail::field_value(f));
   Value list = Value::array(std::move(arrays));
   detail::set_slot(*e, 4, list);
-  cache()[position] = Cached{list.array_ptr(), std::move(loaded)};
+  cache()[position].set(list.array_ptr(), std::move(loaded));
   return true;
 }
 
 const std::vector<Field>& fields() {
-  const int position = X_INDEX();
-  const Value* e = detail::entry(position);
-  if (!e) return no_fields();
-  const Value slot4 = detail::slot(*e, 4);
-  if (filled(slot4)) return synced(position, slot4);
-  if (!CMPS_BLDCMPLIST()) return no_fields();
-  return cache()[position].fields;
+  const Cached* c = current_cache();
+  return c ? c->fields : no_fields();
 }
 
 const Field* field(std::string_view code) {
@@ -89,12 +106,12 @@ const Field* field(std::string_view code) {
 }
 
 int field_position(std::string_view code) {
-  const std::string wanted = nl::trim(code);
+  const std::string_view wanted = xb::text::trim_view(code);
   if (wanted.empty()) return 0;
-  const std::vector<Field>& all = fields();
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i].trimmed_code() == wanted) return static_cast<int>(i) + 1;
-  return 0;
+  const Cached* c = current_cache();
+  if (!c) return 0;
+  const auto it = c->positions.find(wanted);
+  return it == c->positions.end() ? 0 : it->second;
 }
 
 void forget_descriptors() {
