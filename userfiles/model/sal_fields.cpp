@@ -29,9 +29,11 @@ struct Cached {
   xb::ArrayPtr slot;  // the entry's slot 4 the list was made with
   std::vector<Field> fields;
   std::map<std::string, int, std::less<>> positions;  // 1-based
+  bool read = false;  // loaded from cmps, which may have had no row for the kind
 
-  void set(xb::ArrayPtr made_with, std::vector<Field> list) {
+  void set(xb::ArrayPtr made_with, std::vector<Field> list, bool from_cmps = false) {
     slot = std::move(made_with);
+    read = from_cmps;
     fields = std::move(list);
     positions.clear();
     for (size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].trimmed_code(), static_cast<int>(i) + 1);
@@ -48,7 +50,15 @@ const std::vector<Field>& no_fields() {
   return none;
 }
 
-bool filled(const Value& v) { return v.is_array() && !v.arr().empty(); }
+// Slot 4 holds a list: arrays a script put there, or the list read here,
+// empty for a kind without descriptors (which is not read again on every
+// look-up).  An empty array a script put there asks for the reading.
+bool holds_list(int position, const Value& slot4) {
+  if (!slot4.is_array()) return false;
+  if (!slot4.arr().empty()) return true;
+  const auto it = cache().find(position);
+  return it != cache().end() && it->second.read && it->second.slot == slot4.array_ptr();
+}
 
 // The list of a position whose slot 4 is filled, made again from the
 // arrays when a script put other arrays there.
@@ -69,7 +79,7 @@ const Cached* current_cache() {
   const Value* e = detail::entry(position);
   if (!e) return nullptr;
   const Value slot4 = detail::slot(*e, 4);
-  if (filled(slot4)) return &synced(position, slot4);
+  if (holds_list(position, slot4)) return &synced(position, slot4);
   if (!CMPS_BLDCMPLIST()) return nullptr;
   return &cache()[position];
 }
@@ -81,17 +91,19 @@ bool CMPS_BLDCMPLIST() {
   Value* e = detail::entry(position);
   if (!e || detail::current_prefix().empty()) return false;
   const Value slot4 = detail::slot(*e, 4);
-  if (filled(slot4)) {
+  if (holds_list(position, slot4)) {
     synced(position, slot4);
     return true;
   }
   if (!detail::current_table()) return false;
-  std::vector<Field> loaded = detail::load_fields(detail::current_prefix());
+  std::optional<std::vector<Field>> loaded = detail::load_fields(detail::current_prefix());
+  const bool read = loaded.has_value();
+  std::vector<Field> read_fields = std::move(loaded).value_or(std::vector<Field>{});
   xb::Array arrays;
-  for (const Field& f : loaded) arrays.push_back(detail::field_value(f));
+  for (const Field& f : read_fields) arrays.push_back(detail::field_value(f));
   Value list = Value::array(std::move(arrays));
   detail::set_slot(*e, 4, list);
-  cache()[position].set(list.array_ptr(), std::move(loaded));
+  cache()[position].set(list.array_ptr(), std::move(read_fields), read);
   return true;
 }
 
