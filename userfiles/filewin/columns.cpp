@@ -16,8 +16,6 @@ namespace {
 
 using xb::Value;
 
-dbf::Table* kind_table() { return nl::areas().table(sal::X_FIL()); }
-
 Value read_field(int area, const std::string& table_field) {
   dbf::Table* t = nl::areas().table(area);
   Value v;
@@ -170,7 +168,7 @@ std::optional<Value> filter_column(const sal::Definition& d, Layout& l) {
 // does not pass it, at the bottom of a T_ file's date order, else at the
 // top of the first indexed column.
 void place(const sal::Definition* d, Layout& l, const std::string& p) {
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   if (!t) return;
   if (d && !d->filter_field.empty() && l.has_filter_column) {
     const sal::Field* f = sal::field(d->filter_field);

@@ -104,7 +104,7 @@ void SAL_INIT() {
 }
 
 bool SAL_READ() {
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   if (!t) return false;
   const uint32_t recno = t->recno();
   for (int attempt = 0; attempt < kReadTries; ++attempt) {
@@ -119,7 +119,7 @@ bool SAL_READ() {
 }
 
 bool SAL_WRITE() {
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   if (!t) return false;
   const Value* current = nl::rt().var("SAL_NB_UPD");
   const int before = current && current->deref().is_number() ? xb::to_int(current->deref().n()) : 0;

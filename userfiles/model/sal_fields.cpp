@@ -95,7 +95,7 @@ bool CMPS_BLDCMPLIST() {
     synced(position, slot4);
     return true;
   }
-  if (!detail::current_table()) return false;
+  if (!current_table()) return false;
   std::optional<std::vector<Field>> loaded = detail::load_fields(detail::current_prefix());
   const bool read = loaded.has_value();
   std::vector<Field> read_fields = std::move(loaded).value_or(std::vector<Field>{});
@@ -144,7 +144,7 @@ bool H_MODCIMP(std::string_view code) {
 
 std::vector<std::string> BLDINDORD() {
   std::vector<std::string> out(8);
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   const std::string prefix = detail::current_prefix();
   if (!t || prefix.empty()) return out;
   for (int i = 1; i <= std::min(t->order_count(), 8); ++i) {

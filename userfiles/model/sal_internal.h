@@ -30,8 +30,6 @@ int number(dbf::Table& t, const char* name);
 // The first entry whose prefix begins with the text, nullptr when none.
 const xb::Value* entry_beginning(std::string_view prefix);
 
-// The open table of the current kind, nullptr when none.
-dbf::Table* current_table();
 // The current kind's prefix, "" when none.
 std::string current_prefix();
 

@@ -61,11 +61,6 @@ std::string current_prefix() {
   return e ? nl::trim(slot_text(*e, 1)) : std::string();
 }
 
-dbf::Table* current_table() {
-  const int area = X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 std::string rtrim_text(const Value& v) {
   const Value& d = v.deref();
   return d.is_string() ? nl::rtrim(d.str()) : std::string();
@@ -141,6 +136,11 @@ int X_SETFIS(int position) {
 
 int X_INDEX() { return number_var("X_INDEX"); }
 int X_FIL() { return number_var("X_FIL"); }
+
+dbf::Table* current_table() {
+  const int area = X_FIL();
+  return area > 0 ? nl::areas().table(area) : nullptr;
+}
 
 int SAL_FINDEX(std::string_view prefix) {
   const std::string wanted(prefix);

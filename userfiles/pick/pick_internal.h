@@ -36,8 +36,6 @@ std::string prefix_of_reference(std::string_view alias);
 // The "a" a feminine name takes: when its last letter is one of `letters`.
 bool ends_in(std::string_view name, std::string_view letters);
 
-// The table of the current user file (nullptr when none).
-dbf::Table* current_table();
 // The table of the current user file, opened (and kept open by `opened`
 // until it goes) when it is catalogued but not open; nullptr when none.
 dbf::Table* open_current(std::optional<AliasGuard>& opened);

@@ -32,11 +32,6 @@ bool ends_in(std::string_view name, std::string_view letters) {
   return letters.find(last) != std::string_view::npos;
 }
 
-dbf::Table* current_table() {
-  const int area = X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 dbf::Table* open_current(std::optional<AliasGuard>& opened) {
   if (dbf::Table* t = current_table()) return t;
   const std::optional<Kind> k = current_kind();

@@ -37,12 +37,11 @@ struct RecWindow {
 std::optional<RecWindow> find_window(std::string_view nr);
 // The same, ending the program when the window is not defined.
 RecWindow window_or_end(std::string_view nr);
-// The singular name of the current kind, and its table (nullptr none).
+// The singular name of the current kind.
 std::string singular();
 // The last row and column of the screen.
 int last_row();
 int last_col();
-dbf::Table* kind_table();
 // A value of a runtime variable (NIL when none), as text ("" when not).
 xb::Value var_value(std::string_view name);
 std::string var_text(std::string_view name);

@@ -96,11 +96,11 @@ class BrowseWhileAdding {
 }  // namespace
 
 bool SAL_VIEW(const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   if (!access("V", nullptr)) return true;
   OpScope scope("V", nr);
   const RecWindow w = window_or_end(nr);
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   // Only the file window of this x-file pages: it has a browse to follow.
   const Window browse = filewin::calling_browse();
   for (;;) {
@@ -120,11 +120,11 @@ bool SAL_VIEW(const std::string& nr, const std::string& title) {
 }
 
 bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   OpScope scope("E", nr);
   const RecWindow w = window_or_end(nr);
   if (!access("E", &w)) return true;
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   xb::Value noted;
   for (bool first = true;; first = false) {
     (void)sal::SAL_READ();
@@ -149,7 +149,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
 }
 
 bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   OpScope scope("A", nr);
   const RecWindow w = window_or_end(nr);
   if (!access("A", &w)) return true;
@@ -168,7 +168,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
-    browse.added(kind_table()->recno());
+    browse.added(sal::current_table()->recno());
     // A form with nothing to type in is accepted at once: one record only.
     if (mode != 2 || w.editable == 0) break;
   }
@@ -177,7 +177,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
 }
 
 bool SAL_DELETE(const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   if (!access("D", nullptr)) return true;
   OpScope scope("D", nr);
   const RecWindow w = window_or_end(nr);

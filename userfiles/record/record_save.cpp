@@ -104,7 +104,7 @@ class Save {
   }
 
   bool locked_run() {
-    dbf::Table* t = kind_table();
+    dbf::Table* t = sal::current_table();
     if (!t) return false;
     const uint32_t recno = t->recno();
     if (!lock_first()) return false;
@@ -186,7 +186,7 @@ class Save {
     if (!formula_allows(">")) return false;
     select_kind();
     (void)H_LOG(">");
-    (void)kind_table()->commit();
+    (void)sal::current_table()->commit();
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
     return true;

@@ -55,11 +55,6 @@ std::string singular() {
 int last_row() { return con::console().screen().rows() - 1; }
 int last_col() { return con::console().screen().cols() - 1; }
 
-dbf::Table* kind_table() {
-  const int area = sal::X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 xb::Value var_value(std::string_view name) {
   const xb::Value* v = rt().var(name);
   return v ? v->deref() : xb::Value();
