@@ -38,6 +38,11 @@ struct Cached {
     positions.clear();
     for (size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].trimmed_code(), static_cast<int>(i) + 1);
   }
+  // The 1-based position of a code, trimmed or padded; 0 when absent.
+  int position(std::string_view code) const {
+    const auto it = positions.find(xb::text::trim_view(code));
+    return it == positions.end() ? 0 : it->second;
+  }
 };
 
 std::map<int, Cached>& cache() {
@@ -113,17 +118,14 @@ const std::vector<Field>& fields() {
 }
 
 const Field* field(std::string_view code) {
-  const int at = field_position(code);
-  return at ? &fields()[static_cast<size_t>(at) - 1] : nullptr;
+  const Cached* c = current_cache();
+  const int at = c ? c->position(code) : 0;
+  return at ? &c->fields[static_cast<size_t>(at) - 1] : nullptr;
 }
 
 int field_position(std::string_view code) {
-  const std::string_view wanted = xb::text::trim_view(code);
-  if (wanted.empty()) return 0;
   const Cached* c = current_cache();
-  if (!c) return 0;
-  const auto it = c->positions.find(wanted);
-  return it == c->positions.end() ? 0 : it->second;
+  return c ? c->position(code) : 0;
 }
 
 void forget_descriptors() {
