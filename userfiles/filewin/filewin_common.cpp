@@ -20,7 +20,7 @@ namespace {
 
 // The current kind's table field of a code, NIL when it cannot be read.
 xb::Value table_value(std::string_view code) {
-  dbf::Table* t = dbf::WorkAreas::of(rt()).table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!t || t->eof()) return {};
   xb::Value v;
   if (!t->get(sal::CMPS_FLD(xb::text::trim(code)), &v).ok()) return {};

@@ -90,7 +90,7 @@ void print_all(const sal::Definition& d, const Value& job) {
   const size_t across = static_cast<size_t>(d.nflut);
   const size_t slot = static_cast<size_t>(std::max(job_int(job, PJ_WIDTH), 20)) / across;
   const size_t inner = slot > 3 ? slot - 3 : 1;
-  dbf::Table* t = dbf::WorkAreas::of(rt()).table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!t) return;
   std::vector<Card> row;
   std::string g1, g2;

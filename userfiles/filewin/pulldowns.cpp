@@ -24,7 +24,7 @@ Value record_action(const char* function, std::vector<Value> args, bool added) {
     const Window w = file_browse();
     (void)call_named(name, args);
     if (!w) return Value(true);
-    dbf::Table* t = nl::areas().table(sal::X_FIL());
+    dbf::Table* t = sal::current_table();
     (void)nl::areas().select(sal::X_FIL());
     if (added && t && !t->eof()) HF_REFRPOS(w, t->recno(), false);
     else HF_REFRCURRENT(w, false);

@@ -43,7 +43,7 @@ Value beep_block() {
 bool locked_record(const Window& browse) {
   if (!browse || browse_recno(browse) == 0) return false;
   const sal::Field* f = sal::field(prefix());
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   Value v;
   if (!f || !f->open || !t || !t->get(f->table_field(), &v).ok()) return false;
   return v.is_string() ? !xb::text::trim(v.str()).empty() : !v.is_nil() && !(v.is_number() && v.n() == 0);
@@ -189,7 +189,7 @@ Value choose_window_action(int window) {
 }
 
 bool SAL_ALL() {
-  if (!nl::areas().table(sal::X_FIL())) return false;
+  if (!sal::current_table()) return false;
   xb::Runtime::PrivateScope scope(rt());
   const StatePush push;
   bool opening = true;
