@@ -26,20 +26,10 @@ double round_to(double v, int dec) {
   return std::round(v * p) / p;
 }
 
-// The value a calculation falls back to; NIL for F and M, which have
-// none to fall back to (unlike the empty record).
+// The value a calculation falls back to: the empty record's, except for
+// F and M, which have none to fall back to.
 xb::Value fallback_value(const sal::Field& f) {
-  switch (f.type) {
-    case 'C':
-    case 'T':
-      return xb::Value(std::string(static_cast<size_t>(f.width), ' '));
-    case 'N':
-      return xb::Value::num(0, f.decimals);
-    case 'D':
-      return xb::Value(xb::Date{});
-    default:
-      return {};
-  }
+  return f.type == 'F' || f.type == 'M' ? xb::Value() : sal::empty_value(f);
 }
 
 // A value as the text a condition value is compared with.

@@ -133,8 +133,7 @@ std::string SAL_SAY(int position) {
 bool VAL_GET(const xb::Value& builtin, const std::string& join, const xb::Value& user) {
   if (var_text("X_OPER") == "A") SAL_CALC1('C', active_code());
   else SAL_CALC1('R', "");
-  const xb::Value items = var_value("H_SAYGETLIST");
-  if (items.is_array()) (void)X_REFRESH(items.arr());
+  if (const xb::Value* items = nl::var("H_SAYGETLIST"); items && items->is_array()) (void)X_REFRESH(items->arr());
   if (!user.is_block() || join.empty()) return passes(builtin);
   if (join == ".AND.~") return passes(builtin) && passes(user);
   if (join == ".OR.~") return passes(builtin) || passes(user);

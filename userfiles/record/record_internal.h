@@ -19,6 +19,7 @@
 namespace vd::salrec {
 
 using nl::rt;
+using nl::var_text;
 
 // The record window of the current kind being run.
 struct RecWindow {
@@ -42,9 +43,6 @@ std::string singular();
 int last_row();
 int last_col();
 dbf::Table* kind_table();
-// A value of a runtime variable (NIL when none), as text ("" when not).
-xb::Value var_value(std::string_view name);
-std::string var_text(std::string_view name);
 // Creates a variable private to the running operation.
 void make_private(const std::string& name, xb::Value v);
 // A function of the program called by name (NIL when nobody registered it).

@@ -4,6 +4,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/console/keys.h"
+#include "platform/xbase/operators.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
@@ -131,7 +132,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     // Going on stops at the first record of another cycling key.
     const xb::Value cycle = cycling_key(w);
     if (first) noted = cycle;
-    else if (!same_value(cycle, noted)) break;
+    else if (bool same_type; !xb::ops::exact_equal(cycle, noted, same_type)) break;
     before_form(w);
     Form f = SAL_GETS(w, "E", title_of(w, title));
     add_operations_key(f.form);

@@ -25,7 +25,6 @@ void log_view_phase(const char* phase);
 bool move_in_window(const RecWindow& w, dbf::Table* t, int step);
 // The value of the window's cycling key (FILT) for the buffer; NIL none.
 xb::Value cycling_key(const RecWindow& w);
-bool same_value(const xb::Value& a, const xb::Value& b);
 // A new record takes the window's filter value in the filter field.
 void set_filter_value(const RecWindow& w);
 // The "C" fields of the window with their values in the buffer.

@@ -138,8 +138,8 @@ class Save {
   // Counter read with the record and not deleted meanwhile.
   bool unchanged(dbf::Table* t, uint32_t recno) {
     (void)t->go_to(recno);
-    const xb::Value read = var_value("SAL_NB_UPD");
-    return !t->deleted() && read.is_number() && record_counter(t) == static_cast<int>(read.n());
+    const xb::Value* read = nl::var("SAL_NB_UPD");
+    return !t->deleted() && read && read->is_number() && record_counter(t) == static_cast<int>(read->n());
   }
 
   bool write(dbf::Table* t, uint32_t recno) {

@@ -60,16 +60,6 @@ dbf::Table* kind_table() {
   return area > 0 ? nl::areas().table(area) : nullptr;
 }
 
-xb::Value var_value(std::string_view name) {
-  const xb::Value* v = rt().var(name);
-  return v ? v->deref() : xb::Value();
-}
-
-std::string var_text(std::string_view name) {
-  const xb::Value v = var_value(name);
-  return v.is_string() ? v.str() : "";
-}
-
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
 
 xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
