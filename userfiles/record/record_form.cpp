@@ -180,7 +180,7 @@ xb::Value record_operations_menu() {
       for (const sal::Definition& d : sal::definitions(kind->prefix, '1'))
         if (d.has('A') && d.has('R') && !d.hidden()) ops.push_back(d);
   }
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+  select_kind_area();
   if (ops.empty()) return xb::Value(H_BEEPKEY());
   xb::Array cmds;
   for (const sal::Definition& d : ops) cmds.push_back(H_NEWPCMD(d.number + " " + d.name, constant_block(xb::Value())));

@@ -30,6 +30,7 @@ struct RecWindow {
   int count = 0;        // fields of the window other than the memo
   int formulas = 0;     // of them, formula-type (F) fields
   int editable = 0;     // of them, flagged "M" or "C"
+  bool memo_editable = false;  // the memo flagged "M" or "C"
 };
 
 // The definition of the window number of the current kind; nullopt when
@@ -43,6 +44,9 @@ std::string singular();
 int last_row();
 int last_col();
 dbf::Table* kind_table();
+// Makes the current kind's work area the current one again (a lookup, a
+// command or a formula may have left another selected).
+void select_kind_area();
 // Creates a variable private to the running operation.
 void make_private(const std::string& name, xb::Value v);
 // A function of the program called by name (NIL when nobody registered it).
@@ -85,7 +89,7 @@ void add_operations_key(const Window& form);
 
 // --- Reading and saving ------------------------------------------------------
 // X_READ: the form read until its record leaves no error; true accepted.
-bool X_READ(const RecWindow& w, Form& f, bool memo_editable);
+bool X_READ(const RecWindow& w, Form& f);
 // The before-form general command of the window, when it exists.
 void before_form(const RecWindow& w);
 enum class SaveOp { kEdit, kAdd, kDelete };

@@ -29,10 +29,6 @@ bool in_filter(const RecWindow& w, dbf::Table* t, const xb::Value& wanted) {
 
 }  // namespace
 
-void select_kind_area() {
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
-}
-
 void log_view_phase(const char* phase) {
   if (!H_LOGVPSTATE()) return;
   select_kind_area();
@@ -71,11 +67,6 @@ std::vector<std::pair<std::string, xb::Value>> copied_fields(const RecWindow& w)
   for (const sal::Field& f : sal::fields())
     if (f.open && f.rec_flag(w.number) == 'C') out.emplace_back(f.code, sal::buffer_value(f.code));
   return out;
-}
-
-char memo_flag(const RecWindow& w) {
-  if (!w.memo) return ' ';
-  return sal::fields()[static_cast<size_t>(w.memo - 1)].rec_flag(w.number);
 }
 
 bool current_period_refused() {

@@ -136,10 +136,9 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     before_form(w);
     Form f = SAL_GETS(w, "E", title_of(w, title));
     add_operations_key(f.form);
-    const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
     {
       Shown shown(f.form);
-      if (X_READ(w, f, editable_memo) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
+      if (X_READ(w, f) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
       else log_view();
     }
     rt().assign("X_OPER", xb::Value("E"));
@@ -164,9 +163,8 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     before_form(w);
     Form f = SAL_GETS(w, "A", title_of(w, title));
     add_operations_key(f.form);
-    const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
     Shown shown(f.form);
-    if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
+    if (!X_READ(w, f) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
     browse.added(kind_table()->recno());

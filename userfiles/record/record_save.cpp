@@ -27,10 +27,6 @@ const char* word_of(SaveOp op) {
   return "";
 }
 
-void select_kind() {
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
-}
-
 int record_counter(dbf::Table* t) {
   xb::Value v;
   if (t->field_index("NB_UPD") < 0 || !t->get("NB_UPD", &v).ok() || !v.is_number()) return 0;
@@ -54,7 +50,7 @@ class WrittenWith {
       }
       areas_.push_back(area);
     }
-    select_kind();
+    select_kind_area();
     return true;
   }
   void release() {
@@ -64,7 +60,7 @@ class WrittenWith {
       H_UNLOCK();
     }
     areas_.clear();
-    select_kind();
+    select_kind_area();
   }
   ~WrittenWith() { release(); }
 
@@ -98,7 +94,7 @@ class Save {
 
   // The first lock: the record, or the table when adding.
   bool lock_first() {
-    select_kind();
+    select_kind_area();
     if (op_ != SaveOp::kAdd) return H_RECLOCK();
     return journaled_ ? H_FILLOCK() : H_ADDREC();
   }
@@ -118,7 +114,7 @@ class Save {
       if (log.ok()) ok = write(t, recno);
     }
     others.release();
-    select_kind();
+    select_kind_area();
     (void)t->commit();
     H_UNLOCK();
     return ok;
@@ -127,7 +123,7 @@ class Save {
   bool formula_allows(const char* phase) {
     rt().assign("X_SUBOPER", xb::Value(phase));
     const xb::Value r = sal::run_formula(formula_).deref();
-    select_kind();
+    select_kind_area();
     if (!r.is_logical() || r.logical()) return true;
     rt().assign("X_SUBOPER", xb::Value(""));
     (void)H_ROLLBACKTRANSACTION();
@@ -143,7 +139,7 @@ class Save {
   }
 
   bool write(dbf::Table* t, uint32_t recno) {
-    select_kind();
+    select_kind_area();
     if (op_ == SaveOp::kAdd) return append_and_write(t);
     if (!unchanged(t, recno)) {
       refusal_ = std::string(op_ == SaveOp::kDelete ? "Modificari de alt Utilizator. " : "Modificari de alt utilizator. ") +
@@ -152,7 +148,7 @@ class Save {
     }
     if (!H_LOG("<")) return false;
     if (!formula_allows("<")) return false;
-    select_kind();
+    select_kind_area();
     (void)t->go_to(recno);
     if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
     if (op_ == SaveOp::kDelete) {
@@ -177,14 +173,14 @@ class Save {
       return false;
     }
     if (!formula_allows("<")) return false;
-    select_kind();
+    select_kind_area();
     (void)sal::SAL_WRITE();
     return finish();
   }
 
   bool finish() {
     if (!formula_allows(">")) return false;
-    select_kind();
+    select_kind_area();
     (void)H_LOG(">");
     (void)kind_table()->commit();
     rt().assign("X_SUBOPER", xb::Value(""));
@@ -212,7 +208,7 @@ class Save {
     const std::optional<sal::Kind> kind = sal::current_kind();
     if (!kind || !nl::registered("SAL_DELCHECK")) return true;
     const xb::Value r = call_named("SAL_DELCHECK", {xb::Value(kind->prefix)});
-    select_kind();
+    select_kind_area();
     return !r.is_logical() || r.logical();
   }
 

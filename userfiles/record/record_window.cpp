@@ -16,13 +16,17 @@ void count_fields(RecWindow& w) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const sal::Field& f = fields[i];
     if (!f.open || f.rec_flag(w.number) == ' ') continue;
+    const bool editable = f.rec_flag(w.number) == 'M' || f.rec_flag(w.number) == 'C';
     if (f.type == 'M') {
-      if (w.memo == 0) w.memo = static_cast<int>(i + 1);
+      if (w.memo == 0) {
+        w.memo = static_cast<int>(i + 1);
+        w.memo_editable = editable;
+      }
       continue;
     }
     ++w.count;
     if (f.type == 'F') ++w.formulas;
-    if (f.rec_flag(w.number) == 'M' || f.rec_flag(w.number) == 'C') ++w.editable;
+    if (editable) ++w.editable;
   }
 }
 
@@ -60,6 +64,10 @@ dbf::Table* kind_table() {
   return area > 0 ? nl::areas().table(area) : nullptr;
 }
 
+void select_kind_area() {
+  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+}
+
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
 
 xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
@@ -74,7 +82,7 @@ void before_form(const RecWindow& w) {
   if (!VF_GCMD(code)) return;
   std::string result;
   (void)GCMD_EXEC(code, "", result);
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+  select_kind_area();
 }
 
 }  // namespace vd::salrec
