@@ -51,7 +51,14 @@ bool access(const std::string& op, const RecWindow* w) {
   return ok;
 }
 
-std::string title_of(const RecWindow& w, const std::string& title) { return title.empty() ? w.def.name : title; }
+// The window's form for the operation, after the window's before-form
+// command; the title defaults to the window's name.
+Form prepared_form(const RecWindow& w, const std::string& op, const std::string& title) {
+  before_form(w);
+  Form f = SAL_GETS(w, op, title.empty() ? w.def.name : title);
+  add_operations_key(f.form);
+  return f;
+}
 
 bool answer_yes(const std::string& question) {
   std::string answer = "D";
@@ -106,9 +113,7 @@ bool SAL_VIEW(const std::string& nr, const std::string& title) {
   const Window browse = filewin::calling_browse();
   for (;;) {
     (void)sal::SAL_READ();
-    before_form(w);
-    Form f = SAL_GETS(w, "V", title_of(w, title));
-    add_operations_key(f.form);
+    Form f = prepared_form(w, "V", title);
     log_view_phase("<");
     const int key = show_and_wait(w, f, static_cast<bool>(browse));
     log_view_phase(">");
@@ -133,9 +138,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     const xb::Value cycle = cycling_key(w);
     if (first) noted = cycle;
     else if (bool same_type; !xb::ops::exact_equal(cycle, noted, same_type)) break;
-    before_form(w);
-    Form f = SAL_GETS(w, "E", title_of(w, title));
-    add_operations_key(f.form);
+    Form f = prepared_form(w, "E", title);
     {
       Shown shown(f.form);
       if (X_READ(w, f) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
@@ -160,9 +163,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     sal::SAL_INIT();
     if (!first) for (const auto& [code, v] : copied) sal::set_buffer_value(code, v);
     set_filter_value(w);
-    before_form(w);
-    Form f = SAL_GETS(w, "A", title_of(w, title));
-    add_operations_key(f.form);
+    Form f = prepared_form(w, "A", title);
     Shown shown(f.form);
     if (!X_READ(w, f) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
@@ -181,9 +182,7 @@ bool SAL_DELETE(const std::string& nr, const std::string& title) {
   OpScope scope("D", nr);
   const RecWindow w = window_or_end(nr);
   (void)sal::SAL_READ();
-  before_form(w);
-  Form f = SAL_GETS(w, "D", title_of(w, title));
-  add_operations_key(f.form);
+  Form f = prepared_form(w, "D", title);
   Shown shown(f.form);
   const bool yes = show_for_delete(w, f) && answer_yes("Stergeti ? [D/N] : ");
   if (!yes) log_view();
