@@ -27,17 +27,16 @@ KindDef calculated() {
   return k;
 }
 
-class RecordCalc : public RecordTest {
+class RecordCalc : public KindTest<calculated> {
  protected:
   void SetUp() override {
-    RecordTest::SetUp();
-    define(calculated());
+    KindTest::SetUp();
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt());
     vd::sal::create_buffer();
   }
   void TearDown() override {
     scope_.reset();
-    RecordTest::TearDown();
+    KindTest::TearDown();
   }
   static Value field(const char* code) { return vd::sal::buffer_value(code); }
   static Value eval(const std::string& text) { return rt().eval(text).deref(); }

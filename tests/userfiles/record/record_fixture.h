@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,11 +40,24 @@ struct WindowDef {
   std::string ord = "3";  // "1" an operation
 };
 
+// A record: field code -> value.
+using Row = std::vector<std::pair<std::string, xb::Value>>;
+
 struct KindDef {
   std::string prefix, list_name, singular;
   std::vector<FieldDef> fields;
   std::vector<WindowDef> windows;
+  std::vector<Row> records = {};  // added by define(), the first one current
 };
+
+// The screen row and column where a text begins (-1, -1 when absent).
+inline std::pair<int, int> where(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  if (at == std::string::npos) return {-1, -1};
+  const size_t line_start = screen.rfind('\n', at);
+  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  return {row, static_cast<int>(at - (line_start == std::string::npos ? 0 : line_start + 1))};
+}
 
 class RecordTest : public ::testing::Test, protected ScreenSession {
  protected:
@@ -82,8 +96,8 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     ASSERT_TRUE(vb_->push_script(script, &error)) << error;
   }
 
-  // The kind's table, descriptors and windows; it goes last in X_FISIERE
-  // and becomes the current kind with its table open.
+  // The kind's table, descriptors, windows and records; it goes last in
+  // X_FISIERE and becomes the current kind with its table open.
   void define(const KindDef& k) {
     vd::schema::TableLayout t{vd::nl::lower(k.prefix), k.prefix, k.list_name, {}, {}, "S" + k.fields[0].code};
     for (const FieldDef& f : k.fields)
@@ -103,10 +117,14 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     rt().assign("X_FISIERE", kinds);
     ASSERT_TRUE(vd::H_USEALIAS(t.alias, xb::Value(), "S"));
     ASSERT_GT(vd::sal::X_SETFIS(static_cast<int>(kinds.arr().size())), 0);
+    for (const Row& r : k.records) add_record(r);
+    if (!k.records.empty()) {
+      ASSERT_TRUE(table()->go_to(1).ok());
+    }
   }
 
-  // Appends a record of the current kind (field code -> value).
-  void add_record(const std::vector<std::pair<std::string, xb::Value>>& values) {
+  // Appends a record of the current kind.
+  void add_record(const Row& values) {
     ASSERT_TRUE(vd::H_ADDREC());
     dbf::Table* t = table();
     for (const auto& [code, v] : values) ASSERT_TRUE(t->put("S" + code, v).ok()) << code;
@@ -116,6 +134,11 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   }
 
   dbf::Table* table() { return vd::nl::areas().table(vd::sal::X_FIL()); }
+  uint32_t last_record() {
+    uint32_t n = 0;
+    (void)table()->lastrec(&n);
+    return n;
+  }
 
   // A field of record recno of the current kind, read back from its table.
   xb::Value stored(uint32_t recno, const std::string& code) {
@@ -198,6 +221,16 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   }
 
   std::vector<vd::schema::TableLayout> layouts_;
+};
+
+// The cases of one kind of their own, defined before each of them.
+template <KindDef (*Kind)()>
+class KindTest : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    if (!HasFatalFailure()) define(Kind());
+  }
 };
 
 }  // namespace vdtest
