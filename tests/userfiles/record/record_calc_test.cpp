@@ -99,6 +99,31 @@ TEST_F(RecordCalc, MessagesComeByGrade) {
   }
 }
 
+TEST_F(RecordCalc, TheUserCheckJoinsTheBuiltInOneOnItsSide) {
+  // The join names the side the user's check stands on and whether both
+  // must pass or either; the first one decides alone when it can.  Without
+  // a join the user's check is not used.
+  vd::sal::SAL_INIT();
+  struct Case {
+    const char *join, *builtin, *user;
+    bool result;
+    const char* trace;
+  } cases[] = {
+      {".AND.~", ".T.", ".F.", false, "BU"}, {".AND.~", ".F.", ".T.", false, "B"},
+      {".OR.~", ".T.", ".F.", true, "B"},    {".OR.~", ".F.", ".T.", true, "BU"},
+      {"~.AND.", ".T.", ".F.", false, "U"},  {"~.AND.", ".F.", ".T.", false, "UB"},
+      {"~.OR.", ".F.", ".T.", true, "U"},    {"~.OR.", ".F.", ".F.", false, "UB"},
+      {"", ".T.", ".F.", true, "B"},
+  };
+  for (const Case& c : cases) {
+    run("cTrace := ''");
+    const Value r = eval(std::string("VAL_GET({|| cTrace += 'B', ") + c.builtin + "}, '" + c.join +
+                         "', {|| cTrace += 'U', " + c.user + "})");
+    EXPECT_EQ(r.is_logical() && r.logical(), c.result) << c.join << " " << c.builtin << " " << c.user;
+    EXPECT_EQ(eval("cTrace").str(), c.trace) << c.join << " " << c.builtin << " " << c.user;
+  }
+}
+
 TEST_F(RecordCalc, StrLineCutsTheFirstLine) {
   run("cRest := 'unu;doi;trei'");
   EXPECT_EQ(eval("X_STRLINE(@cRest)").str(), "unu");
