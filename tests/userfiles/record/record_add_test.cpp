@@ -105,13 +105,7 @@ TEST_F(RecordAdd, DeletingAsksAndMarksTheRecord) {
 
 // Periods: the one in use cannot be deleted.
 TEST_F(RecordAdd, TheCurrentPeriodIsNotDeleted) {
-  KindDef periods{"L_", "Perioade", "Perioada", {{"L_00", 'C', 7, 0, "Perioada", "M"}, {"L_01", 'C', 20, 0, "Nume", "M"}}, {}};
-  WindowDef w;
-  w.letters = "VMAS";
-  periods.windows = {w};
-  periods.records = {{{"L_00", Value("2024.01")}, {"L_01", Value("Ianuarie")}},
-                     {{"L_00", Value("2024.02")}, {"L_01", Value("Februarie")}}};
-  define(periods);
+  define(periods());
   rt().assign("PERIOADA", Value("2024.01"));
   then({"Enter", "Enter"});
   run("SAL_DELETE('01')");

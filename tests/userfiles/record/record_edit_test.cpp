@@ -137,6 +137,17 @@ TEST_F(RecordEdit, AnUnfinishedJournalRefusesTheSave) {
   EXPECT_EQ(stored(1, "NB_UPD").n(), 0);
 }
 
+TEST_F(RecordEdit, TheOwnKeyOfABuiltInListIsNotEdited) {
+  // The period's code is the periods list's own key: shown only, the
+  // edit starts on the name.
+  define(periods());
+  keys("Ctrl-Y \"Luna intai\"");
+  then({"Ctrl-W", "Enter"});
+  run("SAL_EDIT(1, '01')");
+  EXPECT_EQ(stored_text(1, "L_00"), "2024.01");
+  EXPECT_EQ(stored_text(1, "L_01"), "LUNA INTAI");
+}
+
 TEST_F(RecordEdit, AnUndefinedWindowEndsTheProgram) {
   expect_end_ = true;
   run("SAL_VIEW('07')");

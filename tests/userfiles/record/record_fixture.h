@@ -50,6 +50,18 @@ struct KindDef {
   std::vector<Row> records = {};  // added by define(), the first one current
 };
 
+// The periods list (a built-in code list: its own key is L_00), with two
+// periods.
+inline KindDef periods() {
+  KindDef k{"L_", "Perioade", "Perioada", {{"L_00", 'C', 7, 0, "Perioada", "M"}, {"L_01", 'C', 20, 0, "Nume", "M"}}, {}};
+  WindowDef w;
+  w.letters = "VMAS";
+  k.windows = {w};
+  k.records = {{{"L_00", xb::Value("2024.01")}, {"L_01", xb::Value("Ianuarie")}},
+               {{"L_00", xb::Value("2024.02")}, {"L_01", xb::Value("Februarie")}}};
+  return k;
+}
+
 // The screen row and column where a text begins (-1, -1 when absent).
 inline std::pair<int, int> where(const std::string& screen, const std::string& text) {
   const size_t at = screen.find(text);
