@@ -1,7 +1,8 @@
 // The saves of the record window.  A save holds, in this order, the record
 // lock (or the table lock when adding under the journal), table locks on
 // the files written with this one (slot 6 of the kind) and the event log's
-// lock, and lets them all go together.  A window with a record formula
+// lock, and lets them all go together.  An add appends its record only once
+// every lock is held, so that a refused lock leaves no blank record behind.  A window with a record formula
 // saves under the roll-back journal: the formula runs before the write
 // (X_SUBOPER "<") and after it (">"), and a false from either puts back
 // every before-image of the transaction.
@@ -92,11 +93,12 @@ class Save {
     return false;
   }
 
-  // The first lock: the record, or the table when adding.
+  // The first lock: the record, or the table when adding under the
+  // journal (an add without it locks the record it appends).
   bool lock_first() {
     select_kind_area();
     if (op_ != SaveOp::kAdd) return H_RECLOCK();
-    return journaled_ ? H_FILLOCK() : H_ADDREC();
+    return !journaled_ || H_FILLOCK();
   }
 
   bool locked_run() {
@@ -166,6 +168,8 @@ class Save {
       (void)t->lastrec(&last);
       H_WRITETRANSACTION(alias(), last + 1, "A");
       if (!t->append_blank(false).ok()) return false;
+    } else if (!H_ADDREC()) {
+      return false;
     }
     if (!H_LOG("<")) {
       (void)t->mark_deleted();

@@ -1,5 +1,7 @@
 // Adding records through the record window, deleting them, and the form's
 // layouts on the screen.
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/userfiles/record/record_fixture.h"
 
 namespace vdtest {
@@ -75,6 +77,32 @@ TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
   ASSERT_FALSE(table()->eof());
   EXPECT_EQ(stored_text(table()->recno(), "X9A1"), "S2");
 }
+
+#ifdef RECORD_STATION
+TEST_F(RecordAdd, AnAddThatCannotLockAFileWrittenWithItLeavesNoRecord) {
+  // X5 is written with X9 (slot 6) and another station holds it locked:
+  // the save gives up before appending anything.
+  define(KindDef{"X5", "Legate test", "Legata test", {{"X5A1", 'C', 6, 0, "Cod", "M"}}, {WindowDef{}}});
+  xb::Value kinds = var("X_FISIERE");
+  kinds.arr()[0].arr().push_back(Value::array({Value("X5")}));
+  rt().assign("X_FISIERE", kinds);
+  ASSERT_GT(vd::sal::X_SETFIS(1), 0);
+  CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("flock " + dir_ + "X5"), "OK");
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then({"Enter"});
+  run("SAL_ADD(1, '01')");
+  EXPECT_NE(seen_.find("Incerc sa blochez fisierul"), std::string::npos) << seen_;
+  EXPECT_EQ(last_record(), 0u);
+  // Let go, the same add goes through.
+  ASSERT_EQ(other("unlock"), "OK");
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then_afresh({"Enter"});
+  run("SAL_ADD(1, '01')");
+  EXPECT_EQ(last_record(), 1u);
+  EXPECT_EQ(stored_text(1, "X9A1"), "S1");
+}
+#endif
 
 TEST_F(RecordAdd, ADeleteRefusedByTheRecordFormulaKeepsTheRecord) {
   add_record({{"X9A1", Value("S1")}, {"X9N1", Value::num(1500, 2)}});
