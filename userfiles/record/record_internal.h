@@ -33,10 +33,8 @@ struct RecWindow {
   bool memo_editable = false;  // the memo flagged "M" or "C"
 };
 
-// The definition of the window number of the current kind; nullopt when
-// there is none (the caller ends the program).
-std::optional<RecWindow> find_window(std::string_view nr);
-// The same, ending the program when the window is not defined.
+// The definition of the window number of the current kind, ending the
+// program when the window is not defined.
 RecWindow window_or_end(std::string_view nr);
 // The singular name of the current kind, and its table (nullptr none).
 std::string singular();

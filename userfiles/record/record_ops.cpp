@@ -30,7 +30,6 @@ class OpScope {
   ~OpScope() { nl::set_public("NRFER", xb::Value("  ")); }
   OpScope(const OpScope&) = delete;
   OpScope& operator=(const OpScope&) = delete;
-  bool tfl_open() const { return tfl_.ok(); }
 
   // The message formulas left, shown as the operation ends.
   static void show_left_message() {
@@ -169,7 +168,8 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
     browse.added(kind_table()->recno());
-    // A form with nothing to type in is accepted at once: one record only.
+    // A form with nothing to type in goes no further: were its read
+    // accepted at once, every answer would add the same record again.
     if (mode != 2 || w.editable == 0) break;
   }
   OpScope::show_left_message();

@@ -30,8 +30,6 @@ void count_fields(RecWindow& w) {
   }
 }
 
-}  // namespace
-
 std::optional<RecWindow> find_window(std::string_view nr) {
   const std::optional<sal::Kind> kind = sal::current_kind();
   if (!kind) return std::nullopt;
@@ -44,6 +42,8 @@ std::optional<RecWindow> find_window(std::string_view nr) {
   count_fields(w);
   return w;
 }
+
+}  // namespace
 
 RecWindow window_or_end(std::string_view nr) {
   std::optional<RecWindow> w = find_window(nr);
