@@ -22,6 +22,7 @@ KindDef calculated() {
       {"X8Z1", 'C', 30, 0, "Mesaj 1", "X"},
       {"X8Z2", 'C', 30, 0, "Mesaj 2", "X"},
       {"X8Z3", 'C', 30, 0, "Mesaj 3", "X"},
+      {"X8N4", 'N', 8, 2, "Rotunjit", "X", {{"~", "1.005"}}},
   };
   k.windows = {WindowDef{}};
   return k;
@@ -56,6 +57,7 @@ TEST_F(RecordCalc, FormulasFallBackToTheInitAndThenToTheEmptyValue) {
   EXPECT_EQ(field("X8C2").str(), std::string(10, ' ')) << "nothing and no init: blanks";
   EXPECT_DOUBLE_EQ(field("X8N1").n(), 0);
   EXPECT_DOUBLE_EQ(field("X8N2").n(), 3.33) << "rounded to the field's decimals";
+  EXPECT_DOUBLE_EQ(field("X8N4").n(), 1.01) << "half up on the decimal value, not on the double 1.00499...";
   EXPECT_EQ(field("X8E1").str(), "PASTRAT") << "an empty formula leaves the field";
   EXPECT_EQ(field("X8K1").str(), "pentru A  ");
   EXPECT_EQ(field("X8T1").str(), "VECHI") << "a date is not stored in a text field";
