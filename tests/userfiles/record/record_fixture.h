@@ -100,8 +100,8 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
 
   static xb::Runtime& rt() { return vd::reftest::rt(); }
   static xb::Value var(const char* name) {
-    const xb::Value* v = rt().var(name);
-    return v ? v->deref() : xb::Value();
+    const xb::Value* v = vd::nl::var(name);
+    return v ? *v : xb::Value();
   }
   void keys(std::string_view script) {
     std::string error;
@@ -155,12 +155,12 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   // A field of record recno of the current kind, read back from its table.
   xb::Value stored(uint32_t recno, const std::string& code) {
     dbf::Table* t = table();
-    const uint32_t at = t->recno();
-    xb::Value v;
-    EXPECT_TRUE(t->go_to(recno).ok());
-    EXPECT_TRUE(t->get(code == "NB_UPD" ? code : "S" + code, &v).ok()) << code;
-    (void)t->go_to(at);
-    return v;
+    return vd::nl::keeping(t, [&] {
+      xb::Value v;
+      EXPECT_TRUE(t->go_to(recno).ok());
+      EXPECT_TRUE(t->get(code == "NB_UPD" ? code : "S" + code, &v).ok()) << code;
+      return v;
+    });
   }
   std::string stored_text(uint32_t recno, const std::string& code) {
     xb::Value v = stored(recno, code);
