@@ -136,7 +136,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     // Going on stops at the first record of another cycling key.
     const xb::Value cycle = cycling_key(w);
     if (first) noted = cycle;
-    else if (bool same_type; !xb::ops::exact_equal(cycle, noted, same_type)) break;
+    else if (bool comparable; !xb::ops::exact_equal(cycle, noted, comparable)) break;
     Form f = prepared_form(w, "E", title);
     {
       Shown shown(f.form);

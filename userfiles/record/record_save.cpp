@@ -2,10 +2,10 @@
 // lock (or the table lock when adding under the journal), table locks on
 // the files written with this one (slot 6 of the kind) and the event log's
 // lock, and lets them all go together.  An add appends its record only once
-// every lock is held, so that a refused lock leaves no blank record behind.  A window with a record formula
-// saves under the roll-back journal: the formula runs before the write
-// (X_SUBOPER "<") and after it (">"), and a false from either puts back
-// every before-image of the transaction.
+// every lock is held, so that a refused lock leaves no blank record behind.
+// A window with a record formula saves under the roll-back journal: the
+// formula runs before the write (X_SUBOPER "<") and after it (">"), and a
+// false from either puts back every before-image of the transaction.
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
