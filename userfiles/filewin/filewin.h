@@ -15,10 +15,6 @@
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
 
-namespace dbf {
-class Table;
-}
-
 namespace vd::filewin {
 
 // --- Opening ------------------------------------------------------------------------
@@ -26,10 +22,6 @@ bool OP_SAL(const std::string& letter, const std::string& number = "", bool no_c
             const std::string& code = "");
 // Opens the current kind's table into the save list.
 bool X_USE_X_FIS(const xb::Value& save, const std::string& letter);
-
-// Puts a table's filter back from its text; the period filter of an
-// opening comes back as the opening made it.
-void restore_filter(dbf::Table* t, const std::string& text);
 
 // --- File window -----------------------------------------------------------------------
 bool SAL_ALL();

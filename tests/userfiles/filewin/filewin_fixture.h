@@ -17,6 +17,7 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/schema.h"
 #include "framework/session/batch.h"
+#include "platform/dbf/functions.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/output/print_fixture.h"
 #include "ui/window/menu.h"
@@ -130,6 +131,9 @@ inline std::vector<Row> k1_rows() {
 class FileWinTest : public PrintTest {
  protected:
   FileWinTest() {
+    // The table functions the programs have: filters and formulas ask
+    // DELETED() and kin.
+    dbf::register_table_functions(rt.registry());
     register_userfiles_functions(rt.registry());
     rt.registry().add("X_SOCDATA", [](xb::Args&) { return V("SC Transport Rapid SRL"); });
     add_table(schema::apl(), "");

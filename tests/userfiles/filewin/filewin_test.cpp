@@ -282,3 +282,38 @@ TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// The working period's filter leaves deleted records out, also when the
+// kind's table is moved with another area selected (a formula walking it
+// from the definitions' area, whose record is not deleted).
+TEST_F(FileWindowTest, TheWorkingPeriodLeavesDeletedRecordsOutWhicheverAreaIsSelected) {
+  ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
+  dbf::Table* k1 = work_areas().table(catalog_entry("k1"));
+  ASSERT_TRUE(k1->go_to(3).ok() && k1->lock_record(3).ok() && k1->mark_deleted().ok() && k1->unlock().ok());
+  H_CLOSEALIAS("k1");
+  rt.registry().add("FW_CODES", [](xb::Args&) {
+    dbf::WorkAreas& w = work_areas();
+    const int was = w.current();
+    (void)w.select(w.area_of("tfl"));
+    dbf::Table* t = w.table(w.area_of("k1"));
+    std::string codes;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      V code;
+      if (t->get("SK1A", &code).ok()) codes += code.str() + " ";
+    }
+    (void)w.select(was);
+    return V(codes);
+  });
+  add_rows("tfl", {def("K1", " ", "01", "Start", {{"OPER1", V("(FW_SEEN := FW_CODES(), .T.)")}})});
+  set_var("FW_SEEN", V());
+  EXPECT_TRUE(open_k1({"Esc"}));
+  EXPECT_EQ(rt.var("FW_SEEN")->deref().str(), "0001 0002 0004 0005 ");
+  ASSERT_FALSE(shots.empty());
+  EXPECT_EQ(rows_of(shots[0], 11, 11)[0].substr(0, 5), "\xB3" "0004") << shots[0];
+}
+
+}  // namespace
+}  // namespace vd::test
