@@ -144,7 +144,7 @@ Value field_column(const sal::Field& f, int position, const std::string& p) {
 std::string value_text(const Value& v) {
   const Value& d = v.deref();
   if (d.is_string()) return xb::text::rtrim(d.str());
-  if (d.is_number()) return xb::text::trim(xb::str_number(d.n(), 20, 6).substr(0));
+  if (d.is_number()) return xb::text::trim(xb::str_number(d.n(), 20, 6));
   if (d.is_date()) return date_text(d);
   return "";
 }
@@ -202,8 +202,7 @@ void place(const sal::Definition* d, Layout& l, const std::string& p) {
 Layout build_layout(int window, bool opening) {
   Layout l;
   const std::string p = prefix();
-  const std::string nr = xb::str_number(window, 2, 0);
-  std::optional<sal::Definition> d = sal::find_definition(p, '2', nr[0] == ' ' ? "0" + nr.substr(1) : nr);
+  std::optional<sal::Definition> d = sal::find_definition(p, '2', two_digits(window));
   xb::Array cols;
   if (d && !d->filter_field.empty()) {
     l.filter_field = d->filter_field;

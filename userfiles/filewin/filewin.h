@@ -63,6 +63,8 @@ bool record_passes(const sal::Definition& d);
 bool same_filter(const sal::Definition& d, const std::string& field, const std::string& value);
 // "NR name".
 std::string numbered(const sal::Definition& d);
+// A window, list or operation number as the definitions keep it ("07").
+std::string two_digits(int n);
 // The current kind's list name and prefix.
 std::string list_name();
 std::string prefix();

@@ -109,7 +109,7 @@ Value SAL_BLDPULLDWN(char menu, const Window& browse) {
 }
 
 Value BACTV(int window, const std::string& title) {
-  const std::string nr = window < 10 ? "0" + std::to_string(window) : std::to_string(window);
+  const std::string nr = two_digits(window);
   return native_block([nr, title](xb::Runtime&, std::span<Value>) {
     if (!has_record(file_browse())) return Value(true);
     return eval_action(record_action("SAL_VIEW", {Value(nr), Value(title)}, false));
