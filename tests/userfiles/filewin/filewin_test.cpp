@@ -142,11 +142,6 @@ TEST_F(FileWindowTest, TheStartFormulaMayRefuseTheOpeningAndTheEndFormulaRuns) {
   EXPECT_EQ(work_areas().table(catalog_entry("tfl")), nullptr);
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 TEST_F(FileWindowTest, AListPrintedFromTheWindowLeavesTheBrowseAsItWas) {
   add_rows("k1", {{{"SK100", V("202602")}, {"SK1A", V("0000")}, {"SK1G", V("B-99-OLD")}}});
@@ -198,11 +193,6 @@ TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0003"}));
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // Which other kinds an opening opens: its own list (slot 8) when it has
 // one, else every kind without a list of its own.
@@ -238,11 +228,6 @@ TEST_F(FileWindowTest, TheOtherKindsOpenedFollowTheLists) {
   }
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // A field titled "?" whose code is the prefix, "Z" and a digit shows
 // whether the record has a message.
@@ -263,11 +248,6 @@ TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
   EXPECT_EQ(r1.find(" ? "), std::string::npos) << r1;
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
   const V action = call("BACTV", {V::num(4), V("Vizualizare")});
@@ -280,11 +260,6 @@ TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_VIEW 04 Vizualizare @0001"}));
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // The working period's filter leaves deleted records out, also when the
 // kind's table is moved with another area selected (a formula walking it

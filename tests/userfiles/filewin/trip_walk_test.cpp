@@ -108,11 +108,6 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
   EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // "Listare selectiva" prints the trip sheets by vehicle and driver to the
 // screen viewer: headed groups, then at the end of the text the group
