@@ -159,8 +159,10 @@ std::optional<Value> filter_column(const sal::Definition& d, Layout& l) {
   }
   const Value v = sal::run_formula(sal::compile_formula(d.filter_value));
   l.filter_text = f->type == 'N' && v.deref().is_number() ? "=" + value_text(v) : value_text(v);
-  if ((f->type == 'T' && f->index_order == 0)) l.filter_text = nl::upper(l.filter_text);
-  FilterFn fn = f->type == 'N' ? H_FNUM : (f->type == 'T' && f->index_order == 0) ? H_FNAME : H_FEQNE;
+  // A description without an index is searched anywhere in its text, in capitals.
+  const bool anywhere = f->type == 'T' && f->index_order == 0;
+  if (anywhere) l.filter_text = nl::upper(l.filter_text);
+  const FilterFn fn = f->type == 'N' ? H_FNUM : anywhere ? H_FNAME : H_FEQNE;
   return H_NEWFCOLUMN(Value(centred(f->col_title, std::max<size_t>(f->width, f->col_title.size()))),
                       value_block(*f, false), {}, Value("L"), filter_block(fn, f->type == 'T'),
                       Value(l.filter_text), f->index_order > 0 ? Value::num(f->index_order) : Value());
