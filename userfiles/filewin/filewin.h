@@ -16,10 +16,6 @@
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
 
-namespace dbf {
-class Table;
-}
-
 namespace vd::filewin {
 
 // --- Opening ------------------------------------------------------------------------
@@ -27,10 +23,6 @@ bool OP_SAL(const std::string& letter, const std::string& number = "", bool no_c
             const std::string& code = "");
 // Opens the current kind's table into the save list.
 bool X_USE_X_FIS(const xb::Value& save, const std::string& letter);
-
-// Puts a table's filter back from its text; the period filter of an
-// opening comes back as the opening made it.
-void restore_filter(dbf::Table* t, const std::string& text);
 
 // --- File window -----------------------------------------------------------------------
 bool SAL_ALL();
@@ -71,6 +63,8 @@ bool record_passes(const sal::Definition& d);
 bool same_filter(const sal::Definition& d, const std::string& field, const std::string& value);
 // "NR name".
 std::string numbered(const sal::Definition& d);
+// A window, list or operation number as the definitions keep it ("07").
+std::string two_digits(int n);
 // The current kind's list name and prefix.
 std::string list_name();
 std::string prefix();

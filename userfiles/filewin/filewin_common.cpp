@@ -51,6 +51,8 @@ bool same_filter(const sal::Definition& d, const std::string& field, const std::
 
 std::string numbered(const sal::Definition& d) { return d.number + " " + d.name; }
 
+std::string two_digits(int n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+
 std::string list_name() {
   std::optional<sal::Kind> k = sal::current_kind();
   return k ? k->list_name : std::string();

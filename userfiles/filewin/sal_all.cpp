@@ -29,8 +29,6 @@ struct StatePush {
   ~StatePush() { states().pop_back(); }
 };
 
-std::string two_digits(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
-
 Value beep_block() {
   return native_block([](xb::Runtime&, std::span<Value>) {
     H_BEEPKEY();

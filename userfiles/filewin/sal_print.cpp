@@ -61,7 +61,9 @@ void reopen(const Kept& k, bool indexed) {
   }
   dbf::Table* t = sal::current_table();
   if (!t) return;
-  restore_filter(t, k.filter);
+  // Selected, so that a DELETED() in the filter speaks of this table.
+  (void)nl::areas().select(sal::X_FIL());
+  (void)t->set_filter(k.filter);
   (void)t->set_order(k.order);
   if (k.recno) (void)t->go_to(k.recno);
 }
