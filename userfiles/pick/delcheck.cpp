@@ -61,7 +61,7 @@ std::string delete_refusal(std::string_view prefix_in) {
   const int position = SAL_FINDEX(prefix);
   const std::optional<Kind> own = position > 0 ? kind_at(position) : std::nullopt;
   if (!own || X_SETFIS(position) == 0 || !current_table()) return "";
-  const xb::Value value = field_value(current_table(), "S" + prefix + suffix);
+  const xb::Value value = field_of(current_table(), "S" + prefix + suffix);
   for (const Kind& other : all_kinds()) {
     if (other.prefix.empty() || other.prefix == prefix) continue;
     const std::string refusal = used_in(*own, other, suffix, value);

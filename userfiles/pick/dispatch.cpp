@@ -64,7 +64,7 @@ int default_window(const std::string& alias) {
 }
 
 // The descriptor a position of the current user file or a code names.
-const Field* field_of(const xb::Value& v) {
+const Field* descriptor_of(const xb::Value& v) {
   if (v.is_number()) {
     const std::vector<Field>& all = fields();
     const int i = xb::to_int(v.n());
@@ -146,7 +146,7 @@ bool pick_for(const Field& f, bool enter) {
 }  // namespace
 
 std::string valn_message(const xb::Value& field_arg, const xb::Value& value) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   if (!f || f->ref_kind != 'N') return "";
   const std::string alias = f->ref_name;
   const std::string prefix = prefix_of_reference(alias);
@@ -165,12 +165,12 @@ bool SAL_VALN(const xb::Value& field_arg, const xb::Value& value) {
 }
 
 bool SAL_HLPGN(const xb::Value& field_arg) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   return f && f->ref_kind == 'N' && pick_for(*f, true);
 }
 
 bool SAL_HLPF(const xb::Value& field_arg) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   if (!f) return false;
   if (f->ref_kind == 'N') return pick_for(*f, false);
   if (f->type == 'C' || (f->type == 'T' && f->index_order > 0)) return H_HCODE(), true;

@@ -23,7 +23,7 @@ std::string centred(const std::string& title, size_t width) {
 // The field value of the list's current record.
 std::function<xb::Value()> date_text(std::string table_field) {
   return [table_field] {
-    const xb::Value v = field_value(current_table(), table_field);
+    const xb::Value v = field_of(current_table(), table_field);
     return xb::Value(H_DTOC(v.is_date() ? v.date() : xb::Date{}, "aaaa.ll.zz"));
   };
 }

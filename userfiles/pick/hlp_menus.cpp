@@ -60,7 +60,7 @@ std::string referenced_prefix(const xb::Value& v) {
 bool passes(const Definition& d, dbf::Table* t) {
   if (d.filter_field.empty()) return true;
   const xb::Value want = eval_action(BLDCB(CMPS_EXPR(d.filter_value, Rule::kTableField)));
-  const xb::Value have = field_value(t, CMPS_FLD(d.filter_field));
+  const xb::Value have = field_of(t, CMPS_FLD(d.filter_field));
   if (have.is_string() && want.is_string()) return rtrim(have.str()) == rtrim(want.str());
   return xb::display(have, xb::Runtime::current().settings()) == xb::display(want, xb::Runtime::current().settings());
 }

@@ -101,10 +101,7 @@ int active_column(const xb::Value& fcols, int n) {
 
 xb::Value columns_of(const std::string& prefix, const Layout& layout) {
   if (layout.ready.is_array()) return layout.ready;
-  ref::RefTable view;
-  view.alias = alias_of(prefix);
-  view.code = prefix;
-  return ref::browse_columns(view, layout.columns);
+  return ref::browse_columns(reference_view(prefix), layout.columns);
 }
 
 // The standard place (rows 5 to the last but five, titled with the file's

@@ -14,22 +14,27 @@
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
 #include "reference/pattern/refpattern.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
 #include "userfiles/pick/pick.h"
 
 namespace vd::sal::pick {
 
+using nl::lower;
+using nl::upper;
+using ref::detail::field_of;
 using xb::text::padr;
 using xb::text::rtrim;
 using xb::text::trim;
 
-std::string upper(std::string_view s);
-std::string lower(std::string_view s);
 // The alias of a user file's table ("l_") and the four-character form of
 // references ("l_  ").
 std::string alias_of(std::string_view prefix);
 std::string reference_alias(std::string_view prefix);
+// A user file's table as the reference-table pattern sees it (its alias
+// and prefix), for that pattern's existence test and browse columns.
+ref::RefTable reference_view(std::string_view prefix);
 // The prefix a reference names ("l_  " gives "L_"); "" when not two characters.
 std::string prefix_of_reference(std::string_view alias);
 
@@ -43,7 +48,6 @@ dbf::Table* current_table();
 dbf::Table* open_current(std::optional<AliasGuard>& opened);
 // A field of the current record as text, right-trimmed ("" when absent).
 std::string field_text(dbf::Table* t, std::string_view field);
-xb::Value field_value(dbf::Table* t, std::string_view field);
 
 // Types the value into the active input (Ctrl Y clears it first unless
 // `clear` is false), then Enter when asked.

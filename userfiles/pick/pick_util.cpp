@@ -14,11 +14,15 @@
 
 namespace vd::sal::pick {
 
-std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
-std::string lower(std::string_view s) { return nl::lower(s); }
-
 std::string alias_of(std::string_view prefix) { return lower(trim(std::string(prefix))); }
 std::string reference_alias(std::string_view prefix) { return padr(alias_of(prefix), 4); }
+
+ref::RefTable reference_view(std::string_view prefix) {
+  ref::RefTable view;
+  view.alias = alias_of(prefix);
+  view.code = upper(trim(std::string(prefix)));
+  return view;
+}
 
 std::string prefix_of_reference(std::string_view alias) {
   const std::string a = trim(std::string(alias));
@@ -45,16 +49,7 @@ dbf::Table* open_current(std::optional<AliasGuard>& opened) {
   return opened->ok() ? current_table() : nullptr;
 }
 
-xb::Value field_value(dbf::Table* t, std::string_view field) {
-  xb::Value v;
-  if (!t || !t->get(field, &v).ok()) return {};
-  return v;
-}
-
-std::string field_text(dbf::Table* t, std::string_view field) {
-  const xb::Value v = field_value(t, field);
-  return v.is_string() ? rtrim(v.str()) : std::string();
-}
+std::string field_text(dbf::Table* t, std::string_view field) { return rtrim(ref::detail::text_of(t, field)); }
 
 void type_into_input(const std::string& value, bool enter, bool clear) {
   xb::Array keys;
