@@ -63,16 +63,6 @@ int default_window(const std::string& alias) {
   return 0;
 }
 
-// The descriptor a position of the current user file or a code names.
-const Field* descriptor_of(const xb::Value& v) {
-  if (v.is_number()) {
-    const std::vector<Field>& all = fields();
-    const int i = xb::to_int(v.n());
-    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
-  }
-  return v.is_string() ? field(trim(v.str())) : nullptr;
-}
-
 // Firms are looked up by their fiscal code in a field 15 wide.
 std::pair<const char*, const char*> table_functions(const RefEntry& e, const Field& f) {
   if (std::string_view(e.alias) == "firm" && f.width == 15) return {"VF_FIRC", "HLP_FIRC"};
@@ -81,35 +71,21 @@ std::pair<const char*, const char*> table_functions(const RefEntry& e, const Fie
 
 bool usable(const RefEntry& e) { return e.hook ? nl::registered(e.hlp) : ref::detail::catalogued(trim(e.alias)); }
 
-// The user file's existence test, keeping the record of the current one.
-bool exists_in(const std::string& prefix, const xb::Value& value) {
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
-  const uint32_t kept = t ? t->recno() : 0;
-  const bool found = VF_SAL(prefix, value);
-  if (t) (void)t->go_to(kept);
-  return found;
-}
-
 // N8 holds terms whose code begins with the value (read record by record).
 bool term_exists(const xb::Value& value) {
   const std::string sought = value.is_string() ? rtrim(value.str()) : std::string();
   KeepXFile keep_file;
   KeepArea keep_area;
   const int position = SAL_FINDEX("N8");
-  if (position == 0 || X_SETFIS(position) == 0 || !current_table()) return false;
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current_table();
+  dbf::Table* t = position > 0 && X_SETFIS(position) > 0 ? current_table() : nullptr;
+  if (!t) return false;
   (void)nl::areas().select(X_FIL());
-  const uint32_t kept = t->recno();
-  const int order = t->order();
-  (void)t->set_order(0);
-  bool found = false;
-  for ((void)t->go_top(); !t->eof() && !found; (void)t->skip())
-    found = !t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0;
-  (void)t->set_order(order);
-  (void)t->go_to(kept);
-  return found;
+  return nl::keeping(t, [&] {
+    (void)t->set_order(0);
+    for ((void)t->go_top(); !t->eof(); (void)t->skip())
+      if (!t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0) return true;
+    return false;
+  });
 }
 
 std::string missing(const std::string& prefix) {
@@ -152,7 +128,7 @@ std::string valn_message(const xb::Value& field_arg, const xb::Value& value) {
   const std::string prefix = prefix_of_reference(alias);
   if (alias == "n2  " || alias == "t_  ") return "";  // offered as lists, never checked
   if (is_code_list(alias) || (default_window(alias) && !prefix.empty()))
-    return exists_in(prefix, value) ? "" : missing(prefix);
+    return keeping_if_current(prefix, [&] { return VF_SAL(prefix, value); }) ? "" : missing(prefix);
   if (alias == "n8  ") return term_exists(value) ? "" : missing("N8");
   const RefEntry* e = table_entry(alias);
   if (!e) return "";

@@ -61,7 +61,7 @@ bool is_fcolumn(const xb::Value& v) {
 // Kind "A": one column per field entry (a code, or named attributes).
 Layout entry_layout(const xb::Array& entries) {
   Layout l;
-  int navigable = 0;
+  int seen = 0;  // navigable columns so far
   for (const xb::Value& item : entries) {
     const xb::Value& e = item.deref();
     const xb::Value code = e.is_array() ? named(e, "CAMP") : e;
@@ -74,9 +74,9 @@ Layout entry_layout(const xb::Array& entries) {
       if (filter.is_string()) c.filter_text = filter.str();
       if (order.is_number()) c.order = xb::to_int(order.n());
       if (named(e, "CHEIE").is_logical() && named(e, "CHEIE").logical()) l.key_field = f->table_field();
-      if (named(e, "COLACT").is_logical() && named(e, "COLACT").logical()) l.active = navigable + 1;
+      if (named(e, "COLACT").is_logical() && named(e, "COLACT").logical()) l.active = seen + 1;
     }
-    if (c.options.find('N') == std::string::npos && c.options.find('L') == std::string::npos) ++navigable;
+    if (navigable(c.options)) ++seen;
     l.columns.push_back(std::move(c));
   }
   if (l.key_field.empty()) l.key_field = primary_key_field();
@@ -90,9 +90,7 @@ Layout ready_layout(const xb::Value& columns) {
   l.ready = columns;
   for (const xb::Value& c : columns.arr()) {
     const xb::Array& col = c.deref().arr();
-    const xb::Value& options = col[FC_OPTIONS - 1].deref();
-    const std::string o = options.is_string() ? options.str() : std::string();
-    if (o.find('N') != std::string::npos || o.find('L') != std::string::npos) continue;
+    if (!navigable_column(c)) continue;
     if (!col[FC_ORDER - 1].deref().is_number() || col[FC_ORDER - 1].deref().n() <= 0) continue;
     const xb::Value block = col[FC_VALUE - 1].deref();
     l.returned = [block](const Caller&) -> std::optional<std::string> {

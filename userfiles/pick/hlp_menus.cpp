@@ -45,11 +45,8 @@ int choose(const std::string& title, const std::vector<std::string>& items, cons
 // the prefix (or reference alias) given.
 std::string referenced_prefix(const xb::Value& v) {
   if (v.is_number()) {
-    const std::vector<Field>& all = fields();
-    const int i = xb::to_int(v.n());
-    if (i < 1 || static_cast<size_t>(i) > all.size()) return "";
-    const Field& f = all[static_cast<size_t>(i) - 1];
-    return f.ref_kind == 'N' ? prefix_of_reference(f.ref_name) : "";
+    const Field* f = descriptor_of(v);
+    return f && f->ref_kind == 'N' ? prefix_of_reference(f->ref_name) : "";
   }
   if (!v.is_string()) return "";
   const std::string s = trim(v.str());
@@ -103,12 +100,7 @@ xb::Value SAL_HLPFM(const xb::Value& position_or_prefix) {
 
 bool HLP_SAL_XX(std::string_view prefix_in, int window) {
   const std::string prefix = upper(trim(std::string(prefix_in)));
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
-  const uint32_t kept = t ? t->recno() : 0;
-  const bool chosen = HLP_SAL(prefix, {}, true, xb::Value::num(window));
-  if (t) (void)t->go_to(kept);
-  return chosen;
+  return keeping_if_current(prefix, [&] { return HLP_SAL(prefix, {}, true, xb::Value::num(window)); });
 }
 
 bool SAL_X_F10() {

@@ -78,21 +78,13 @@ void position(const std::string& prefix, const Layout& layout, const Caller& cal
   if (t->eof()) (void)t->go_bottom();
 }
 
-bool navigable(const xb::Value& column) {
-  const xb::Value& c = column.deref();
-  if (!c.is_array() || c.arr().size() < FC_OPTIONS) return false;
-  const xb::Value& o = c.arr()[FC_OPTIONS - 1].deref();
-  const std::string options = o.is_string() ? o.str() : std::string();
-  return options.find('N') == std::string::npos && options.find('L') == std::string::npos;
-}
-
 // The column number of the n-th navigable column (the first when n is 0
 // or past them).
 int active_column(const xb::Value& fcols, int n) {
   int seen = 0, first = 0;
   const xb::Array& cols = fcols.arr();
   for (size_t i = 0; i < cols.size(); ++i) {
-    if (!navigable(cols[i])) continue;
+    if (!navigable_column(cols[i])) continue;
     if (!first) first = static_cast<int>(i) + 1;
     if (++seen == n) return static_cast<int>(i) + 1;
   }

@@ -49,6 +49,25 @@ dbf::Table* open_current(std::optional<AliasGuard>& opened);
 // A field of the current record as text, right-trimmed ("" when absent).
 std::string field_text(dbf::Table* t, std::string_view field);
 
+// Runs fn keeping the current record of the current user file when the
+// prefix names it: a test or list over the file being worked on must not
+// move it.
+template <class Fn>
+auto keeping_if_current(std::string_view prefix, Fn fn) {
+  const std::optional<Kind> current = current_kind();
+  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
+  return t ? nl::keeping(t, fn) : fn();
+}
+
+// The descriptor a position of the current user file or a field code names
+// (nullptr when none).
+const Field* descriptor_of(const xb::Value& position_or_code);
+
+// Whether a column with these options can be made active (neither "N" nor
+// "L"), and the same of a ready browse column.
+bool navigable(std::string_view options);
+bool navigable_column(const xb::Value& fcolumn);
+
 // Types the value into the active input (Ctrl Y clears it first unless
 // `clear` is false), then Enter when asked.
 void type_into_input(const std::string& value, bool enter, bool clear = true);

@@ -51,6 +51,26 @@ dbf::Table* open_current(std::optional<AliasGuard>& opened) {
 
 std::string field_text(dbf::Table* t, std::string_view field) { return rtrim(ref::detail::text_of(t, field)); }
 
+const Field* descriptor_of(const xb::Value& v) {
+  if (v.is_number()) {
+    const std::vector<Field>& all = fields();
+    const int i = xb::to_int(v.n());
+    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
+  }
+  return v.is_string() ? field(trim(v.str())) : nullptr;
+}
+
+bool navigable(std::string_view options) {
+  return options.find('N') == std::string_view::npos && options.find('L') == std::string_view::npos;
+}
+
+bool navigable_column(const xb::Value& fcolumn) {
+  const xb::Value& c = fcolumn.deref();
+  if (!c.is_array() || c.arr().size() < FC_OPTIONS) return false;
+  const xb::Value& o = c.arr()[FC_OPTIONS - 1].deref();
+  return navigable(o.is_string() ? std::string_view(o.str()) : std::string_view());
+}
+
 void type_into_input(const std::string& value, bool enter, bool clear) {
   xb::Array keys;
   if (clear) keys.push_back(xb::Value::num(con::K_CTRL_Y));

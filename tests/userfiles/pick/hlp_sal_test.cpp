@@ -175,6 +175,34 @@ TEST_F(PickListTest, TheOperationsMenuShowsTheRecordWindowsThatView) {
   EXPECT_EQ(seen_.find("02 Modificare"), std::string::npos) << seen_;
 }
 
+// A category's parent is looked up and picked in the categories' own file
+// while one of them is being worked on: neither moves the file off it.
+TEST_F(PickListTest, ATestOrListOverTheCurrentFileKeepsItsRecord) {
+  constexpr int kCategories = 8;  // U9 in the kinds list
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  } cases[] = {
+      {"the existence test of the parent",
+       [] { EXPECT_EQ(sal::valn_message(V("U9P"), V("K2")), ""); }},
+      {"a pick-list window chosen from",
+       [this] {
+         then({"Down", "Enter"});
+         EXPECT_TRUE(sal::HLP_SAL_XX("U9", 1));
+         EXPECT_EQ(typed(), keys_of("K2", true, true));
+       }},
+  };
+  for (const Case& c : cases) {
+    idles_ = 0;
+    sal::X_SETFIS(kCategories);
+    ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+    stand_on("u9", "K1");
+    c.run();
+    EXPECT_EQ(text_of("u9", "SU9A"), "K1") << c.name;
+    EXPECT_EQ(sal::X_INDEX(), kCategories) << c.name;
+  }
+}
+
 // F1 on a browse column offers the same lists without Enter; a column
 // without a reference gets the plain filter help.
 TEST_F(PickListTest, ABrowseColumnsHelpTypesWithoutEnter) {

@@ -1,6 +1,7 @@
 // A program on a small database of the reports program's code lists (L_,
 // P_, N_, G_, T_, N8), a journal (T1) whose fields refer to them and to the
-// reference tables, and a user file (U9) with pick-list windows, seen
+// reference tables, and a user file (U9) with pick-list windows whose
+// categories name their parent category in the same file, seen
 // through a 25 x 80 virtual console.
 #pragma once
 
@@ -54,7 +55,8 @@ inline const std::vector<schema::TableLayout>& user_files() {
       user_file("n8", "Termeni formule",
                 {{"SN8A2", 'C', 2, 0}, {"SN8A23", 'C', 20, 0}, {"SN8B1", 'C', 10, 0}, {"SN8B31", 'C', 30, 0}},
                 {{"N8_1", "SN8A2+SN8B1"}}),
-      user_file("u9", "Categorii", {{"SU9A", 'C', 4, 0}, {"SU9B", 'C', 20, 0}}, {{"U9_1", "SU9A"}}),
+      user_file("u9", "Categorii", {{"SU9A", 'C', 4, 0}, {"SU9B", 'C', 20, 0}, {"SU9P", 'C', 4, 0}},
+                {{"U9_1", "SU9A"}}),
   };
   return all;
 }
@@ -92,6 +94,7 @@ inline std::vector<vdinit::Record> cmps_rows() {
       {"N8A2", "C", 2, "Gr"},              {"N8A23", "C", 20, "Grupa"},    {"N8B1", "C", 10, "Termen"},
       {"N8B31", "C", 30, "Descriere"},
       {"U9A", "C", 4, "Cod", "XX"},        {"U9B", "C", 20, "Categorie", "XX"},
+      {"U9P", "C", 4, "Parinte", "", "u9"},  // a category's parent, in the same file
   };
   std::vector<vdinit::Record> out;
   for (const FieldRow& r : rows)
