@@ -69,7 +69,8 @@ std::pair<const char*, const char*> table_functions(const RefEntry& e, const Fie
   return {e.vf, e.hlp};
 }
 
-bool usable(const RefEntry& e) { return e.hook ? nl::registered(e.hlp) : ref::detail::catalogued(trim(e.alias)); }
+// A hook has no table; any other entry needs its table in the catalogue.
+bool has_table(const RefEntry& e) { return e.hook || ref::detail::catalogued(trim(e.alias)); }
 
 // N8 holds terms whose code begins with the value (read record by record).
 bool term_exists(const xb::Value& value) {
@@ -95,7 +96,7 @@ std::string missing(const std::string& prefix) {
 
 bool table_exists(const RefEntry& e, const Field& f, const xb::Value& value) {
   const char* vf = table_functions(e, f).first;
-  if (!nl::registered(vf) || (!e.hook && !ref::detail::catalogued(trim(e.alias)))) return true;
+  if (!nl::registered(vf) || !has_table(e)) return true;
   KeepArea keep;
   std::optional<AliasGuard> open;
   if (!e.hook) open.emplace(trim(e.alias), "S");
@@ -112,10 +113,8 @@ bool pick_for(const Field& f, bool enter) {
   if (alias == "n8  ") return HLP_N8({}, enter);
   if (const int window = default_window(alias)) return HLP_SAL(prefix, {}, enter, xb::Value::num(window));
   const RefEntry* e = table_entry(alias);
-  if (!e || !usable(*e)) return false;
-  const char* hlp = table_functions(*e, f).second;
-  if (!nl::registered(hlp)) return false;
-  const xb::Value r = call_named(hlp, {xb::Value::num(5), xb::Value(), xb::Value(), xb::Value(enter)});
+  if (!e || !has_table(*e)) return false;
+  const xb::Value r = call_named(table_functions(*e, f).second, {xb::Value::num(5), xb::Value(), xb::Value(), xb::Value(enter)});
   return r.is_logical() && r.logical();
 }
 

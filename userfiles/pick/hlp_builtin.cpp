@@ -3,9 +3,6 @@
 // groups (G_) and the journal of records (T_).
 #include <algorithm>
 
-#include "framework/commands/htools_dates.h"
-#include "framework/data/netlib_util.h"
-#include "platform/xbase/transform.h"
 #include "reference/pattern/refconfig.h"
 #include "userfiles/pick/pick_internal.h"
 

@@ -1,10 +1,7 @@
 // The built-in pick list of T_, the journal of records: its columns start
 // filtered on the calling record's codes, and the value it returns depends
 // on the form input asking.
-#include <algorithm>
-
 #include "framework/commands/htools_dates.h"
-#include "framework/data/netlib_util.h"
 #include "platform/xbase/transform.h"
 #include "userfiles/pick/pick_internal.h"
 

@@ -119,7 +119,7 @@ std::optional<Layout> object_layout(xb::Instance& o) {
                                          : entry_layout(cols.is_array() ? cols.arr() : none);
   const xb::Value title = object_field(o, "TITLE"), key = object_field(o, "KEYE"), ncol = object_field(o, "NCOL");
   if (title.is_string()) l.title = rtrim(title.str());
-  if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str()), l.returned = nullptr;
+  if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str());
   if (ncol.is_number() && ncol.n() > 0) l.active = xb::to_int(ncol.n());
   return l;
 }

@@ -19,9 +19,9 @@ namespace {
 
 using namespace pick;
 
+// Built once per run: run names the runtime it was built in (none yet).
 struct Referenced {
   const xb::Runtime* run = nullptr;
-  bool built = false;
   std::vector<std::pair<std::string, int>> list;
 };
 
@@ -66,8 +66,8 @@ bool passes(const Definition& d, dbf::Table* t) {
 
 const std::vector<std::pair<std::string, int>>& READ_HLP_DEFINITIONS() {
   Referenced& r = referenced();
-  if (r.built && r.run == &xb::Runtime::current()) return r.list;
-  r = Referenced{&xb::Runtime::current(), true, {}};
+  if (r.run == &xb::Runtime::current()) return r.list;
+  r = Referenced{&xb::Runtime::current(), {}};
   for (const Kind& k : all_kinds()) {
     if (k.prefix.empty()) continue;
     for (const Definition& d : pick_windows(k.prefix))

@@ -126,23 +126,22 @@ std::string as_text(const xb::Value& v) {
   return trim(xb::display(v, xb::Runtime::current().settings()));
 }
 
-// The value the chosen record gives (nullopt: none, a beep).
+// The value the chosen record gives (nullopt: none, a beep); a key formula
+// comes before anything the layout returns by itself.
 std::optional<std::string> returned(const Layout& layout, const Caller& caller, dbf::Table* t) {
-  if (layout.returned) return layout.returned(caller);
   if (!layout.key_formula.empty()) {
     const xb::Value block = BLDCB(CMPS_EXPR(layout.key_formula, Rule::kTableField));
     return as_text(eval_action(block));
   }
+  if (layout.returned) return layout.returned(caller);
   return field_text(t, layout.key_field);
 }
 
 }  // namespace
 
 namespace pick {
-xb::Value running_list() { return running_lists().empty() ? xb::Value() : running_lists().back(); }
-}  // namespace pick
 
-namespace pick {
+xb::Value running_list() { return running_lists().empty() ? xb::Value() : running_lists().back(); }
 
 bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller caller,
               const std::function<std::optional<Layout>()>& make) {

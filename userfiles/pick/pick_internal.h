@@ -99,7 +99,7 @@ struct Layout {
   std::vector<ref::Column> columns;  // built here
   xb::Value ready;                   // FColumns used as they are (kind "F")
   std::string title;                 // appended to the window title after " / "
-  std::string key_formula;           // formula of the value returned
+  std::string key_formula;           // formula of the value returned, before all else
   std::string key_field;             // table field returned without a formula
   int active = 0;                    // navigable column starting active (0: the first)
   // The value returned (built-in layouts that return by the caller's

@@ -1,5 +1,4 @@
 // The pick family's shared helpers.
-#include <algorithm>
 #include <cctype>
 
 #include "framework/data/netlib.h"

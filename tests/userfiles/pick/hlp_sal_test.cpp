@@ -136,6 +136,31 @@ TEST_F(PickListTest, ADefinitionObjectGivesColumnsTitleAndReturnedField) {
   EXPECT_EQ(rt().eval("OODD:ncol").n(), 0);
 }
 
+// Ready columns are used as they are: the first navigable one with an index
+// order gives the value, unless the definition has a key formula.
+TEST_F(PickListTest, AReadyDefinitionReturnsItsIndexedColumnOrItsFormula) {
+  const std::string ready =
+      "{H_NEWFCOLUMN('Nume', {|| SP_031}, NIL, 'N'), H_NEWFCOLUMN('Cod', {|| SP_03}, NIL, '', NIL, NIL, 1), "
+      "H_NEWFCOLUMN('Explicatii', {|| SP_032}, NIL, '', NIL, NIL, 2)}";
+  struct Case {
+    const char* name;
+    std::string columns;
+    const char* formula;
+    const char* typed;
+  } cases[] = {
+      {"the indexed column", ready, "", "C3"},
+      {"the key formula", ready, "P_031", "Avansuri"},
+  };
+  for (const Case& c : cases) {
+    stand_on("p_", "C3");
+    idles_ = 0;
+    then({"Enter"});
+    rt().make_private("OHLP", rt().eval("HLP_SALC():Init('F', " + c.columns + ", '', '" + c.formula + "', 0)"));
+    EXPECT_TRUE(rt().eval("HLP_SAL('P_', NIL, NIL, NIL, .F., OHLP)").logical()) << c.name;
+    EXPECT_EQ(typed(), keys_of(c.typed, true, false)) << c.name;
+  }
+}
+
 TEST_F(PickListTest, SecondaryListsAreOfferedWhenThereAreTwo) {
   EXPECT_TRUE(sal::SAL_HLPFM(V("L_")).is_nil());
   const V menu = sal::SAL_HLPFM(V("U9"));
