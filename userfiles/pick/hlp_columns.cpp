@@ -58,6 +58,11 @@ bool is_fcolumn(const xb::Value& v) {
   return c.is_array() && c.arr().size() >= FC_POS && c.arr()[FC_VALUE - 1].deref().is_block();
 }
 
+// A list of ready browse columns, nothing else in it.
+bool ready_columns(const xb::Value& list) {
+  return list.is_array() && !list.arr().empty() && std::all_of(list.arr().begin(), list.arr().end(), is_fcolumn);
+}
+
 // Kind "A": one column per field entry (a code, or named attributes).
 Layout entry_layout(const xb::Array& entries) {
   Layout l;
@@ -113,10 +118,12 @@ std::optional<Layout> object_layout(xb::Instance& o) {
   const xb::Value kind = object_field(o, "OTYPE");
   const std::string k = kind.is_string() ? kind.str() : std::string();
   if (k == "a") return std::nullopt;
+  // A script's list of another shape for kind "F" gives no columns (no
+  // list) rather than being read as ready columns.
   const xb::Value cols = object_field(o, "FLD_LIST");
-  const xb::Array none;
-  Layout l = k == "F" && cols.is_array() ? ready_layout(cols)
-                                         : entry_layout(cols.is_array() ? cols.arr() : none);
+  Layout l;
+  if (k == "F" && ready_columns(cols)) l = ready_layout(cols);
+  else if (k != "F" && cols.is_array()) l = entry_layout(cols.arr());
   const xb::Value title = object_field(o, "TITLE"), key = object_field(o, "KEYE"), ncol = object_field(o, "NCOL");
   if (title.is_string()) l.title = rtrim(title.str());
   if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str());
@@ -167,10 +174,8 @@ ref::Column field_column(const Field& f, bool contains_t) {
 }
 
 std::optional<Layout> layout_from(const xb::Value& columns, const Caller&) {
-  if (columns.is_array() && !columns.arr().empty()) {
-    if (std::all_of(columns.arr().begin(), columns.arr().end(), is_fcolumn)) return ready_layout(columns);
-    return entry_layout(columns.arr());
-  }
+  if (ready_columns(columns)) return ready_layout(columns);
+  if (columns.is_array() && !columns.arr().empty()) return entry_layout(columns.arr());
   if (columns.is_object()) {
     auto* o = dynamic_cast<xb::Instance*>(columns.object().get());
     if (o && o->def().name() == "HLP_SALC")

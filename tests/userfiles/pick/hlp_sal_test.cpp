@@ -137,7 +137,8 @@ TEST_F(PickListTest, ADefinitionObjectGivesColumnsTitleAndReturnedField) {
 }
 
 // Ready columns are used as they are: the first navigable one with an index
-// order gives the value, unless the definition has a key formula.
+// order gives the value, unless the definition has a key formula; a list
+// that holds anything else gives no pick list.
 TEST_F(PickListTest, AReadyDefinitionReturnsItsIndexedColumnOrItsFormula) {
   const std::string ready =
       "{H_NEWFCOLUMN('Nume', {|| SP_031}, NIL, 'N'), H_NEWFCOLUMN('Cod', {|| SP_03}, NIL, '', NIL, NIL, 1), "
@@ -146,18 +147,24 @@ TEST_F(PickListTest, AReadyDefinitionReturnsItsIndexedColumnOrItsFormula) {
     const char* name;
     std::string columns;
     const char* formula;
-    const char* typed;
+    const char* typed;  // nullptr: no list
   } cases[] = {
       {"the indexed column", ready, "", "C3"},
       {"the key formula", ready, "P_031", "Avansuri"},
+      {"field codes", "{'P_03', 'P_031'}", "", nullptr},
+      {"short columns", "{{'Cod'}, {'Nume', {|| SP_031}}}", "", nullptr},
   };
   for (const Case& c : cases) {
     stand_on("p_", "C3");
     idles_ = 0;
     then({"Enter"});
     rt().make_private("OHLP", rt().eval("HLP_SALC():Init('F', " + c.columns + ", '', '" + c.formula + "', 0)"));
-    EXPECT_TRUE(rt().eval("HLP_SAL('P_', NIL, NIL, NIL, .F., OHLP)").logical()) << c.name;
-    EXPECT_EQ(typed(), keys_of(c.typed, true, false)) << c.name;
+    seen_.clear();
+    EXPECT_EQ(rt().eval("HLP_SAL('P_', NIL, NIL, NIL, .F., OHLP)").logical(), c.typed != nullptr) << c.name;
+    EXPECT_EQ(typed(), c.typed ? keys_of(c.typed, true, false) : std::vector<int>{}) << c.name;
+    if (!c.typed) {
+      EXPECT_EQ(seen_, "") << c.name;
+    }
   }
 }
 
