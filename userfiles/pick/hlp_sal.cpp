@@ -160,8 +160,7 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
     return false;
   const int order = list_order(prefix);
   (void)nl::areas().select(X_FIL());
-  const int saved_order = t->order();
-  const uint32_t before = t->recno();
+  nl::KeepOrder keep_order(t);  // and the record, unless one is chosen
   position(prefix, *layout, caller, t);
   (void)t->set_order(order);
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
@@ -174,15 +173,15 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
     r = H_POPUPWINDOW(w).deref();
   }
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
-  (void)nl::areas().select(X_FIL());
-  (void)t->go_to(chosen ? browse_recno(w) : before);
   if (chosen) {
+    (void)nl::areas().select(X_FIL());
+    (void)t->go_to(browse_recno(w));
+    keep_order.stay_on(t->recno());
     if (layout->chosen_line) layout->chosen_line(browse_line(w));
     const std::optional<std::string> value = returned(*layout, caller, t);
     if (value) type_into_input(*value + layout->after, enter, layout->clear);
     else (void)H_BEEPKEY();
   }
-  (void)t->set_order(saved_order);
   return chosen;
 }
 

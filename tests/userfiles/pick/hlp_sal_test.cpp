@@ -74,10 +74,14 @@ TEST_F(PickListTest, TheParameterChoosesWhichListsOpenInTheirSecondOrder) {
   }
 }
 
+// The group chosen stays current in its file, back in its first order.
 TEST_F(PickListTest, GroupsOpenOnTheFirstGroupAndReturnTheirCode) {
+  stand_on("g_", "G1");
   then({"Enter"});
   EXPECT_TRUE(sal::HLP_SAL("G_", {}, false));
   EXPECT_EQ(typed(), keys_of("G2", true, false));
+  EXPECT_EQ(text_of("g_", "SG_12"), "G2");
+  EXPECT_EQ(table("g_")->order(), 1);
   EXPECT_NE(seen_.find("Servicii"), std::string::npos) << seen_;
 }
 
