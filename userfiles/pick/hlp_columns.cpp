@@ -173,7 +173,7 @@ ref::Column field_column(const Field& f, bool contains_t) {
   return c;
 }
 
-std::optional<Layout> layout_from(const xb::Value& columns, const Caller&) {
+std::optional<Layout> layout_from(const xb::Value& columns) {
   if (ready_columns(columns)) return ready_layout(columns);
   if (columns.is_array() && !columns.arr().empty()) return entry_layout(columns.arr());
   if (columns.is_object()) {

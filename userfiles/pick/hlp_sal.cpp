@@ -192,7 +192,7 @@ bool HLP_SAL(std::string_view prefix, PickPlace place, bool enter, const xb::Val
   if (no_position) caller.typed = xb::Value();
   const std::string p = upper(trim(std::string(prefix)));
   return run_list(p, place, enter, caller, [&]() -> std::optional<Layout> {
-    if (std::optional<Layout> l = layout_from(columns.deref(), caller)) return l;
+    if (std::optional<Layout> l = layout_from(columns.deref())) return l;
     return builtin_layout(p, caller);
   });
 }

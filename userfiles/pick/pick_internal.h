@@ -121,9 +121,11 @@ bool run_list(std::string_view prefix, PickPlace place, bool enter, Caller calle
 // The columns of a definition given to HLP_SAL (column list or object),
 // else of a pick-list window (0: the default "H" one); nullopt when none
 // applies.  The user file is current, its descriptors loaded.
-std::optional<Layout> layout_from(const xb::Value& columns, const Caller& caller);
+std::optional<Layout> layout_from(const xb::Value& columns);
 // The built-in layouts of the reports program's code lists.
 std::optional<Layout> builtin_layout(std::string_view prefix, const Caller& caller);
+// The built-in layout of T_, the journal of records.
+Layout journal_of_records(const Caller& caller);
 
 // A column over a field of the current user file, titled with its column
 // title centred to the larger of title and width and compared by its type
