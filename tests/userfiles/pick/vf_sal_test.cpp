@@ -102,10 +102,16 @@ TEST_F(PickTest, AFieldsReferenceChoosesTheTestAndItsMessage) {
       {"T1G", "D1", ""},
       {"T1G", "XX", "Gestiune inexistenta !"},
       {"T107X", "anything", ""},
+      // A formula term: one whose code begins with the value.
+      {"T1F", "S", ""},
+      {"T1F", "SC", ""},
+      {"T1F", "X", "Termen inexistent !"},
   };
+  stand_on("n8", "01SD");
   for (const Case& c : cases) {
     EXPECT_EQ(sal::valn_message(V(std::string(c.field)), V(std::string(c.value))), c.refusal) << c.field << " " << c.value;
     EXPECT_EQ(sal::X_INDEX(), kJournal);
+    EXPECT_EQ(text_of("n8", "SN8B1"), "SD") << c.field << " " << c.value;
   }
   // By descriptor position too (T103 is the second field of T1).
   EXPECT_EQ(sal::valn_message(V::num(2), V("ZZ")), "Coloana inexistenta !");
