@@ -98,10 +98,7 @@ Layout ready_layout(const xb::Value& columns) {
     if (!navigable_column(c)) continue;
     if (!col[FC_ORDER - 1].deref().is_number() || col[FC_ORDER - 1].deref().n() <= 0) continue;
     const xb::Value block = col[FC_VALUE - 1].deref();
-    l.returned = [block](const Caller&) -> std::optional<std::string> {
-      const xb::Value v = eval_action(block);
-      return v.is_string() ? rtrim(v.str()) : std::string();
-    };
+    l.returned = [block](const Caller&) -> std::optional<std::string> { return as_text(eval_action(block)); };
     break;
   }
   if (!l.returned) l.key_field = primary_key_field();

@@ -11,7 +11,6 @@
 #include "framework/session/xparam.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "platform/xbase/format.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -118,12 +117,6 @@ void list_keys(const Window& w) {
   kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
                             native_block([](xb::Runtime&, std::span<xb::Value>) { return xb::Value(SAL_X_F10()); },
                                          "{|| SAL_X_F10()}"));
-}
-
-std::string as_text(const xb::Value& v) {
-  if (v.is_string()) return rtrim(v.str());
-  if (v.is_nil()) return "";
-  return trim(xb::display(v, xb::Runtime::current().settings()));
 }
 
 // The value the chosen record gives (nullopt: none, a beep); a key formula

@@ -68,6 +68,10 @@ const Field* descriptor_of(const xb::Value& position_or_code);
 bool navigable(std::string_view options);
 bool navigable_column(const xb::Value& fcolumn);
 
+// A value as a pick list types it: text right-trimmed, NIL as nothing,
+// anything else as displayed.
+std::string as_text(const xb::Value& v);
+
 // Types the value into the active input (Ctrl Y clears it first unless
 // `clear` is false), then Enter when asked.
 void type_into_input(const std::string& value, bool enter, bool clear = true);

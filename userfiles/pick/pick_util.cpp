@@ -5,6 +5,7 @@
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "platform/console/keys.h"
+#include "platform/xbase/format.h"
 #include "ui/browse/browse.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -68,6 +69,12 @@ bool navigable_column(const xb::Value& fcolumn) {
   if (!c.is_array() || c.arr().size() < FC_OPTIONS) return false;
   const xb::Value& o = c.arr()[FC_OPTIONS - 1].deref();
   return navigable(o.is_string() ? std::string_view(o.str()) : std::string_view());
+}
+
+std::string as_text(const xb::Value& v) {
+  if (v.is_string()) return rtrim(v.str());
+  if (v.is_nil()) return "";
+  return trim(xb::display(v, xb::Runtime::current().settings()));
 }
 
 void type_into_input(const std::string& value, bool enter, bool clear) {

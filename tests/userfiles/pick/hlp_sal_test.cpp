@@ -155,6 +155,7 @@ TEST_F(PickListTest, AReadyDefinitionReturnsItsIndexedColumnOrItsFormula) {
   } cases[] = {
       {"the indexed column", ready, "", "C3"},
       {"the key formula", ready, "P_031", "Avansuri"},
+      {"a number", "{H_NEWFCOLUMN('Nr', {|| RECNO() * 10}, NIL, '', NIL, NIL, 1)}", "", "30"},
       {"field codes", "{'P_03', 'P_031'}", "", nullptr},
       {"short columns", "{{'Cod'}, {'Nume', {|| SP_031}}}", "", nullptr},
   };
