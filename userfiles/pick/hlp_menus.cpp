@@ -42,15 +42,13 @@ int choose(const std::string& title, const std::vector<std::string>& items, cons
 }
 
 // The prefix a descriptor position of the current user file refers to, or
-// the prefix (or reference alias) given.
+// the prefix (or reference alias, the same once trimmed) given.
 std::string referenced_prefix(const xb::Value& v) {
   if (v.is_number()) {
     const Field* f = descriptor_of(v);
     return f && f->ref_kind == 'N' ? prefix_of_reference(f->ref_name) : "";
   }
-  if (!v.is_string()) return "";
-  const std::string s = trim(v.str());
-  return s.size() == 2 ? upper(s) : prefix_of_reference(s);
+  return v.is_string() ? prefix_of_reference(v.str()) : "";
 }
 
 // Whether the record satisfies a definition's filter (field = value formula).
