@@ -54,9 +54,7 @@ TEST_F(PickTest, TheExistenceTestFindsTheKeyAndNamesTheFileWithItsGender) {
     EXPECT_EQ(f.nb_upd, c.nb_upd) << c.name;
     EXPECT_EQ(f.name, c.shown) << c.name;
     EXPECT_EQ(f.message, c.message) << c.name;
-    EXPECT_EQ(text_of(c.alias, ("S" + prefix + (prefix == "L_" ? "00" : prefix == "P_" ? "03" : prefix == "N_" ? "05" : "A")).c_str()),
-              c.lands)
-        << c.name;
+    EXPECT_EQ(text_of(c.alias, table(c.alias)->order_info(1).key.c_str()), c.lands) << c.name;  // the key field
     EXPECT_EQ(sal::X_INDEX(), kJournal) << c.name;
     EXPECT_EQ(areas().current(), areas().area_of("t1")) << c.name;
   }
