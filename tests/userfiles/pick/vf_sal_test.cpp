@@ -67,7 +67,8 @@ TEST_F(PickTest, AnEmptiedOrUnknownPrefixFindsNothing) {
   EXPECT_EQ(sal::X_INDEX(), 0);
   EXPECT_FALSE(sal::VF_SAL("ZZ", V("1"), &f));
   EXPECT_EQ(f.message, "Fisierul ZZ nu este instalat !");
-  // Nor is a pick list opened over it.
+  // Nor is a pick list opened over it (one would show before its Esc).
+  then({"Esc"});
   EXPECT_FALSE(sal::HLP_SAL("G_", {}, false));
   EXPECT_EQ(seen_, "");
 }
