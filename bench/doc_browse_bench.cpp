@@ -12,14 +12,13 @@
 //
 //   build/bench/doc_browse_bench
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/scratch_database.h"
 #include "framework/data/journal.h"
 #include "framework/session/batch.h"
 #include "tests/issues/fac/fac_fixture.h"
@@ -116,22 +115,11 @@ std::string check(Station& station, const std::vector<std::string>& keys, const 
 
 void run(benchmark::State& state, const std::vector<std::string>& keys) {
   const int n = static_cast<int>(state.range(0));
-  char tmpl[] = "/tmp/docbrowse-bench-XXXXXX";
-  if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
-  const std::string root = tmpl, dir = root + "/data/";
-  if (!build_database(dir, n)) {
-    state.SkipWithError("database not built");
-  } else {
-    Station station(dir);
-    const std::string wrong = check(station, keys, number(n - 1));
-    if (!wrong.empty()) state.SkipWithError(wrong.c_str());
-    for (auto _ : state)
-      if (wrong.empty()) benchmark::DoNotOptimize(station.browse(keys));
-    state.counters["screens"] = static_cast<double>(keys.size() + 1);
-    state.SetComplexityN(n);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  bench::over_database<Station>(
+      state, "docbrowse", [](const std::string& dir, long size) { return build_database(dir, static_cast<int>(size)); },
+      [&](Station& s) { return check(s, keys, number(n - 1)); },
+      [&](Station& s) { benchmark::DoNotOptimize(s.browse(keys)); });
+  state.counters["screens"] = static_cast<double>(keys.size() + 1);
 }
 
 std::vector<std::string> paging() {

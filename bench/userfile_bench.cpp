@@ -23,7 +23,6 @@
 //
 //   build/bench/userfile_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "documents/functions.h"
 #include "framework/data/journal.h"
 #include "output/print/lst.h"
+#include "bench/scratch_database.h"
 #include "output/print/print.h"
 #include "tests/support/userfile_start.h"
 #include "tools/vdinit/demo_userfiles.h"
@@ -277,24 +277,14 @@ std::string check_window(Station& station, const std::vector<std::string>& keys)
   return "";
 }
 
+// A benchmark over the demo database grown to N records; what the program
+// lacks (needed) is said before timing, as is what its setup finds wrong.
 template <typename Setup, typename Body>
 void run(benchmark::State& state, const char* needed, Setup setup, Body body) {
-  const long n = state.range(0);
-  char tmpl[] = "/tmp/userfile-bench-XXXXXX";
-  if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
-  const std::string root = tmpl, dir = root + "/data/";
-  if (!build_database(dir, n)) {
-    state.SkipWithError("database not built");
-  } else {
-    Station station(dir);
-    std::string wrong = Station::has(needed) ? setup(station) : std::string(needed) + " is not in this build";
-    if (!wrong.empty()) state.SkipWithError(wrong.c_str());
-    for (auto _ : state)
-      if (wrong.empty()) body(station);
-    state.SetComplexityN(n);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  bench::over_database<Station>(
+      state, "userfile", build_database,
+      [&](Station& s) { return Station::has(needed) ? setup(s) : std::string(needed) + " is not in this build"; },
+      body);
 }
 
 std::vector<std::string> paging() {

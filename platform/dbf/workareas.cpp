@@ -75,10 +75,16 @@ class TableScope : public xb::FieldResolver {
 // must take its compiler with it.
 const WorkAreas* compiler_owner = nullptr;
 
-// The area that holds the table now, when it is the selected one (where a
-// table's filter and keys are set), else 0.
+// The area that holds the table now, 0 when none: the selected one first
+// (where a table's filter and keys are usually set), else the numbered
+// areas and the first ad hoc ones (a filter put back while another area is
+// selected).
 int area_holding_now(Table* t) {
-  return compiler_owner && compiler_owner->table() == t ? compiler_owner->current() : 0;
+  if (!compiler_owner) return 0;
+  if (compiler_owner->table() == t) return compiler_owner->current();
+  for (int n = 1; n < WorkAreas::kFirstAdHoc + 256; ++n)
+    if (compiler_owner->table(n) == t) return n;
+  return 0;
 }
 
 // Whether an expression asks a table function about "the" table (DELETED(),

@@ -161,6 +161,17 @@ TEST_F(FunctionsTest, AFilterNamesItsOwnTableWhicheverAreaIsSelected) {
     EXPECT_EQ(eval("ALIAS()"), "GG");
     EXPECT_EQ(eval("RECNO()"), deleted_selected ? "2" : "1");
   }
+  // The same filter put back while gg stays selected (as a caller that
+  // lifted it for a while does) still speaks of ff.
+  ASSERT_TRUE(ff->set_filter(ff->filter_text()).ok());
+  rt_.eval("DBGOTO(2)");
+  std::string seen;
+  for (Status s = ff->go_top(); s.ok() && !ff->eof(); s = ff->skip(1)) {
+    xb::Value v;
+    ASSERT_TRUE(ff->get("CODE", &v).ok());
+    seen += xb::text::trim(v.str());
+  }
+  EXPECT_EQ(seen, "ac");
 }
 
 TEST_F(FunctionsTest, SharingLocksAndErrors) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "documents/functions.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/userfile_start.h"
 #include "userfiles/functions.h"
@@ -50,23 +51,17 @@ class UserfileDbTest : public vd::reftest::ConsoleDbTest {
   // X_SETFIS on the kind of that prefix through the registry; its result
   // (the work area, 0 when off or the engine lacks X_SETFIS).
   int select_kind(std::string_view prefix) {
-    const xb::Value* v = vd::reftest::rt().var("X_FISIERE");
-    const xb::Value kinds = v ? v->deref() : xb::Value();
-    for (size_t i = 0; kinds.is_array() && i < kinds.arr().size(); ++i)
-      if (kinds.arr()[i].deref().arr()[0].deref().str() == prefix) {
-        xb::Value r = call("X_SETFIS", {xb::Value::num(double(i + 1))});
-        return r.is_number() ? int(r.n()) : 0;
-      }
-    return 0;
+    const xb::Value at = call("SAL_FINDEX", {xb::Value(std::string(prefix))});
+    if (!at.is_number() || at.n() == 0) return 0;
+    const xb::Value r = call("X_SETFIS", {at});
+    return r.is_number() ? int(r.n()) : 0;
   }
 
   // A function of the registry by name (NIL when it is not registered).
   xb::Value call(const char* name, std::vector<xb::Value> args) {
-    if (vd::reftest::rt().registry().find(name) == nullptr) return {};
-    return vd::reftest::rt().call(name, args);
+    return vd::ref::detail::call_named(name, std::move(args));
   }
 
-  // The catalogued file of an alias in the copy, e.g. dir_ + "N6".
   // The table file of a catalogued alias as the program names it (its
   // folder included).
   std::string table_path(std::string_view alias) const { return vd::catalog_file_name(vd::catalog_entry(alias)); }

@@ -6,8 +6,7 @@
 //
 // Windows of each: file 01 the list, file 02 the default pick list ("H",
 // returning the code), record 01 (view, edit, add, delete), list 01.
-#include <cctype>
-
+#include "platform/xbase/text.h"
 #include "tools/vdinit/demo_userfiles.h"
 
 namespace vdinit::uf {
@@ -124,10 +123,8 @@ std::vector<Record> u3_records() {
   // clang-format on
   std::vector<Record> out;
   for (const Row& r : rows) {
-    std::string upper = r.name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.push_back({{"SU3A1", Value(r.code)}, {"SU3A11", Value(r.invoice_risk)}, {"SU3A12", Value(r.transport_risk)},
-                   {"SU3A21", Value(r.name)}, {"SU3A3", Value(r.unit)}, {"SU3M", Value(upper)},
+                   {"SU3A21", Value(r.name)}, {"SU3A3", Value(r.unit)}, {"SU3M", Value(xb::text::upper_ascii(r.name))},
                    {"NB_UPD", Value::num(0)}});
   }
   return out;
@@ -142,9 +139,8 @@ std::vector<Record> named_codes(const std::vector<const char*>& names,
                                 const std::vector<const char*>& symbols = {}) {
   std::vector<Record> out;
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string upper = rows[i].second;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    out.push_back({{names[0], Value(rows[i].first)}, {names[1], Value(upper)}, {names[2], Value(rows[i].second)},
+    out.push_back({{names[0], Value(rows[i].first)}, {names[1], Value(xb::text::upper_ascii(rows[i].second))},
+                   {names[2], Value(rows[i].second)},
                    {"NB_UPD", Value::num(0)}});
     if (i < symbols.size() && names.size() > 3) out.back().push_back({names[3], Value(symbols[i])});
   }

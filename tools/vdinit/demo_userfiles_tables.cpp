@@ -2,10 +2,10 @@
 // tables' layouts and catalogue entries, and their rows of cmps, cmpf and
 // tfl, with the field counts and widths tfl keeps for each definition.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 
+#include "platform/xbase/text.h"
 #include "tools/vdinit/demo_userfiles.h"
 
 namespace vdinit::uf {
@@ -29,9 +29,7 @@ char flag(const std::string& flags, int number) {
 bool flagged(const std::string& flags, int number) { return flag(flags, number) != ' '; }
 
 vd::schema::TableLayout derive_layout(const Kind& k) {
-  std::string alias = k.prefix;
-  for (char& c : alias) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  vd::schema::TableLayout t{alias, k.prefix, k.user, {}, k.indexes, k.indexes.empty() ? "" : k.indexes[0].key};
+  vd::schema::TableLayout t{xb::text::lower_ascii(k.prefix), k.prefix, k.user, {}, k.indexes, k.indexes.empty() ? "" : k.indexes[0].key};
   for (const Field& f : k.fields) {
     const std::string name = "S" + f.code;
     if (f.type == 'M') t.fields.push_back({name, 'M', 10, 0});

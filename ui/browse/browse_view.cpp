@@ -117,7 +117,8 @@ void paint_filter_row(const Window& w) {
     if (!visible(c)) continue;
     const int x = left + num(c, FC_POS);
     const size_t len = text(c, FC_HEADING).size();
-    kind::put(row, x, inside(w, x, kind::fit(text(c, FC_FTEXT), static_cast<int>(len))), selectable(c) ? C_BRIGHT : C_LOCKED);
+    const std::string typed = kind::fit(text(c, FC_FTEXT), static_cast<int>(len));
+    kind::put(row, x, inside(w, x, typed), selectable(c) ? C_BRIGHT : C_LOCKED);
     screen().put(row - 1, x, inside(w, x, std::string(len, n == index_col ? '\x1E' : '\xC4')), palette_attr(C_BORDER));
   }
   const xb::Value* c = column_at(w, current_column(w));

@@ -76,8 +76,11 @@ void draw_separators(const Window& w) {
 void draw_headings(const Window& w) {
   const int width = contents_width(w);
   kind::put(row_of(w, 0), col_of(w, 0), std::string(static_cast<size_t>(width), ' '), C_BRIGHT);
-  for (const xb::Value& c : columns(w))
-    if (visible(c)) kind::put(row_of(w, 0), col_of(w, num(c, FC_POS)), inside(w, col_of(w, num(c, FC_POS)), text(c, FC_HEADING)), C_BRIGHT);
+  for (const xb::Value& c : columns(w)) {
+    if (!visible(c)) continue;
+    const int x = col_of(w, num(c, FC_POS));
+    kind::put(row_of(w, 0), x, inside(w, x, text(c, FC_HEADING)), C_BRIGHT);
+  }
   const std::string rule(static_cast<size_t>(width), '\xC4');
   screen().put(row_of(w, 1), col_of(w, 0), rule, palette_attr(C_BORDER));
   if (st(w, FS_FILTERROW)) screen().put(row_of(w, st(w, FS_DATALINES) + 2), col_of(w, 0), rule, palette_attr(C_BORDER));

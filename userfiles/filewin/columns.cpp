@@ -16,8 +16,6 @@ namespace {
 
 using xb::Value;
 
-dbf::Table* kind_table() { return nl::areas().table(sal::X_FIL()); }
-
 Value read_field(int area, const std::string& table_field) {
   dbf::Table* t = nl::areas().table(area);
   Value v;
@@ -144,7 +142,7 @@ Value field_column(const sal::Field& f, int position, const std::string& p) {
 std::string value_text(const Value& v) {
   const Value& d = v.deref();
   if (d.is_string()) return xb::text::rtrim(d.str());
-  if (d.is_number()) return xb::text::trim(xb::str_number(d.n(), 20, 6).substr(0));
+  if (d.is_number()) return xb::text::trim(xb::str_number(d.n(), 20, 6));
   if (d.is_date()) return date_text(d);
   return "";
 }
@@ -159,8 +157,10 @@ std::optional<Value> filter_column(const sal::Definition& d, Layout& l) {
   }
   const Value v = sal::run_formula(sal::compile_formula(d.filter_value));
   l.filter_text = f->type == 'N' && v.deref().is_number() ? "=" + value_text(v) : value_text(v);
-  if ((f->type == 'T' && f->index_order == 0)) l.filter_text = nl::upper(l.filter_text);
-  FilterFn fn = f->type == 'N' ? H_FNUM : (f->type == 'T' && f->index_order == 0) ? H_FNAME : H_FEQNE;
+  // A description without an index is searched anywhere in its text, in capitals.
+  const bool anywhere = f->type == 'T' && f->index_order == 0;
+  if (anywhere) l.filter_text = nl::upper(l.filter_text);
+  const FilterFn fn = f->type == 'N' ? H_FNUM : anywhere ? H_FNAME : H_FEQNE;
   return H_NEWFCOLUMN(Value(centred(f->col_title, std::max<size_t>(f->width, f->col_title.size()))),
                       value_block(*f, false), {}, Value("L"), filter_block(fn, f->type == 'T'),
                       Value(l.filter_text), f->index_order > 0 ? Value::num(f->index_order) : Value());
@@ -170,7 +170,7 @@ std::optional<Value> filter_column(const sal::Definition& d, Layout& l) {
 // does not pass it, at the bottom of a T_ file's date order, else at the
 // top of the first indexed column.
 void place(const sal::Definition* d, Layout& l, const std::string& p) {
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   if (!t) return;
   if (d && !d->filter_field.empty() && l.has_filter_column) {
     const sal::Field* f = sal::field(d->filter_field);
@@ -202,8 +202,7 @@ void place(const sal::Definition* d, Layout& l, const std::string& p) {
 Layout build_layout(int window, bool opening) {
   Layout l;
   const std::string p = prefix();
-  const std::string nr = xb::str_number(window, 2, 0);
-  std::optional<sal::Definition> d = sal::find_definition(p, '2', nr[0] == ' ' ? "0" + nr.substr(1) : nr);
+  std::optional<sal::Definition> d = sal::find_definition(p, '2', two_digits(window));
   xb::Array cols;
   if (d && !d->filter_field.empty()) {
     l.filter_field = d->filter_field;

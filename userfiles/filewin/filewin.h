@@ -11,13 +11,10 @@
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
-
-namespace dbf {
-class Table;
-}
 
 namespace vd::filewin {
 
@@ -26,10 +23,6 @@ bool OP_SAL(const std::string& letter, const std::string& number = "", bool no_c
             const std::string& code = "");
 // Opens the current kind's table into the save list.
 bool X_USE_X_FIS(const xb::Value& save, const std::string& letter);
-
-// Puts a table's filter back from its text; the period filter of an
-// opening comes back as the opening made it.
-void restore_filter(dbf::Table* t, const std::string& text);
 
 // --- File window -----------------------------------------------------------------------
 bool SAL_ALL();
@@ -58,9 +51,8 @@ int SAL_READNIVC();
 
 // --- Shared helpers ----------------------------------------------------------------------
 inline xb::Runtime& rt() { return xb::Runtime::current(); }
-bool registered(std::string_view name);
-// A function of another family by name; NIL when the program lacks it.
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+using nl::registered;
+using ref::detail::call_named;
 bool truthy(const xb::Value& v);
 // The definitions of a kind offered in menus (tfl must be open).
 std::vector<sal::Definition> offered_definitions(std::string_view prefix, char kind);
@@ -71,6 +63,8 @@ bool record_passes(const sal::Definition& d);
 bool same_filter(const sal::Definition& d, const std::string& field, const std::string& value);
 // "NR name".
 std::string numbered(const sal::Definition& d);
+// A window, list or operation number as the definitions keep it ("07").
+std::string two_digits(int n);
 // The current kind's list name and prefix.
 std::string list_name();
 std::string prefix();

@@ -8,13 +8,6 @@
 
 namespace vd::filewin {
 
-bool registered(std::string_view name) { return rt().registry().find(name) != nullptr; }
-
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
-  if (!registered(name)) return {};
-  return rt().call(name, std::span<xb::Value>(args));
-}
-
 bool truthy(const xb::Value& v) { return v.deref().is_logical() && v.deref().logical(); }
 
 std::vector<sal::Definition> offered_definitions(std::string_view prefix, char kind) {
@@ -27,7 +20,7 @@ namespace {
 
 // The current kind's table field of a code, NIL when it cannot be read.
 xb::Value table_value(std::string_view code) {
-  dbf::Table* t = dbf::WorkAreas::of(rt()).table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!t || t->eof()) return {};
   xb::Value v;
   if (!t->get(sal::CMPS_FLD(xb::text::trim(code)), &v).ok()) return {};
@@ -57,6 +50,8 @@ bool same_filter(const sal::Definition& d, const std::string& field, const std::
 }
 
 std::string numbered(const sal::Definition& d) { return d.number + " " + d.name; }
+
+std::string two_digits(int n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 
 std::string list_name() {
   std::optional<sal::Kind> k = sal::current_kind();

@@ -13,13 +13,7 @@ using namespace filewin;
 std::string text(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 // A list number or window number given as text or as a number.
-std::string two_digits(Args& a, size_t i) {
-  if (a[i].is_number()) {
-    const int n = a.int_num(i);
-    return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-  }
-  return text(a, i);
-}
+std::string number(Args& a, size_t i) { return a[i].is_number() ? two_digits(a.int_num(i)) : text(a, i); }
 
 std::vector<std::string> texts(Args& a, size_t i) {
   std::vector<std::string> out;
@@ -29,7 +23,7 @@ std::vector<std::string> texts(Args& a, size_t i) {
   return out;
 }
 
-Value s_op_sal(Args& a) { return Value(OP_SAL(text(a, 1), two_digits(a, 2), a.log(3, false), text(a, 4))); }
+Value s_op_sal(Args& a) { return Value(OP_SAL(text(a, 1), number(a, 2), a.log(3, false), text(a, 4))); }
 
 Value s_x_use_x_fis(Args& a) { return Value(X_USE_X_FIS(a[1], text(a, 2))); }
 
@@ -50,7 +44,7 @@ Value s_sal_bldpulldwn(Args& a) {
   return SAL_BLDPULLDWN(m.empty() ? ' ' : m[0], file_browse());
 }
 
-Value s_sal_print(Args& a) { return Value(SAL_PRINT(two_digits(a, 1), a.int_num(2, 0), a[3])); }
+Value s_sal_print(Args& a) { return Value(SAL_PRINT(number(a, 1), a.int_num(2, 0), a[3])); }
 
 Value s_sal_bldantet(Args&) {
   xb::Array out;

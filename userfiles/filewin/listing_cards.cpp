@@ -37,25 +37,41 @@ std::string half_entry(const sal::Field& f, size_t room) {
   return (f.label + ": " + xb::text::trim(formatted(f))).substr(0, room);
 }
 
-Card card(const sal::Definition& d, size_t inner) {
+// What every card of a list shows, found once for the listing: its head
+// (frame, company, period) and the fields of its whole-width and two-column
+// parts.
+struct CardShape {
+  size_t inner = 0;
+  Card head;
+  std::vector<sal::Field> whole, left, right;
+};
+
+CardShape card_shape(const sal::Definition& d, size_t inner) {
   const Value soc = call_named("X_SOCDATA", {});
   const std::string company = soc.is_string() ? xb::text::rtrim(soc.str()) : std::string();
-  Card c{line_of("\xDA", "\xC4", "\xBF", inner), framed(company, inner), framed(period_name(), inner),
-         line_of("\xC3", "\xC4", "\xB4", inner)};
-  std::vector<const sal::Field*> left, right;
+  CardShape s{inner,
+              {line_of("\xDA", "\xC4", "\xBF", inner), framed(company, inner), framed(period_name(), inner),
+               line_of("\xC3", "\xC4", "\xB4", inner)},
+              {}, {}, {}};
   for (const sal::Field& f : sal::fields()) {
     if (!f.open) continue;
     const char flag = f.list_flag(d.num());
-    if (flag == 'X') c.push_back(framed(entry(f, inner), inner));
-    else if (flag == '1') left.push_back(&f);
-    else if (flag == '2') right.push_back(&f);
+    if (flag == 'X') s.whole.push_back(f);
+    else if (flag == '1') s.left.push_back(f);
+    else if (flag == '2') s.right.push_back(f);
   }
-  if (!left.empty() || !right.empty()) {
+  return s;
+}
+
+Card card(const CardShape& s) {
+  const size_t inner = s.inner, half = inner / 2;
+  Card c = s.head;
+  for (const sal::Field& f : s.whole) c.push_back(framed(entry(f, inner), inner));
+  if (!s.left.empty() || !s.right.empty()) {
     c.push_back(line_of("\xC3", "\xC4", "\xB4", inner));
-    const size_t half = inner / 2;
-    for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-      const std::string l = i < left.size() ? half_entry(*left[i], half - 1) : "";
-      const std::string r = i < right.size() ? half_entry(*right[i], inner - half) : "";
+    for (size_t i = 0; i < std::max(s.left.size(), s.right.size()); ++i) {
+      const std::string l = i < s.left.size() ? half_entry(s.left[i], half - 1) : "";
+      const std::string r = i < s.right.size() ? half_entry(s.right[i], inner - half) : "";
       c.push_back(framed(xb::text::padr(l, half) + r, inner));
     }
   }
@@ -90,8 +106,9 @@ void print_all(const sal::Definition& d, const Value& job) {
   const size_t across = static_cast<size_t>(d.nflut);
   const size_t slot = static_cast<size_t>(std::max(job_int(job, PJ_WIDTH), 20)) / across;
   const size_t inner = slot > 3 ? slot - 3 : 1;
-  dbf::Table* t = dbf::WorkAreas::of(rt()).table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!t) return;
+  const CardShape shape = card_shape(d, inner);
   std::vector<Card> row;
   std::string g1, g2;
   bool first = true;
@@ -101,7 +118,7 @@ void print_all(const sal::Definition& d, const Value& job) {
     if (!first && ((breaks(d, 0) && v1 != g1) || (breaks(d, 1) && v2 != g2))) print_row(job, row, slot);
     first = false;
     g1 = v1, g2 = v2;
-    row.push_back(card(d, inner));
+    row.push_back(card(shape));
     if (row.size() == across) print_row(job, row, slot);
   }
   print_row(job, row, slot);

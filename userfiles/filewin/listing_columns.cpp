@@ -61,17 +61,26 @@ struct Counter {
   long n = 0;
 };
 
-std::string group_key(const sal::Definition& d) {
+// The descriptors are looked up once per listing, not at every record.
+using Fields = std::vector<sal::Field>;
+
+std::string key_of(const Fields& fs) {
   std::string key;
-  for (const std::string& g : d.group)
-    if (const sal::Field* f = g.empty() ? nullptr : sal::field(g)) key += formatted(*f) + "\x01";
+  for (const sal::Field& f : fs) key += formatted(f) + "\x01";
   return key;
 }
 
+Fields group_fields(const sal::Definition& d) {
+  Fields out;
+  for (const std::string& g : d.group)
+    if (const sal::Field* f = g.empty() ? nullptr : sal::field(g)) out.push_back(*f);
+  return out;
+}
+
 Value counter_value(const sal::Definition& d, std::shared_ptr<Counter> c, bool counts) {
-  return native_block([d, c, counts](xb::Runtime&, std::span<Value>) {
+  return native_block([groups = group_fields(d), c, counts](xb::Runtime&, std::span<Value>) {
     if (counts) {
-      const std::string key = group_key(d);
+      const std::string key = key_of(groups);
       if (key != c->group) c->n = 0, c->group = key;
       ++c->n;
     }
@@ -80,12 +89,8 @@ Value counter_value(const sal::Definition& d, std::shared_ptr<Counter> c, bool c
 }
 
 Value field_value(const sal::Field& f, bool consolidation, char flag) {
-  const std::string code = f.trimmed_code();
   const bool plain = consolidation && ((f.type == 'N' && flag == 'X') || f.type == 'D');
-  return native_block([code, plain](xb::Runtime&, std::span<Value>) {
-    const sal::Field* g = sal::field(code);
-    return Value(g ? formatted(*g, plain) : std::string());
-  });
+  return native_block([f, plain](xb::Runtime&, std::span<Value>) { return Value(formatted(f, plain)); });
 }
 
 // A numeric column keeps its value, so that its totals add up.
@@ -184,11 +189,8 @@ Value copy_totals(const Built& b) {
 // A group of GR1-GR3: its header, its footer when there are totals.  A
 // header that only repeats the first column shows just the value.
 Value group_of(const sal::Field& f, const Built& b, const JobRef& job_ref, bool new_page, bool value_only) {
-  const std::string code = f.trimmed_code(), label = value_only ? std::string() : f.label + ": ";
-  const Value key = text_block([code](std::span<Value>) {
-    const sal::Field* g = sal::field(code);
-    return Value(g ? formatted(*g) : std::string());
-  });
+  const std::string label = value_only ? std::string() : f.label + ": ";
+  const Value key = text_block([f](std::span<Value>) { return Value(formatted(f)); });
   const Value title = text_block([label](std::span<Value> a) {
     const bool first = !a.empty() && a[0].is_logical() && a[0].logical();
     const std::string value = a.size() > 1 && a[1].is_string() ? a[1].str() : "";
@@ -220,12 +222,11 @@ Value groups(const sal::Definition& d, const Built& b, const JobRef& job_ref, bo
       out.push_back(group_of(*f, b, job_ref, d.page_break[i] == "D", consolidation && f->trimmed_code() == first));
   if (consolidation) {
     // One line per distinct key: the keys show their value, the rest sum.
-    const Value key = text_block([n = d.num()](std::span<Value>) {
-      std::string k;
-      for (const sal::Field& f : sal::fields())
-        if (f.open && XTIPTOT('C', f.list_flag(n), sal::field_position(f.trimmed_code())) == 'K') k += formatted(f) + "\x01";
-      return Value(k);
-    });
+    Fields keys;
+    const std::vector<sal::Field>& all = sal::fields();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].open && XTIPTOT('C', all[i].list_flag(d.num()), static_cast<int>(i + 1)) == 'K') keys.push_back(all[i]);
+    const Value key = text_block([keys](std::span<Value>) { return Value(key_of(keys)); });
     out.push_back(H_NEWGROUP(Value(), Value(""), key, false, copy_totals(b), Value::num(0)));
   }
   return Value::array(std::move(out));

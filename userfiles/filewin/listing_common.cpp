@@ -41,7 +41,7 @@ std::string text_of(const Value& v) {
 void set_current_list(const std::optional<sal::Definition>& d) { current_list() = d; }
 
 std::string formatted(const sal::Field& f, bool plain) {
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   Value v;
   if (!t || !t->get(f.table_field(), &v).ok()) return "";
   switch (f.type) {

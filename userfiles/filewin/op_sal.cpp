@@ -40,34 +40,24 @@ std::string literal(const std::string& s) {
   return "[" + safe + "]";
 }
 
-void install_period_filter(dbf::Table* t, const std::string& field, const std::string& period);
-
-std::string period_text(const std::string& field, const std::string& period) {
-  return field + " == " + literal(period) + " .AND. !DELETED()";
-}
-
 // The kind's records of the working period only (initial operation "02"
-// sees every period).
+// sees every period).  The filter is set with the kind's area selected, so
+// that its DELETED() speaks of the kind's record whichever area is current
+// when a browse or a listing moves the table.
 void period_filter(const sal::Kind& k, bool every_period) {
-  dbf::Table* t = nl::areas().table(nl::areas().area_of(nl::lower(k.prefix)));
+  const int area = nl::areas().area_of(nl::lower(k.prefix));
+  dbf::Table* t = nl::areas().table(area);
   if (!t) return;
   // A kind whose list entry does not say where its period field is still
   // has one when its table carries the column.
   const std::string field = sal::CMPS_FLD(k.prefix + "00");
   const bool has_period = k.period_pos > 0 || t->field_index(field) >= 0;
-  if (has_period && !every_period) install_period_filter(t, field, nl::var_text("PERIOADA"));
+  if (has_period && !every_period) {
+    const nl::AreaRestore keep;
+    (void)nl::areas().select(area);
+    (void)t->set_filter(field + " == " + literal(nl::var_text("PERIOADA")) + " .AND. !DELETED()");
+  }
   (void)t->go_top();
-}
-
-// The test is made here rather than by the evaluator: a browse reads the
-// table with other work areas current, where DELETED() and the opening's
-// variables would answer for something else.  The text stays for what
-// composes a filter of its own (the listings).
-void install_period_filter(dbf::Table* t, const std::string& field, const std::string& period) {
-  t->set_filter(dbf::native_expr(period_text(field, period), [t, field, period] {
-    xb::Value v;
-    return xb::Value(!t->deleted() && t->get(field, &v).ok() && v.is_string() && v.str() == period);
-  }));
 }
 
 bool open_alias(const std::string& alias, const Value& save, const std::string& mode) {
@@ -152,12 +142,6 @@ void close_opened(const Value& save) {
 }
 
 }  // namespace
-
-void restore_filter(dbf::Table* t, const std::string& text) {
-  const std::string p = prefix(), field = sal::CMPS_FLD(p + "00"), period = nl::var_text("PERIOADA");
-  if (!p.empty() && text == period_text(field, period)) install_period_filter(t, field, period);
-  else (void)t->set_filter(text);
-}
 
 bool X_USE_X_FIS(const Value& save, const std::string& letter) {
   const std::string p = prefix();

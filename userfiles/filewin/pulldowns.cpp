@@ -24,7 +24,7 @@ Value record_action(const char* function, std::vector<Value> args, bool added) {
     const Window w = file_browse();
     (void)call_named(name, args);
     if (!w) return Value(true);
-    dbf::Table* t = nl::areas().table(sal::X_FIL());
+    dbf::Table* t = sal::current_table();
     (void)nl::areas().select(sal::X_FIL());
     if (added && t && !t->eof()) HF_REFRPOS(w, t->recno(), false);
     else HF_REFRCURRENT(w, false);
@@ -77,8 +77,8 @@ Value SAL_BLDPULLDWN(char menu, const Window& browse) {
   const FileWindowState& s = window_state();
   xb::Array out;
   const bool record = has_record(browse);
+  const bool needs_record = menu == 'V' || menu == 'E' || menu == 'D' || menu == 'O' || menu == 'o';
   for (const sal::Definition& d : menu_definitions(menu, s.filter_field, s.filter_value)) {
-    const bool needs_record = menu == 'V' || menu == 'E' || menu == 'D' || menu == 'O' || menu == 'o';
     if (needs_record && (!record || !record_passes(d))) continue;
     const Value nr(d.number), title(d.name);
     switch (menu) {
@@ -109,7 +109,7 @@ Value SAL_BLDPULLDWN(char menu, const Window& browse) {
 }
 
 Value BACTV(int window, const std::string& title) {
-  const std::string nr = window < 10 ? "0" + std::to_string(window) : std::to_string(window);
+  const std::string nr = two_digits(window);
   return native_block([nr, title](xb::Runtime&, std::span<Value>) {
     if (!has_record(file_browse())) return Value(true);
     return eval_action(record_action("SAL_VIEW", {Value(nr), Value(title)}, false));

@@ -29,8 +29,6 @@ struct StatePush {
   ~StatePush() { states().pop_back(); }
 };
 
-std::string two_digits(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
-
 Value beep_block() {
   return native_block([](xb::Runtime&, std::span<Value>) {
     H_BEEPKEY();
@@ -43,7 +41,7 @@ Value beep_block() {
 bool locked_record(const Window& browse) {
   if (!browse || browse_recno(browse) == 0) return false;
   const sal::Field* f = sal::field(prefix());
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   Value v;
   if (!f || !f->open || !t || !t->get(f->table_field(), &v).ok()) return false;
   return v.is_string() ? !xb::text::trim(v.str()).empty() : !v.is_nil() && !(v.is_number() && v.n() == 0);
@@ -189,7 +187,7 @@ Value choose_window_action(int window) {
 }
 
 bool SAL_ALL() {
-  if (!nl::areas().table(sal::X_FIL())) return false;
+  if (!sal::current_table()) return false;
   xb::Runtime::PrivateScope scope(rt());
   const StatePush push;
   bool opening = true;

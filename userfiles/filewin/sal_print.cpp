@@ -59,9 +59,11 @@ void reopen(const Kept& k, bool indexed) {
     (void)H_SAFEERASE(temporary_index());
     if (!H_USEALIAS(alias)) H_END(1, "Fisierul " + list_name() + " nu poate fi deschis !");
   }
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!t) return;
-  restore_filter(t, k.filter);
+  // Selected, so that a DELETED() in the filter speaks of this table.
+  (void)nl::areas().select(sal::X_FIL());
+  (void)t->set_filter(k.filter);
   (void)t->set_order(k.order);
   if (k.recno) (void)t->go_to(k.recno);
 }
@@ -105,7 +107,7 @@ bool SAL_PRINT(const std::string& number, int recno, const Value& body) {
   rt().make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return true;
   std::optional<sal::Definition> d = sal::find_definition(prefix(), '5', number);
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!d || !t) return true;
   (void)recno;  // callers hand over the definition's record too; its number finds it
   const nl::AreaRestore area;

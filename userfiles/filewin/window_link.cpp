@@ -48,14 +48,14 @@ void set_browse_filter(const Window& browse, const std::vector<std::string>& tex
 }
 
 void browse_follow(const Window& browse, uint32_t recno) {
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!browse || !t) return;
   HF_REFRPOS(browse, recno, false);
   (void)t->go_to(recno);
 }
 
 void browse_to_last_row(const Window& browse, uint32_t recno) {
-  dbf::Table* t = nl::areas().table(sal::X_FIL());
+  dbf::Table* t = sal::current_table();
   if (!browse || !t) return;
   // End's line, kept for the record shown on it.
   HF_END(browse, false, true);

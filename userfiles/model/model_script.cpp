@@ -21,14 +21,11 @@ Value s_setfis(Args& a) { return number(sal::X_SETFIS(a.int_num(1, 0))); }
 Value s_findex(Args& a) { return number(sal::SAL_FINDEX(a.str(1, ""))); }
 
 Value s_getxfisobj(Args& a) {
-  const std::string prefix = a.str(1, "");
-  for (int i = 1; i <= sal::detail::entry_count(); ++i) {
-    const Value* e = sal::detail::entry(i);
-    if (!e || sal::detail::slot_text(*e, 1).compare(0, prefix.size(), prefix) != 0) continue;
-    Value v = sal::detail::slot(*e, static_cast<size_t>(std::max(a.int_num(2, 1), 0)));
-    return v.is_string() ? text(nl::rtrim(v.str())) : v;
-  }
-  return text("");
+  const Value* e = sal::detail::entry_beginning(a.str(1, ""));
+  if (!e) return text("");
+  // Scripts also get the arrays of slots 4, 6 and 8.
+  const Value v = sal::detail::slot(*e, static_cast<size_t>(std::max(a.int_num(2, 1), 0)));
+  return v.is_string() ? text(nl::rtrim(v.str())) : v;
 }
 
 Value s_getnamexfis(Args& a) { return Value(sal::SAL_GETNAMEXFIS(a.str(1, ""))); }

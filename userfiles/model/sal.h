@@ -16,6 +16,10 @@
 
 #include "platform/xbase/value.h"
 
+namespace dbf {
+class Table;
+}
+
 namespace vd::sal {
 
 // --- Kinds ---------------------------------------------------------------
@@ -46,6 +50,8 @@ std::vector<Kind> all_kinds();
 int X_SETFIS(int position);
 int X_INDEX();  // current position, 0 none
 int X_FIL();    // current work area, 0 none
+// The open table of the current kind, nullptr when none.
+dbf::Table* current_table();
 // Position of the entry with exactly that prefix (upper case), 0 when absent.
 int SAL_FINDEX(std::string_view prefix);
 // Right-trimmed slot of the first entry whose prefix begins with the text.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "framework/data/netlib_util.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/sal_internal.h"
@@ -100,11 +101,11 @@ void create_buffer() {
 void SAL_INIT() {
   for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_value(f));
   nl::rt().assign("SAL_NB_UPD", Value::num(0));
-  if (nl::registered("ART_INIT")) nl::rt().call("ART_INIT", std::span<Value>());
+  (void)ref::detail::call_named("ART_INIT", {});
 }
 
 bool SAL_READ() {
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   if (!t) return false;
   const uint32_t recno = t->recno();
   for (int attempt = 0; attempt < kReadTries; ++attempt) {
@@ -119,7 +120,7 @@ bool SAL_READ() {
 }
 
 bool SAL_WRITE() {
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   if (!t) return false;
   const Value* current = nl::rt().var("SAL_NB_UPD");
   const int before = current && current->deref().is_number() ? xb::to_int(current->deref().n()) : 0;

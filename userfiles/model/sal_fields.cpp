@@ -23,9 +23,26 @@ char Field::flag_at(const std::string& flags, int number) {
 
 namespace {
 
+// Browse cells and listing lines look fields up by code on every record:
+// the positions by trimmed code are kept with the list.
 struct Cached {
   xb::ArrayPtr slot;  // the entry's slot 4 the list was made with
   std::vector<Field> fields;
+  std::map<std::string, int, std::less<>> positions;  // 1-based
+  bool read = false;  // loaded from cmps, which may have had no row for the kind
+
+  void set(xb::ArrayPtr made_with, std::vector<Field> list, bool from_cmps = false) {
+    slot = std::move(made_with);
+    read = from_cmps;
+    fields = std::move(list);
+    positions.clear();
+    for (size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].trimmed_code(), static_cast<int>(i) + 1);
+  }
+  // The 1-based position of a code, trimmed or padded; 0 when absent.
+  int position(std::string_view code) const {
+    const auto it = positions.find(xb::text::trim_view(code));
+    return it == positions.end() ? 0 : it->second;
+  }
 };
 
 std::map<int, Cached>& cache() {
@@ -38,18 +55,38 @@ const std::vector<Field>& no_fields() {
   return none;
 }
 
-bool filled(const Value& v) { return v.is_array() && !v.arr().empty(); }
+// Slot 4 holds a list: arrays a script put there, or the list read here,
+// empty for a kind without descriptors (which is not read again on every
+// look-up).  An empty array a script put there asks for the reading.
+bool holds_list(int position, const Value& slot4) {
+  if (!slot4.is_array()) return false;
+  if (!slot4.arr().empty()) return true;
+  const auto it = cache().find(position);
+  return it != cache().end() && it->second.read && it->second.slot == slot4.array_ptr();
+}
 
 // The list of a position whose slot 4 is filled, made again from the
 // arrays when a script put other arrays there.
-const std::vector<Field>& synced(int position, const Value& slot4) {
+const Cached& synced(int position, const Value& slot4) {
   Cached& c = cache()[position];
   if (c.slot != slot4.array_ptr()) {
-    c.slot = slot4.array_ptr();
-    c.fields.clear();
-    for (const Value& d : slot4.arr()) c.fields.push_back(detail::field_from_value(d.deref()));
+    std::vector<Field> list;
+    for (const Value& d : slot4.arr()) list.push_back(detail::field_from_value(d.deref()));
+    c.set(slot4.array_ptr(), std::move(list));
   }
-  return c.fields;
+  return c;
+}
+
+// The cache entry of the current kind, loading its list when needed;
+// nullptr when there is none.
+const Cached* current_cache() {
+  const int position = X_INDEX();
+  const Value* e = detail::entry(position);
+  if (!e) return nullptr;
+  const Value slot4 = detail::slot(*e, 4);
+  if (holds_list(position, slot4)) return &synced(position, slot4);
+  if (!CMPS_BLDCMPLIST()) return nullptr;
+  return &cache()[position];
 }
 
 }  // namespace
@@ -59,42 +96,36 @@ bool CMPS_BLDCMPLIST() {
   Value* e = detail::entry(position);
   if (!e || detail::current_prefix().empty()) return false;
   const Value slot4 = detail::slot(*e, 4);
-  if (filled(slot4)) {
+  if (holds_list(position, slot4)) {
     synced(position, slot4);
     return true;
   }
-  if (!detail::current_table()) return false;
-  std::vector<Field> loaded = detail::load_fields(detail::current_prefix());
+  if (!current_table()) return false;
+  std::optional<std::vector<Field>> loaded = detail::load_fields(detail::current_prefix());
+  const bool read = loaded.has_value();
+  std::vector<Field> read_fields = std::move(loaded).value_or(std::vector<Field>{});
   xb::Array arrays;
-  for (const Field& f : loaded) arrays.push_back(detail::field_value(f));
+  for (const Field& f : read_fields) arrays.push_back(detail::field_value(f));
   Value list = Value::array(std::move(arrays));
   detail::set_slot(*e, 4, list);
-  cache()[position] = Cached{list.array_ptr(), std::move(loaded)};
+  cache()[position].set(list.array_ptr(), std::move(read_fields), read);
   return true;
 }
 
 const std::vector<Field>& fields() {
-  const int position = X_INDEX();
-  const Value* e = detail::entry(position);
-  if (!e) return no_fields();
-  const Value slot4 = detail::slot(*e, 4);
-  if (filled(slot4)) return synced(position, slot4);
-  if (!CMPS_BLDCMPLIST()) return no_fields();
-  return cache()[position].fields;
+  const Cached* c = current_cache();
+  return c ? c->fields : no_fields();
 }
 
 const Field* field(std::string_view code) {
-  const int at = field_position(code);
-  return at ? &fields()[static_cast<size_t>(at) - 1] : nullptr;
+  const Cached* c = current_cache();
+  const int at = c ? c->position(code) : 0;
+  return at ? &c->fields[static_cast<size_t>(at) - 1] : nullptr;
 }
 
 int field_position(std::string_view code) {
-  const std::string wanted = nl::trim(code);
-  if (wanted.empty()) return 0;
-  const std::vector<Field>& all = fields();
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i].trimmed_code() == wanted) return static_cast<int>(i) + 1;
-  return 0;
+  const Cached* c = current_cache();
+  return c ? c->position(code) : 0;
 }
 
 void forget_descriptors() {
@@ -115,7 +146,7 @@ bool H_MODCIMP(std::string_view code) {
 
 std::vector<std::string> BLDINDORD() {
   std::vector<std::string> out(8);
-  dbf::Table* t = detail::current_table();
+  dbf::Table* t = current_table();
   const std::string prefix = detail::current_prefix();
   if (!t || prefix.empty()) return out;
   for (int i = 1; i <= std::min(t->order_count(), 8); ++i) {

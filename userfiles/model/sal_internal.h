@@ -27,8 +27,9 @@ void set_slot(xb::Value& entry, size_t i, xb::Value v);
 std::string raw_text(dbf::Table& t, const std::string& name);
 int number(dbf::Table& t, const char* name);
 
-// The open table of the current kind, nullptr when none.
-dbf::Table* current_table();
+// The first entry whose prefix begins with the text, nullptr when none.
+const xb::Value* entry_beginning(std::string_view prefix);
+
 // The current kind's prefix, "" when none.
 std::string current_prefix();
 

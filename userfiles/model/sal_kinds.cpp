@@ -61,11 +61,6 @@ std::string current_prefix() {
   return e ? nl::trim(slot_text(*e, 1)) : std::string();
 }
 
-dbf::Table* current_table() {
-  const int area = X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 std::string rtrim_text(const Value& v) {
   const Value& d = v.deref();
   return d.is_string() ? nl::rtrim(d.str()) : std::string();
@@ -142,6 +137,11 @@ int X_SETFIS(int position) {
 int X_INDEX() { return number_var("X_INDEX"); }
 int X_FIL() { return number_var("X_FIL"); }
 
+dbf::Table* current_table() {
+  const int area = X_FIL();
+  return area > 0 ? nl::areas().table(area) : nullptr;
+}
+
 int SAL_FINDEX(std::string_view prefix) {
   const std::string wanted(prefix);
   if (wanted.empty()) return 0;
@@ -150,14 +150,15 @@ int SAL_FINDEX(std::string_view prefix) {
   return 0;
 }
 
+const Value* detail::entry_beginning(std::string_view prefix) {
+  for (int i = 1; i <= entry_count(); ++i)
+    if (const Value* e = entry(i); e && slot_text(*e, 1).starts_with(prefix)) return e;
+  return nullptr;
+}
+
 std::string GET_XFISOBJ(std::string_view prefix, int slot_number) {
-  for (int i = 1; i <= detail::entry_count(); ++i) {
-    const Value* e = detail::entry(i);
-    if (!e || slot_text(*e, 1).compare(0, prefix.size(), prefix) != 0) continue;
-    if (slot_text(*e, 1).size() < prefix.size()) continue;
-    return detail::rtrim_text(slot(*e, static_cast<size_t>(std::max(slot_number, 0))));
-  }
-  return "";
+  const Value* e = detail::entry_beginning(prefix);
+  return e ? detail::rtrim_text(slot(*e, static_cast<size_t>(std::max(slot_number, 0)))) : std::string();
 }
 
 KeepXFile::KeepXFile() : saved_(X_INDEX()) {}

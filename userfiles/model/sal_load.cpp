@@ -119,16 +119,15 @@ Field read_field(const Sources& s) {
   return f;
 }
 
-std::vector<Field> read_fields(const std::string& prefix, dbf::Table* table) {
-  std::vector<Field> out;
+std::optional<std::vector<Field>> read_fields(const std::string& prefix, dbf::Table* table) {
   nl::AreaRestore area;
   Sources s{nullptr, nullptr, table, BLDINDORD()};
   AliasGuard open({"cmps", "cmpf"});
-  if (!open.ok()) return out;
+  if (!open.ok()) return std::nullopt;
   const int cmps_area = nl::areas().area_of("cmps");
   s.cmps = nl::areas().table(cmps_area);
   s.cmpf = nl::areas().table(nl::areas().area_of("cmpf"));
-  if (!s.cmps || !s.cmpf) return out;
+  if (!s.cmps || !s.cmpf) return std::nullopt;
   // The field editor may have them open under a filter: every row counts here.
   nl::FilterLifted all_fields(s.cmps), all_formulas(s.cmpf);
   // Other stations must not change the descriptions while they are read;
@@ -144,6 +143,7 @@ std::vector<Field> read_fields(const std::string& prefix, dbf::Table* table) {
       if (!held) (void)t->unlock();
     }
   } release{s.cmps, held};
+  std::vector<Field> out;
   (void)s.cmps->set_order(1);
   (void)s.cmps->seek(Value(prefix), false);
   for (; !s.cmps->eof() && starts_with(raw_text(*s.cmps, "COMP"), prefix); (void)s.cmps->skip(1))
@@ -153,11 +153,11 @@ std::vector<Field> read_fields(const std::string& prefix, dbf::Table* table) {
 
 }  // namespace
 
-std::vector<Field> load_fields(const std::string& prefix) {
+std::optional<std::vector<Field>> load_fields(const std::string& prefix) {
   dbf::Table* table = current_table();
-  if (!table) return {};
+  if (!table) return std::nullopt;
   if (!con::current_console()) return read_fields(prefix, table);
-  std::vector<Field> out;
+  std::optional<std::vector<Field>> out;
   const Window notice = H_NEWMESSAGE("", std::nullopt, std::nullopt, Value(), Value(), {" Incarcare descrieri "});
   H_WAITBLOCK(notice, [&] {
     out = read_fields(prefix, table);

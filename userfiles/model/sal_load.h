@@ -2,6 +2,7 @@
 // descriptor as the 43-slot array scripts see.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ namespace vd::sal::detail {
 
 // The descriptors of the kind of that prefix, its table being the current
 // kind's open table; under a file lock on cmps, with the loading notice.
-std::vector<Field> load_fields(const std::string& prefix);
+// nullopt when cmps or cmpf cannot be opened.
+std::optional<std::vector<Field>> load_fields(const std::string& prefix);
 
 xb::Value field_value(const Field& f);
 Field field_from_value(const xb::Value& v);

@@ -1,5 +1,6 @@
 #include "userfiles/model/tfl_defs.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "framework/data/netlib_util.h"
@@ -11,29 +12,29 @@ namespace {
 
 using xb::Value;
 
-std::string raw(dbf::Table& t, const std::string& name) { return detail::raw_text(t, name); }
+using detail::raw_text;
 using detail::number;
 
 Definition read(dbf::Table& t) {
   Definition d;
   d.recno = static_cast<int>(t.recno());
-  d.prefix = nl::trim(raw(t, "FIS"));
-  const std::string ord = raw(t, "ORD");
+  d.prefix = nl::trim(raw_text(t, "FIS"));
+  const std::string ord = raw_text(t, "ORD");
   d.kind = ord.empty() ? ' ' : ord[0];
-  d.number = raw(t, "NR");
-  d.name = nl::rtrim(raw(t, "DENUM"));
-  d.groups_yes = nl::trim(raw(t, "GRUT_DA"));
-  d.groups_no = nl::trim(raw(t, "GRUT_NU"));
-  d.letters = nl::rtrim(raw(t, "TIPF"));
-  d.list_kind = raw(t, "TIPL");
-  for (int i = 0; i < 6; ++i) d.oper[i] = nl::rtrim(raw(t, "OPER" + std::to_string(i + 1)));
-  for (int i = 0; i < 4; ++i) d.expl[i] = raw(t, "EXPL" + std::to_string(i + 1));
-  d.filter_field = nl::trim(raw(t, "FILC"));
-  d.filter_value = nl::rtrim(raw(t, "FILV"));
-  d.filter = nl::rtrim(raw(t, "FILT"));
+  d.number = raw_text(t, "NR");
+  d.name = nl::rtrim(raw_text(t, "DENUM"));
+  d.groups_yes = nl::trim(raw_text(t, "GRUT_DA"));
+  d.groups_no = nl::trim(raw_text(t, "GRUT_NU"));
+  d.letters = nl::rtrim(raw_text(t, "TIPF"));
+  d.list_kind = raw_text(t, "TIPL");
+  for (int i = 0; i < 6; ++i) d.oper[i] = nl::rtrim(raw_text(t, "OPER" + std::to_string(i + 1)));
+  for (int i = 0; i < 4; ++i) d.expl[i] = raw_text(t, "EXPL" + std::to_string(i + 1));
+  d.filter_field = nl::trim(raw_text(t, "FILC"));
+  d.filter_value = nl::rtrim(raw_text(t, "FILV"));
+  d.filter = nl::rtrim(raw_text(t, "FILT"));
   for (int i = 0; i < 3; ++i) {
-    d.group[i] = nl::trim(raw(t, "GR" + std::to_string(i + 1)));
-    d.page_break[i] = raw(t, "FF" + std::to_string(i + 1));
+    d.group[i] = nl::trim(raw_text(t, "GR" + std::to_string(i + 1)));
+    d.page_break[i] = raw_text(t, "FF" + std::to_string(i + 1));
   }
   d.nflut = number(t, "NFLUT");
   d.ncol = number(t, "NCOL");
@@ -104,12 +105,11 @@ bool TFL_ISGRUPEUTIL(std::string_view groups_yes, std::string_view groups_no) {
   std::string yes = nl::trim(groups_yes), no = nl::trim(groups_no);
   if (yes.empty()) yes = " ";
   if (no.empty()) no = " ";
-  const bool yes_open = yes == " ", no_open = no == " ";
-  for (char g : groups) {
-    const bool in_yes = has_letter(yes, g), in_no = has_letter(no, g);
-    if ((yes_open && no_open) || (yes_open && !in_no) || (in_yes && no_open) || (in_yes && !in_no)) return true;
-  }
-  return false;
+  // A group passes when the yes field is open or names it, and the no
+  // field is open or leaves it out.
+  return std::any_of(groups.begin(), groups.end(), [&](char g) {
+    return (yes == " " || has_letter(yes, g)) && (no == " " || !has_letter(no, g));
+  });
 }
 
 bool offered(const Definition& d) { return !d.hidden() && TFL_ISGRUPEUTIL(d.groups_yes, d.groups_no); }

@@ -39,9 +39,8 @@ bool holds(const Field& f, const xb::Value& value) {
 // "" when the other file does not use the value, else the refusal.
 std::string used_in(const Kind& own, const Kind& other, const std::string& suffix, const xb::Value& value) {
   if (X_SETFIS(other.position) == 0) return "";
-  std::optional<AliasGuard> open;
-  if (!current_table()) open.emplace(alias_of(other.prefix), "S");
-  if (open && !open->ok()) return "Nu se poate deschide " + other.list_name + ". STERGERE ABANDONATA !";
+  std::optional<AliasGuard> opened;
+  if (!open_current(opened)) return "Nu se poate deschide " + other.list_name + ". STERGERE ABANDONATA !";
   (void)CMPS_BLDCMPLIST();
   const Field* f = field(other.prefix + suffix);
   if (!f) return "";
@@ -57,11 +56,11 @@ std::string delete_refusal(std::string_view prefix_in) {
   const std::string suffix = key_suffix(prefix);
   if (suffix.empty()) return "";
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position = SAL_FINDEX(prefix);
   const std::optional<Kind> own = position > 0 ? kind_at(position) : std::nullopt;
   if (!own || X_SETFIS(position) == 0 || !current_table()) return "";
-  const xb::Value value = field_value(current_table(), "S" + prefix + suffix);
+  const xb::Value value = field_of(current_table(), "S" + prefix + suffix);
   for (const Kind& other : all_kinds()) {
     if (other.prefix.empty() || other.prefix == prefix) continue;
     const std::string refusal = used_in(*own, other, suffix, value);

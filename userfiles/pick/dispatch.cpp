@@ -63,53 +63,30 @@ int default_window(const std::string& alias) {
   return 0;
 }
 
-// The descriptor a position of the current user file or a code names.
-const Field* field_of(const xb::Value& v) {
-  if (v.is_number()) {
-    const std::vector<Field>& all = fields();
-    const int i = xb::to_int(v.n());
-    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
-  }
-  return v.is_string() ? field(trim(v.str())) : nullptr;
-}
-
 // Firms are looked up by their fiscal code in a field 15 wide.
 std::pair<const char*, const char*> table_functions(const RefEntry& e, const Field& f) {
   if (std::string_view(e.alias) == "firm" && f.width == 15) return {"VF_FIRC", "HLP_FIRC"};
   return {e.vf, e.hlp};
 }
 
-bool usable(const RefEntry& e) { return e.hook ? nl::registered(e.hlp) : ref::detail::catalogued(trim(e.alias)); }
-
-// The user file's existence test, keeping the record of the current one.
-bool exists_in(const std::string& prefix, const xb::Value& value) {
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
-  const uint32_t kept = t ? t->recno() : 0;
-  const bool found = VF_SAL(prefix, value);
-  if (t) (void)t->go_to(kept);
-  return found;
-}
+// A hook has no table; any other entry needs its table in the catalogue.
+bool has_table(const RefEntry& e) { return e.hook || ref::detail::catalogued(trim(e.alias)); }
 
 // N8 holds terms whose code begins with the value (read record by record).
 bool term_exists(const xb::Value& value) {
   const std::string sought = value.is_string() ? rtrim(value.str()) : std::string();
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position = SAL_FINDEX("N8");
-  if (position == 0 || X_SETFIS(position) == 0 || !current_table()) return false;
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current_table();
+  dbf::Table* t = position > 0 && X_SETFIS(position) > 0 ? current_table() : nullptr;
+  if (!t) return false;
   (void)nl::areas().select(X_FIL());
-  const uint32_t kept = t->recno();
-  const int order = t->order();
-  (void)t->set_order(0);
-  bool found = false;
-  for ((void)t->go_top(); !t->eof() && !found; (void)t->skip())
-    found = !t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0;
-  (void)t->set_order(order);
-  (void)t->go_to(kept);
-  return found;
+  return nl::keeping(t, [&] {
+    (void)t->set_order(0);
+    for ((void)t->go_top(); !t->eof(); (void)t->skip())
+      if (!t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0) return true;
+    return false;
+  });
 }
 
 std::string missing(const std::string& prefix) {
@@ -119,8 +96,8 @@ std::string missing(const std::string& prefix) {
 
 bool table_exists(const RefEntry& e, const Field& f, const xb::Value& value) {
   const char* vf = table_functions(e, f).first;
-  if (!nl::registered(vf) || (!e.hook && !ref::detail::catalogued(trim(e.alias)))) return true;
-  KeepArea keep;
+  if (!nl::registered(vf) || !has_table(e)) return true;
+  nl::AreaRestore keep;
   std::optional<AliasGuard> open;
   if (!e.hook) open.emplace(trim(e.alias), "S");
   if (open && !open->ok()) return false;
@@ -136,23 +113,21 @@ bool pick_for(const Field& f, bool enter) {
   if (alias == "n8  ") return HLP_N8({}, enter);
   if (const int window = default_window(alias)) return HLP_SAL(prefix, {}, enter, xb::Value::num(window));
   const RefEntry* e = table_entry(alias);
-  if (!e || !usable(*e)) return false;
-  const char* hlp = table_functions(*e, f).second;
-  if (!nl::registered(hlp)) return false;
-  const xb::Value r = call_named(hlp, {xb::Value::num(5), xb::Value(), xb::Value(), xb::Value(enter)});
+  if (!e || !has_table(*e)) return false;
+  const xb::Value r = call_named(table_functions(*e, f).second, {xb::Value::num(5), xb::Value(), xb::Value(), xb::Value(enter)});
   return r.is_logical() && r.logical();
 }
 
 }  // namespace
 
 std::string valn_message(const xb::Value& field_arg, const xb::Value& value) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   if (!f || f->ref_kind != 'N') return "";
   const std::string alias = f->ref_name;
   const std::string prefix = prefix_of_reference(alias);
   if (alias == "n2  " || alias == "t_  ") return "";  // offered as lists, never checked
   if (is_code_list(alias) || (default_window(alias) && !prefix.empty()))
-    return exists_in(prefix, value) ? "" : missing(prefix);
+    return keeping_if_current(prefix, [&] { return VF_SAL(prefix, value); }) ? "" : missing(prefix);
   if (alias == "n8  ") return term_exists(value) ? "" : missing("N8");
   const RefEntry* e = table_entry(alias);
   if (!e) return "";
@@ -165,12 +140,12 @@ bool SAL_VALN(const xb::Value& field_arg, const xb::Value& value) {
 }
 
 bool SAL_HLPGN(const xb::Value& field_arg) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   return f && f->ref_kind == 'N' && pick_for(*f, true);
 }
 
 bool SAL_HLPF(const xb::Value& field_arg) {
-  const Field* f = field_of(field_arg.deref());
+  const Field* f = descriptor_of(field_arg.deref());
   if (!f) return false;
   if (f->ref_kind == 'N') return pick_for(*f, false);
   if (f->type == 'C' || (f->type == 'T' && f->index_order > 0)) return H_HCODE(), true;

@@ -3,9 +3,6 @@
 // groups (G_) and the journal of records (T_).
 #include <algorithm>
 
-#include "framework/commands/htools_dates.h"
-#include "framework/data/netlib_util.h"
-#include "platform/xbase/transform.h"
 #include "reference/pattern/refconfig.h"
 #include "userfiles/pick/pick_internal.h"
 
@@ -40,7 +37,8 @@ Layout code_and_name(const std::string& code, std::string name_title, const std:
   const size_t width = std::min(static_cast<size_t>(std::max(width_of(first) + 1 + width_of(second), 1)), room);
   const std::string a = "S" + first, b = "S" + second;
   l.columns.push_back(ref::column(padr(name_title, width), a, ref::Filter::kName, 0, [a, b] {
-    return xb::Value(field_text(current_table(), a) + " " + field_text(current_table(), b));
+    dbf::Table* t = current_table();
+    return xb::Value(field_text(t, a) + " " + field_text(t, b));
   }));
   l.key_field = "S" + code;
   return l;
@@ -70,8 +68,6 @@ Layout groups() {
 }
 
 }  // namespace
-
-Layout journal_of_records(const Caller& caller);  // hlp_builtin_t.cpp
 
 std::optional<Layout> builtin_layout(std::string_view prefix, const Caller& caller) {
   if (prefix == "L_") return periods();

@@ -1,10 +1,7 @@
 // The built-in pick list of T_, the journal of records: its columns start
 // filtered on the calling record's codes, and the value it returns depends
 // on the form input asking.
-#include <algorithm>
-
 #include "framework/commands/htools_dates.h"
-#include "framework/data/netlib_util.h"
 #include "platform/xbase/transform.h"
 #include "userfiles/pick/pick_internal.h"
 
@@ -49,13 +46,13 @@ std::optional<std::string> returned(const Caller& caller) {
   dbf::Table* t = current_table();
   if (ends("050")) return field_text(t, "ST_050");
   if (ends("07X")) {
-    const xb::Value d = field_value(t, "ST_08");
+    const xb::Value d = field_of(t, "ST_08");
     return H_DTOC(d.is_date() ? d.date() : xb::Date{}, "zz/ll/aa");
   }
   if (ends("E4")) return field_text(t, "ST_14");
   const Field* mask = field("T_B1");
   if (ends("A0") && mask && mask->open)
-    return xb::transform(field_value(t, "ST_B1"), SAL_PICTURE(*mask, '3'), xb::Runtime::current().settings());
+    return xb::transform(field_of(t, "ST_B1"), SAL_PICTURE(*mask, '3'), xb::Runtime::current().settings());
   return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ std::string centred(const std::string& title, size_t width) {
 // The field value of the list's current record.
 std::function<xb::Value()> date_text(std::string table_field) {
   return [table_field] {
-    const xb::Value v = field_value(current_table(), table_field);
+    const xb::Value v = field_of(current_table(), table_field);
     return xb::Value(H_DTOC(v.is_date() ? v.date() : xb::Date{}, "aaaa.ll.zz"));
   };
 }
@@ -58,10 +58,15 @@ bool is_fcolumn(const xb::Value& v) {
   return c.is_array() && c.arr().size() >= FC_POS && c.arr()[FC_VALUE - 1].deref().is_block();
 }
 
+// A list of ready browse columns, nothing else in it.
+bool ready_columns(const xb::Value& list) {
+  return list.is_array() && !list.arr().empty() && std::all_of(list.arr().begin(), list.arr().end(), is_fcolumn);
+}
+
 // Kind "A": one column per field entry (a code, or named attributes).
 Layout entry_layout(const xb::Array& entries) {
   Layout l;
-  int navigable = 0;
+  int seen = 0;  // navigable columns so far
   for (const xb::Value& item : entries) {
     const xb::Value& e = item.deref();
     const xb::Value code = e.is_array() ? named(e, "CAMP") : e;
@@ -74,9 +79,9 @@ Layout entry_layout(const xb::Array& entries) {
       if (filter.is_string()) c.filter_text = filter.str();
       if (order.is_number()) c.order = xb::to_int(order.n());
       if (named(e, "CHEIE").is_logical() && named(e, "CHEIE").logical()) l.key_field = f->table_field();
-      if (named(e, "COLACT").is_logical() && named(e, "COLACT").logical()) l.active = navigable + 1;
+      if (named(e, "COLACT").is_logical() && named(e, "COLACT").logical()) l.active = seen + 1;
     }
-    if (c.options.find('N') == std::string::npos && c.options.find('L') == std::string::npos) ++navigable;
+    if (navigable(c.options)) ++seen;
     l.columns.push_back(std::move(c));
   }
   if (l.key_field.empty()) l.key_field = primary_key_field();
@@ -90,15 +95,10 @@ Layout ready_layout(const xb::Value& columns) {
   l.ready = columns;
   for (const xb::Value& c : columns.arr()) {
     const xb::Array& col = c.deref().arr();
-    const xb::Value& options = col[FC_OPTIONS - 1].deref();
-    const std::string o = options.is_string() ? options.str() : std::string();
-    if (o.find('N') != std::string::npos || o.find('L') != std::string::npos) continue;
+    if (!navigable_column(c)) continue;
     if (!col[FC_ORDER - 1].deref().is_number() || col[FC_ORDER - 1].deref().n() <= 0) continue;
     const xb::Value block = col[FC_VALUE - 1].deref();
-    l.returned = [block](const Caller&) -> std::optional<std::string> {
-      const xb::Value v = eval_action(block);
-      return v.is_string() ? rtrim(v.str()) : std::string();
-    };
+    l.returned = [block](const Caller&) -> std::optional<std::string> { return as_text(eval_action(block)); };
     break;
   }
   if (!l.returned) l.key_field = primary_key_field();
@@ -115,13 +115,15 @@ std::optional<Layout> object_layout(xb::Instance& o) {
   const xb::Value kind = object_field(o, "OTYPE");
   const std::string k = kind.is_string() ? kind.str() : std::string();
   if (k == "a") return std::nullopt;
+  // A script's list of another shape for kind "F" gives no columns (no
+  // list) rather than being read as ready columns.
   const xb::Value cols = object_field(o, "FLD_LIST");
-  const xb::Array none;
-  Layout l = k == "F" && cols.is_array() ? ready_layout(cols)
-                                         : entry_layout(cols.is_array() ? cols.arr() : none);
+  Layout l;
+  if (k == "F" && ready_columns(cols)) l = ready_layout(cols);
+  else if (k != "F" && cols.is_array()) l = entry_layout(cols.arr());
   const xb::Value title = object_field(o, "TITLE"), key = object_field(o, "KEYE"), ncol = object_field(o, "NCOL");
   if (title.is_string()) l.title = rtrim(title.str());
-  if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str()), l.returned = nullptr;
+  if (key.is_string() && !trim(key.str()).empty()) l.key_formula = rtrim(key.str());
   if (ncol.is_number() && ncol.n() > 0) l.active = xb::to_int(ncol.n());
   return l;
 }
@@ -168,11 +170,9 @@ ref::Column field_column(const Field& f, bool contains_t) {
   return c;
 }
 
-std::optional<Layout> layout_from(const xb::Value& columns, const Caller&) {
-  if (columns.is_array() && !columns.arr().empty()) {
-    if (std::all_of(columns.arr().begin(), columns.arr().end(), is_fcolumn)) return ready_layout(columns);
-    return entry_layout(columns.arr());
-  }
+std::optional<Layout> layout_from(const xb::Value& columns) {
+  if (ready_columns(columns)) return ready_layout(columns);
+  if (columns.is_array() && !columns.arr().empty()) return entry_layout(columns.arr());
   if (columns.is_object()) {
     auto* o = dynamic_cast<xb::Instance*>(columns.object().get());
     if (o && o->def().name() == "HLP_SALC")

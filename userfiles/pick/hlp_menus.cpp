@@ -19,9 +19,9 @@ namespace {
 
 using namespace pick;
 
+// Built once per run: run names the runtime it was built in (none yet).
 struct Referenced {
   const xb::Runtime* run = nullptr;
-  bool built = false;
   std::vector<std::pair<std::string, int>> list;
 };
 
@@ -42,25 +42,20 @@ int choose(const std::string& title, const std::vector<std::string>& items, cons
 }
 
 // The prefix a descriptor position of the current user file refers to, or
-// the prefix (or reference alias) given.
+// the prefix (or reference alias, the same once trimmed) given.
 std::string referenced_prefix(const xb::Value& v) {
   if (v.is_number()) {
-    const std::vector<Field>& all = fields();
-    const int i = xb::to_int(v.n());
-    if (i < 1 || static_cast<size_t>(i) > all.size()) return "";
-    const Field& f = all[static_cast<size_t>(i) - 1];
-    return f.ref_kind == 'N' ? prefix_of_reference(f.ref_name) : "";
+    const Field* f = descriptor_of(v);
+    return f && f->ref_kind == 'N' ? prefix_of_reference(f->ref_name) : "";
   }
-  if (!v.is_string()) return "";
-  const std::string s = trim(v.str());
-  return s.size() == 2 ? upper(s) : prefix_of_reference(s);
+  return v.is_string() ? prefix_of_reference(v.str()) : "";
 }
 
 // Whether the record satisfies a definition's filter (field = value formula).
 bool passes(const Definition& d, dbf::Table* t) {
   if (d.filter_field.empty()) return true;
   const xb::Value want = eval_action(BLDCB(CMPS_EXPR(d.filter_value, Rule::kTableField)));
-  const xb::Value have = field_value(t, CMPS_FLD(d.filter_field));
+  const xb::Value have = field_of(t, CMPS_FLD(d.filter_field));
   if (have.is_string() && want.is_string()) return rtrim(have.str()) == rtrim(want.str());
   return xb::display(have, xb::Runtime::current().settings()) == xb::display(want, xb::Runtime::current().settings());
 }
@@ -69,8 +64,8 @@ bool passes(const Definition& d, dbf::Table* t) {
 
 const std::vector<std::pair<std::string, int>>& READ_HLP_DEFINITIONS() {
   Referenced& r = referenced();
-  if (r.built && r.run == &xb::Runtime::current()) return r.list;
-  r = Referenced{&xb::Runtime::current(), true, {}};
+  if (r.run == &xb::Runtime::current()) return r.list;
+  r = Referenced{&xb::Runtime::current(), {}};
   for (const Kind& k : all_kinds()) {
     if (k.prefix.empty()) continue;
     for (const Definition& d : pick_windows(k.prefix))
@@ -103,12 +98,7 @@ xb::Value SAL_HLPFM(const xb::Value& position_or_prefix) {
 
 bool HLP_SAL_XX(std::string_view prefix_in, int window) {
   const std::string prefix = upper(trim(std::string(prefix_in)));
-  const std::optional<Kind> current = current_kind();
-  dbf::Table* t = current && current->prefix == prefix ? current_table() : nullptr;
-  const uint32_t kept = t ? t->recno() : 0;
-  const bool chosen = HLP_SAL(prefix, {}, true, xb::Value::num(window));
-  if (t) (void)t->go_to(kept);
-  return chosen;
+  return keeping_if_current(prefix, [&] { return HLP_SAL(prefix, {}, true, xb::Value::num(window)); });
 }
 
 bool SAL_X_F10() {
@@ -118,7 +108,7 @@ bool SAL_X_F10() {
   if (!k || !t || !list || browse_recno(list) == 0) return H_BEEPKEY(), false;
   std::vector<Definition> shown;
   {
-    KeepArea keep;
+    nl::AreaRestore keep;
     AliasGuard tfl("tfl", "S");
     if (!tfl.ok()) return false;
     for (Definition& d : definitions(k->prefix, '3')) {

@@ -11,7 +11,6 @@
 #include "framework/session/xparam.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "platform/xbase/format.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -78,21 +77,13 @@ void position(const std::string& prefix, const Layout& layout, const Caller& cal
   if (t->eof()) (void)t->go_bottom();
 }
 
-bool navigable(const xb::Value& column) {
-  const xb::Value& c = column.deref();
-  if (!c.is_array() || c.arr().size() < FC_OPTIONS) return false;
-  const xb::Value& o = c.arr()[FC_OPTIONS - 1].deref();
-  const std::string options = o.is_string() ? o.str() : std::string();
-  return options.find('N') == std::string::npos && options.find('L') == std::string::npos;
-}
-
 // The column number of the n-th navigable column (the first when n is 0
 // or past them).
 int active_column(const xb::Value& fcols, int n) {
   int seen = 0, first = 0;
   const xb::Array& cols = fcols.arr();
   for (size_t i = 0; i < cols.size(); ++i) {
-    if (!navigable(cols[i])) continue;
+    if (!navigable_column(cols[i])) continue;
     if (!first) first = static_cast<int>(i) + 1;
     if (++seen == n) return static_cast<int>(i) + 1;
   }
@@ -101,10 +92,7 @@ int active_column(const xb::Value& fcols, int n) {
 
 xb::Value columns_of(const std::string& prefix, const Layout& layout) {
   if (layout.ready.is_array()) return layout.ready;
-  ref::RefTable view;
-  view.alias = alias_of(prefix);
-  view.code = prefix;
-  return ref::browse_columns(view, layout.columns);
+  return ref::browse_columns(reference_view(prefix), layout.columns);
 }
 
 // The standard place (rows 5 to the last but five, titled with the file's
@@ -131,35 +119,28 @@ void list_keys(const Window& w) {
                                          "{|| SAL_X_F10()}"));
 }
 
-std::string as_text(const xb::Value& v) {
-  if (v.is_string()) return rtrim(v.str());
-  if (v.is_nil()) return "";
-  return trim(xb::display(v, xb::Runtime::current().settings()));
-}
-
-// The value the chosen record gives (nullopt: none, a beep).
+// The value the chosen record gives (nullopt: none, a beep); a key formula
+// comes before anything the layout returns by itself.
 std::optional<std::string> returned(const Layout& layout, const Caller& caller, dbf::Table* t) {
-  if (layout.returned) return layout.returned(caller);
   if (!layout.key_formula.empty()) {
     const xb::Value block = BLDCB(CMPS_EXPR(layout.key_formula, Rule::kTableField));
     return as_text(eval_action(block));
   }
+  if (layout.returned) return layout.returned(caller);
   return field_text(t, layout.key_field);
 }
 
 }  // namespace
 
 namespace pick {
-xb::Value running_list() { return running_lists().empty() ? xb::Value() : running_lists().back(); }
-}  // namespace pick
 
-namespace pick {
+xb::Value running_list() { return running_lists().empty() ? xb::Value() : running_lists().back(); }
 
 bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller caller,
               const std::function<std::optional<Layout>()>& make) {
   const std::string prefix = upper(trim(std::string(prefix_in)));
   KeepXFile keep_file;
-  KeepArea keep_area;
+  nl::AreaRestore keep_area;
   const int position_no = SAL_FINDEX(prefix);
   const std::optional<Kind> k = position_no > 0 ? kind_at(position_no) : std::nullopt;
   if (!k || k->prefix.empty() || X_SETFIS(position_no) == 0) return false;
@@ -172,8 +153,7 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
     return false;
   const int order = list_order(prefix);
   (void)nl::areas().select(X_FIL());
-  const int saved_order = t->order();
-  const uint32_t before = t->recno();
+  nl::KeepOrder keep_order(t);  // and the record, unless one is chosen
   position(prefix, *layout, caller, t);
   (void)t->set_order(order);
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
@@ -186,15 +166,15 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
     r = H_POPUPWINDOW(w).deref();
   }
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
-  (void)nl::areas().select(X_FIL());
-  (void)t->go_to(chosen ? browse_recno(w) : before);
   if (chosen) {
+    (void)nl::areas().select(X_FIL());
+    (void)t->go_to(browse_recno(w));
+    keep_order.stay_on(t->recno());
     if (layout->chosen_line) layout->chosen_line(browse_line(w));
     const std::optional<std::string> value = returned(*layout, caller, t);
     if (value) type_into_input(*value + layout->after, enter, layout->clear);
     else (void)H_BEEPKEY();
   }
-  (void)t->set_order(saved_order);
   return chosen;
 }
 
@@ -205,7 +185,7 @@ bool HLP_SAL(std::string_view prefix, PickPlace place, bool enter, const xb::Val
   if (no_position) caller.typed = xb::Value();
   const std::string p = upper(trim(std::string(prefix)));
   return run_list(p, place, enter, caller, [&]() -> std::optional<Layout> {
-    if (std::optional<Layout> l = layout_from(columns.deref(), caller)) return l;
+    if (std::optional<Layout> l = layout_from(columns.deref())) return l;
     return builtin_layout(p, caller);
   });
 }

@@ -1,11 +1,11 @@
 // The pick family's shared helpers.
-#include <algorithm>
 #include <cctype>
 
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "platform/console/keys.h"
+#include "platform/xbase/format.h"
 #include "ui/browse/browse.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -14,11 +14,15 @@
 
 namespace vd::sal::pick {
 
-std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
-std::string lower(std::string_view s) { return nl::lower(s); }
-
 std::string alias_of(std::string_view prefix) { return lower(trim(std::string(prefix))); }
 std::string reference_alias(std::string_view prefix) { return padr(alias_of(prefix), 4); }
+
+ref::RefTable reference_view(std::string_view prefix) {
+  ref::RefTable view;
+  view.alias = alias_of(prefix);
+  view.code = upper(trim(std::string(prefix)));
+  return view;
+}
 
 std::string prefix_of_reference(std::string_view alias) {
   const std::string a = trim(std::string(alias));
@@ -32,11 +36,6 @@ bool ends_in(std::string_view name, std::string_view letters) {
   return letters.find(last) != std::string_view::npos;
 }
 
-dbf::Table* current_table() {
-  const int area = X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 dbf::Table* open_current(std::optional<AliasGuard>& opened) {
   if (dbf::Table* t = current_table()) return t;
   const std::optional<Kind> k = current_kind();
@@ -45,15 +44,32 @@ dbf::Table* open_current(std::optional<AliasGuard>& opened) {
   return opened->ok() ? current_table() : nullptr;
 }
 
-xb::Value field_value(dbf::Table* t, std::string_view field) {
-  xb::Value v;
-  if (!t || !t->get(field, &v).ok()) return {};
-  return v;
+std::string field_text(dbf::Table* t, std::string_view field) { return rtrim(ref::detail::text_of(t, field)); }
+
+const Field* descriptor_of(const xb::Value& v) {
+  if (v.is_number()) {
+    const std::vector<Field>& all = fields();
+    const int i = xb::to_int(v.n());
+    return i >= 1 && static_cast<size_t>(i) <= all.size() ? &all[static_cast<size_t>(i) - 1] : nullptr;
+  }
+  return v.is_string() ? field(trim(v.str())) : nullptr;
 }
 
-std::string field_text(dbf::Table* t, std::string_view field) {
-  const xb::Value v = field_value(t, field);
-  return v.is_string() ? rtrim(v.str()) : std::string();
+bool navigable(std::string_view options) {
+  return options.find('N') == std::string_view::npos && options.find('L') == std::string_view::npos;
+}
+
+bool navigable_column(const xb::Value& fcolumn) {
+  const xb::Value& c = fcolumn.deref();
+  if (!c.is_array() || c.arr().size() < FC_OPTIONS) return false;
+  const xb::Value& o = c.arr()[FC_OPTIONS - 1].deref();
+  return navigable(o.is_string() ? std::string_view(o.str()) : std::string_view());
+}
+
+std::string as_text(const xb::Value& v) {
+  if (v.is_string()) return rtrim(v.str());
+  if (v.is_nil()) return "";
+  return trim(xb::display(v, xb::Runtime::current().settings()));
 }
 
 void type_into_input(const std::string& value, bool enter, bool clear) {
@@ -77,12 +93,10 @@ Caller caller_now() {
   return c;
 }
 
-KeepArea::KeepArea() : area_(nl::areas().current()) {}
-KeepArea::~KeepArea() { (void)nl::areas().select(area_); }
 
 std::vector<Definition> pick_windows(std::string_view prefix) {
   if (!ref::detail::catalogued("tfl")) return {};
-  KeepArea keep;
+  nl::AreaRestore keep;
   AliasGuard tfl("tfl", "S");
   std::vector<Definition> out;
   if (!tfl.ok()) return out;

@@ -1,9 +1,9 @@
 // The calculation of a record's fields from their formulas, the
 // initialisation formulas, the fields left without a suitable formula and
 // the messages a record's message fields carry.
-#include <cmath>
 #include <set>
 
+#include "platform/xbase/format.h"
 #include "reference/rates/legal.h"
 #include "ui/window/messages.h"
 #include "userfiles/record/record_internal.h"
@@ -21,25 +21,10 @@ std::set<int>& no_formula() {
 
 bool text_type(char t) { return t == 'C' || t == 'T' || t == 'F' || t == 'M'; }
 
-double round_to(double v, int dec) {
-  const double p = std::pow(10.0, dec);
-  return std::round(v * p) / p;
-}
-
-// The value a calculation falls back to; NIL for F and M, which have
-// none to fall back to (unlike the empty record).
+// The value a calculation falls back to: the empty record's, except for
+// F and M, which have none to fall back to.
 xb::Value fallback_value(const sal::Field& f) {
-  switch (f.type) {
-    case 'C':
-    case 'T':
-      return xb::Value(std::string(static_cast<size_t>(f.width), ' '));
-    case 'N':
-      return xb::Value::num(0, f.decimals);
-    case 'D':
-      return xb::Value(xb::Date{});
-    default:
-      return {};
-  }
+  return f.type == 'F' || f.type == 'M' ? xb::Value() : sal::empty_value(f);
 }
 
 // A value as the text a condition value is compared with.
@@ -91,7 +76,7 @@ std::optional<xb::Value> fit_value(const sal::Field& f, const xb::Value& v, bool
     H_MESERR(nl::trim(f.code) + " - tip cimp # tip valoare");
     return std::nullopt;
   }
-  if (f.type == 'N') return xb::Value::num(round_to(v.n(), f.decimals), f.width, f.decimals);
+  if (f.type == 'N') return xb::Value::num(xb::round_decimal(v.n(), f.decimals), f.width, f.decimals);
   if (pad && (f.type == 'C' || f.type == 'T')) return xb::Value(xb::text::padr(v.str(), static_cast<size_t>(f.width)));
   return v;
 }

@@ -133,8 +133,7 @@ std::string SAL_SAY(int position) {
 bool VAL_GET(const xb::Value& builtin, const std::string& join, const xb::Value& user) {
   if (var_text("X_OPER") == "A") SAL_CALC1('C', active_code());
   else SAL_CALC1('R', "");
-  const xb::Value items = var_value("H_SAYGETLIST");
-  if (items.is_array()) (void)X_REFRESH(items.arr());
+  if (const xb::Value* items = nl::var("H_SAYGETLIST"); items && items->is_array()) (void)X_REFRESH(items->arr());
   if (!user.is_block() || join.empty()) return passes(builtin);
   if (join == ".AND.~") return passes(builtin) && passes(user);
   if (join == ".OR.~") return passes(builtin) || passes(user);
@@ -181,7 +180,7 @@ xb::Value record_operations_menu() {
       for (const sal::Definition& d : sal::definitions(kind->prefix, '1'))
         if (d.has('A') && d.has('R') && !d.hidden()) ops.push_back(d);
   }
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+  select_kind_area();
   if (ops.empty()) return xb::Value(H_BEEPKEY());
   xb::Array cmds;
   for (const sal::Definition& d : ops) cmds.push_back(H_NEWPCMD(d.number + " " + d.name, constant_block(xb::Value())));

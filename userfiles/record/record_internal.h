@@ -12,6 +12,7 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -19,6 +20,7 @@
 namespace vd::salrec {
 
 using nl::rt;
+using nl::var_text;
 
 // The record window of the current kind being run.
 struct RecWindow {
@@ -29,26 +31,23 @@ struct RecWindow {
   int count = 0;        // fields of the window other than the memo
   int formulas = 0;     // of them, formula-type (F) fields
   int editable = 0;     // of them, flagged "M" or "C"
+  bool memo_editable = false;  // the memo flagged "M" or "C"
 };
 
-// The definition of the window number of the current kind; nullopt when
-// there is none (the caller ends the program).
-std::optional<RecWindow> find_window(std::string_view nr);
-// The same, ending the program when the window is not defined.
+// The definition of the window number of the current kind, ending the
+// program when the window is not defined.
 RecWindow window_or_end(std::string_view nr);
-// The singular name of the current kind, and its table (nullptr none).
+// The singular name of the current kind.
 std::string singular();
 // The last row and column of the screen.
 int last_row();
 int last_col();
-dbf::Table* kind_table();
-// A value of a runtime variable (NIL when none), as text ("" when not).
-xb::Value var_value(std::string_view name);
-std::string var_text(std::string_view name);
+// Makes the current kind's work area the current one again (a lookup, a
+// command or a formula may have left another selected).
+void select_kind_area();
 // Creates a variable private to the running operation.
 void make_private(const std::string& name, xb::Value v);
-// A function of the program called by name (NIL when nobody registered it).
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
+using ref::detail::call_named;
 
 // --- Calculation -------------------------------------------------------------
 // The value a formula gave fitted to a field: nullopt (after telling the
@@ -87,7 +86,7 @@ void add_operations_key(const Window& form);
 
 // --- Reading and saving ------------------------------------------------------
 // X_READ: the form read until its record leaves no error; true accepted.
-bool X_READ(const RecWindow& w, Form& f, bool memo_editable);
+bool X_READ(const RecWindow& w, Form& f);
 // The before-form general command of the window, when it exists.
 void before_form(const RecWindow& w);
 enum class SaveOp { kEdit, kAdd, kDelete };

@@ -2,6 +2,7 @@
 // cycling key, the fields copied from one added record to the next, and
 // the log entries of views.
 #include "framework/data/hlog.h"
+#include "platform/xbase/operators.h"
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 #include "userfiles/record/record_ops.h"
@@ -22,17 +23,11 @@ bool in_filter(const RecWindow& w, dbf::Table* t, const xb::Value& wanted) {
   if (w.def.filter_field.empty() || wanted.is_nil()) return true;
   xb::Value v;
   if (!t->get(sal::CMPS_FLD(w.def.filter_field), &v).ok()) return true;
-  if (v.is_string() && wanted.is_string()) return nl::rtrim(v.str()) == nl::rtrim(wanted.str());
-  if (v.is_number() && wanted.is_number()) return v.n() == wanted.n();
-  if (v.is_date() && wanted.is_date()) return v.date() == wanted.date();
-  return false;
+  // Trailing blanks do not count: the field is padded, the value need not be.
+  return xb::ops::compare(v, wanted, true, true) == 0;
 }
 
 }  // namespace
-
-void select_kind_area() {
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
-}
 
 void log_view_phase(const char* phase) {
   if (!H_LOGVPSTATE()) return;
@@ -58,15 +53,6 @@ xb::Value cycling_key(const RecWindow& w) {
   return sal::run_formula(sal::compile_formula(w.def.filter)).deref();
 }
 
-bool same_value(const xb::Value& a, const xb::Value& b) {
-  if (a.is_nil() || b.is_nil()) return a.is_nil() && b.is_nil();
-  if (a.is_string() && b.is_string()) return a.str() == b.str();
-  if (a.is_number() && b.is_number()) return a.n() == b.n();
-  if (a.is_date() && b.is_date()) return a.date() == b.date();
-  if (a.is_logical() && b.is_logical()) return a.logical() == b.logical();
-  return false;
-}
-
 void set_filter_value(const RecWindow& w) {
   const sal::Field* f = w.def.filter_field.empty() ? nullptr : sal::field(w.def.filter_field);
   if (!f) return;
@@ -81,11 +67,6 @@ std::vector<std::pair<std::string, xb::Value>> copied_fields(const RecWindow& w)
   for (const sal::Field& f : sal::fields())
     if (f.open && f.rec_flag(w.number) == 'C') out.emplace_back(f.code, sal::buffer_value(f.code));
   return out;
-}
-
-char memo_flag(const RecWindow& w) {
-  if (!w.memo) return ' ';
-  return sal::fields()[static_cast<size_t>(w.memo - 1)].rec_flag(w.number);
 }
 
 bool current_period_refused() {

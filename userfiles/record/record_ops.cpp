@@ -4,6 +4,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/console/keys.h"
+#include "platform/xbase/operators.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
@@ -29,7 +30,6 @@ class OpScope {
   ~OpScope() { nl::set_public("NRFER", xb::Value("  ")); }
   OpScope(const OpScope&) = delete;
   OpScope& operator=(const OpScope&) = delete;
-  bool tfl_open() const { return tfl_.ok(); }
 
   // The message formulas left, shown as the operation ends.
   static void show_left_message() {
@@ -50,7 +50,14 @@ bool access(const std::string& op, const RecWindow* w) {
   return ok;
 }
 
-std::string title_of(const RecWindow& w, const std::string& title) { return title.empty() ? w.def.name : title; }
+// The window's form for the operation, after the window's before-form
+// command; the title defaults to the window's name.
+Form prepared_form(const RecWindow& w, const std::string& op, const std::string& title) {
+  before_form(w);
+  Form f = SAL_GETS(w, op, title.empty() ? w.def.name : title);
+  add_operations_key(f.form);
+  return f;
+}
 
 bool answer_yes(const std::string& question) {
   std::string answer = "D";
@@ -96,18 +103,16 @@ class BrowseWhileAdding {
 }  // namespace
 
 bool SAL_VIEW(const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   if (!access("V", nullptr)) return true;
   OpScope scope("V", nr);
   const RecWindow w = window_or_end(nr);
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   // Only the file window of this x-file pages: it has a browse to follow.
   const Window browse = filewin::calling_browse();
   for (;;) {
     (void)sal::SAL_READ();
-    before_form(w);
-    Form f = SAL_GETS(w, "V", title_of(w, title));
-    add_operations_key(f.form);
+    Form f = prepared_form(w, "V", title);
     log_view_phase("<");
     const int key = show_and_wait(w, f, static_cast<bool>(browse));
     log_view_phase(">");
@@ -120,25 +125,22 @@ bool SAL_VIEW(const std::string& nr, const std::string& title) {
 }
 
 bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   OpScope scope("E", nr);
   const RecWindow w = window_or_end(nr);
   if (!access("E", &w)) return true;
-  dbf::Table* t = kind_table();
+  dbf::Table* t = sal::current_table();
   xb::Value noted;
   for (bool first = true;; first = false) {
     (void)sal::SAL_READ();
     // Going on stops at the first record of another cycling key.
     const xb::Value cycle = cycling_key(w);
     if (first) noted = cycle;
-    else if (!same_value(cycle, noted)) break;
-    before_form(w);
-    Form f = SAL_GETS(w, "E", title_of(w, title));
-    add_operations_key(f.form);
-    const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
+    else if (bool comparable; !xb::ops::exact_equal(cycle, noted, comparable)) break;
+    Form f = prepared_form(w, "E", title);
     {
       Shown shown(f.form);
-      if (X_READ(w, f, editable_memo) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
+      if (X_READ(w, f) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
       else log_view();
     }
     rt().assign("X_OPER", xb::Value("E"));
@@ -149,7 +151,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
 }
 
 bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   OpScope scope("A", nr);
   const RecWindow w = window_or_end(nr);
   if (!access("A", &w)) return true;
@@ -160,16 +162,14 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     sal::SAL_INIT();
     if (!first) for (const auto& [code, v] : copied) sal::set_buffer_value(code, v);
     set_filter_value(w);
-    before_form(w);
-    Form f = SAL_GETS(w, "A", title_of(w, title));
-    add_operations_key(f.form);
-    const bool editable_memo = w.memo && std::string("MC").find(memo_flag(w)) != std::string::npos;
+    Form f = prepared_form(w, "A", title);
     Shown shown(f.form);
-    if (!X_READ(w, f, editable_memo) || !confirmed(w)) break;
+    if (!X_READ(w, f) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
-    browse.added(kind_table()->recno());
-    // A form with nothing to type in is accepted at once: one record only.
+    browse.added(sal::current_table()->recno());
+    // A form with nothing to type in goes no further: were its read
+    // accepted at once, every answer would add the same record again.
     if (mode != 2 || w.editable == 0) break;
   }
   OpScope::show_left_message();
@@ -177,14 +177,12 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
 }
 
 bool SAL_DELETE(const std::string& nr, const std::string& title) {
-  if (!sal::current_kind() || !kind_table()) return true;
+  if (!sal::current_kind() || !sal::current_table()) return true;
   if (!access("D", nullptr)) return true;
   OpScope scope("D", nr);
   const RecWindow w = window_or_end(nr);
   (void)sal::SAL_READ();
-  before_form(w);
-  Form f = SAL_GETS(w, "D", title_of(w, title));
-  add_operations_key(f.form);
+  Form f = prepared_form(w, "D", title);
   Shown shown(f.form);
   const bool yes = show_for_delete(w, f) && answer_yes("Stergeti ? [D/N] : ");
   if (!yes) log_view();

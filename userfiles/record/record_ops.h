@@ -17,7 +17,6 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title);
 bool SAL_DELETE(const std::string& nr, const std::string& title);
 
 // --- record_nav.cpp ----------------------------------------------------------
-void select_kind_area();
 // A phase of a view's log entry, when views are logged.
 void log_view_phase(const char* phase);
 // Moves by one record (1 next, -1 previous) to the next record of the
@@ -25,13 +24,10 @@ void log_view_phase(const char* phase);
 bool move_in_window(const RecWindow& w, dbf::Table* t, int step);
 // The value of the window's cycling key (FILT) for the buffer; NIL none.
 xb::Value cycling_key(const RecWindow& w);
-bool same_value(const xb::Value& a, const xb::Value& b);
 // A new record takes the window's filter value in the filter field.
 void set_filter_value(const RecWindow& w);
 // The "C" fields of the window with their values in the buffer.
 std::vector<std::pair<std::string, xb::Value>> copied_fields(const RecWindow& w);
-// The window's flag of its memo field (' ' none).
-char memo_flag(const RecWindow& w);
 // The period file's current period cannot be deleted (told): true.
 bool current_period_refused();
 

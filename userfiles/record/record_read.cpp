@@ -72,47 +72,33 @@ std::optional<bool> messages_pass() {
 
 }  // namespace
 
-bool X_READ(const RecWindow& w, Form& f, bool memo_editable) {
-  bool ok = false;
+bool X_READ(const RecWindow& w, Form& f) {
   for (;;) {
     no_formula_reset(sal::fields().size());
-    if (!accepted(H_READ(f.form).deref())) break;
-    if (w.memo && memo_editable && run_memo(w, f.memo_height, true) != kCtrlW) break;
+    if (!accepted(H_READ(f.form).deref())) return false;
+    if (w.memo_editable && run_memo(w, f.memo_height, true) != kCtrlW) return false;
     const std::optional<bool> pass = messages_pass();
-    if (!pass) break;
-    if (*pass) {
-      ok = true;
-      break;
-    }
+    if (!pass || *pass) return pass.value_or(false);
   }
-  return ok;
 }
 
 int show_and_wait(const RecWindow& w, Form& f, bool paging) {
-  H_BEGWINDOW(f.form);
-  int key = 0;
-  if (w.memo) {
-    key = run_memo(w, f.memo_height, false);
-  } else {
-    // F10 opens the record's operations and the view goes on.
-    do {
-      H_MESHLP(paging ? "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire" : var_text("H_MESANYKEY"));
-      key = H_INKEY(0.0);
-      if (key == con::K_F10) (void)record_operations_menu();
-    } while (key == con::K_F10);
+  Shown shown(f.form);
+  if (w.memo) return run_memo(w, f.memo_height, false);
+  // F10 opens the record's operations and the view goes on.
+  for (;;) {
+    H_MESHLP(paging ? "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire" : var_text("H_MESANYKEY"));
+    const int key = H_INKEY(0.0);
+    if (key != con::K_F10) return key;
+    (void)record_operations_menu();
   }
-  H_ENDWINDOW(f.form);
-  return key;
 }
 
 bool show_for_delete(const RecWindow& w, Form& f) {
-  bool ok = true;
-  if (w.memo) {
-    Window m = memo_window(w, f.memo_height, false, false);
-    kind::set_exit_key(m, con::K_ENTER, "Enter      - Terminare", xb::Value(true));
-    ok = accepted(H_POPUPWINDOW(m).deref());
-  }
-  return ok;
+  if (!w.memo) return true;
+  Window m = memo_window(w, f.memo_height, false, false);
+  kind::set_exit_key(m, con::K_ENTER, "Enter      - Terminare", xb::Value(true));
+  return accepted(H_POPUPWINDOW(m).deref());
 }
 
 }  // namespace vd::salrec

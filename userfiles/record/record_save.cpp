@@ -1,10 +1,11 @@
 // The saves of the record window.  A save holds, in this order, the record
 // lock (or the table lock when adding under the journal), table locks on
 // the files written with this one (slot 6 of the kind) and the event log's
-// lock, and lets them all go together.  A window with a record formula
-// saves under the roll-back journal: the formula runs before the write
-// (X_SUBOPER "<") and after it (">"), and a false from either puts back
-// every before-image of the transaction.
+// lock, and lets them all go together.  An add appends its record only once
+// every lock is held, so that a refused lock leaves no blank record behind.
+// A window with a record formula saves under the roll-back journal: the
+// formula runs before the write (X_SUBOPER "<") and after it (">"), and a
+// false from either puts back every before-image of the transaction.
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -25,10 +26,6 @@ const char* word_of(SaveOp op) {
       return "STERGERE";
   }
   return "";
-}
-
-void select_kind() {
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
 }
 
 int record_counter(dbf::Table* t) {
@@ -54,7 +51,7 @@ class WrittenWith {
       }
       areas_.push_back(area);
     }
-    select_kind();
+    select_kind_area();
     return true;
   }
   void release() {
@@ -64,7 +61,7 @@ class WrittenWith {
       H_UNLOCK();
     }
     areas_.clear();
-    select_kind();
+    select_kind_area();
   }
   ~WrittenWith() { release(); }
 
@@ -96,15 +93,16 @@ class Save {
     return false;
   }
 
-  // The first lock: the record, or the table when adding.
+  // The first lock: the record, or the table when adding under the
+  // journal (an add without it locks the record it appends).
   bool lock_first() {
-    select_kind();
+    select_kind_area();
     if (op_ != SaveOp::kAdd) return H_RECLOCK();
-    return journaled_ ? H_FILLOCK() : H_ADDREC();
+    return !journaled_ || H_FILLOCK();
   }
 
   bool locked_run() {
-    dbf::Table* t = kind_table();
+    dbf::Table* t = sal::current_table();
     if (!t) return false;
     const uint32_t recno = t->recno();
     if (!lock_first()) return false;
@@ -118,7 +116,7 @@ class Save {
       if (log.ok()) ok = write(t, recno);
     }
     others.release();
-    select_kind();
+    select_kind_area();
     (void)t->commit();
     H_UNLOCK();
     return ok;
@@ -127,7 +125,7 @@ class Save {
   bool formula_allows(const char* phase) {
     rt().assign("X_SUBOPER", xb::Value(phase));
     const xb::Value r = sal::run_formula(formula_).deref();
-    select_kind();
+    select_kind_area();
     if (!r.is_logical() || r.logical()) return true;
     rt().assign("X_SUBOPER", xb::Value(""));
     (void)H_ROLLBACKTRANSACTION();
@@ -138,12 +136,12 @@ class Save {
   // Counter read with the record and not deleted meanwhile.
   bool unchanged(dbf::Table* t, uint32_t recno) {
     (void)t->go_to(recno);
-    const xb::Value read = var_value("SAL_NB_UPD");
-    return !t->deleted() && read.is_number() && record_counter(t) == static_cast<int>(read.n());
+    const xb::Value* read = nl::var("SAL_NB_UPD");
+    return !t->deleted() && read && read->is_number() && record_counter(t) == static_cast<int>(read->n());
   }
 
   bool write(dbf::Table* t, uint32_t recno) {
-    select_kind();
+    select_kind_area();
     if (op_ == SaveOp::kAdd) return append_and_write(t);
     if (!unchanged(t, recno)) {
       refusal_ = std::string(op_ == SaveOp::kDelete ? "Modificari de alt Utilizator. " : "Modificari de alt utilizator. ") +
@@ -152,7 +150,7 @@ class Save {
     }
     if (!H_LOG("<")) return false;
     if (!formula_allows("<")) return false;
-    select_kind();
+    select_kind_area();
     (void)t->go_to(recno);
     if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
     if (op_ == SaveOp::kDelete) {
@@ -170,6 +168,8 @@ class Save {
       (void)t->lastrec(&last);
       H_WRITETRANSACTION(alias(), last + 1, "A");
       if (!t->append_blank(false).ok()) return false;
+    } else if (!H_ADDREC()) {
+      return false;
     }
     if (!H_LOG("<")) {
       (void)t->mark_deleted();
@@ -177,16 +177,16 @@ class Save {
       return false;
     }
     if (!formula_allows("<")) return false;
-    select_kind();
+    select_kind_area();
     (void)sal::SAL_WRITE();
     return finish();
   }
 
   bool finish() {
     if (!formula_allows(">")) return false;
-    select_kind();
+    select_kind_area();
     (void)H_LOG(">");
-    (void)kind_table()->commit();
+    (void)sal::current_table()->commit();
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
     return true;
@@ -212,7 +212,7 @@ class Save {
     const std::optional<sal::Kind> kind = sal::current_kind();
     if (!kind || !nl::registered("SAL_DELCHECK")) return true;
     const xb::Value r = call_named("SAL_DELCHECK", {xb::Value(kind->prefix)});
-    select_kind();
+    select_kind_area();
     return !r.is_logical() || r.logical();
   }
 

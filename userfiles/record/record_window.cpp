@@ -16,17 +16,19 @@ void count_fields(RecWindow& w) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const sal::Field& f = fields[i];
     if (!f.open || f.rec_flag(w.number) == ' ') continue;
+    const bool editable = f.rec_flag(w.number) == 'M' || f.rec_flag(w.number) == 'C';
     if (f.type == 'M') {
-      if (w.memo == 0) w.memo = static_cast<int>(i + 1);
+      if (w.memo == 0) {
+        w.memo = static_cast<int>(i + 1);
+        w.memo_editable = editable;
+      }
       continue;
     }
     ++w.count;
     if (f.type == 'F') ++w.formulas;
-    if (f.rec_flag(w.number) == 'M' || f.rec_flag(w.number) == 'C') ++w.editable;
+    if (editable) ++w.editable;
   }
 }
-
-}  // namespace
 
 std::optional<RecWindow> find_window(std::string_view nr) {
   const std::optional<sal::Kind> kind = sal::current_kind();
@@ -40,6 +42,8 @@ std::optional<RecWindow> find_window(std::string_view nr) {
   count_fields(w);
   return w;
 }
+
+}  // namespace
 
 RecWindow window_or_end(std::string_view nr) {
   std::optional<RecWindow> w = find_window(nr);
@@ -55,27 +59,11 @@ std::string singular() {
 int last_row() { return con::console().screen().rows() - 1; }
 int last_col() { return con::console().screen().cols() - 1; }
 
-dbf::Table* kind_table() {
-  const int area = sal::X_FIL();
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
-xb::Value var_value(std::string_view name) {
-  const xb::Value* v = rt().var(name);
-  return v ? v->deref() : xb::Value();
-}
-
-std::string var_text(std::string_view name) {
-  const xb::Value v = var_value(name);
-  return v.is_string() ? v.str() : "";
+void select_kind_area() {
+  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
 }
 
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
-
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
-  if (!nl::registered(name)) return {};
-  return rt().call(name, std::span<xb::Value>(args));
-}
 
 void before_form(const RecWindow& w) {
   const std::optional<sal::Kind> kind = sal::current_kind();
@@ -84,7 +72,7 @@ void before_form(const RecWindow& w) {
   if (!VF_GCMD(code)) return;
   std::string result;
   (void)GCMD_EXEC(code, "", result);
-  if (const int area = sal::X_FIL(); area > 0) (void)nl::areas().select(area);
+  select_kind_area();
 }
 
 }  // namespace vd::salrec

@@ -17,8 +17,10 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/schema.h"
 #include "framework/session/batch.h"
+#include "platform/dbf/functions.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/output/print_fixture.h"
+#include "tests/userfiles/filewin/answered_waits.h"
 #include "ui/window/menu.h"
 #include "userfiles/functions.h"
 #include "userfiles/model/sal.h"
@@ -130,6 +132,9 @@ inline std::vector<Row> k1_rows() {
 class FileWinTest : public PrintTest {
  protected:
   FileWinTest() {
+    // The table functions the programs have: filters and formulas ask
+    // DELETED() and kin.
+    dbf::register_table_functions(rt.registry());
     register_userfiles_functions(rt.registry());
     rt.registry().add("X_SOCDATA", [](xb::Args&) { return V("SC Transport Rapid SRL"); });
     add_table(schema::apl(), "");
@@ -197,28 +202,8 @@ class FileWinTest : public PrintTest {
     return out;
   }
 
-  // The program's waits answered in turn: the screen is kept and the next
-  // keys are given (Esc once they run out).  A wait with a time-out passes
-  // a few times first, so that a browse served by a menu bar paints its
-  // rows in the bar's idle time as it does for a user.
-  void then(std::vector<std::string> more, int limit = 20) {
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(more));
-    auto idle = std::make_shared<int>(0);
-    auto answer = [this, pending, limit, idle](con::VirtualBackend& vb) {
-      *idle = 0;
-      std::string s;
-      for (int r = 0; r < 25; ++r) s += con::console().screen().row_text(r) + "\n";
-      shots.push_back(s);
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (static_cast<int>(shots.size()) < limit) vb.push_script(next);
-    };
-    vt->set_idle_hook([answer, idle](con::VirtualBackend& vb) {
-      if (++*idle >= kIdleWaits) answer(vb);
-    });
-    vt->set_exhausted_handler(answer);
-  }
-  static constexpr int kIdleWaits = 4;
+  // The program's waits answered in turn with these keys, each screen kept.
+  void then(std::vector<std::string> more, size_t limit = 20) { answer_waits(*vt, &shots, std::move(more), limit); }
 
   std::vector<std::string> shots;
 };

@@ -142,11 +142,6 @@ TEST_F(FileWindowTest, TheStartFormulaMayRefuseTheOpeningAndTheEndFormulaRuns) {
   EXPECT_EQ(work_areas().table(catalog_entry("tfl")), nullptr);
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 TEST_F(FileWindowTest, AListPrintedFromTheWindowLeavesTheBrowseAsItWas) {
   add_rows("k1", {{{"SK100", V("202602")}, {"SK1A", V("0000")}, {"SK1G", V("B-99-OLD")}}});
@@ -198,11 +193,6 @@ TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0003"}));
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // Which other kinds an opening opens: its own list (slot 8) when it has
 // one, else every kind without a list of its own.
@@ -238,11 +228,6 @@ TEST_F(FileWindowTest, TheOtherKindsOpenedFollowTheLists) {
   }
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // A field titled "?" whose code is the prefix, "Z" and a digit shows
 // whether the record has a message.
@@ -263,11 +248,6 @@ TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
   EXPECT_EQ(r1.find(" ? "), std::string::npos) << r1;
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
   const V action = call("BACTV", {V::num(4), V("Vizualizare")});
@@ -278,6 +258,36 @@ TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
   // Vizual. (the second entry now) and its window.
   EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc"}));
   EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_VIEW 04 Vizualizare @0001"}));
+}
+
+
+// The working period's filter leaves deleted records out, also when the
+// kind's table is moved with another area selected (a formula walking it
+// from the definitions' area, whose record is not deleted).
+TEST_F(FileWindowTest, TheWorkingPeriodLeavesDeletedRecordsOutWhicheverAreaIsSelected) {
+  ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
+  dbf::Table* k1 = work_areas().table(catalog_entry("k1"));
+  ASSERT_TRUE(k1->go_to(3).ok() && k1->lock_record(3).ok() && k1->mark_deleted().ok() && k1->unlock().ok());
+  H_CLOSEALIAS("k1");
+  rt.registry().add("FW_CODES", [](xb::Args&) {
+    dbf::WorkAreas& w = work_areas();
+    const int was = w.current();
+    (void)w.select(w.area_of("tfl"));
+    dbf::Table* t = w.table(w.area_of("k1"));
+    std::string codes;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      V code;
+      if (t->get("SK1A", &code).ok()) codes += code.str() + " ";
+    }
+    (void)w.select(was);
+    return V(codes);
+  });
+  add_rows("tfl", {def("K1", " ", "01", "Start", {{"OPER1", V("(FW_SEEN := FW_CODES(), .T.)")}})});
+  set_var("FW_SEEN", V());
+  EXPECT_TRUE(open_k1({"Esc"}));
+  EXPECT_EQ(rt.var("FW_SEEN")->deref().str(), "0001 0002 0004 0005 ");
+  ASSERT_FALSE(shots.empty());
+  EXPECT_EQ(rows_of(shots[0], 11, 11)[0].substr(0, 5), "\xB3" "0004") << shots[0];
 }
 
 }  // namespace

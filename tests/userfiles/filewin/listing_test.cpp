@@ -13,11 +13,6 @@ TEST_F(ListingTest, AColumnListGroupsAtThreeLevelsWithTotals) {
   EXPECT_EQ(visible(got), visible(golden("k1_column_list.lst", got, "userfiles/filewin")));
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 TEST_F(ListingTest, AConsolidationPrintsOneLinePerKey) {
   const std::string got = print_list("02");

@@ -14,6 +14,7 @@
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/userfile_db.h"
+#include "tests/userfiles/filewin/answered_waits.h"
 #include "ui/form/block.h"
 #include "userfiles/file_window_link.h"
 
@@ -28,22 +29,9 @@ class TripWalkTest : public MainMenuTest {
   // screens seen at each wait.
   std::vector<std::string> walk(std::vector<std::string> steps) {
     shots_.clear();
-    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
-    auto idle = std::make_shared<int>(0);
-    auto answer = [this, pending, idle](con::VirtualBackend& vb) {
-      *idle = 0;
-      shots_.push_back(screen());
-      if (on_answer_) on_answer_(shots_.back());
-      std::string next = pending->empty() ? "Esc" : pending->front();
-      if (!pending->empty()) pending->erase(pending->begin());
-      if (shots_.size() < 60) vb.push_script(next);
-    };
-    // A wait with a time-out passes a few times first, as a user's pause
-    // lets the menu bar prepare its command and the browse settle.
-    vb_->set_idle_hook([answer, idle](con::VirtualBackend& vb) {
-      if (++*idle >= 4) answer(vb);
+    answer_waits(*vb_, &shots_, std::move(steps), 60, [this](const std::string& shot) {
+      if (on_answer_) on_answer_(shot);
     });
-    vb_->set_exhausted_handler(answer);
     const V action = item_action("Foi de parcurs");
     EXPECT_TRUE(action.is_block());
     if (action.is_block()) (void)eval_action(action);
@@ -120,11 +108,6 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
   EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
 }
 
-}  // namespace
-}  // namespace vd::test
-
-namespace vd::test {
-namespace {
 
 // "Listare selectiva" prints the trip sheets by vehicle and driver to the
 // screen viewer: headed groups, then at the end of the text the group

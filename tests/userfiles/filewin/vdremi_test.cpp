@@ -1,16 +1,18 @@
 // VDREMI's main menu reaches the demo's user files: each kind's item opens
 // the kind's pull-down, whose first entry opens the file window; the demo's
 // trip sheets print their grouped list.
-#include "tests/userfiles/filewin/main_menu_fixture.h"
-#include "tests/support/golden.h"
-#include "tests/support/userfile_db.h"
 #include <algorithm>
 
+#include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "output/print/lst.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
+#include "tests/support/golden.h"
+#include "tests/support/userfile_db.h"
+#include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "userfiles/filewin/columns.h"
@@ -48,21 +50,6 @@ TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
   }
 }
 
-}  // namespace
-}  // namespace vd::test
-
-#include "framework/commands/htools_dates.h"
-#include "framework/data/netlib.h"
-#include "framework/data/netlib_util.h"
-#include "output/print/lst.h"
-#include "userfiles/model/sal.h"
-
-namespace vd::test {
-namespace {
-
-// The demo's trip sheets by vehicle and driver: each group headed by its
-// field's label and value, closed by its totals, continued on the next
-// page.  (The demo's dates follow the current month: no golden file.)
 // The customs codes' description column is searched in the capitals copy
 // the file keeps of it, not in the text the column shows.
 TEST_F(VdremiKindsTest, TheTariffCodesDescriptionIsSearchedInItsCapitalsCopy) {
@@ -96,6 +83,9 @@ TEST_F(VdremiKindsTest, TheTariffCodesDescriptionIsSearchedInItsCapitalsCopy) {
   EXPECT_EQ(found, 1);
 }
 
+// The demo's trip sheets by vehicle and driver: each group headed by its
+// field's label and value, closed by its totals, continued on the next
+// page.  (The demo's dates follow the current month: no golden file.)
 TEST_F(VdremiKindsTest, TheTripSheetsListGroupsAndTotals) {
   set_clock([] { return local_time(2026, 3, 5, 10, 20, 30); });
   ASSERT_GT(select_kind("N6"), 0);

@@ -98,6 +98,31 @@ TEST_F(SalTest, TheListLastsUntilSlotFourIsEmptied) {
   EXPECT_EQ(fields()[0].table_pos, 2);
 }
 
+// Browses and listings ask for the list on every record: a kind cmps has
+// no row for is read once too, not once a look-up.
+TEST_F(SalTest, AKindWithoutDescriptorsIsNotReadAgain) {
+  dbf::Table* cmps = (H_USEALIAS("cmps", V(), "S"), table("cmps"));
+  auto recode = [&](const char* from, const char* to) {
+    ASSERT_TRUE(cmps->seek(V(from), false).ok());
+    ASSERT_FALSE(cmps->eof()) << from;
+    ASSERT_TRUE(cmps->lock_record().ok());
+    ASSERT_TRUE(cmps->put("COMP", V(to)).ok());
+    ASSERT_TRUE(cmps->unlock().ok());
+  };
+  recode("K3A", "Z3A");
+  use(3, "k3");
+  EXPECT_TRUE(fields().empty());
+  recode("Z3A", "K3A");
+  EXPECT_TRUE(fields().empty());
+  EXPECT_EQ(field("K3A"), nullptr);
+  // Forgetting the lists, or a script emptying the slot, reads it again.
+  forget_descriptors();
+  EXPECT_EQ(fields().size(), 1u);
+  recode("K3A", "Z3A");
+  rt().exec("X_FISIERE[3][4] := {}");
+  EXPECT_TRUE(fields().empty());
+}
+
 // Slots 25-43: E1COND..EJCOND, nothing where cmps lacks the column.
 TEST_F(SalTest, ExportConditionsFollowTheColumnsCmpsHas) {
   for (bool full : {true, false}) {

@@ -74,10 +74,14 @@ TEST_F(PickListTest, TheParameterChoosesWhichListsOpenInTheirSecondOrder) {
   }
 }
 
+// The group chosen stays current in its file, back in its first order.
 TEST_F(PickListTest, GroupsOpenOnTheFirstGroupAndReturnTheirCode) {
+  stand_on("g_", "G1");
   then({"Enter"});
   EXPECT_TRUE(sal::HLP_SAL("G_", {}, false));
   EXPECT_EQ(typed(), keys_of("G2", true, false));
+  EXPECT_EQ(text_of("g_", "SG_12"), "G2");
+  EXPECT_EQ(table("g_")->order(), 1);
   EXPECT_NE(seen_.find("Servicii"), std::string::npos) << seen_;
 }
 
@@ -136,6 +140,39 @@ TEST_F(PickListTest, ADefinitionObjectGivesColumnsTitleAndReturnedField) {
   EXPECT_EQ(rt().eval("OODD:ncol").n(), 0);
 }
 
+// Ready columns are used as they are: the first navigable one with an index
+// order gives the value, unless the definition has a key formula; a list
+// that holds anything else gives no pick list.
+TEST_F(PickListTest, AReadyDefinitionReturnsItsIndexedColumnOrItsFormula) {
+  const std::string ready =
+      "{H_NEWFCOLUMN('Nume', {|| SP_031}, NIL, 'N'), H_NEWFCOLUMN('Cod', {|| SP_03}, NIL, '', NIL, NIL, 1), "
+      "H_NEWFCOLUMN('Explicatii', {|| SP_032}, NIL, '', NIL, NIL, 2)}";
+  struct Case {
+    const char* name;
+    std::string columns;
+    const char* formula;
+    const char* typed;  // nullptr: no list
+  } cases[] = {
+      {"the indexed column", ready, "", "C3"},
+      {"the key formula", ready, "P_031", "Avansuri"},
+      {"a number", "{H_NEWFCOLUMN('Nr', {|| RECNO() * 10}, NIL, '', NIL, NIL, 1)}", "", "30"},
+      {"field codes", "{'P_03', 'P_031'}", "", nullptr},
+      {"short columns", "{{'Cod'}, {'Nume', {|| SP_031}}}", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    stand_on("p_", "C3");
+    idles_ = 0;
+    then({"Enter"});
+    rt().make_private("OHLP", rt().eval("HLP_SALC():Init('F', " + c.columns + ", '', '" + c.formula + "', 0)"));
+    seen_.clear();
+    EXPECT_EQ(rt().eval("HLP_SAL('P_', NIL, NIL, NIL, .F., OHLP)").logical(), c.typed != nullptr) << c.name;
+    EXPECT_EQ(typed(), c.typed ? keys_of(c.typed, true, false) : std::vector<int>{}) << c.name;
+    if (!c.typed) {
+      EXPECT_EQ(seen_, "") << c.name;
+    }
+  }
+}
+
 TEST_F(PickListTest, SecondaryListsAreOfferedWhenThereAreTwo) {
   EXPECT_TRUE(sal::SAL_HLPFM(V("L_")).is_nil());
   const V menu = sal::SAL_HLPFM(V("U9"));
@@ -173,6 +210,34 @@ TEST_F(PickListTest, TheOperationsMenuShowsTheRecordWindowsThatView) {
   EXPECT_NE(seen_.find("Operatii/categorii"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("01 Fisa categoriei"), std::string::npos) << seen_;
   EXPECT_EQ(seen_.find("02 Modificare"), std::string::npos) << seen_;
+}
+
+// A category's parent is looked up and picked in the categories' own file
+// while one of them is being worked on: neither moves the file off it.
+TEST_F(PickListTest, ATestOrListOverTheCurrentFileKeepsItsRecord) {
+  constexpr int kCategories = 8;  // U9 in the kinds list
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  } cases[] = {
+      {"the existence test of the parent",
+       [] { EXPECT_EQ(sal::valn_message(V("U9P"), V("K2")), ""); }},
+      {"a pick-list window chosen from",
+       [this] {
+         then({"Down", "Enter"});
+         EXPECT_TRUE(sal::HLP_SAL_XX("U9", 1));
+         EXPECT_EQ(typed(), keys_of("K2", true, true));
+       }},
+  };
+  for (const Case& c : cases) {
+    idles_ = 0;
+    sal::X_SETFIS(kCategories);
+    ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+    stand_on("u9", "K1");
+    c.run();
+    EXPECT_EQ(text_of("u9", "SU9A"), "K1") << c.name;
+    EXPECT_EQ(sal::X_INDEX(), kCategories) << c.name;
+  }
 }
 
 // F1 on a browse column offers the same lists without Enter; a column

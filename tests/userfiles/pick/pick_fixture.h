@@ -1,6 +1,7 @@
 // A program on a small database of the reports program's code lists (L_,
 // P_, N_, G_, T_, N8), a journal (T1) whose fields refer to them and to the
-// reference tables, and a user file (U9) with pick-list windows, seen
+// reference tables, and a user file (U9) with pick-list windows whose
+// categories name their parent category in the same file, seen
 // through a 25 x 80 virtual console.
 #pragma once
 
@@ -49,12 +50,13 @@ inline const std::vector<schema::TableLayout>& user_files() {
                 {{"T_1", "ST_03+ST_04+ST_050+DTOS(ST_08)"}}),
       user_file("t1", "Jurnal vanzari",
                 {{"ST100", 'C', 6, 0}, {"ST103", 'C', 4, 0}, {"ST107X", 'C', 8, 0}, {"ST1C1", 'C', 4, 0},
-                 {"ST1G", 'C', 4, 0}},
+                 {"ST1G", 'C', 4, 0}, {"ST1F", 'C', 10, 0}},
                 {{"T1_1", "ST100+ST103"}}),
       user_file("n8", "Termeni formule",
                 {{"SN8A2", 'C', 2, 0}, {"SN8A23", 'C', 20, 0}, {"SN8B1", 'C', 10, 0}, {"SN8B31", 'C', 30, 0}},
                 {{"N8_1", "SN8A2+SN8B1"}}),
-      user_file("u9", "Categorii", {{"SU9A", 'C', 4, 0}, {"SU9B", 'C', 20, 0}}, {{"U9_1", "SU9A"}}),
+      user_file("u9", "Categorii", {{"SU9A", 'C', 4, 0}, {"SU9B", 'C', 20, 0}, {"SU9P", 'C', 4, 0}},
+                {{"U9_1", "SU9A"}}),
   };
   return all;
 }
@@ -89,9 +91,11 @@ inline std::vector<vdinit::Record> cmps_rows() {
       {"T_08", "D", 8, "Data"},
       {"T100", "C", 6, "Per", "", "l_"},   {"T103", "C", 4, "Col", "", "p_"}, {"T107X", "C", 8, "Data doc"},
       {"T1C1", "C", 4, "Categ", "", "u9"}, {"T1G", "C", 4, "Gest", "", "gest"},
+      {"T1F", "C", 10, "Termen", "", "n8"},
       {"N8A2", "C", 2, "Gr"},              {"N8A23", "C", 20, "Grupa"},    {"N8B1", "C", 10, "Termen"},
       {"N8B31", "C", 30, "Descriere"},
       {"U9A", "C", 4, "Cod", "XX"},        {"U9B", "C", 20, "Categorie", "XX"},
+      {"U9P", "C", 4, "Parinte", "", "u9"},  // a category's parent, in the same file
   };
   std::vector<vdinit::Record> out;
   for (const FieldRow& r : rows)

@@ -54,9 +54,7 @@ TEST_F(PickTest, TheExistenceTestFindsTheKeyAndNamesTheFileWithItsGender) {
     EXPECT_EQ(f.nb_upd, c.nb_upd) << c.name;
     EXPECT_EQ(f.name, c.shown) << c.name;
     EXPECT_EQ(f.message, c.message) << c.name;
-    EXPECT_EQ(text_of(c.alias, ("S" + prefix + (prefix == "L_" ? "00" : prefix == "P_" ? "03" : prefix == "N_" ? "05" : "A")).c_str()),
-              c.lands)
-        << c.name;
+    EXPECT_EQ(text_of(c.alias, table(c.alias)->order_info(1).key.c_str()), c.lands) << c.name;  // the key field
     EXPECT_EQ(sal::X_INDEX(), kJournal) << c.name;
     EXPECT_EQ(areas().current(), areas().area_of("t1")) << c.name;
   }
@@ -69,7 +67,8 @@ TEST_F(PickTest, AnEmptiedOrUnknownPrefixFindsNothing) {
   EXPECT_EQ(sal::X_INDEX(), 0);
   EXPECT_FALSE(sal::VF_SAL("ZZ", V("1"), &f));
   EXPECT_EQ(f.message, "Fisierul ZZ nu este instalat !");
-  // Nor is a pick list opened over it.
+  // Nor is a pick list opened over it (one would show before its Esc).
+  then({"Esc"});
   EXPECT_FALSE(sal::HLP_SAL("G_", {}, false));
   EXPECT_EQ(seen_, "");
 }
@@ -102,10 +101,16 @@ TEST_F(PickTest, AFieldsReferenceChoosesTheTestAndItsMessage) {
       {"T1G", "D1", ""},
       {"T1G", "XX", "Gestiune inexistenta !"},
       {"T107X", "anything", ""},
+      // A formula term: one whose code begins with the value.
+      {"T1F", "S", ""},
+      {"T1F", "SC", ""},
+      {"T1F", "X", "Termen inexistent !"},
   };
+  stand_on("n8", "01SD");
   for (const Case& c : cases) {
     EXPECT_EQ(sal::valn_message(V(std::string(c.field)), V(std::string(c.value))), c.refusal) << c.field << " " << c.value;
     EXPECT_EQ(sal::X_INDEX(), kJournal);
+    EXPECT_EQ(text_of("n8", "SN8B1"), "SD") << c.field << " " << c.value;
   }
   // By descriptor position too (T103 is the second field of T1).
   EXPECT_EQ(sal::valn_message(V::num(2), V("ZZ")), "Coloana inexistenta !");

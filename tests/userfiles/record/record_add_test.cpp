@@ -1,5 +1,7 @@
 // Adding records through the record window, deleting them, and the form's
 // layouts on the screen.
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/userfiles/record/record_fixture.h"
 
 namespace vdtest {
@@ -26,23 +28,7 @@ KindDef tools() {
   return k;
 }
 
-class RecordAdd : public RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    define(tools());
-  }
-  std::string field_text(const std::string& code) {
-    Value v;
-    (void)table()->get("S" + code, &v);
-    return v.is_string() ? v.str() : "";
-  }
-  uint32_t count() {
-    uint32_t n = 0;
-    (void)table()->lastrec(&n);
-    return n;
-  }
-};
+using RecordAdd = KindTest<tools>;
 
 TEST_F(RecordAdd, AddingSeveralCopiesTheCopiedFieldsIntoTheNextForm) {
   // The second form starts with the group of the first record ("C") but
@@ -50,7 +36,7 @@ TEST_F(RecordAdd, AddingSeveralCopiesTheCopiedFieldsIntoTheNextForm) {
   keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
   then({"Enter", "\"S2\" Enter Enter", "Ctrl-W", "Enter", "Esc"});
   run("SAL_ADD(2, '01')");
-  ASSERT_EQ(count(), 2u);
+  ASSERT_EQ(last_record(), 2u);
   EXPECT_EQ(stored_text(1, "X9A1"), "S1");
   EXPECT_EQ(stored_text(1, "X9A2"), "CHEI");
   EXPECT_DOUBLE_EQ(stored(1, "X9N1").n(), 3);
@@ -64,13 +50,13 @@ TEST_F(RecordAdd, AddingOneRecordDoesNotLoop) {
   keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
   then_afresh({"Enter"});
   run("SAL_ADD(1, '01')");
-  ASSERT_EQ(count(), 1u);
+  ASSERT_EQ(last_record(), 1u);
   EXPECT_EQ(idles_, 1) << "no second form after the question";
   // A second add starts empty: nothing is copied across operations.
   keys("\"S2\" Enter Enter");
   then_afresh({"Ctrl-W", "Enter"});
   run("SAL_ADD(1, '01')");
-  ASSERT_EQ(count(), 2u);
+  ASSERT_EQ(last_record(), 2u);
   EXPECT_EQ(stored_text(2, "X9A2"), "");
 }
 
@@ -89,8 +75,34 @@ TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
   run("SAL_ADD(1, '02')");
   ASSERT_TRUE(table()->go_top().ok());
   ASSERT_FALSE(table()->eof());
-  EXPECT_EQ(vd::nl::rtrim(field_text("X9A1")), "S2");
+  EXPECT_EQ(stored_text(table()->recno(), "X9A1"), "S2");
 }
+
+#ifdef RECORD_STATION
+TEST_F(RecordAdd, AnAddThatCannotLockAFileWrittenWithItLeavesNoRecord) {
+  // X5 is written with X9 (slot 6) and another station holds it locked:
+  // the save gives up before appending anything.
+  define(KindDef{"X5", "Legate test", "Legata test", {{"X5A1", 'C', 6, 0, "Cod", "M"}}, {WindowDef{}}});
+  xb::Value kinds = var("X_FISIERE");
+  kinds.arr()[0].arr().push_back(Value::array({Value("X5")}));
+  rt().assign("X_FISIERE", kinds);
+  ASSERT_GT(vd::sal::X_SETFIS(1), 0);
+  CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("flock " + dir_ + "X5"), "OK");
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then({"Enter"});
+  run("SAL_ADD(1, '01')");
+  EXPECT_NE(seen_.find("Incerc sa blochez fisierul"), std::string::npos) << seen_;
+  EXPECT_EQ(last_record(), 0u);
+  // Let go, the same add goes through.
+  ASSERT_EQ(other("unlock"), "OK");
+  keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
+  then_afresh({"Enter"});
+  run("SAL_ADD(1, '01')");
+  EXPECT_EQ(last_record(), 1u);
+  EXPECT_EQ(stored_text(1, "X9A1"), "S1");
+}
+#endif
 
 TEST_F(RecordAdd, ADeleteRefusedByTheRecordFormulaKeepsTheRecord) {
   add_record({{"X9A1", Value("S1")}, {"X9N1", Value::num(1500, 2)}});
@@ -115,24 +127,14 @@ TEST_F(RecordAdd, DeletingAsksAndMarksTheRecord) {
   run("SAL_DELETE('01')");
   EXPECT_NE(seen_.find("STERGERE SCULA TEST / Scula"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Stergeti ?"), std::string::npos) << seen_;
-  bool deleted = false;
-  dbf::Table* t = table();
-  ASSERT_TRUE(t->go_to(1).ok());
-  deleted = t->deleted();
-  EXPECT_TRUE(deleted);
+  ASSERT_TRUE(table()->go_to(1).ok());
+  EXPECT_TRUE(table()->deleted());
 }
 
 // Periods: the one in use cannot be deleted.
 TEST_F(RecordAdd, TheCurrentPeriodIsNotDeleted) {
-  KindDef periods{"L_", "Perioade", "Perioada", {{"L_00", 'C', 7, 0, "Perioada", "M"}, {"L_01", 'C', 20, 0, "Nume", "M"}}, {}};
-  WindowDef w;
-  w.letters = "VMAS";
-  periods.windows = {w};
-  define(periods);
-  add_record({{"L_00", Value("2024.01")}, {"L_01", Value("Ianuarie")}});
-  add_record({{"L_00", Value("2024.02")}, {"L_01", Value("Februarie")}});
+  define(periods());
   rt().assign("PERIOADA", Value("2024.01"));
-  ASSERT_TRUE(table()->go_to(1).ok());
   then({"Enter", "Enter"});
   run("SAL_DELETE('01')");
   EXPECT_NE(seen_.find("Perioada curenta nu se poate sterge !"), std::string::npos) << seen_;
@@ -162,15 +164,6 @@ KindDef many() {
   mixed.layout = "m";
   k.windows = {two, mixed};
   return k;
-}
-
-// The screen row and column where a text begins (-1, -1 when absent).
-std::pair<int, int> where(const std::string& screen, const std::string& text) {
-  const size_t at = screen.find(text);
-  if (at == std::string::npos) return {-1, -1};
-  const size_t line_start = screen.rfind('\n', at);
-  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
-  return {row, static_cast<int>(at - (line_start == std::string::npos ? 0 : line_start + 1))};
 }
 
 TEST_F(RecordAdd, MoreFieldsThanRowsTakeASecondColumn) {

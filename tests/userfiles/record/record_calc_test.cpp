@@ -22,22 +22,22 @@ KindDef calculated() {
       {"X8Z1", 'C', 30, 0, "Mesaj 1", "X"},
       {"X8Z2", 'C', 30, 0, "Mesaj 2", "X"},
       {"X8Z3", 'C', 30, 0, "Mesaj 3", "X"},
+      {"X8N4", 'N', 8, 2, "Rotunjit", "X", {{"~", "1.005"}}},
   };
   k.windows = {WindowDef{}};
   return k;
 }
 
-class RecordCalc : public RecordTest {
+class RecordCalc : public KindTest<calculated> {
  protected:
   void SetUp() override {
-    RecordTest::SetUp();
-    define(calculated());
+    KindTest::SetUp();
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt());
     vd::sal::create_buffer();
   }
   void TearDown() override {
     scope_.reset();
-    RecordTest::TearDown();
+    KindTest::TearDown();
   }
   static Value field(const char* code) { return vd::sal::buffer_value(code); }
   static Value eval(const std::string& text) { return rt().eval(text).deref(); }
@@ -57,6 +57,7 @@ TEST_F(RecordCalc, FormulasFallBackToTheInitAndThenToTheEmptyValue) {
   EXPECT_EQ(field("X8C2").str(), std::string(10, ' ')) << "nothing and no init: blanks";
   EXPECT_DOUBLE_EQ(field("X8N1").n(), 0);
   EXPECT_DOUBLE_EQ(field("X8N2").n(), 3.33) << "rounded to the field's decimals";
+  EXPECT_DOUBLE_EQ(field("X8N4").n(), 1.01) << "half up on the decimal value, not on the double 1.00499...";
   EXPECT_EQ(field("X8E1").str(), "PASTRAT") << "an empty formula leaves the field";
   EXPECT_EQ(field("X8K1").str(), "pentru A  ");
   EXPECT_EQ(field("X8T1").str(), "VECHI") << "a date is not stored in a text field";
@@ -97,6 +98,31 @@ TEST_F(RecordCalc, MessagesComeByGrade) {
     vd::sal::set_buffer_value("X8Z3", Value(c.z3));
     EXPECT_EQ(eval("MESAJEROARE(.F.)").str(), c.all) << c.z1 << "|" << c.z2 << "|" << c.z3;
     EXPECT_EQ(eval("MESAJEROARE(.T.)").str(), c.first) << c.z1 << "|" << c.z2 << "|" << c.z3;
+  }
+}
+
+TEST_F(RecordCalc, TheUserCheckJoinsTheBuiltInOneOnItsSide) {
+  // The join names the side the user's check stands on and whether both
+  // must pass or either; the first one decides alone when it can.  Without
+  // a join the user's check is not used.
+  vd::sal::SAL_INIT();
+  struct Case {
+    const char *join, *builtin, *user;
+    bool result;
+    const char* trace;
+  } cases[] = {
+      {".AND.~", ".T.", ".F.", false, "BU"}, {".AND.~", ".F.", ".T.", false, "B"},
+      {".OR.~", ".T.", ".F.", true, "B"},    {".OR.~", ".F.", ".T.", true, "BU"},
+      {"~.AND.", ".T.", ".F.", false, "U"},  {"~.AND.", ".F.", ".T.", false, "UB"},
+      {"~.OR.", ".F.", ".T.", true, "U"},    {"~.OR.", ".F.", ".F.", false, "UB"},
+      {"", ".T.", ".F.", true, "B"},
+  };
+  for (const Case& c : cases) {
+    run("cTrace := ''");
+    const Value r = eval(std::string("VAL_GET({|| cTrace += 'B', ") + c.builtin + "}, '" + c.join +
+                         "', {|| cTrace += 'U', " + c.user + "})");
+    EXPECT_EQ(r.is_logical() && r.logical(), c.result) << c.join << " " << c.builtin << " " << c.user;
+    EXPECT_EQ(eval("cTrace").str(), c.trace) << c.join << " " << c.builtin << " " << c.user;
   }
 }
 

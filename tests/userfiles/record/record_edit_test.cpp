@@ -38,20 +38,13 @@ KindDef articles() {
   journaled.letters = "VM#";
   journaled.oper1 = "X_SUBOPER == '<' .OR. X9N1 < 1000";
   k.windows = {plain, journaled};
+  k.records = {{{"X9A1", Value("A1")}, {"X9A2", Value("Surub")}, {"X9N1", Value::num(10, 2)},
+                {"X9M1", Value("Nota veche, scrisa pe larg")}},
+               {{"X9A1", Value("A2")}, {"X9A2", Value("Piulita")}, {"X9N1", Value::num(5, 2)}}};
   return k;
 }
 
-class RecordEdit : public RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    define(articles());
-    add_record({{"X9A1", Value("A1")}, {"X9A2", Value("Surub")}, {"X9N1", Value::num(10, 2)},
-                {"X9M1", Value("Nota veche, scrisa pe larg")}});
-    add_record({{"X9A1", Value("A2")}, {"X9A2", Value("Piulita")}, {"X9N1", Value::num(5, 2)}});
-    ASSERT_TRUE(table()->go_to(1).ok());
-  }
-};
+using RecordEdit = KindTest<articles>;
 
 TEST_F(RecordEdit, EditedOnTheConsoleAndReadBack) {
   // The key kept, the name and the quantity typed; the value follows the
@@ -142,6 +135,17 @@ TEST_F(RecordEdit, AnUnfinishedJournalRefusesTheSave) {
             std::string::npos) << seen_;
   EXPECT_EQ(stored_text(1, "X9A2"), "Surub");
   EXPECT_EQ(stored(1, "NB_UPD").n(), 0);
+}
+
+TEST_F(RecordEdit, TheOwnKeyOfABuiltInListIsNotEdited) {
+  // The period's code is the periods list's own key: shown only, the
+  // edit starts on the name.
+  define(periods());
+  keys("Ctrl-Y \"Luna intai\"");
+  then({"Ctrl-W", "Enter"});
+  run("SAL_EDIT(1, '01')");
+  EXPECT_EQ(stored_text(1, "L_00"), "2024.01");
+  EXPECT_EQ(stored_text(1, "L_01"), "LUNA INTAI");
 }
 
 TEST_F(RecordEdit, AnUndefinedWindowEndsTheProgram) {

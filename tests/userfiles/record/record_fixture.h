@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,11 +40,36 @@ struct WindowDef {
   std::string ord = "3";  // "1" an operation
 };
 
+// A record: field code -> value.
+using Row = std::vector<std::pair<std::string, xb::Value>>;
+
 struct KindDef {
   std::string prefix, list_name, singular;
   std::vector<FieldDef> fields;
   std::vector<WindowDef> windows;
+  std::vector<Row> records = {};  // added by define(), the first one current
 };
+
+// The periods list (a built-in code list: its own key is L_00), with two
+// periods.
+inline KindDef periods() {
+  KindDef k{"L_", "Perioade", "Perioada", {{"L_00", 'C', 7, 0, "Perioada", "M"}, {"L_01", 'C', 20, 0, "Nume", "M"}}, {}};
+  WindowDef w;
+  w.letters = "VMAS";
+  k.windows = {w};
+  k.records = {{{"L_00", xb::Value("2024.01")}, {"L_01", xb::Value("Ianuarie")}},
+               {{"L_00", xb::Value("2024.02")}, {"L_01", xb::Value("Februarie")}}};
+  return k;
+}
+
+// The screen row and column where a text begins (-1, -1 when absent).
+inline std::pair<int, int> where(const std::string& screen, const std::string& text) {
+  const size_t at = screen.find(text);
+  if (at == std::string::npos) return {-1, -1};
+  const size_t line_start = screen.rfind('\n', at);
+  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  return {row, static_cast<int>(at - (line_start == std::string::npos ? 0 : line_start + 1))};
+}
 
 class RecordTest : public ::testing::Test, protected ScreenSession {
  protected:
@@ -74,16 +100,16 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
 
   static xb::Runtime& rt() { return vd::reftest::rt(); }
   static xb::Value var(const char* name) {
-    const xb::Value* v = rt().var(name);
-    return v ? v->deref() : xb::Value();
+    const xb::Value* v = vd::nl::var(name);
+    return v ? *v : xb::Value();
   }
   void keys(std::string_view script) {
     std::string error;
     ASSERT_TRUE(vb_->push_script(script, &error)) << error;
   }
 
-  // The kind's table, descriptors and windows; it goes last in X_FISIERE
-  // and becomes the current kind with its table open.
+  // The kind's table, descriptors, windows and records; it goes last in
+  // X_FISIERE and becomes the current kind with its table open.
   void define(const KindDef& k) {
     vd::schema::TableLayout t{vd::nl::lower(k.prefix), k.prefix, k.list_name, {}, {}, "S" + k.fields[0].code};
     for (const FieldDef& f : k.fields)
@@ -103,10 +129,14 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     rt().assign("X_FISIERE", kinds);
     ASSERT_TRUE(vd::H_USEALIAS(t.alias, xb::Value(), "S"));
     ASSERT_GT(vd::sal::X_SETFIS(static_cast<int>(kinds.arr().size())), 0);
+    for (const Row& r : k.records) add_record(r);
+    if (!k.records.empty()) {
+      ASSERT_TRUE(table()->go_to(1).ok());
+    }
   }
 
-  // Appends a record of the current kind (field code -> value).
-  void add_record(const std::vector<std::pair<std::string, xb::Value>>& values) {
+  // Appends a record of the current kind.
+  void add_record(const Row& values) {
     ASSERT_TRUE(vd::H_ADDREC());
     dbf::Table* t = table();
     for (const auto& [code, v] : values) ASSERT_TRUE(t->put("S" + code, v).ok()) << code;
@@ -116,16 +146,21 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   }
 
   dbf::Table* table() { return vd::nl::areas().table(vd::sal::X_FIL()); }
+  uint32_t last_record() {
+    uint32_t n = 0;
+    (void)table()->lastrec(&n);
+    return n;
+  }
 
   // A field of record recno of the current kind, read back from its table.
   xb::Value stored(uint32_t recno, const std::string& code) {
     dbf::Table* t = table();
-    const uint32_t at = t->recno();
-    xb::Value v;
-    EXPECT_TRUE(t->go_to(recno).ok());
-    EXPECT_TRUE(t->get(code == "NB_UPD" ? code : "S" + code, &v).ok()) << code;
-    (void)t->go_to(at);
-    return v;
+    return vd::nl::keeping(t, [&] {
+      xb::Value v;
+      EXPECT_TRUE(t->go_to(recno).ok());
+      EXPECT_TRUE(t->get(code == "NB_UPD" ? code : "S" + code, &v).ok()) << code;
+      return v;
+    });
   }
   std::string stored_text(uint32_t recno, const std::string& code) {
     xb::Value v = stored(recno, code);
@@ -198,6 +233,16 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   }
 
   std::vector<vd::schema::TableLayout> layouts_;
+};
+
+// The cases of one kind of their own, defined before each of them.
+template <KindDef (*Kind)()>
+class KindTest : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    if (!HasFatalFailure()) define(Kind());
+  }
 };
 
 }  // namespace vdtest

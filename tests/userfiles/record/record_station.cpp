@@ -4,6 +4,8 @@
 // One command a line, one answer a line ("OK" or "ERR <why>").
 //
 //   touch FILE RECNO FIELD TEXT   FILE without ".DBF"; TEXT the new value
+//   flock FILE                    the table held locked until "unlock"
+//   unlock
 //   quit
 #include <memory>
 #include <sstream>
@@ -29,11 +31,25 @@ std::string touch(const std::string& file, uint32_t recno, const std::string& fi
   return s.ok() ? "OK" : "ERR " + s.message();
 }
 
+std::unique_ptr<dbf::Table> held;
+
+std::string flock(const std::string& file) {
+  if (!dbf::Table::open(file, {false, false}, &held).ok()) return "ERR cannot open " + file;
+  return held->lock_table().ok() ? "OK" : "ERR cannot lock";
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, file, field, text;
   uint32_t recno = 0;
-  in >> cmd >> file >> recno >> field;
+  in >> cmd >> file;
+  if (cmd == "flock") return flock(file);
+  if (cmd == "unlock") {
+    if (held) (void)held->close();
+    held.reset();
+    return "OK";
+  }
+  in >> recno >> field;
   std::getline(in >> std::ws, text);
   if (cmd == "touch") return touch(file, recno, field, text);
   return "ERR unknown command " + cmd;

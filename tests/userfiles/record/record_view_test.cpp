@@ -28,20 +28,13 @@ KindDef notes() {
   op.name = "Recalculare";
   op.letters = "AR";
   k.windows = {view, memo, op};
+  k.records = {{{"X6A1", Value("N1")}, {"X6A2", Value("G1")}},
+               {{"X6A1", Value("N2")}, {"X6A2", Value("G2")}},
+               {{"X6A1", Value("N3")}, {"X6A2", Value("G1")}}};
   return k;
 }
 
-class RecordView : public RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    define(notes());
-    add_record({{"X6A1", Value("N1")}, {"X6A2", Value("G1")}});
-    add_record({{"X6A1", Value("N2")}, {"X6A2", Value("G2")}});
-    add_record({{"X6A1", Value("N3")}, {"X6A2", Value("G1")}});
-    ASSERT_TRUE(table()->go_to(1).ok());
-  }
-};
+using RecordView = KindTest<notes>;
 
 TEST_F(RecordView, OutsideTheFileWindowAnyKeyEndsTheView) {
   // Paging belongs to the file window of the x-file (its browse follows);
@@ -74,10 +67,7 @@ TEST_F(RecordView, F6GrowsTheMemoToTheWholeScreenAndBack) {
   then({"F6", "F6", "\"x\" Esc"});
   run("SAL_VIEW('02')");
   ASSERT_GE(screens_.size(), 3u);
-  auto memo_top = [](const std::string& screen) {
-    const size_t at = screen.find("Observatii");
-    return at == std::string::npos ? -1 : static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
-  };
+  auto memo_top = [](const std::string& screen) { return where(screen, "Observatii").first; };
   EXPECT_NE(screens_[0].find("VIZUALIZARE NOTA TEST / Cu observatii"), std::string::npos) << screens_[0];
   EXPECT_LE(memo_top(screens_[1]), 2) << "the whole screen, titled with the label\n" << screens_[1];
   EXPECT_EQ(memo_top(screens_[0]), -1) << "four lines are too few for a title\n" << screens_[0];
