@@ -44,3 +44,82 @@ TEST_F(CmpfWindow, AnAddChecksTheConditionValueThenSaves) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(CmpfWindow, AFieldWithoutConditionFieldTakesAnyValueOnly) {
+  editing("X7S1", "", "A");
+  then({"Alt-A", "\"'da'\" Ctrl-W"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Conditia: ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~")) << "locked: the typing went to the formula\n" << seen_;
+  const std::vector<Stored> r = rows("X7S1");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].tipf, std::string(30, '~'));
+  EXPECT_EQ(r[0].fcalc, "'da'");
+  // A second one for any value is the same formula: the save refuses it.
+  then_afresh({"Alt-A", "\"'nu'\" Ctrl-W"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Formula existenta. ADAUGARE ABANDONATA !")) << seen_;
+  EXPECT_EQ(rows("X7S1").size(), 1u);
+}
+
+TEST_F(CmpfWindow, EditAndDeleteCountAndLetTheDescriptorsGo) {
+  ASSERT_EQ(vd::sal::field("X7V1")->formulas.size(), 2u) << "loaded before the change";
+  editing("X7V1", "X7MO", "M");
+  then({"Alt-M", "Ctrl-Y \"X7A1+1\" Ctrl-W"});
+  run(kWindow);
+  EXPECT_TRUE(seen("MODIFICARE FORMULA")) << seen_;
+  std::vector<Stored> r = rows("X7V1");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].fcalc, "X7A1+1");
+  EXPECT_EQ(r[0].nb_upd, 1);
+  EXPECT_EQ(vd::sal::field("X7V1")->formulas[0].text, "X7A1+1") << "reloaded";
+  then_afresh({"Down", "Alt-S", "D"});
+  run(kWindow);
+  EXPECT_TRUE(seen("STERGERE FORMULA")) << seen_;
+  EXPECT_TRUE(seen("Stergeti ? <D>  N")) << seen_;
+  r = rows("X7V1");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].tipf, "EUR");
+  EXPECT_EQ(vd::sal::field("X7V1")->formulas.size(), 1u);
+}
+
+TEST_F(CmpfWindow, AFormulaThatDoesNotCompileIsRefused) {
+  editing("X7V1", "X7MO", "M");
+  then({"Alt-M", "Ctrl-Y \"X7A1 +\" Ctrl-W", "Esc", "Esc"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Formula eronata !")) << seen_;
+  EXPECT_EQ(rows("X7V1")[0].fcalc, "X7A1");
+}
+
+TEST_F(CmpfWindow, OnlyViewsWhenTheFieldIsViewedOrOnlyAttached) {
+  // Attached to windows and lists only: the formulas are not changed.
+  for (const auto& [oper, attach] : {std::pair{"M", true}, std::pair{"V", false}}) {
+    editing("X7V1", "X7MO", oper);
+    then_afresh({"Alt-A", "Alt-M", "Alt-S", "Alt-V", "PgDn", "PgDn"});
+    run(attach ? "H_POPUPWINDOW(CMPF_WFILE(.T.))" : kWindow);
+    EXPECT_FALSE(seen("ADAUGARE FORMULA") || seen("MODIFICARE FORMULA") || seen("STERGERE FORMULA")) << oper << seen_;
+    EXPECT_TRUE(seen("VIZUALIZARE FORMULA")) << seen_;
+    EXPECT_TRUE(seen("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire")) << seen_;
+    EXPECT_TRUE(seen("Conditia: X7MO = RON")) << "PgDn went to the next formula\n" << seen_;
+    EXPECT_EQ(rows("X7V1").size(), 2u);
+  }
+}
+
+TEST_F(CmpfWindow, AConditionValueBeginningWithTildeAppliesToAnyValue) {
+  editing("X7V1", "X7MO", "M");
+  then({"Alt-A", "\"~\" Enter \"99\" Ctrl-W"});
+  run(kWindow);
+  const std::vector<Stored> r = rows("X7V1");
+  ASSERT_EQ(r.size(), 3u) << seen_;
+  EXPECT_EQ(r[2].tipf, "~") << "no term of the rubric is asked for";
+  xb::Runtime::PrivateScope scope(rt());
+  vd::sal::create_buffer();
+  vd::sal::set_buffer_value("X7MO", Value("USD"));
+  run("ART_RECALCUL()");
+  EXPECT_DOUBLE_EQ(vd::sal::buffer_value("X7V1").n(), 99) << "the formula just added counts";
+}
+
+}  // namespace
+}  // namespace vdtest
