@@ -1,0 +1,44 @@
+// Another station of the formula tests: a program on the same data
+// directory that changes a formula the way every writer does (record
+// lock, text and update counter written, committed, unlocked).  One
+// command a line, one answer a line ("OK" or "ERR <why>").
+//
+//   touch FILE RECNO FIELD TEXT   FILE without ".DBF"; TEXT the new value
+//   quit
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "tests/support/station_loop.h"
+
+namespace {
+
+std::string touch(const std::string& file, uint32_t recno, const std::string& field, const std::string& text) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(file, {false, false}, &t).ok()) return "ERR cannot open " + file;
+  if (!t->go_to(recno).ok() || !t->lock_record(recno).ok()) return "ERR cannot lock";
+  xb::Value counter;
+  (void)t->get("NB_UPD", &counter);
+  const int next = counter.is_number() ? (static_cast<int>(counter.n()) + 1) % 1000 : 1;
+  dbf::Status s = t->put(field, xb::Value(text));
+  if (s.ok()) s = t->put("NB_UPD", xb::Value::num(next));
+  if (s.ok()) s = t->commit();
+  (void)t->unlock();
+  (void)t->close();
+  return s.ok() ? "OK" : "ERR " + s.message();
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, file, field, text;
+  uint32_t recno = 0;
+  in >> cmd >> file >> recno >> field;
+  std::getline(in >> std::ws, text);
+  if (cmd == "touch") return touch(file, recno, field, text);
+  return "ERR unknown command " + cmd;
+}
+
+}  // namespace
+
+int main() { return vdtest::serve_commands(run); }
