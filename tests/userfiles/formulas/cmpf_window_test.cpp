@@ -123,3 +123,30 @@ TEST_F(CmpfWindow, AConditionValueBeginningWithTildeAppliesToAnyValue) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(CmpfWindow, F1OnTheConditionValueListsTheRubricsTerms) {
+  editing("X7V1", "X7MO", "M");
+  then({"Alt-A", "F1", "Esc", "Esc", "Esc"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Leu romanesc")) << seen_;
+  EXPECT_TRUE(seen("Dolar american")) << seen_;
+}
+
+TEST_F(CmpfWindow, F10OffersTheOperationsTheFieldAllows) {
+  editing("X7V1", "X7MO", "M");
+  then({"F10", "Esc", "Esc"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Modificare             Alt M")) << seen_;
+  EXPECT_TRUE(seen("Copiere                Alt C")) << seen_;
+  editing("X7V1", "X7MO", "V");
+  then_afresh({"F10", "Enter", "Esc", "Esc", "Esc"});
+  run(kWindow);
+  EXPECT_FALSE(seen("Modificare             Alt M")) << seen_;
+  EXPECT_TRUE(seen("VIZUALIZARE FORMULA")) << "the menu's view\n" << seen_;
+}
+
+}  // namespace
+}  // namespace vdtest
