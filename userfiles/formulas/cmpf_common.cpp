@@ -13,7 +13,8 @@ namespace {
 using xb::Value;
 using xb::text::padr;
 
-// A memo's text ends where the evaluator's strings of memo fields do.
+// The room of a memo FCALC: two full lists (about 3,000 characters) never
+// come near it; only an older table's character FCALC can be outgrown.
 constexpr size_t kMemoRoom = 65535;
 
 bool attach_only_flag = false;

@@ -65,3 +65,24 @@ TEST_F(CmpeWindow, EditingKeepsTheListsAndChecksTheirSyntax) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(CmpeWindow, TheExportsOwnConditionFieldSelectsItsFormulas) {
+  rt().make_public("CMPS_E1COND");
+  rt().assign("CMPS_E1COND", Value("X7MO"));
+  editing("X7P1", "", "M", "E1");
+  then({"Alt-A", "\"XY\" Enter", "Ctrl-Y \"RON\" \"X7A1\" Ctrl-W"});
+  run("H_POPUPWINDOW(CMPE_WFILE())");
+  EXPECT_TRUE(seen("Conditia: X7MO = ")) << seen_;
+  EXPECT_TRUE(seen("Termen inexistent !")) << seen_;
+  const std::vector<Stored> r = rows("X7P1", "E1");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].tipf, "RON");
+  EXPECT_EQ(r[0].fcalc, "{X7A1}");
+  EXPECT_TRUE(rows("X7P1").empty()) << "no calculation formula";
+}
+
+}  // namespace
+}  // namespace vdtest
