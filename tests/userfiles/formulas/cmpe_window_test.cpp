@@ -63,12 +63,6 @@ TEST_F(CmpeWindow, EditingKeepsTheListsAndChecksTheirSyntax) {
   EXPECT_EQ(r[0].nb_upd, 1);
 }
 
-}  // namespace
-}  // namespace vdtest
-
-namespace vdtest {
-namespace {
-
 TEST_F(CmpeWindow, TheExportsOwnConditionFieldSelectsItsFormulas) {
   rt().make_public("CMPS_E1COND");
   rt().assign("CMPS_E1COND", Value("X7MO"));

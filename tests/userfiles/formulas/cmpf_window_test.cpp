@@ -42,12 +42,6 @@ TEST_F(CmpfWindow, AnAddChecksTheConditionValueThenSaves) {
   EXPECT_NE(screens_.back().find("USD             X7A1*2"), std::string::npos) << screens_.back();
 }
 
-}  // namespace
-}  // namespace vdtest
-
-namespace vdtest {
-namespace {
-
 TEST_F(CmpfWindow, AFieldWithoutConditionFieldTakesAnyValueOnly) {
   editing("X7S1", "", "A");
   then({"Alt-A", "\"'da'\" Ctrl-W"});
@@ -121,12 +115,6 @@ TEST_F(CmpfWindow, AConditionValueBeginningWithTildeAppliesToAnyValue) {
   EXPECT_DOUBLE_EQ(vd::sal::buffer_value("X7V1").n(), 99) << "the formula just added counts";
 }
 
-}  // namespace
-}  // namespace vdtest
-
-namespace vdtest {
-namespace {
-
 TEST_F(CmpfWindow, F1OnTheConditionValueListsTheRubricsTerms) {
   editing("X7V1", "X7MO", "M");
   then({"Alt-A", "F1", "Esc", "Esc", "Esc"});
@@ -146,6 +134,18 @@ TEST_F(CmpfWindow, F10OffersTheOperationsTheFieldAllows) {
   run(kWindow);
   EXPECT_FALSE(seen("Modificare             Alt M")) << seen_;
   EXPECT_TRUE(seen("VIZUALIZARE FORMULA")) << "the menu's view\n" << seen_;
+}
+
+TEST_F(CmpfWindow, ACopyStartsFromTheCurrentFormula) {
+  editing("X7V1", "X7MO", "M");
+  then({"Down", "Alt-C", "Ctrl-Y \"USD\"", "Ctrl-W"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Conditia: X7MO = RON")) << seen_;
+  const std::vector<Stored> r = rows("X7V1");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[2].tipf, "USD");
+  EXPECT_EQ(r[2].fcalc, "'lei'");
+  EXPECT_EQ(r[2].nb_upd, 0);
 }
 
 }  // namespace
