@@ -4,6 +4,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
+#include "ui/window/messages.h"
 #include "userfiles/library/library.h"
 #include "userfiles/model/sal.h"
 
@@ -13,12 +14,16 @@ namespace {
 
 constexpr const char* kBadKey = "cheie eronata sau fisier extern fara index !";
 
-bool same_key(const Value& record, const Value& sought) {
+}  // namespace
+
+bool key_matches(const Value& record, const Value& sought) {
   if (sought.is_string() && record.is_string()) return record.str().compare(0, sought.str().size(), sought.str()) == 0;
   if (sought.is_number() && record.is_number()) return record.n() == sought.n();
   if (sought.is_date() && record.is_date()) return record.date() == sought.date();
   return false;
 }
+
+namespace {
 
 dbf::Table& table_of(int entry) {
   dbf::Table* t = nl::areas().table(entry);
@@ -82,7 +87,7 @@ bool matches(int entry, const Search& s) {
   dbf::Table& t = table_of(entry);
   if (t.eof() || t.deleted()) return false;
   if (s.condition) return holds(eval_in(entry, s.text));
-  return same_key(eval_in(entry, t.order_info(1).key), s.key);
+  return key_matches(eval_in(entry, t.order_info(1).key), s.key);
 }
 
 bool find(int entry, const Search& s) {
@@ -96,7 +101,7 @@ bool find(int entry, const Search& s) {
   const int order = t.order();
   (void)t.set_order(1);
   (void)t.seek(s.key, false);
-  while (t.found() && !t.eof() && t.deleted() && same_key(eval_in(entry, t.order_info(1).key), s.key)) (void)t.skip(1);
+  while (t.found() && !t.eof() && t.deleted() && key_matches(eval_in(entry, t.order_info(1).key), s.key)) (void)t.skip(1);
   const bool found = matches(entry, s);
   const uint32_t at = t.recno();
   (void)t.set_order(order);
@@ -197,5 +202,29 @@ void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work) {
   (void)again->set_order(order);
   (void)again->go_top();
 }
+
+std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + H_STATID() + ".NTX"; }
+
+bool order_by_temporary(dbf::Table& t, const std::string& key) {
+  const nl::AreaRestore keep;
+  (void)nl::areas().select(sal::X_FIL());
+  (void)H_SAFEERASE(temporary_index());
+  dbf::IndexSpec spec(temporary_index(), key);
+  spec.temporary = true;
+  return t.create_index(spec).ok();
+}
+
+bool same_value(const Value& a, const Value& b) {
+  const Value& x = a.deref();
+  const Value& y = b.deref();
+  if (x.type_letter() != y.type_letter()) return false;
+  if (x.is_string()) return x.str() == y.str();
+  if (x.is_number()) return x.n() == y.n();
+  if (x.is_date()) return x.date() == y.date();
+  if (x.is_logical()) return x.logical() == y.logical();
+  return x.is_nil();
+}
+
+void hint_wait() { (void)H_MESHLP("Asteptati !"); }
 
 }  // namespace vd::lib

@@ -107,4 +107,22 @@ std::string list_name();
 // open fails.
 void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work = {});
 
+// The temporary index of this station: "MAN" + station code in the
+// temporary folder.
+std::string temporary_index();
+// Builds the temporary index on the current kind's table (beside its own
+// indexes) and selects it; false when it cannot be built.
+bool order_by_temporary(dbf::Table& t, const std::string& key);
+// A record's key against the key sought: a text by its beginning, numbers
+// and dates equal.
+bool key_matches(const Value& record, const Value& sought);
+// Equal values of the same type (texts as stored).
+bool same_value(const Value& a, const Value& b);
+// The elapsed years and months (with fractions) from start to end; false
+// and 0, 0 when a date is empty or the end comes before the start.
+bool DIFDATEYM(xb::Date end, xb::Date start, double& years, double& months);
+
+// The hint of a long whole-file run.
+void hint_wait();
+
 }  // namespace vd::lib
