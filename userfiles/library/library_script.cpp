@@ -11,6 +11,7 @@ void register_sal_library_functions(xb::Registry& r) {
   lib::register_sequences(r);
   lib::register_lookups(r);
   lib::register_small(r);
+  lib::register_dialogs(r);
 }
 
 }  // namespace vd
