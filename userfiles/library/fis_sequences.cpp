@@ -2,6 +2,7 @@
 // values of one key, and the distributed amounts of a journal file, whose
 // last row of each formation takes the rounding rest.
 #include "framework/data/netlib.h"
+#include "framework/session/batch.h"
 #include "ui/window/messages.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
@@ -134,8 +135,11 @@ struct Formation {
   Value id;  // its G60
 };
 
+// The message as it stands, in batch runs collected with the others.
 void formation_error(const Formation& f) {
-  (void)H_MESERR("*** Eroare formatie: " + sal::detail::rtrim_text(f.id), 0);
+  const std::string message = "*** Eroare formatie: " + sal::detail::rtrim_text(f.id);
+  if (batch_mode()) (void)H_MESBAT(message);
+  else (void)H_MESERR(message, 0);
 }
 
 Value fis_corectie(Args&) {

@@ -31,7 +31,10 @@ struct Total {
     if (!seen) value = v, seen = true;
     else if (!same_value(value, v)) mixed = true;
   }
-  Value result(const Value& blank) const { return mixed || !seen ? blank : value; }
+  Value result(const Value& blank) const {
+    if (kind == 'S') return value.is_number() ? value : blank;
+    return mixed || !seen ? blank : value;
+  }
 };
 
 std::string list_number(const Value& v) {

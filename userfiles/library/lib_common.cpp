@@ -186,6 +186,7 @@ void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work) {
   const std::string alias = nl::areas().alias(area);
   const std::string filter = t.filter_text();
   const int order = t.order();
+  const uint32_t recno = t.recno();
   const std::string mode = std::string(t.exclusive() ? "E" : "S") + (t.read_only() ? "R" : "");
   const std::string cannot = "Fisierul " + list_name() + " nu poate fi deschis !";
   const nl::AreaRestore keep;
@@ -200,7 +201,7 @@ void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work) {
   (void)nl::areas().select(area);
   if (!filter.empty()) (void)again->set_filter(filter);
   (void)again->set_order(order);
-  (void)again->go_top();
+  if (exclusive_work || !again->go_to(recno).ok()) (void)again->go_top();
 }
 
 std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + H_STATID() + ".NTX"; }

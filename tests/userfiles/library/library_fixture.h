@@ -98,18 +98,22 @@ class LibraryTest : public RecordTest {
     const vd::nl::FilterLifted lifted(t);
     const bool hide = rt().settings().deleted;
     rt().settings().deleted = false;
+    const uint32_t at = t->recno();
     std::vector<std::string> out;
     for (uint32_t r = 1; r <= last_record(); ++r) {
       std::string line;
+      bool first = true;
       for (const char* c : codes) {
         const V v = stored(r, c);
         char number[32];
         std::snprintf(number, sizeof number, "%g", v.is_number() ? v.n() : 0.0);
-        line += (line.empty() ? "" : "|") + (v.is_number() ? std::string(number) : vd::nl::rtrim(v.is_string() ? v.str() : ""));
+        line += (first ? "" : "|") + (v.is_number() ? std::string(number) : vd::nl::rtrim(v.is_string() ? v.str() : ""));
+        first = false;
       }
       (void)t->go_to(r);
       out.push_back((t->deleted() ? "*" : "") + line);
     }
+    (void)t->go_to(at);
     rt().settings().deleted = hide;
     return out;
   }
