@@ -36,6 +36,13 @@ bool DIFDATEYM(xb::Date end, xb::Date start, double& years, double& months) {
   }
   months = m1 - m2 + f;
   years = y1 - y2;
+  // The two month fractions may add up to a whole month past twelve (the
+  // first to the last day of a month reads as -1 years and almost 13
+  // months): carry it into the years.
+  while (months >= 12) {
+    months -= 12;
+    ++years;
+  }
   return true;
 }
 
