@@ -24,7 +24,9 @@ using xb::Args;
 
 bool text_or_nil(const Value& v) { return v.is_nil() || v.is_string(); }
 
-bool compiles(const Value& v) { return v.is_nil() || (v.is_string() && !nl::rt().check(v.str())); }
+bool compiles(const Value& v) {
+  return v.is_nil() || (v.is_string() && (nl::trim(v.str()).empty() || !nl::rt().check(v.str())));
+}
 
 // Runs the text each time the block runs ("" gives .T.).
 Value text_block(const std::string& text) {
