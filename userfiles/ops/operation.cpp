@@ -21,15 +21,6 @@ using xb::Value;
 const char kChanged[] = "Modificari de alt utilizator. Operatie abandonata !";
 const char kChangedRecord[] = "Modificari de alt utilizator. OPERATIE ABANDONATA !";
 
-// The definition, with tfl opened for the look-up when nobody had it open.
-std::optional<sal::Definition> definition_of(const std::string& prefix, char kind, const std::string& nr) {
-  if (nl::areas().table(nl::areas().area_of("tfl"))) return sal::find_definition(prefix, kind, nr);
-  const nl::AreaRestore area;
-  AliasGuard tfl({"tfl"}, "SR");
-  if (!tfl.ok()) return std::nullopt;
-  return sal::find_definition(prefix, kind, nr);
-}
-
 std::string prefix() {
   const std::optional<sal::Kind> k = sal::current_kind();
   return k ? k->prefix : std::string();
@@ -167,6 +158,15 @@ std::vector<std::string> key_lines() {
 }
 
 }  // namespace
+
+// The definition, with tfl opened for the look-up when nobody had it open.
+std::optional<sal::Definition> definition_of(const std::string& prefix, char kind, const std::string& nr) {
+  if (nl::areas().table(nl::areas().area_of("tfl"))) return sal::find_definition(prefix, kind, nr);
+  const nl::AreaRestore area;
+  AliasGuard tfl({"tfl"}, "SR");
+  if (!tfl.ok()) return std::nullopt;
+  return sal::find_definition(prefix, kind, nr);
+}
 
 bool truthy(std::string_view name) {
   const Value* v = nl::var(name);

@@ -32,6 +32,8 @@ bool SAL_CALCN(const std::vector<int>& progress);
 bool SAL_CALCA(const std::string& nr, bool from_form);
 // The operation running on the current kind (X_OPER "I"/"O", X_NROPER).
 std::optional<sal::Definition> running_definition();
+// A definition of the kind (tfl opened for the look-up when not open).
+std::optional<sal::Definition> definition_of(const std::string& prefix, char kind, const std::string& nr);
 // Whether a variable holds .T.
 bool truthy(std::string_view name);
 std::string two_digits(int n);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "platform/xbase/format.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "userfiles/model/tfl_defs.h"
 #include "userfiles/ops/opfilter.h"
@@ -35,6 +36,46 @@ class OpsTest : public KindTest<Kind> {
     this->append_row("tfl", row);
   }
   static xb::Value eval(const std::string& text) { return RecordTest::rt().eval(text).deref(); }
+
+  // A tfl row of any kind (field name -> value).
+  void add_tfl(const std::vector<std::pair<const char*, xb::Value>>& row) { this->append_row("tfl", row); }
+  void add_cmpf(const std::string& code, const std::string& fexp, const std::string& cond, const std::string& text) {
+    using V = xb::Value;
+    this->append_row("cmpf", {{"COMP", V(code)}, {"FEXP", V(fexp)}, {"TIPF", V(cond)}, {"FCALC", V(text)}});
+  }
+  // Changes a column of a field's cmps row.
+  void set_cmps(const std::string& code, const char* column, const std::string& value) {
+    {
+      vd::AliasGuard cmps({"cmps"}, "S");
+      ASSERT_TRUE(cmps.ok());
+      dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("cmps"));
+      ASSERT_TRUE(t->set_order(1).ok());
+      ASSERT_TRUE(t->seek(xb::Value(xb::text::padr(code, 6)), false).ok());
+      ASSERT_FALSE(t->eof()) << code;
+      ASSERT_TRUE(vd::H_RECLOCK());
+      ASSERT_TRUE(t->put(column, xb::Value(value)).ok());
+      ASSERT_TRUE(t->commit().ok());
+      vd::H_UNLOCK();
+    }
+    vd::sal::forget_descriptors();
+  }
+  // The records of the current kind (not deleted), their fields joined by "|".
+  std::vector<std::string> rows(const std::vector<std::string>& codes) {
+    std::vector<std::string> out;
+    dbf::Table* t = this->table();
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+      if (t->deleted()) continue;
+      std::string line;
+      for (const std::string& c : codes) {
+        xb::Value v;
+        EXPECT_TRUE(t->get("S" + c, &v).ok()) << c;
+        line += (line.empty() ? "" : "|") +
+                (v.is_string() ? vd::nl::rtrim(v.str()) : v.is_number() ? vd::nl::trim(xb::str_number(v.n(), 12, 2)) : v.is_date() ? v.date().dtos() : "?");
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
 };
 
 }  // namespace vdtest
