@@ -108,7 +108,9 @@ bool write_txt(const Selection& s, const std::string& path) {
   for (const sal::Field* f : s.fields) o.fields.push_back(f->table_field());
   o.for_cond = dbf::native_expr(".T.", [&s] { return Value(record_selected(s)); });
   const nl::KeepOrder keep(t);
-  return dbf::copy_to(*t, path, o).ok();
+  const dbf::Status st = dbf::copy_to(*t, path, o);
+  if (!st.ok()) H_MESERR("Fisier extern inaccesibil ! " + st.message(), 0);
+  return st.ok();
 }
 
 std::string column_name(const sal::Field& f) {
@@ -169,7 +171,9 @@ std::optional<std::string> outside_path(const std::string& prefix, const std::st
   if (name.empty()) path = folder + fs::path(catalog_file_name(entry)).stem().string() + "." + ext;
   else if (fs::path(name).has_extension()) path = folder + name;
   else path = folder + name + "." + ext;
+  // The system's files have upper-case names (the table engine makes them so).
   const std::string dir = fs::path(path).parent_path().string();
+  path = (fs::path(dir) / nl::upper(fs::path(path).filename().string())).string();
   if (!dir.empty() && !fs::is_directory(dir)) {
     H_MESERR("Nu exista catalogul: " + dir, 0);
     return std::nullopt;

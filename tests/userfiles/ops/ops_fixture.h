@@ -66,11 +66,15 @@ class OpsTest : public KindTest<Kind> {
     for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
       if (t->deleted()) continue;
       std::string line;
+      bool first = true;
       for (const std::string& c : codes) {
         xb::Value v;
         EXPECT_TRUE(t->get("S" + c, &v).ok()) << c;
-        line += (line.empty() ? "" : "|") +
-                (v.is_string() ? vd::nl::rtrim(v.str()) : v.is_number() ? vd::nl::trim(xb::str_number(v.n(), 12, 2)) : v.is_date() ? v.date().dtos() : "?");
+        line += (first ? "" : "|") + (v.is_string()   ? vd::nl::rtrim(v.str())
+                                      : v.is_number() ? vd::nl::trim(xb::str_number(v.n(), 12, 2))
+                                      : v.is_date()   ? vd::nl::trim(v.date().dtos())
+                                                      : "?");
+        first = false;
       }
       out.push_back(line);
     }
