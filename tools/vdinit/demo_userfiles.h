@@ -66,6 +66,9 @@ struct Kind {
 const std::vector<Kind>& kinds();
 const Kind* kind(const std::string& prefix);
 
+// The kinds with the operations that show the formula library at work.
+std::vector<Kind> with_library_demo(std::vector<Kind> kinds);
+
 // The kinds' descriptions, one function a family of them.
 Kind x2_kind();
 Kind u3_kind();
