@@ -44,7 +44,9 @@ TEST_F(LibraryDemo, TheVehiclesOperationSumsTheirTripSheets) {
     const std::string want = "Km parcursi: " + std::to_string(static_cast<long long>(km)) + ", prima foaie: ";
     EXPECT_EQ(remarks.str().substr(0, want.size()), want) << plate.str();
     // A vehicle with trip sheets shows the date of its first one.
-    if (km > 0) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(remarks.str()[want.size()]))) << remarks.str();
+    if (km > 0) {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(remarks.str()[want.size()]))) << remarks.str();
+    }
     ++seen;
   }
   EXPECT_GT(seen, 0);
