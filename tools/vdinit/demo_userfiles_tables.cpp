@@ -93,7 +93,7 @@ std::string condition_value(const Kind& k, const Field& f, const Calc& c) {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all =
-      with_library_demo({x2_kind(), u3_kind(), u4_kind(), u5_kind(), j_kind(), n5_kind(), n6_kind()});
+      with_library_demo({x2_kind(), u3_kind(), u4_kind(), u5_kind(), j_kind(), n5_kind(), n6_kind(), e1_kind()});
   return all;
 }
 
