@@ -78,25 +78,25 @@ struct Choice {
   std::function<void()> run;
 };
 
-int choose(Coord top, Coord left, const std::vector<Choice>& choices) {
+// A pull-down of texts under a title; the chosen one (1-based), 0 after Esc.
+int pull_down(Coord top, Coord left, const std::string& title, const std::vector<std::string>& texts,
+              const std::string& enter_help) {
   xb::Array cmds;
-  for (const Choice& c : choices) cmds.push_back(H_NEWPCMD(c.text));
-  Window p = H_NEWPULLDOWN("", top, left, std::nullopt, Value("Ajutor formule"), Value("HELP"),
-                           Value::array(std::move(cmds)));
-  kind::set_exit_key(p, con::K_ENTER, "Enter       - Executare operatie", Value(true));
+  for (const std::string& t : texts) cmds.push_back(H_NEWPCMD(t));
+  Window p = H_NEWPULLDOWN("", top, left, std::nullopt, Value(title), Value("HELP"), Value::array(std::move(cmds)));
+  kind::set_exit_key(p, con::K_ENTER, enter_help, Value(true));
   const Value r = H_POPUPWINDOW(p).deref();
   return r.is_logical() && r.logical() ? pulldown_choice(p) : 0;
 }
 
-// The code of the chosen field, followed by a blank, where the cursor is.
+// The code of the chosen field, followed by a blank, typed where the
+// cursor is.
 void pick_field(Coord top, Coord left, bool every_kind) {
-  std::vector<std::string> codes;
-  std::vector<Choice> rows;
+  std::vector<std::string> codes, texts;
   auto add = [&] {
     for (const sal::Field& f : sal::fields()) {
       codes.push_back(f.trimmed_code());
-      const std::string name = f.name.empty() ? f.label : f.name;
-      rows.push_back({f.code + " " + nl::rtrim(name), {}});
+      texts.push_back(f.code + " " + nl::rtrim(f.name.empty() ? f.label : f.name));
     }
   };
   if (every_kind) {
@@ -106,16 +106,11 @@ void pick_field(Coord top, Coord left, bool every_kind) {
   } else {
     add();
   }
-  if (rows.empty()) {
+  if (texts.empty()) {
     (void)H_BEEPKEY();
     return;
   }
-  xb::Array cmds;
-  for (const Choice& c : rows) cmds.push_back(H_NEWPCMD(c.text));
-  Window p = H_NEWPULLDOWN("", top, left, std::nullopt, Value("Cimpuri"), Value("HELP"), Value::array(std::move(cmds)));
-  kind::set_exit_key(p, con::K_ENTER, "Enter       - Selectare cimp", Value(true));
-  const Value r = H_POPUPWINDOW(p).deref();
-  const int i = r.is_logical() && r.logical() ? pulldown_choice(p) : 0;
+  const int i = pull_down(top, left, "Cimpuri", texts, "Enter       - Selectare cimp");
   if (i > 0) H_KEYBOARD(Value::array({Value(codes[static_cast<size_t>(i) - 1] + " ")}));
 }
 
@@ -166,7 +161,9 @@ Value hlp_formule(Args& a) {
   const Coord top = coord(a[1]), left = coord(a[2]);
   const std::vector<Choice> choices = menu_of(a.str(3, ""), top, left);
   if (choices.empty()) return Value(true);
-  const int i = choose(top, left, choices);
+  std::vector<std::string> texts;
+  for (const Choice& c : choices) texts.push_back(c.text);
+  const int i = pull_down(top, left, "Ajutor formule", texts, "Enter       - Executare operatie");
   if (i > 0) choices[static_cast<size_t>(i) - 1].run();
   return Value(true);
 }
