@@ -1,6 +1,8 @@
 // Whole-file operations on the current user file: deleting under the
 // running operation's filter, emptying and packing through an exclusive
 // reopening, and copying records in from another kind.
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/userfiles/library/library_fixture.h"
 
 namespace vdtest {
@@ -100,3 +102,30 @@ TEST_F(WholeFileTest, ConsolidationIsTheOperationsOwnByName) {
 
 }  // namespace
 }  // namespace vdtest
+
+#ifdef RECORD_STATION
+
+namespace vdtest {
+namespace {
+
+TEST_F(WholeFileTest, DeletingWaitsWhileAnotherStationHoldsTheFile) {
+  CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("flock " + dir_ + "K7"), "OK");
+  std::string released;
+  std::vector<std::string> while_held;
+  on_idle_ = [&] {
+    if (!released.empty()) return;
+    while_held = rows({"K7A"});
+    released = other("unlock");
+  };
+  then_afresh({"Esc"});
+  EXPECT_TRUE(eval("FIS_STERGERE()").logical());
+  EXPECT_EQ(released, "OK");
+  EXPECT_NE(seen_.find("Incerc sa blochez fisierul"), std::string::npos) << seen_;
+  EXPECT_EQ(while_held, (std::vector<std::string>{"0001", "0002", "0003"})) << "nothing deleted while it waited";
+  EXPECT_EQ(rows({"K7A"}), (std::vector<std::string>{"*0001", "*0002", "*0003"}));
+}
+
+}  // namespace
+}  // namespace vdtest
+#endif
