@@ -125,3 +125,25 @@ TEST_F(LookupTest, SmallHelpers) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(LookupTest, WrongArgumentsOfTheDialogAndTheWalksEndTheProgram) {
+  const struct {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"SAL_GPARAM('', 5)", "parametru titlu, functia: sal_GParam()"},
+      {"SAL_GPARAM('', 'Titlu', 5)", "parametru titlu cimp, functia: sal_GParam()"},
+      {"SAL_GPARAM('', 'Titlu', 'Cimp', 'HLP(')", "parametru formula ajutor, functia: sal_GParam()"},
+      {"SAL_GPARAM('', 'Titlu', 'Cimp', '', '.T. .AND.')", "parametru formula validare, functia: sal_GParam()"},
+      {"FIS_VALSUC(5, {}, 'K7M', '*')", "parametru cheie din fis_valsuc() !"},
+      {"FIS_VALSUC('K7G', {{'<', 'K7N'}}, 'K7M', '*')", "lista de verificari incorecta pentru functia fis_valsuc() !"},
+      {"FIS_VALSUC('K7G', {}, 'NUEXISTA', '*')", "parametru cimp marcaj din fis_valsuc() !"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(end_of(c.call), c.message) << c.call;
+}
+
+}  // namespace
+}  // namespace vdtest

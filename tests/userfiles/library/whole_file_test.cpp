@@ -30,6 +30,15 @@ TEST_F(WholeFileTest, DeletingFollowsTheOperationsFilterOrTakesEveryRecord) {
   EXPECT_EQ(rows({"K7A"}), (Lines{"*0001", "*0002", "*0003"})) << "shared: marked, not zapped";
 }
 
+TEST_F(WholeFileTest, WithoutAFilterASharedFileLosesOnlyTheRecordsItShows) {
+  // The working period's filter of the opening hides the other periods'
+  // records: they are not the operation's to delete.
+  (void)vd::nl::areas().select(vd::sal::X_FIL());
+  ASSERT_TRUE(table()->set_filter("SK7G = 'B'").ok());
+  EXPECT_TRUE(eval("FIS_STERGERE()").logical());
+  EXPECT_EQ(rows({"K7A"}), (Lines{"0001", "*0002", "0003"}));
+}
+
 TEST_F(WholeFileTest, PackAndZapReopenTheFileWithItsFilterAndOrder) {
   (void)vd::nl::areas().select(vd::sal::X_FIL());
   ASSERT_TRUE(table()->go_to(2).ok());
