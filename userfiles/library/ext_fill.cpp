@@ -30,6 +30,7 @@ class RowWriter {
       (void)t_.zap();
       return;
     }
+    // Only what the file shows (its working period) is emptied.
     for (dbf::Status s = t_.go_top(); s.ok() && !t_.eof(); s = t_.skip(1))
       if (!t_.deleted()) (void)t_.mark_deleted();
     collect_deleted();

@@ -42,6 +42,8 @@ Value fis_stergere(Args&) {
   if (!lock.ok()) return Value(false);
   if (!sal::operation_filter()) {
     if (t.exclusive()) return Value(t.zap().ok());
+    // Shared, the file shows the working period only: what its filter
+    // hides belongs to other periods and is left alone.
     for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1))
       if (!t.deleted()) (void)t.mark_deleted();
     return Value(true);
