@@ -26,13 +26,16 @@ void assign_target(const std::string& name, const Value& v) {
   nl::rt().assign(name, v);
 }
 
+// Every target a field of the outside table, checked before anything is
+// written, so that no half-filled record stays behind.
+void check_targets(int entry, dbf::Table& t, const std::vector<Pair>& list) {
+  for (const Pair& p : list)
+    if (t.field_index(p.target) < 0) fail("Cimpul " + p.target + " nu exista in fisierul " + outside_name(entry));
+}
+
 // The caller-side formulas' values into the outside record.
-void fill_outside(int entry, dbf::Table& t, const std::vector<Pair>& list) {
-  for (const Pair& p : list) {
-    if (t.field_index(p.target) < 0)
-      fail("Cimpul " + p.target + " nu exista in fisierul " + outside_name(entry));
-    (void)t.put(p.target, nl::rt().eval(p.formula).deref());
-  }
+void fill_outside(dbf::Table& t, const std::vector<Pair>& list) {
+  for (const Pair& p : list) (void)t.put(p.target, nl::rt().eval(p.formula).deref());
 }
 
 // Locks for a write on a table this station may share with others.
@@ -65,13 +68,11 @@ Value ext_scr(Args& a) {
   const std::string text = key_text(a[2], "ext_scr");
   size_t next = 0;
   const std::vector<Pair> list = pairs_at(a.all(), 3, list_message("ext_scr"), &next);
+  check_targets(entry, t, list);
   if (!find(entry, search_of(entry, text))) return Value(false);
   if (!lock_record(entry, t)) return Value(false);
   const UnlockGuard unlock(entry);
-  nl::write_or_restore(&t, [&] {
-    fill_outside(entry, t, list);
-    return true;
-  });
+  fill_outside(t, list);
   return Value(true);
 }
 
@@ -87,13 +88,14 @@ Value ext_adauga(Args& a) {
   dbf::Table& t = outside_open(entry, true);
   size_t next = 0;
   const std::vector<Pair> list = pairs_at(a.all(), 2, list_message("ext_adauga"), &next);
+  check_targets(entry, t, list);
   {
     const nl::AreaRestore keep;
     (void)nl::areas().select(entry);
     if (!H_ADDREC()) return Value(false);
   }
   const UnlockGuard unlock(entry);
-  fill_outside(entry, t, list);
+  fill_outside(t, list);
   return Value(true);
 }
 
@@ -163,6 +165,7 @@ Value ext_copiere(Args& a) {
   const std::string condition = a[2].str();
   size_t next = 0;
   const std::vector<Pair> list = pairs_at(a.all(), 3, list_message("ext_copiere"), &next);
+  check_targets(entry, out, list);
   dbf::Table& t = current_or_end();
   if (empty_first(a[next], false)) empty_outside(entry, out);
   const KeepBuffer buffer;
@@ -174,8 +177,6 @@ Value ext_copiere(Args& a) {
     (void)nl::areas().select(entry);
     if (!H_ADDREC()) break;
     for (const Pair& p : list) {
-      if (out.field_index(p.target) < 0)
-        fail("Cimpul " + p.target + " nu exista in fisierul " + outside_name(entry));
       (void)nl::areas().select(sal::X_FIL());
       const Value v = run_code_formula(p.formula);
       (void)out.put(p.target, v);

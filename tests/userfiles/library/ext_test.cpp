@@ -90,6 +90,7 @@ TEST_F(ExtTest, WrongArgumentsEndTheProgramWithTheFunctionsMessage) {
       {"EXT_SCR('ext5', \"'0001'\", 'NUEXISTA', '1')", "Cimpul NUEXISTA nu exista in fisierul Extern 5"},
       {"EXT_EXISTA('ext5', .T.)", "parametru cheie/conditie din ext_exista() !"},
       {"EXT_ADAUGA('ext5', 3)", "lista de parametri incorecta pentru functia ext_adauga() !"},
+      {"EXT_ADAUGA('ext6', {{'COD', \"'Z'\"}, {'NUEXISTA', '1'}})", "Cimpul NUEXISTA nu exista in fisierul Extern 6"},
       {"EXT_STERGERE('ext5', 'COD ==')", "parametru cheie/conditie din ext_stergere() !"},
       {"EXT_COPIERE('ext6', 3, 'COD', 'K7A')", "parametru conditie din ext_copiere() !"},
       {"EXT_COPIERE('ext6', '', 3)", "lista de parametri incorecta pentru functia ext_copiere() !"},
@@ -101,6 +102,7 @@ TEST_F(ExtTest, WrongArgumentsEndTheProgramWithTheFunctionsMessage) {
       {"TFLD(';', 1)", "tFLD() nu este apelat din ext_fisT_adaugare()"},
   };
   for (const auto& c : cases) EXPECT_EQ(end_of(c.call), c.message) << c.call;
+  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"A Fara cheie 5"})) << "no half-filled record appended";
 }
 
 }  // namespace
