@@ -62,3 +62,19 @@ TEST_F(ScreensTest, ThePredefinedFunctionsAreTheCataloguesHelpFile) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(ScreensTest, TheUserConstantsListTypesTheChosenCode) {
+  rt().assign("XVAL", V(std::string(30, ' ')));
+  then_afresh({"F1", "Enter", "Down Enter", "Enter"});
+  EXPECT_TRUE(eval("SAL_GPARAM(@XVAL, 'Formula', 'Expresie', \"HLP_FORMULE(3, 5, 'f')\")").logical());
+  EXPECT_TRUE(shown("Constante/functii - utilizator"));
+  EXPECT_TRUE(shown("Constante si functii")) << "the list of the user constants";
+  // The demo's second constant, typed trimmed at the cursor.
+  EXPECT_EQ(vd::nl::var_text("XVAL"), "CODCAEN") << seen_;
+}
+
+}  // namespace
+}  // namespace vdtest
