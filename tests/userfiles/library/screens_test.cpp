@@ -68,7 +68,7 @@ namespace {
 
 TEST_F(ScreensTest, TheUserConstantsListTypesTheChosenCode) {
   rt().assign("XVAL", V(std::string(30, ' ')));
-  then_afresh({"F1", "Enter", "Down Enter", "Enter"});
+  then_afresh({"F1", "Enter", "Down", "Enter", "Enter"});
   EXPECT_TRUE(eval("SAL_GPARAM(@XVAL, 'Formula', 'Expresie', \"HLP_FORMULE(3, 5, 'f')\")").logical());
   EXPECT_TRUE(shown("Constante/functii - utilizator"));
   EXPECT_TRUE(shown("Constante si functii")) << "the list of the user constants";
