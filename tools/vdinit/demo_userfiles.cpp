@@ -31,6 +31,8 @@ dbf::Status fill(const std::string& dir, const Options& o) {
     if (st.ok()) st = add_records(dir, s::tfl(), uf::tfl_rows(k));
     if (st.ok()) st = add_records(dir, uf::layout_of(k), records_of(k.prefix, o.working_month));
   }
+  if (st.ok()) st = add_records(dir, s::tfl(), uf::export_definition_rows());
+  if (st.ok()) st = add_records(dir, s::cmpf(), uf::export_formula_rows());
   return st;
 }
 
@@ -45,6 +47,7 @@ DemoPart userfiles_demo() {
     part.tables.push_back({&uf::layout_of(k), "", false});
     part.entries.push_back(uf::catalogue_entry_of(k));
   }
+  part.entries.push_back(uf::export_outside_entry());
   part.fill = fill;
   return part;
 }

@@ -66,6 +66,9 @@ struct Kind {
 const std::vector<Kind>& kinds();
 const Kind* kind(const std::string& prefix);
 
+// The kinds with the operations that show the formula library at work.
+std::vector<Kind> with_library_demo(std::vector<Kind> kinds);
+
 // The kinds' descriptions, one function a family of them.
 Kind x2_kind();
 Kind u3_kind();
@@ -74,6 +77,7 @@ Kind u5_kind();
 Kind j_kind();
 Kind n5_kind();
 Kind n6_kind();
+Kind e1_kind();
 
 // The table of a kind: "S" + code per field (T and F stored as C, memo as
 // M), then NB_UPD; its indexes.
@@ -95,6 +99,11 @@ std::vector<Record> u5_records();
 std::vector<Record> j_records(xb::Date month);
 std::vector<Record> n5_records();
 std::vector<Record> n6_records(xb::Date month);
+// The export of E1: its definition among N5's rows of tfl, the export
+// formulas of N5's fields, and the catalogue entry of its outside file.
+std::vector<Record> export_definition_rows();
+std::vector<Record> export_formula_rows();
+vd::schema::CatalogRecord export_outside_entry();
 // The dictionary terms the kinds' fields name.
 std::vector<Record> dictionary_terms();
 

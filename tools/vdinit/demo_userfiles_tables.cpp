@@ -92,7 +92,8 @@ std::string condition_value(const Kind& k, const Field& f, const Calc& c) {
 }  // namespace
 
 const std::vector<Kind>& kinds() {
-  static const std::vector<Kind> all = {x2_kind(), u3_kind(), u4_kind(), u5_kind(), j_kind(), n5_kind(), n6_kind()};
+  static const std::vector<Kind> all =
+      with_library_demo({x2_kind(), u3_kind(), u4_kind(), u5_kind(), j_kind(), n5_kind(), n6_kind(), e1_kind()});
   return all;
 }
 

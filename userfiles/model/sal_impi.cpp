@@ -6,6 +6,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/sal_internal.h"
@@ -42,6 +43,20 @@ Value read_field(dbf::Table& t, int index) {
   return v;
 }
 
+bool walked_by_export(const std::string& p) {
+  if (!nl::registered("X_NOSEARCH")) return false;
+  const Value r = ref::detail::call_named("X_NOSEARCH", {Value(p)}).deref();
+  return r.is_logical() && r.logical();
+}
+
+Value walked_field(int area, std::string_view table_field) {
+  dbf::Table* t = nl::areas().table(area);
+  const int index = t ? t->field_index(nl::upper(nl::trim(table_field))) : -1;
+  if (index < 0) return Value();
+  if (t->eof()) return empty_of(t->fields()[static_cast<size_t>(index)]);
+  return read_field(*t, index);
+}
+
 }  // namespace
 
 Value IMPI(std::string_view prefix, std::string_view key_expr, std::string_view table_field) {
@@ -49,6 +64,9 @@ Value IMPI(std::string_view prefix, std::string_view key_expr, std::string_view 
   const int position = SAL_FINDEX(p);
   const int area = position ? catalog_entry(p) : 0;
   if (area == 0) return Value();
+  // An export walking that kind reads the record it stands on, whatever key
+  // the caller's fields would make.
+  if (walked_by_export(p)) return walked_field(area, table_field);
   // The key is made of the caller's field variables: evaluated before anything moves.
   const Value sought = nl::rt().eval(key_expr);
   nl::AreaRestore caller_area;

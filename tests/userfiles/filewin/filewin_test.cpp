@@ -121,9 +121,9 @@ TEST_F(FileWindowTest, AnOperationNeedsItsDefinitionAndTheBatchOperations) {
   const std::string name = xb::text::rtrim(sal::GET_XFISOBJ("K1", 2));
   EXPECT_EQ(batch_lines().back(), "*** Operatia 09 nu este definita in " + (name.empty() ? "K1" : name) +
                                       " ! Operatie abandonata !");
-  // The operation exists: what is missing is the program's batch operations.
+  // The operation exists: the batch operations run it, asking first.
   EXPECT_TRUE(open_k1({}, "O", "01"));
-  EXPECT_EQ(batch_lines().back(), "*** Operatiile fisierelor utilizator nu sunt disponibile in acest program !");
+  EXPECT_NE(batch_lines().back().find("Executati ?"), std::string::npos) << batch_lines().back();
 }
 
 TEST_F(FileWindowTest, TheStartFormulaMayRefuseTheOpeningAndTheEndFormulaRuns) {

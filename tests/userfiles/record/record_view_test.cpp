@@ -75,12 +75,12 @@ TEST_F(RecordView, F6GrowsTheMemoToTheWholeScreenAndBack) {
   EXPECT_EQ(stored_text(1, "X6M1"), "");
 }
 
-TEST_F(RecordView, AnOperationNotInTheProgramIsSaidSo) {
+TEST_F(RecordView, AnOperationRunsFromTheFormsMenu) {
   then({"F10", "Enter", "Enter", "Esc"});
   run("SAL_VIEW('01')");
   EXPECT_NE(seen_.find("Operatii / Nota test"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("01 Recalculare"), std::string::npos) << seen_;
-  EXPECT_NE(seen_.find("Operatia 01 nu este disponibila in acest program !"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("nu este disponibila in acest program"), std::string::npos) << seen_;
   EXPECT_EQ(seen_.find("Modificari de alt utilizator"), std::string::npos);
 }
 

@@ -1,0 +1,128 @@
+// What the formula library's files share: the program end on a wrong
+// argument, outside tables reached by catalogue alias, the key-or-condition
+// search, the {target, formula} lists, and the record buffer kept around a
+// walk of the current user file.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/data/netlib_util.h"
+#include "platform/dbf/table.h"
+#include "platform/xbase/runtime.h"
+#include "platform/xbase/value.h"
+
+namespace vd::lib {
+
+using xb::Value;
+
+// A wrong argument or an impossible state ends the program (level 1).
+[[noreturn]] void fail(const std::string& message);
+
+// --- Outside tables ------------------------------------------------------------------
+// The catalogue entry of an alias (which is also its work area); ends the
+// program with "fisier inexistent " + alias when there is none.
+int outside_entry(const Value& alias);
+// The entry's table, opened (exclusively when asked) when it is not open.
+dbf::Table& outside_open(int entry, bool exclusive);
+// The entry's user name, the alias when it has none.
+std::string outside_name(int entry);
+// A text evaluated with the area selected (the current area comes back).
+Value eval_in(int area, const std::string& text);
+
+// A key or condition argument, checked: a text that compiles, else the
+// program ends with "parametru cheie/conditie din <fn>() !".
+std::string key_text(const Value& v, const std::string& fn);
+// What it gave in the table's context: a condition or a key.
+struct Search {
+  bool condition = false;
+  Value key;               // the key sought (when not a condition)
+  std::string text;        // the argument's text
+};
+Search search_of(int entry, const std::string& text);
+// Positions the table on the record found (the current record when it meets
+// a condition, else the first from the top; a key by the catalogue key);
+// on none the table stands at its end.  True when found.
+bool find(int entry, const Search& s);
+// Whether the current record (not deleted) matches: a condition holding or
+// the record's key beginning with the key sought.
+bool matches(int entry, const Search& s);
+
+// --- {target, formula} lists ---------------------------------------------------------
+struct Pair {
+  std::string target;  // "" when the list gives no name
+  std::string formula;
+};
+// The list at argument i: an array of pairs or a target and a formula as
+// two arguments; *next receives the argument after it.  Anything else ends
+// the program with the message.
+std::vector<Pair> pairs_at(std::span<const Value> args, size_t i, const std::string& message, size_t* next,
+                           bool name_optional = false);
+
+// A formula over field codes of the current kind, compiled (implicit
+// lookups rewritten) and run on the buffer; a condition text that is empty
+// holds.
+Value run_code_formula(const std::string& text);
+bool holds(const Value& v);  // a logical .T.; anything else is false
+
+// The field variables of the current kind, put back when the scope ends.
+class KeepBuffer {
+ public:
+  KeepBuffer();
+  ~KeepBuffer();
+  KeepBuffer(const KeepBuffer&) = delete;
+  KeepBuffer& operator=(const KeepBuffer&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, Value>> saved_;
+};
+
+// Deleted records visible (SET DELETED OFF) while the scope lives.
+class ShowDeleted {
+ public:
+  ShowDeleted();
+  ~ShowDeleted();
+  ShowDeleted(const ShowDeleted&) = delete;
+  ShowDeleted& operator=(const ShowDeleted&) = delete;
+
+ private:
+  bool was_;
+};
+
+// Every column of the current record blank (a reused record starts clean).
+void blank_record(dbf::Table& t);
+
+// The current kind's table and list name; the program ends when no kind is
+// current or its table is not open.
+dbf::Table& current_or_end();
+std::string list_name();
+
+// Closes the current kind's table and opens it again in the same mode with
+// its filter and order (temporary indexes go); between the two,
+// exclusive_work (when given) runs on it opened exclusively.  Ends the
+// program with "Fisierul " + list name + " nu poate fi deschis !" when an
+// open fails.
+void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work = {});
+
+// The temporary index of this station: "MAN" + station code in the
+// temporary folder.
+std::string temporary_index();
+// Builds the temporary index on the current kind's table (beside its own
+// indexes) and selects it; false when it cannot be built.
+bool order_by_temporary(dbf::Table& t, const std::string& key);
+// A record's key against the key sought: a text by its beginning, numbers
+// and dates equal.
+bool key_matches(const Value& record, const Value& sought);
+// Equal values of the same type (texts as stored).
+bool same_value(const Value& a, const Value& b);
+// The elapsed years and months (with fractions) from start to end; false
+// and 0, 0 when a date is empty or the end comes before the start.
+bool DIFDATEYM(xb::Date end, xb::Date start, double& years, double& months);
+
+// The hint of a long whole-file run.
+void hint_wait();
+
+}  // namespace vd::lib
