@@ -53,6 +53,8 @@ dbf::Table* tfl();
 bool select_tfl();
 // The buffer's variable of a column ("DENUM" -> TFL_DENUM).
 std::string var_name(std::string_view field);
+// A text column of the current row as stored, blanks kept ("" when absent).
+std::string raw_text(dbf::Table& t, std::string_view field);
 std::string text_of(std::string_view field);  // as the buffer holds it (padded)
 // Creates the buffer's variables from the current record of tfl, or with
 // the initial values of a new definition of that key.

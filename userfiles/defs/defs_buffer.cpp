@@ -34,6 +34,11 @@ bool select_tfl() {
   return area > 0 && nl::areas().select(area).ok();
 }
 
+std::string raw_text(dbf::Table& t, std::string_view field) {
+  xb::Value v;
+  return t.field_index(field) >= 0 && t.get(field, &v).ok() && v.is_string() ? v.str() : std::string();
+}
+
 std::string var_name(std::string_view field) { return "TFL_" + nl::upper(field); }
 
 std::string text_of(std::string_view field) { return nl::var_text(var_name(field)); }

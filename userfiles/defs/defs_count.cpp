@@ -26,7 +26,7 @@ struct Counts {
   std::array<Tally, kNumbers + 1> file{}, record{}, list{};
 };
 
-std::string text(dbf::Table* t, const char* field) { return xb::text::rtrim(nl::text_field(*t, field)); }
+std::string text(dbf::Table* t, const char* field) { return xb::text::rtrim(raw_text(*t, field)); }
 
 int number(dbf::Table* t, const char* field) {
   xb::Value v;
@@ -64,7 +64,7 @@ Counts count_fields(const std::string& prefix) {
   (void)t->set_order(1);
   (void)t->seek(xb::Value(prefix), true);
   for (; !t->eof(); (void)t->skip(1)) {
-    if (xb::text::trim(nl::text_field(*t, "COMP")).compare(0, prefix.size(), prefix) != 0) break;
+    if (xb::text::trim(raw_text(*t, "COMP")).compare(0, prefix.size(), prefix) != 0) break;
     xb::Value open;
     if (t->get("DESCH", &open).ok() && open.is_logical() && !open.logical()) continue;
     add_field(t, c);

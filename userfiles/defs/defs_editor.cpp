@@ -24,7 +24,7 @@ enum class Layout { kGroupsWidth, kListGroups };
 
 std::string field_text(std::string_view field) {
   dbf::Table* t = tfl();
-  return t ? nl::text_field(*t, field) : std::string();
+  return t ? raw_text(*t, field) : std::string();
 }
 
 int field_number(std::string_view field) {
@@ -232,12 +232,12 @@ bool VF_TFL(std::string_view key_in, std::string* name, int* nb_upd) {
   (void)select_tfl();
   Value same = native_block([key](xb::Runtime&, std::span<Value>) {
     dbf::Table* tb = tfl();
-    const std::string k = xb::text::padr(nl::text_field(*tb, "FIS"), 2) + nl::text_field(*tb, "ORD") +
-                          nl::text_field(*tb, "NR");
+    const std::string k = raw_text(*tb, "FIS") + raw_text(*tb, "ORD") +
+                          raw_text(*tb, "NR");
     return Value(k.compare(0, key.size(), key) == 0);
   });
   const bool found = H_VFCODE(Value(key), same, 1);
-  if (name) *name = found ? nl::text_field(*t, "DENUM") : std::string();
+  if (name) *name = found ? xb::text::rtrim(raw_text(*t, "DENUM")) : std::string();
   if (nb_upd) *nb_upd = found ? field_number("NB_UPD") : 0;
   return found;
 }

@@ -127,9 +127,9 @@ std::string destination_error(const sal::Definition& source, const std::string& 
 }
 
 std::optional<sal::Definition> current_definition(dbf::Table* t) {
-  const std::string fis = xb::text::trim(nl::text_field(*t, "FIS"));
-  const std::string ord = nl::text_field(*t, "ORD");
-  return sal::find_definition(fis, ord.empty() ? ' ' : ord[0], nl::text_field(*t, "NR"));
+  const std::string fis = xb::text::trim(raw_text(*t, "FIS"));
+  const std::string ord = raw_text(*t, "ORD");
+  return sal::find_definition(fis, ord.empty() ? ' ' : ord[0], raw_text(*t, "NR"));
 }
 
 }  // namespace

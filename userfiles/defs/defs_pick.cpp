@@ -54,8 +54,8 @@ Value text_column(const std::string& heading, const char* field, const std::stri
   Value block = native_block([name](xb::Runtime&, std::span<Value>) {
     dbf::Table* t = tfl();
     if (!t) return Value(std::string());
-    if (name == "FISORD") return Value(nl::text_field(*t, "FIS") + nl::text_field(*t, "ORD"));
-    return Value(nl::text_field(*t, name));
+    if (name == "FISORD") return Value(raw_text(*t, "FIS") + raw_text(*t, "ORD"));
+    return Value(raw_text(*t, name));
   });
   Value f = filter.empty() ? Value()
                            : native_block([](xb::Runtime&, std::span<Value> a) {
@@ -135,7 +135,7 @@ bool HLP_TFL(std::optional<int> top, std::optional<int> left, std::optional<int>
     if (chosen) {
       (void)select_tfl();
       (void)t->go_to(browse_recno(w));
-      give_back(in, mark, nl::text_field(*t, "NR"));
+      give_back(in, mark, raw_text(*t, "NR"));
     }
   }
   H_CLOSEALIAS({}, save);
