@@ -51,6 +51,8 @@ class DefsTest : public FileWinTest {
  protected:
   DefsTest() {
     flag_calls().clear();
+    // As the programs run: deleted rows are not seen.
+    rt.settings().deleted = true;
     stand_in = !rt.registry().find("CMPS_OPER");
     if (stand_in) rt.registry().add("CMPS_OPER", cmps_oper_stand_in);
   }
