@@ -22,6 +22,9 @@ using xb::Value;
 
 enum class Layout { kGroupsWidth, kListGroups };
 
+// The name's room in the browse: every column fits an 80-column screen.
+constexpr size_t kNameShown = 22;
+
 std::string field_text(std::string_view field) {
   dbf::Table* t = tfl();
   return t ? raw_text(*t, field) : std::string();
@@ -52,14 +55,14 @@ Value column(const std::string& heading, std::function<std::string()> value, con
 Value columns(Layout layout, const std::string& prefix) {
   xb::Array c;
   c.push_back(column("Fisier", [] { return field_text("FIS"); }, "L", prefix));
-  c.push_back(column("  Tip   ", [] { return field_text("TIP"); }));
+  c.push_back(column("  Tip   ", [] { return kind_name(row_kind()); }));
   c.push_back(column("Nr", [] { return field_text("NR"); }));
-  c.push_back(column("Denumire", [] { return field_text("DENUM"); }));
+  c.push_back(column(xb::text::padr("Denumire", kNameShown), [] { return xb::text::padr(field_text("DENUM"), kNameShown); }));
   c.push_back(column("TipF/L", [] { return xb::text::padr(row_kind() == '5' ? field_text("TIPL") : field_text("TIPF"), 6); }));
   if (layout == Layout::kGroupsWidth) {
     c.push_back(column("GrUt-Da", [] { return xb::text::padr(field_text("GRUT_DA"), 7); }));
     c.push_back(column("GrUt-Nu", [] { return xb::text::padr(field_text("GRUT_NU"), 7); }));
-    c.push_back(column("NrCmp", [] { return TFL_AFNCOL(row_kind(), field_number("NCOL")); }));
+    c.push_back(column("NrCmp ", [] { return TFL_AFNCOL(row_kind(), field_number("NCOL")); }));
     c.push_back(column("Latime", [] { return TFL_AFLAT(row_kind(), field_number("LAT")); }));
   } else {
     c.push_back(column("Grupa1", [] { return field_text("GR1"); }));

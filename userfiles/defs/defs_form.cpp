@@ -120,7 +120,7 @@ void FormRows::input(int row, int col, const std::string& field, const std::stri
     post = native_block([check](xb::Runtime&, std::span<Value>) {
       const std::string e = check(active_text());
       // A check may change other inputs (emptied values, a reset count).
-      if (const xb::Value* list = nl::var("TFL_SAYGET"); list && list->deref().is_array())
+      if (const xb::Value* list = nl::var("TFL_SAYGET"); e.empty() && list && list->deref().is_array())
         (void)X_REFRESH(list->deref().arr());
       return Value(H_VALID(e.empty(), e));
     });
@@ -128,7 +128,8 @@ void FormRows::input(int row, int col, const std::string& field, const std::stri
   if (when) pre = native_block([when](xb::Runtime&, std::span<Value>) { return Value(when()); });
   Value get = GETNEW(row, col, variable_block(var_name(field)), var_name(field), picture, pre, post, "", f1);
   if (view_only(op_) || !editable) set_status(get, kLocked);
-  else if (op_ == "A") set_status(get, kNotValidated);
+  // Adding, the number must be given; the rest start from valid values.
+  else if (op_ == "A" && field == "NR") set_status(get, kNotValidated);
   else set_status(get, kValidated);
   items_.push_back(get);
   rows_ = std::max(rows_, row + 1);
@@ -158,7 +159,7 @@ bool TFL_GETS(const std::string& op) {
   H_BEGWINDOW(w);
   bool ok = false;
   if (op == "V") {
-    H_MESHLP("Apasati o tasta pentru revenire");
+    H_MESHLP(nl::var_text("H_MESANYKEY"));
     (void)H_INKEY(0);
   } else if (op == "D") {
     ok = ask("Stergeti ? [D/N] : ", "N");
