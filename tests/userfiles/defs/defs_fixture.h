@@ -53,6 +53,7 @@ class DefsTest : public FileWinTest {
     flag_calls().clear();
     // As the programs run: deleted rows are not seen.
     rt.settings().deleted = true;
+    set_var("TDOC_MODE", V(false));
     stand_in = !rt.registry().find("CMPS_OPER");
     if (stand_in) rt.registry().add("CMPS_OPER", cmps_oper_stand_in);
   }
