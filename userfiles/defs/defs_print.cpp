@@ -158,11 +158,14 @@ bool TFL_PRINT() {
   xb::Runtime::PrivateScope scope(rt());
   rt().make_private("X_OPER", Value(std::string("P")));
   if (!X_ACCESTEST("P")) return true;
+  const std::string title = "Tipuri de ferestre/liste - " + list_name();
   NewPrintArgs a;
   a.page_len = Value::num(0);
-  const Value job = H_NEWPRINT("", nl::lower(prefix) + "tfl", "Tipuri de ferestre/liste - " + list_name(), a);
+  a.titles = Value::array({Value(std::string()), Value(title), Value(), Value(std::string())});
+  const Value job = H_NEWPRINT("", nl::lower(prefix) + "tfl", title, a);
   job_slot(job, PJ_WIDTH) = Value::num(static_cast<double>(kNr + kName + kExpr + 4));
   rt().make_private("X_OPRINT", job);
+  (void)select_tfl();
   return X_LIST(job, {}, native_block([prefix](xb::Runtime&, std::span<Value> args) {
                   if (!args.empty()) print_all(args[0], prefix);
                   return Value(true);
