@@ -124,7 +124,7 @@ bool HLP_TFL(std::optional<int> top, std::optional<int> left, std::optional<int>
     const int rows = con::console().screen().rows();
     const int from = top.value_or(5);
     const Value cols = Value::array({text_column("Fisier", "FISORD", prefix + kind), text_column("Nr", "NR"),
-                                     text_column("Denumire", "DENUM")});
+                                     text_column(xb::text::padr("Denumire", 30), "DENUM")});
     Window w = H_NEWFILEWINDOW("", from, left.value_or(10), bottom.value_or(std::max(rows - 6, from + 4)), std::nullopt,
                                Value(title(kind)), Value(std::string("HELP")), cols,
                                Value::array({Value("tfl"), Value::num(2), Value::num(1), Value::num(1)}));
