@@ -18,6 +18,8 @@ namespace vd::cmps {
 // --- The buffer ------------------------------------------------------------
 // Creates the buffer's privates of the running operation (blank).
 void make_buffer();
+// make_buffer() unless an enclosing operation has the buffer.
+void ensure_buffer();
 // A new field of the kind: prefix + four blanks, type N 12.0, open.
 void blank_buffer(const std::string& prefix);
 // The current row of cmps into the buffer (REZ, REZL read as "N").

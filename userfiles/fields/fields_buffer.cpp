@@ -90,6 +90,10 @@ void make_buffer() {
   make("RN", Value(""));
 }
 
+void ensure_buffer() {
+  if (!nl::rt().var(name_of("COMP"))) make_buffer();
+}
+
 void blank_buffer(const std::string& prefix) {
   const std::vector<std::pair<const char*, int>> widths = {
       {"DENUM", 30}, {"COND", 6}, {"FVAL", 100}, {"FINI", 100}, {"FF", 20}, {"TF", 50}, {"FG", 20},

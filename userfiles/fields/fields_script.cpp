@@ -38,14 +38,13 @@ Value s_vf_cmps(Args& a) {
 
 Value s_salstr(Args&) { return Value(cmps::CMPS_SALSTR()); }
 Value s_recop(Args& a) { return Value(cmps::CMPS_RECOP(nl::upper(text_arg(a, 1)) == "A" || nl::var_text("X_OPER") == "A")); }
-Value s_delete(Args&) { return Value(cmps::CMPS_DELETE(true)); }
 Value s_referit(Args& a) { return Value(cmps::CMPS_REFERIT(nl::trim(text_arg(a, 1)))); }
 Value s_desch(Args&) { return Value(cmps::CMPS_DESCH()); }
 Value s_chngfldn(Args&) { return Value(cmps::CMPS_CHNGFLDN()); }
 
 const xb::FunctionEntry kFunctions[] = {
     {"CMPS_OPER", s_cmps_oper}, {"VF_CMPS", s_vf_cmps},     {"CMPS_SALSTR", s_salstr},
-    {"CMPS_RECOP", s_recop},    {"CMPS_DELETE", s_delete},  {"CMPS_REFERIT", s_referit},
+    {"CMPS_RECOP", s_recop},    {"CMPS_REFERIT", s_referit},
     {"CMPS_DESCH", s_desch},    {"CMPS_CHNGFLDN", s_chngfldn},
 };
 
