@@ -2,6 +2,7 @@
 // browse of the current kind's fields under its menu bar (CMPS_ALL).
 #include "userfiles/fields/fields_editor.h"
 
+#include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/access.h"
@@ -217,8 +218,9 @@ bool OP_CMPS() {
   const nl::AreaRestore area;
   const Value save = Value::array();
   bool ok = H_USEALIAS({"cmps", "cmpf", "tfl"}, save);
+  // The lookups of the form read them; a program without them has none.
   for (const char* alias : {"dict", "cf"})
-    if (ok) ok = H_USEALIAS(alias, save, "SR");
+    if (ok && catalog_entry(alias) > 0) ok = H_USEALIAS(alias, save, "SR");
   if (ok) {
     sal::X_SETFIS(k->position);
     select_cmps();
