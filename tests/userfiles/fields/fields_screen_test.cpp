@@ -24,3 +24,39 @@ TEST_F(FieldsTest, TheEditorAddsAFieldThroughItsForm) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+std::vector<std::string>& formula_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+// The formulas window of the other family, standing in: what it was given.
+xb::Value formulas_window(xb::Args& a) {
+  formula_calls().push_back(vd::nl::var_text("X_OPER") + " " + vd::nl::var_text("CMPS_COMP") + " " +
+                            (a[1].is_logical() && a[1].logical() ? "attach" : "full"));
+  return xb::Value(true);
+}
+
+TEST_F(FieldsTest, TabSavesTheFormAndGoesToTheFormulasOfTheField) {
+  formula_calls().clear();
+  rt().registry().add("CMPF_WFILE", formulas_window);
+  then({"Right Right Enter", "Enter", "Ctrl-Y \"Cod nou\" Tab", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(formula_calls(), (std::vector<std::string>{"M X9A1   full"}));
+  EXPECT_EQ(described("X9A1", "DENUM"), "Cod nou");
+  EXPECT_EQ(described("X9A1", "NB_UPD"), "1");
+}
+
+TEST_F(FieldsTest, WithoutTheFormulasWindowTabOnlyBeeps) {
+  then({"Right Enter", "Enter", "Tab", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("VIZUALIZARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9A1", "NB_UPD"), "0");
+}
+
+}  // namespace
+}  // namespace vdtest
