@@ -34,9 +34,11 @@ Value s_vf_tfl(Args& a) {
   return Value(found);
 }
 
-// HLP_TFL(nTop, nLeft, nBottom, lMark, cKind)
+// HLP_TFL(nTop, nLeft, nBottom, xMark, cKind): the mark flag a logical or
+// the mark itself ("X").
 Value s_hlp_tfl(Args& a) {
-  return Value(defs::HLP_TFL(coord(a, 1), coord(a, 2), coord(a, 3), a.log(4, false), letter(a, 5, '2')));
+  const bool mark = a[4].is_logical() ? a[4].logical() : !nl::trim(text(a, 4)).empty();
+  return Value(defs::HLP_TFL(coord(a, 1), coord(a, 2), coord(a, 3), mark, letter(a, 5, '2')));
 }
 
 Value s_tfl_refr(Args&) { return Value(defs::TFL_REFR()); }
