@@ -36,13 +36,14 @@ void bump(dbf::Table* t) {
   (void)t->put("NB_UPD", xb::Value::num(next_nb_upd(n), 3, 0));
 }
 
-// One logged rewrite of the current row.
+// One logged rewrite of the current row, its key in the entry (an "O"
+// operation's entry has none by default).
 template <class Write>
 bool logged(dbf::Table* t, const std::string& text, Write write) {
-  if (!H_LOG("<", LogKey::kDefault, text)) return false;
+  if (!H_LOG("<", LogKey::kYes, text)) return false;
   write();
   bump(t);
-  (void)H_LOG(">");
+  (void)H_LOG(">", LogKey::kYes);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The saves of a definition and its copy, move and clear with the field
 // flags that follow its number.
+#include "framework/data/hlog.h"
 #include "tests/support/process.h"
 #include "tests/userfiles/defs/defs_fixture.h"
 
@@ -45,6 +46,31 @@ TEST_F(DefsSaveTest, MovingWindow02Onto05MovesItsFieldsFlags) {
     EXPECT_EQ(flag_calls()[0].from, 2);
     EXPECT_EQ(flag_calls()[0].to, 5);
   }
+}
+
+TEST_F(DefsSaveTest, AMoveIsLoggedStepByStep) {
+  add_table(schema::hlog(), "");
+  set_var("H_APPLCODE", V("M"));
+  set_var("H_APPLIDNT", V::array({V("Firma"), V("vDEMO"), V("1.0")}));
+  H_LOGSTATE(true);
+  go_to('2', "02");
+  ASSERT_TRUE(defs::copy_definition('M', "05"));
+  H_LOGCLOSE();
+  std::vector<std::string> entries;
+  ASSERT_TRUE(H_USEALIAS({"hlog"}, V(), "", 0));
+  dbf::Table* t = nl::areas().table(nl::areas().area_of("hlog"));
+  for (t->go_top(); !t->eof(); t->skip(1))
+    entries.push_back(defs::raw_text(*t, "SC01") + "|" + xb::text::rtrim(defs::raw_text(*t, "SC02")) + "|" +
+                      defs::raw_text(*t, "SD01") + defs::raw_text(*t, "SD02") + "|" +
+                      xb::text::rtrim(defs::raw_text(*t, "SD03")));
+  std::string all;
+  for (const std::string& e : entries) all += e + "\n";
+  ASSERT_GE(entries.size(), 2u) << all;
+  EXPECT_NE(entries[0].find("Mutare - inscriere valori"), std::string::npos) << all;
+  EXPECT_NE(entries[0].find("|K1205|"), std::string::npos) << all;
+  EXPECT_NE(entries[1].find("Mutare - golire"), std::string::npos) << all;
+  EXPECT_NE(entries[1].find("|K1202|"), std::string::npos) << all;
+  H_LOGSTATE(false);
 }
 
 TEST_F(DefsSaveTest, CopyAndClear) {
