@@ -1,4 +1,6 @@
 // The rows of the definition form for each kind.
+#include <memory>
+
 #include "platform/xbase/text.h"
 #include "userfiles/defs/defs_form.h"
 
@@ -38,8 +40,6 @@ int formula_block(FormRows& f, int row) {
   f.formula(row + 6, 11, "OPER6", kFormulaShown, "cfa");
   return row + 7;
 }
-
-std::string previous_list_kind;
 
 }  // namespace
 
@@ -106,12 +106,13 @@ int list_rows(FormRows& f, int row) {
   const std::string prompt = std::string("Lista, Centralizator, Extras, eXcel/openoffice") +
                              (document_mode() ? ", Document" : "") + " sau Programat:";
   f.say(row + 1, 1, prompt);
-  previous_list_kind = text_of("TIPL");
+  // A new kind of list starts again with no cards across.
+  auto previous = std::make_shared<std::string>(text_of("TIPL"));
   const int kind_col = 2 + static_cast<int>(prompt.size());
-  f.input(row + 1, kind_col, "TIPL", "!", [](const std::string& v) {
+  f.input(row + 1, kind_col, "TIPL", "!", [previous](const std::string& v) {
     const std::string e = list_kind_error(v, text_of("DENUM"));
-    if (e.empty() && v != previous_list_kind) rt().assign(var_name("NFLUT"), xb::Value::num(0, 2, 0));
-    if (e.empty()) previous_list_kind = v;
+    if (e.empty() && v != *previous) rt().assign(var_name("NFLUT"), xb::Value::num(0, 2, 0));
+    if (e.empty()) *previous = v;
     return e;
   });
   f.say(row + 2, 1, "Numar extrase pe orizontala:");

@@ -97,5 +97,16 @@ TEST_F(DefsEditorTest, AListShowsItsKindDensityAndGroups) {
   EXPECT_TRUE(shown("Numar cimpuri:    8"));
 }
 
+TEST_F(DefsEditorTest, ChangingAListsKindClearsItsCardsAcross) {
+  run_editor({"Down Down Down Down Down Down Down Down Down Down Right Right Enter", "Enter Enter Enter Enter \"L\"",
+              "Ctrl-W", "Enter", "Esc"});
+  EXPECT_TRUE(shown("MODIFICARE TIP LISTA / Foi de parcurs")) << all_shots();
+  EXPECT_TRUE(shown("Numar extrase pe orizontala:  2")) << all_shots();
+  std::optional<sal::Definition> d = stored('5', "03");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->list_kind, "L");
+  EXPECT_EQ(d->nflut, 0);
+}
+
 }  // namespace
 }  // namespace vd::test
