@@ -97,6 +97,39 @@ TEST_F(DefsEditorTest, AListShowsItsKindDensityAndGroups) {
   EXPECT_TRUE(shown("Numar cimpuri:    8"));
 }
 
+TEST_F(DefsEditorTest, TheFormOfEachKind) {
+  add_rows("tfl", {def("K1", " ", "01", "La deschidere", {{"OPER1", V("X_A := 1")}}),
+                   def("K1", "0", "02", "Initiala", {{"FILC", V("K1G")}, {"FILV", V("'B-10-ABC'")}}),
+                   def("K1", "3", "03", "Mixta", {{"TIPL", V("m")}, {"FILT", V("SK1A")}, {"TIPF", V("VM")}}),
+                   def("K1", "7", "0A", "Export", {{"TIPL", V("C")}, {"FILT", V("SK1K > 0")}})});
+  open_defs();
+  struct Case {
+    char kind;
+    const char* nr;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {' ', "01", {"VIZUALIZARE TIP OPERATIE / Foi de parcurs", "Tip/nr. : INC./SF./01", "Actiune: X_A := 1"}},
+      {'0', "02",
+       {"Tip/nr. : INITIAL /02", "Filtru tip cimp", " cimp   : K1G    =", " valoare: 'B-10-ABC'", "Formule",
+        "-fisier :", "-articol:"}},
+      {'3', "03",
+       {"VIZUALIZARE TIP FEREASTRA ARTICOL / Foi de parcurs", "Filtru: cimp   :        =", "Cheie ciclare  : SK1A",
+        "Operatii: VM", "Coloane : m", "Actiune :", "Numar cimpuri:    -"}},
+      {'7', "0A",
+       {"VIZUALIZARE TIP EXPORT / Foi de parcurs", "Tip export ? [Articol, Cimp]: C", "Filtru expresie: SK1K > 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + c.nr);
+    shots.clear();
+    go_to(c.kind, c.nr);
+    xb::Runtime::PrivateScope scope(rt);
+    defs::read_buffer();
+    then({"Esc"});
+    EXPECT_FALSE(defs::TFL_GETS("V"));
+    for (const std::string& t : c.texts) EXPECT_TRUE(shown(t)) << t << "\n" << all_shots();
+  }
+}
+
 TEST_F(DefsEditorTest, ChangingAListsKindClearsItsCardsAcross) {
   run_editor({"Down Down Down Down Down Down Down Down Down Down Right Right Enter", "Enter Enter Enter Enter \"L\"",
               "Ctrl-W", "Enter", "Esc"});

@@ -38,6 +38,21 @@ TEST_F(DefsRulesTest, ANumberInUseIsNamedWithItsKind) {
   EXPECT_EQ(defs::number_error('1', "01"), "OPERATIE / 01 - existent !");
 }
 
+TEST_F(DefsRulesTest, TheExistenceTestByKeyOrItsBeginning) {
+  open_defs();
+  set_var("NAME", V(""));
+  set_var("NBUPD", V::num(7));
+  EXPECT_TRUE(rt.eval("VF_TFL('K1202', @NAME, @NBUPD)").logical());
+  EXPECT_EQ(rt.var("NAME")->deref().str(), "Pe soferi");
+  EXPECT_EQ(rt.var("NBUPD")->deref().n(), 0);
+  EXPECT_EQ(xb::text::trim(defs::raw_text(*defs::tfl(), "DENUM")), "Pe soferi") << "left current";
+  EXPECT_TRUE(rt.eval("VF_TFL('K15', @NAME, @NBUPD)").logical());
+  EXPECT_EQ(rt.var("NAME")->deref().str(), "Curse pe autovehicule");
+  EXPECT_FALSE(rt.eval("VF_TFL('K1209', @NAME, @NBUPD)").logical());
+  EXPECT_EQ(rt.var("NAME")->deref().str(), "");
+  EXPECT_FALSE(rt.eval("VF_TFL('K17')").logical());
+}
+
 TEST_F(DefsRulesTest, OperationAndRecordWindowLetters) {
   struct Case {
     const char* letters;
