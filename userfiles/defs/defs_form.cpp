@@ -101,6 +101,14 @@ int kind_rows(FormRows& f, char kind, int row) {
   }
 }
 
+// The kind of a list or export agrees with its name however the form was
+// left (a name given or emptied after the kind).
+std::string kind_error(char kind) {
+  if (kind == '5') return list_kind_error(text_of("TIPL"), text_of("DENUM"));
+  if (kind == '7') return export_kind_error(text_of("TIPL"), text_of("DENUM"));
+  return "";
+}
+
 bool ask(const std::string& question, const std::string& proposed) {
   std::string answer = proposed;
   return H_MESQRY(question, "DN", answer) && answer == "D";
@@ -164,8 +172,14 @@ bool TFL_GETS(const std::string& op) {
   } else if (op == "D") {
     ok = ask("Stergeti ? [D/N] : ", "N");
   } else {
-    const Value r = H_READ(w).deref();
-    ok = r.is_logical() && r.logical() && ask("Salvati ? [D/N] : ", "D");
+    for (;;) {
+      const Value r = H_READ(w).deref();
+      ok = r.is_logical() && r.logical();
+      const std::string e = ok ? kind_error(kind) : "";
+      if (e.empty()) break;
+      H_MESERR(e, 0);
+    }
+    ok = ok && ask("Salvati ? [D/N] : ", "D");
   }
   H_ENDWINDOW(w);
   return ok;

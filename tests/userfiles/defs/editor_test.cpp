@@ -130,6 +130,19 @@ TEST_F(DefsEditorTest, TheFormOfEachKind) {
   }
 }
 
+TEST_F(DefsEditorTest, ANamedListNeedsAKind) {
+  open_defs();
+  rt.make_private("X_OPER", V("A"));
+  defs::init_buffer("K1", '5', "  ");
+  // Number and name, then the form is left: the kind is asked for.
+  keys("\"8\" Enter \"Lista noua\" Ctrl-W");
+  then({"Enter", "Enter Enter Enter Enter \"C\" Ctrl-W", "Enter"});
+  EXPECT_TRUE(defs::TFL_GETS("A"));
+  EXPECT_TRUE(shown("Valoare eronata !  Introduceti: L,C,E,X sau P")) << all_shots();
+  EXPECT_EQ(defs::text_of("TIPL"), "C");
+  EXPECT_EQ(defs::text_of("NR"), "08");
+}
+
 TEST_F(DefsEditorTest, ChangingAListsKindClearsItsCardsAcross) {
   run_editor({"Down Down Down Down Down Down Down Down Down Down Right Right Enter", "Enter Enter Enter Enter \"L\"",
               "Ctrl-W", "Enter", "Esc"});
