@@ -107,12 +107,22 @@ TEST_F(KindMenusTest, TheKindsPullDownOffersItsWindowOperationsAndDescriptions) 
   }
 }
 
-TEST_F(KindMenusTest, TheDescriptionEditorsMissingSayNotAFailure) {
+TEST_F(KindMenusTest, TheDefinitionsItemOpensTheDefinitionsEditor) {
   then({"Down Down Enter", "Esc", "Esc"});
   EXPECT_TRUE(call("PULLDWNOP", {V::num(2)}).logical());
   std::string all;
   for (const std::string& s : shots) all += s;
-  EXPECT_NE(all.find("Functia OP_TFL nu este disponibila"), std::string::npos) << all;
+  EXPECT_NE(all.find("Operatii, ferestre si liste / Coduri K2"), std::string::npos) << all;
+  EXPECT_NE(all.find("K2     FISIER   01 Coduri"), std::string::npos) << all;
+}
+
+TEST_F(KindMenusTest, TheFieldDescriptionsOpenTheFieldEditor) {
+  then({"Down Enter", "Esc", "Esc", "Esc"});
+  EXPECT_TRUE(call("PULLDWNOP", {V::num(2)}).logical());
+  std::string all;
+  for (const std::string& s : shots) all += s;
+  EXPECT_NE(all.find("Cimpuri / Coduri K2"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Functia OP_CMPS nu este disponibila"), std::string::npos) << all;
 }
 
 }  // namespace

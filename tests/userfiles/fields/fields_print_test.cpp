@@ -1,0 +1,45 @@
+// The printed field lists of a kind, on disk.
+#include <filesystem>
+
+#include "tests/support/golden.h"
+#include "tests/userfiles/fields/fields_fixture.h"
+#include "userfiles/fields/fields_print.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+
+class FieldListsTest : public FieldsTest {
+ protected:
+  // The listings written anywhere under the database folder.
+  std::string printed() {
+    std::string out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
+      if (e.is_directory())
+        for (const auto& [name, text] : vd::test::listings_in(e.path().string() + "/")) out += text;
+    return out;
+  }
+};
+
+TEST_F(FieldListsTest, TheCompleteDescriptionListsEveryFieldWithItsWindowsAndFormulas) {
+  then({"\"DISC\" Enter"});
+  EXPECT_TRUE(vd::cmps::print_full_description());
+  const std::string got = printed();
+  ASSERT_FALSE(got.empty()) << seen_;
+  for (const char* text : {"Lista de cimpuri / Relatii / descriere completa", "X9B12 ", "Numeric", "Latime.zecimale:8.2",
+                           "Cimp conditie:  X9T", "FORM:INI: X9B12+1", "Articol:M", "Deschis", "Memo", "Denumire/caracteristici"})
+    EXPECT_NE(got.find(text), std::string::npos) << text << "\n" << got;
+}
+
+TEST_F(FieldListsTest, TheFormulasListShowsSpecialInitialisationsAndManualFields) {
+  then({"\"DISC\" Enter"});
+  EXPECT_TRUE(vd::cmps::print_formulas());
+  const std::string got = printed();
+  ASSERT_FALSE(got.empty()) << seen_;
+  EXPECT_NE(got.find("INITIALIZARE SPECIALA          = X9B12+1"), std::string::npos) << got;
+  EXPECT_NE(got.find("MODIFICABIL MANUAL"), std::string::npos) << got;
+}
+
+}  // namespace
+}  // namespace vdtest

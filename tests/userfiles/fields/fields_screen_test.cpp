@@ -1,0 +1,62 @@
+// The field editor on the screen: opened on a kind, a field added through
+// its form and found in its browse.
+#include "tests/userfiles/fields/fields_fixture.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+
+TEST_F(FieldsTest, TheEditorAddsAFieldThroughItsForm) {
+  then({"Right Right Right Enter", "Enter", "\"X9D1\" Enter", "\"Numar de test\" Enter", "Enter", "\"6\" Enter",
+        "\"0\" Enter", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc"});
+  run("OP_CMPS()");
+  std::string all;
+  for (const std::string& s : screens_) all += s;
+  EXPECT_NE(all.find("Cimpuri / Relatii"), std::string::npos) << all;
+  EXPECT_NE(all.find("ADAUGARE CIMP / Relatii"), std::string::npos) << all;
+  EXPECT_EQ(described("X9D1", "DENUM"), "Numar de test");
+  EXPECT_EQ(described("X9D1", "LGE"), "6");
+  ASSERT_TRUE(has_column("SX9D1"));
+  ASSERT_FALSE(screens_.empty());
+  EXPECT_NE(screens_.back().find("X9     X9D1   Numar de test"), std::string::npos) << screens_.back();
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+std::vector<std::string>& formula_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+// The formulas window of the other family, standing in: what it was given.
+xb::Value formulas_window(xb::Args& a) {
+  formula_calls().push_back(vd::nl::var_text("X_OPER") + " " + vd::nl::var_text("CMPS_COMP") + " " +
+                            (a[1].is_logical() && a[1].logical() ? "attach" : "full"));
+  return xb::Value(true);
+}
+
+TEST_F(FieldsTest, TabSavesTheFormAndGoesToTheFormulasOfTheField) {
+  formula_calls().clear();
+  rt().registry().add("CMPF_WFILE", formulas_window);
+  then({"Right Right Enter", "Enter", "Ctrl-Y \"Cod nou\" Tab", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(formula_calls(), (std::vector<std::string>{"M X9A1   full"}));
+  EXPECT_EQ(described("X9A1", "DENUM"), "Cod nou");
+  EXPECT_EQ(described("X9A1", "NB_UPD"), "1");
+}
+
+TEST_F(FieldsTest, WithoutTheFormulasWindowTabOnlyBeeps) {
+  then({"Right Enter", "Enter", "Tab", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("VIZUALIZARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9A1", "NB_UPD"), "0");
+}
+
+}  // namespace
+}  // namespace vdtest

@@ -1,0 +1,89 @@
+// The field editor over cmps: the editor's buffer (privates CMPS_ + column),
+// the saves of one field, its deletion, closing and renaming, the
+// restructuring of a kind's table after a change of its fields and the
+// bulk moves of window and list flags.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/xbase/value.h"
+
+namespace vd::cmps {
+
+// --- The buffer ------------------------------------------------------------
+// Creates the buffer's privates of the running operation (blank).
+void make_buffer();
+// make_buffer() unless an enclosing operation has the buffer.
+void ensure_buffer();
+// A new field of the kind: prefix + four blanks, type N 12.0, open.
+void blank_buffer(const std::string& prefix);
+// The current row of cmps into the buffer (REZ, REZL read as "N").
+void read_buffer(dbf::Table& t);
+// The buffer into the current row (the reference kind fills RUBR or FISN).
+void write_buffer(dbf::Table& t);
+std::string buf_text(std::string_view column);  // CMPS_<column> as text
+int buf_number(std::string_view column);
+void set_buf(std::string_view column, xb::Value v);
+
+// The open table of an alias, nullptr when it is not open.
+dbf::Table* open_table(std::string_view alias);
+// The current kind's prefix ("" when none).
+std::string kind_prefix();
+// Text of a column of a table's current row, right-trimmed ("" when absent).
+std::string column_text(dbf::Table& t, std::string_view name);
+
+// Runs fn on every row of a catalogued table (not deleted), in record
+// order, the table opened in mode for the scope; fn false stops.  false
+// when the table cannot be opened.
+bool each_row(std::string_view alias, std::string_view mode, const std::function<bool(dbf::Table&)>& fn);
+// Whether cmpf holds a formula (calculation or export) of the code.
+bool has_formulas(const std::string& code);
+
+// --- Saves -------------------------------------------------------------------
+// CMPS_RECOP: the buffer saved (cmps open, on the row when editing); true
+// written.  A refusal is told on the bottom row.
+bool CMPS_RECOP(bool adding);
+// CMPS_DELETE without the questions: the current row's references and
+// formulas checked, then deleted with its column.  confirm asks the user.
+bool CMPS_DELETE(bool confirm);
+// CMPS_REFERIT: "" when nothing refers to the code, else the message.
+std::string CMPS_REFERIT(const std::string& code);
+// CMPS_DESCH: the current row opened or closed.
+bool CMPS_DESCH();
+// The rename of the current row's field to new_code (checked, locked,
+// logged); ask_user: the window and its questions first.
+bool rename_field(const std::string& new_code);
+bool CMPS_CHNGFLDN();
+// Why a field's code cannot change ("" when it can).
+std::string rename_refusal(dbf::Table& cmps_row);
+
+// --- The restructure ---------------------------------------------------------
+struct Column {
+  std::string code;  // trimmed field code
+  char type = 'C';
+  int width = 0, decimals = 0;
+};
+// CMPS_SALSTR: the current kind's table rebuilt from its cmps rows (plus
+// extra when given); false (nothing touched) when it cannot be done.
+bool CMPS_SALSTR(const std::optional<Column>& extra = std::nullopt);
+// Runs fn on the current kind's table opened exclusively (closed first
+// when open, opened shared again afterwards); false when it cannot be
+// opened so or fn fails.
+bool with_exclusive_table(const std::function<bool(dbf::Table&)>& fn);
+// The table column a field takes.
+dbf::Field table_column(const Column& c);
+
+// --- Flags -----------------------------------------------------------------
+bool CMPS_OPER(char action, char kind, int from, int to);
+// The flag string after one action (M move, C copy, G clear).
+std::string flag_action(std::string flags, char action, int from, int to);
+
+// VF_CMPS: a cmps row whose COMP begins with the text made current.
+bool VF_CMPS(std::string_view code, std::string* name, int* nb_upd);
+
+}  // namespace vd::cmps
