@@ -269,6 +269,7 @@ bool OPEXPORTSEL(const ExportRequest& r) {
   if (!k || k->prefix.empty()) return true;
   const std::string p = k->prefix;
   xb::Runtime::PrivateScope scope(rt());
+  const KeepOperationFilter keep_filter;
   set_var("CODEXPORT", Value(r.code));
   set_var("X_FISEXP", Value(p));
   std::optional<sal::Definition> d = running_definition();

@@ -35,6 +35,8 @@ class Operation : public OpsTest<doubled> {
     add_operation(o);
     o.nr = "04", o.letters = "-", o.name = "Filtrata", o.filc = "X6A1", o.filv = "'B'";
     add_operation(o);
+    o.nr = "05", o.oper[0] = "OPEXPORT('')";
+    add_operation(o);
     for (const char* name : {"X6_START", "X6_END"}) rt().make_public(name);
   }
   // OP_SAL's variables around one run.
@@ -89,6 +91,12 @@ TEST_F(Operation, UnattendedRunsCollectTheCountsAndTheFilterLimitsTheRecords) {
   EXPECT_EQ(errs.arr()[0].arr()[0].str(), "X6");
   EXPECT_EQ(errs.arr()[0].arr()[1].str(), "Dublari test");
   EXPECT_EQ(errs.arr()[0].arr()[2].n(), 1);
+}
+
+TEST_F(Operation, AnExportRunInTheStartFormulaLeavesTheFilterToTheRecords) {
+  then({"Enter", "Enter"});
+  operation("05", "SAL_OPERATIE('O', '05', .T.)");
+  EXPECT_EQ(values(), (std::vector<double>{4, 14, 1})) << "only B, after the export dropped its own filter";
 }
 
 TEST_F(Operation, AskedFirstUnlessConfirmedOrMissing) {
