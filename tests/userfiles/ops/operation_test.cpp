@@ -70,6 +70,7 @@ TEST_F(Operation, RunsItsFormulasOverEveryRecordAndCountsTheMessages) {
   EXPECT_EQ(var("X6_END").str(), "pornit gata") << "start and end formulas";
   EXPECT_NE(seen_.find("Nr. articole cu erori/avertismente in Dublari test:   1"), std::string::npos) << seen_;
   EXPECT_EQ(stored(1, "NB_UPD").n(), 2) << "written once per formula";
+  EXPECT_NE(seen_.find("\xB3 Progres             : C"), std::string::npos) << "the last record's progress\n" << seen_;
 }
 
 TEST_F(Operation, AReadOnlyOperationNeverWrites) {
