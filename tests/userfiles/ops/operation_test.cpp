@@ -1,6 +1,8 @@
 // The operations of a kind: the run over the whole file with its per-record
 // formulas, the count of records left with messages, and one operation on
 // the current record.
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
 namespace vdtest {
@@ -138,6 +140,22 @@ TEST_F(Operation, OneRecordAtATime) {
   operation("07", "SAL_CALCA('07', .F.)");
   EXPECT_NE(seen_.find("Modificari de alt utilizator. OPERATIE ABANDONATA !"), std::string::npos) << seen_;
 }
+
+#ifdef RECORD_STATION
+TEST_F(Operation, ARecordAnotherStationHoldsIsLeftAlone) {
+  CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("flock " + dir_ + "X6"), "OK");
+  ASSERT_TRUE(table()->go_to(2).ok());
+  then({"Right Enter", "Enter"});
+  operation("01", "SAL_CALCA('01', .F.)");
+  EXPECT_NE(seen_.find("Incerc sa blochez un articol"), std::string::npos) << seen_;
+  EXPECT_EQ(values(), (std::vector<double>{4, 7, 1})) << "abandoned: nothing written";
+  ASSERT_EQ(other("unlock"), "OK");
+  then_afresh({"Enter"});
+  operation("01", "SAL_CALCA('01', .F.)");
+  EXPECT_EQ(values(), (std::vector<double>{4, 14, 1})) << "free again";
+}
+#endif
 
 }  // namespace
 }  // namespace vdtest
