@@ -74,6 +74,22 @@ TEST_F(Export, EachFieldGivesARowAndBothListsGiveTwo) {
   EXPECT_EQ(exported(), (Rows{"P3|C|X5C1|trei", "P3|L1|X5N1|-", "P3|L2|X5N1|-"})) << "emptied first";
 }
 
+KindDef per_record() {
+  KindDef k{"E8", "Export pe articol", "Rind", {}, {}};
+  k.fields = {{"E8A1", 'C', 6, 0, "Cod", "X", {{"~", "X5A1"}}},
+              {"E8N1", 'N', 10, 2, "Dublu", "X", {{"~", "X5N1 * 2"}}}};
+  k.windows = {WindowDef{}};
+  return k;
+}
+
+TEST_F(Export, PerRecordTheSourcesCurrentRecordIsReadByItsCodes) {
+  add_tfl({{"FIS", Value("X5")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT  ")}, {"NR", Value("08")},
+           {"DENUM", Value("Pe articol")}, {"TIPL", Value("A")}, {"FILT", Value("X5B1 = 'A'")}});
+  define(per_record());
+  run_export("OPEXPORT('E8')");
+  EXPECT_EQ(rows({"E8A1", "E8N1"}), (Rows{"P1|20.00", "P3|1.00", "P4|10.00"})) << "the definition's filter holds";
+}
+
 TEST_F(Export, AMissingFormulaForTheConditionValueAbandonsTheRun) {
   run_export("OPEXPORT('E7')");
   EXPECT_EQ(exported(), (Rows{"P1|C|X5C1|unu", "P1|L1|X5N1|-", "P1|L2|X5N1|-", "P2|C|X5C1|doi"}))
