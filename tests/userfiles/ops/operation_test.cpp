@@ -37,7 +37,7 @@ class Operation : public OpsTest<doubled> {
     add_operation(o);
     o.nr = "04", o.letters = "-", o.name = "Filtrata", o.filc = "X6A1", o.filv = "'B'";
     add_operation(o);
-    o.nr = "05", o.oper[0] = "OPEXPORT('')";
+    o.nr = "05", o.oper[0] = "OPEXPORT('')", o.oper[5] = "";
     add_operation(o);
     for (const char* name : {"X6_START", "X6_END"}) rt().make_public(name);
   }
