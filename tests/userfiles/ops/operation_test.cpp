@@ -39,12 +39,15 @@ class Operation : public OpsTest<doubled> {
     add_operation(o);
     o.nr = "05", o.oper[0] = "OPEXPORT('')", o.oper[5] = "";
     add_operation(o);
+    OperationDef initial{"X6", "0", "01", "Initializare", ""};
+    initial.oper = {"", "X6N1 := X6N1 + 1"};
+    add_operation(initial);
     for (const char* name : {"X6_START", "X6_END"}) rt().make_public(name);
   }
   // OP_SAL's variables around one run.
-  void operation(const std::string& nr, const std::string& call) {
+  void operation(const std::string& nr, const std::string& call, const char* letter = "O") {
     xb::Runtime::PrivateScope scope(rt());
-    rt().make_private("X_OPER", Value("O"));
+    rt().make_private("X_OPER", Value(letter));
     rt().make_private("X_NROPER", Value(nr));
     rt().make_private("X_ARTCALC", Value(true));
     vd::AliasGuard tfl({"tfl"}, "SR");
@@ -100,6 +103,11 @@ TEST_F(Operation, AnExportRunInTheStartFormulaLeavesTheFilterToTheRecords) {
   then({"Enter", "Enter"});
   operation("05", "SAL_OPERATIE('O', '05', .T.)");
   EXPECT_EQ(values(), (std::vector<double>{4, 14, 1})) << "only B, after the export dropped its own filter";
+}
+
+TEST_F(Operation, AnInitialOperationIsNeverAsked) {
+  operation("01", "SAL_OPERATIE('I', '01', .F.)", "I");
+  EXPECT_EQ(values(), (std::vector<double>{5, 8, 2}));
 }
 
 TEST_F(Operation, AskedFirstUnlessConfirmedOrMissing) {
