@@ -532,11 +532,11 @@ const std::vector<Walk> kTypes = {
      "Esc Esc Esc"},
     // The trip sheets' operation from their pull-down: the access test
     // judges the sheets, not the read-only definitions beside them, so
-    // this program's answer is that it runs no operations.
+    // the operation asks to be run; refused, the pull-down is back.
     {"FoiDeParcursOperatie", menu(7, 3) + " Wait 0.5 Down Wait 0.3 Enter",
      {},
-     {{"", "Operatiile fisierelor utilizator nu sunt disponibile in acest program !", false, "ACCES INTERZIS"},
-      {"Space", "Operatia : 01 Recalculare foi de parcurs"}},
+     {{"", "Executati ?", false, "ACCES INTERZIS"},
+      {"Esc", "Operatia : 01 Recalculare foi de parcurs"}},
      "Esc"},
     // The notes (Ctrl F1 from the main menu): their list on the screen has
     // the company's name apart from the list's header.

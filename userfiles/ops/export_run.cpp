@@ -151,7 +151,8 @@ struct Walked {
 
 void export_source(const sal::Definition& d, const std::string& code, int export_position, const Value& given) {
   const int position = sal::SAL_FINDEX(d.prefix);
-  if (position == 0) return;
+  // A source this database does not catalogue is left out, not an end.
+  if (position == 0 || catalog_entry(nl::lower(d.prefix)) == 0) return;
   const sal::KeepXFile keep;
   const nl::AreaRestore area;
   AliasGuard open({nl::lower(d.prefix)}, "SR");
@@ -269,6 +270,7 @@ bool OPEXPORTSEL(const ExportRequest& r) {
   if (!k || k->prefix.empty()) return true;
   const std::string p = k->prefix;
   xb::Runtime::PrivateScope scope(rt());
+  const KeepOperationFilter keep_filter;
   set_var("CODEXPORT", Value(r.code));
   set_var("X_FISEXP", Value(p));
   std::optional<sal::Definition> d = running_definition();

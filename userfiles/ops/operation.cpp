@@ -123,7 +123,7 @@ void show_progress(const std::vector<int>& positions, std::vector<std::string>& 
         xb::text::padr(f.label, 20) + ": " + nl::rtrim(xb::display(v, rt().settings()));
     if (line == shown[i]) continue;
     shown[i] = line;
-    (void)scr.put(4 + static_cast<int>(i), 0, xb::text::padr(line, 60), palette_attr(C_NORMAL));
+    (void)scr.put(4 + static_cast<int>(i), 2, xb::text::padr(line, 50), palette_attr(C_NORMAL));
   }
 }
 
@@ -196,7 +196,8 @@ bool SAL_OPERATIE(const std::string& letter, const std::string& nr, bool no_conf
   if (letter == "I" || no_confirm || d->has('-')) {
     std::vector<std::string> lines = {xb::text::padr(d->name, 50)};
     lines.resize(1 + progress.size());
-    note = H_NEWMESSAGE("", {}, {}, Value(list_name()), Value(), lines);
+    // On the upper left, where the per-record calculation writes its progress.
+    note = H_NEWMESSAGE("", 0, 0, Value(list_name()), Value(), lines);
     H_BEGWINDOW(note);
   } else {
     std::vector<std::string> lines = {d->name};

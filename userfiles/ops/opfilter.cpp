@@ -2,6 +2,8 @@
 // under it.
 #include "userfiles/ops/opfilter.h"
 
+#include "userfiles/ops/ops_internal.h"
+
 #include <optional>
 
 #include "framework/data/netlib_util.h"
@@ -11,12 +13,12 @@
 
 namespace vd::sal {
 
-namespace {
-
-std::optional<OperationFilter>& current() {
+std::optional<OperationFilter>& operation_filter_slot() {
   static std::optional<OperationFilter> f;
   return f;
 }
+
+namespace {
 
 // Whether a field's value begins with the filter's value: texts by their
 // beginning (an empty value lets everything through), other types equal.
@@ -47,7 +49,7 @@ void skip_to_passing(dbf::Table& t, const OperationFilter& f) {
 }  // namespace
 
 void build_operation_filter(const Definition& d) {
-  current().reset();
+  operation_filter_slot().reset();
   if (nl::trim(d.filter_field).empty()) return;
   OperationFilter f;
   f.code = nl::trim(d.filter_field);
@@ -56,12 +58,23 @@ void build_operation_filter(const Definition& d) {
     f.order = fd->index_order;
     f.field_pos = fd->table_pos;
   }
-  current() = std::move(f);
+  operation_filter_slot() = std::move(f);
 }
 
-void drop_operation_filter() { current().reset(); }
+void drop_operation_filter() { operation_filter_slot().reset(); }
 
-const OperationFilter* operation_filter() { return current() ? &*current() : nullptr; }
+}  // namespace vd::sal
+
+namespace vd::salops {
+
+KeepOperationFilter::KeepOperationFilter() : saved_(sal::operation_filter_slot()) {}
+KeepOperationFilter::~KeepOperationFilter() { sal::operation_filter_slot() = std::move(saved_); }
+
+}  // namespace vd::salops
+
+namespace vd::sal {
+
+const OperationFilter* operation_filter() { return operation_filter_slot() ? &*operation_filter_slot() : nullptr; }
 
 void XOP_GOTOP() {
   dbf::Table* t = current_table();

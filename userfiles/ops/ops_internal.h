@@ -14,6 +14,12 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
+#include "userfiles/ops/opfilter.h"
+
+namespace vd::sal {
+// The filter itself (opfilter.cpp).
+std::optional<OperationFilter>& operation_filter_slot();
+}  // namespace vd::sal
 
 namespace vd::salops {
 
@@ -37,6 +43,19 @@ std::optional<sal::Definition> definition_of(const std::string& prefix, char kin
 // Whether a variable holds .T.
 bool truthy(std::string_view name);
 std::string two_digits(int n);
+
+// The operation's filter as it was, given back when the scope ends: an
+// export run inside an operation's start formula builds and drops its own.
+class KeepOperationFilter {
+ public:
+  KeepOperationFilter();
+  ~KeepOperationFilter();
+  KeepOperationFilter(const KeepOperationFilter&) = delete;
+  KeepOperationFilter& operator=(const KeepOperationFilter&) = delete;
+
+ private:
+  std::optional<sal::OperationFilter> saved_;
+};
 
 // --- Export run ------------------------------------------------------------------
 struct ExportRequest {

@@ -60,6 +60,21 @@ class Export : public OpsTest<source> {
     vd::H_UNLOCK();
   }
   Rows exported() { return rows({"E7A1", "E7B1", "E7C1", "E7D1"}); }
+  // Rewrites the formula text of a cmpf row found by its key.
+  void set_cmpf(const std::string& key, const std::string& text) {
+    {
+      vd::AliasGuard cmpf({"cmpf"}, "S");
+      dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("cmpf"));
+      ASSERT_TRUE(t->set_order(1).ok());
+      ASSERT_TRUE(t->seek(Value(key), false).ok());
+      ASSERT_FALSE(t->eof()) << key;
+      ASSERT_TRUE(vd::H_RECLOCK());
+      ASSERT_TRUE(t->put("FCALC", Value(text)).ok());
+      ASSERT_TRUE(t->commit().ok());
+      vd::H_UNLOCK();
+    }
+    vd::sal::forget_descriptors();
+  }
 };
 
 TEST_F(Export, EachFieldGivesARowAndBothListsGiveTwo) {
@@ -74,11 +89,53 @@ TEST_F(Export, EachFieldGivesARowAndBothListsGiveTwo) {
   EXPECT_EQ(exported(), (Rows{"P3|C|X5C1|trei", "P3|L1|X5N1|-", "P3|L2|X5N1|-"})) << "emptied first";
 }
 
+KindDef per_record() {
+  KindDef k{"E8", "Export pe articol", "Rind", {}, {}};
+  k.fields = {{"E8A1", 'C', 6, 0, "Cod", "X", {{"~", "X5A1"}}},
+              {"E8N1", 'N', 10, 2, "Dublu", "X", {{"~", "X5N1 * 2"}}}};
+  k.windows = {WindowDef{}};
+  return k;
+}
+
+TEST_F(Export, PerRecordTheSourcesCurrentRecordIsReadByItsCodes) {
+  add_tfl({{"FIS", Value("X5")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT  ")}, {"NR", Value("08")},
+           {"DENUM", Value("Pe articol")}, {"TIPL", Value("A")}, {"FILT", Value("X5B1 = 'A'")}});
+  define(per_record());
+  run_export("OPEXPORT('E8')");
+  EXPECT_EQ(rows({"E8A1", "E8N1"}), (Rows{"P1|20.00", "P3|1.00", "P4|10.00"})) << "the definition's filter holds";
+  // Inside an operation of the export file its filter holds for the rows made.
+  OperationDef o{"E8"};
+  o.filc = "E8A1", o.filv = "'P3'";
+  add_operation(o);
+  xb::Runtime::PrivateScope scope(rt());
+  rt().make_private("X_OPER", Value("O"));
+  rt().make_private("X_NROPER", Value("01"));
+  run_export("OPEXPORT('E8')");
+  EXPECT_EQ(rows({"E8A1", "E8N1"}), (Rows{"P3|1.00"}));
+}
+
 TEST_F(Export, AMissingFormulaForTheConditionValueAbandonsTheRun) {
   run_export("OPEXPORT('E7')");
   EXPECT_EQ(exported(), (Rows{"P1|C|X5C1|unu", "P1|L1|X5N1|-", "P1|L2|X5N1|-", "P2|C|X5C1|doi"}))
       << "the rows made before stay";
   EXPECT_NE(seen_.find("Formula de export absent. Cimp: X5N1, valoare conditie: B !"), std::string::npos) << seen_;
+}
+
+TEST_F(Export, TheListsUsedFollowWhatTheyHold) {
+  struct Case {
+    const char* packed;
+    Rows rows;
+  } cases[] = {
+      {"{X5A1}{'L1'};{X5A1}{'L2'}", {"P1|C|X5C1|unu", "P1|L1|X5N1|-", "P1|L2|X5N1|-"}},
+      {";{X5A1}{'S2'}", {"P1|C|X5C1|unu", "P1|S2|X5N1|-"}},
+      {"{X5A1}{'L1'}", {"P1|C|X5C1|unu", "P1|L1|X5N1|-"}},
+      {"", {"P1|C|X5C1|unu"}},
+  };
+  for (const Case& c : cases) {
+    set_cmpf("X5N1  E7A", c.packed);
+    run_export("OPEXPORTSEL('E7', 'P1')");
+    EXPECT_EQ(exported(), c.rows) << c.packed;
+  }
 }
 
 TEST_F(Export, CimpErrors) {
@@ -91,19 +148,7 @@ TEST_F(Export, CimpErrors) {
       {"CIMP(16)", "Eroare: X5C1 Cimp(16) - nu are expresie asociata !"},
   };
   for (const Case& c : cases) {
-    set_cmps("E7B1", "TG", "Coloana 2");
-    {
-      vd::AliasGuard cmpf({"cmpf"}, "S");
-      dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("cmpf"));
-      ASSERT_TRUE(t->set_order(1).ok());
-      ASSERT_TRUE(t->seek(Value("E7B1    ~"), false).ok());
-      ASSERT_FALSE(t->eof());
-      ASSERT_TRUE(vd::H_RECLOCK());
-      ASSERT_TRUE(t->put("FCALC", Value(c.formula)).ok());
-      ASSERT_TRUE(t->commit().ok());
-      vd::H_UNLOCK();
-    }
-    vd::sal::forget_descriptors();
+    set_cmpf("E7B1    ~", c.formula);
     run_export("OPEXPORT('E7')");
     EXPECT_NE(seen_.find(c.message), std::string::npos) << c.formula << "\n" << seen_;
     EXPECT_EQ(exported(), Rows{}) << c.formula;

@@ -19,13 +19,15 @@ KindDef written() {
               {"X4B1", 'C', 6, 0, "Grupa", "M"},
               {"X4C1", 'C', 8, 0, "Nume lung", "M"},
               {"X4N1", 'N', 8, 2, "Suma", "M"},
-              {"X4D1", 'D', 8, 0, "Data", "M"}};
+              {"X4D1", 'D', 8, 0, "Data", "M"},
+              {"X408E1", 'C', 12, 0, "<Extras", "M"}};
   k.windows = {WindowDef{}};
   auto row = [](const char* a, const char* b, const char* c, double n) {
     return Row{{"X4A1", Value(a)}, {"X4B1", Value(b)}, {"X4C1", Value(c)}, {"X4N1", Value::num(n, 8, 2)}};
   };
   k.records = {row("P1", "A", "unu", 10), row("P2", "B", "doi", -2.5), row("P3", "A", "trei", 0.25)};
   k.records[0].push_back({"X4D1", Value(xb::Date::from_ymd(2026, 3, 1))});
+  k.records[0].push_back({"X408E1", Value("martie 2026")});
   return k;
 }
 
@@ -108,7 +110,7 @@ TEST_F(Extern, ASpreadsheetXmlWithTheExportStamp) {
   set_cmps("X4N1", "LL", " T");
   write("'XLSXML', 'foaie', 2");
   const std::string xml = file_bytes(path("FOAIE.XML"));
-  EXPECT_NE(xml.find("Exportat la: "), std::string::npos) << xml;
+  EXPECT_NE(xml.find("Extras la: martie 2026"), std::string::npos) << "the export stamp of the file's field\n" << xml;
   EXPECT_NE(xml.find("Lista grupa A"), std::string::npos);
   EXPECT_EQ(xml.find("&lt;Lista"), std::string::npos) << "the hidden marks are dropped";
   EXPECT_NE(xml.find("TOTAL:"), std::string::npos) << "the first column's label of the totals";
@@ -160,7 +162,7 @@ TEST_F(Extern, ConsolidationSumsAndKeepsWhatTheGroupAgreesOn) {
   EXPECT_FALSE(std::filesystem::exists(path("MEXP_.DBF"))) << "the copy aside goes once the file is rewritten";
   run("X_CENTRALIZARE('X4', 3)");
   EXPECT_NE(seen_.find("Tip lista 03 absent sau nedefinit"), std::string::npos) << seen_;
-  EXPECT_EQ(eval("XINDEXKEY(2, 4, 5)").str(), "SX4B1+DTOS(SX4D1)+STR(SX4N1,8,2)");
+  EXPECT_EQ(eval("XINDEXKEY(3, 5, 6)").str(), "SX4B1+DTOS(SX4D1)+STR(SX4N1,8,2)");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The operations of a kind: the run over the whole file with its per-record
 // formulas, the count of records left with messages, and one operation on
 // the current record.
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
 namespace vdtest {
@@ -35,12 +37,17 @@ class Operation : public OpsTest<doubled> {
     add_operation(o);
     o.nr = "04", o.letters = "-", o.name = "Filtrata", o.filc = "X6A1", o.filv = "'B'";
     add_operation(o);
+    o.nr = "05", o.oper[0] = "OPEXPORT('')", o.oper[5] = "";
+    add_operation(o);
+    OperationDef initial{"X6", "0", "01", "Initializare", ""};
+    initial.oper = {"", "X6N1 := X6N1 + 1"};
+    add_operation(initial);
     for (const char* name : {"X6_START", "X6_END"}) rt().make_public(name);
   }
   // OP_SAL's variables around one run.
-  void operation(const std::string& nr, const std::string& call) {
+  void operation(const std::string& nr, const std::string& call, const char* letter = "O") {
     xb::Runtime::PrivateScope scope(rt());
-    rt().make_private("X_OPER", Value("O"));
+    rt().make_private("X_OPER", Value(letter));
     rt().make_private("X_NROPER", Value(nr));
     rt().make_private("X_ARTCALC", Value(true));
     vd::AliasGuard tfl({"tfl"}, "SR");
@@ -68,6 +75,7 @@ TEST_F(Operation, RunsItsFormulasOverEveryRecordAndCountsTheMessages) {
   EXPECT_EQ(var("X6_END").str(), "pornit gata") << "start and end formulas";
   EXPECT_NE(seen_.find("Nr. articole cu erori/avertismente in Dublari test:   1"), std::string::npos) << seen_;
   EXPECT_EQ(stored(1, "NB_UPD").n(), 2) << "written once per formula";
+  EXPECT_NE(seen_.find("\xB3 Progres             : C"), std::string::npos) << "the last record's progress\n" << seen_;
 }
 
 TEST_F(Operation, AReadOnlyOperationNeverWrites) {
@@ -89,6 +97,17 @@ TEST_F(Operation, UnattendedRunsCollectTheCountsAndTheFilterLimitsTheRecords) {
   EXPECT_EQ(errs.arr()[0].arr()[0].str(), "X6");
   EXPECT_EQ(errs.arr()[0].arr()[1].str(), "Dublari test");
   EXPECT_EQ(errs.arr()[0].arr()[2].n(), 1);
+}
+
+TEST_F(Operation, AnExportRunInTheStartFormulaLeavesTheFilterToTheRecords) {
+  then({"Enter", "Enter"});
+  operation("05", "SAL_OPERATIE('O', '05', .T.)");
+  EXPECT_EQ(values(), (std::vector<double>{4, 14, 1})) << "only B, after the export dropped its own filter";
+}
+
+TEST_F(Operation, AnInitialOperationIsNeverAsked) {
+  operation("01", "SAL_OPERATIE('I', '01', .F.)", "I");
+  EXPECT_EQ(values(), (std::vector<double>{5, 8, 2}));
 }
 
 TEST_F(Operation, AskedFirstUnlessConfirmedOrMissing) {
@@ -129,6 +148,22 @@ TEST_F(Operation, OneRecordAtATime) {
   operation("07", "SAL_CALCA('07', .F.)");
   EXPECT_NE(seen_.find("Modificari de alt utilizator. OPERATIE ABANDONATA !"), std::string::npos) << seen_;
 }
+
+#ifdef RECORD_STATION
+TEST_F(Operation, ARecordAnotherStationHoldsIsLeftAlone) {
+  CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("flock " + dir_ + "X6"), "OK");
+  ASSERT_TRUE(table()->go_to(2).ok());
+  then({"Right Enter", "Enter"});
+  operation("01", "SAL_CALCA('01', .F.)");
+  EXPECT_NE(seen_.find("Incerc sa blochez un articol"), std::string::npos) << seen_;
+  EXPECT_EQ(values(), (std::vector<double>{4, 7, 1})) << "abandoned: nothing written";
+  ASSERT_EQ(other("unlock"), "OK");
+  then_afresh({"Enter"});
+  operation("01", "SAL_CALCA('01', .F.)");
+  EXPECT_EQ(values(), (std::vector<double>{4, 14, 1})) << "free again";
+}
+#endif
 
 }  // namespace
 }  // namespace vdtest
