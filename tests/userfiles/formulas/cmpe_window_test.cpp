@@ -16,8 +16,8 @@ const char* const kWindow = "H_POPUPWINDOW(CMPE_WFILE())";
 std::vector<std::string> texts_of_positions(const std::string& packed) { return vd::sal::CMPE_GETOPER(packed, 1); }
 
 TEST_F(CmpeWindow, OneColumnPerTitledPositionShowingTheFirstList) {
-  export_row("X7P1", "E1", std::string(30, '~').c_str(), "{X7A1}{}{X7V1*3};{}{}{X7V1*2}");
-  editing("X7P1", "", "V", "E1");
+  export_row("X7P1", "E9", std::string(30, '~').c_str(), "{X7A1}{}{X7V1*3};{}{}{X7V1*2}");
+  editing("X7P1", "", "V", "E9");
   then({});
   run(kWindow);
   ASSERT_FALSE(screens_.empty());
@@ -32,7 +32,7 @@ TEST_F(CmpeWindow, OneColumnPerTitledPositionShowingTheFirstList) {
 }
 
 TEST_F(CmpeWindow, PositionsOneAndThreeTypedPackWithAnEmptySecond) {
-  editing("X7P1", "", "A", "E1");
+  editing("X7P1", "", "A", "E9");
   then({"Alt-A", "\"X7A1\" Enter Enter Enter Enter \"X7V1*2X7V1\" Enter", "Ctrl-Y \"X7V1*2\" Enter \"X7V1\" Ctrl-W"});
   run(kWindow);
   EXPECT_TRUE(seen("ADAUGARE FORMULA EXPORT")) << seen_;
@@ -42,7 +42,7 @@ TEST_F(CmpeWindow, PositionsOneAndThreeTypedPackWithAnEmptySecond) {
   EXPECT_TRUE(seen(" 3. " + xb::text::padr("Cantitate N12.2", 28) + ":")) << seen_;
   EXPECT_TRUE(seen(" 5. " + xb::text::padr("Pret C10", 28) + ":")) << "the last titled position is shown\n" << seen_;
   EXPECT_FALSE(seen(" 6. ")) << seen_;
-  const std::vector<Stored> r = rows("X7P1", "E1");
+  const std::vector<Stored> r = rows("X7P1", "E9");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].tipf, std::string(30, '~')) << "the export has no condition field";
   EXPECT_EQ(r[0].fcalc, "{X7A1}{}{X7V1*2};{}{}{X7V1}");
@@ -51,27 +51,27 @@ TEST_F(CmpeWindow, PositionsOneAndThreeTypedPackWithAnEmptySecond) {
 }
 
 TEST_F(CmpeWindow, EditingKeepsTheListsAndChecksTheirSyntax) {
-  export_row("X7P1", "E1", std::string(30, '~').c_str(), ";{X7A1}{X7V1}");
-  editing("X7P1", "", "M", "E1");
+  export_row("X7P1", "E9", std::string(30, '~').c_str(), ";{X7A1}{X7V1}");
+  editing("X7P1", "", "M", "E9");
   then({"Alt-M", "Enter Ctrl-Y \"X7A1 +\" Enter", "Ctrl-Y \"X7A1+1\" Ctrl-W"});
   run(kWindow);
   EXPECT_TRUE(seen("MODIFICARE FORMULA EXPORT")) << seen_;
   EXPECT_TRUE(seen("Eroare de sintaxa !")) << seen_;
-  const std::vector<Stored> r = rows("X7P1", "E1");
+  const std::vector<Stored> r = rows("X7P1", "E9");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].fcalc, ";{X7A1+1}{X7V1}") << "the first list stays empty";
   EXPECT_EQ(r[0].nb_upd, 1);
 }
 
 TEST_F(CmpeWindow, TheExportsOwnConditionFieldSelectsItsFormulas) {
-  rt().make_public("CMPS_E1COND");
-  rt().assign("CMPS_E1COND", Value("X7MO"));
-  editing("X7P1", "", "M", "E1");
+  rt().make_public("CMPS_E9COND");
+  rt().assign("CMPS_E9COND", Value("X7MO"));
+  editing("X7P1", "", "M", "E9");
   then({"Alt-A", "\"XY\" Enter", "Ctrl-Y \"RON\" \"X7A1\" Ctrl-W"});
   run("H_POPUPWINDOW(CMPE_WFILE())");
   EXPECT_TRUE(seen("Conditia: X7MO = ")) << seen_;
   EXPECT_TRUE(seen("Termen inexistent !")) << seen_;
-  const std::vector<Stored> r = rows("X7P1", "E1");
+  const std::vector<Stored> r = rows("X7P1", "E9");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].tipf, "RON");
   EXPECT_EQ(r[0].fcalc, "{X7A1}");

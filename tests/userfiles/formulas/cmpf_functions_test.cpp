@@ -23,7 +23,7 @@ TEST_F(CmpfFunctions, ExistenceTestTakesAKeyOrItsBeginningAndLeavesTheRowCurrent
   EXPECT_EQ(vd::cmpf::text_of(vd::cmpf::table(), "FCALC"), "X7A1");
   EXPECT_TRUE(eval("VF_CMPF('X7V1  ')").logical()) << "the field's calculation formulas";
   EXPECT_FALSE(eval("VF_CMPF('X7V1    USD')").logical());
-  EXPECT_FALSE(eval("VF_CMPF('X7V1  E1')").logical()) << "no export formulas";
+  EXPECT_FALSE(eval("VF_CMPF('X7V1  E9')").logical()) << "no export formulas";
 }
 
 TEST_F(CmpfFunctions, ThePackedListsReadFromScripts) {
@@ -36,14 +36,14 @@ TEST_F(CmpfFunctions, ThePackedListsReadFromScripts) {
 }
 
 TEST_F(CmpfFunctions, TitlesComeFromTheExportFieldsThatTakeAPositionByCimp) {
-  const std::vector<std::string> plain = texts(eval("CMPE_GETTITLE('E1', .F.)"));
+  const std::vector<std::string> plain = texts(eval("CMPE_GETTITLE('E9', .F.)"));
   ASSERT_EQ(plain.size(), 15u);
   EXPECT_EQ(plain[0], "Cod articol") << "a formula for the source file's prefix";
   EXPECT_EQ(plain[1], "") << "XCIMP(2) is another function";
   EXPECT_EQ(plain[2], "Cantitate") << "a formula for any value, blanks and case ignored";
   EXPECT_EQ(plain[3], "") << "a formula for another source file";
   EXPECT_EQ(plain[4], "Pret") << "CIMP( after a parenthesis";
-  const std::vector<std::string> typed = texts(eval("CMPE_GETTITLE('E1', .T.)"));
+  const std::vector<std::string> typed = texts(eval("CMPE_GETTITLE('E9', .T.)"));
   EXPECT_EQ(typed[0], "Cod articol C10");
   EXPECT_EQ(typed[2], "Cantitate N12.2");
   EXPECT_EQ(texts(eval("CMPE_GETTITLE('E2', .F.)")), std::vector<std::string>(15)) << "no export file";
@@ -67,10 +67,10 @@ TEST_F(CmpfFunctions, CalculationFormulasPrintedForBothFieldLists) {
 }
 
 TEST_F(CmpfFunctions, AnExportRowPrintedWithItsTitlesAndBothLists) {
-  export_row("X7P1", "E1", "~", "{X7A1}{};{" + std::string(40, 'x') + "}{}{X7V1*2}");
-  ASSERT_TRUE(eval("VF_CMPF('X7P1  E1')").logical());
+  export_row("X7P1", "E9", "~", "{X7A1}{};{" + std::string(40, 'x') + "}{}{X7V1*2}");
+  ASSERT_TRUE(eval("VF_CMPF('X7P1  E9')").logical());
   rt().make_public("CTEXT");
-  const Value cond = eval("CMPF_EPRINT(CMPE_GETTITLE('E1', .F.), @CTEXT)");
+  const Value cond = eval("CMPF_EPRINT(CMPE_GETTITLE('E9', .F.), @CTEXT)");
   EXPECT_EQ(vd::nl::rtrim(cond.str()), "~") << "the condition value";
   EXPECT_EQ(eval("CTEXT").str(),
             "Cod articol          " + xb::text::padr("X7A1", 36) + " " + std::string(36, 'x') + "\r\n" +

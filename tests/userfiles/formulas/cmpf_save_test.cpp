@@ -52,13 +52,13 @@ class NarrowFcalc : public FormulasTest {
 };
 
 TEST_F(NarrowFcalc, ExportListsLongerThanFcalcAreNotWritten) {
-  export_row("X7P1", "E1", "~", "{X7A1}");
-  editing("X7P1", "", "M", "E1");
+  export_row("X7P1", "E9", "~", "{X7A1}");
+  editing("X7P1", "", "M", "E9");
   const std::string long_formula = "'" + std::string(36, 'a') + "'";
   then({"Alt-M", "Down \"" + long_formula + "\" Ctrl-W", "Enter", "Esc", "Esc"});
   run("H_POPUPWINDOW(CMPE_WFILE())");
   EXPECT_TRUE(seen("Eroare formule de export: depasire spatiu disponibil !")) << seen_;
-  const std::vector<Stored> r = rows("X7P1", "E1");
+  const std::vector<Stored> r = rows("X7P1", "E9");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].fcalc, "{X7A1}");
   EXPECT_EQ(r[0].nb_upd, 0);

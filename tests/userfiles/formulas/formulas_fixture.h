@@ -1,5 +1,5 @@
 // The formula windows' tests: the demo database on a virtual console with
-// an export file (E1) whose fields take positions by CIMP(n), and a source
+// an export file (E9) whose fields take positions by CIMP(n), and a source
 // file (X7) whose fields have calculation and export formulas; the field
 // editor's variables are set as the editor sets them while its form is
 // open.
@@ -13,13 +13,13 @@
 namespace vdtest {
 
 inline KindDef export_file() {
-  KindDef k{"E1", "Export test", "Export test", {}, {}};
+  KindDef k{"E9", "Export test", "Export test", {}, {}};
   k.fields = {
-      {"E1A1", 'C', 10, 0, "Cod articol", "X", {{"X7", "CIMP(1)"}}},
-      {"E1A2", 'N', 12, 2, "Cantitate", "X", {{"~", " cimp ( 3 ) * 2"}}},
-      {"E1A3", 'C', 10, 0, "Fals", "X", {{"~", "XCIMP(2)"}}},
-      {"E1A4", 'C', 10, 0, "Alt fisier", "X", {{"X5", "CIMP(4)"}}},
-      {"E1A5", 'C', 10, 0, "Pret", "X", {{"~", "ALLTRIM(CIMP(5))"}}},
+      {"E9A1", 'C', 10, 0, "Cod articol", "X", {{"X7", "CIMP(1)"}}},
+      {"E9A2", 'N', 12, 2, "Cantitate", "X", {{"~", " cimp ( 3 ) * 2"}}},
+      {"E9A3", 'C', 10, 0, "Fals", "X", {{"~", "XCIMP(2)"}}},
+      {"E9A4", 'C', 10, 0, "Alt fisier", "X", {{"X5", "CIMP(4)"}}},
+      {"E9A5", 'C', 10, 0, "Pret", "X", {{"~", "ALLTRIM(CIMP(5))"}}},
   };
   k.windows = {WindowDef{}};
   return k;
