@@ -59,6 +59,10 @@ bool CMPS_DESCH();
 // logged); ask_user: the window and its questions first.
 bool rename_field(const std::string& new_code);
 bool CMPS_CHNGFLDN();
+// Whether the field is part of a key of the kind: its catalogue row's or
+// one of the open table's index orders.  Such a column can neither go nor
+// change its name: the table's indexes would no longer open.
+bool in_index_key(const std::string& code);
 // Why a field's code cannot change ("" when it can).
 std::string rename_refusal(dbf::Table& cmps_row);
 

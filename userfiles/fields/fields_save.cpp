@@ -132,6 +132,10 @@ bool CMPS_DELETE(bool confirm) {
   const uint32_t recno = t->recno();
   const std::string code = nl::trim(column_text(*t, "COMP"));
   const int read = counter(*t);
+  if (in_index_key(code)) {
+    H_MESERR("Cimp referit din expresiile cheilor de index !", 0);
+    return false;
+  }
   if (has_formulas(code)) {
     H_MESERR("Cimp cu formule de calcul si/sau export. STERGERE ABANDONATA !", 0);
     return false;

@@ -117,6 +117,13 @@ TEST_F(FieldsTest, RenamingRewritesConditionsAndCmpfCodesAsWholeValues) {
   EXPECT_EQ(all_of("cmpf", "COMP"), "X9CC|");
 }
 
+TEST_F(FieldsTest, AFieldOfTheTablesIndexKeepsItsCode) {
+  on_field("X9A1");
+  EXPECT_EQ(rename_refusal(*cmps()), "Cimp referit din expresiile cheilor de index !");
+  EXPECT_FALSE(rename_field("X9AA"));
+  EXPECT_TRUE(has_column("SX9A1"));
+}
+
 TEST_F(FieldsTest, ARenameToAnExistingCodeIsRefused) {
   on_field("X9B1");
   then({"Esc"});
@@ -160,6 +167,8 @@ TEST_F(FieldsTest, DeletionIsRefusedWhileAnythingRefersToTheField) {
       {"X9T", "X9T referit din descrierea cimpului X9C1"},
       {"X9B12", "X9B12 referit din descrierea cimpului X9B1"},
       {"X9C1", "Cimp cu formule de calcul si/sau export. STERGERE ABANDONATA !"},
+      // The table's index is on it: without the column it would not open.
+      {"X9A1", "Cimp referit din expresiile cheilor de index !"},
   };
   for (const Case& c : cases) {
     on_field(c.code);

@@ -60,3 +60,30 @@ TEST_F(FieldsTest, WithoutTheFormulasWindowTabOnlyBeeps) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, ANewCodeIsAskedWarnedAboutAndConfirmed) {
+  // X9M, the fifth row: Modificare / Cod cimp.
+  then({"Down", "Down Down Down", "Enter", "Esc", "Right Right", "Enter", "Down Down Enter", "\"X9MM\" Enter", "D",
+        "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE COD CIMP"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("ATENTIE ! Operatie critica, in caz de incident restaurati !"), std::string::npos);
+  EXPECT_EQ(described("X9MM", "DENUM"), "Text");
+  EXPECT_EQ(stored_text(1, "X9MM"), "primul text\r\nrindul doi");
+}
+
+TEST_F(FieldsTest, TheDeletionFormAsksAndNamesWhatRefersToTheField) {
+  // X9T, the last row, is X9C1's condition.
+  then({"Down", "Down Down Down Down Down", "Enter", "Esc", "Right Right Right Right", "Enter", "D", "Esc", "Esc", "Esc",
+        "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("STERGERE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("X9T referit din descrierea cimpului X9C1"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9T", "DENUM"), "Titlu");
+}
+
+}  // namespace
+}  // namespace vdtest
