@@ -87,3 +87,22 @@ TEST_F(FieldsTest, TheDeletionFormAsksAndNamesWhatRefersToTheField) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, AMemoAddedThroughTheFormTakesItsWindowAndNoFileWindowFlag) {
+  then({"Right Right Right Enter", "Enter", "\"X9N\" Enter", "\"Observatii\" Enter", "\"M\" Enter",
+        "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("Latime text        :  78  Lung.fer.text: 10"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9N", "LGE"), "78");
+  EXPECT_EQ(described("X9N", "LGZ"), "10");
+  EXPECT_EQ(described("X9N", "FF"), "");
+  ASSERT_NE(column("SX9N"), nullptr);
+  EXPECT_EQ(column("SX9N")->type, 'M');
+  EXPECT_EQ(stored_text(1, "X9M"), "primul text\r\nrindul doi");
+}
+
+}  // namespace
+}  // namespace vdtest
