@@ -106,3 +106,46 @@ TEST_F(FieldsTest, AMemoAddedThroughTheFormTakesItsWindowAndNoFileWindowFlag) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// A per-field export of X9 into the export file E1, which the program lists.
+class ExportMenusTest : public FieldsTest {
+ protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    if (HasFatalFailure()) return;
+    append_row("tfl", {{"FIS", Value("X9")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT")}, {"NR", Value("01")},
+                       {"DENUM", Value("Export")}, {"TIPL", Value("C")}});
+    append_row("tfl", {{"FIS", Value("X9")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT")}, {"NR", Value("02")},
+                       {"DENUM", Value("Pe articol")}, {"TIPL", Value("A")}});
+    Value kinds = var("X_FISIERE");
+    kinds.arr().push_back(Value::array({Value("E1"), Value("Declaratie unu"), Value("Declaratie"), Value(), Value::num(0)}));
+    rt().assign("X_FISIERE", kinds);
+  }
+};
+
+TEST_F(ExportMenusTest, EveryPerFieldExportHasItsEntries) {
+  then({"Right Enter", "Esc", "Right Enter", "Esc", "Right Right Right Right Enter", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  ASSERT_GE(screens_.size(), 5u);
+  for (size_t shot : {1u, 3u, 5u}) {
+    EXPECT_NE(screens_[shot].find("Declaratie unu"), std::string::npos) << shot << "\n" << screens_[shot];
+    EXPECT_EQ(screens_[shot].find("Pe articol"), std::string::npos) << shot;
+  }
+  EXPECT_NE(screens_[3].find("Atasare cimp la ferestre/liste"), std::string::npos) << screens_[3];
+  EXPECT_NE(screens_[5].find("Descriere completa"), std::string::npos) << screens_[5];
+}
+
+TEST_F(ExportMenusTest, AnExportsFormHoldsItsOwnConditionField) {
+  then({"Right Right Enter", "Down Down Down Enter", "Esc", "Esc", "Esc", "Esc"});
+  rt().registry().add("CMPE_WFILE", [](xb::Args&) { return Value(true); });
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("Formula validare"), std::string::npos) << "only the export's inputs";
+  EXPECT_NE(seen_.find("Cimp conditie :"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vdtest
