@@ -149,3 +149,17 @@ TEST_F(ExportMenusTest, AnExportsFormHoldsItsOwnConditionField) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, F1OnTheCodeListsTheKindsFieldsAndTypesTheChosenOne) {
+  then({"Right Right Right Enter", "Enter", "F1", "Down Down Enter", "Enter", "Esc", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("X9B12  Suma mare"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Cimp EXISTENT !"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9B12", "NB_UPD"), "0");
+}
+
+}  // namespace
+}  // namespace vdtest
