@@ -30,6 +30,8 @@ std::string buf_text(std::string_view column);  // CMPS_<column> as text
 int buf_number(std::string_view column);
 void set_buf(std::string_view column, xb::Value v);
 
+// Makes the work area of cmps the current one.
+void select_cmps();
 // The open table of an alias, nullptr when it is not open.
 dbf::Table* open_table(std::string_view alias);
 // The current kind's prefix ("" when none).

@@ -23,12 +23,10 @@ namespace {
 
 using xb::Value;
 
-Value say(int row, int col, Value text) { return Value::array({Value::num(row), Value::num(col), std::move(text), Value()}); }
-Value say(int row, int col, const std::string& text) { return say(row, col, constant_block(Value(text))); }
 
 // A label that follows the buffer's type or reference kind.
 Value label(int row, int col, std::function<std::string()> text) {
-  return say(row, col, native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }));
+  return say_action(row, col, native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }));
 }
 
 bool memo() { return nl::trim(buf_text("TIP")) == "M"; }

@@ -22,18 +22,7 @@ namespace {
 
 using xb::Value;
 
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
 
- private:
-  Window w_;
-};
-
-void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
 
 // The formulas of the field (calculation: the export code blank) as
 // (record, condition value) pairs.

@@ -35,7 +35,6 @@ Shape stored_shape(dbf::Table& t) {
 
 Shape buffer_shape() { return {nl::rtrim(buf_text("TIP")), buf_number("LGE"), buf_number("LGZ")}; }
 
-void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
 
 bool edit(dbf::Table& t, std::string& refusal) {
   const uint32_t recno = t.recno();

@@ -22,23 +22,12 @@ namespace {
 
 using xb::Value;
 
-Value say(int row, int col, const std::string& text) {
-  return Value::array({Value::num(row), Value::num(col), constant_block(Value(text)), Value()});
-}
 
-// The window shown for the scope.
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
- private:
-  Window w_;
-};
 
 }  // namespace
+
+Value say_action(int row, int col, Value action) { return Value::array({Value::num(row), Value::num(col), std::move(action), Value()}); }
+Value say(int row, int col, const std::string& text) { return say_action(row, col, constant_block(Value(text))); }
 
 std::optional<std::string> ask_new_code(dbf::Table& t) {
   const std::string old_code = nl::trim(column_text(t, "COMP"));
