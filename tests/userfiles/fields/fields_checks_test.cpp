@@ -109,6 +109,14 @@ TEST_F(FieldsTest, ASingleFormulaForAnyValueFollowsANewConditionField) {
     return true;
   });
   EXPECT_EQ(tipf, "~~~~~~");
+  // Emptied, the condition gives every position to "~" again.
+  set_buf("COND", Value("X9A1  "));
+  follow_condition("");
+  (void)each_row("cmpf", "R", [&](dbf::Table& t) {
+    if (vd::nl::trim(column_text(t, "COMP")) == "X9C1") tipf = column_text(t, "TIPF");
+    return true;
+  });
+  EXPECT_EQ(tipf, std::string(30, '~'));
   append_row("cmpf", {{"COMP", Value("X9C1")}, {"TIPF", Value("A1")}, {"FCALC", Value("1")}});
   EXPECT_FALSE(condition_editable());
 }

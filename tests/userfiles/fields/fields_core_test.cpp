@@ -33,6 +33,25 @@ TEST_F(FieldsTest, AWiderFieldKeepsEveryRecordDeletedOnesAndMemos) {
   EXPECT_EQ(vd::sal::field("X9T")->width, 35);
 }
 
+TEST_F(FieldsTest, TheCounterWrapsAndAChangeOfNameAloneLeavesTheTable) {
+  ASSERT_TRUE(vd::H_USEALIAS("cmps", Value(), "S"));
+  on_field("X9T");
+  ASSERT_TRUE(vd::H_RECLOCK());
+  ASSERT_TRUE(cmps()->put("NB_UPD", Value::num(999)).ok());
+  ASSERT_TRUE(cmps()->commit().ok());
+  vd::H_UNLOCK();
+  (void)vd::nl::areas().select(vd::sal::X_FIL());
+  on_field("X9T");
+  const auto before = std::filesystem::last_write_time(dir_ + "X9.DBF");
+  set_buf("DENUM", Value("Titlu nou"));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  EXPECT_EQ(described("X9T", "NB_UPD"), "0");
+  EXPECT_EQ(described("X9T", "DENUM"), "Titlu nou");
+  EXPECT_EQ(described("X9T", "RUBR"), "");
+  EXPECT_EQ(std::filesystem::last_write_time(dir_ + "X9.DBF"), before) << "no restructure";
+  EXPECT_EQ(vd::sal::field("X9T")->name, "Titlu nou");
+}
+
 TEST_F(FieldsTest, AnAddedFieldGetsItsColumnAndTheFormGoesOnEditing) {
   rt().make_private("X_OPER");
   rt().assign("X_OPER", Value("A"));
