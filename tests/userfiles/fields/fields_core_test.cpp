@@ -26,8 +26,11 @@ TEST_F(FieldsTest, AWiderFieldKeepsEveryRecordDeletedOnesAndMemos) {
   EXPECT_DOUBLE_EQ(stored(1, "X9B1").n(), 12.5);
   EXPECT_EQ(described("X9T", "LGE"), "35");
   EXPECT_EQ(described("X9T", "NB_UPD"), "1");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "SALTMP.DBF"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "SALOLD.DBF"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name.rfind("SALTMP", 0), 0u) << name << " left behind";
+    EXPECT_NE(name.rfind("SALOLD", 0), 0u) << name << " left behind";
+  }
   // The descriptors were forgotten: the next load sees the new width.
   ASSERT_NE(vd::sal::field("X9T"), nullptr);
   EXPECT_EQ(vd::sal::field("X9T")->width, 35);
@@ -245,5 +248,21 @@ TEST_F(FieldsTest, FlagMovesReachEveryFieldOfTheKindOnly) {
   EXPECT_EQ(vd::sal::field("X9A1")->rec_flag(1), 'M') << "descriptors reloaded";
 }
 
+}  // namespace
+}  // namespace vdtest
+namespace vdtest {
+namespace {
+// The index is built over the new table before it takes the old one's
+// place: the table opens at once with an index of the new key width.
+TEST_F(FieldsTest, AWiderKeyFieldRebuildsItsIndex) {
+  on_field("X9A1");
+  set_buf("LGE", Value::num(8));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  EXPECT_EQ(column("SX9A1")->len, 8);
+  ASSERT_TRUE(table()->set_order(1).ok());
+  ASSERT_TRUE(table()->seek(Value("A3      "), false).ok());
+  EXPECT_TRUE(table()->found());
+  EXPECT_EQ(table()->recno(), 3u);
+}
 }  // namespace
 }  // namespace vdtest
