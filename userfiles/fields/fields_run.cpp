@@ -95,8 +95,16 @@ bool condition_editable() {
 void follow_condition(const std::string& condition) {
   const std::string exp = nl::var_text("X_FISEXP");
   const std::string column = nl::trim(exp).empty() ? "COND" : "E" + exp.substr(1, 1) + "COND";
-  if (nl::trim(condition) == nl::trim(buf_text(column)) && nl::var_text("X_OPER") != "A") return;
-  const auto f = formulas_of(nl::trim(buf_text("COMP")), exp);
+  // The input holds the new value already: the row has the old one.
+  const std::string code = nl::trim(buf_text("COMP"));
+  std::string stored;
+  (void)each_row("cmps", "R", [&](dbf::Table& t) {
+    if (nl::trim(column_text(t, "COMP")) != code) return true;
+    stored = nl::trim(column_text(t, column));
+    return false;
+  });
+  if (nl::trim(condition) == stored) return;
+  const auto f = formulas_of(code, exp);
   if (f.size() != 1 || !all_tildes(nl::trim(f[0].second))) return;
   int width = 30;
   if (!nl::trim(condition).empty()) {

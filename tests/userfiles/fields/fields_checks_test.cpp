@@ -102,6 +102,7 @@ TEST_F(FieldsTest, ASingleFormulaForAnyValueFollowsANewConditionField) {
   rt().make_private("X_OPER", Value("M"));
   rt().make_private("X_FISEXP", Value("  "));
   EXPECT_TRUE(condition_editable());
+  set_buf("COND", Value("X9A1  "));  // as the input leaves it: the row still has X9T
   follow_condition("X9A1");
   std::string tipf;
   (void)each_row("cmpf", "R", [&](dbf::Table& t) {
@@ -109,8 +110,13 @@ TEST_F(FieldsTest, ASingleFormulaForAnyValueFollowsANewConditionField) {
     return true;
   });
   EXPECT_EQ(tipf, "~~~~~~");
-  // Emptied, the condition gives every position to "~" again.
-  set_buf("COND", Value("X9A1  "));
+  // Unchanged, nothing moves; emptied, every position is "~" again.
+  follow_condition("X9T");
+  (void)each_row("cmpf", "R", [&](dbf::Table& t) {
+    if (vd::nl::trim(column_text(t, "COMP")) == "X9C1") tipf = column_text(t, "TIPF");
+    return true;
+  });
+  EXPECT_EQ(tipf, "~~~~~~");
   follow_condition("");
   (void)each_row("cmpf", "R", [&](dbf::Table& t) {
     if (vd::nl::trim(column_text(t, "COMP")) == "X9C1") tipf = column_text(t, "TIPF");
