@@ -61,6 +61,11 @@ Value view_keys() {
 bool run(FormMode m) {
   nl::rt().make_private("X_OPER", Value(m.op));
   nl::rt().make_private("X_FISEXP", Value(m.exp));
+  // The formulas window's F10 operations run the formula editor by name.
+  nl::rt().make_private("X_OPBLOCK", native_block([](xb::Runtime&, std::span<Value> a) {
+                          if (!nl::registered("OP_CMPF")) return Value(H_BEEPKEY());
+                          return call_named("OP_CMPF", std::vector<Value>(a.begin(), a.end()));
+                        }));
   select_cmps();
   if (!H_FILLOCK()) return false;
   UnlockGuard unlock;

@@ -35,6 +35,8 @@ std::vector<std::string>& formula_calls() {
 
 // The formulas window of the other family, standing in: what it was given.
 xb::Value formulas_window(xb::Args& a) {
+  const xb::Value* ops = vd::nl::var("X_OPBLOCK");
+  if (!ops || !ops->is_block()) formula_calls().push_back("no X_OPBLOCK");
   formula_calls().push_back(vd::nl::var_text("X_OPER") + " " + vd::nl::var_text("CMPS_COMP") + " " +
                             (a[1].is_logical() && a[1].logical() ? "attach" : "full"));
   return xb::Value(true);
