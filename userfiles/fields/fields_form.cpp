@@ -52,9 +52,18 @@ bool closed_by_type(const std::string& column) {
   const std::string t = nl::trim(buf_text("TIP"));
   if (column == "FF" || column == "TF") return t == "M";
   if (column == "LGZ") return t != "N" && t != "M";
-  if (column == "LGE") return t == "D" || buf_text("REZL") == "D";
+  if (column == "LGE") return t == "D";
   if (column == "LRN" || column == "RN") return t != "C" && t != "T";
   return false;
+}
+
+// The field's row is width-locked (the buffer reads the flag as "N", so
+// the row's own flag is asked).
+bool width_locked() {
+  dbf::Table* t = open_table("cmps");
+  Value v;
+  return t && !t->eof() && nl::trim(column_text(*t, "COMP")) == nl::trim(buf_text("COMP")) && t->get("REZL", &v).ok() &&
+         v.is_logical() && v.logical();
 }
 
 // After a change of type: the inputs it closes locked, those it opens
@@ -119,6 +128,7 @@ struct Builder {
     if (closed_by_type(column)) return kLocked;
     if (m.op == "A") return column == "COND" && !condition_editable() ? kLocked : kNotValidated;
     if (column == "COMP" || column == "TIP") return kLocked;
+    if (column == "LGE" && width_locked()) return kLocked;
     if (column.ends_with("COND") && !condition_editable()) return kLocked;
     return kValidated;
   }
