@@ -3,6 +3,7 @@
 // copied by column name and its indexes built, then the files swapped.
 // The old files are only moved aside until the new ones stand under the
 // table's name, so a failure on the way leaves the old table whole.
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -200,7 +201,10 @@ bool CMPS_SALSTR(const std::optional<Column>& extra) {
 
   const std::string table = catalog_table_file(entry);
   const std::string folder = table.substr(0, table.find_last_of("/\\") + 1);
-  const std::string station = nl::trim(H_STATID());
+  // The station code names files: only its letters and digits are used.
+  std::string station;
+  for (char c : nl::trim(H_STATID()))
+    if (std::isalnum(static_cast<unsigned char>(c))) station += c;
   NewFiles made{folder + "SALTMP" + station, {}};
   const std::string temp = made.stem + ".DBF";
   std::unique_ptr<dbf::Table> tmp;
