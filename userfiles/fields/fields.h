@@ -30,6 +30,8 @@ std::string buf_text(std::string_view column);  // CMPS_<column> as text
 int buf_number(std::string_view column);
 void set_buf(std::string_view column, xb::Value v);
 
+// Makes the work area of cmps the current one.
+void select_cmps();
 // The open table of an alias, nullptr when it is not open.
 dbf::Table* open_table(std::string_view alias);
 // The current kind's prefix ("" when none).
@@ -59,6 +61,10 @@ bool CMPS_DESCH();
 // logged); ask_user: the window and its questions first.
 bool rename_field(const std::string& new_code);
 bool CMPS_CHNGFLDN();
+// Whether the field is part of a key of the kind: its catalogue row's or
+// one of the open table's index orders.  Such a column can neither go nor
+// change its name: the table's indexes would no longer open.
+bool in_index_key(const std::string& code);
 // Why a field's code cannot change ("" when it can).
 std::string rename_refusal(dbf::Table& cmps_row);
 

@@ -50,6 +50,8 @@ void put_text(dbf::Table& t, std::string_view name, const std::string& v) {
 
 }  // namespace
 
+void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
+
 dbf::Table* open_table(std::string_view alias) {
   const int area = nl::areas().area_of(alias);
   return area > 0 ? nl::areas().table(area) : nullptr;

@@ -151,11 +151,19 @@ bool CMPS_DESCH() {
   return ok;
 }
 
+bool in_index_key(const std::string& code) {
+  if (sal::CMPS_ISIKEY(code)) return true;
+  dbf::Table* x = sal::current_table();
+  for (int i = 1; x && i <= x->order_count(); ++i)
+    if (sal::CMPS_FLDINCL(nl::upper(x->order_info(i).key), "S" + code)) return true;
+  return false;
+}
+
 std::string rename_refusal(dbf::Table& t) {
   Value reserved;
   if (t.get("REZ", &reserved).ok() && reserved.is_logical() && reserved.logical())
     return "Cimp rezervat. Codul nu poate fi modificat !";
-  if (sal::CMPS_ISIKEY(nl::trim(column_text(t, "COMP")))) return "Cimp referit din expresiile cheilor de index !";
+  if (in_index_key(nl::trim(column_text(t, "COMP")))) return "Cimp referit din expresiile cheilor de index !";
   return "";
 }
 

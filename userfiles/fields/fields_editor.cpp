@@ -59,7 +59,6 @@ std::vector<Export> exports() {
 bool narrow() { return con::console().screen().max_col() + 1 < 80; }
 bool has_record() { return state().browse && browse_recno(state().browse) != 0; }
 
-void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
 
 // An action of the menus; on_record: nothing on an empty browse.  The
 // browse follows the cmps row the action left current.

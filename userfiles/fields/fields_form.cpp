@@ -23,12 +23,10 @@ namespace {
 
 using xb::Value;
 
-Value say(int row, int col, Value text) { return Value::array({Value::num(row), Value::num(col), std::move(text), Value()}); }
-Value say(int row, int col, const std::string& text) { return say(row, col, constant_block(Value(text))); }
 
 // A label that follows the buffer's type or reference kind.
 Value label(int row, int col, std::function<std::string()> text) {
-  return say(row, col, native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }));
+  return say_action(row, col, native_block([text](xb::Runtime&, std::span<Value>) { return Value(text()); }));
 }
 
 bool memo() { return nl::trim(buf_text("TIP")) == "M"; }
@@ -46,6 +44,44 @@ int active_number() {
 }
 
 bool refuse_unless(const std::string& message) { return H_VALID(message.empty(), message); }
+
+// The inputs the field's type closes: a memo has no file-window flag nor
+// title, only numbers and memos have decimals, a date's width is fixed and
+// only codes and texts refer to a rubric or a code list.
+bool closed_by_type(const std::string& column) {
+  const std::string t = nl::trim(buf_text("TIP"));
+  if (column == "FF" || column == "TF") return t == "M";
+  if (column == "LGZ") return t != "N" && t != "M";
+  if (column == "LGE") return t == "D";
+  if (column == "LRN" || column == "RN") return t != "C" && t != "T";
+  return false;
+}
+
+// The field's row is width-locked (the buffer reads the flag as "N", so
+// the row's own flag is asked).
+bool width_locked() {
+  dbf::Table* t = open_table("cmps");
+  Value v;
+  return t && !t->eof() && nl::trim(column_text(*t, "COMP")) == nl::trim(buf_text("COMP")) && t->get("REZL", &v).ok() &&
+         v.is_logical() && v.logical();
+}
+
+// After a change of type: the inputs it closes locked, those it opens
+// open again (their values are the type's defaults, so they pass).
+void follow_type() {
+  const Value* items = nl::var("H_SAYGETLIST");
+  if (!items || !items->is_array()) return;
+  for (const Value& item : items->arr()) {
+    if (!is_field(item)) continue;
+    const Value& name = item.arr()[G_NAME - 1].deref();
+    const std::string column = name.is_string() && name.str().rfind("GETN_", 0) == 0 ? name.str().substr(5) : "";
+    const int now = H_SETGETSTATUS(item);
+    if (closed_by_type(column)) (void)H_SETGETSTATUS(item, kLocked);
+    else if (now == kLocked && (column == "FF" || column == "TF" || column == "LGZ" || column == "LGE" ||
+                                column == "LRN" || column == "RN"))
+      (void)H_SETGETSTATUS(item, kValidated);
+  }
+}
 
 void refresh() {
   if (const Value* items = nl::var("H_SAYGETLIST"); items && items->is_array()) (void)X_REFRESH(items->arr());
@@ -89,9 +125,10 @@ struct Builder {
     const bool flag = std::find_if(std::begin(attach_cols), std::end(attach_cols),
                                    [&](const char* c) { return column == c; }) != std::end(attach_cols);
     if (m.attach && !flag) return kLocked;
+    if (closed_by_type(column)) return kLocked;
     if (m.op == "A") return column == "COND" && !condition_editable() ? kLocked : kNotValidated;
     if (column == "COMP" || column == "TIP") return kLocked;
-    if (column == "LGE" && (nl::trim(buf_text("TIP")) == "D" || buf_text("REZL") == "D")) return kLocked;
+    if (column == "LGE" && width_locked()) return kLocked;
     if (column.ends_with("COND") && !condition_editable()) return kLocked;
     return kValidated;
   }
@@ -119,7 +156,11 @@ void main_inputs(Builder& b, const std::string& prefix) {
   b.get(1, 17, "TIP", "!", post([] {
           const std::string t = active_text();
           if (!refuse_unless(check_type(t))) return false;
-          if (nl::var_text("X_OPER") == "A" && t != last_type()) apply_type(t);
+          if (nl::var_text("X_OPER") == "A" && t != last_type()) {
+            set_buf("TIP", Value(t));
+            apply_type(t);
+            follow_type();
+          }
           last_type() = t;
           return true;
         }));
@@ -143,8 +184,6 @@ void main_inputs(Builder& b, const std::string& prefix) {
   b.get(2, 47, "LRN", "!", post([] {
           const std::string k = active_text();
           if (!refuse_unless(check_reference_kind(k))) return false;
-          const bool reference = nl::trim(buf_text("TIP")) == "C" || nl::trim(buf_text("TIP")) == "T";
-          if (!reference && !nl::trim(k).empty()) return refuse_unless("Eroare, tastati: D sau N !");
           if (k != last_kind()) set_buf("RN", Value(std::string(k == "N" ? 4 : 12, ' ')));
           last_kind() = k;
           return true;

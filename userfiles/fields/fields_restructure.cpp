@@ -1,8 +1,9 @@
 // The restructure of a kind's table after its fields changed: a temporary
 // table of the new columns beside it, every record (deleted ones too)
-// copied by column name, then the files swapped.  The old files are only
-// moved aside until the new ones stand under the table's name, so a
-// failure on the way leaves the old table whole.
+// copied by column name and its indexes built, then the files swapped.
+// The old files are only moved aside until the new ones stand under the
+// table's name, so a failure on the way leaves the old table whole.
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -56,11 +57,6 @@ bool move(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-void erase_table_files(const std::string& dbf_path) {
-  std::error_code ec;
-  for (const char* ext : {".DBF", ".FPT", ".DBT"}) fs::remove(stem(dbf_path) + ext, ec);
-}
-
 // Every record of from appended to to, fields by name, deletions kept.
 bool copy_records(dbf::Table& from, dbf::Table& to) {
   uint32_t count = 0;
@@ -81,27 +77,63 @@ bool copy_records(dbf::Table& from, dbf::Table& to) {
   return to.commit().ok();
 }
 
-// The new table's files put under the table's name: the old ones moved
-// aside first and back again when the swap fails.
-bool swap_in(const std::string& table, const std::string& temp, const std::string& aside) {
-  const std::string old_memo = memo_of(table), new_memo = memo_of(temp);
-  const std::string aside_memo = old_memo.empty() ? "" : stem(aside) + old_memo.substr(old_memo.size() - 4);
-  erase_table_files(aside);
-  if (!move(table, aside)) return false;
-  if (!old_memo.empty() && !move(old_memo, aside_memo)) {
-    (void)move(aside, table);
-    return false;
+// The files of the new table (its DBF, memo and indexes) put in place of
+// the old ones: each old file moved aside first, and every move undone
+// when one fails, so the old table stays whole until the new one stands.
+// Pairs: (the table's file, its new version or "" when it has none).
+bool swap_in(const std::vector<std::pair<std::string, std::string>>& files, const std::string& aside_stem) {
+  std::vector<std::pair<std::string, std::string>> moved_aside, moved_in;
+  bool ok = true;
+  for (size_t i = 0; ok && i < files.size(); ++i) {
+    if (!fs::exists(files[i].first)) continue;
+    const std::string aside = aside_stem + std::to_string(i);
+    std::error_code ec;
+    fs::remove(aside, ec);
+    ok = move(files[i].first, aside);
+    if (ok) moved_aside.emplace_back(files[i].first, aside);
   }
-  const std::string table_memo = new_memo.empty() ? "" : stem(table) + new_memo.substr(new_memo.size() - 4);
-  if (move(temp, table) && (new_memo.empty() || move(new_memo, table_memo))) {
-    erase_table_files(aside);
+  for (size_t i = 0; ok && i < files.size(); ++i) {
+    if (files[i].second.empty()) continue;  // an old file with no new one: it only goes
+    ok = move(files[i].second, files[i].first);
+    if (ok) moved_in.emplace_back(files[i].second, files[i].first);
+  }
+  if (ok) {
+    std::error_code ec;
+    for (const auto& [file, aside] : moved_aside) fs::remove(aside, ec);
     return true;
   }
-  if (fs::exists(table) && !fs::exists(temp)) (void)move(table, temp);
-  (void)move(aside, table);
-  if (!old_memo.empty()) (void)move(aside_memo, old_memo);
+  for (const auto& [temp, file] : moved_in) (void)move(file, temp);
+  for (const auto& [file, aside] : moved_aside) (void)move(aside, file);
   return false;
 }
+
+// The orders of the old table, to be built again over the new one.
+std::vector<dbf::IndexSpec> orders_of(dbf::Table& t) {
+  std::vector<dbf::IndexSpec> out;
+  for (int i = 1; i <= t.order_count(); ++i) {
+    const dbf::OrderInfo o = t.order_info(i);
+    dbf::IndexSpec s(o.path, o.key);
+    s.for_cond = o.for_cond;
+    s.unique = o.unique;
+    s.descending = o.descending;
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The new table's files beside the old ones: its DBF, its memo and its
+// indexes, each to take the place of the old file of the same role.
+struct NewFiles {
+  std::string stem;  // folder + "SALTMP" + station
+  std::vector<std::pair<std::string, std::string>> pairs;
+
+  std::string index(size_t i) const { return stem + "_" + std::to_string(i + 1) + ".NTX"; }
+  void erase() const {
+    std::error_code ec;
+    for (const char* ext : {".DBF", ".FPT", ".DBT"}) fs::remove(stem + ext, ec);
+    for (size_t i = 0; i < 8; ++i) fs::remove(index(i), ec);
+  }
+};
 
 // Slot 5 of the kind's entry: the period field's place in the new table.
 void refresh_period_position(const std::string& prefix, const std::vector<dbf::Field>& fields) {
@@ -169,12 +201,16 @@ bool CMPS_SALSTR(const std::optional<Column>& extra) {
 
   const std::string table = catalog_table_file(entry);
   const std::string folder = table.substr(0, table.find_last_of("/\\") + 1);
-  const std::string station = nl::trim(H_STATID());
-  const std::string temp = folder + "SALTMP" + station + ".DBF";
+  // The station code names files: only its letters and digits are used.
+  std::string station;
+  for (char c : nl::trim(H_STATID()))
+    if (std::isalnum(static_cast<unsigned char>(c))) station += c;
+  NewFiles made{folder + "SALTMP" + station, {}};
+  const std::string temp = made.stem + ".DBF";
   std::unique_ptr<dbf::Table> tmp;
   if (!dbf::Table::create(temp, fields, nl::areas().env()).ok() ||
       !dbf::Table::open(temp, {true, false}, &tmp, nl::areas().env()).ok()) {
-    erase_table_files(temp);
+    made.erase();
     return false;
   }
   const int area = nl::areas().area_of(alias);
@@ -182,20 +218,33 @@ bool CMPS_SALSTR(const std::optional<Column>& extra) {
   if (was_open) (void)nl::areas().close(area);
   if (!H_USEALIAS(alias, Value(), "EW")) {
     (void)tmp->close();
-    erase_table_files(temp);
+    made.erase();
     reopen(alias, was_open);
     return false;
   }
   dbf::Table* old = open_table(alias);
-  const bool copied = old && copy_records(*old, *tmp);
+  bool ready = old && copy_records(*old, *tmp);
+  if (ready) {
+    const std::vector<dbf::IndexSpec> orders = orders_of(*old);
+    for (size_t i = 0; ready && i < orders.size() && i < 8; ++i) {
+      dbf::IndexSpec s = orders[i];
+      s.path = made.index(i);
+      ready = tmp->create_index(s).ok();
+      made.pairs.emplace_back(orders[i].path, s.path);
+    }
+  }
+  const std::string old_memo = memo_of(table);
   (void)tmp->close();
   H_CLOSEALIAS(alias);
-  const bool swapped = copied && swap_in(table, temp, folder + "SALOLD" + station + ".DBF");
-  if (!swapped) erase_table_files(temp);
-  if (swapped && H_USEALIAS(alias, Value(), "EW")) {
-    if (dbf::Table* t = open_table(alias)) (void)t->reindex();
-    H_CLOSEALIAS(alias);
+  if (ready) {
+    made.pairs.emplace_back(table, temp);
+    const std::string new_memo = memo_of(temp);
+    const std::string target = new_memo.empty() ? "" : stem(table) + new_memo.substr(new_memo.size() - 4);
+    if (!new_memo.empty()) made.pairs.emplace_back(target, new_memo);
+    if (!old_memo.empty() && old_memo != target) made.pairs.emplace_back(old_memo, "");
   }
+  const bool swapped = ready && swap_in(made.pairs, folder + "SALOLD" + station + ".");
+  made.erase();
   reopen(alias, was_open);
   if (swapped) refresh_period_position(prefix, fields);
   sal::forget_descriptors();

@@ -22,18 +22,7 @@ namespace {
 
 using xb::Value;
 
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
 
- private:
-  Window w_;
-};
-
-void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
 
 // The formulas of the field (calculation: the export code blank) as
 // (record, condition value) pairs.
@@ -72,6 +61,11 @@ Value view_keys() {
 bool run(FormMode m) {
   nl::rt().make_private("X_OPER", Value(m.op));
   nl::rt().make_private("X_FISEXP", Value(m.exp));
+  // The formulas window's F10 operations run the formula editor by name.
+  nl::rt().make_private("X_OPBLOCK", native_block([](xb::Runtime&, std::span<Value> a) {
+                          if (!nl::registered("OP_CMPF")) return Value(H_BEEPKEY());
+                          return call_named("OP_CMPF", std::vector<Value>(a.begin(), a.end()));
+                        }));
   select_cmps();
   if (!H_FILLOCK()) return false;
   UnlockGuard unlock;
@@ -106,8 +100,16 @@ bool condition_editable() {
 void follow_condition(const std::string& condition) {
   const std::string exp = nl::var_text("X_FISEXP");
   const std::string column = nl::trim(exp).empty() ? "COND" : "E" + exp.substr(1, 1) + "COND";
-  if (nl::trim(condition) == nl::trim(buf_text(column)) && nl::var_text("X_OPER") != "A") return;
-  const auto f = formulas_of(nl::trim(buf_text("COMP")), exp);
+  // The input holds the new value already: the row has the old one.
+  const std::string code = nl::trim(buf_text("COMP"));
+  std::string stored;
+  (void)each_row("cmps", "R", [&](dbf::Table& t) {
+    if (nl::trim(column_text(t, "COMP")) != code) return true;
+    stored = nl::trim(column_text(t, column));
+    return false;
+  });
+  if (nl::trim(condition) == stored) return;
+  const auto f = formulas_of(code, exp);
   if (f.size() != 1 || !all_tildes(nl::trim(f[0].second))) return;
   int width = 30;
   if (!nl::trim(condition).empty()) {

@@ -35,7 +35,6 @@ Shape stored_shape(dbf::Table& t) {
 
 Shape buffer_shape() { return {nl::rtrim(buf_text("TIP")), buf_number("LGE"), buf_number("LGZ")}; }
 
-void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
 
 bool edit(dbf::Table& t, std::string& refusal) {
   const uint32_t recno = t.recno();
@@ -132,6 +131,10 @@ bool CMPS_DELETE(bool confirm) {
   const uint32_t recno = t->recno();
   const std::string code = nl::trim(column_text(*t, "COMP"));
   const int read = counter(*t);
+  if (in_index_key(code)) {
+    H_MESERR("Cimp referit din expresiile cheilor de index !", 0);
+    return false;
+  }
   if (has_formulas(code)) {
     H_MESERR("Cimp cu formule de calcul si/sau export. STERGERE ABANDONATA !", 0);
     return false;

@@ -1,10 +1,16 @@
 // The small windows of the field editor: the new code of a field and the
 // pick list of fields.
+#include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/console/console.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
+#include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
+#include "platform/console/keys.h"
+#include "platform/xbase/text.h"
+#include "userfiles/model/sal.h"
 #include "ui/window/messages.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/fields/fields_form.h"
@@ -16,22 +22,12 @@ namespace {
 
 using xb::Value;
 
-Value say(int row, int col, const std::string& text) {
-  return Value::array({Value::num(row), Value::num(col), constant_block(Value(text)), Value()});
-}
 
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
- private:
-  Window w_;
-};
 
 }  // namespace
+
+Value say_action(int row, int col, Value action) { return Value::array({Value::num(row), Value::num(col), std::move(action), Value()}); }
+Value say(int row, int col, const std::string& text) { return say_action(row, col, constant_block(Value(text))); }
 
 std::optional<std::string> ask_new_code(dbf::Table& t) {
   const std::string old_code = nl::trim(column_text(t, "COMP"));
@@ -64,28 +60,51 @@ std::optional<std::string> ask_new_code(dbf::Table& t) {
 }
 
 bool HLP_CMPS(int top, int left, int bottom, const Value& enter, const std::string& prefix_in) {
-  (void)bottom;
-  (void)enter;
-  const std::string prefix = prefix_in.empty() ? kind_prefix() : nl::upper(prefix_in);
-  xb::Array items;
-  (void)each_row("cmps", "R", [&](dbf::Table& t) {
-    const std::string code = column_text(t, "COMP");
-    if (code.rfind(prefix, 0) != 0) return true;
-    std::string shown = prefix_in.empty() ? "" : code.substr(0, 2) + "     ";
-    std::string c = code;
-    c.resize(6, ' ');
-    std::string name = column_text(t, "DENUM");
-    name.resize(30, ' ');
-    Value open;
-    (void)t.get("DESCH", &open);
-    shown += c + " " + name + " " + column_text(t, "TIP") + " " + (open.is_logical() && open.logical() ? "D" : "N");
-    items.push_back(Value::array({Value(shown), Value(nl::trim(code)), Value(), Value::num(0)}));
-    return true;
-  });
-  std::sort(items.begin(), items.end(), [](const Value& a, const Value& b) { return a.arr()[1].str() < b.arr()[1].str(); });
-  const std::string title = std::string(prefix_in.empty() ? "" : "Fisier ") + " Cimp  Denumire                       T Ds";
-  int chosen = 0;
-  return H_HLIST(top, left, Value(), Value(title), Value::array(std::move(items)), chosen);
+  const std::string prefix = prefix_in.empty() ? kind_prefix() : nl::upper(nl::trim(prefix_in));
+  const Value typed_value = typed_by_caller().deref();
+  const std::string typed = typed_value.is_string() ? nl::rtrim(typed_value.str()) : "";
+  nl::AreaRestore keep_area;
+  AliasGuard open({"cmps"}, "R");
+  dbf::Table* t = open.ok() ? open_table("cmps") : nullptr;
+  if (!t) return false;
+  nl::KeepOrder keep(t);
+  (void)nl::areas().select(nl::areas().area_of("cmps"));
+  (void)t->set_order(1);
+  bool& soft = nl::rt().settings().softseek;
+  const bool was_soft = soft;
+  soft = true;
+  (void)t->seek(Value(typed.rfind(prefix, 0) == 0 ? typed : prefix), true);
+  soft = was_soft;
+  if (t->eof()) (void)t->go_bottom();
+  auto filter = [](bool (*fn)(const Value&, const std::string&)) {
+    return native_block([fn](xb::Runtime&, std::span<Value> a) {
+      if (a.size() < 2 || !a[1].is_string()) return Value(true);
+      return Value(fn(a[0].is_string() ? Value(nl::upper(a[0].str())) : a[0], nl::upper(a[1].str())));
+    });
+  };
+  // The prefix bounds the list; its column is shown only when asked for.
+  xb::Array cols{H_NEWFCOLUMN(Value("Fisier"), sal::BLDCB("PADR(LEFT(COMP,2),6)"), {}, Value(prefix_in.empty() ? "N" : "L"),
+                              filter(H_FEQNE), Value(prefix)),
+                 H_NEWFCOLUMN(Value(" Cimp "), sal::BLDCB("COMP"), {}, {}, filter(H_FEQNE), {}, Value::num(1)),
+                 H_NEWFCOLUMN(Value(xb::text::padr("Denumire", 30)), sal::BLDCB("DENUM"), {}, {}, filter(H_FNAME)),
+                 H_NEWFCOLUMN(Value("T"), sal::BLDCB("TIP")),
+                 H_NEWFCOLUMN(Value("Ds"), sal::BLDCB("IIF(DESCH,'D ','N ')"))};
+  Window w = H_NEWFILEWINDOW("", top, left, std::max(bottom, top + 6), std::nullopt, Value("Cimpuri / " + list_name()),
+                             Value("HELP"), Value::array(std::move(cols)),
+                             Value::array({Value("cmps"), Value::num(2), Value::num(1), Value::num(1)}));
+  kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
+  const Value r = H_POPUPWINDOW(w).deref();
+  if (!r.is_logical() || !r.logical() || browse_recno(w) == 0) return false;
+  (void)t->go_to(browse_recno(w));
+  const std::string code = nl::trim(column_text(*t, "COMP"));
+  // NIL types the code plainly; .F. over what was typed; .T. with an Enter.
+  xb::Array keys;
+  if (!enter.is_nil()) keys.push_back(Value::num(con::K_CTRL_Y));
+  keys.push_back(Value(code));
+  if (enter.is_logical() && enter.logical() && !fills_active_input(code)) keys.push_back(Value::num(con::K_ENTER));
+  H_KEYBOARD(Value::array(std::move(keys)));
+  return true;
 }
 
 }  // namespace vd::cmps

@@ -1,7 +1,9 @@
 // The checks of the field form and the defaults a type brings.
 #include "tests/userfiles/fields/fields_fixture.h"
 #include "userfiles/fields/fields_checks.h"
+#include "userfiles/fields/fields_form.h"
 #include "userfiles/fields/fields_internal.h"
+#include "ui/form/form.h"
 
 namespace vdtest {
 namespace {
@@ -102,6 +104,7 @@ TEST_F(FieldsTest, ASingleFormulaForAnyValueFollowsANewConditionField) {
   rt().make_private("X_OPER", Value("M"));
   rt().make_private("X_FISEXP", Value("  "));
   EXPECT_TRUE(condition_editable());
+  set_buf("COND", Value("X9A1  "));  // as the input leaves it: the row still has X9T
   follow_condition("X9A1");
   std::string tipf;
   (void)each_row("cmpf", "R", [&](dbf::Table& t) {
@@ -109,8 +112,73 @@ TEST_F(FieldsTest, ASingleFormulaForAnyValueFollowsANewConditionField) {
     return true;
   });
   EXPECT_EQ(tipf, "~~~~~~");
+  // Unchanged, nothing moves; emptied, every position is "~" again.
+  follow_condition("X9T");
+  (void)each_row("cmpf", "R", [&](dbf::Table& t) {
+    if (vd::nl::trim(column_text(t, "COMP")) == "X9C1") tipf = column_text(t, "TIPF");
+    return true;
+  });
+  EXPECT_EQ(tipf, "~~~~~~");
+  follow_condition("");
+  (void)each_row("cmpf", "R", [&](dbf::Table& t) {
+    if (vd::nl::trim(column_text(t, "COMP")) == "X9C1") tipf = column_text(t, "TIPF");
+    return true;
+  });
+  EXPECT_EQ(tipf, std::string(30, '~'));
   append_row("cmpf", {{"COMP", Value("X9C1")}, {"TIPF", Value("A1")}, {"FCALC", Value("1")}});
   EXPECT_FALSE(condition_editable());
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// The inputs a form leaves open, in order.
+std::vector<std::string> open_inputs(const vd::Window& w) {
+  std::vector<std::string> out;
+  const xb::Value* items = vd::nl::var("H_SAYGETLIST");
+  if (!items || !items->is_array()) return out;
+  for (const xb::Value& item : items->arr()) {
+    if (!vd::is_field(item)) continue;
+    if (vd::H_SETGETSTATUS(item) != vd::kLocked) out.push_back(item.arr()[vd::G_NAME - 1].deref().str().substr(5));
+  }
+  (void)w;
+  return out;
+}
+
+TEST_F(FieldsTest, EachWayOfOpeningTheFormOpensItsOwnInputs) {
+  using vd::cmps::FormMode;
+  using V = std::vector<std::string>;
+  on_field("X9C1");
+  rt().make_private("X_OPER", Value("M"));
+  rt().make_private("X_FISEXP", Value("  "));
+  struct Case {
+    FormMode mode;
+    V open;
+  } cases[] = {
+      {{"V", false, "  "}, {}},
+      {{"S", false, "  "}, {}},
+      // One formula for any value: the condition stays open.
+      {{"M", false, "  "}, {"DENUM", "LGE", "COND", "LRN", "RN", "FVAL", "FINI", "FF", "TF", "FG", "TG", "LL", "TL1", "TL2", "TL3", "TL4"}},
+      {{"M", true, "  "}, {"FF", "TF", "FG", "TG", "LL", "TL1", "TL2", "TL3", "TL4"}},
+      {{"M", false, "E1"}, {"DENUM", "E1COND"}},
+  };
+  for (const Case& c : cases) {
+    rt().assign("X_FISEXP", Value(c.mode.exp));
+    EXPECT_EQ(open_inputs(vd::cmps::CMPS_GETS(c.mode)), c.open) << c.mode.op << c.mode.attach << c.mode.exp;
+  }
+  // A width-locked row keeps its width; a number has no reference.
+  on_field("X9B1");
+  ASSERT_TRUE(vd::H_USEALIAS("cmps", Value(), "S"));
+  ASSERT_TRUE(vd::H_RECLOCK());
+  ASSERT_TRUE(cmps()->put("REZL", Value(true)).ok());
+  ASSERT_TRUE(cmps()->commit().ok());
+  vd::H_UNLOCK();
+  rt().assign("X_FISEXP", Value("  "));
+  EXPECT_EQ(open_inputs(vd::cmps::CMPS_GETS({"M", false, "  "})),
+            (V{"DENUM", "LGZ", "COND", "FVAL", "FINI", "FF", "TF", "FG", "TG", "LL", "TL1", "TL2", "TL3", "TL4"}));
 }
 
 }  // namespace

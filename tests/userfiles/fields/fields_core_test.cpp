@@ -26,11 +26,33 @@ TEST_F(FieldsTest, AWiderFieldKeepsEveryRecordDeletedOnesAndMemos) {
   EXPECT_DOUBLE_EQ(stored(1, "X9B1").n(), 12.5);
   EXPECT_EQ(described("X9T", "LGE"), "35");
   EXPECT_EQ(described("X9T", "NB_UPD"), "1");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "SALTMP.DBF"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "SALOLD.DBF"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name.rfind("SALTMP", 0), 0u) << name << " left behind";
+    EXPECT_NE(name.rfind("SALOLD", 0), 0u) << name << " left behind";
+  }
   // The descriptors were forgotten: the next load sees the new width.
   ASSERT_NE(vd::sal::field("X9T"), nullptr);
   EXPECT_EQ(vd::sal::field("X9T")->width, 35);
+}
+
+TEST_F(FieldsTest, TheCounterWrapsAndAChangeOfNameAloneLeavesTheTable) {
+  ASSERT_TRUE(vd::H_USEALIAS("cmps", Value(), "S"));
+  on_field("X9T");
+  ASSERT_TRUE(vd::H_RECLOCK());
+  ASSERT_TRUE(cmps()->put("NB_UPD", Value::num(999)).ok());
+  ASSERT_TRUE(cmps()->commit().ok());
+  vd::H_UNLOCK();
+  (void)vd::nl::areas().select(vd::sal::X_FIL());
+  on_field("X9T");
+  const auto before = std::filesystem::last_write_time(dir_ + "X9.DBF");
+  set_buf("DENUM", Value("Titlu nou"));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  EXPECT_EQ(described("X9T", "NB_UPD"), "0");
+  EXPECT_EQ(described("X9T", "DENUM"), "Titlu nou");
+  EXPECT_EQ(described("X9T", "RUBR"), "");
+  EXPECT_EQ(std::filesystem::last_write_time(dir_ + "X9.DBF"), before) << "no restructure";
+  EXPECT_EQ(vd::sal::field("X9T")->name, "Titlu nou");
 }
 
 TEST_F(FieldsTest, AnAddedFieldGetsItsColumnAndTheFormGoesOnEditing) {
@@ -117,6 +139,13 @@ TEST_F(FieldsTest, RenamingRewritesConditionsAndCmpfCodesAsWholeValues) {
   EXPECT_EQ(all_of("cmpf", "COMP"), "X9CC|");
 }
 
+TEST_F(FieldsTest, AFieldOfTheTablesIndexKeepsItsCode) {
+  on_field("X9A1");
+  EXPECT_EQ(rename_refusal(*cmps()), "Cimp referit din expresiile cheilor de index !");
+  EXPECT_FALSE(rename_field("X9AA"));
+  EXPECT_TRUE(has_column("SX9A1"));
+}
+
 TEST_F(FieldsTest, ARenameToAnExistingCodeIsRefused) {
   on_field("X9B1");
   then({"Esc"});
@@ -160,6 +189,8 @@ TEST_F(FieldsTest, DeletionIsRefusedWhileAnythingRefersToTheField) {
       {"X9T", "X9T referit din descrierea cimpului X9C1"},
       {"X9B12", "X9B12 referit din descrierea cimpului X9B1"},
       {"X9C1", "Cimp cu formule de calcul si/sau export. STERGERE ABANDONATA !"},
+      // The table's index is on it: without the column it would not open.
+      {"X9A1", "Cimp referit din expresiile cheilor de index !"},
   };
   for (const Case& c : cases) {
     on_field(c.code);
@@ -217,5 +248,21 @@ TEST_F(FieldsTest, FlagMovesReachEveryFieldOfTheKindOnly) {
   EXPECT_EQ(vd::sal::field("X9A1")->rec_flag(1), 'M') << "descriptors reloaded";
 }
 
+}  // namespace
+}  // namespace vdtest
+namespace vdtest {
+namespace {
+// The index is built over the new table before it takes the old one's
+// place: the table opens at once with an index of the new key width.
+TEST_F(FieldsTest, AWiderKeyFieldRebuildsItsIndex) {
+  on_field("X9A1");
+  set_buf("LGE", Value::num(8));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  EXPECT_EQ(column("SX9A1")->len, 8);
+  ASSERT_TRUE(table()->set_order(1).ok());
+  ASSERT_TRUE(table()->seek(Value("A3      "), false).ok());
+  EXPECT_TRUE(table()->found());
+  EXPECT_EQ(table()->recno(), 3u);
+}
 }  // namespace
 }  // namespace vdtest

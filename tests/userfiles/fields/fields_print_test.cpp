@@ -43,3 +43,30 @@ TEST_F(FieldListsTest, TheFormulasListShowsSpecialInitialisationsAndManualFields
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldListsTest, AnExportsListHoldsOnlyTheFieldsWithItsFormulas) {
+  append_row("cmpf", {{"COMP", Value("X9B1")}, {"FEXP", Value("E1")}, {"TIPF", Value(std::string(30, '~'))},
+                      {"FCALC", Value("{STR(X9B1)}")}});
+  then({"\"DISC\" Enter"});
+  EXPECT_TRUE(vd::cmps::print_export("E1", "Declaratie unu"));
+  const std::string got = printed();
+  EXPECT_NE(got.find("Lista de cimpuri / Relatii / formule de export: Declaratie unu"), std::string::npos) << got;
+  EXPECT_NE(got.find("X9B1   Suma"), std::string::npos) << got;
+  EXPECT_EQ(got.find("X9A1 "), std::string::npos) << got;
+}
+
+TEST_F(FieldsTest, TheWindowMenuNarrowsTheBrowseToTheNamesAndOneFlagString) {
+  then({"Enter", "Down Enter", "Esc", "Esc"});
+  run("OP_CMPS()");
+  ASSERT_FALSE(screens_.empty());
+  const std::string& last = screens_.back();
+  EXPECT_NE(last.find(" F.fisier "), std::string::npos) << last;
+  EXPECT_EQ(last.find("F.articol"), std::string::npos) << last;
+  EXPECT_NE(seen_.find("\xFB Denumire"), std::string::npos) << "the current choice marked";
+}
+
+}  // namespace
+}  // namespace vdtest

@@ -35,6 +35,8 @@ std::vector<std::string>& formula_calls() {
 
 // The formulas window of the other family, standing in: what it was given.
 xb::Value formulas_window(xb::Args& a) {
+  const xb::Value* ops = vd::nl::var("X_OPBLOCK");
+  if (!ops || !ops->is_block()) formula_calls().push_back("no X_OPBLOCK");
   formula_calls().push_back(vd::nl::var_text("X_OPER") + " " + vd::nl::var_text("CMPS_COMP") + " " +
                             (a[1].is_logical() && a[1].logical() ? "attach" : "full"));
   return xb::Value(true);
@@ -56,6 +58,109 @@ TEST_F(FieldsTest, WithoutTheFormulasWindowTabOnlyBeeps) {
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("VIZUALIZARE CIMP / Relatii"), std::string::npos) << seen_;
   EXPECT_EQ(described("X9A1", "NB_UPD"), "0");
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, ANewCodeIsAskedWarnedAboutAndConfirmed) {
+  // X9M, the fifth row: Modificare / Cod cimp.
+  then({"Down", "Down Down Down", "Enter", "Esc", "Right Right", "Enter", "Down Down Enter", "\"X9MM\" Enter", "D",
+        "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE COD CIMP"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("ATENTIE ! Operatie critica, in caz de incident restaurati !"), std::string::npos);
+  EXPECT_EQ(described("X9MM", "DENUM"), "Text");
+  EXPECT_EQ(stored_text(1, "X9MM"), "primul text\r\nrindul doi");
+}
+
+TEST_F(FieldsTest, TheDeletionFormAsksAndNamesWhatRefersToTheField) {
+  // X9T, the last row, is X9C1's condition.
+  then({"Down", "Down Down Down Down Down", "Enter", "Esc", "Right Right Right Right", "Enter", "D", "Esc", "Esc", "Esc",
+        "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("STERGERE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("X9T referit din descrierea cimpului X9C1"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9T", "DENUM"), "Titlu");
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, AMemoAddedThroughTheFormTakesItsWindowAndNoFileWindowFlag) {
+  then({"Right Right Right Enter", "Enter", "\"X9N\" Enter", "\"Observatii\" Enter", "\"M\" Enter",
+        "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("Latime text        :  78  Lung.fer.text: 10"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9N", "LGE"), "78");
+  EXPECT_EQ(described("X9N", "LGZ"), "10");
+  EXPECT_EQ(described("X9N", "FF"), "");
+  ASSERT_NE(column("SX9N"), nullptr);
+  EXPECT_EQ(column("SX9N")->type, 'M');
+  EXPECT_EQ(stored_text(1, "X9M"), "primul text\r\nrindul doi");
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// A per-field export of X9 into the export file E1, which the program lists.
+class ExportMenusTest : public FieldsTest {
+ protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    if (HasFatalFailure()) return;
+    append_row("tfl", {{"FIS", Value("X9")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT")}, {"NR", Value("01")},
+                       {"DENUM", Value("Export")}, {"TIPL", Value("C")}});
+    append_row("tfl", {{"FIS", Value("X9")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT")}, {"NR", Value("02")},
+                       {"DENUM", Value("Pe articol")}, {"TIPL", Value("A")}});
+    Value kinds = var("X_FISIERE");
+    kinds.arr().push_back(Value::array({Value("E1"), Value("Declaratie unu"), Value("Declaratie"), Value(), Value::num(0)}));
+    rt().assign("X_FISIERE", kinds);
+  }
+};
+
+TEST_F(ExportMenusTest, EveryPerFieldExportHasItsEntries) {
+  then({"Right Enter", "Esc", "Right Enter", "Esc", "Right Right Right Right Enter", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  ASSERT_GE(screens_.size(), 5u);
+  for (size_t shot : {1u, 3u, 5u}) {
+    EXPECT_NE(screens_[shot].find("Declaratie unu"), std::string::npos) << shot << "\n" << screens_[shot];
+    EXPECT_EQ(screens_[shot].find("Pe articol"), std::string::npos) << shot;
+  }
+  EXPECT_NE(screens_[3].find("Atasare cimp la ferestre/liste"), std::string::npos) << screens_[3];
+  EXPECT_NE(screens_[5].find("Descriere completa"), std::string::npos) << screens_[5];
+}
+
+TEST_F(ExportMenusTest, AnExportsFormHoldsItsOwnConditionField) {
+  then({"Right Right Enter", "Down Down Down Enter", "Esc", "Esc", "Esc", "Esc"});
+  rt().registry().add("CMPE_WFILE", [](xb::Args&) { return Value(true); });
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("Formula validare"), std::string::npos) << "only the export's inputs";
+  EXPECT_NE(seen_.find("Cimp conditie :"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(FieldsTest, F1OnTheCodeListsTheKindsFieldsAndTypesTheChosenOne) {
+  then({"Right Right Right Enter", "Enter", "F1", "Down Down Enter", "Enter", "Esc", "Esc", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("X9B12  Suma mare"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Cimp EXISTENT !"), std::string::npos) << seen_;
+  EXPECT_EQ(described("X9B12", "NB_UPD"), "0");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // One command a line, one answer a line ("OK" or "ERR <why>").
 //
 //   name FILE RECNO TEXT   FILE the cmps table without ".DBF"
+//   hold FILE              the table kept open (shared) until "release"
+//   release
 //   quit
 #include <memory>
 #include <sstream>
@@ -29,6 +31,8 @@ std::string rename_field(const std::string& file, uint32_t recno, const std::str
   return s.ok() ? "OK" : "ERR " + s.message();
 }
 
+std::unique_ptr<dbf::Table> held;
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, file, text;
@@ -36,6 +40,12 @@ std::string run(const std::string& line) {
   in >> cmd >> file >> recno;
   std::getline(in >> std::ws, text);
   if (cmd == "name") return rename_field(file, recno, text);
+  if (cmd == "hold") return dbf::Table::open(file, {false, false}, &held).ok() ? "OK" : "ERR cannot open " + file;
+  if (cmd == "release") {
+    if (held) (void)held->close();
+    held.reset();
+    return "OK";
+  }
   return "ERR unknown command " + cmd;
 }
 

@@ -95,3 +95,25 @@ TEST_F(DemoNotesTest, TheNotesMemosSurviveAResizeOfTheirTitle) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+#ifdef FIELDS_STATION
+TEST_F(FieldsTest, AnotherStationUsingTheTableStopsTheRestructureAndTheChange) {
+  CommandStation other(FIELDS_STATION);
+  ASSERT_EQ(other("hold " + dir_ + "X9"), "OK");
+  on_field("X9T");
+  set_buf("LGE", xb::Value::num(30));
+  then({"Esc", "Esc", "Esc", "Esc", "Esc"}, 200);
+  EXPECT_FALSE(vd::cmps::CMPS_RECOP(false));
+  EXPECT_EQ(column("SX9T")->len, 20);
+  EXPECT_EQ(described("X9T", "LGE"), "20") << "the row stays as its table";
+  EXPECT_EQ(described("X9T", "NB_UPD"), "0");
+  EXPECT_EQ(stored_text(1, "X9T"), "Unu") << "the table is open again";
+  EXPECT_EQ(other("release"), "OK");
+}
+#endif
+
+}  // namespace
+}  // namespace vdtest
