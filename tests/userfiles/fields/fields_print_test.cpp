@@ -28,7 +28,9 @@ TEST_F(FieldListsTest, TheCompleteDescriptionListsEveryFieldWithItsWindowsAndFor
   const std::string got = printed();
   ASSERT_FALSE(got.empty()) << seen_;
   for (const char* text : {"Lista de cimpuri / Relatii / descriere completa", "X9B12 ", "Numeric", "Latime.zecimale:8.2",
-                           "Cimp conditie:  X9T", "FORM:INI: X9B12+1", "Articol:M", "Deschis", "Memo", "Denumire/caracteristici"})
+                           "Cimp conditie:  X9T", "FORM:INI: X9B12+1", "Articol:M", "Deschis", "Memo", "Denumire/caracteristici",
+                           // the calculation formulas, as the formula family prints them
+                           "     CAL: ~", "X9B1*2+X9B12"})
     EXPECT_NE(got.find(text), std::string::npos) << text << "\n" << got;
 }
 
