@@ -10,15 +10,15 @@ namespace {
 using xb::Value;
 using namespace vd::cmps;
 
-#ifdef FIELDS_STATION
+#ifdef RECORD_STATION
 TEST_F(FieldsTest, AFieldChangedByAnotherStationMeanwhileIsRefused) {
   on_field("X9T");
   const uint32_t recno = cmps()->recno();
   set_buf("DENUM", Value("Al meu"));
   set_buf("LGE", Value::num(30));
-  CommandStation other(FIELDS_STATION);
+  CommandStation other(RECORD_STATION);
   const std::string cmps_file = vd::catalog_table_file(vd::catalog_entry("cmps"));
-  EXPECT_EQ(other("name " + cmps_file.substr(0, cmps_file.size() - 4) + " " + std::to_string(recno) + " ALTUL"), "OK");
+  EXPECT_EQ(other("touch " + cmps_file.substr(0, cmps_file.size() - 4) + " " + std::to_string(recno) + " DENUM ALTUL"), "OK");
   then({"Esc"});
   EXPECT_FALSE(CMPS_RECOP(false));
   EXPECT_NE(seen_.find("Modificari de alt utilizator. MODIFICARE ABANDONATA !"), std::string::npos) << seen_;
@@ -99,9 +99,9 @@ TEST_F(DemoNotesTest, TheNotesMemosSurviveAResizeOfTheirTitle) {
 namespace vdtest {
 namespace {
 
-#ifdef FIELDS_STATION
+#ifdef RECORD_STATION
 TEST_F(FieldsTest, AnotherStationUsingTheTableStopsTheRestructureAndTheChange) {
-  CommandStation other(FIELDS_STATION);
+  CommandStation other(RECORD_STATION);
   ASSERT_EQ(other("hold " + dir_ + "X9"), "OK");
   on_field("X9T");
   set_buf("LGE", xb::Value::num(30));
@@ -111,7 +111,7 @@ TEST_F(FieldsTest, AnotherStationUsingTheTableStopsTheRestructureAndTheChange) {
   EXPECT_EQ(described("X9T", "LGE"), "20") << "the row stays as its table";
   EXPECT_EQ(described("X9T", "NB_UPD"), "0");
   EXPECT_EQ(stored_text(1, "X9T"), "Unu") << "the table is open again";
-  EXPECT_EQ(other("release"), "OK");
+  EXPECT_EQ(other("unlock"), "OK");
 }
 #endif
 

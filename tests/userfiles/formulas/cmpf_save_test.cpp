@@ -16,11 +16,11 @@ using CmpfSave = FormulasTest;
 
 std::string cmpf_file() { return vd::catalog_path(vd::catalog_entry("cmpf")) + "CMPF"; }
 
-#ifdef FORMULAS_STATION
+#ifdef RECORD_STATION
 TEST_F(CmpfSave, AFormulaChangedByAnotherStationMeanwhileIsRefused) {
   const std::vector<Stored> before = rows("X7V1");
   ASSERT_EQ(before.size(), 2u);
-  CommandStation other(FORMULAS_STATION);
+  CommandStation other(RECORD_STATION);
   std::string answer;
   on_idle_ = [&] {
     if (answer.empty() && screen().find("MODIFICARE FORMULA") != std::string::npos)

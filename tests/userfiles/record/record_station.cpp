@@ -5,6 +5,7 @@
 //
 //   touch FILE RECNO FIELD TEXT   FILE without ".DBF"; TEXT the new value
 //   flock FILE                    the table held locked until "unlock"
+//   hold FILE                     the table held open (shared, unlocked) until "unlock"
 //   unlock
 //   quit
 #include <memory>
@@ -44,6 +45,7 @@ std::string run(const std::string& line) {
   uint32_t recno = 0;
   in >> cmd >> file;
   if (cmd == "flock") return flock(file);
+  if (cmd == "hold") return dbf::Table::open(file, {false, false}, &held).ok() ? "OK" : "ERR cannot open " + file;
   if (cmd == "unlock") {
     if (held) (void)held->close();
     held.reset();
