@@ -22,6 +22,8 @@ dbf::Status not_open(std::string_view alias) {
   return dbf::Status::NotFound("alias not open: " + std::string(alias));
 }
 
+}  // namespace
+
 xb::Value empty_value(const dbf::Field& f) {
   switch (f.type) {
     case 'N': return xb::Value::num(0, f.len, f.dec);
@@ -31,8 +33,6 @@ xb::Value empty_value(const dbf::Field& f) {
     default: return xb::Value(std::string(f.len, ' '));
   }
 }
-
-}  // namespace
 
 std::string buffer_name(std::string_view alias, std::string_view field) {
   return upper_ascii(alias) + "_" + upper_ascii(field);

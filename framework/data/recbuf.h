@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/dbf/env/env.h"
+#include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
@@ -34,6 +35,8 @@ dbf::Status recbuf_write(xb::Runtime& rt, std::string_view alias);
 // Empty values of each field's type: blanks of the width, 0 with the
 // field's decimals, the empty date, .F., "" for memos.
 dbf::Status recbuf_init(xb::Runtime& rt, std::string_view alias);
+// The empty value of one field, as recbuf_init sets it.
+xb::Value empty_value(const dbf::Field& f);
 
 // H_RECREAD(cAlias), H_RECWRITE(cAlias), H_RECINIT(cAlias): true when done;
 // an alias that is not open, or a value the field cannot take, raises a

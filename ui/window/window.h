@@ -145,6 +145,18 @@ void H_DESTROYWINDOW(const Window& w);   // empty: the current window
 xb::Value H_POPUPWINDOW(const Window& w, const Window& back = {});
 void H_BEGWINDOW(const Window& w, const Window& back = {});
 void H_ENDWINDOW(const Window& w, const Window& back = {});
+// A window shown for a scope (a form read, its questions, its save), taken
+// down again on every way out of it.
+class ShownWindow {
+ public:
+  explicit ShownWindow(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
+  ~ShownWindow() { H_ENDWINDOW(w_); }
+  ShownWindow(const ShownWindow&) = delete;
+  ShownWindow& operator=(const ShownWindow&) = delete;
+
+ private:
+  Window w_;
+};
 xb::Value H_EXECWINDOW(const Window& w);
 // What a created window shows now (its area, shadow included).
 std::string window_look(const Window& w);

@@ -38,17 +38,6 @@ namespace vd::cmps {
 xb::Value say_action(int row, int col, xb::Value action);
 xb::Value say(int row, int col, const std::string& text);
 
-// A window shown for the scope.
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
- private:
-  Window w_;
-};
 
 // The window of a new code for the current cmps row; nullopt on Esc.
 std::optional<std::string> ask_new_code(dbf::Table& cmps);

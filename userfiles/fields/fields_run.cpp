@@ -72,7 +72,7 @@ bool run(FormMode m) {
   bool saved = false;
   for (;;) {
     Window w = CMPS_GETS(m);
-    Shown shown(w);
+    ShownWindow shown(w);
     if (m.op == "S") return CMPS_DELETE(true);
     const Value r = m.op == "V" ? view_keys() : H_READ(w).deref();
     if (!accepted(r) && !to_formulas(r)) break;

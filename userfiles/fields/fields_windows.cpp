@@ -53,7 +53,7 @@ std::optional<std::string> ask_new_code(dbf::Table& t) {
   const int cols = con::console().screen().max_col() + 1;
   Window w = H_NEWGETWINDOW("", 5, std::max(0, cols / 2 - 34), 18, std::min(cols - 1, cols / 2 + 33),
                             Value("MODIFICARE COD CIMP"), {}, Value::array(std::move(items)));
-  Shown shown(w);
+  ShownWindow shown(w);
   const Value r = H_READ(w).deref();
   if (!r.is_logical() || !r.logical()) return std::nullopt;
   return nl::trim(nl::var_text("CMPS_NEWCOD"));

@@ -104,16 +104,6 @@ bool read_form(const Window& form, dbf::Table* t) {
   }
 }
 
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
- private:
-  Window w_;
-};
 
 // The formula shown; PgDn and PgUp go to the next or previous row of the
 // window it was called from.
@@ -123,7 +113,7 @@ void view(dbf::Table* t) {
     read_buffer(t);
     int key = 0;
     {
-      Shown shown(form_of("V"));
+      ShownWindow shown(form_of("V"));
       H_MESHLP(browse ? "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire" : var_text("H_MESANYKEY"));
       key = H_INKEY(0.0);
     }
@@ -168,12 +158,12 @@ bool OP_CMPF(const std::string& op_in, const std::string& sub_in) {
   if (op == "A") {
     init_buffer(t, sub == "o");
     const Window form = form_of("A");
-    Shown shown(form);
+    ShownWindow shown(form);
     return read_form(form, t) && save_added(t);
   }
   read_buffer(t);
   const Window form = form_of(op);
-  Shown shown(form);
+  ShownWindow shown(form);
   if (op == "E") return read_form(form, t) && save_changed(t, recno, false);
   if (!answer_yes("Stergeti ? [D/N] : ")) return false;
   return save_changed(t, recno, true);

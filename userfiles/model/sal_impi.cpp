@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/data/catalog.h"
+#include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -17,16 +18,6 @@ using xb::Value;
 
 namespace {
 
-Value empty_of(const dbf::Field& f) {
-  switch (f.type) {
-    case 'N': return Value::num(0, f.len, f.dec);
-    case 'D': return Value(xb::Date{});
-    case 'L': return Value(false);
-    case 'M': return Value(std::string());
-    default: return Value(std::string(f.len, ' '));
-  }
-}
-
 // Whether the current record's primary key begins with the sought value.
 bool key_begins(dbf::Table& t, const Value& sought) {
   if (t.eof() || t.order_count() < 1) return false;
@@ -39,7 +30,7 @@ bool key_begins(dbf::Table& t, const Value& sought) {
 
 Value read_field(dbf::Table& t, int index) {
   Value v;
-  if (!t.get(index, &v).ok()) return empty_of(t.fields()[static_cast<size_t>(index)]);
+  if (!t.get(index, &v).ok()) return vd::empty_value(t.fields()[static_cast<size_t>(index)]);
   return v;
 }
 
@@ -53,7 +44,7 @@ Value walked_field(int area, std::string_view table_field) {
   dbf::Table* t = nl::areas().table(area);
   const int index = t ? t->field_index(nl::upper(nl::trim(table_field))) : -1;
   if (index < 0) return Value();
-  if (t->eof()) return empty_of(t->fields()[static_cast<size_t>(index)]);
+  if (t->eof()) return vd::empty_value(t->fields()[static_cast<size_t>(index)]);
   return read_field(*t, index);
 }
 
@@ -87,7 +78,7 @@ Value IMPI(std::string_view prefix, std::string_view key_expr, std::string_view 
     return Value(at && key_begins(*at, sought));
   });
   if (H_VFCODE(sought, holds, 1)) return read_field(*t, index);
-  return empty_of(t->fields()[static_cast<size_t>(index)]);
+  return vd::empty_value(t->fields()[static_cast<size_t>(index)]);
 }
 
 }  // namespace vd::sal

@@ -4,6 +4,7 @@
 // group is known, so that a failure half-way loses nothing: the copy stays.
 #include <filesystem>
 
+#include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
 #include "ui/window/messages.h"
@@ -15,16 +16,6 @@ namespace vd::salops {
 namespace {
 
 using xb::Value;
-
-Value empty_of(const dbf::Field& f) {
-  switch (f.type) {
-    case 'N': return Value::num(0, f.len, f.dec);
-    case 'D': return Value(xb::Date{});
-    case 'L': return Value(false);
-    case 'M': return Value(std::string());
-    default: return Value(std::string(f.len, ' '));
-  }
-}
 
 bool is_empty(const Value& v) {
   if (v.is_string()) return nl::trim(v.str()).empty();
@@ -85,7 +76,7 @@ std::vector<Group> groups_of(dbf::Table& work, const std::string& key, const std
   }
   for (Group& g : out)
     for (size_t i = 0; i < g.values.size(); ++i)
-      if (g.differs[i]) g.values[i] = empty_of(work.fields()[i]);
+      if (g.differs[i]) g.values[i] = vd::empty_value(work.fields()[i]);
   return out;
 }
 

@@ -139,7 +139,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     else if (bool comparable; !xb::ops::exact_equal(cycle, noted, comparable)) break;
     Form f = prepared_form(w, "E", title);
     {
-      Shown shown(f.form);
+      ShownWindow shown(f.form);
       if (X_READ(w, f) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
       else log_view();
     }
@@ -163,7 +163,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     if (!first) for (const auto& [code, v] : copied) sal::set_buffer_value(code, v);
     set_filter_value(w);
     Form f = prepared_form(w, "A", title);
-    Shown shown(f.form);
+    ShownWindow shown(f.form);
     if (!X_READ(w, f) || !confirmed(w)) break;
     if (!save_record(w, SaveOp::kAdd)) break;
     copied = copied_fields(w);
@@ -183,7 +183,7 @@ bool SAL_DELETE(const std::string& nr, const std::string& title) {
   const RecWindow w = window_or_end(nr);
   (void)sal::SAL_READ();
   Form f = prepared_form(w, "D", title);
-  Shown shown(f.form);
+  ShownWindow shown(f.form);
   const bool yes = show_for_delete(w, f) && answer_yes("Stergeti ? [D/N] : ");
   if (!yes) log_view();
   else if (!current_period_refused()) (void)save_record(w, SaveOp::kDelete);

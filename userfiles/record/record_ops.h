@@ -32,17 +32,6 @@ std::vector<std::pair<std::string, xb::Value>> copied_fields(const RecWindow& w)
 bool current_period_refused();
 
 // --- record_read.cpp ---------------------------------------------------------
-// The form on the screen for a scope (read, questions, save).
-class Shown {
- public:
-  explicit Shown(const Window& w) : w_(w) { H_BEGWINDOW(w_); }
-  ~Shown() { H_ENDWINDOW(w_); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
- private:
-  Window w_;
-};
 // The form (and memo) shown until a key; the key that ended the view.
 // paging: the page keys move through the records (the hint says so).
 int show_and_wait(const RecWindow& w, Form& f, bool paging);

@@ -83,7 +83,7 @@ bool X_READ(const RecWindow& w, Form& f) {
 }
 
 int show_and_wait(const RecWindow& w, Form& f, bool paging) {
-  Shown shown(f.form);
+  ShownWindow shown(f.form);
   if (w.memo) return run_memo(w, f.memo_height, false);
   // F10 opens the record's operations and the view goes on.
   for (;;) {
