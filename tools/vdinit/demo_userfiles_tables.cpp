@@ -7,6 +7,7 @@
 
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_userfiles.h"
+#include "userfiles/defs/defs.h"
 
 namespace vdinit::uf {
 
@@ -65,18 +66,6 @@ std::pair<int, int> counts(const Kind& k, const Def& d) {
   if (d.ord == '3') return {count, 0};
   if (d.ord == '5' && n >= 1 && n <= 15) return {count, d.tipl == "E" || !width ? 0 : width + count + 11};
   return {0, 0};
-}
-
-const char* kind_name(char ord) {
-  switch (ord) {
-    case ' ': return "INC./SF.";
-    case '0': return "INITIAL ";
-    case '1': return "OPERATIE";
-    case '2': return "FISIER  ";
-    case '3': return "ARTICOL ";
-    case '5': return "LISTA   ";
-    default: return "EXPORT  ";
-  }
 }
 
 // The condition value of a formula: any value is "~" over the condition
@@ -153,7 +142,7 @@ std::vector<Record> tfl_rows(const Kind& k) {
   std::vector<Record> out;
   for (const Def& d : k.defs) {
     const auto [ncol, lat] = counts(k, d);
-    Record r = {{"FIS", text(k.prefix)}, {"ORD", text(std::string(1, d.ord))}, {"TIP", text(kind_name(d.ord))},
+    Record r = {{"FIS", text(k.prefix)}, {"ORD", text(std::string(1, d.ord))}, {"TIP", text(vd::defs::kind_name(d.ord))},
                 {"NR", text(d.nr)},      {"DENUM", text(d.name)},             {"TIPF", text(d.tipf)},
                 {"TIPL", text(d.tipl)},  {"FILC", text(d.filc)},              {"FILV", text(d.filv)},
                 {"FILT", text(d.filt)},  {"GR1", text(d.gr1)},                {"GR2", text(d.gr2)},
