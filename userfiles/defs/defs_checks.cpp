@@ -40,7 +40,7 @@ std::string formula_error(std::string_view formula) { return compiles(formula) ?
 std::string number_error(char kind, std::string_view nr) {
   if (!number_allowed(kind, nr)) return numbers_message(kind);
   if (sal::find_definition(current_prefix(), kind, normal_number(nr)))
-    return xb::text::trim(kind_name(kind)) + " / " + normal_number(nr) + " - existent !";
+    return kind_name(kind) + " / " + normal_number(nr) + " - existent !";
   return "";
 }
 

@@ -32,7 +32,7 @@ TEST_F(DefsRulesTest, NumbersAllowedPerKind) {
 
 TEST_F(DefsRulesTest, ANumberInUseIsNamedWithItsKind) {
   open_defs();
-  EXPECT_EQ(defs::number_error('2', "2"), "FISIER / 02 - existent !");
+  EXPECT_EQ(defs::number_error('2', "2"), "FISIER   / 02 - existent !");
   EXPECT_EQ(defs::number_error('2', "04"), "");
   EXPECT_EQ(defs::number_error('2', "21"), "Valori admise: 01, ..., 20 !");
   EXPECT_EQ(defs::number_error('1', "01"), "OPERATIE / 01 - existent !");
