@@ -35,7 +35,7 @@ Kind e1_kind() {
   k.defs = {
       {.ord = '2', .nr = "01", .name = "Export autovehicule"},
       {.ord = '3', .nr = "01", .name = "Rind export", .tipf = "V"},
-      {.ord = '1', .nr = "01", .name = "Generare export (text delimitat)", .tipf = "D",
+      {.ord = '1', .nr = "01", .name = "Generare export text delimitat", .tipf = "D",
        .oper = {"OPEXPORT(\"E1\", 0, \"DEL\", \"AUTO\")"},
        .expl = {"Reface exportul din autovehicule si il scrie", "in fisierul AUTO.TXT (text delimitat)."}},
       {.ord = '1', .nr = "02", .name = "Generare export (text fix)", .tipf = "D",

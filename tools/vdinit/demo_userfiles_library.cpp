@@ -16,7 +16,7 @@ Def kilometres() {
           .oper = {"",
                    "N5O := \"Km parcursi: \" + LTRIM(STR(CIMP_TOTAL(\"n6\", " + own + ", \"sn6a6\", @N5O)))",
                    "N5O := TRIM(N5O) + \", prima foaie: \" + DTOC(CIMP_CIT(\"n6\", " + own + ", \"sn6a2\", @N5O))"},
-          .expl = {"Scrie la observatiile fiecarui autovehicul kilometrii",
+          .expl = {"Scrie in observatiile autovehiculului kilometrii",
                    "din foile lui de parcurs si data primei foi."}};
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/session/access.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -137,7 +138,7 @@ std::optional<sal::Definition> current_definition(dbf::Table* t) {
 
 bool copy_definition(char action, const std::string& to) {
   dbf::Table* t = tfl();
-  if (!t || !select_tfl() || t->eof()) return false;
+  if (!t || !select_tfl() || t->eof() || !X_ACCESTEST("E")) return false;
   const std::optional<sal::Definition> source = current_definition(t);
   if (!source) return false;
   nl::KeepOrder keep(t);
@@ -158,7 +159,7 @@ bool copy_definition(char action, const std::string& to) {
 
 bool TFL_OPER(char action) {
   dbf::Table* t = tfl();
-  if (!t || !select_tfl() || t->eof()) return false;
+  if (!t || !select_tfl() || t->eof() || !X_ACCESTEST("E")) return false;
   const std::optional<sal::Definition> source = current_definition(t);
   if (!source) return false;
   xb::Runtime::PrivateScope scope(rt());
@@ -180,7 +181,7 @@ bool TFL_OPER(char action) {
   }
   const int cols = con::console().screen().cols();
   const int left = std::max(0, (cols - 64) / 2);
-  Window w = H_NEWGETWINDOW("", 6, left, 12, left + 63, xb::Value(std::string(word(action)) + " TIP " + kind_name(source->kind)),
+  Window w = H_NEWGETWINDOW("", 6, left, 13, left + 63, xb::Value(std::string(word(action)) + " TIP " + kind_name(source->kind)),
                             {}, xb::Value::array(std::move(items)));
   H_BEGWINDOW(w);
   bool go = false;

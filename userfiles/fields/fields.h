@@ -32,6 +32,9 @@ void set_buf(std::string_view column, xb::Value v);
 
 // Makes the work area of cmps the current one.
 void select_cmps();
+// The access test of a change to the descriptions (op "A", "E", "D"):
+// outside the troubleshooting mode they are read-only and it says so.
+bool may_change(const char* op);
 // The open table of an alias, nullptr when it is not open.
 dbf::Table* open_table(std::string_view alias);
 // The current kind's prefix ("" when none).

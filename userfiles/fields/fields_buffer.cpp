@@ -4,6 +4,7 @@
 #include <array>
 
 #include "framework/data/netlib_util.h"
+#include "framework/session/access.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/model/sal.h"
 
@@ -51,6 +52,12 @@ void put_text(dbf::Table& t, std::string_view name, const std::string& v) {
 }  // namespace
 
 void select_cmps() { (void)nl::areas().select(nl::areas().area_of("cmps")); }
+
+bool may_change(const char* op) {
+  nl::AreaRestore keep;
+  select_cmps();
+  return X_ACCESTEST(op);
+}
 
 dbf::Table* open_table(std::string_view alias) {
   const int area = nl::areas().area_of(alias);

@@ -124,7 +124,7 @@ class DescriptionLocks {
 
 bool CMPS_DESCH() {
   dbf::Table* t = open_table("cmps");
-  if (!t || t->eof() || t->recno() == 0) return false;
+  if (!t || t->eof() || t->recno() == 0 || !may_change("E")) return false;
   nl::AreaRestore keep_area;
   select_area("cmps");
   const uint32_t recno = t->recno();

@@ -233,7 +233,7 @@ bool OP_CMPS() {
 
 bool CMPS_CHNGFLDN() {
   dbf::Table* t = open_table("cmps");
-  if (!t || t->eof()) return false;
+  if (!t || t->eof() || !may_change("E")) return false;
   const std::string why = rename_refusal(*t);
   if (!why.empty()) {
     H_MESERR(why, 0);

@@ -185,14 +185,14 @@ bool CMPS_VIEW(bool attach, const std::string& exp) {
 
 bool CMPS_EDIT(bool attach, const std::string& exp) {
   dbf::Table* t = open_table("cmps");
-  if (!t || t->eof()) return false;
+  if (!t || t->eof() || !may_change("E")) return false;
   read_buffer(*t);
   return run({"M", attach, exp.empty() ? "  " : exp});
 }
 
 bool CMPS_ADD(bool copy) {
   dbf::Table* t = open_table("cmps");
-  if (!t) return false;
+  if (!t || !may_change("A")) return false;
   if (copy && !t->eof()) {
     read_buffer(*t);
     set_buf("COMP", Value(kind_prefix() + "    "));
@@ -205,7 +205,7 @@ bool CMPS_ADD(bool copy) {
 
 bool CMPS_REMOVE() {
   dbf::Table* t = open_table("cmps");
-  if (!t || t->eof()) return false;
+  if (!t || t->eof() || !may_change("D")) return false;
   read_buffer(*t);
   return run({"S", false, "  "});
 }

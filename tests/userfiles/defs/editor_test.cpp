@@ -1,5 +1,6 @@
 // The definitions editor on screen: the browse under its menu bar, the
 // form of each kind, its checks, and the saves it leads to.
+#include "framework/data/catalog.h"
 #include "tests/userfiles/defs/defs_fixture.h"
 
 namespace vd::test {
@@ -73,6 +74,22 @@ TEST_F(DefsEditorTest, AddingAnOperationChecksItsNumberAndLetters) {
   EXPECT_EQ(d->name, "Noua operatie");
   EXPECT_EQ(d->letters, "F-");
   EXPECT_EQ(xb::text::trim(defs::kind_name('1')), "OPERATIE");
+}
+
+// Outside the troubleshooting mode the definitions are read-only: a copy
+// is refused before its window opens.
+TEST_F(DefsEditorTest, ReadOnlyDefinitionsRefuseACopy) {
+  set_catalog_access_mode(catalog_entry("tfl"), "R");
+  const std::optional<sal::Definition> before = stored('2', "02");
+  // Operatii > Copiere.
+  run_editor({"Right Right Right Enter", "Enter", "Enter", "Esc"});
+  EXPECT_TRUE(shown("ACCES INTERZIS")) << all_shots();
+  EXPECT_FALSE(shown("COPIERE TIP")) << all_shots();
+  const std::optional<sal::Definition> after = stored('2', "02");
+  ASSERT_EQ(before.has_value(), after.has_value());
+  if (before) {
+    EXPECT_EQ(before->name, after->name);
+  }
 }
 
 TEST_F(DefsEditorTest, DeletingAskesFirst) {

@@ -165,3 +165,28 @@ TEST_F(FieldsTest, F1OnTheCodeListsTheKindsFieldsAndTypesTheChosenOne) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// Outside the troubleshooting mode the descriptions are read-only: the
+// editor shows them, and a change is refused before anything is written.
+TEST_F(FieldsTest, ReadOnlyDescriptionsRefuseAChangeInsteadOfWriting) {
+  vd::set_catalog_access_mode(vd::catalog_entry("cmps"), "R");
+  auto rows_of = [this] {
+    uint32_t n = 0;
+    (void)cmps()->lastrec(&n);
+    return n;
+  };
+  const uint32_t rows = rows_of();
+  then({"Right Right Right Enter", "Enter", "Enter", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  std::string all;
+  for (const std::string& s : screens_) all += s;
+  EXPECT_NE(all.find("ACCES INTERZIS"), std::string::npos) << all;
+  EXPECT_EQ(all.find("ADAUGARE CIMP"), std::string::npos) << all;
+  EXPECT_EQ(rows_of(), rows);
+}
+
+}  // namespace
+}  // namespace vdtest
