@@ -538,6 +538,22 @@ const std::vector<Walk> kTypes = {
      {{"", "Executati ?", false, "ACCES INTERZIS"},
       {"Esc", "Operatia : 01 Recalculare foi de parcurs"}},
      "Esc"},
+    // The trip sheets' fields from their pull-down: the editor shows them,
+    // and outside the troubleshooting mode a new field is refused before
+    // its form opens.
+    {"FoiDeParcursCimpuri", menu(7, 3) + " Wait 0.5 Up Up Wait 0.3 Enter",
+     {},
+     {{"", "Cimpuri / Foi de parcurs"},
+      {"Right Right Right Enter Wait 0.3 Enter", "ACCES INTERZIS", false, "ADAUGARE CIMP"},
+      {"Esc", "Cimpuri / Foi de parcurs"}},
+     "Esc Esc Esc"},
+    // Their definitions: a record window viewed in its form.
+    {"FoiDeParcursDefinitii", menu(7, 3) + " Wait 0.5 Up Wait 0.3 Enter",
+     {},
+     {{"", "Operatii, ferestre si liste / Foi de parcurs"},
+      {"Down Down Right Enter", "VIZUALIZARE TIP"},
+      {"Esc", "Operatii, ferestre si liste / Foi de parcurs", false, "VIZUALIZARE TIP"}},
+     "Esc Esc Esc Esc"},
     // The notes (Ctrl F1 from the main menu): their list on the screen has
     // the company's name apart from the list's header.
     {"NoteLista", "Ctrl-F1", {},
