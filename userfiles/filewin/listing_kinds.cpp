@@ -1,12 +1,13 @@
 // The kinds of listing that hand the records to someone else: the document
 // printer of the document types, the spreadsheet file and the general
 // command of a programmed list.
+#include <filesystem>
+
 #include "framework/commands/gcmd.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/prompts.h"
 #include "framework/session/xparam.h"
-#include "output/view/xmlexp.h"
 #include "userfiles/filewin/listing.h"
 
 namespace vd::filewin {
@@ -29,24 +30,6 @@ std::optional<std::string> work_table_letter() {
   if (XPARAM_GV(pairs, "MANEVRA", v) && v.is_string() && !xb::text::trim(v.str()).empty())
     return xb::text::trim(v.str());
   return std::string("M");
-}
-
-char cell_type(char type) { return type == 'N' || type == 'D' || type == 'M' ? type : 'C'; }
-
-Value sheet_columns(const sal::Definition& d) {
-  xb::Array cols;
-  for (const sal::Field& f : sal::fields()) {
-    const char flag = f.list_flag(d.num());
-    if (!f.open || !(flag == 'X' || flag == 'T' || flag == 'U' || flag == '=')) continue;
-    xb::Array head;
-    for (const std::string& t : f.list_titles)
-      if (!t.empty()) head.push_back(Value(t));
-    if (head.empty()) head.push_back(Value(f.label));
-    cols.push_back(Value::array({Value::array(std::move(head)), Value("F"), Value(f.table_field()),
-                                 Value(std::string(1, cell_type(f.type))), Value::num(f.width),
-                                 Value::num(f.decimals), Value(""), Value(f.type == 'M')}));
-  }
-  return Value::array(std::move(cols));
 }
 
 }  // namespace
@@ -72,12 +55,9 @@ void print_sheet(const sal::Definition& d) {
     return;
   }
   const std::string file = catalog_file_name(entry) + ".XML";
-  const Value titles = Value::array({Value::array({Value(d.name + " - " + period_name()), Value("L")})});
-  std::string err;
-  if (!H_EXPXLSXML("", titles, sheet_columns(d), Value(file), err)) {
-    prompt::error(err, 0.0);
-    return;
-  }
+  // The export run writes it, with the headers and totals of every export.
+  (void)call_named("OPEXPORTSEL", {Value(""), Value(), Value::num(0), Value("XLSXML"), Value(), Value(d.number)});
+  if (!std::filesystem::exists(file)) return;
   xb::Runtime::PrivateScope scope(rt());
   rt().make_private("X_1", Value(file));
   std::string result;

@@ -1,5 +1,7 @@
 // The listings of a kind's list definitions, each kind against its golden
 // file, and the kinds that print nothing.
+#include <regex>
+
 #include "tests/userfiles/filewin/filewin_fixture.h"
 
 namespace vd::test {
@@ -41,8 +43,11 @@ TEST_F(ListingTest, TheSpreadsheetGoesToTheKindsExportFileAndIsOpened) {
   set_var("FW_OPENED", V(""));
   EXPECT_EQ(print_list("05"), "");
   EXPECT_EQ(rt.var("FW_OPENED")->deref().str(), dir + "K1X.XML");
-  const std::string got = slurp(dir + "K1X.XML");
+  // The export stamp holds the time of the run.
+  const std::string got = std::regex_replace(slurp(dir + "K1X.XML"), std::regex("Exportat la: [0-9/]+ [0-9:]+"),
+                                             "Exportat la: <data> <ora>");
   ASSERT_FALSE(got.empty());
+  EXPECT_NE(got.find("Curse in foaie de calcul"), std::string::npos) << "the list's title";
   EXPECT_EQ(visible(got), visible(golden("k1_sheet.xml", got, "userfiles/filewin")));
 }
 
