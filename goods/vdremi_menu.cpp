@@ -134,8 +134,8 @@ Value parameters_action() {
 
 MainMenuBar types() {
   Items i{item("Jurnale", "OP_TJUR"), item("Documente", "OP_TDOC"), separator(), item("Dictionar", "OP_DICT")};
-  if (any_active({"X1", "X3", "N4", "N6", "E1"})) {
-    for (const char* k : {"X1", "X3", "N4", "N6", "E1"}) add_kind(i, k);
+  if (any_active({"X1", "X3", "N4", "N6"})) {
+    for (const char* k : {"X1", "X3", "N4", "N6"}) add_kind(i, k);
     i.push_back(separator());
   }
   i.push_back({"Parametri", parameters_action(), false});

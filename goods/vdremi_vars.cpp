@@ -45,7 +45,7 @@ const char* const kAliases[] = {
 Value user_file_kinds() {
   xb::Array kinds;
   for (const char* code : {"Q1", "C3", "F3", "C5", "F5", "N4", "N5", "N6", "N9", "X1", "X2", "X3", "J_",
-                           "U1", "U2", "U3", "U4", "U5", "E1"}) {
+                           "U1", "U2", "U3", "U4", "U5"}) {
     xb::Array k{Value(code), Value(""), Value(""), Value(), Value::num(0)};
     if (std::string_view(code) == "Q1") k.push_back(Value());
     kinds.push_back(Value::array(std::move(k)));

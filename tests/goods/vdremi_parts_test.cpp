@@ -308,8 +308,8 @@ TEST_F(MainModule, TheProgramsVariablesExistBeforeTheStart) {
   EXPECT_EQ(rt().eval("H_APPLIDNT[2] + ' ' + H_APPLIDNT[3]").str(), "vDREMA V 8.E0.4");
   EXPECT_EQ(rt().eval("H_APPLCODE").str(), "M");
   EXPECT_EQ(rt().eval("NRFER").str(), "  ");
-  EXPECT_EQ(rt().eval("LEN(X_FISIERE)").n(), 19);
-  EXPECT_EQ(rt().eval("X_FISIERE[1][1] + X_FISIERE[13][1] + X_FISIERE[18][1] + X_FISIERE[19][1]").str(), "Q1J_U5E1");
+  EXPECT_EQ(rt().eval("LEN(X_FISIERE)").n(), 18);
+  EXPECT_EQ(rt().eval("X_FISIERE[1][1] + X_FISIERE[13][1] + X_FISIERE[18][1]").str(), "Q1J_U5");
   EXPECT_EQ(rt().eval("LEN(X_FISIERE[1])").n(), 6) << "Q1 has a sixth slot";
   EXPECT_EQ(rt().eval("LEN(X_FISIERE[2])").n(), 5);
   EXPECT_EQ(rt().eval("LEN(PGETWEB)").n(), 2);

@@ -554,6 +554,13 @@ const std::vector<Walk> kTypes = {
       {"Down Down Right Enter", "VIZUALIZARE TIP"},
       {"Esc", "Operatii, ferestre si liste / Foi de parcurs", false, "VIZUALIZARE TIP"}},
      "Esc Esc Esc Esc"},
+    // The vehicles' spreadsheet list: the export run writes it and the
+    // viewer opens it.
+    {"AutovehiculeFoaieDeCalcul", "Up Up Enter Wait 0.5 Enter", {},
+     {{"Right Right Right Right Right Wait 0.5 Enter Wait 0.3", "02 Autovehicule - foaie de calcul (xls)"},
+      {"Down Enter", "N5X.XML"},
+      {"Esc", "Autovehicule / Autovehicule"}},
+     "Esc Esc Esc"},
     // The notes (Ctrl F1 from the main menu): their list on the screen has
     // the company's name apart from the list's header.
     {"NoteLista", "Ctrl-F1", {},

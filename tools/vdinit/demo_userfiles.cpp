@@ -48,6 +48,7 @@ DemoPart userfiles_demo() {
     part.entries.push_back(uf::catalogue_entry_of(k));
   }
   part.entries.push_back(uf::export_outside_entry());
+  part.entries.push_back(uf::vehicles_sheet_entry());
   part.fill = fill;
   return part;
 }

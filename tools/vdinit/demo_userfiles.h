@@ -104,6 +104,8 @@ std::vector<Record> n6_records(xb::Date month);
 std::vector<Record> export_definition_rows();
 std::vector<Record> export_formula_rows();
 vd::schema::CatalogRecord export_outside_entry();
+// Where the vehicles' spreadsheet list is written (N5X.XML).
+vd::schema::CatalogRecord vehicles_sheet_entry();
 // The dictionary terms the kinds' fields name.
 std::vector<Record> dictionary_terms();
 

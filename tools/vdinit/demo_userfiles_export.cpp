@@ -63,4 +63,8 @@ vd::schema::CatalogRecord export_outside_entry() {
   return {"e1x", "E1X", "", "Export autovehicule (fisier extern)", "", {}, ""};
 }
 
+vd::schema::CatalogRecord vehicles_sheet_entry() {
+  return {"n5x", "N5X", "", "Autovehicule (foaie de calcul)", "", {}, ""};
+}
+
 }  // namespace vdinit::uf

@@ -67,18 +67,18 @@ Kind n5_kind() {
   // clang-format off
   k.fields = {
       {.code = "N5A0", .name = "Numar de inmatriculare", .type = 'C', .width = 10, .ff = "XXX", .tf = "Nr.inmatriculare",
-       .fg = "M", .tg = "Nr. inmatriculare", .ll = "X", .tl = {"Nr.", "inmatriculare"}, .fval = ".AND. !EMPTY(N5A0)"},
+       .fg = "M", .tg = "Nr. inmatriculare", .ll = "XX", .tl = {"Nr.", "inmatriculare"}, .fval = ".AND. !EMPTY(N5A0)"},
       {.code = "N5A2", .name = "Marca si modelul", .type = 'T', .width = 30, .ff = "XXX", .tf = "Marca si modelul",
-       .fg = "M", .tg = "Marca si modelul", .ll = "X", .tl = {"Marca si modelul"}},
+       .fg = "M", .tg = "Marca si modelul", .ll = "XX", .tl = {"Marca si modelul"}},
       {.code = "N5A3", .name = "Combustibil", .type = 'C', .width = 3, .ff = "XX", .tf = "Comb.", .fg = "M",
-       .tg = "Combustibil", .ll = "X", .tl = {"Comb."}, .rubr = "Tip combust", .fini = "\"MOT\""},
+       .tg = "Combustibil", .ll = "XX", .tl = {"Comb."}, .rubr = "Tip combust", .fini = "\"MOT\""},
       {.code = "N5A4", .name = "Consum normat la 100 km", .type = 'N', .width = 5, .decimals = 1, .ff = "X",
-       .tf = "l/100km", .fg = "M", .tg = "Consum l/100 km", .ll = "X", .tl = {"Consum", "l/100km"},
+       .tf = "l/100km", .fg = "M", .tg = "Consum l/100 km", .ll = "XX", .tl = {"Consum", "l/100km"},
        .fval = ".AND. N5A4 >= 0"},
       {.code = "N5A5", .name = "An de fabricatie", .type = 'N', .width = 4, .ff = "X", .tf = "An", .fg = "M",
-       .tg = "An fabricatie", .ll = "X", .tl = {"An", "fabr."}},
+       .tg = "An fabricatie", .ll = "XX", .tl = {"An", "fabr."}},
       {.code = "N5A6", .name = "Sofer titular", .type = 'C', .width = 5, .ff = "X", .tf = "Sofer", .fg = "M",
-       .tg = "Sofer titular", .ll = "X", .tl = {"Sofer"}, .fisn = "per"},
+       .tg = "Sofer titular", .ll = "XX", .tl = {"Sofer"}, .fisn = "per"},
       {.code = "N5O", .name = "Observatii", .type = 'T', .width = 60, .fg = "M", .tg = "Observatii"},
   };
   k.indexes = {{"N5", "SN5A0"}, {"N5M", "SN5A2"}};
@@ -88,6 +88,7 @@ Kind n5_kind() {
       {.ord = '2', .nr = "03", .name = "Autovehicule dupa marca", .tipf = "h", .oper = {"N5A0"}, .nflut = 2},
       {.ord = '3', .nr = "01", .name = "Autovehicul", .tipf = "VMAS"},
       {.ord = '5', .nr = "01", .name = "Lista autovehiculelor", .tipl = "L", .oper = {"\"Parcul auto\""}},
+      {.ord = '5', .nr = "02", .name = "Autovehicule - foaie de calcul", .tipl = "X"},
   };
   // clang-format on
   return k;
