@@ -18,4 +18,9 @@ else
   cmake -S . -B "$dir" -G Ninja -DVDREM_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+# The numbering races start up to eight stations at once, each waiting for
+# locks within a time budget: they run after the rest, one at a time, so
+# that the suite's own load does not starve their waits.
+races='StationsOffered'
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -E "$races"
+ctest --test-dir "$dir" --output-on-failure --timeout 300 -R "$races"
