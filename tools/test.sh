@@ -20,8 +20,9 @@ fi
 cmake --build "$dir" -j "$jobs"
 # The numbering races start up to eight stations at once, each waiting for
 # locks within the unattended mode's time budget: they run after the rest,
-# one at a time, so that the suite's own load does not starve their waits,
-# and under the sanitizers' slowdown a race that came out short is run again, twice at most.
+# one at a time, so that the suite's own load does not starve their waits;
+# under the sanitizers' slowdown a race that came out short is run again,
+# twice at most.
 races='StationsOffered'
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -E "$races"
 ctest --test-dir "$dir" --output-on-failure --timeout 300 -R "$races" --repeat until-pass:3
