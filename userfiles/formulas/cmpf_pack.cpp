@@ -8,28 +8,39 @@ namespace {
 
 [[noreturn]] void broken() { H_END(kEndConfig, "de structura in formula de export !"); }
 
-// The braced items of one list.  Formulas may hold array literals and
-// strings with braces, so an item ends at the brace that closes it.
+// The brace depth of a packed text, character by character.  Formulas may
+// hold array literals and strings with braces or ";": only braces outside
+// strings count, and strings only open inside a formula.
+class BraceDepth {
+ public:
+  int step(char c) {
+    if (quote_) {
+      if (c == quote_) quote_ = 0;
+    } else if (depth_ > 0 && (c == '"' || c == '\'')) {
+      quote_ = c;
+    } else if (c == '{') {
+      ++depth_;
+    } else if (c == '}') {
+      --depth_;
+    }
+    return depth_;
+  }
+  bool in_string() const { return quote_ != 0; }
+
+ private:
+  int depth_ = 0;
+  char quote_ = 0;
+};
+
+// The braced items of one list: an item ends at the brace that closes it.
 std::vector<std::string> items(std::string_view part) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < part.size()) {
     if (part[i] != '{') broken();
-    int depth = 0;
-    char quote = 0;
+    BraceDepth depth;
     size_t j = i;
-    for (; j < part.size(); ++j) {
-      const char c = part[j];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (depth > 0 && (c == '"' || c == '\'')) {
-        quote = c;
-      } else if (c == '{') {
-        ++depth;
-      } else if (c == '}' && --depth == 0) {
-        break;
-      }
-    }
+    while (j < part.size() && !(depth.step(part[j]) == 0 && part[j] == '}' && !depth.in_string())) ++j;
     if (j >= part.size()) broken();
     out.emplace_back(part.substr(i + 1, j - i - 1));
     i = j + 1;
@@ -39,22 +50,9 @@ std::vector<std::string> items(std::string_view part) {
 
 // Where the second list begins: the ";" outside every formula.
 size_t separator(std::string_view packed) {
-  int depth = 0;
-  char quote = 0;
-  for (size_t i = 0; i < packed.size(); ++i) {
-    const char c = packed[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (depth > 0 && (c == '"' || c == '\'')) {
-      quote = c;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      --depth;
-    } else if (c == ';' && depth == 0) {
-      return i;
-    }
-  }
+  BraceDepth depth;
+  for (size_t i = 0; i < packed.size(); ++i)
+    if (depth.step(packed[i]) == 0 && packed[i] == ';') return i;
   return std::string_view::npos;
 }
 
