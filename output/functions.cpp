@@ -9,6 +9,8 @@ void register_xmlexport_functions(xb::Registry& r);
 void register_viewer_functions(xb::Registry& r);
 void register_editor_functions(xb::Registry& r);
 void register_calendar_functions(xb::Registry& r);
+void register_calculator_functions(xb::Registry& r);
+void register_repo_functions(xb::Registry& r);  // the user report forms
 void register_list_anexe(xb::Registry& r);  // the attachments-folder listing
 
 void register_output_functions(xb::Registry& r) {
@@ -18,6 +20,8 @@ void register_output_functions(xb::Registry& r) {
   register_viewer_functions(r);
   register_editor_functions(r);
   register_calendar_functions(r);
+  register_calculator_functions(r);
+  register_repo_functions(r);
   register_list_anexe(r);
 }
 
