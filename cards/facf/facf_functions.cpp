@@ -5,6 +5,7 @@
 #include "cards/facf/facf_dialog.h"
 #include "platform/xbase/runtime.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -14,7 +15,6 @@ using xb::Args;
 using xb::Value;
 using facf::Side;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 template <Side S>
 Value fn_selectie(Args&) {
@@ -24,12 +24,12 @@ Value fn_selectie(Args&) {
 
 template <Side S>
 Value fn_fld_cheie(Args& a) {
-  return Value(facf::row_key(ref::detail::table_of(facf::alias_of(S)), text_arg(a, 1)));
+  return Value(facf::row_key(ref::detail::table_of(facf::alias_of(S)), opt_text(a, 1)));
 }
 
 Value fn_gr_cheie0(Args& a) {
   std::string label;
-  const facf::HeadingFields levels_fields = facf::heading_fields(text_arg(a, 1), a[2].is_logical() && a[2].logical(), &label);
+  const facf::HeadingFields levels_fields = facf::heading_fields(opt_text(a, 1), a[2].is_logical() && a[2].logical(), &label);
   xb::Array levels;
   for (const auto& fields : levels_fields) {
     xb::Array names;
@@ -57,12 +57,12 @@ Value fn_gr_cheie(Args& a) {
 
 template <Side S>
 Value fn_extrage(Args& a) {
-  return Value(facf::extraction_dialog(S, text_arg(a, 1), text_arg(a, 2), text_arg(a, 3)));
+  return Value(facf::extraction_dialog(S, opt_text(a, 1), opt_text(a, 2), opt_text(a, 3)));
 }
 
 template <Side S>
 Value fn_op(Args& a) {
-  return Value(facf::open_cards(S, text_arg(a, 1)));
+  return Value(facf::open_cards(S, opt_text(a, 1)));
 }
 
 template <Side S>

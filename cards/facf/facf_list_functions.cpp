@@ -5,6 +5,7 @@
 #include "platform/xbase/runtime.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -14,7 +15,6 @@ using xb::Args;
 using xb::Value;
 using namespace facfl;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 bool vat_variant(const Args& a) { return opt_text(a, 1) == "T"; }
 
 Value c_print(Args&) { return Value(cards_print(client_side())); }

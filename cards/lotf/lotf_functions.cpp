@@ -3,6 +3,7 @@
 #include "cards/lotf/lotf_list.h"
 #include "cards/lotf/lotf_window_common.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,11 +12,10 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string arg_text(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 Value fn_lotf_cheie(Args&) { return Value(LOTF_CHEIE()); }
 Value fn_lotm_cheie(Args&) { return Value(LOTM_CHEIE()); }
-Value fn_facr_cheie(Args& a) { return Value(FACR_CHEIE(arg_text(a, 1), arg_text(a, 2))); }
+Value fn_facr_cheie(Args& a) { return Value(FACR_CHEIE(opt_text(a, 1), opt_text(a, 2))); }
 Value fn_x_cheie(Args&) { return Value(X_CHEIE()); }
 Value fn_tran_transfer(Args&) { return Value(TRAN_TRANSFER()); }
 Value fn_fac_transfer(Args&) { return Value(FAC_TRANSFER()); }
@@ -29,7 +29,6 @@ Value fn_lotf_per(Args& a) {
 }
 
 int arg_int(const Args& a, size_t i, int def) { return a[i].is_number() ? static_cast<int>(a[i].n()) : def; }
-bool arg_flag(const Args& a, size_t i) { return a[i].is_logical() && a[i].logical(); }
 
 Value fn_op0(Args&) { return Value(OP_LOTF0()); }
 Value fn_op1(Args&) { return Value(OP_LOTF1()); }
@@ -49,7 +48,7 @@ Value fn_list_stoc(Args&) { return Value(lotf::LIST_STOC()); }
 
 // The analytic balance and the inventory list of the layout in use.
 Value fn_prbal(Args& a) {
-  return Value(lotf::keyed_layout() ? lotf::LOTF_PRBAL1(arg_flag(a, 1)) : lotf::LOTF_PRBAL0());
+  return Value(lotf::keyed_layout() ? lotf::LOTF_PRBAL1(opt_flag(a, 1)) : lotf::LOTF_PRBAL0());
 }
 Value fn_prinv(Args&) { return Value(lotf::keyed_layout() ? lotf::LOTF_PRINV1() : lotf::LOTF_PRINV0()); }
 
@@ -61,7 +60,7 @@ Value fn_grupare(Args&) {
 
 // SEL_LOTM(cCode) -> the number of lots selected, 0 when left.
 Value fn_sel_lotm(Args& a) {
-  const std::optional<std::vector<uint32_t>> lots = lotf::SEL_LOTM(arg_text(a, 1));
+  const std::optional<std::vector<uint32_t>> lots = lotf::SEL_LOTM(opt_text(a, 1));
   return Value::num(lots ? static_cast<double>(lots->size()) : 0);
 }
 

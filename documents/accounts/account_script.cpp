@@ -3,6 +3,7 @@
 #include "documents/accounts/account.h"
 #include "documents/accounts/account_edit.h"
 #include "documents/accounts/account_hlp.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,18 +12,17 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
-Value fn_vplaxver(Args& a) { return Value(VPLAXVER(text_arg(a, 1))); }
+Value fn_vplaxver(Args& a) { return Value(VPLAXVER(opt_text(a, 1))); }
 Value fn_inregum(Args&) { return Value(X_INREGUM()); }
 Value fn_continit(Args&) { return Value(X_CONTINIT()); }
 Value fn_uminit(Args&) { return Value(X_UMINIT()); }
-Value fn_contempty(Args& a) { return Value(X_CONTEMPTY(text_arg(a, 1))); }
+Value fn_contempty(Args& a) { return Value(X_CONTEMPTY(opt_text(a, 1))); }
 Value fn_contpicture(Args&) { return Value(X_CONTPICTURE()); }
-Value fn_cont_um1(Args& a) { return Value(CONT_UM1(text_arg(a, 1))); }
-Value fn_cont_um2(Args& a) { return Value(CONT_UM2(text_arg(a, 1))); }
+Value fn_cont_um1(Args& a) { return Value(CONT_UM1(opt_text(a, 1))); }
+Value fn_cont_um2(Args& a) { return Value(CONT_UM2(opt_text(a, 1))); }
 
-Value fn_cont_edit(Args& a) { return Value(CONT_EDIT(text_arg(a, 1), text_arg(a, 2))); }
+Value fn_cont_edit(Args& a) { return Value(CONT_EDIT(opt_text(a, 1), opt_text(a, 2))); }
 
 Value fn_vf_cont(Args& a) {
   std::string title;
@@ -35,7 +35,7 @@ Value fn_vf_cont(Args& a) {
 
 Value fn_cnts_getcont(Args& a) {
   StockAccounts out;
-  bool found = CNTS_GETCONT(text_arg(a, 1), text_arg(a, 2), out);
+  bool found = CNTS_GETCONT(opt_text(a, 1), opt_text(a, 2), out);
   a.set_ref(3, Value(out.type));
   for (size_t i = 0; i < 8; ++i) a.set_ref(4 + i, Value(out.accounts[i]));
   return Value(found);
@@ -49,7 +49,7 @@ Value fn_vf_cnts(Args& a) {
   return Value(found);
 }
 
-Value fn_contop(Args& a) { return Value(CONTOP(text_arg(a, 1), a[2], a[3], a[4])); }
+Value fn_contop(Args& a) { return Value(CONTOP(opt_text(a, 1), a[2], a[3], a[4])); }
 Value fn_setperiod(Args& a) { return Value(CO_SETPERIOD(a[1], a[2])); }
 Value fn_lsetperiod(Args& a) { return Value(CO_LSETPERIOD(a[1], a[2])); }
 Value fn_rul(Args& a) { return Value::num(RUL(a[1], a[2]), 2); }
@@ -62,7 +62,7 @@ Value fn_cbal_0(Args&) { return Value(CBAL_0()); }
 // One adaptor per balance function, all through balance_value.
 template <const char* Name>
 Value fn_balance(Args& a) {
-  return Value::num(balance_value(Name, text_arg(a, 1), text_arg(a, 2)), 2);
+  return Value::num(balance_value(Name, opt_text(a, 1), opt_text(a, 2)), 2);
 }
 
 constexpr char kSID[] = "SID", kSIC[] = "SIC", kSIA[] = "SIA", kSIP[] = "SIP", kRPD[] = "RPD", kRPC[] = "RPC",

@@ -3,6 +3,7 @@
 // VF_<X> is not registered for this table, so theirs stays.
 #include "documents/accounts/cnts.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,7 +12,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 std::optional<int> opt_int(const Args& a, size_t i) {
   if (!a[i].is_number()) return std::nullopt;

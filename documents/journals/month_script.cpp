@@ -1,5 +1,6 @@
 // Script adaptors of the working month.
 #include "documents/journals/month.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,7 +10,6 @@ using xb::Args;
 using xb::Value;
 
 xb::Date date_arg(const Args& a, size_t i) { return a[i].is_date() ? a[i].date() : xb::Date{}; }
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
 Value fn_op_stat(Args& a) { return Value(OP_STAT(a[1].is_logical() && a[1].logical())); }
 Value fn_stat_edit(Args& a) { return Value(STAT_EDIT(a[1].is_logical() && a[1].logical())); }
@@ -19,7 +19,7 @@ Value fn_lperarhiva(Args& a) { return Value(LPERARHIVA(date_arg(a, 1))); }
 
 Value fn_getperioada(Args& a) {
   xb::Date month = date_arg(a, 2), day = date_arg(a, 3);
-  bool ok = GETPERIOADA(text_arg(a, 1), month, day);
+  bool ok = GETPERIOADA(opt_text(a, 1), month, day);
   if (ok) {
     a.set_ref(2, Value(month));
     a.set_ref(3, Value(day));
@@ -31,7 +31,7 @@ Value fn_getanluna(Args& a) {
   int year = a[2].is_number() ? static_cast<int>(a[2].n()) : 0;
   int month = a[3].is_number() ? static_cast<int>(a[3].n()) : 0;
   xb::Date date = date_arg(a, 4);
-  bool ok = GETANLUNA(text_arg(a, 1), year, month, date);
+  bool ok = GETANLUNA(opt_text(a, 1), year, month, date);
   if (ok) {
     a.set_ref(2, Value::num(year));
     a.set_ref(3, Value::num(month));
@@ -42,7 +42,7 @@ Value fn_getanluna(Args& a) {
 
 Value fn_getdata(Args& a) {
   xb::Date date = date_arg(a, 3);
-  bool ok = GETDATA(text_arg(a, 1), text_arg(a, 2), date);
+  bool ok = GETDATA(opt_text(a, 1), opt_text(a, 2), date);
   if (ok) a.set_ref(3, Value(date));
   return Value(ok);
 }

@@ -7,6 +7,7 @@
 #include "goods/catalog/nomm_pick.h"
 #include "goods/catalog/nomm_print.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -15,7 +16,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
 std::optional<int> coord_arg(const Args& a, size_t i) {
   if (!a[i].is_number()) return std::nullopt;
@@ -28,12 +28,12 @@ nomm::PickArgs pick_args(const Args& a) {
   p.left = coord_arg(a, 2);
   p.bottom = coord_arg(a, 3);
   p.enter = a[4].is_logical() && a[4].logical();
-  p.price_cols = text_arg(a, 5);
+  p.price_cols = opt_text(a, 5);
   return p;
 }
 
-Value fn_op_nomm(Args& a) { return Value(nomm::OP_NOMM(text_arg(a, 1), text_arg(a, 2))); }
-Value fn_nomm_all(Args& a) { return Value(nomm::NOMM_ALL(text_arg(a, 1))); }
+Value fn_op_nomm(Args& a) { return Value(nomm::OP_NOMM(opt_text(a, 1), opt_text(a, 2))); }
+Value fn_nomm_all(Args& a) { return Value(nomm::NOMM_ALL(opt_text(a, 1))); }
 Value fn_nomm_print(Args& a) {
   const int kind = a[1].is_number() ? std::clamp(xb::to_int(a[1].n()), 1, 3) : 1;
   return Value(nomm::NOMM_PRINT(kind));

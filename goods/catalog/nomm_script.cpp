@@ -1,6 +1,7 @@
 // Script adaptors of the catalogue's records.
 #include "goods/catalog/nomm.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,7 +10,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 
 Value fn_init(Args&) {
   NOMM_INIT();

@@ -6,6 +6,7 @@
 #include "goods/taxes/optva.h"
 #include "goods/taxes/taxes_tables.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd::taxes {
 void use_icm_browse(ref::RefTable& t);
@@ -18,9 +19,7 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 double number(Args& a, size_t i) { return a[i].is_number() ? a[i].n() : 0; }
-bool flag(Args& a, size_t i) { return a[i].is_logical() && a[i].logical(); }
 xb::Date date(Args& a, size_t i) { return a[i].is_date() ? a[i].date() : xb::Date{}; }
 Coord coord(Args& a, size_t i) {
   if (!a[i].is_number()) return std::nullopt;
@@ -28,14 +27,14 @@ Coord coord(Args& a, size_t i) {
 }
 
 Value s_get_tvact(Args& a) {
-  taxes::VatInForce v = taxes::GET_TVACT(date(a, 1), text(a, 2));
+  taxes::VatInForce v = taxes::GET_TVACT(date(a, 1), opt_text(a, 2));
   a.set_ref(3, Value(v.type));
   a.set_ref(4, Value::num(v.rate));
   return Value(v.type.find_first_not_of(' ') != std::string::npos);
 }
-Value s_get_tvac(Args& a) { return Value::num(taxes::GET_TVAC(date(a, 1), text(a, 2))); }
-Value s_get_tvat(Args& a) { return Value(taxes::GET_TVAT(date(a, 1), text(a, 2))); }
-Value s_val_tvac(Args& a) { return Value(taxes::VAL_TVAC(text(a, 2), number(a, 3))); }
+Value s_get_tvac(Args& a) { return Value::num(taxes::GET_TVAC(date(a, 1), opt_text(a, 2))); }
+Value s_get_tvat(Args& a) { return Value(taxes::GET_TVAT(date(a, 1), opt_text(a, 2))); }
+Value s_val_tvac(Args& a) { return Value(taxes::VAL_TVAC(opt_text(a, 2), number(a, 3))); }
 
 Value s_caut_ctva(Args& a) {
   std::vector<double> rates;
@@ -49,14 +48,14 @@ Value s_caut_ctva(Args& a) {
 
 Value s_val_optva(Args& a) {
   std::string message;
-  const bool ok = taxes::VAL_OPTVA(text(a, 1), text(a, 2), &message);
+  const bool ok = taxes::VAL_OPTVA(opt_text(a, 1), opt_text(a, 2), &message);
   a.set_ref(3, Value(message));
   return Value(ok);
 }
-Value s_get_optva(Args& a) { return Value(taxes::GET_OPTVA(text(a, 1), text(a, 2))); }
-Value s_put_optva(Args& a) { return Value(taxes::PUT_OPTVA(text(a, 1), text(a, 2))); }
-Value s_read_1optva(Args& a) { return Value(taxes::READ_1OPTVA(text(a, 1))); }
-Value s_hlp_optva(Args& a) { return Value(taxes::HLP_OPTVA(text(a, 1), text(a, 2))); }
+Value s_get_optva(Args& a) { return Value(taxes::GET_OPTVA(opt_text(a, 1), opt_text(a, 2))); }
+Value s_put_optva(Args& a) { return Value(taxes::PUT_OPTVA(opt_text(a, 1), opt_text(a, 2))); }
+Value s_read_1optva(Args& a) { return Value(taxes::READ_1OPTVA(opt_text(a, 1))); }
+Value s_hlp_optva(Args& a) { return Value(taxes::HLP_OPTVA(opt_text(a, 1), opt_text(a, 2))); }
 
 Value s_vama_fnivel(Args& a) { return Value(taxes::VAMA_FNIVEL(coord(a, 1), coord(a, 2))); }
 Value s_icm_fnivel(Args& a) { return Value(taxes::ICM_FNIVEL(coord(a, 1), coord(a, 2))); }
@@ -64,14 +63,14 @@ Value s_icm_crt(Args& a) { return Value(taxes::ICM_CRT(coord(a, 1), coord(a, 2))
 Value s_vama_rasfoire(Args& a) { return Value(taxes::VAMA_RASFOIRE(xb::to_int(number(a, 1)))); }
 Value s_icm_rasfoire(Args& a) { return Value(taxes::ICM_RASFOIRE(xb::to_int(number(a, 1)))); }
 
-Value s_hlp_vama(Args& a) { return Value(taxes::HLP_VAMA(coord(a, 1), coord(a, 2), coord(a, 3), flag(a, 4))); }
+Value s_hlp_vama(Args& a) { return Value(taxes::HLP_VAMA(coord(a, 1), coord(a, 2), coord(a, 3), opt_flag(a, 4))); }
 Value s_hlp_icm(Args& a) {
-  return Value(taxes::HLP_ICM(coord(a, 1), coord(a, 2), coord(a, 3), flag(a, 4), xb::to_int(number(a, 5)),
-                              flag(a, 6), date(a, 7)));
+  return Value(taxes::HLP_ICM(coord(a, 1), coord(a, 2), coord(a, 3), opt_flag(a, 4), xb::to_int(number(a, 5)),
+                              opt_flag(a, 6), date(a, 7)));
 }
 Value s_vf_icm(Args& a) {
   Value name, nb_upd, level;
-  const bool found = taxes::VF_ICM(text(a, 1), &name, &nb_upd, &level);
+  const bool found = taxes::VF_ICM(opt_text(a, 1), &name, &nb_upd, &level);
   a.set_ref(2, name);
   a.set_ref(3, nb_upd);
   a.set_ref(4, level);

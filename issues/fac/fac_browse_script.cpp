@@ -1,6 +1,7 @@
 // Script adaptors of the issue documents' entry, browse and F3.
 #include "issues/fac/fac_browse.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,10 +10,9 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
-Value fn_op_fac(Args& a) { return Value(fac::OP_FAC(text_arg(a, 1))); }
-Value fn_fac_all(Args& a) { return Value(fac::FAC_ALL(text_arg(a, 1))); }
+Value fn_op_fac(Args& a) { return Value(fac::OP_FAC(opt_text(a, 1))); }
+Value fn_fac_all(Args& a) { return Value(fac::FAC_ALL(opt_text(a, 1))); }
 Value fn_fac_hcif(Args&) { return Value(fac::FAC_HCIF()); }
 
 const xb::FunctionEntry kFunctions[] = {

@@ -3,6 +3,7 @@
 
 #include "issues/fac/fac_lookup.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -13,8 +14,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : ""; }
-bool logical_arg(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
 
 std::optional<int> coord_arg(const Args& a, size_t i) {
   const Value& v = a[i].deref();
@@ -27,43 +26,43 @@ faclk::PickArgs pick_args(const Args& a, bool with_enter) {
   p.top = coord_arg(a, 1);
   p.left = coord_arg(a, 2);
   p.bottom = coord_arg(a, 3);
-  p.enter = with_enter && logical_arg(a, 4);
+  p.enter = with_enter && opt_flag(a, 4);
   return p;
 }
 
 void put(Args& a, size_t i, double v) { a.set_ref(i, Value::num(v, 2)); }
 
-Value fn_vf_fac(Args& a) { return Value(faclk::VF_FAC(text_arg(a, 1))); }
-Value fn_vf_fac5(Args& a) { return Value(faclk::VF_FAC5(text_arg(a, 1))); }
+Value fn_vf_fac(Args& a) { return Value(faclk::VF_FAC(opt_text(a, 1))); }
+Value fn_vf_fac5(Args& a) { return Value(faclk::VF_FAC5(opt_text(a, 1))); }
 
 // HLP_FAC(nTop, nLeft, nBottom, lEnter, cJournal, cTip, cNrFac, cCurrency, cClient, lBoth)
 Value fn_hlp_fac(Args& a) {
   faclk::FacPick p;
   p.at = pick_args(a, true);
-  p.journal = text_arg(a, 5);
-  p.type = text_arg(a, 6);
-  p.number = text_arg(a, 7);
-  p.currency = text_arg(a, 8);
-  p.client = text_arg(a, 9);
-  p.both = logical_arg(a, 10);
+  p.journal = opt_text(a, 5);
+  p.type = opt_text(a, 6);
+  p.number = opt_text(a, 7);
+  p.currency = opt_text(a, 8);
+  p.client = opt_text(a, 9);
+  p.both = opt_flag(a, 10);
   return Value(faclk::HLP_FAC(p));
 }
 
-Value fn_hlp_factvai(Args& a) { return Value(faclk::HLP_FACTVAI(pick_args(a, true), text_arg(a, 5))); }
+Value fn_hlp_factvai(Args& a) { return Value(faclk::HLP_FACTVAI(pick_args(a, true), opt_text(a, 5))); }
 Value fn_hlp_facet(Args& a) { return Value(faclk::HLP_FACET(pick_args(a, true))); }
 
 // HLP_FACNEIN(nTop, nLeft, nBottom, cKind, cCode); a single "F-1001" names
 // the client, no arguments the current document's.
 Value fn_hlp_facnein(Args& a) {
-  if (a[1].deref().is_string()) return Value(faclk::HLP_FACNEIN({}, text_arg(a, 1), ""));
-  return Value(faclk::HLP_FACNEIN(pick_args(a, false), text_arg(a, 4), text_arg(a, 5)));
+  if (a[1].deref().is_string()) return Value(faclk::HLP_FACNEIN({}, opt_text(a, 1), ""));
+  return Value(faclk::HLP_FACNEIN(pick_args(a, false), opt_text(a, 4), opt_text(a, 5)));
 }
 
 // XF_SUMNEINC(cPartner, @nTotal, @nOverdue, @nMaxDays, @nInProgress, dDate) -> nTotal
 Value fn_xf_sumneinc(Args& a) {
   const Value& d = a[6].deref();
   bool failed = false;
-  const faclk::Sums s = faclk::XF_SUMNEINC(text_arg(a, 1), d.is_date() ? d.date() : xb::Date(), &failed);
+  const faclk::Sums s = faclk::XF_SUMNEINC(opt_text(a, 1), d.is_date() ? d.date() : xb::Date(), &failed);
   // A table that cannot be opened is an error of the caller's script, not
   // a client who owes nothing.
   if (failed) {

@@ -1,6 +1,7 @@
 // Script adaptors of the module fac.
 #include "issues/fac/fac.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,7 +10,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 double opt_num(const Args& a, size_t i) { return a[i].is_number() ? a[i].n() : 0; }
 
 Value fn_init(Args&) { return Value(FAC_INIT()); }

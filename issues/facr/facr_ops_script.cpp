@@ -4,6 +4,7 @@
 #include "issues/facr/facr_ops.h"
 #include "platform/xbase/runtime.h"
 #include "ui/window/window.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -12,8 +13,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
-bool opt_logical(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
 
 // OP_FACR(cOper, cSub) -> .T.
 Value fn_op(Args& a) { return Value(OP_FACR(opt_text(a, 1), opt_text(a, 2))); }
@@ -26,8 +25,8 @@ Value fn_wfile(Args& a) {
   return FACR_WFILE(static_cast<int>(row)).value();
 }
 
-Value fn_view(Args& a) { return Value(FACR_VIEW(opt_logical(a, 1))); }
-Value fn_edit(Args& a) { return Value(FACR_EDIT(opt_logical(a, 1), opt_text(a, 2))); }
+Value fn_view(Args& a) { return Value(FACR_VIEW(opt_flag(a, 1))); }
+Value fn_edit(Args& a) { return Value(FACR_EDIT(opt_flag(a, 1), opt_text(a, 2))); }
 Value fn_add(Args& a) { return Value(FACR_ADD(opt_text(a, 1))); }
 Value fn_delete(Args&) { return Value(FACR_DELETE()); }
 Value fn_deletea(Args&) { return Value(FACR_DELETEA()); }

@@ -4,6 +4,7 @@
 
 #include "issues/facr/facr_regs.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -12,7 +13,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
 std::optional<int> coord_arg(const Args& a, size_t i) {
   if (!a[i].is_number()) return std::nullopt;
@@ -27,10 +27,10 @@ facr_regs::PickArgs pick_args(const Args& a) {
   return p;
 }
 
-Value fn_facr_all(Args& a) { return Value(facr_regs::FACR_ALL(text_arg(a, 1))); }
+Value fn_facr_all(Args& a) { return Value(facr_regs::FACR_ALL(opt_text(a, 1))); }
 Value fn_facr_print(Args&) { return Value(facr_regs::FACR_PRINT()); }
-Value fn_facrr_extclient(Args& a) { return Value(facr_regs::FACRR_EXTCLIENT(text_arg(a, 1))); }
-Value fn_hlp_facrr(Args& a) { return Value(facr_regs::HLP_FACRR(pick_args(a), text_arg(a, 4))); }
+Value fn_facrr_extclient(Args& a) { return Value(facr_regs::FACRR_EXTCLIENT(opt_text(a, 1))); }
+Value fn_hlp_facrr(Args& a) { return Value(facr_regs::HLP_FACRR(pick_args(a), opt_text(a, 4))); }
 Value fn_hlp_facrret(Args& a) { return Value(facr_regs::HLP_FACRRET(pick_args(a))); }
 
 const xb::FunctionEntry kFunctions[] = {

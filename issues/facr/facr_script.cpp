@@ -1,5 +1,6 @@
 // Script adaptors of the line's buffer, prices and form.
 #include "issues/facr/facr.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -8,7 +9,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 
 Value fn_init(Args&) {
   FACR_INIT();

@@ -1,5 +1,6 @@
 // Script adaptors of printing and posting.
 #include "issues/facv/fac_valid.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -8,13 +9,7 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) {
-  if (a.count() < i) return "";
-  const Value& v = a[i].deref();
-  return v.is_string() ? v.str() : std::string();
-}
-
-Value fn_model(Args& a) { return Value(FAC_MODEL(text_arg(a, 1))); }
+Value fn_model(Args& a) { return Value(FAC_MODEL(opt_text(a, 1))); }
 Value fn_printd(Args&) { return Value(FAC_PRINTD()); }
 Value fn_printofac(Args& a) { return Value(FAC_PRINTOFAC(a.count() >= 1 ? a[1].deref() : Value())); }
 

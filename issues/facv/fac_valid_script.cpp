@@ -1,6 +1,7 @@
 // Script adaptors of the validation; the module's registration.
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_run.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -12,14 +13,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) {
-  if (a.count() < i) return "";
-  const Value& v = a[i].deref();
-  return v.is_string() ? v.str() : std::string();
-}
-
 // FAC_VALID(cState, xNegStock)
-Value fn_valid(Args& a) { return Value(FAC_VALID(text_arg(a, 1), a.count() >= 2 ? a[2].deref() : Value())); }
+Value fn_valid(Args& a) { return Value(FAC_VALID(opt_text(a, 1), a.count() >= 2 ? a[2].deref() : Value())); }
 Value fn_init(Args&) { return Value(FAC_INITIALIZARE()); }
 Value fn_lotmfilt(Args&) { return Value(FAC_LOTMFILT()); }
 Value fn_terminare(Args&) { return Value(FAC_TERMINARE()); }

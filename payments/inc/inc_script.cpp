@@ -3,6 +3,7 @@
 
 #include "payments/functions.h"
 #include "payments/inc/inc.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,7 +12,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 
 // A screen coordinate or a width: odd numbers are brought within reach.
 int small_int(const Args& a, size_t i) {

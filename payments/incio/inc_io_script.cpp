@@ -1,6 +1,7 @@
 // Script adaptors of the cash packages and of the split and spread
 // functions.
 #include "payments/incio/inc_io.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,11 +10,10 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
-Value fn_export(Args& a) { return Value(INC_EXPORT(text_arg(a, 1), text_arg(a, 2))); }
-Value fn_import(Args& a) { return Value(INC_IMPORT(text_arg(a, 1))); }
-Value fn_jimport(Args& a) { return Value(INC_JIMPORT(text_arg(a, 1), text_arg(a, 2))); }
+Value fn_export(Args& a) { return Value(INC_EXPORT(opt_text(a, 1), opt_text(a, 2))); }
+Value fn_import(Args& a) { return Value(INC_IMPORT(opt_text(a, 1))); }
+Value fn_jimport(Args& a) { return Value(INC_JIMPORT(opt_text(a, 1), opt_text(a, 2))); }
 
 // INC_SUMAMULTIFACTURA(@cNumber, @nSum, @cExpl, @cErr) -> lOk.  Called
 // outside the cash table it is an error of the calling script (its error

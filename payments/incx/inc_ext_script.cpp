@@ -3,6 +3,7 @@
 #include "payments/functions.h"
 #include "payments/incx/inc_ext.h"
 #include "platform/xbase/runtime.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,29 +12,23 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_at(Args& a, size_t i) {
-  if (a.count() < i) return "";
-  const Value& v = a[i].deref();
-  return v.is_string() ? v.str() : std::string();
-}
-
 Value value_at(Args& a, size_t i) { return a.count() >= i ? a[i].deref() : Value(); }
 
 IncExt arguments(Args& a) {
   IncExt d;
-  d.journal = text_at(a, 1);
-  d.sheet = text_at(a, 2);
+  d.journal = opt_text(a, 1);
+  d.sheet = opt_text(a, 2);
   d.date = value_at(a, 3);
-  d.type = text_at(a, 4);
-  d.number = text_at(a, 5);
+  d.type = opt_text(a, 4);
+  d.number = opt_text(a, 5);
   d.doc_date = value_at(a, 6);
-  d.nrfac = text_at(a, 7);
-  d.tipfact = text_at(a, 8);
-  d.expl = text_at(a, 9);
-  d.part_type = text_at(a, 10);
-  d.partner = text_at(a, 11);
-  d.part_text = text_at(a, 12);
-  d.account = text_at(a, 13);
+  d.nrfac = opt_text(a, 7);
+  d.tipfact = opt_text(a, 8);
+  d.expl = opt_text(a, 9);
+  d.part_type = opt_text(a, 10);
+  d.partner = opt_text(a, 11);
+  d.part_text = opt_text(a, 12);
+  d.account = opt_text(a, 13);
   const Value sum = value_at(a, 14);
   d.sum = sum.is_number() ? sum.n() : 0;
   return d;

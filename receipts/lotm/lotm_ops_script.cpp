@@ -3,6 +3,7 @@
 
 #include "platform/xbase/runtime.h"
 #include "receipts/lotm/lotm_ops.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,7 +12,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 
 // OP_LOTM(cOper, cKind) -> .T.
 Value fn_op(Args& a) { return Value(OP_LOTM(opt_text(a, 1), opt_text(a, 2))); }

@@ -3,6 +3,7 @@
 
 #include "platform/xbase/runtime.h"
 #include "receipts/lotm/lotm_regs.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,7 +12,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 
 std::optional<int> coord_arg(const Args& a, size_t i) {
   if (!a[i].is_number()) return std::nullopt;
@@ -23,7 +23,7 @@ lotm_regs::PickArgs pick_args(const Args& a) {
   p.top = coord_arg(a, 1);
   p.left = coord_arg(a, 2);
   p.bottom = coord_arg(a, 3);
-  p.article = text_arg(a, 4);
+  p.article = opt_text(a, 4);
   return p;
 }
 
@@ -37,11 +37,11 @@ Value picked(const Args& a, bool chosen, const std::string& gest, const std::str
   return Value(chosen);
 }
 
-Value fn_lotm_all(Args& a) { return Value(lotm_regs::LOTM_ALL(text_arg(a, 1))); }
+Value fn_lotm_all(Args& a) { return Value(lotm_regs::LOTM_ALL(opt_text(a, 1))); }
 
 Value fn_hlp_lotmf(Args& a) {
   std::string gest, nrtran;
-  const bool chosen = lotm_regs::HLP_LOTMF(pick_args(a), &gest, &nrtran, text_arg(a, 7));
+  const bool chosen = lotm_regs::HLP_LOTMF(pick_args(a), &gest, &nrtran, opt_text(a, 7));
   return picked(a, chosen, gest, nrtran);
 }
 

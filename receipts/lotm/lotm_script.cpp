@@ -1,5 +1,6 @@
 // Script adaptors of the lot's buffer and form.
 #include "receipts/lotm/lotm.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -8,8 +9,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
-bool opt_flag(const Args& a, size_t i) { return a[i].deref().is_logical() && a[i].deref().logical(); }
 
 Value fn_init(Args&) {
   LOTM_INIT();

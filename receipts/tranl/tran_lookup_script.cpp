@@ -2,6 +2,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/runtime.h"
 #include "receipts/tranl/tran_lookup.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -10,7 +11,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string opt_text(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 std::optional<int> opt_int(const Args& a, size_t i) {
   return a[i].is_number() ? std::optional<int>(static_cast<int>(a[i].n())) : std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "receipts/tranv/tran_valid_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -18,13 +19,7 @@ using docvalid::ref_text;
 using xb::Value;
 using namespace ref::detail;
 
-std::string text_arg(Args& a, size_t i) {
-  if (a.count() < i) return "";
-  const Value& v = a[i].deref();
-  return v.is_string() ? v.str() : std::string();
-}
-
-Value fn_valid(Args& a) { return Value(TRAN_VALID(text_arg(a, 1))); }
+Value fn_valid(Args& a) { return Value(TRAN_VALID(opt_text(a, 1))); }
 Value fn_init(Args&) { return Value(TRAN_INITIALIZARE()); }
 Value fn_inceput(Args&) {
   TRAN_INCEPUT();
@@ -37,7 +32,7 @@ Value fn_rind(Args&) {
 Value fn_variabile(Args&) { return Value(XR_VARIABILE()); }
 Value fn_umamb(Args&) { return Value(XR_UMAMB()); }
 Value fn_cantamb(Args&) { return Value(XR_CANTAMB()); }
-Value fn_model(Args& a) { return Value(TRAN_MODEL(text_arg(a, 1))); }
+Value fn_model(Args& a) { return Value(TRAN_MODEL(opt_text(a, 1))); }
 Value fn_contare(Args& a) {
   const Value d = a.count() >= 1 ? a[1].deref() : Value();
   return Value(TRAN_CONTARE(d.is_date() ? d.date() : xb::Date{}));
@@ -47,7 +42,7 @@ Value fn_contare(Args& a) {
 // @cGesID, @cGesE, @cGesED): the stock accounts of a location and group.
 Value fn_xr_cont(Args& a) {
   StockAccounts out;
-  const bool found = CNTS_GETCONT(text_arg(a, 1), text_arg(a, 2), out);
+  const bool found = CNTS_GETCONT(opt_text(a, 1), opt_text(a, 2), out);
   a.set_ref(3, Value(out.type));
   for (size_t i = 0; i < 8; ++i) a.set_ref(4 + i, Value(out.accounts[i]));
   return Value(found);

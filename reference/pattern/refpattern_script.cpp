@@ -3,6 +3,7 @@
 // called by (OP_GEST, GEST_EDIT, VF_GEST, HLP_GEST ...).
 #include "reference/pattern/ref_tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd::ref {
 
@@ -33,7 +34,6 @@ Call parse(std::string_view function) {
   return {find_reference_table(name.substr(0, cut)), name.substr(cut + 1)};
 }
 
-std::string opt_text(Args& a, size_t i) { return a[i].deref().is_string() ? a[i].deref().str() : std::string(); }
 
 std::optional<int> opt_int(Args& a, size_t i) {
   const Value& v = a[i].deref();

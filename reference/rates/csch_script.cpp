@@ -1,6 +1,7 @@
 // Script adaptors of the exchange rates and the bank's feed.
 #include "reference/rates/bnr.h"
 #include "reference/rates/csch.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -12,20 +13,19 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(const Args& a, size_t i) { return a[i].is_string() ? a[i].str() : ""; }
 xb::Date date_arg(const Args& a, size_t i) { return a[i].is_date() ? a[i].date() : xb::Date{}; }
 Value date_or_empty(xb::Date d) { return Value(d); }
 
 Value fn_vf_cschd(Args& a) {
   xb::Date when;
-  double r = VF_CSCHD(text_arg(a, 1), date_arg(a, 2), &when);
+  double r = VF_CSCHD(opt_text(a, 1), date_arg(a, 2), &when);
   a.set_ref(3, date_or_empty(when));
   return Value::num(r, 6);
 }
 
 Value fn_vf_cschrev(Args& a) {
   xb::Date when;
-  double r = VF_CSCHREV(text_arg(a, 1), date_arg(a, 2), &when);
+  double r = VF_CSCHREV(opt_text(a, 1), date_arg(a, 2), &when);
   a.set_ref(3, date_or_empty(when));
   return Value::num(r, 6);
 }
@@ -51,7 +51,7 @@ Value fn_initbnr(Args& a) {
 Value fn_getbnrcurs(Args& a) {
   xb::Date pub;
   std::string err;
-  double r = H_GETBNRCURS(date_arg(a, 1), text_arg(a, 2), &pub, &err);
+  double r = H_GETBNRCURS(date_arg(a, 1), opt_text(a, 2), &pub, &err);
   a.set_ref(3, Value(pub));
   a.set_ref(4, Value(err));
   return Value::num(r, 6);
@@ -60,7 +60,7 @@ Value fn_getbnrcurs(Args& a) {
 Value fn_getbnrreev(Args& a) {
   xb::Date pub;
   std::string err;
-  double r = H_GETBNRREEV(text_arg(a, 1), text_arg(a, 2), &pub, &err);
+  double r = H_GETBNRREEV(opt_text(a, 1), opt_text(a, 2), &pub, &err);
   a.set_ref(3, Value(pub));
   a.set_ref(4, Value(err));
   return Value::num(r, 6);
@@ -68,7 +68,7 @@ Value fn_getbnrreev(Args& a) {
 
 Value fn_getbnrxml(Args& a) {
   std::string text, err;
-  bool ok = H_GETBNRXML(text_arg(a, 1), text_arg(a, 2), &text, &err);
+  bool ok = H_GETBNRXML(opt_text(a, 1), opt_text(a, 2), &text, &err);
   a.set_ref(3, Value(err));
   return Value(ok);
 }

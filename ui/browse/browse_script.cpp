@@ -2,6 +2,7 @@
 #include "platform/xbase/runtime.h"
 #include "ui/browse/browse.h"
 #include "ui/input/script_args.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -18,7 +19,6 @@ Window browse_arg(Args& a, size_t i) {
   return w;
 }
 
-bool flag(const Args& a, size_t i) { return a.has(i) && a[i].deref().is_logical() && a[i].deref().logical(); }
 
 Value s_newfcolumn(Args& a) { return H_NEWFCOLUMN(a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]); }
 
@@ -32,29 +32,29 @@ Value s_run(Args& a) { return RUNFILEWINDOW(browse_arg(a, 1)); }
 // The navigation calls that take (w, lInArea).
 template <void (*F)(const Window&, bool)>
 Value s_nav(Args& a) {
-  F(browse_arg(a, 1), flag(a, 2));
+  F(browse_arg(a, 1), opt_flag(a, 2));
   return {};
 }
 template <bool (*F)(const Window&, bool)>
 Value s_test(Args& a) {
-  return Value(F(browse_arg(a, 1), flag(a, 2)));
+  return Value(F(browse_arg(a, 1), opt_flag(a, 2)));
 }
 
 void home(const Window& w, bool in_area) { HF_HOME(w, in_area, false); }
 void end(const Window& w, bool in_area) { HF_END(w, in_area, false); }
 
 Value s_refrpos(Args& a) {
-  HF_REFRPOS(browse_arg(a, 1), static_cast<uint32_t>(a.integer(2, 0)), flag(a, 3));
+  HF_REFRPOS(browse_arg(a, 1), static_cast<uint32_t>(a.integer(2, 0)), opt_flag(a, 3));
   return {};
 }
-Value s_skip(Args& a) { return Value::num(HF_SKIP(static_cast<int>(a.integer(1, 1)), browse_arg(a, 2), flag(a, 3))); }
-Value s_filter(Args& a) { return Value(HF_FILTER(browse_arg(a, 1), flag(a, 2))); }
+Value s_skip(Args& a) { return Value::num(HF_SKIP(static_cast<int>(a.integer(1, 1)), browse_arg(a, 2), opt_flag(a, 3))); }
+Value s_filter(Args& a) { return Value(HF_FILTER(browse_arg(a, 1), opt_flag(a, 2))); }
 Value s_hilite(Args& a) {
-  HF_HILITE(browse_arg(a, 1), flag(a, 2), static_cast<int>(a.integer(3, 0)));
+  HF_HILITE(browse_arg(a, 1), opt_flag(a, 2), static_cast<int>(a.integer(3, 0)));
   return {};
 }
 Value s_dehilite(Args& a) {
-  HF_DEHILITE(browse_arg(a, 1), flag(a, 2), static_cast<int>(a.integer(3, 0)));
+  HF_DEHILITE(browse_arg(a, 1), opt_flag(a, 2), static_cast<int>(a.integer(3, 0)));
   return {};
 }
 
@@ -87,7 +87,7 @@ Value s_help(Args& a) {
   return {};
 }
 Value s_hcar(Args& a) {
-  H_HCAR(coord(a, 1), coord(a, 2), flag(a, 4));
+  H_HCAR(coord(a, 1), coord(a, 2), opt_flag(a, 4));
   return {};
 }
 Value s_helpwin(Args& a) {

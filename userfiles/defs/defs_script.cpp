@@ -1,6 +1,7 @@
 // The definitions editor over tfl: operations, windows, lists and exports, their copy, move and clear with the field flags, the counts and the printed list.
 #include "platform/xbase/runtime.h"
 #include "userfiles/defs/defs.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,10 +10,9 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 char letter(Args& a, size_t i, char none) {
-  const std::string t = text(a, i);
+  const std::string t = opt_text(a, i);
   return t.empty() ? none : t[0];
 }
 
@@ -22,13 +22,13 @@ std::optional<int> coord(Args& a, size_t i) {
   return a[i].is_number() ? std::optional<int>(xb::to_int(a[i].n())) : std::nullopt;
 }
 
-Value s_op_tfl(Args& a) { return Value(defs::OP_TFL(nl::upper(text(a, 1)))); }
+Value s_op_tfl(Args& a) { return Value(defs::OP_TFL(nl::upper(opt_text(a, 1)))); }
 
 // VF_TFL(cKey, @cName, @nNbUpd)
 Value s_vf_tfl(Args& a) {
   std::string name;
   int nb_upd = 0;
-  const bool found = defs::VF_TFL(text(a, 1), &name, &nb_upd);
+  const bool found = defs::VF_TFL(opt_text(a, 1), &name, &nb_upd);
   a.set_ref(2, Value(name));
   a.set_ref(3, Value::num(nb_upd));
   return Value(found);
@@ -37,7 +37,7 @@ Value s_vf_tfl(Args& a) {
 // HLP_TFL(nTop, nLeft, nBottom, xMark, cKind): the mark flag a logical or
 // the mark itself ("X").
 Value s_hlp_tfl(Args& a) {
-  const bool mark = a[4].is_logical() ? a[4].logical() : !nl::trim(text(a, 4)).empty();
+  const bool mark = a[4].is_logical() ? a[4].logical() : !nl::trim(opt_text(a, 4)).empty();
   return Value(defs::HLP_TFL(coord(a, 1), coord(a, 2), coord(a, 3), mark, letter(a, 5, '2')));
 }
 
@@ -48,7 +48,7 @@ Value s_tfl_all(Args&) { return Value(defs::TFL_ALL()); }
 
 // TFL_GETS(cOper): the form over the buffer the caller filled.
 Value s_tfl_gets(Args& a) {
-  const std::string op = nl::upper(text(a, 1));
+  const std::string op = nl::upper(opt_text(a, 1));
   if (op != "V" && op != "E" && op != "A" && op != "D") return Value(false);
   return Value(defs::TFL_GETS(op));
 }

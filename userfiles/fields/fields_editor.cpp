@@ -18,6 +18,7 @@
 #include "userfiles/fields/fields_print.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd::cmps {
 
@@ -254,23 +255,21 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
-bool flag_arg(Args& a, size_t i) { return a[i].is_logical() && a[i].logical(); }
 int int_arg(Args& a, size_t i, int def) { return a[i].is_number() ? xb::to_int(a[i].n()) : def; }
 
 Value s_op_cmps(Args&) { return Value(cmps::OP_CMPS()); }
 Value s_cmps_all(Args&) { return Value(cmps::CMPS_ALL()); }
 Value s_view(Args& a) {
   cmps::ensure_buffer();
-  return Value(cmps::CMPS_VIEW(flag_arg(a, 1), text_arg(a, 2)));
+  return Value(cmps::CMPS_VIEW(opt_flag(a, 1), opt_text(a, 2)));
 }
 Value s_edit(Args& a) {
   cmps::ensure_buffer();
-  return Value(cmps::CMPS_EDIT(flag_arg(a, 1), text_arg(a, 2)));
+  return Value(cmps::CMPS_EDIT(opt_flag(a, 1), opt_text(a, 2)));
 }
 Value s_add(Args& a) {
   cmps::ensure_buffer();
-  return Value(cmps::CMPS_ADD(nl::lower(nl::trim(text_arg(a, 1))) == "o"));
+  return Value(cmps::CMPS_ADD(nl::lower(nl::trim(opt_text(a, 1))) == "o"));
 }
 Value s_delete(Args&) {
   cmps::ensure_buffer();
@@ -279,12 +278,12 @@ Value s_delete(Args&) {
 // CMPS_GETS(cOper, lAttach, cExport): the form over the buffer (not run).
 Value s_gets(Args& a) {
   cmps::ensure_buffer();
-  const std::string op = nl::upper(nl::trim(text_arg(a, 1)));
-  const std::string exp = text_arg(a, 3);
-  return cmps::CMPS_GETS({op.empty() ? "V" : op, flag_arg(a, 2), exp.empty() ? "  " : exp}).value();
+  const std::string op = nl::upper(nl::trim(opt_text(a, 1)));
+  const std::string exp = opt_text(a, 3);
+  return cmps::CMPS_GETS({op.empty() ? "V" : op, opt_flag(a, 2), exp.empty() ? "  " : exp}).value();
 }
 Value s_hlp_cmps(Args& a) {
-  return Value(cmps::HLP_CMPS(int_arg(a, 1, 5), int_arg(a, 2, 1), int_arg(a, 3, 20), a[4], text_arg(a, 5)));
+  return Value(cmps::HLP_CMPS(int_arg(a, 1, 5), int_arg(a, 2, 1), int_arg(a, 3, 20), a[4], opt_text(a, 5)));
 }
 
 const xb::FunctionEntry kEditorFunctions[] = {

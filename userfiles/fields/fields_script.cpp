@@ -3,6 +3,7 @@
 #include "platform/xbase/runtime.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/fields/fields_editor.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -11,9 +12,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 char letter_arg(Args& a, size_t i) {
-  const std::string t = nl::upper(nl::trim(text_arg(a, i)));
+  const std::string t = nl::upper(nl::trim(opt_text(a, i)));
   return t.empty() ? ' ' : t[0];
 }
 int int_arg(Args& a, size_t i) { return a[i].is_number() ? xb::to_int(a[i].n()) : 0; }
@@ -28,7 +28,7 @@ Value s_cmps_oper(Args& a) {
 Value s_vf_cmps(Args& a) {
   std::string name;
   int nb_upd = 0;
-  const bool found = cmps::VF_CMPS(text_arg(a, 1), &name, &nb_upd);
+  const bool found = cmps::VF_CMPS(opt_text(a, 1), &name, &nb_upd);
   if (found) {
     a.set_ref(2, Value(name));
     a.set_ref(3, Value::num(nb_upd));
@@ -37,8 +37,8 @@ Value s_vf_cmps(Args& a) {
 }
 
 Value s_salstr(Args&) { return Value(cmps::CMPS_SALSTR()); }
-Value s_recop(Args& a) { return Value(cmps::CMPS_RECOP(nl::upper(text_arg(a, 1)) == "A" || nl::var_text("X_OPER") == "A")); }
-Value s_referit(Args& a) { return Value(cmps::CMPS_REFERIT(nl::trim(text_arg(a, 1)))); }
+Value s_recop(Args& a) { return Value(cmps::CMPS_RECOP(nl::upper(opt_text(a, 1)) == "A" || nl::var_text("X_OPER") == "A")); }
+Value s_referit(Args& a) { return Value(cmps::CMPS_REFERIT(nl::trim(opt_text(a, 1)))); }
 Value s_desch(Args&) { return Value(cmps::CMPS_DESCH()); }
 Value s_chngfldn(Args&) { return Value(cmps::CMPS_CHNGFLDN()); }
 

@@ -1,6 +1,7 @@
 // Script adaptors of the user-file engine's filewin family.
 #include "platform/xbase/runtime.h"
 #include "userfiles/filewin/filewin.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -10,10 +11,9 @@ using xb::Args;
 using xb::Value;
 using namespace filewin;
 
-std::string text(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 // A list number or window number given as text or as a number.
-std::string number(Args& a, size_t i) { return a[i].is_number() ? two_digits(a.int_num(i)) : text(a, i); }
+std::string number(Args& a, size_t i) { return a[i].is_number() ? two_digits(a.int_num(i)) : opt_text(a, i); }
 
 std::vector<std::string> texts(Args& a, size_t i) {
   std::vector<std::string> out;
@@ -23,9 +23,9 @@ std::vector<std::string> texts(Args& a, size_t i) {
   return out;
 }
 
-Value s_op_sal(Args& a) { return Value(OP_SAL(text(a, 1), number(a, 2), a.log(3, false), text(a, 4))); }
+Value s_op_sal(Args& a) { return Value(OP_SAL(opt_text(a, 1), number(a, 2), a.log(3, false), opt_text(a, 4))); }
 
-Value s_x_use_x_fis(Args& a) { return Value(X_USE_X_FIS(a[1], text(a, 2))); }
+Value s_x_use_x_fis(Args& a) { return Value(X_USE_X_FIS(a[1], opt_text(a, 2))); }
 
 Value s_sal_all(Args&) { return Value(SAL_ALL()); }
 
@@ -40,7 +40,7 @@ Value s_sal_bldcolo(Args& a) {
 }
 
 Value s_sal_bldpulldwn(Args& a) {
-  const std::string m = text(a, 1);
+  const std::string m = opt_text(a, 1);
   return SAL_BLDPULLDWN(m.empty() ? ' ' : m[0], file_browse());
 }
 
@@ -53,7 +53,7 @@ Value s_sal_bldantet(Args&) {
 }
 
 Value s_xtiptot(Args& a) {
-  const std::string k = text(a, 1), f = text(a, 2);
+  const std::string k = opt_text(a, 1), f = opt_text(a, 2);
   return Value(std::string(1, XTIPTOT(k.empty() ? ' ' : k[0], f.empty() ? ' ' : f[0], a.int_num(3, 0))));
 }
 
@@ -64,10 +64,10 @@ Value s_sal_codjrn(Args& a) {
   return Value(ok);
 }
 
-Value s_bactv(Args& a) { return BACTV(a.int_num(1, 1), text(a, 2)); }
+Value s_bactv(Args& a) { return BACTV(a.int_num(1, 1), opt_text(a, 2)); }
 Value s_pulldwnop(Args& a) { return Value(PULLDWNOP(a.int_num(1, 0))); }
 Value s_bldmenu(Args& a) { return BLDMENU(a[1]); }
-Value s_menu_closed(Args& a) { return Value(SAL_MENU_CLOSED(text(a, 1))); }
+Value s_menu_closed(Args& a) { return Value(SAL_MENU_CLOSED(opt_text(a, 1))); }
 Value s_menu_width(Args& a) { return Value::num(SAL_MENU_CALC_WIDTH(texts(a, 1), a.int_num(2, 0))); }
 Value s_menuactiv(Args& a) { return Value(SAL_MENUACTIV(a.int_num(1, 0), a[2])); }
 Value s_xfscount(Args& a) { return Value::num(SAL_XFSCOUNT(texts(a, 1))); }

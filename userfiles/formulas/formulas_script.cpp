@@ -2,6 +2,7 @@
 #include "platform/xbase/runtime.h"
 #include "userfiles/formulas/cmpf.h"
 #include "userfiles/formulas/cmpf_pack.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -10,8 +11,6 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
-bool flag_arg(Args& a, size_t i) { return a[i].is_logical() && a[i].logical(); }
 
 Value texts(const std::vector<std::string>& list) {
   xb::Array out;
@@ -26,19 +25,19 @@ std::vector<std::string> texts_of(const Value& v) {
   return out;
 }
 
-Value s_vf_cmpf(Args& a) { return Value(VF_CMPF(text_arg(a, 1))); }
-Value s_cmpf_wfile(Args& a) { return cmpf::CMPF_WFILE(flag_arg(a, 1)).value(); }
+Value s_vf_cmpf(Args& a) { return Value(VF_CMPF(opt_text(a, 1))); }
+Value s_cmpf_wfile(Args& a) { return cmpf::CMPF_WFILE(opt_flag(a, 1)).value(); }
 Value s_cmpe_wfile(Args&) { return cmpf::CMPE_WFILE().value(); }
-Value s_op_cmpf(Args& a) { return Value(cmpf::OP_CMPF(text_arg(a, 1), text_arg(a, 2))); }
+Value s_op_cmpf(Args& a) { return Value(cmpf::OP_CMPF(opt_text(a, 1), opt_text(a, 2))); }
 
 Value s_cmpe_getoper(Args& a) {
   const int list = a[2].is_number() && xb::to_int(a[2].n()) == 2 ? 2 : 1;
-  return texts(sal::CMPE_GETOPER(text_arg(a, 1), list));
+  return texts(sal::CMPE_GETOPER(opt_text(a, 1), list));
 }
 
-Value s_cmpe_gettitle(Args& a) { return texts(cmpf::export_titles(text_arg(a, 1), flag_arg(a, 2))); }
-Value s_cmpf_print(Args& a) { return Value(cmpf::joined(cmpf::complete_lines(text_arg(a, 1)))); }
-Value s_cmpf_fprint(Args& a) { return Value(cmpf::joined(cmpf::formulas_lines(text_arg(a, 1)))); }
+Value s_cmpe_gettitle(Args& a) { return texts(cmpf::export_titles(opt_text(a, 1), opt_flag(a, 2))); }
+Value s_cmpf_print(Args& a) { return Value(cmpf::joined(cmpf::complete_lines(opt_text(a, 1)))); }
+Value s_cmpf_fprint(Args& a) { return Value(cmpf::joined(cmpf::formulas_lines(opt_text(a, 1)))); }
 
 // CMPF_EPRINT(aTitles, @cText): the current export row of cmpf.
 Value s_cmpf_eprint(Args& a) {

@@ -7,6 +7,7 @@
 #include "userfiles/model/tfl_defs.h"
 #include "userfiles/ops/opfilter.h"
 #include "userfiles/ops/ops_internal.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -15,11 +16,10 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 // XOP_BLD_OBJ("CR") builds the running operation's filter, ("DEL") drops it.
 Value s_xop_bld_obj(Args& a) {
-  const std::string what = nl::upper(nl::trim(text_arg(a, 1)));
+  const std::string what = nl::upper(nl::trim(opt_text(a, 1)));
   if (what == "DEL") {
     sal::drop_operation_filter();
     return Value(true);
@@ -43,16 +43,16 @@ Value s_xop_skip(Args&) {
   return Value(true);
 }
 
-Value s_xop_filter(Args& a) { return Value(sal::XOP_FILTER(nl::upper(nl::trim(text_arg(a, 1))) == "V")); }
+Value s_xop_filter(Args& a) { return Value(sal::XOP_FILTER(nl::upper(nl::trim(opt_text(a, 1))) == "V")); }
 
 // A number argument as an operation or list number ("01").
 std::string number_arg(Args& a, size_t i) {
   if (a[i].is_number()) return salops::two_digits(static_cast<int>(a[i].n()));
-  return nl::trim(text_arg(a, i));
+  return nl::trim(opt_text(a, i));
 }
 
 Value s_sal_operatie(Args& a) {
-  return Value(salops::SAL_OPERATIE(nl::upper(nl::trim(text_arg(a, 1))), number_arg(a, 2),
+  return Value(salops::SAL_OPERATIE(nl::upper(nl::trim(opt_text(a, 1))), number_arg(a, 2),
                                     a[3].is_logical() && a[3].logical()));
 }
 
@@ -75,17 +75,17 @@ Value s_sal_calca(Args& a) {
 
 int int_arg(Args& a, size_t i) {
   if (a[i].is_number()) return static_cast<int>(a[i].n());
-  const std::string t = nl::trim(text_arg(a, i));
+  const std::string t = nl::trim(opt_text(a, i));
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) ? std::stoi(t) : 0;
 }
 
 // The arguments after the record filter, from position i on.
 salops::ExportRequest export_request(Args& a, size_t i, Value record_filter) {
   salops::ExportRequest r;
-  r.code = nl::upper(nl::trim(text_arg(a, 1)));
+  r.code = nl::upper(nl::trim(opt_text(a, 1)));
   r.record_filter = std::move(record_filter);
   r.consolidation = int_arg(a, i);
-  r.outside = nl::upper(nl::trim(text_arg(a, i + 1)));
+  r.outside = nl::upper(nl::trim(opt_text(a, i + 1)));
   r.file = a[i + 2];
   r.list = a[i + 3];
   return r;
@@ -98,7 +98,7 @@ Value s_opexportsel(Args& a) { return Value(salops::OPEXPORTSEL(export_request(a
 
 Value s_cimp(Args& a) { return salops::CIMP(a[1]); }
 
-Value s_x_centralizare(Args& a) { return Value(salops::X_CENTRALIZARE(text_arg(a, 1), int_arg(a, 2))); }
+Value s_x_centralizare(Args& a) { return Value(salops::X_CENTRALIZARE(opt_text(a, 1), int_arg(a, 2))); }
 
 // XINDEXKEY(n1, n2, ...) or XINDEXKEY({n1, n2, ...}): descriptor positions.
 Value s_xindexkey(Args& a) {
@@ -117,14 +117,14 @@ Value s_xindexkey(Args& a) {
 // X_NOSEARCH(NIL, prefix) marks it ("" none).
 Value s_x_nosearch(Args& a) {
   if (a[1].is_nil() && a.count() >= 2) {
-    salops::walked_source() = nl::upper(nl::trim(text_arg(a, 2)));
+    salops::walked_source() = nl::upper(nl::trim(opt_text(a, 2)));
     return Value(true);
   }
-  const std::string p = nl::upper(nl::trim(text_arg(a, 1)));
+  const std::string p = nl::upper(nl::trim(opt_text(a, 1)));
   return Value(!p.empty() && p == salops::walked_source());
 }
 
-Value s_x_extern(Args& a) { return Value(salops::X_EXTERN(text_arg(a, 1), a[2], a[3])); }
+Value s_x_extern(Args& a) { return Value(salops::X_EXTERN(opt_text(a, 1), a[2], a[3])); }
 
 const xb::FunctionEntry kFunctions[] = {
     {"OPEXPORT", s_opexport},           {"OPEXPORTSEL", s_opexportsel}, {"CIMP", s_cimp},

@@ -1,6 +1,7 @@
 // Script adaptors of the user-file engine's pick family.
 #include "platform/xbase/runtime.h"
 #include "userfiles/pick/pick.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -15,13 +16,12 @@ std::optional<int> coord(Args& a, size_t i) {
 
 sal::PickPlace place(Args& a, size_t first) { return {coord(a, first), coord(a, first + 1), coord(a, first + 2)}; }
 
-std::string text(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 
 // VF_SAL(cPrefix, cKey, @nNbUpd, @cName, aMessage): the message goes into
 // the holder's first element.
 Value s_vf_sal(Args& a) {
   sal::Found f;
-  const bool found = sal::VF_SAL(text(a, 1), a[2], &f);
+  const bool found = sal::VF_SAL(opt_text(a, 1), a[2], &f);
   a.set_ref(3, Value::num(f.nb_upd));
   a.set_ref(4, Value(f.name));
   const Value& holder = a[5];
@@ -32,12 +32,12 @@ Value s_vf_sal(Args& a) {
 
 // HLP_SAL(cPrefix, nTop, nLeft, nBottom, lEnter, xColumns, lNoPosition)
 Value s_hlp_sal(Args& a) {
-  return Value(sal::HLP_SAL(text(a, 1), place(a, 2), a.log(5, false), a[6], a.log(7, false)));
+  return Value(sal::HLP_SAL(opt_text(a, 1), place(a, 2), a.log(5, false), a[6], a.log(7, false)));
 }
 
 Value s_hlp_sal_xx(Args& a) {
-  const int window = a[2].is_number() ? xb::to_int(a[2].n()) : std::atoi(text(a, 2).c_str());
-  return Value(sal::HLP_SAL_XX(text(a, 1), window));
+  const int window = a[2].is_number() ? xb::to_int(a[2].n()) : std::atoi(opt_text(a, 2).c_str());
+  return Value(sal::HLP_SAL_XX(opt_text(a, 1), window));
 }
 
 Value s_sal_hlpfm(Args& a) { return sal::SAL_HLPFM(a[1]); }
@@ -45,7 +45,7 @@ Value s_sal_hlpfm(Args& a) { return sal::SAL_HLPFM(a[1]); }
 // READ_HLP_DEFINITIONS(["-"]): the pairs {alias, window number}; "-"
 // forgets them.
 Value s_read_hlp_definitions(Args& a) {
-  if (text(a, 1) == "-") {
+  if (opt_text(a, 1) == "-") {
     sal::forget_hlp_definitions();
     return Value::array();
   }
@@ -60,7 +60,7 @@ Value s_sal_x_f10(Args&) { return Value(sal::SAL_X_F10()); }
 Value s_sal_valn(Args& a) { return Value(sal::SAL_VALN(a[1], a[2])); }
 Value s_sal_hlpgn(Args& a) { return Value(sal::SAL_HLPGN(a[1])); }
 Value s_sal_hlpf(Args& a) { return Value(sal::SAL_HLPF(a[1])); }
-Value s_sal_delcheck(Args& a) { return Value(sal::SAL_DELCHECK(text(a, 1))); }
+Value s_sal_delcheck(Args& a) { return Value(sal::SAL_DELCHECK(opt_text(a, 1))); }
 Value s_hlp_salc(Args&) { return sal::new_hlp_sal_object(); }
 
 const xb::FunctionEntry kFunctions[] = {

@@ -1,6 +1,7 @@
 // Script adaptors of the user-file engine's record family.
 #include "platform/xbase/runtime.h"
 #include "userfiles/record/record_ops.h"
+#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -10,17 +11,16 @@ using xb::Args;
 using xb::Value;
 using namespace salrec;
 
-std::string text_arg(Args& a, size_t i) { return a[i].is_string() ? a[i].str() : std::string(); }
 int mode_arg(Args& a) { return a[1].is_number() ? static_cast<int>(a[1].n()) : 1; }
 
-Value s_sal_view(Args& a) { return Value(SAL_VIEW(text_arg(a, 1), text_arg(a, 2))); }
-Value s_sal_edit(Args& a) { return Value(SAL_EDIT(mode_arg(a), text_arg(a, 2), text_arg(a, 3))); }
-Value s_sal_add(Args& a) { return Value(SAL_ADD(mode_arg(a), text_arg(a, 2), text_arg(a, 3))); }
-Value s_sal_delete(Args& a) { return Value(SAL_DELETE(text_arg(a, 1), text_arg(a, 2))); }
+Value s_sal_view(Args& a) { return Value(SAL_VIEW(opt_text(a, 1), opt_text(a, 2))); }
+Value s_sal_edit(Args& a) { return Value(SAL_EDIT(mode_arg(a), opt_text(a, 2), opt_text(a, 3))); }
+Value s_sal_add(Args& a) { return Value(SAL_ADD(mode_arg(a), opt_text(a, 2), opt_text(a, 3))); }
+Value s_sal_delete(Args& a) { return Value(SAL_DELETE(opt_text(a, 1), opt_text(a, 2))); }
 Value s_art_init(Args&) { return Value(ART_INIT()); }
 
 Value s_art_calcul(Args& a) {
-  SAL_CALC1('C', text_arg(a, 1));
+  SAL_CALC1('C', opt_text(a, 1));
   return Value(true);
 }
 
@@ -40,7 +40,7 @@ Value s_mesajeroare(Args& a) {
 
 // SAL_FLD_NO_FRM("INIT", n) / ("ADD", pos) / ("DEL", pos) / ("GET").
 Value s_sal_fld_no_frm(Args& a) {
-  const std::string what = nl::upper(text_arg(a, 1));
+  const std::string what = nl::upper(opt_text(a, 1));
   const int n = a[2].is_number() ? static_cast<int>(a[2].n()) : 0;
   if (what == "INIT") no_formula_reset(static_cast<size_t>(n));
   else if (what == "ADD") no_formula_add(n);
@@ -49,12 +49,12 @@ Value s_sal_fld_no_frm(Args& a) {
   return Value(true);
 }
 
-Value s_val_get(Args& a) { return Value(VAL_GET(a[1], text_arg(a, 2), a[3])); }
+Value s_val_get(Args& a) { return Value(VAL_GET(a[1], opt_text(a, 2), a[3])); }
 Value s_sal_say(Args& a) { return Value(SAL_SAY(a[1].is_number() ? static_cast<int>(a[1].n()) : 0)); }
 
 // X_STRLINE(@cText): the text up to the first ";", the rest left in it.
 Value s_x_strline(Args& a) {
-  std::string text = text_arg(a, 1);
+  std::string text = opt_text(a, 1);
   std::string line = cut_line(text);
   a.set_ref(1, Value(text));
   return Value(line);
