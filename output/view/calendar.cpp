@@ -185,8 +185,9 @@ Window H_NEWCALENDAR(const std::string& type, Coord top, Coord left, Coord, Coor
   w.set(W_FUNCKEYS, xb::Value::array());
   w.set(W_CREATE2, kind::window_block(on_create));
   kind::set_func_key_action(w, con::K_SH_F1, "Shift F1   - Ajutor documentatie si taste",
-                            native_block([](xb::Runtime&, std::span<xb::Value> a) {
-                              if (!a.empty()) show_help(Window::from(a[0]));
+                            native_block([](xb::Runtime&, std::span<xb::Value>) {
+                              // Key actions get the reader's place, not the window.
+                              if (Window active = H_ACTWINDOW()) show_help(active);
                               return xb::Value();
                             }));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", xb::Value(false));

@@ -197,6 +197,28 @@ TEST_F(Calendar, ButtonsMoveLikeTheirKeys) {
   EXPECT_TRUE(typed().empty());
 }
 
+// Shift F1: the help menu, whose navigation page lists the moving keys.
+TEST_F(Calendar, HelpListsTheNavigationKeys) {
+  keys("Shift-F1");
+  then([&] {
+    std::string menu;
+    for (int r = 13; r <= 22; ++r) menu += row(r) + "\n";
+    for (const char* page : {"Taste de iesire", "Taste de navigare in calendar", "Taste functionale"})
+      EXPECT_NE(menu.find(page), std::string::npos) << page << "\n" << menu;
+    keys("Down, Enter");
+    then([&] {
+      std::string shown;
+      for (int r = 0; r <= screen().max_row(); ++r) shown += row(r) + "\n";
+      for (const char* line : {"\x1B         - ziua precedenta", "\x19         - saptamina urmatoare",
+                               "Ctrl PgUp - anul precedent", "Home      - revenire la data de azi"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+      keys("Esc");
+      then([&] { keys("Esc"); });
+    });
+  });
+  EXPECT_FALSE(H_HCALENDAR(2, 10, Value("2024.03.15"), "aaaa.ll.zz"));
+}
+
 TEST_F(Calendar, MonthPickerTypesTheMonthNumber) {
   then([&] {
     EXPECT_NE(row(5).find("Alegere luna"), std::string::npos) << row(5);
