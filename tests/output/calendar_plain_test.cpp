@@ -9,6 +9,7 @@
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
+#include "ui/input/mouse.h"
 
 namespace vd::test {
 namespace {
@@ -91,6 +92,39 @@ TEST_F(PlainCalendar, KeepsItsPlaceAndDateAndTypesNothingOutsideAForm) {
     keys("Esc");
   });
   H_CALENDAR({}, {}, Value(xb::Date::from_ymd(1999, 12, 1)));
+}
+
+// Dragged by its frame, the calendar is found where it was left; a click
+// on a day selects it.
+TEST_F(PlainCalendar, ComesBackWhereItWasDragged) {
+  vt->set_mouse(true);
+  H_MSTART();
+  then([&] {
+    keys("LeftDown@3:25, Move@5:30, LeftUp@5:30");
+    then([&] {
+      EXPECT_TRUE(shows(5, "martie 2024")) << row(6);
+      keys("LeftClick@11:" + std::to_string(25 + 2 + 3 * 3 + 1) + ", Esc");  // Thursday 14
+    });
+  });
+  H_CALENDAR(3, 20, Value(xb::Date::from_ymd(2024, 3, 10)));
+  then([&] {
+    EXPECT_TRUE(shows(5, "martie 2024")) << row(6);
+    const int thursday = 25 + 2 + 3 * 3;
+    EXPECT_NE(attr(11, thursday + 1), attr(11, thursday - 2)) << "the 14th selected, not the 13th";
+    keys("Esc");
+  });
+  H_CALENDAR({}, {}, Value());
+  // The day clicked is the one kept.
+  vt->set_mouse(false);
+  H_MSTART();
+  rt.settings().date_format = "dd/mm/yyyy";
+  keys("F1");
+  then([&] {
+    EXPECT_TRUE(shows(5, "martie 2024")) << row(6);
+    keys("Enter");
+  });
+  then([&] { keys("Ctrl-W"); });
+  EXPECT_EQ(edit_date(Value(xb::Date{})).date(), xb::Date::from_ymd(2024, 3, 14));
 }
 
 // A second calendar while one runs beeps and gives nothing.
