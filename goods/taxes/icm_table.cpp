@@ -2,6 +2,7 @@
 // the type used before it and the one recommended after it.  The record
 // buffer shows the current flag as "DA"/"NU" (ICM_CRTC); the form never
 // changes it.
+#include "documents/family/doc_columns.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_schema.h"
@@ -191,6 +192,7 @@ namespace icmview {
 
 Column date_column() {
   Column c = column(" De la... ", "DATA", Filter::kCode, 2, date_text);
+  c.filter_help = docbrowse::calendar_help("aaaa.ll.zz");
   return c;
 }
 Column level_column() {

@@ -18,10 +18,16 @@ xb::Value s_H_HCALENDAR(xb::Args& a) {
   return xb::Value(H_HCALENDAR(coord(a, 1), coord(a, 2), a[3], a.str(4, "aaaa.ll.zz")));
 }
 
+xb::Value s_H_CALENDAR(xb::Args& a) { return H_CALENDAR(coord(a, 1), coord(a, 2), a[3]); }
+
+xb::Value s_X_HLUNA(xb::Args& a) { return xb::Value(X_HLUNA(coord(a, 1), coord(a, 2), a[3], a.log(4, false))); }
+
 const xb::FunctionEntry kFunctions[] = {
+    {"H_CALENDAR", s_H_CALENDAR},
     {"H_NEWCALENDAR", s_H_NEWCALENDAR},
     {"H_RUNCALENDAR", s_H_RUNCALENDAR},
     {"H_HCALENDAR", s_H_HCALENDAR},
+    {"X_HLUNA", s_X_HLUNA},
 };
 
 }  // namespace

@@ -404,6 +404,9 @@ const std::vector<Walk> kCatalogues = {
                            // The rates of this year (the demo's are of this month).
                            {"Ctrl-Y \"" + today_text().substr(0, 4) + "\"", ""},
                            {"Ctrl-Y", ""}}},
+    // The VAT types' history: its date filter has the calendar.
+    {"CoteTvaIstoric", menu(0, 4), {},
+     {{"Enter Wait 0.3 Down Wait 0.3 Enter Wait 0.3 Esc Wait 0.3 Esc", "Cote TVA [Istoric cote]"}, {"F1", kCalendar}, {"Esc", "Cote TVA [Istoric cote]"}}},
     // A changed rate in the first row: the pull-down stays open, whole,
     // over the rows the change repainted, until Esc.
     {"CursModificat", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
@@ -887,6 +890,8 @@ const std::vector<Walk> kEndQuestion = {
 // The print utility (F8) over the stored listings.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
+    // Shift F9 over the main menu: the calendar, which Esc takes down.
+    {"Calendar", "Shift-F9", {}, {{"", kCalendar}, {"PgDn", kCalendar}, {"Esc", "*", false, kCalendar}}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partners, Walks, ::testing::ValuesIn(kPartners), name_of);
