@@ -47,7 +47,11 @@ xb::Value view_items(int* next) {
   for (int v = 1; v <= 3; ++v)
     items.push_back(H_NEWPCMD(std::to_string(v) + ". " + kViews[v - 1],
                               native_block([next, v](xb::Runtime&, std::span<xb::Value>) {
+                                // Another view ends this run of the browse,
+                                // which opens again in that view.
+                                if (v == running_view()) return xb::Value(true);
                                 *next = v;
+                                leave_file_menu();
                                 return xb::Value(false);
                               })));
   return xb::Value::array(std::move(items));

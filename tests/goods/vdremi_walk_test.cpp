@@ -406,7 +406,7 @@ const std::vector<Walk> kCatalogues = {
                            {"Ctrl-Y", ""}}},
     // The VAT types' history: its date filter has the calendar.
     {"CoteTvaIstoric", menu(0, 4), {},
-     {{"Enter Wait 0.3 Down Wait 0.3 Enter Wait 0.3 Esc Wait 0.3 Esc", "Cote TVA [Istoric cote]"}, {"F1", kCalendar}, {"Esc", "Cote TVA [Istoric cote]"}}},
+     {{"Enter Wait 0.3 Down Wait 0.3 Enter Wait 0.3", "Cote TVA [Istoric cote]"}, {"F1", kCalendar}, {"Esc", "Cote TVA [Istoric cote]"}}},
     // A changed rate in the first row: the pull-down stays open, whole,
     // over the rows the change repainted, until Esc.
     {"CursModificat", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
