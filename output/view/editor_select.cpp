@@ -156,13 +156,15 @@ bool MemoText::selection_key(int key) {
 }
 
 // A key arriving over a selection: Del and Backspace remove it, a typed
-// character, Enter or Tab replaces it; any other key but Ins ends it.
+// character, Enter or Tab replaces it (in editing); any other key but Ins
+// ends it.
 bool MemoText::take_selection(int key) {
   if (!anchor_ || key == con::K_INS) return false;
   const bool removes = key == con::K_DEL || key == con::K_BS || key == con::K_CTRL_BS;
   const bool typed = key >= 32 && key <= 255;
   const bool replaces = typed || key == con::K_ENTER || key == con::K_TAB;
-  if (!edit || !selected() || !(removes || replaces)) {
+  if (!edit && (removes || replaces)) return false;  // refused, the selection stays
+  if (!selected() || !(removes || replaces)) {
     anchor_.reset();
     return false;
   }
