@@ -139,10 +139,8 @@ class Loop {
       const bool drag = dragging();
       const int key = H_INKEY(drag ? 0.05 : 0.0);
       g_last_key = key;
-      // The selection keys go to the user function first, which lets the
-      // editor have them (code 0) or takes them for itself.
-      const bool mine = edit_key(key) || ascii_key(key) || config_key(key) ||
-                        (udf_.empty() && (key == 22 || key == 27 || ext_key(key)));
+      const bool mine = edit_key(key) || ascii_key(key) || config_key(key) || ext_key(key) ||
+                        (udf_.empty() && (key == 22 || key == 27));
       if (mine) {
         t_.handle(key);
         paint();

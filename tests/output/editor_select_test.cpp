@@ -190,22 +190,32 @@ TEST_F(EditorSelect, TheUserFunctionSwitchesTheScrollMode) {
   }
 }
 
-// Cuts, pastes and replacements tell the user function the text changed
-// (mode 2) and are saved.
+// Cuts, pastes and replacements tell the user function the text changed:
+// the next key the editor does not handle (F3 here) comes in mode 2.
 TEST_F(EditorSelect, ChangesBySelectionKeysReachTheUserFunctionAsMode2) {
   static std::vector<int> modes;
-  modes.clear();
   rt.registry().add("T_MODEUDF", +[](xb::Args& a) {
-    const int mode = static_cast<int>(a.num(1, 0));
-    if ((mode == 1 || mode == 2) && memo_last_key() != 535) modes.push_back(mode);
+    if (memo_last_key() == -2) modes.push_back(static_cast<int>(a.num(1, 0)));
     return Value::num(0);
   });
-  then([&] { keys("Shift-End, Ctrl-C, Ctrl-X, Ctrl-V, Ctrl-W"); });
-  rt.assign("CT", Value(std::string("abc\r\ndef")));
-  EXPECT_EQ(rt.eval("MEMOEDIT(CT, 2, 0, 6, 30, .T., 'T_MODEUDF')").str(), "abc\r\ndef");
-  // Shift End, Ctrl C and Ctrl X find the text unchanged, Ctrl V after the
-  // cut finds it changed.
-  EXPECT_EQ(modes, (std::vector<int>{1, 1, 1, 2}));
+  struct Case {
+    const char* text;
+    const char* keys;
+    const char* expected;
+    std::vector<int> modes;  // at each F3
+  } cases[] = {
+      {"abc", "Shift-End, Ctrl-C, F3, Ctrl-X, F3", "", {1, 2}},
+      {"", "Ctrl-V, F3", "abc", {2}},
+      {"abc", "Shift-Right, F3, \"x\", F3", "xbc", {1, 2}},
+  };
+  memo_clipboard() = "abc";
+  for (const Case& c : cases) {
+    modes.clear();
+    then([&] { keys(std::string(c.keys) + ", Ctrl-W"); });
+    rt.assign("CT", Value(std::string(c.text)));
+    EXPECT_EQ(rt.eval("MEMOEDIT(CT, 2, 0, 6, 30, .T., 'T_MODEUDF')").str(), c.expected) << c.keys;
+    EXPECT_EQ(modes, c.modes) << c.keys;
+  }
 }
 
 }  // namespace
