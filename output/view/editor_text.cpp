@@ -142,6 +142,7 @@ void MemoText::join_next() {
 }
 
 void MemoText::word_right() {
+  anchor_.reset();
   const std::string& s = lines_[static_cast<size_t>(row_)];
   size_t i = static_cast<size_t>(col_);
   while (i < s.size() && !blank(s[i])) ++i;
@@ -210,6 +211,7 @@ void MemoText::reformat() {
 }
 
 void MemoText::to_end() {
+  anchor_.reset();
   row_ = static_cast<int>(lines_.size()) - 1;
   col_ = static_cast<int>(lines_.back().size());
   fit_cursor();

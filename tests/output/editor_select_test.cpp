@@ -4,6 +4,7 @@
 // highlight on the screen and the user function's scroll switch (35).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,38 @@ TEST_F(EditorSelect, ChangesBySelectionKeysReachTheUserFunctionAsMode2) {
     rt.assign("CT", Value(std::string(c.text)));
     EXPECT_EQ(rt.eval("MEMOEDIT(CT, 2, 0, 6, 30, .T., 'T_MODEUDF')").str(), c.expected) << c.keys;
     EXPECT_EQ(modes, c.modes) << c.keys;
+  }
+}
+
+// The help pages list the selection keys; viewing only those that copy.
+TEST_F(EditorSelect, HelpListsTheSelectionKeys) {
+  for (const char* mode : {"E", "V"}) {
+    Window w = memo(kText, params(mode));
+    std::vector<std::string> page;
+    then([&] { keys("Shift-F1"); });
+    then([&] {
+      int first = -1, wanted = -1;
+      for (int r = 0; r < 25; ++r) {
+        if (first < 0 && row(r).find("Taste de iesire") != std::string::npos) first = r;
+        if (row(r).find("Selectare si copiere") != std::string::npos) wanted = r;
+      }
+      ASSERT_GE(first, 0);
+      ASSERT_GT(wanted, first);
+      std::string script = "Home, ";  // the menu starts on the page seen last
+      for (int i = first; i < wanted; ++i) script += "Down, ";
+      keys(script + "Enter");
+      then([&] {
+        for (int r = 0; r < 25; ++r) page.push_back(trimmed_row(r));
+        keys("Esc, Esc");  // the page, the editor
+      });
+    });
+    H_POPUPWINDOW(w);
+    auto shows = [&](const std::string& s) {
+      return std::any_of(page.begin(), page.end(), [&](const std::string& l) { return l.find(s) != std::string::npos; });
+    };
+    EXPECT_TRUE(shows("Ctrl C     - copiere selectie")) << mode;
+    EXPECT_TRUE(shows("Shift Home - selectare pina la inceputul rindului")) << mode;
+    EXPECT_EQ(shows("Ctrl V     - lipire"), std::string(mode) == "E") << mode;
   }
 }
 
