@@ -110,7 +110,7 @@ void MemoText::wrap_line(int line) {
     const int ri = static_cast<int>(r);
     if (row_ > ri) {
       ++row_;
-    } else if (row_ == ri && col_ >= static_cast<int>(cut) && col_ > 0) {
+    } else if (row_ == ri && col_ >= static_cast<int>(cut)) {
       col_ -= static_cast<int>(cut);
       ++row_;
     }
