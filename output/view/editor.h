@@ -4,7 +4,10 @@
 // and the file commands H_VIEWFILE and H_EDITFILE.
 //
 // Text: lines end with CR LF (hard) or the soft break 8D 0A that word wrap
-// makes; a tab becomes tab-size blanks.  Keys are the program's key codes.
+// makes after the blank it breaks at; a tab becomes tab-size blanks.  Keys
+// are the program's key codes.  Selection and clipboard: Shift with Left,
+// Up, Right, Down, Home or End selects from the cursor, Ctrl A the whole
+// text; Ctrl C copies, Ctrl X and Shift Del cut, Ctrl V and Shift Ins paste.
 //
 // User-function protocol: fn(mode, line, column - 1, NIL); modes 0 idle,
 // 1 a key the editor did not handle (text unchanged), 2 the same with the
@@ -26,6 +29,7 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/runtime.h"
@@ -49,6 +53,13 @@ class MemoText {
     int line = 0, col = 0;  // 0-based
   };
   Pos cursor() const { return {row_, col_}; }
+  // The selection: from the anchor that a shifted cursor key (or Ctrl A)
+  // set to the cursor.  selected_span gives the columns [first, last) of a
+  // line that it covers (first == last: none), a line end it crosses
+  // counting as one column past the line's text.
+  bool selected() const;
+  std::pair<int, int> selected_span(int line) const;
+  std::string selected_text() const;  // hard ends as CR LF, soft ends dropped
   void set_cursor(int line, int col);
   const std::vector<std::string>& lines() const { return lines_; }
   char at(int line, int col) const;  // blank outside the text
@@ -56,11 +67,21 @@ class MemoText {
 
   int height = 1, width = 1;  // the visible area
   int top = 0, left = 0;      // first line and column shown
-  bool insert = true, wrap = true, edit = true, vscroll = true;
+  bool insert = true, wrap = true, edit = true;
+  // Up, Down, PgUp and PgDn scroll the text under a cursor that keeps its
+  // row in the area.
+  bool scroll_mode = false;
   bool changed = false, saved = false, done = false;
 
  private:
+  bool move(int key);
+  void scroll(int lines);
   void fit_cursor();
+  bool selection_key(int key);
+  bool take_selection(int key);
+  std::pair<Pos, Pos> ordered() const;
+  void erase_selection();
+  void paste(const std::string& text);
   void wrap_line(int line);
   void split_line();
   void join_next();
@@ -72,7 +93,12 @@ class MemoText {
   std::vector<std::string> lines_;
   std::vector<bool> soft_;  // the line ends with a soft break
   int row_ = 0, col_ = 0;
+  std::optional<Pos> anchor_;
 };
+
+// The clipboard of every editor of the program: what Ctrl C and Ctrl X
+// took last, what Ctrl V inserts.
+std::string& memo_clipboard();
 
 // MEMOEDIT(cText, nTop, nLeft, nBottom, nRight, lEdit, xUserFunction,
 // nLineLength, nTabSize, nTextBuffRow, nTextBuffColumn, nWindowRow,

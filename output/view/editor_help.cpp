@@ -34,6 +34,14 @@ std::vector<Window> help_pages(const Window& w) {
                        {"  Ctrl Home  - inceputul ferestrei", "  Ctrl End   - sfirsitul ferestrei",
                         "  PgUp       - fereastra precedenta", "  PgDn       - fereastra urmatoare",
                         "  Ctrl PgUp  - inceputul textului", "  Ctrl PgDn  - sfirsitul textului"}));
+  std::vector<std::string> selection = {
+      key_line("Shift \x1B\x1A\x18\x19", "selectare text"), key_line("Shift Home", "selectare pina la inceputul rindului"),
+      key_line("Shift End", "selectare pina la sfirsitul rindului"), key_line("Ctrl A", "selectare tot textul"),
+      key_line("Ctrl C", "copiere selectie")};
+  if (editing)
+    selection.insert(selection.end(), {key_line("Ctrl X", "decupare selectie"), key_line("Shift Del", "decupare selectie"),
+                                       key_line("Ctrl V", "lipire"), key_line("Shift Ins", "lipire")});
+  pages.push_back(page("Selectare si copiere", selection));
   if (editing) {
     const xb::Value& p = w.slot(W_PARAMS).deref();
     const int tab = p.is_array() && p.arr().size() >= 2 && p.arr()[1].deref().is_number()

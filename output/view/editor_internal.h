@@ -24,6 +24,9 @@ int line_len(const Window& w);
 const xb::Value& state(const Window& w, size_t i);
 void set_state(const Window& w, size_t i, xb::Value v);
 char draw_mode(const Window& w);
+// Alt W, Ctrl A, Ctrl C, Ctrl V, Ctrl X and the shifted cursor and editing
+// keys: the editor's selection and clipboard keys.
+bool ext_key(int key);
 // The help pages of the active editor window.
 void memo_help();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "output/view/editor.h"
+#include "output/view/editor_internal.h"
 #include "platform/console/console.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
@@ -23,7 +24,7 @@ bool edit_key(int k) {
 }
 bool ascii_key(int k) { return k >= 32 && k <= 255; }
 bool config_key(int k) { return in(k, {526, 537, 532, 514, 535, 10}); }
-bool ext_key(int k) { return in(k, {273, 513, 515, 534, 536}) || (k >= 424 && k <= 431); }
+using memo::ext_key;
 bool mouse_key(int k) { return in(k, {1003, 1014, 1015}); }
 
 struct Area {
@@ -65,9 +66,20 @@ class Loop {
         const std::string& l = t_.lines()[static_cast<size_t>(line)];
         if (t_.left < static_cast<int>(l.size())) s = l.substr(static_cast<size_t>(t_.left));
       }
-      kind::put(area_.top + r, area_.left, kind::fit(s, t_.width), C_NORMAL);
+      s = kind::fit(s, t_.width);
+      kind::put(area_.top + r, area_.left, s, C_NORMAL);
+      paint_selection(area_.top + r, line, s);
     }
     place_cursor();
+  }
+  // The selected part of a shown line, in the palette's selected colour.
+  void paint_selection(int screen_row, int line, const std::string& shown) {
+    if (line >= static_cast<int>(t_.lines().size())) return;
+    const auto [first, last] = t_.selected_span(line);
+    const int from = std::max(first - t_.left, 0), to = std::min(last - t_.left, t_.width);
+    if (from < to)
+      kind::put(screen_row, area_.left + from,
+                shown.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), C_SELECTED);
   }
   void place_cursor() {
     const MemoText::Pos p = t_.cursor();
@@ -97,7 +109,7 @@ class Loop {
         else if (!handled && (ascii_key(key) || ext_key(key) || key == 27 || key == 22)) t_.handle(key);
         break;
       case 34: t_.wrap = !t_.wrap; break;
-      case 35: t_.vscroll = !t_.vscroll; break;
+      case 35: t_.scroll_mode = !t_.scroll_mode; break;
       case 100: t_.word_right(); break;
       case 101: t_.to_end(); break;
       default:
@@ -151,6 +163,8 @@ class Loop {
 };
 
 }  // namespace
+
+bool memo::ext_key(int k) { return in(k, {273, 513, 515, 534, 536}) || (k >= 424 && k <= 431); }
 
 MemoText* running_memo() { return g_running; }
 int memo_last_key() { return g_last_key; }

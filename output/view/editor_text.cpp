@@ -60,6 +60,7 @@ void MemoText::put(int line, int col, char c) {
 }
 
 void MemoText::set_cursor(int line, int col) {
+  anchor_.reset();
   row_ = std::clamp(line, 0, static_cast<int>(lines_.size()) - 1);
   col_ = std::max(col, 0);
   fit_cursor();
@@ -78,6 +79,8 @@ void MemoText::fit_cursor() {
 
 void MemoText::insert_byte(char c) {
   if (!edit) return;
+  if (selected()) erase_selection();
+  anchor_.reset();
   std::string& s = lines_[static_cast<size_t>(row_)];
   if (static_cast<int>(s.size()) < col_) s.resize(static_cast<size_t>(col_), ' ');
   if (insert || col_ >= static_cast<int>(s.size())) s.insert(static_cast<size_t>(col_), 1, c);
@@ -88,23 +91,27 @@ void MemoText::insert_byte(char c) {
   fit_cursor();
 }
 
-// Cuts a line longer than the line length at its last blank (or at the
-// length when it has none); the rest goes to a new line after a soft end.
+// Cuts a line longer than the line length after its last blank (or at the
+// length when it has none), the blank staying at the line's end so that
+// words keep apart when the soft ends are dropped; the rest goes to a new
+// line after a soft end.
 void MemoText::wrap_line(int line) {
   for (size_t r = static_cast<size_t>(line); r < lines_.size(); ++r) {
     std::string& s = lines_[r];
-    if (static_cast<int>(s.size()) <= line_len_) return;
-    size_t cut = s.rfind(' ', static_cast<size_t>(line_len_));
-    size_t rest = cut == std::string::npos || cut == 0 ? static_cast<size_t>(line_len_) : cut + 1;
-    if (cut == std::string::npos || cut == 0) cut = static_cast<size_t>(line_len_);
-    std::string tail = s.substr(rest);
+    const size_t len = static_cast<size_t>(line_len_);
+    if (s.size() <= len || (s.size() == len + 1 && s.back() == ' ')) return;
+    const size_t blank_at = s.rfind(' ', len);
+    const size_t cut = blank_at == std::string::npos || blank_at == 0 ? len : blank_at + 1;
+    std::string tail = s.substr(cut);
     s.erase(cut);
     lines_.insert(lines_.begin() + static_cast<long>(r) + 1, tail);
     soft_.insert(soft_.begin() + static_cast<long>(r) + 1, soft_[r]);
     soft_[r] = true;
-    if (row_ == static_cast<int>(r) && col_ > static_cast<int>(cut)) {
-      col_ -= static_cast<int>(rest);
-      col_ = std::max(col_, 0);
+    const int ri = static_cast<int>(r);
+    if (row_ > ri) {
+      ++row_;
+    } else if (row_ == ri && col_ >= static_cast<int>(cut)) {
+      col_ -= static_cast<int>(cut);
       ++row_;
     }
   }
@@ -135,6 +142,7 @@ void MemoText::join_next() {
 }
 
 void MemoText::word_right() {
+  anchor_.reset();
   const std::string& s = lines_[static_cast<size_t>(row_)];
   size_t i = static_cast<size_t>(col_);
   while (i < s.size() && !blank(s[i])) ++i;
@@ -203,6 +211,7 @@ void MemoText::reformat() {
 }
 
 void MemoText::to_end() {
+  anchor_.reset();
   row_ = static_cast<int>(lines_.size()) - 1;
   col_ = static_cast<int>(lines_.back().size());
   fit_cursor();
@@ -210,12 +219,28 @@ void MemoText::to_end() {
 
 // --- Keys ----------------------------------------------------------------------
 
-bool MemoText::handle(int key) {
+// Up, Down, PgUp and PgDn in scroll mode: the text moves by that many
+// lines and the cursor with it; where the text cannot move the cursor
+// does, so that its first and last lines stay in reach.
+void MemoText::scroll(int lines) {
+  const int last = static_cast<int>(lines_.size()) - 1;
+  const int max_top = std::max(last - height + 1, 0);
+  const int by = std::clamp(lines, -top, max_top - top);
+  if (by != 0) {
+    top += by;
+    row_ += by;
+  } else {
+    row_ = std::clamp(row_ + lines, 0, last);
+  }
+}
+
+bool MemoText::move(int key) {
   const int last = static_cast<int>(lines_.size()) - 1;
   const int len = static_cast<int>(lines_[static_cast<size_t>(row_)].size());
-  const bool editing_key = key == 13 || key == 7 || key == 8 || key == 127 || key == 9 || key == 537 ||
-                           key == 532 || key == 514 || key == 526 || (key >= 32 && key <= 255);
-  if (editing_key && !edit) return true;
+  if (scroll_mode && (key == 24 || key == 5 || key == 18 || key == 3)) {
+    scroll(key == 24 ? 1 : key == 5 ? -1 : key == 3 ? height : -height);
+    return true;
+  }
   switch (key) {
     case 24: row_ = std::min(row_ + 1, last); break;
     case 5: row_ = std::max(row_ - 1, 0); break;
@@ -231,6 +256,24 @@ bool MemoText::handle(int key) {
     case 3: row_ = std::min(row_ + height, last), top = std::min(top + height, std::max(last - height + 1, 0)); break;
     case 31: row_ = 0, col_ = 0; break;
     case 30: to_end(); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool MemoText::handle(int key) {
+  if (selection_key(key)) return true;
+  if (take_selection(key)) return true;
+  if (move(key)) {
+    fit_cursor();
+    return true;
+  }
+  const int last = static_cast<int>(lines_.size()) - 1;
+  const int len = static_cast<int>(lines_[static_cast<size_t>(row_)].size());
+  const bool editing_key = key == 13 || key == 7 || key == 8 || key == 127 || key == 9 || key == 537 ||
+                           key == 532 || key == 514 || key == 526 || (key >= 32 && key <= 255);
+  if (editing_key && !edit) return true;
+  switch (key) {
     case 13:
       if (insert) split_line();
       else if (row_ < last) ++row_, col_ = 0;

@@ -198,6 +198,7 @@ int view_key(const Call& c) {
   if (exit_key_of(c.w, c.key, found)) return end_by_exit_key(c.w, found, c.t), 32;
   if (function_key(c.w, c.key)) return 32;
   if (c.key == 1001) return 32;
+  if (ext_key(c.key)) return 0;  // the editor's selection key: not a key without a meaning
   H_BEEPKEY();
   return 32;
 }
@@ -232,6 +233,7 @@ int edit_key(const Call& c) {
   if (k == 0x15 || k == 0x0E || k == 0x11 || k == 0x0F) return 33;
   if (k >= 0 && k <= 256) return 32;
   if (k == 1001) return 32;
+  if (ext_key(k)) return 0;  // the editor's selection key: not a key without a meaning
   H_BEEPKEY();
   return 32;
 }

@@ -14,19 +14,19 @@ constexpr std::array<int, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
                                              31, 20, 22, 47, 17, 45, 21, 44};
 
 struct NavCodes {
-  int plain, ctrl, alt;
+  int plain, ctrl, alt, shift;
 };
 // In NavKey order.
-constexpr std::array<NavCodes, 10> kNav = {{{K_UP, K_CTRL_UP, K_ALT_UP},
-                                            {K_DOWN, K_CTRL_DOWN, K_ALT_DOWN},
-                                            {K_LEFT, K_CTRL_LEFT, K_ALT_LEFT},
-                                            {K_RIGHT, K_CTRL_RIGHT, K_ALT_RIGHT},
-                                            {K_HOME, K_CTRL_HOME, K_ALT_HOME},
-                                            {K_END, K_CTRL_END, K_ALT_END},
-                                            {K_PGUP, K_CTRL_PGUP, K_ALT_PGUP},
-                                            {K_PGDN, K_CTRL_PGDN, K_ALT_PGDN},
-                                            {K_INS, K_CTRL_INS, K_ALT_INS},
-                                            {K_DEL, K_CTRL_DEL, K_ALT_DEL}}};
+constexpr std::array<NavCodes, 10> kNav = {{{K_UP, K_CTRL_UP, K_ALT_UP, K_SH_UP},
+                                            {K_DOWN, K_CTRL_DOWN, K_ALT_DOWN, K_SH_DOWN},
+                                            {K_LEFT, K_CTRL_LEFT, K_ALT_LEFT, K_SH_LEFT},
+                                            {K_RIGHT, K_CTRL_RIGHT, K_ALT_RIGHT, K_SH_RIGHT},
+                                            {K_HOME, K_CTRL_HOME, K_ALT_HOME, K_SH_HOME},
+                                            {K_END, K_CTRL_END, K_ALT_END, K_SH_END},
+                                            {K_PGUP, K_CTRL_PGUP, K_ALT_PGUP, K_PGUP},
+                                            {K_PGDN, K_CTRL_PGDN, K_ALT_PGDN, K_PGDN},
+                                            {K_INS, K_CTRL_INS, K_ALT_INS, K_SH_INS},
+                                            {K_DEL, K_CTRL_DEL, K_ALT_DEL, K_SH_DEL}}};
 
 constexpr std::array<std::string_view, 10> kNavNames = {
     "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del"};
@@ -110,10 +110,10 @@ std::string function_name(int key) {
 }
 
 std::string nav_name(int key) {
-  static const std::string_view prefixes[] = {"", "Ctrl-", "Alt-"};
+  static const std::string_view prefixes[] = {"", "Ctrl-", "Alt-", "Shift-"};
   for (size_t i = 0; i < kNav.size(); ++i) {
-    const int codes[] = {kNav[i].plain, kNav[i].ctrl, kNav[i].alt};
-    for (int m = 0; m < 3; ++m)
+    const int codes[] = {kNav[i].plain, kNav[i].ctrl, kNav[i].alt, kNav[i].shift};
+    for (int m = 0; m < 4; ++m)
       if (codes[m] == key) return std::string(prefixes[m]) + std::string(kNavNames[i]);
   }
   return "";
@@ -175,7 +175,7 @@ int ctrl_letter(char ch) {
 
 int nav_key(NavKey k, unsigned mods) {
   const NavCodes& c = kNav[static_cast<size_t>(k)];
-  return (mods & kCtrl) ? c.ctrl : (mods & kAlt) ? c.alt : c.plain;
+  return (mods & kCtrl) ? c.ctrl : (mods & kAlt) ? c.alt : (mods & kShift) ? c.shift : c.plain;
 }
 
 bool is_mouse_key(int key) { return key >= K_MOUSEMOVE && key <= K_MWBACKWARD; }

@@ -28,6 +28,10 @@ inline constexpr int K_ALT_ESC = 257, K_ALT_BS = 270, K_SH_TAB = 271, K_ALT_ENTE
                      K_CTRL_TAB = 404, K_ALT_HOME = 407, K_ALT_UP = 408, K_ALT_PGUP = 409,
                      K_ALT_LEFT = 411, K_ALT_RIGHT = 413, K_ALT_END = 415, K_ALT_DOWN = 416,
                      K_ALT_PGDN = 417, K_ALT_INS = 418, K_ALT_DEL = 419, K_ALT_TAB = 421;
+// The shifted cursor and editing keys (text selection); Shift PgUp and
+// Shift PgDn have no codes of their own.
+inline constexpr int K_SH_LEFT = 424, K_SH_UP = 425, K_SH_RIGHT = 426, K_SH_DOWN = 427,
+                     K_SH_INS = 428, K_SH_DEL = 429, K_SH_HOME = 430, K_SH_END = 431;
 inline constexpr int K_ALT_A = 286, K_ALT_T = 276, K_ALT_X = 301;
 inline constexpr int K_CTRL_LETTER = 512;  // + 1 for A ... + 26 for Z
 inline constexpr int K_CTRL_Y = K_CTRL_LETTER + 25;  // 537: clears a field before stuffed text
@@ -49,7 +53,7 @@ int alt_key(char ch);
 int ctrl_letter(char ch);
 
 // Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del with modifiers
-// (Shift does not change them).
+// (Ctrl wins over Alt, Alt over Shift; Shift leaves PgUp and PgDn alone).
 enum class NavKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del };
 int nav_key(NavKey k, unsigned mods = kNoMod);
 

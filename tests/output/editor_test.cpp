@@ -109,7 +109,10 @@ TEST_F(Editor, WordWrapCutsAtBlanksWithSoftEndsAndCtrlPTurnsItOff) {
     });
   });
   EXPECT_TRUE(H_POPUPWINDOW(w).logical());
-  EXPECT_EQ(text_of(w), "unu doi\x8D\ntrei\x8D\npatru");
+  // The blank a line is broken at stays, so the words keep apart without
+  // the soft ends.
+  EXPECT_EQ(text_of(w), "unu doi \x8D\ntrei \x8D\npatru");
+  EXPECT_EQ(memo_window_text(w, false), "unu doi trei patru");
 
   Window off = memo("", params("E", Value(true), Value(true), 9));
   then([&] { keys("Ctrl-P, \"unu doi trei patru\", Ctrl-W"); });
