@@ -1,0 +1,216 @@
+// The calculator on the virtual terminal: its key sequences, the division
+// warning, the memory keys, the moving keys, and the accumulator typed
+// back into the field it was called from.
+#include "output/view/calculator.h"
+
+#include <gtest/gtest.h>
+
+#include "output/view/calculator_internal.h"
+#include "platform/console/keys.h"
+#include "tests/ui/kinds_fixture.h"
+#include "ui/form/block.h"
+#include "ui/form/form.h"
+#include "ui/input/keys.h"
+
+namespace vd::test {
+namespace {
+
+using xb::Value;
+
+class Calculator : public KindsTest {
+ protected:
+  Calculator() {
+    no_mouse();
+    reset_calculator();
+    reset_forms();
+    register_calculator_functions(rt.registry());
+  }
+  ~Calculator() override {
+    reset_calculator();
+    reset_forms();
+  }
+
+  // The keys the calculator left in the keyboard buffer.
+  std::vector<int> typed() {
+    std::vector<int> out;
+    for (int key = H_INKEY(0.01); key != 0; key = H_INKEY(0.01)) out.push_back(key);
+    return out;
+  }
+  static std::vector<int> ctrl_y_and(const std::string& text) {
+    std::vector<int> out{con::K_CTRL_Y};
+    for (char c : text) out.push_back(static_cast<unsigned char>(c));
+    return out;
+  }
+  int beeps() { return count_tones(150); }
+  // The accumulator the calculator ends with; NIL reads as "empty".
+  static std::string shown(const Value& acc) { return acc.is_number() ? calc::plain_number(acc.n()) : "empty"; }
+};
+
+struct Sequence {
+  const char* keys;  // then Esc
+  const char* accumulator;
+  int beeps;
+};
+
+TEST_F(Calculator, KeySequencesGiveTheAccumulator) {
+  const Sequence cases[] = {
+      {"\"12+3\" Enter", "15", 0},
+      {"\"200%15\" Enter", "30", 0},
+      {"\"7-9*2\" Enter", "-4", 0},
+      {"\"5/0\" Enter \" \"", "5", 1},  // a key ends the warning
+      {"\"2/3\" Enter", "0.666667", 0},
+      {"\"1,5*2\" Enter", "3", 0},
+      {"\"12345678901+1\" Enter", "1234567891", 1},
+      {"\"1.1234567+0\" Enter", "1.123456", 1},
+      {"\"1..5+0\" Enter", "1.5", 1},
+      {"\"123\" BS \"+0\" Enter", "12", 0},
+      {"\"12+3\" Enter \"4*2\" Enter", "8", 0},
+      {"\"12+3\" Enter \"C\"", "empty", 0},
+      {"Enter", "empty", 1},
+      // The memory: M+ with the input "0" adds the accumulator, M- with
+      // it subtracts nothing; MS keeps the input, or the accumulator.
+      {"\"7+0P\" \"C\" \"M+0\" Enter", "7", 0},
+      {"\"7+P\" \"P\" \"C\" \"M+0\" Enter", "14", 0},
+      {"\"7+0S\" \"C\" \"M+0\" Enter", "0", 0},
+      {"\"7+S\" \"C\" \"M+0\" Enter", "-7", 0},
+      {"\"2*3W\" \"C\" \"M*2\" Enter", "6", 0},
+      {"\"2*0W\" \"C\" \"M+0\" Enter", "2", 0},
+  };
+  for (const Sequence& s : cases) {
+    SCOPED_TRACE(s.keys);
+    reset_calculator();
+    const int before = beeps();
+    keys(std::string(s.keys) + " Esc");
+    EXPECT_EQ(shown(H_CALCULATOR(Value())), s.accumulator);
+    EXPECT_EQ(beeps() - before, s.beeps);
+  }
+}
+
+// The figures stay on the face: the accumulator with six decimals, the
+// pending operation beside it, the input right-aligned under it with the
+// memory mark; a division by zero shows its warning on the input row.
+TEST_F(Calculator, TheFaceShowsTheFiguresAndTheDivisionWarning) {
+  std::string face, warning, after;
+  keys("\"12+3\"");
+  then([&] {
+    face = row(2) + "\n" + row(3);
+    keys("Enter \"W/0\" Enter");
+  });
+  then([&] {
+    warning = row(3);
+    keys("Esc");
+  });
+  then([&] {
+    after = row(2) + "\n" + row(3);
+    keys("Esc");
+  });
+  const int left = screen().max_col() - 26;
+  EXPECT_EQ(shown(H_CALCULATOR(Value())), "15");
+  EXPECT_EQ(face.substr(static_cast<size_t>(left) + 3, 21) + "|" + face.substr(81 + static_cast<size_t>(left) + 3, 21),
+            "           12.000000+|                  3  ");
+  EXPECT_EQ(warning.substr(static_cast<size_t>(left) + 3, 21), "  Impartire cu 0 !!! ");
+  EXPECT_EQ(after.substr(static_cast<size_t>(left) + 3, 21) + "|" + after.substr(81 + static_cast<size_t>(left) + 3, 21),
+            "           15.000000/|M                 0  ");
+}
+
+// One calculator: a value given becomes the accumulator, the memory stays
+// from the last use, and the arrows move it, never off the screen.
+TEST_F(Calculator, KeepsItsMemoryAndPlaceBetweenUses) {
+  keys("\"4W\" Left Left Down Esc");
+  EXPECT_EQ(shown(H_CALCULATOR(Value())), "empty");
+  keys("\"M+1\" Enter Esc");
+  EXPECT_EQ(shown(H_CALCULATOR(Value::num(10))), "5");
+  int top = -1, left = -1;
+  keys("\"*2\" Enter");
+  then([&] {
+    top = screen().cursor_row() - 3;
+    left = screen().cursor_col() - 22;
+    keys("Esc");
+  });
+  EXPECT_EQ(shown(H_CALCULATOR(Value::num(10))), "20");
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(left, screen().max_col() - 26 - 2);
+  const int before = beeps();
+  keys("End Down Right PgUp Up Home Left Esc");
+  H_CALCULATOR(Value());
+  EXPECT_EQ(beeps() - before, 4);
+}
+
+// The accumulator typed into a touch-window field: a plain number.
+TEST_F(Calculator, ATouchFieldGetsAPlainNumber) {
+  const Window touch = H_NEWWINDOW("T", 2, 2, 10, 40);
+  touch.set(W_STATE, Value::hash());
+  touch.slot(W_STATE).deref().hash_ptr()->set(Value("PEDIT"), Value::num(1));
+  const struct {
+    double value;
+    const char* typed;
+  } cases[] = {{100, "100"}, {2.5, "2.5"}, {-0.125, "-0.125"}, {0, "0"}};
+  ShownWindow shown_touch(touch);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    keys("Enter");
+    H_CALCULATOR(Value::num(c.value, 6));
+    EXPECT_EQ(typed(), ctrl_y_and(c.typed));
+  }
+  keys("\"C\" Enter");
+  H_CALCULATOR(Value());
+  EXPECT_EQ(typed(), ctrl_y_and("0"));
+}
+
+// Without a target Enter only computes; a second calculator beeps.
+TEST_F(Calculator, WithoutATargetEnterTypesNothingAndOneRunsAtATime) {
+  keys("\"1+1\" Enter Enter Esc");
+  EXPECT_EQ(shown(H_CALCULATOR(Value())), "2");
+  EXPECT_TRUE(typed().empty());
+  Value inner = Value(true);
+  H_SETGLOBALKEY(H_NEWKEY(-8, "F9         - Calculator", native_block([&](xb::Runtime&, std::span<Value>) {
+                            inner = H_CALCULATOR(Value());
+                            return Value(true);
+                          })));
+  const int before = beeps();
+  keys("F9 Esc");
+  H_CALCULATOR(Value());
+  EXPECT_TRUE(inner.is_nil());
+  EXPECT_EQ(beeps() - before, 1);
+}
+
+// F1 or F9 in a numeric form field: the result goes into the field,
+// written by its picture, and the form goes on with the next field
+// untouched.
+TEST_F(Calculator, AFormFieldGetsTheAccumulator) {
+  H_SETGLOBALKEY(H_NEWKEY(-8, "F9         - Calculator", native_block([](xb::Runtime&, std::span<Value>) {
+                            return H_CALCULATOR(Value());
+                          })));
+  const struct {
+    const char* keys;
+    double a;
+  } cases[] = {
+      {"F1 \"*3+0,5\" Enter Enter", 21.5},  // F1 starts from the field's value
+      {"F9 \"6*2\" Enter Enter", 12},
+      {"F9 \"6*2\" Enter Esc Down", 7},
+      {"F9 \"99999*2\" Enter Enter Down", 7},     // too wide for the picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    reset_calculator();
+    auto a = std::make_shared<Value>(Value::num(7, 8, 2));
+    auto b = std::make_shared<Value>(Value::num(42, 8, 2));
+    auto cell = [](std::shared_ptr<Value> v) {
+      return native_block([v](xb::Runtime&, std::span<Value> args) {
+        if (!args.empty() && !args[0].is_nil()) *v = args[0];
+        return *v;
+      });
+    };
+    const Value fa = GETNEW(1, 12, cell(a), "A", "99999.99");
+    const Value fb = GETNEW(2, 12, cell(b), "B", "99999.99");
+    keys(c.keys);
+    then([&] { keys("Ctrl-W"); });
+    const Window form = H_NEWGETWINDOW("", 5, 2, 12, 40, Value("Test"), {}, Value::array({fa, fb}));
+    H_POPUPWINDOW(form);
+    EXPECT_DOUBLE_EQ(a->n(), c.a);
+    EXPECT_DOUBLE_EQ(b->n(), 42);
+  }
+}
+
+}  // namespace
+}  // namespace vd::test
