@@ -884,9 +884,11 @@ const std::vector<Walk> kEndQuestion = {
      "Esc"},
 };
 
-// The print utility (F8) over the stored listings.
+// The print utility (F8) over the stored listings; the calculator (F9)
+// over the main menu, left with Esc.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
+    {"Calculator", "F9", {}, {{"\"12+3\" Enter", "15.000000"}, {"Home", "R-Citire de pe ecran"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partners, Walks, ::testing::ValuesIn(kPartners), name_of);

@@ -7,7 +7,10 @@
 
 #include "output/view/calculator_internal.h"
 #include "platform/console/keys.h"
+#include "platform/dbf/workareas.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
+#include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -210,6 +213,53 @@ TEST_F(Calculator, AFormFieldGetsTheAccumulator) {
     EXPECT_DOUBLE_EQ(a->n(), c.a);
     EXPECT_DOUBLE_EQ(b->n(), 42);
   }
+}
+
+// F9 on a browse's numeric column: the accumulator, written by the
+// column's picture without its leading blanks, becomes the column's filter.
+TEST_F(Calculator, ABrowseFilterGetsTheAccumulator) {
+  ScratchDir dir;
+  dbf::WorkAreas& areas = dbf::WorkAreas::of(rt);
+  ASSERT_TRUE(dbf::Table::create(dir.path() + "DEMO", {{"CODE", 'C', 5, 0}, {"QTY", 'N', 8, 2}}).ok());
+  ASSERT_TRUE(areas.use(1, dir.path() + "DEMO", "DEMO", {true, false}).ok());
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(areas.table()->append_blank().ok());
+    (void)areas.table()->put("CODE", Value("A000" + std::to_string(i)));
+    (void)areas.table()->put("QTY", Value::num(i * 1.5, 2));
+  }
+  auto read = [&](const char* name) {
+    return native_block([&areas, name](xb::Runtime&, std::span<Value>) {
+      Value v;
+      (void)areas.table()->get(name, &v);
+      return v;
+    });
+  };
+  auto fnum = native_block([](xb::Runtime&, std::span<Value> a) {
+    return Value(H_FNUM(a[0], a.size() > 1 && a[1].deref().is_string() ? a[1].deref().str() : ""));
+  });
+  const Value columns = Value::array({
+      H_NEWFCOLUMN(Value("Cod  "), read("CODE"), {}, {}, fnum),
+      H_NEWFCOLUMN(Value("Cantitate"), read("QTY"), Value("99999.99"), {}, fnum),
+  });
+  H_SETGLOBALKEY(H_NEWKEY(-8, "F9         - Calculator", native_block([](xb::Runtime&, std::span<Value>) {
+                            return H_CALCULATOR(Value());
+                          })));
+  const Window w = H_NEWFILEWINDOW("", 1, 0, 20, {}, {}, {}, columns,
+                                   Value::array({Value("DEMO"), Value::num(1), Value::num(1), {}}));
+  std::string on_code, on_quantity;
+  then([&] { keys("F9 \"6*2\" Enter Enter Esc"); });  // the code column has no picture
+  then([&] {
+    on_code = row(19);
+    keys("Ctrl-Right F9 \"2,25+1\" Enter Enter");
+  });
+  then([&] {
+    on_quantity = row(19);
+    keys("Esc");
+  });
+  H_POPUPWINDOW(w);
+  (void)areas.close_all();
+  EXPECT_EQ(on_code.substr(1, 5), "     ") << on_code;
+  EXPECT_EQ(on_quantity.substr(7, 9), "3.25     ") << on_quantity;
 }
 
 }  // namespace
