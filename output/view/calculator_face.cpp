@@ -7,6 +7,7 @@
 #include "platform/console/keys.h"
 #include "platform/xbase/transform.h"
 #include "ui/form/kind_support.h"
+#include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/window/messages.h"
 #include "ui/window/palette.h"
@@ -80,30 +81,23 @@ void add_zones(const Window& w) {
 
 std::string arrow_line(char arrow, const char* text) { return std::string(1, arrow) + std::string(10, ' ') + text; }
 
-Window operating_page(bool moving) {
-  std::vector<std::string> lines{"INTRODUCERE NUMAR:",
-                                 "  0..9       - cifre",
-                                 "  .          - punctul zecimal",
-                                 "OPERATII:",
-                                 "  +          - adunare",
-                                 "  -          - scadere",
-                                 "  *          - inmultire",
-                                 "  /          - impartire",
-                                 "  %          - procent",
-                                 "EFECTUARE OPERATIE:",
-                                 "  Enter      - efectueaza operatia dintre acumulator si",
-                                 "               numarul introdus; rezultatul in acumulator",
-                                 "STERGERE:",
-                                 "  BackSpace  - ultimul caracter introdus",
-                                 "  C          - acumulatorul, operatia si numarul introdus"};
-  if (moving) {
-    lines.insert(lines.end(), {"Taste pentru mutarea calculatorului", arrow_line('\x18', "- cu un rind mai sus"),
-                               arrow_line('\x19', "- cu un rind mai jos"), arrow_line('\x1B', "- cu o coloana la stinga"),
-                               arrow_line('\x1A', "- cu o coloana la dreapta"), "Home       - in coltul stinga-sus",
-                               "End        - in coltul dreapta-jos", "PgUp       - la marginea de sus",
-                               "PgDn       - la marginea de jos"});
-  }
-  return H_NEWMESSAGE("", {}, {}, Value("Taste de operare ale calculatorului"), Value("HELP"), lines);
+Window operating_page() {
+  return H_NEWMESSAGE("", {}, {}, Value("Taste de operare ale calculatorului"), Value("HELP"),
+                      {"INTRODUCERE NUMAR:", "  0..9       - cifre", "  .          - punctul zecimal", "OPERATII:",
+                       "  +          - adunare", "  -          - scadere", "  *          - inmultire",
+                       "  /          - impartire", "  %          - procent", "EFECTUARE OPERATIE:",
+                       "  Enter      - efectueaza operatia dintre acumulator si",
+                       "               numarul introdus; rezultatul in acumulator", "STERGERE:",
+                       "  BackSpace  - ultimul caracter introdus",
+                       "  C          - acumulatorul, operatia si numarul introdus"});
+}
+
+Window moving_page() {
+  return H_NEWMESSAGE("", {}, {}, Value("Taste pentru mutarea calculatorului"), Value("HELP"),
+                      {arrow_line('\x18', "- cu un rind mai sus"), arrow_line('\x19', "- cu un rind mai jos"),
+                       arrow_line('\x1B', "- cu o coloana la stinga"), arrow_line('\x1A', "- cu o coloana la dreapta"),
+                       "Home       - in coltul stinga-sus", "End        - in coltul dreapta-jos",
+                       "PgUp       - la marginea de sus", "PgDn       - la marginea de jos"});
 }
 
 int help_position = 1;
@@ -143,6 +137,14 @@ int button_under_mouse(const Window& w) {
   return static_cast<int>(hit->text.deref().n());
 }
 
-void show_help(const Window& w, bool moving) { show_key_help(w, operating_page(moving), help_position); }
+// The pages of the help menu: the exit keys, the operating keys, the
+// moving keys (their own page: with the others they would not fit a
+// screen of 25 rows), the function keys.
+void show_help(const Window& w, bool moving) {
+  std::vector<Window> pages{H_HLPEXITKEYS(w), operating_page()};
+  if (moving) pages.push_back(moving_page());
+  pages.push_back(H_HLPFUNCKEYS(w));
+  H_PMESSAGES(pages, help_position);
+}
 
 }  // namespace vd::calc

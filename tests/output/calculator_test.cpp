@@ -9,6 +9,7 @@
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "tests/framework/data/datadir_fixture.h"
+#include "tests/support/key_steps.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -213,6 +214,58 @@ TEST_F(Calculator, AFormFieldGetsTheAccumulator) {
     EXPECT_DOUBLE_EQ(a->n(), c.a);
     EXPECT_DOUBLE_EQ(b->n(), 42);
   }
+}
+
+// With a mouse each button gives its key, the tall "+" and "=" included;
+// "R" reads the number clicked on the screen (commas skipped); the close
+// box ends the run.
+TEST_F(Calculator, ButtonsAndTheNumberReadOffTheScreen) {
+  vt->set_mouse(true);
+  H_MSTART();
+  const int left = screen().max_col() - 26;
+  auto at = [&](const char* what, int row, int col) {
+    return std::string(what) + "@" + std::to_string(row) + ":" + std::to_string(left + col) + " ";
+  };
+  const std::string one = at("LeftClick", 16, 3), two = at("LeftClick", 16, 10), plus = at("LeftClick", 12, 22),
+                    three = at("LeftClick", 16, 17), equals = at("LeftClick", 18, 23), close = at("LeftClick", 0, 24),
+                    minus = at("LeftClick", 10, 23), read = at("LeftClick", 20, 12);
+  keys(one + two + plus + three + equals + close);
+  EXPECT_EQ(shown(H_CALCULATOR(Value())), "15");
+  screen().put(23, 5, "Total: 1,234.50.7 lei", con::Attr{0x07});
+  std::string hint;
+  keys(read);
+  then([&] {
+    hint = row(24);
+    keys("LeftClick@23:15 " + minus + "\"0,5\" Enter Esc");
+  });
+  EXPECT_EQ(shown(H_CALCULATOR(Value())), "1234");
+  EXPECT_NE(hint.find("Click pe numarul care se citeste, Esc abandon ..."), std::string::npos) << hint;
+  EXPECT_EQ(row(23).substr(5, 21), "Total: 1,234.50.7 lei");
+}
+
+// Shift F1: the keys of the calculator, with the keys that move it.
+TEST_F(Calculator, HelpShowsTheOperatingAndMovingKeys) {
+  std::string seen;
+  keys("Shift-F1");
+  then([&] {
+    seen += vdtest::screen_text();
+    keys("Enter");
+  });
+  for (int page = 0; page < 3; ++page) {
+    then([&] {
+      seen += vdtest::screen_text();
+      keys("PgDn");
+    });
+  }
+  then([&] {
+    seen += vdtest::screen_text();
+    keys("Esc Esc Esc Esc");
+  });
+  H_CALCULATOR(Value());
+  for (const char* line : {"Taste de operare ale calculatorului", "  C          - acumulatorul, operatia si numarul introdus",
+                           "Taste pentru mutarea calculatorului", "\x18          - cu un rind mai sus",
+                           "PgDn       - la marginea de jos"})
+    EXPECT_NE(seen.find(line), std::string::npos) << line << "\n" << seen;
 }
 
 // F9 on a browse's numeric column: the accumulator, written by the
