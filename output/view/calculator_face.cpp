@@ -1,6 +1,8 @@
 // The calculator's face: the display box, the buttons (mouse zones whose
 // text is the key each stands for) and the help pages.
-#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "output/view/calculator_internal.h"
 #include "platform/console/console.h"
