@@ -119,13 +119,14 @@ void paint_face(const Window& w) {
 void show_figures(const Window& w, const Figures& f) {
   const int top = w.num(W_TOP), left = w.num(W_LEFT);
   const xb::Settings& s = xb::Runtime::current().settings();
-  const std::string acc = f.acc ? xb::transform(Value::num(*f.acc, 6), "9999999999999.999999", s) : std::string(20, ' ');
+  const std::string acc =
+      f.acc ? xb::transform(Value::num(*f.acc, 6), "9999999999999.999999", s) : std::string(20, ' ');
   kind::put(top + 2, left + 3, acc, kColourInside);
   kind::put(top + 2, left + 23, f.op.empty() ? " " : f.op, kColourInside);
   constexpr int kInputWidth = 18;  // columns 4 to 21
-  std::string input = f.input.size() > kInputWidth ? f.input.substr(f.input.size() - kInputWidth) : f.input;
-  kind::put(top + 3, left + 3, (f.memory != 0 ? "M" : " ") + std::string(kInputWidth - input.size(), ' ') + input + "  ",
-            kColourInside);
+  const std::string input = f.input.size() > kInputWidth ? f.input.substr(f.input.size() - kInputWidth) : f.input;
+  const std::string mark = f.memory != 0 ? "M" : " ";
+  kind::put(top + 3, left + 3, mark + std::string(kInputWidth - input.size(), ' ') + input + "  ", kColourInside);
   con::console().screen().set_cursor(top + 3, left + 22);
 }
 

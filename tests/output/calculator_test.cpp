@@ -90,31 +90,48 @@ TEST_F(Calculator, KeySequencesGiveTheAccumulator) {
   }
 }
 
+// A calculator of a script's own: a shorter parameter list gets memory 0,
+// the figures it starts from are run on, and kept in the window.
+TEST_F(Calculator, AScriptsCalculatorKeepsItsFigures) {
+  const Value params = Value::array({Value::num(5), Value("+"), Value("3")});
+  const Window w = H_NEWCALCULATOR("", {}, {}, {}, {}, {}, {}, {}, params);
+  EXPECT_EQ(w.type(), "c");
+  EXPECT_EQ(w.rect().height(), 22);
+  EXPECT_EQ(w.rect().width(), 27);
+  keys("Enter Esc");
+  EXPECT_FALSE(H_POPUPWINDOW(w).logical());
+  const Value& p = w.slot(W_PARAMS).deref();
+  ASSERT_EQ(p.arr().size(), 4u);
+  EXPECT_EQ(p.arr()[0].n(), 8);
+  EXPECT_EQ(p.arr()[1].str(), "");
+  EXPECT_EQ(p.arr()[3].n(), 0);
+}
+
 // The figures stay on the face: the accumulator with six decimals, the
 // pending operation beside it, the input right-aligned under it with the
 // memory mark; a division by zero shows its warning on the input row.
 TEST_F(Calculator, TheFaceShowsTheFiguresAndTheDivisionWarning) {
+  const int left = screen().max_col() - 26;
+  // The inside of the display: the accumulator row, then the input row.
+  auto display = [&] { return text(2, left + 3, 21) + "|" + text(3, left + 3, 21); };
   std::string face, warning, after;
   keys("\"12+3\"");
   then([&] {
-    face = row(2) + "\n" + row(3);
+    face = display();
     keys("Enter \"W/0\" Enter");
   });
   then([&] {
-    warning = row(3);
+    warning = text(3, left + 3, 21);
     keys("Esc");
   });
   then([&] {
-    after = row(2) + "\n" + row(3);
+    after = display();
     keys("Esc");
   });
-  const int left = screen().max_col() - 26;
   EXPECT_EQ(shown(H_CALCULATOR(Value())), "15");
-  EXPECT_EQ(face.substr(static_cast<size_t>(left) + 3, 21) + "|" + face.substr(81 + static_cast<size_t>(left) + 3, 21),
-            "           12.000000+|                  3  ");
-  EXPECT_EQ(warning.substr(static_cast<size_t>(left) + 3, 21), "  Impartire cu 0 !!! ");
-  EXPECT_EQ(after.substr(static_cast<size_t>(left) + 3, 21) + "|" + after.substr(81 + static_cast<size_t>(left) + 3, 21),
-            "           15.000000/|M                 0  ");
+  EXPECT_EQ(face, "           12.000000+|                  3  ");
+  EXPECT_EQ(warning, "  Impartire cu 0 !!! ");
+  EXPECT_EQ(after, "           15.000000/|M                 0  ");
 }
 
 // One calculator: a value given becomes the accumulator, the memory stays
@@ -262,7 +279,8 @@ TEST_F(Calculator, HelpShowsTheOperatingAndMovingKeys) {
     keys("Esc Esc Esc Esc");
   });
   H_CALCULATOR(Value());
-  for (const char* line : {"Taste de operare ale calculatorului", "  C          - acumulatorul, operatia si numarul introdus",
+  for (const char* line : {"Taste de operare ale calculatorului",
+                           "  C          - acumulatorul, operatia si numarul introdus",
                            "Taste pentru mutarea calculatorului", "\x18          - cu un rind mai sus",
                            "PgDn       - la marginea de jos"})
     EXPECT_NE(seen.find(line), std::string::npos) << line << "\n" << seen;
