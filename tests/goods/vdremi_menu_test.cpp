@@ -169,7 +169,7 @@ TEST_F(VdremiTest, F7NamesTheConsultationRegimeOfAReadOnlyStation) {
 // Hot keys whose tools come later do nothing and leave the menu as it was.
 TEST_F(VdremiTest, HotKeysOfLaterToolsDoNothingYet) {
   build();
-  Outcome r = run("Snap F4 Shift-F4 Ctrl-F4 F9 Shift-F9 Snap Left Enter");
+  Outcome r = run("Snap F4 Shift-F4 Ctrl-F4 Snap Left Enter");
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u);

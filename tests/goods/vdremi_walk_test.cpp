@@ -415,6 +415,21 @@ const std::vector<Walk> kCatalogues = {
       {"Left Enter Enter", "MODIFICARE CURS DE SCHIMB OPERATIE"},
       {"\"5.1\" Enter", "Modificare curs reevaluare", true},
       {"Esc", ""}}},
+    // F9 in the rate's field, then on the rate's filter: the calculator's
+    // result is typed into each, by its picture.
+    {"CursCalculator", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
+     {{"Down", ""},
+      {"Home", ""},
+      {"Left Enter Enter", "MODIFICARE CURS DE SCHIMB OPERATIE"},
+      {"F9", "R-Citire de pe ecran"},
+      {"\"2*3,5\" Enter Enter", "EUR   =     7.000000 LEI"},
+      {"Esc Wait 1.5", "Modificare curs reevaluare"}},
+     "Esc Wait 0.5 Esc"},
+    {"CursFiltruCalculator", menu(0, 6), {"CSCH.DBF", "CSCHD.NTX", {"DATAC", "MONEDA", "CURS", "CURSREV"}},
+     {{"Down", ""},
+      {"Ctrl-Right Ctrl-Right F9", "R-Citire de pe ecran"},
+      {"\"4,9+\" Enter Enter", "│4.900000"},
+      {"Ctrl-Y", ""}}},
     // An impossible date in a new rate: the date error, the typing kept
     // with the cursor at its start, the next digit typed over it.
     {"CursDataImposibila", menu(0, 6), {},
@@ -887,11 +902,13 @@ const std::vector<Walk> kEndQuestion = {
      "Esc"},
 };
 
-// The print utility (F8) over the stored listings.
+// The print utility (F8) over the stored listings; the calendar (Shift F9)
+// and the calculator (F9) over the main menu, left with Esc.
 const std::vector<Walk> kOutput = {
     {"UtilitarImprimare", "F8", {}, {{"", "Vizualizare "}, {"", "Nume lista"}}},
     // Shift F9 over the main menu: the calendar, which Esc takes down.
     {"Calendar", "Shift-F9", {}, {{"", kCalendar}, {"PgDn", kCalendar}, {"Esc", "*", false, kCalendar}}, ""},
+    {"Calculator", "F9", {}, {{"\"12+3\" Enter", "15.000000"}, {"Home", "R-Citire de pe ecran"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partners, Walks, ::testing::ValuesIn(kPartners), name_of);

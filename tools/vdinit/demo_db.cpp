@@ -124,6 +124,8 @@ std::vector<Record> palettes() {
       {"HELP", {"N/BG", "W+/N", "N/BG", "W+/BG", "N/BG", "BG/BG", "W+/BG", "N/BG", "W+/BG", "N/W", "R/BG", "W+/R"}},
       {"WARNING", {"N/GR", "W+/N", "N/GR", "W+/GR", "N/GR", "GR/GR", "W+/GR", "N/GR", "W+/GR", "N/W", "N/GR", "W+/R"}},
       {"ERROR", {"W+/R", "N/W", "W/R", "GR+/R", "W/R", "R/R", "W+/R", "W/R", "W+/R", "N/W", "GR+/R", "W+/R"}},
+      // The calculator: a dark display over light buttons.
+      {"CALCULATOR", {"N/W", "W+/N", "N/BG", "W+/W", "N/W", "W/W", "N/W", "N/W", "W+/W", "N/W", "R/W", "W+/R"}},
   };
   std::vector<Record> out;
   for (const auto& [name, colours] : rows) {

@@ -208,10 +208,14 @@ int touch_key(const Window& w) {
   return H_INKEY(0.0, "*");
 }
 
+// The window's own calculator action, else the program's calculator
+// (found by name: it lives in a layer above this one).
 void run_calc(const Window& w) {
   const Value c = state_get(w, "CALC");
+  xb::Runtime& rt = xb::Runtime::current();
   if (c.is_block()) eval_action(c, {w.value()});
-  else H_BEEPKEY();  // the calculator is offered through a CALC action only
+  else if (rt.registry().find("H_CALCULATOR")) rt.call("H_CALCULATOR", std::span<Value>());
+  else H_BEEPKEY();
 }
 
 // A click on a bottom-row button other than Esc; true when handled.
