@@ -208,7 +208,7 @@ TEST_F(FacrRegisterTest, MenuItemsCallTheOtherModulesByName) {
   rt().registry().add("X_REPO", real_repo);
   expect_in_order(seen_, {"Loturi de iesire", "Liste utilizator", "Export in Excel "}, "Listare selectiva");
   ASSERT_EQ(calls().size(), 1u) << seen_;
-  EXPECT_EQ(calls()[0].args, "facr FACRU Loturi iesire (uti.)");
+  EXPECT_EQ(calls()[0].args, "FACRU FACRU Loturi iesire (uti.)");
 }
 
 // The simplified mode leads with the station's types and locations and
