@@ -1,7 +1,7 @@
 // The forms folder (entry frm) and a few user report forms over the demo's
 // browses: the receipts by journal with totals (the browse's number order
 // keeps each journal's receipts together), the receipts as selected in the
-// browse, and the goods catalogue by article group.
+// browse, and the goods catalogue with its prices.
 #include <fstream>
 
 #include "output/repo/frm.h"
@@ -47,15 +47,17 @@ frm::Form receipts_list() {
 frm::Form goods_catalogue() {
   frm::Form f;
   f.title = "Nomenclator articole;" + selection_mark();
-  f.group = "GRUPA", f.group_heading = "Grupa";
   f.page_width = 80, f.page_len = 60, f.left = 2;
-  f.columns = {col(15, "COD", "Cod articol"), col(30, "DENUM", "Denumire"), col(3, "UM", "UM")};
+  f.columns = {col(15, "COD", "Cod articol"), col(30, "DENUM", "Denumire"), col(3, "UM", "UM"),
+               col(6, "GRUPA", "Grupa"), col(12, "PVIN", "Pret;livrare", false, 2)};
   return f;
 }
 
 dbf::Status write_form(const std::string& folder, const char* name, const frm::Form& f) {
+  const std::string bytes = frm::write(f);
+  if (bytes.empty()) return dbf::Status::Invalid(std::string("form too large: ") + name);
   std::ofstream out = xb::rights::new_stream(folder + name);
-  out << frm::write(f);
+  out << bytes;
   out.close();
   return out ? dbf::Status() : dbf::Status::IoError(std::string("cannot write ") + folder + name);
 }
@@ -65,7 +67,7 @@ dbf::Status fill(const std::string& dir, const Options&) {
   if (!xb::rights::make_folders(folder)) return dbf::Status::IoError("cannot create " + folder);
   dbf::Status s = write_form(folder, "TRANJUR.FRM", receipts_by_journal());
   if (s.ok()) s = write_form(folder, "TRANLIST.FRM", receipts_list());
-  if (s.ok()) s = write_form(folder, "NOMMGRUP.FRM", goods_catalogue());
+  if (s.ok()) s = write_form(folder, "NOMMPRET.FRM", goods_catalogue());
   return s;
 }
 
