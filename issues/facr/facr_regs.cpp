@@ -180,7 +180,7 @@ Value listings_pulldown() {
   xb::Array items{H_NEWPCMD("Loturi de iesire", listing_item())};
   if (!simplified_mode()) {
     items.push_back(H_NEWPCMD("Liste utilizator",
-                              other_item("X_REPO", {Value("facr"), Value("FACRU"), Value("Loturi iesire (uti.)")}, false)));
+                              other_item("X_REPO", {Value("FACRU"), Value("FACRU"), Value("Loturi iesire (uti.)")}, false)));
     items.push_back(H_NEWPCMD("Export in Excel ", other_item("X_XLS", {}, false)));
   }
   return Value::array(std::move(items));

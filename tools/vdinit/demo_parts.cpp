@@ -4,7 +4,7 @@
 namespace vdinit {
 
 std::vector<DemoPart> demo_parts() {
-  return {output_demo(),   reference_demo(), refdata_demo(),  d394t_demo(),     documents_demo(),
+  return {output_demo(),   forms_demo(),     reference_demo(), refdata_demo(),  d394t_demo(),     documents_demo(),
           accounts_demo(), taxes_demo(),     umgrm_demo(),    stock_demo(),     packages_demo(),
           goods_demo(),    receipts_demo(),  receipt_scripts_demo(), issues_demo(),
           issue_scripts_demo(), issue_commands_demo(), payments_demo(), commands_demo(),

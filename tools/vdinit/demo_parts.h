@@ -7,6 +7,7 @@
 namespace vdinit {
 
 DemoPart output_demo();     // listings, printers
+DemoPart forms_demo();      // the forms folder and user report forms over the demo's browses
 DemoPart reference_demo();  // the reference tables kept through the common pattern
 DemoPart refdata_demo();    // partners, dictionary rubrics, legal constants
 DemoPart d394t_demo();      // the VAT declaration's correspondences and numbering ranges

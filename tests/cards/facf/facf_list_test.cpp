@@ -129,10 +129,29 @@ TEST_F(ListingTest, PenaltyParametersKeepToThePeriod) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".LST");
 }
 
-// The user report forms are not in the program: "Liste utilizator" says so.
-TEST_F(ListingTest, UserReportFormsSayTheyAreNotAvailable) {
+std::vector<std::string>& repo_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+Value fake_repo(xb::Args& a) {
+  repo_calls().push_back(a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""));
+  return Value(true);
+}
+
+// "Liste utilizator" of both sides: the user report forms of their table;
+// the demo has no form of theirs, so nothing is offered and nothing said.
+TEST_F(ListingTest, UserReportFormsOfBothSides) {
   run("FACF_REPO()", {});
-  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
+  EXPECT_FALSE(saw("nu este disponibila")) << tail();
+  const xb::NativeFn real = vd::reftest::rt().registry().find("X_REPO");
+  vd::reftest::rt().registry().add("X_REPO", fake_repo);
+  repo_calls().clear();
+  run("FACF_REPO()", {});
+  run("FURF_REPO()", {});
+  vd::reftest::rt().registry().add("X_REPO", real);
+  EXPECT_EQ(repo_calls(), (std::vector<std::string>{"facf FACFU Fise clienti (utilizator)",
+                                                     "furf FURFU Fise furnizor (utilizator)"}));
 }
 
 // Overdue and penalties need the invoice as last level.

@@ -50,6 +50,10 @@ Value fake_facr_view(xb::Args& a) { return remember("FACR_VIEW", a, "facr", {"TI
 Value fake_facr_edit(xb::Args& a) { return remember("FACR_EDIT", a, "facr", {"TIP", "NRFAC"}); }
 Value fake_fac_view(xb::Args& a) { return remember("FAC_VIEW", a, "fac", {"TIP", "NRFAC"}); }
 Value fake_op_nomm(xb::Args& a) { return remember("OP_NOMM", a, "nomm", {"COD"}); }
+Value fake_repo(xb::Args& a) {
+  calls().push_back({"X_REPO", a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""), ""});
+  return Value(true);
+}
 
 bool g_simplified = false;
 Value fake_simplified(xb::Args&) { return Value(g_simplified); }
@@ -196,10 +200,15 @@ TEST_F(FacrRegisterTest, MenuItemsCallTheOtherModulesByName) {
   run_register(1, {"Right Enter"});
   expect_in_order(seen_, {"Lot de iesire", "Articol", "Factura/doc.iesire", "Lot de intrare/stoc", "Receptie/doc.intrare"},
                   "Vizualizare");
-  // The user report forms are not in this program: said, nothing done.
+  // The user report forms of the lines, with their list code and title.
+  const xb::NativeFn real_repo = rt().registry().find("X_REPO");
+  rt().registry().add("X_REPO", fake_repo);
+  calls().clear();
   run_register(1, {"Right Right Right Enter", "Down Enter"});
+  rt().registry().add("X_REPO", real_repo);
   expect_in_order(seen_, {"Loturi de iesire", "Liste utilizator", "Export in Excel "}, "Listare selectiva");
-  EXPECT_NE(seen_.find("X_REPO nu este disponibila"), std::string::npos) << seen_;
+  ASSERT_EQ(calls().size(), 1u) << seen_;
+  EXPECT_EQ(calls()[0].args, "FACRU FACRU Loturi iesire (uti.)");
 }
 
 // The simplified mode leads with the station's types and locations and

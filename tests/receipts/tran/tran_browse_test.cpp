@@ -305,12 +305,17 @@ TEST_F(TranBrowse, TheListingsOfAFamilyAndOfAJournal) {
   }
 }
 
-TEST_F(TranBrowse, AListingNotInTheProgramSaysSo) {
+// "Liste utilizator" offers the demo's receipt forms; "Lista receptiilor"
+// lists from the current receipt.
+TEST_F(TranBrowse, TheSelectiveListingsReachTheirTools) {
   const Keys to_list = {"Right Right Right Right Right Enter", "Down Down Enter"};  // the rule is passed over
   const Keys to_user_lists = {"Right Right Right Right Right Enter", "Down Down Down Enter"};
   start();
-  run(kPickMRF + to_user_lists);
-  EXPECT_NE(seen_.find("Functia X_REPO nu este disponibila !"), std::string::npos) << seen_;
+  run(kPickMRF + to_user_lists + Keys{"Esc"});
+  EXPECT_NE(seen_.find("Liste utilizator"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("TRANJUR"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Receptii pe jurnale"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("nu este disponibila"), std::string::npos) << seen_;
   rt().registry().add("TRAN_PRINT", fake_print);
   run(kPickMRF + to_list);
   EXPECT_EQ(calls(), std::vector<std::string>{"PRINT 250003"});

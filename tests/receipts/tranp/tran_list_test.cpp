@@ -82,14 +82,16 @@ TEST_F(TranListing, OverdueDocumentsSpreadOverTheAgeingIntervals) {
   EXPECT_EQ(currency.find("300001"), std::string::npos);
 }
 
-// The report forms belong to the output tools; until they are there the
-// item says so instead of doing nothing.
-TEST_F(TranListing, UserReportFormsSayWhenTheyAreMissing) {
-  if (vd::reftest::rt().registry().find("X_REPO")) GTEST_SKIP() << "report forms are there";
-  EXPECT_TRUE(run("TRAN_REPO()", {"Enter"}).logical());
-  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
-  EXPECT_TRUE(run("FAC_REPO()", {"Enter"}).logical());
-  EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << tail();
+// A new user's first user list: the demo's receipts by journal, the first
+// form "Liste utilizator" offers, printed with a total per journal; the issues' prefix has no form in the demo and offers none.
+TEST_F(TranListing, UserReportFormsPrintTheChosenForm) {
+  const std::string got = print("TRAN_REPO()", "TRANU", {"Enter"});
+  EXPECT_NE(got.find("Receptii pe jurnale"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Jurnal MRF"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Subtotal:"), std::string::npos) << visible(got);
+  EXPECT_NE(got.find("Total:"), std::string::npos) << visible(got);
+  EXPECT_TRUE(run("FAC_REPO()", {}).logical());
+  EXPECT_FALSE(saw("nu este disponibila")) << tail();
   EXPECT_TRUE(run("FAC_IES()", {}).logical());
 }
 

@@ -1,0 +1,82 @@
+// The forms folder (entry frm) and a few user report forms over the demo's
+// browses: the receipts by journal with totals (the browse's number order
+// keeps each journal's receipts together), the receipts as selected in the
+// browse, and the goods catalogue with its prices.
+#include <fstream>
+
+#include "output/repo/frm.h"
+#include "platform/xbase/file_rights.h"
+#include "tools/vdinit/demo_parts.h"
+
+namespace vdinit {
+
+namespace {
+
+namespace frm = vd::frm;
+
+constexpr const char* kFolder = "FORME";
+
+frm::Column col(int width, const char* contents, const char* heading, bool total = false, int decimals = 0) {
+  return {width, total, decimals, contents, heading};
+}
+
+std::string selection_mark() { return std::string(60, 'X'); }
+
+// Receipts grouped by journal, values totalled per journal.
+frm::Form receipts_by_journal() {
+  frm::Form f;
+  f.title = "Receptii pe jurnale;" + selection_mark();
+  f.group = "NRJUR", f.group_heading = "Jurnal";
+  f.page_width = 80, f.page_len = 60, f.left = 2, f.right = 2;
+  f.columns = {col(6, "NRTRAN", "Nr.rec"), col(4, "GEST", "Gest"), col(8, "DTOC(DATAINT)", "Data"),
+               col(9, "TIPFURN + '-' + FURNIZOR", "Furnizor"), col(20, "NRDOC", "Document"),
+               col(12, "VAL", "Valoare", true, 2), col(12, "TVA", "TVA", true, 2)};
+  return f;
+}
+
+// The receipts the browse shows, in two-line headings.
+frm::Form receipts_list() {
+  frm::Form f;
+  f.title = "Lista receptiilor;" + selection_mark();
+  f.page_width = 80, f.page_len = 60, f.left = 2;
+  f.columns = {col(5, "NRJUR", "Jurn."), col(6, "NRTRAN", "Nr.;rec."), col(8, "DTOC(DATADOC)", "Data;doc."),
+               col(20, "NRDOC", "Document"), col(15, "VAL + TVA", "Valoare;cu TVA", true, 2)};
+  return f;
+}
+
+frm::Form goods_catalogue() {
+  frm::Form f;
+  f.title = "Nomenclator articole;" + selection_mark();
+  f.page_width = 80, f.page_len = 60, f.left = 2;
+  f.columns = {col(15, "COD", "Cod articol"), col(30, "DENUM", "Denumire"), col(3, "UM", "UM"),
+               col(6, "GRUPA", "Grupa"), col(12, "PVIN", "Pret;livrare", false, 2)};
+  return f;
+}
+
+dbf::Status write_form(const std::string& folder, const char* name, const frm::Form& f) {
+  const std::string bytes = frm::write(f);
+  if (bytes.empty()) return dbf::Status::Invalid(std::string("form too large: ") + name);
+  std::ofstream out = xb::rights::new_stream(folder + name);
+  out << bytes;
+  out.close();
+  return out ? dbf::Status() : dbf::Status::IoError(std::string("cannot write ") + folder + name);
+}
+
+dbf::Status fill(const std::string& dir, const Options&) {
+  const std::string folder = dir + kFolder + "/";
+  if (!xb::rights::make_folders(folder)) return dbf::Status::IoError("cannot create " + folder);
+  dbf::Status s = write_form(folder, "TRANJUR.FRM", receipts_by_journal());
+  if (s.ok()) s = write_form(folder, "TRANLIST.FRM", receipts_list());
+  if (s.ok()) s = write_form(folder, "NOMMPRET.FRM", goods_catalogue());
+  return s;
+}
+
+}  // namespace
+
+DemoPart forms_demo() {
+  DemoPart part{{}, fill};
+  part.entries = {{"frm", "", kFolder, "Formulare liste utilizator", "", {}, ""}};
+  return part;
+}
+
+}  // namespace vdinit
