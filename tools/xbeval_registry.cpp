@@ -20,6 +20,7 @@
 #include "reference/functions.h"
 #include "ui/functions.h"
 #include "userfiles/functions.h"
+#include "vdremt/functions.h"
 
 namespace xb {
 
@@ -41,6 +42,7 @@ void register_all(Registry& r) {
   vd::register_payments_functions(r);
   vd::register_cards_functions(r);
   vd::register_goods_functions(r);
+  vd::register_vdremt_functions(r);
 }
 
 }  // namespace xb

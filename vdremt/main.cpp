@@ -1,0 +1,2 @@
+// vdremt DATADIR [ARG2]: the reports program.
+int main() { return 0; }
