@@ -63,22 +63,7 @@ TEST_F(VatJurTest, PurchaseRowsBySupplierCustomsAndExpenses) {
 }
 
 TEST_F(VatJurTest, SalesRowsWithAndWithoutLines) {
-  auto invoice = [](const char* nr, const char* code, double total, double vat, const char* state,
-                    const char* currency = "") {
-    return vdinit::Record{{"NRJUR", txt("MVF")},       {"TIP", txt("FACT ")},         {"NRFAC", txt(nr)},
-                          {"NRRS", txt("ALF")},        {"DATAFAC", when(2024, 3, 15)}, {"TIPBENEF", txt("F")},
-                          {"CODBENEF", txt("1001")},   {"STARE", txt(state)},          {"VALINC", amt(total)},
-                          {"VALICM", amt(vat)},        {"OPTVA", txt(code)},           {"MONEDA", txt(currency)}};
-  };
-  auto line = [](const char* nr, const char* article, const char* type, double rate, double base, double vat) {
-    return vdinit::Record{{"TIP", txt("FACT ")}, {"NRFAC", txt(nr)},  {"CODMAT", txt(article)},
-                          {"TVAPOZ", txt(type)}, {"ICM", amt(rate)},  {"VBAZA", amt(base)},
-                          {"VTVA", amt(vat)}};
-  };
-  add(vd::schema::fac(), {invoice("000201", "1Ax", 337, 37, "V"), invoice("000202", "1Ax", 119, 19, "V"),
-                          invoice("000203", "2Sb", 500, 0, "V", "EUR"), invoice("000204", "1Az", 109, 9, "P"),
-                          invoice("000205", "1Ax", 119, 19, "")});
-  add(vd::schema::facr(), {line("000201", "BAUT003", "AS", 19, 100, 19), line("000201", "ALIM001", "AR", 9, 200, 18)});
+  add_sales();
   open_journals();
   ASSERT_TRUE(run("JV_EXT()", {}).logical()) << tail();
   const std::vector<std::string> want = {

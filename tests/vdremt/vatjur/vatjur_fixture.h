@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "issues/fac/fac_schema.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -72,6 +73,63 @@ class VatJurTest : public DemoE2E {
       out.push_back(line);
     }
     return out;
+  }
+
+  // What the site's formulas do: every row in the journal, its amounts
+  // offered to the declaration as they were split.
+  void offer_rows(const char* alias, const std::vector<std::pair<const char*, const char*>>& extra = {}) {
+    dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of(alias));
+    ASSERT_NE(t, nullptr);
+    const std::string p = "S" + vd::nl::upper(alias);
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      ASSERT_TRUE(t->lock_record().ok());
+      Value v;
+      for (const auto& [to, from] : {std::pair<const char*, const char*>{"P11", "I11"}, {"P12", "I12"},
+                                     {"P21", "I21"}, {"P22", "I22"}}) {
+        ASSERT_TRUE(t->get(p + from, &v).ok());
+        ASSERT_TRUE(t->put(p + to, v).ok());
+      }
+      ASSERT_TRUE(t->put(p + "TJ", Value("D")).ok());
+      for (const auto& [field, value] : extra) ASSERT_TRUE(t->put(p + field, Value(value)).ok());
+      ASSERT_TRUE(t->unlock().ok());
+    }
+    (void)t->commit();
+  }
+
+  // Selects the journal and goes to the row of a goods document number.
+  void go_to_row(const char* alias, const std::string& number) {
+    const int area = vd::nl::areas().area_of(alias);
+    ASSERT_TRUE(vd::nl::areas().select(area).ok());
+    dbf::Table* t = vd::nl::areas().table(area);
+    const std::string field = "S" + vd::nl::upper(alias) + "A2";
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value v;
+      if (t->get(field, &v).ok() && v.is_string() && xb::text::trim(v.str()) == number) return;
+    }
+    FAIL() << "no row " << number;
+  }
+
+  // The sales of the fixture: two rates on lines, one rate without lines,
+  // an export in a currency, VAT on collection on a printed invoice, and an
+  // invoice not yet validated.
+  void add_sales() {
+    auto invoice = [](const char* nr, const char* code, double total, double vat, const char* state,
+                      const char* currency = "") {
+      return vdinit::Record{{"NRJUR", txt("MVF")},     {"TIP", txt("FACT ")},          {"NRFAC", txt(nr)},
+                            {"NRRS", txt("ALF")},      {"DATAFAC", when(2024, 3, 15)}, {"TIPBENEF", txt("F")},
+                            {"CODBENEF", txt("1001")}, {"STARE", txt(state)},          {"VALINC", amt(total)},
+                            {"VALICM", amt(vat)},      {"OPTVA", txt(code)},           {"MONEDA", txt(currency)}};
+    };
+    auto line = [](const char* nr, const char* article, const char* type, double rate, double base, double vat) {
+      return vdinit::Record{{"TIP", txt("FACT ")}, {"NRFAC", txt(nr)}, {"CODMAT", txt(article)},
+                            {"TVAPOZ", txt(type)}, {"ICM", amt(rate)}, {"VBAZA", amt(base)},
+                            {"VTVA", amt(vat)}};
+    };
+    add(vd::schema::fac(), {invoice("000201", "1Ax", 337, 37, "V"), invoice("000202", "1Ax", 119, 19, "V"),
+                            invoice("000203", "2Sb", 500, 0, "V", "EUR"), invoice("000204", "1Az", 109, 9, "P"),
+                            invoice("000205", "1Ax", 119, 19, "")});
+    add(vd::schema::facr(),
+        {line("000201", "BAUT003", "AS", 19, 100, 19), line("000201", "ALIM001", "AR", 9, 200, 18)});
   }
 };
 
