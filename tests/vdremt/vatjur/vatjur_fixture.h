@@ -133,6 +133,14 @@ class VatJurTest : public DemoE2E {
   }
 };
 
+// The texts of a list, comma separated.
+inline std::string shown_array(const Value& v) {
+  std::string out;
+  if (!v.is_array()) return "?";
+  for (const Value& x : v.arr()) out += (out.empty() ? "" : ",") + (x.deref().is_string() ? x.deref().str() : "?");
+  return out;
+}
+
 // A receipt of the fixture: validated unless the state says otherwise.
 struct Receipt {
   const char* nr;
