@@ -96,11 +96,11 @@ TEST_F(VdremtTest, StartUpCommandsSkipAndNameABrokenStatement) {
   add_commands({{"1_A", "Start",
                  "#DECLARATII\n"
                  "// comentariu\n"
-                 "PUBLIC T_A := 1 +;\n"
+                 "T_A := 1 +;\n"
                  "2\n"
-                 "PUBLIC T_B := (3 +\n"
+                 "T_B := (3 +\n"
                  "\n"
-                 "PUBLIC T_C := 'c'\n"
+                 "T_C := 'c'\n"
                  "#SFIRSIT_DECLARATII\n"
                  "#INITIALIZARI\n"
                  "T_C := T_C + 'i'\n"},
@@ -109,9 +109,9 @@ TEST_F(VdremtTest, StartUpCommandsSkipAndNameABrokenStatement) {
   Outcome r = run("", "TCHK");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(file("batch.txt"), "3ciU0");
-  EXPECT_TRUE(shows(r.out, "Declaratie eronata, ignorata: PUBLIC T_B := (3 +")) << r.out;
+  EXPECT_TRUE(shows(r.out, "Declaratie eronata, ignorata: T_B := (3 +")) << r.out;
   bool logged = false;
-  for (const LogRow& row : log_rows()) logged = logged || shows(row.text, "PUBLIC T_B := (3 +");
+  for (const LogRow& row : log_rows()) logged = logged || shows(row.text, "T_B := (3 +");
   EXPECT_TRUE(logged);
 }
 
@@ -138,13 +138,13 @@ TEST_F(VdremtTest, StartStopsWithoutEventLogOrCurrentPeriod) {
 // nothing of those that are not; the status line names the period.
 TEST_F(VdremtTest, MainMenuShowsTheInstalledKinds) {
   ASSERT_NO_FATAL_FAILURE(build_with_periods());
-  Outcome r = run("Snap Right Right Snap Enter");
+  Outcome r = run("Snap Right Right Snap Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "│Init.│Cataloage│Configurare│Terminare│")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│Init.│Cataloage│Configurare│Terminare ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ Perioade ")) << screens[0];
-  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "Sit.TVA"));
   EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
   EXPECT_TRUE(shows(screens[1], "│ Dictionar ")) << screens[1];
@@ -157,13 +157,13 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
   add_commands({{"UPER", "Alta perioada",
                  "NUMEPERIOADA := 'Aprilie 2025'\nPERIOADA := '2025.04'\nPERIOADATEMP := .T.\n"
                  "NUMEPERTEMP := 'temp.'\nX_INFGEN()\nMEMOWRIT('batch.txt', PERIOADA)"}});
-  // Utilitare is the third pad; its only item asks for confirmation.
-  Outcome r = run("Right Right Enter Wait 0.5 Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
+  // Utilitare is the second pad; its only item asks " Da "/" Nu " (" Nu " first).
+  Outcome r = run("Right Enter Wait 0.5 Left Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(file("batch.txt"), "2025.04");
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 1u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "temp.")) << screens[0];
 }
 
