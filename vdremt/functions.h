@@ -15,4 +15,7 @@ void register_vdremt_functions(xb::Registry& r);
 // replace those.
 void register_vdremt_program(xb::Registry& r);
 
+// This program's own versions alone (tests of its modules).
+void register_vdremt_own_versions(xb::Registry& r);
+
 }  // namespace vd
