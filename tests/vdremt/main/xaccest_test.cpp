@@ -102,6 +102,8 @@ TEST_F(XaccestTest, RulesAsATable) {
       {"TDOC", "E", "format", false, "", "ordinary"},
       {"TDOC", "P", "", false, "", "ordinary"},
       {"TDOC", "A", "", true, "", "special"},
+      // a temporary period turns the troubleshooting mode's tests false
+      {"TDOC", "A", "", true, "temp", "refused Tipuri documente/Adaugare"},
       // "SV" details
       {"ART", "D", "SV01", false, "", "refused Articole/Stergere"},
       {"ART", "D", "SV01", true, "", "special"},
