@@ -103,4 +103,9 @@ Window run_browse(const BrowseRun& run) {
   return browse;
 }
 
+void back_on(const std::string& alias, dbf::Table* t, uint32_t recno) {
+  (void)select_alias(alias);
+  if (recno) (void)t->go_to(recno);
+}
+
 }  // namespace vd::docbrowse

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,24 @@ struct BrowseRun {
 // window, for the filters typed and the record it was left on.
 Window run_browse(const BrowseRun& run);
 
+// One run of `run` over a family's browse state `s` (its layout, the
+// filters typed, the record left on and the rebuild flag a view item
+// raises): the filters `keep` admits, read from column `first`, and the
+// record are kept for the next view.  True when another view was chosen.
+template <class State, class Keep>
+bool run_view(const BrowseRun& run, State& s, size_t first, Keep keep);
+
+// The table of `alias` selected again and put back on `recno` (0: left
+// where it is), for the next view to start where the last was left.
+void back_on(const std::string& alias, dbf::Table* t, uint32_t recno);
+
+// The views run one after the other while `once` says another was chosen.
+template <class State>
+void run_views(const std::string& alias, dbf::Table* t, const std::shared_ptr<State>& s,
+               bool (*once)(std::shared_ptr<State>)) {
+  while (once(s)) back_on(alias, t, s->recno);
+}
+
 // The filter text a user typed in each column of `layout` (its entries
 // have `.col`), read from the browse's columns starting at `first`;
 // columns `keep` refuses are not carried over.
@@ -93,6 +113,15 @@ void restore_filters(const Layout& layout, xb::Value& columns, size_t first, con
     auto it = filters.find(layout[i].col);
     if (it != filters.end()) columns.arr()[first + i].deref().arr()[FC_FTEXT - 1] = xb::Value(it->second);
   }
+}
+
+template <class State, class Keep>
+bool run_view(const BrowseRun& run, State& s, size_t first, Keep keep) {
+  s.rebuild = false;
+  const Window browse = run_browse(run);
+  read_filters(s.layout, browse.slot(W_ITEMS).deref(), first, s.filters, keep);
+  s.recno = browse_recno(browse);
+  return s.rebuild;
 }
 
 }  // namespace vd::docbrowse
