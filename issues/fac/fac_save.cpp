@@ -28,17 +28,14 @@ using ref::detail::text_of;
 
 namespace {
 
-constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kAddRefused;
+using docsave::kDeleteRefused;
+using docsave::kEditRefused;
 
 // The live record of the buffer's document (0 when there is none).
 uint32_t record_of(dbf::Table* tb) {
-  const std::string key = type() + doc_number();
-  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
-  for (; !tb->eof() && text_of(tb, "TIP") + text_of(tb, "NRFAC") == key; (void)tb->skip(1))
-    if (!tb->deleted()) return tb->recno();
-  return 0;
+  return docsave::live_record(tb, type() + doc_number(),
+                              [](dbf::Table* t) { return text_of(t, "TIP") + text_of(t, "NRFAC"); });
 }
 
 void release(dbf::Table* tb) { docsave::release("fac", tb); }

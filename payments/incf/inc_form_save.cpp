@@ -18,7 +18,7 @@ namespace vd::incform {
 namespace {
 
 constexpr const char* kEditRefused = "Modificari de alt utilizator, MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+using docsave::kAddRefused;
 
 bool buffer_write() { return INC_WRITE(); }
 

@@ -23,18 +23,15 @@ using ref::detail::text_of;
 
 namespace {
 
-constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kAddRefused;
+using docsave::kDeleteRefused;
+using docsave::kEditRefused;
 
 std::string buffer_number() { return pad(text("TRAN_NRTRAN"), 6); }
 
 // The live record of a receipt number (0 when there is none).
 uint32_t record_of(dbf::Table* tb, const std::string& number) {
-  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(number), false).ok()) return 0;
-  for (; !tb->eof() && text_of(tb, "NRTRAN") == number; (void)tb->skip(1))
-    if (!tb->deleted()) return tb->recno();
-  return 0;
+  return docsave::live_record(tb, number, [](dbf::Table* t) { return text_of(t, "NRTRAN"); });
 }
 
 void release(dbf::Table* tb) { docsave::release("tran", tb); }
