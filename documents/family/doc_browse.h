@@ -60,6 +60,21 @@ xb::Value view_item(int number, std::function<bool()> choose);
 // already (see view_item).
 xb::Value views_pulldown(const std::vector<std::string>& texts, const std::function<bool(int)>& choose);
 
+// The Window pull-down over a family's browse state `s` (its view and
+// rebuild flag): an item moves it to its view and has it built again.
+template <class State>
+xb::Value state_views(const std::vector<std::string>& texts, const std::shared_ptr<State>& s) {
+  return views_pulldown(texts, [s](int view) {
+    if (s->view == view) return false;
+    s->view = view;
+    s->rebuild = true;
+    return true;
+  });
+}
+
+// The column the browse's cursor stands on has `heading`.
+bool on_column(const Window& w, const std::string& heading);
+
 // One run of a document browse with its bar.
 struct BrowseRun {
   std::string alias;
