@@ -119,7 +119,6 @@ class FacBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
     EXPECT_TRUE(rt().eval(call).logical());
   }
 
-  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
 };
 
 }  // namespace vd::facbrowsetest
