@@ -40,7 +40,7 @@ std::string refusal() {
 // Under the record lock: still the record read, and its sheet still open
 // (a closing may have run since the question).
 std::string locked_refusal(dbf::Table* tb, uint32_t recno) {
-  if (!docsave::unchanged(tb, recno, "INC_NB_UPD")) return docsave::kDeleteRefused;
+  if (!docsave::unchanged(tb, recno, "INC_NB_UPD")) return docsave::kDeleteAbandoned;
   return refusal();
 }
 
