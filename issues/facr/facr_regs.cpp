@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "documents/family/doc_browse.h"
+#include "documents/family/doc_register.h"
 #include "issues/facr/facr_regs_columns.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -77,46 +78,18 @@ void refresh(const Window& w) {
   if (w) HF_REFRCURRENT(w, false);
 }
 
+Value other_item(const std::string& name, std::vector<Value> args, bool needs_row) {
+  return docregister::other_item("facr", name, std::move(args), needs_row);
+}
+
+Value related_view(const char* alias, const char* key_fields, const char* missing, const char* function,
+                   std::vector<Value> args) {
+  return docregister::related_view("facr", alias, key_fields, missing, function, std::move(args));
+}
+
 bool on_article_column(const Window& w) { return docbrowse::on_column(w, heading(Col::kCod)); }
 
 // --- Menu items ------------------------------------------------------------------------
-
-// An operation of another module on the browse's line.
-Value other_item(const std::string& name, std::vector<Value> args, bool needs_row) {
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (needs_row && !has_row(w)) return Value(H_BEEPKEY());
-    call_other(name, args);
-    refresh(w);
-    return Value(true);
-  }, "{|| " + name + "()}");
-}
-
-// Positions a table on the record the line names and calls its view.
-Value related_view(const char* alias, const char* key_fields, const char* missing, const char* function,
-                   std::vector<Value> args) {
-  return native_block([=](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (!has_row(w)) return Value(H_BEEPKEY());
-    if (!function_available(function)) return Value(true);
-    std::string key;
-    const std::string fields = key_fields;
-    for (size_t at = 0; at <= fields.size();) {
-      const size_t plus = std::min(fields.find('+', at), fields.size());
-      key += text_of(lines(), fields.substr(at, plus - at));
-      at = plus + 1;
-    }
-    dbf::Table* t = table_of(alias);
-    if (!t || !t->set_order(1).ok() || !t->seek(Value(key), false).ok() || !t->found()) {
-      H_MESERR(missing, 0);
-      return Value(true);
-    }
-    (void)select_alias(alias);
-    call_named(function, args);
-    refresh(w);
-    return Value(true);
-  }, std::string("{|| ") + function + "()}");
-}
 
 Value view_item(std::shared_ptr<State> s, int view) {
   return native_block([s, view](xb::Runtime&, std::span<Value>) {

@@ -5,6 +5,7 @@
 
 #include "documents/accounts/account.h"
 #include "documents/family/doc_browse.h"
+#include "documents/family/doc_register.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_regs_internal.h"
@@ -173,36 +174,13 @@ void refresh(const Window& w) {
 
 // --- Menu items ----------------------------------------------------------------------------
 
-// An operation of another module on the browse's lot (needs_row: none
-// on an empty browse).
 Value other_item(const std::string& name, std::vector<Value> args, bool needs_row) {
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (needs_row && (!w || browse_recno(w) == 0)) return Value(H_BEEPKEY());
-    call_other(name, args);
-    refresh(w);
-    return Value(true);
-  }, "{|| " + name + "()}");
+  return docregister::other_item("lotm", name, std::move(args), needs_row);
 }
 
-// Positions a table on the lot's receipt or article and calls the view.
 Value related_view(const char* alias, const char* key_field, const char* missing, const char* function,
                    std::vector<Value> args) {
-  return native_block([=](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (!w || browse_recno(w) == 0) return Value(H_BEEPKEY());
-    const std::string key = text_of(table_of("lotm"), key_field);
-    dbf::Table* t = table_of(alias);
-    if (!function_available(function)) return Value(true);
-    if (!t || !t->set_order(1).ok() || !t->seek(Value(key), false).ok() || !t->found()) {
-      H_MESERR(missing, 0);
-      return Value(true);
-    }
-    (void)select_alias(alias);
-    call_named(function, args);
-    refresh(w);
-    return Value(true);
-  }, std::string("{|| ") + function + "()}");
+  return docregister::related_view("lotm", alias, key_field, missing, function, std::move(args));
 }
 
 Value window_pulldown(std::shared_ptr<State> s) {
