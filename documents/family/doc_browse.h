@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,16 @@ xb::Value state_views(const std::vector<std::string>& texts, const std::shared_p
 
 // The column the browse's cursor stands on has `heading`.
 bool on_column(const Window& w, const std::string& heading);
+
+// What a family's browse keeps from one view to the next; the family adds
+// the view it shows.
+template <class Column, class Col>
+struct KeptView {
+  std::vector<Column> layout;          // of the view shown
+  std::map<Col, std::string> filters;  // typed, kept across views
+  bool rebuild = false;                // another view was chosen
+  uint32_t recno = 0;                  // the record the last view ended on
+};
 
 // One run of a document browse with its bar.
 struct BrowseRun {
