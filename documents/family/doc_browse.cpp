@@ -103,4 +103,20 @@ Window run_browse(const BrowseRun& run) {
   return browse;
 }
 
+bool on_column(const Window& w, const std::string& heading) {
+  const Value& params = w.slot(W_PARAMS).deref();
+  const Value& items = w.slot(W_ITEMS).deref();
+  if (!params.is_array() || params.arr().size() < FP_COLUMN || !items.is_array()) return false;
+  const Value& n = params.arr()[FP_COLUMN - 1].deref();
+  const size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
+  if (i < 1 || i > items.arr().size()) return false;
+  const Value& h = items.arr()[i - 1].deref().arr()[FC_HEADING - 1].deref();
+  return h.is_string() && h.str() == heading;
+}
+
+void back_on(const std::string& alias, dbf::Table* t, uint32_t recno) {
+  (void)select_alias(alias);
+  if (recno) (void)t->go_to(recno);
+}
+
 }  // namespace vd::docbrowse

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,31 @@ xb::Value view_item(int number, std::function<bool()> choose);
 // already (see view_item).
 xb::Value views_pulldown(const std::vector<std::string>& texts, const std::function<bool(int)>& choose);
 
+// The Window pull-down over a family's browse state `s` (its view and
+// rebuild flag): an item moves it to its view and has it built again.
+template <class State>
+xb::Value state_views(const std::vector<std::string>& texts, const std::shared_ptr<State>& s) {
+  return views_pulldown(texts, [s](int view) {
+    if (s->view == view) return false;
+    s->view = view;
+    s->rebuild = true;
+    return true;
+  });
+}
+
+// The column the browse's cursor stands on has `heading`.
+bool on_column(const Window& w, const std::string& heading);
+
+// What a family's browse keeps from one view to the next; the family adds
+// the view it shows.
+template <class Column, class Col>
+struct KeptView {
+  std::vector<Column> layout;          // of the view shown
+  std::map<Col, std::string> filters;  // typed, kept across views
+  bool rebuild = false;                // another view was chosen
+  uint32_t recno = 0;                  // the record the last view ended on
+};
+
 // One run of a document browse with its bar.
 struct BrowseRun {
   std::string alias;
@@ -71,6 +99,24 @@ struct BrowseRun {
 // Runs the browse and its bar until the user leaves; returns the browse
 // window, for the filters typed and the record it was left on.
 Window run_browse(const BrowseRun& run);
+
+// One run of `run` over a family's browse state `s` (its layout, the
+// filters typed, the record left on and the rebuild flag a view item
+// raises): the filters `keep` admits, read from column `first`, and the
+// record are kept for the next view.  True when another view was chosen.
+template <class State, class Keep>
+bool run_view(const BrowseRun& run, State& s, size_t first, Keep keep);
+
+// The table of `alias` selected again and put back on `recno` (0: left
+// where it is), for the next view to start where the last was left.
+void back_on(const std::string& alias, dbf::Table* t, uint32_t recno);
+
+// The views run one after the other while `once` says another was chosen.
+template <class State>
+void run_views(const std::string& alias, dbf::Table* t, const std::shared_ptr<State>& s,
+               bool (*once)(std::shared_ptr<State>)) {
+  while (once(s)) back_on(alias, t, s->recno);
+}
 
 // The filter text a user typed in each column of `layout` (its entries
 // have `.col`), read from the browse's columns starting at `first`;
@@ -93,6 +139,15 @@ void restore_filters(const Layout& layout, xb::Value& columns, size_t first, con
     auto it = filters.find(layout[i].col);
     if (it != filters.end()) columns.arr()[first + i].deref().arr()[FC_FTEXT - 1] = xb::Value(it->second);
   }
+}
+
+template <class State, class Keep>
+bool run_view(const BrowseRun& run, State& s, size_t first, Keep keep) {
+  s.rebuild = false;
+  const Window browse = run_browse(run);
+  read_filters(s.layout, browse.slot(W_ITEMS).deref(), first, s.filters, keep);
+  s.recno = browse_recno(browse);
+  return s.rebuild;
 }
 
 }  // namespace vd::docbrowse

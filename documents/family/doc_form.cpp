@@ -1,8 +1,11 @@
 // The document header forms' shared pieces.
 #include "documents/family/doc_form.h"
 
+#include <algorithm>
+
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -22,6 +25,15 @@ constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
 
 xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
+}
+
+int rows_left(int top, int limit_bottom, int row) { return limit_bottom - top - kFrameRows + 1 - row; }
+
+Window header_window(int top, int rows, const std::string& title, xb::Array items) {
+  const int cols = con::console().screen().cols();
+  const int bottom = top + rows + kFrameRows - 1;
+  return H_NEWGETWINDOW("", top, 0, bottom, std::min(cols, 80) - 1, xb::Value(title), {},
+                        xb::Value::array(std::move(items)));
 }
 
 xb::Value shown_only_run() {

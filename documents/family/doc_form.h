@@ -23,6 +23,17 @@ xb::Value shown_only_run();
 // goes to the free text when there is one.
 void lines_exit_keys(const Window& form, bool with_text);
 
+// The rows a header's frame takes: the frame, the title and its rule.
+inline constexpr int kFrameRows = 4;
+
+// The rows left below row `row` of a header's fields when its window from
+// row `top` may reach row `limit_bottom`.
+int rows_left(int top, int limit_bottom, int row);
+
+// The header's window from row `top` around its `rows` of fields, as wide
+// as the screen up to 80 columns, titled `title`.
+Window header_window(int top, int rows, const std::string& title, xb::Array items);
+
 // The supplementary fields `cs`, one a line from `row`, while they fit in
 // `available` rows; when they do not all fit the last line counts the ones
 // left.  With no room at all `warn` tells the user to enlarge the window.

@@ -1,6 +1,7 @@
 // The shared pieces of the lines windows under a document's header.
 #include "documents/family/doc_lines.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "framework/data/netlib.h"
@@ -144,6 +145,12 @@ Value following_run(const Value& browse_run, void (*follow)(const Window&)) {
     if (!a.empty()) follow(Window::from(a[0]));
     return eval_action(browse_run, {a.empty() ? Value() : a[0]});
   });
+}
+
+int window_top(const xb::Value& top) {
+  const xb::Value& v = top.deref();
+  const double limit = kCoordLimit;
+  return static_cast<int>(v.is_number() && v.n() == v.n() ? std::clamp(v.n(), -limit, limit) : 1);
 }
 
 }  // namespace vd::doclines

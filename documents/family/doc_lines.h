@@ -58,6 +58,10 @@ xb::Value menu_key(const std::string& letters, const std::string& block_text,
 // The window takes `key` as its document filter again, from its first line.
 void refilter(const Window& w, const std::string& key);
 
+// The top row a script gives the lines window: a number kept within the
+// coordinates a window takes, 1 when it is not one.
+int window_top(const xb::Value& top);
+
 // The window's run, with `follow` done first each time.
 xb::Value following_run(const xb::Value& browse_run, void (*follow)(const Window&));
 

@@ -12,6 +12,13 @@ namespace vd::docsave {
 using ref::detail::nb_upd_of;
 using ref::detail::select_alias;
 
+uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*)) {
+  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
+  for (; !tb->eof() && key_of(tb) == key; (void)tb->skip(1))
+    if (!tb->deleted()) return tb->recno();
+  return 0;
+}
+
 void release(const std::string& alias, dbf::Table* tb) {
   (void)select_alias(alias);
   (void)tb->commit();

@@ -17,6 +17,22 @@ namespace vd::docsave {
 
 using Write = bool (*)();
 
+// The refusals of a save another station's change got in before.
+inline constexpr const char* kEditAbandoned = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+inline constexpr const char* kAddAbandoned = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+inline constexpr const char* kDeleteAbandoned = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+// The refusals of an operation on a record another station changed since
+// it was shown.
+inline constexpr const char* kViewRefused = "Modificari de alt Utilizator. VIZUALIZARE NEPERMISA !";
+inline constexpr const char* kAddRefused = "Modificari de alt Utilizator. ADAUGARE NEPERMISA !";
+inline constexpr const char* kEditRefused = "Modificari de alt Utilizator. MODIFICARE NEPERMISA !";
+inline constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE NEPERMISA !";
+
+// The live record of a document: the first one not deleted from `key`
+// in order 1 while `key_of` the record still equals it (0 when there is
+// none).
+uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*));
+
 // Commits `alias`'s table and lets its locks go.
 void release(const std::string& alias, dbf::Table* tb);
 

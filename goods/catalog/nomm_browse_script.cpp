@@ -16,17 +16,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
-std::optional<int> coord_arg(const Args& a, size_t i) {
-  if (!a[i].is_number()) return std::nullopt;
-  return std::clamp(xb::to_int(a[i].n()), 0, 999);
-}
-
 nomm::PickArgs pick_args(const Args& a) {
-  nomm::PickArgs p;
-  p.top = coord_arg(a, 1);
-  p.left = coord_arg(a, 2);
-  p.bottom = coord_arg(a, 3);
+  auto p = xb::opt_place<nomm::PickArgs>(a);
   p.enter = a[4].is_logical() && a[4].logical();
   p.price_cols = opt_text(a, 5);
   return p;

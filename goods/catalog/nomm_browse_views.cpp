@@ -3,6 +3,7 @@
 // FColumns built over the open nomm.
 #include <algorithm>
 
+#include "documents/family/doc_views.h"
 #include "goods/catalog/nomm_browse.h"
 #include "goods/catalog/user_codes.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -79,28 +80,14 @@ std::vector<Col> view_columns(int view) {
   }
 }
 
-// Each column takes its width and one separator; the last must end
-// before the right frame.
-int span(const std::vector<ViewColumn>& cols) {
-  int n = 0;
-  for (const ViewColumn& c : cols) n += c.width + 1;
-  return n;
-}
-
-bool fits(const std::vector<ViewColumn>& cols, int screen_cols) { return span(cols) <= screen_cols - 1; }
-
-void erase_col(std::vector<ViewColumn>& cols, Col c) {
-  cols.erase(std::remove_if(cols.begin(), cols.end(), [c](const ViewColumn& v) { return v.col == c; }), cols.end());
-}
+using docviews::erase_col;
+using docviews::fits;
+using docviews::span;
 
 // View 11: the name goes first when too narrow, then the prices, unit and
 // group, then supplementary columns from the right.
 void fit_supplementary(std::vector<ViewColumn>& cols, int screen_cols) {
-  for (Col c : {Col::kPvina, Col::kPvin, Col::kUm, Col::kGrupa}) {
-    if (fits(cols, screen_cols)) return;
-    erase_col(cols, c);
-  }
-  while (!fits(cols, screen_cols) && !cols.empty() && cols.back().col == Col::kSupl) cols.pop_back();
+  docviews::fit_dropping(cols, screen_cols, {Col::kPvina, Col::kPvin, Col::kUm, Col::kGrupa});
 }
 
 }  // namespace

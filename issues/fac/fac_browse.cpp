@@ -132,11 +132,7 @@ bool run_screen(std::shared_ptr<BrowseState> s) {
   run.title = title_of(*s);
   run.bar = [s] { return bar_commands(s); };
   run.keys = set_keys;
-  s->rebuild = false;
-  const Window browse = docbrowse::run_browse(run);
-  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), 0, s->filters, kept);
-  s->recno = browse_recno(browse);
-  return s->rebuild;
+  return docbrowse::run_view(run, *s, 0, kept);
 }
 
 }  // namespace
@@ -150,10 +146,7 @@ bool FAC_ALL(const std::string&) {
   make_private("X_FLGECRAN", Value::num(1));
   auto s = std::make_shared<BrowseState>();
   start_position(t);
-  while (run_screen(s)) {
-    (void)select_alias("fac");
-    if (s->recno) (void)t->go_to(s->recno);
-  }
+  docbrowse::run_views("fac", t, s, run_screen);
   run_if_registered("FAC_GCMD_BEGIN", {Value(">")});
   return true;
 }

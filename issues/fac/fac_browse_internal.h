@@ -2,23 +2,17 @@
 // and the menu bar and keys built over it.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "documents/family/doc_browse.h"
 #include "issues/fac/fac_browse.h"
 #include "ui/window/window.h"
 
 namespace vd::fac {
 
-struct BrowseState {
+struct BrowseState : docbrowse::KeptView<ScreenColumn, Col> {
   Screen screen = Screen::kLei;
-  std::vector<ScreenColumn> layout;    // of the screen shown
-  std::map<Col, std::string> filters;  // typed, kept across screens
-  bool rebuild = false;                // another screen was chosen
-  uint32_t recno = 0;                  // the record the last screen ended on
 };
 
 // The browse running now (X_WFILE), none outside it.

@@ -2,6 +2,7 @@
 // them stay fixed, and how a screen too wide for the console is fitted.
 #include <algorithm>
 
+#include "documents/family/doc_views.h"
 #include "issues/fac/fac_browse.h"
 #include "platform/xbase/text.h"
 
@@ -90,13 +91,9 @@ int width_of(Col c, int nrcmd_width) {
   return c == Col::kNrCmd ? std::max(w, nrcmd_width) : w;
 }
 
-// Each column takes its width and one separator; the last must end before
-// the right frame.
-int span(const std::vector<ScreenColumn>& cols) {
-  int n = 0;
-  for (const ScreenColumn& c : cols) n += c.width + 1;
-  return n;
-}
+using docviews::erase_col;
+using docviews::fits;
+using docviews::span;
 
 int room(const std::vector<ScreenColumn>& cols, int screen_cols) { return screen_cols - 1 - span(cols); }
 
@@ -122,18 +119,9 @@ void fit_scrolling(std::vector<ScreenColumn>& cols, size_t fixed, int screen_col
   }
 }
 
-void erase_col(std::vector<ScreenColumn>& cols, Col c) {
-  cols.erase(std::remove_if(cols.begin(), cols.end(), [c](const ScreenColumn& v) { return v.col == c; }), cols.end());
-}
-
-bool fits(const std::vector<ScreenColumn>& cols, int screen_cols) { return room(cols, screen_cols) >= 0; }
-
 void fit_supplementary(std::vector<ScreenColumn>& cols, int screen_cols) {
-  for (Col c : {Col::kTip, Col::kNrFac, Col::kNrCmd, Col::kTotal, Col::kClient, Col::kData}) {
-    if (fits(cols, screen_cols)) return;
-    erase_col(cols, c);
-  }
-  while (!fits(cols, screen_cols) && !cols.empty() && cols.back().col == Col::kSupl) cols.pop_back();
+  docviews::fit_dropping(cols, screen_cols,
+                         {Col::kTip, Col::kNrFac, Col::kNrCmd, Col::kTotal, Col::kClient, Col::kData});
 }
 
 // The VAT screen's Cod takes what is left, up to ten; the special-regime

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kF2 = -1;  // the key reader's codes for F2 and F3
 constexpr int kF3 = -2;
-constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 
 using docform::say;
@@ -279,12 +278,8 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   b.vat_row();
   b.totals_row();
   b.options();
-  b.supplementary(limit_bottom - top - kFrameRows + 1 - b.row);
-  const int cols = con::console().screen().cols();
-  const int bottom = top + b.row + kFrameRows - 1;
-  Window form = H_NEWGETWINDOW("", top, 0, bottom, std::min(cols, 80) - 1,
-                               xb::Value(form_operation_word(b.facts.op) + "FACTURA/DOC.IESIRE"), {},
-                               xb::Value::array(std::move(b.items)));
+  b.supplementary(docform::rows_left(top, limit_bottom, b.row));
+  Window form = docform::header_window(top, b.row, form_operation_word(b.facts.op) + "FACTURA/DOC.IESIRE", std::move(b.items));
   add_keys(form, b.facts.op, with_text);
   return form;
 }

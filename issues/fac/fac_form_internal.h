@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/family/doc_form.h"
+#include "documents/family/buffer_vars.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
@@ -23,12 +24,12 @@ inline const char* const kInvoices = "MVF  ";
 inline const char* const kReturns = "MVR  ";
 
 // Buffer and form variables by full name ("FAC_VALINC").
-std::string text(const std::string& name);  // "" when not a text
-double number(const std::string& name);     // 0 when not a number
-xb::Date date(const std::string& name);     // empty when not a date
-bool flag(const std::string& name);         // false when not a logical
-void set(const std::string& name, xb::Value v);
-std::string pad(const std::string& s, size_t n);
+using docbuf::date;
+using docbuf::number;
+using docbuf::pad;
+using docbuf::set;
+using docbuf::text;
+bool flag(const std::string& name);  // false when not a logical
 
 // A function of another module (NIL when it is not in the program).
 xb::Value call(const std::string& name, std::vector<xb::Value> args = {});

@@ -22,29 +22,10 @@ const dbf::Field* fac_field(const std::string& name) {
 
 }  // namespace
 
-std::string text(const std::string& name) {
-  const xb::Value* v = nl::var(name);
-  return v && v->is_string() ? v->str() : std::string();
-}
-
-double number(const std::string& name) {
-  const xb::Value* v = nl::var(name);
-  return v && v->is_number() ? v->n() : 0;
-}
-
-xb::Date date(const std::string& name) {
-  const xb::Value* v = nl::var(name);
-  return v && v->is_date() ? v->date() : xb::Date{};
-}
-
 bool flag(const std::string& name) {
   const xb::Value* v = nl::var(name);
   return v && v->is_logical() && v->logical();
 }
-
-void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
-
-std::string pad(const std::string& s, size_t n) { return xb::text::padr(s, n); }
 
 xb::Value call(const std::string& name, std::vector<xb::Value> args) {
   if (!registered(name)) return {};

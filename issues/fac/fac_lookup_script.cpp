@@ -1,6 +1,4 @@
 // Script adaptors of the issue lookups.
-#include <algorithm>
-
 #include "issues/fac/fac_lookup.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/optional_args.h"
@@ -14,18 +12,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
-std::optional<int> coord_arg(const Args& a, size_t i) {
-  const Value& v = a[i].deref();
-  if (!v.is_number()) return std::nullopt;
-  return std::clamp(xb::to_int(v.n()), 0, 999);
-}
-
 faclk::PickArgs pick_args(const Args& a, bool with_enter) {
-  faclk::PickArgs p;
-  p.top = coord_arg(a, 1);
-  p.left = coord_arg(a, 2);
-  p.bottom = coord_arg(a, 3);
+  auto p = xb::opt_place<faclk::PickArgs>(a);
   p.enter = with_enter && opt_flag(a, 4);
   return p;
 }

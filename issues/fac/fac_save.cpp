@@ -28,17 +28,14 @@ using ref::detail::text_of;
 
 namespace {
 
-constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kAddAbandoned;
+using docsave::kDeleteAbandoned;
+using docsave::kEditAbandoned;
 
 // The live record of the buffer's document (0 when there is none).
 uint32_t record_of(dbf::Table* tb) {
-  const std::string key = type() + doc_number();
-  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
-  for (; !tb->eof() && text_of(tb, "TIP") + text_of(tb, "NRFAC") == key; (void)tb->skip(1))
-    if (!tb->deleted()) return tb->recno();
-  return 0;
+  return docsave::live_record(tb, type() + doc_number(),
+                              [](dbf::Table* t) { return text_of(t, "TIP") + text_of(t, "NRFAC"); });
 }
 
 void release(dbf::Table* tb) { docsave::release("fac", tb); }
@@ -46,7 +43,7 @@ void release(dbf::Table* tb) { docsave::release("fac", tb); }
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditRefused);
+  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned);
 }
 
 // The family's names for its documents in the messages.
@@ -62,7 +59,7 @@ docsave::NumberChoice judge_nrfac() {
   n.label = label();
   n.holder = holder();
   n.empty = label() + " vid !";
-  n.none_left = kAddRefused;
+  n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return label() + " " + trim(nr) + " EXISTENT !"; };
   return docsave::judge_number(n);
 }
@@ -78,7 +75,7 @@ docsave::NumberChoice judge_nrrs() {
   n.next_free = [] { return next_free_nrrs(nrrs()); };
   n.label = "Nr.regim special " + trim(series());
   n.holder = holder();
-  n.none_left = kAddRefused;
+  n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) {
     return "Nr.regim special " + trim(series()) + " " + trim(nr) + " EXISTENT !";
   };
@@ -182,7 +179,7 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno) {
     return "Factura/doc.iesire are rinduri. STERGERE ABANDONATA !";
   if (journal() == kInvoices && collected(nr, &refused)) return "Factura existenta in Incasari. STERGERE ABANDONATA !";
   (void)select_alias("fac");
-  if (refused || !docsave::unchanged(tb, recno, "FAC_NB_UPD")) return kDeleteRefused;
+  if (refused || !docsave::unchanged(tb, recno, "FAC_NB_UPD")) return kDeleteAbandoned;
   return "";
 }
 
@@ -192,7 +189,7 @@ bool save_delete() {
   nl::KeepOrder keep(tb);
   const uint32_t recno = record_of(tb);
   if (recno == 0) {
-    refuse(kDeleteRefused);
+    refuse(kDeleteAbandoned);
     return false;
   }
   (void)tb->go_to(recno);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/doc_save.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -20,7 +21,7 @@ using xb::Value;
 
 namespace {
 
-constexpr const char* kDeleteAbandoned = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kDeleteAbandoned;
 constexpr const char* kDeleteStopped = "STERGERE ABANDONATA !";
 
 bool ask(const std::string& question) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/family/doc_lines.h"
+#include "documents/family/doc_save.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -22,9 +23,9 @@ using xb::Value;
 
 namespace {
 
-constexpr const char* kViewRefused = "Modificari de alt Utilizator. VIZUALIZARE NEPERMISA !";
-constexpr const char* kEditRefused = "Modificari de alt Utilizator. MODIFICARE NEPERMISA !";
-constexpr const char* kEditAbandoned = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+using docsave::kEditAbandoned;
+using docsave::kEditRefused;
+using docsave::kViewRefused;
 constexpr const char* kPaging = "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire";
 
 bool access(const char* letter) { return select_lines() && X_ACCESTEST(letter); }

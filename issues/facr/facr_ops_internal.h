@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/doc_save.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
@@ -76,9 +77,9 @@ bool header_of_current_line();
 bool split_applies();
 void split_line();
 
-inline constexpr const char* kAddRefused = "Modificari de alt Utilizator. ADAUGARE NEPERMISA !";
-inline constexpr const char* kAddAbandoned = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+using docsave::kAddAbandoned;
+using docsave::kAddRefused;
 inline constexpr const char* kAddStopped = "ADAUGARE ABANDONATA !";
-inline constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE NEPERMISA !";
+using docsave::kDeleteRefused;
 
 }  // namespace vd::facrops

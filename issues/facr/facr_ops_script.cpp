@@ -1,7 +1,6 @@
 // Script adaptors of the module facr_ops.
-#include <algorithm>
-
 #include "issues/facr/facr_ops.h"
+#include "documents/family/doc_lines.h"
 #include "platform/xbase/runtime.h"
 #include "ui/window/window.h"
 #include "platform/xbase/optional_args.h"
@@ -13,17 +12,11 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
 // OP_FACR(cOper, cSub) -> .T.
 Value fn_op(Args& a) { return Value(OP_FACR(opt_text(a, 1), opt_text(a, 2))); }
 
 // FACR_WFILE(nRow) -> the lines window
-Value fn_wfile(Args& a) {
-  const Value& top = a[1].deref();
-  const double limit = kCoordLimit;
-  const double row = top.is_number() && top.n() == top.n() ? std::clamp(top.n(), -limit, limit) : 1;
-  return FACR_WFILE(static_cast<int>(row)).value();
-}
+Value fn_wfile(Args& a) { return FACR_WFILE(doclines::window_top(a[1])).value(); }
 
 Value fn_view(Args& a) { return Value(FACR_VIEW(opt_flag(a, 1))); }
 Value fn_edit(Args& a) { return Value(FACR_EDIT(opt_flag(a, 1), opt_text(a, 2))); }

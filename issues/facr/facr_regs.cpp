@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "documents/family/doc_browse.h"
+#include "documents/family/doc_register.h"
 #include "issues/facr/facr_regs_columns.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -29,17 +31,12 @@ struct State {
   bool rebuild = false;
 };
 
-int screen_cols() { return con::console().screen().cols(); }
-int screen_rows() { return con::console().screen().rows(); }
+using docbrowse::screen_cols;
+using docbrowse::screen_rows;
+
 dbf::Table* lines() { return table_of("facr"); }
 
-bool has_supplementary() {
-  dbf::Table* t = lines();
-  if (!t) return false;
-  const auto& f = t->fields();
-  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return x.name == "NB_UPD"; });
-  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
-}
+bool has_supplementary() { return docbrowse::has_supplementary_fields(lines()); }
 
 bool fac_has_deleg() {
   dbf::Table* fac = table_of("fac");
@@ -53,8 +50,7 @@ int obs1_width() {
 }
 
 Value supplementary_columns(const State& s) {
-  if (s.view != 9 || !has_supplementary() || !select_alias("facr")) return Value::array();
-  return H_CSFCOL(H_CSUPL(), 1);
+  return docbrowse::supplementary_columns("facr", s.view == 9 && has_supplementary());
 }
 
 Value columns_of(const State& s) {
@@ -64,10 +60,7 @@ Value columns_of(const State& s) {
   shape.simplified = simplified_mode();
   shape.with_deleg = fac_has_deleg();
   shape.obs1_width = obs1_width();
-  for (const Value& c : supl.arr()) {
-    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
-    shape.supl_widths.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
-  }
+  shape.supl_widths = docbrowse::heading_widths(supl);
   const ColumnContext ctx{shape.with_deleg};
   xb::Array out;
   if (shape.simplified) out.push_back(station_limits_column());
@@ -85,55 +78,18 @@ void refresh(const Window& w) {
   if (w) HF_REFRCURRENT(w, false);
 }
 
-bool on_article_column(const Window& w) {
-  const Value& params = w.slot(W_PARAMS).deref();
-  const Value& items = w.slot(W_ITEMS).deref();
-  if (!params.is_array() || params.arr().size() < FP_COLUMN || !items.is_array()) return false;
-  const Value& n = params.arr()[FP_COLUMN - 1].deref();
-  const size_t i = n.is_number() ? static_cast<size_t>(n.n()) : 0;
-  if (i < 1 || i > items.arr().size()) return false;
-  const Value& h = items.arr()[i - 1].deref().arr()[FC_HEADING - 1].deref();
-  return h.is_string() && h.str() == heading(Col::kCod);
-}
-
-// --- Menu items ------------------------------------------------------------------------
-
-// An operation of another module on the browse's line.
 Value other_item(const std::string& name, std::vector<Value> args, bool needs_row) {
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (needs_row && !has_row(w)) return Value(H_BEEPKEY());
-    call_other(name, args);
-    refresh(w);
-    return Value(true);
-  }, "{|| " + name + "()}");
+  return docregister::other_item("facr", name, std::move(args), needs_row);
 }
 
-// Positions a table on the record the line names and calls its view.
 Value related_view(const char* alias, const char* key_fields, const char* missing, const char* function,
                    std::vector<Value> args) {
-  return native_block([=](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (!has_row(w)) return Value(H_BEEPKEY());
-    if (!function_available(function)) return Value(true);
-    std::string key;
-    const std::string fields = key_fields;
-    for (size_t at = 0; at <= fields.size();) {
-      const size_t plus = std::min(fields.find('+', at), fields.size());
-      key += text_of(lines(), fields.substr(at, plus - at));
-      at = plus + 1;
-    }
-    dbf::Table* t = table_of(alias);
-    if (!t || !t->set_order(1).ok() || !t->seek(Value(key), false).ok() || !t->found()) {
-      H_MESERR(missing, 0);
-      return Value(true);
-    }
-    (void)select_alias(alias);
-    call_named(function, args);
-    refresh(w);
-    return Value(true);
-  }, std::string("{|| ") + function + "()}");
+  return docregister::related_view("facr", alias, key_fields, missing, function, std::move(args));
 }
+
+bool on_article_column(const Window& w) { return docbrowse::on_column(w, heading(Col::kCod)); }
+
+// --- Menu items ------------------------------------------------------------------------
 
 Value view_item(std::shared_ptr<State> s, int view) {
   return native_block([s, view](xb::Runtime&, std::span<Value>) {

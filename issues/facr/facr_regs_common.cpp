@@ -2,6 +2,7 @@
 // chosen line into the FACR_ buffer.
 #include <cstdio>
 
+#include "documents/family/doc_register.h"
 #include "issues/facr/facr_regs_internal.h"
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
@@ -101,11 +102,7 @@ bool second_program() { return flag("X_VDREMO"); }
 Window current_browse() { return Window::from(variable("X_WFILE")); }
 
 bool call_other(const std::string& name, std::vector<Value> args) {
-  if (!function_available(name)) return false;
-  (void)select_alias("facr");
-  call_named(name, std::move(args));
-  (void)select_alias("facr");
-  return true;
+  return docregister::call_other("facr", name, std::move(args));
 }
 
 void copy_to_buffer(const char* alias) {

@@ -1,7 +1,5 @@
 // Script adaptors of the issue-lines register, its listing, the return
 // lines' work table and their pick lists.
-#include <algorithm>
-
 #include "issues/facr/facr_regs.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/optional_args.h"
@@ -13,17 +11,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
-std::optional<int> coord_arg(const Args& a, size_t i) {
-  if (!a[i].is_number()) return std::nullopt;
-  return std::clamp(xb::to_int(a[i].n()), 0, 999);
-}
-
 facr_regs::PickArgs pick_args(const Args& a) {
-  facr_regs::PickArgs p;
-  p.top = coord_arg(a, 1);
-  p.left = coord_arg(a, 2);
-  p.bottom = coord_arg(a, 3);
+  auto p = xb::opt_place<facr_regs::PickArgs>(a);
   return p;
 }
 

@@ -23,8 +23,6 @@ using ref::detail::select_alias;
 
 namespace {
 
-constexpr const char* kChanged = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
-
 // Why the buffer's record may not go ("" when it may).
 std::string refusal() {
   const std::string j = text("INC_NRJUR"), sheet = text("INC_NRFILA"), kind = text("INC_TIPIP");
@@ -42,7 +40,7 @@ std::string refusal() {
 // Under the record lock: still the record read, and its sheet still open
 // (a closing may have run since the question).
 std::string locked_refusal(dbf::Table* tb, uint32_t recno) {
-  if (!docsave::unchanged(tb, recno, "INC_NB_UPD")) return kChanged;
+  if (!docsave::unchanged(tb, recno, "INC_NB_UPD")) return docsave::kDeleteAbandoned;
   return refusal();
 }
 

@@ -149,11 +149,7 @@ bool run_view(std::shared_ptr<BrowseState> s) {
   run.title = title_of(*s);
   run.bar = [s] { return bar_commands(s); };
   run.keys = set_keys;
-  s->rebuild = false;
-  const Window browse = docbrowse::run_browse(run);
-  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), s->journal.family_bound() ? 1 : 0, s->filters, kept);
-  s->recno = browse_recno(browse);
-  return s->rebuild;
+  return docbrowse::run_view(run, *s, s->journal.family_bound() ? 1 : 0, kept);
 }
 
 }  // namespace
@@ -178,10 +174,7 @@ bool inc_register(const std::string&) {
   s->view = xb::text::trim(currency).empty() ? 1 : 2;
   r.assign("X_FLGECRAN", Value::num(s->view));
   start_position(t, s->journal);
-  while (run_view(s)) {
-    (void)select_alias("inc");
-    if (s->recno) (void)t->go_to(s->recno);
-  }
+  docbrowse::run_views("inc", t, s, run_view);
   return true;
 }
 

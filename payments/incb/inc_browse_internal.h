@@ -2,23 +2,17 @@
 // and the menu bar and keys built over it.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "documents/family/doc_browse.h"
 #include "payments/incb/inc_browse.h"
 
 namespace vd::inc {
 
-struct BrowseState {
+struct BrowseState : docbrowse::KeptView<ViewColumn, Col> {
   int view = 1;
   Journal journal;
-  std::vector<ViewColumn> layout;      // of the view shown
-  std::map<Col, std::string> filters;  // typed, kept across views
-  bool rebuild = false;                // another view was chosen
-  uint32_t recno = 0;                  // the record the last view ended on
 };
 
 // The bar: the full one inside a last-level journal, the reduced one for a

@@ -2,6 +2,7 @@
 // shows and how the supplementary view is fitted to the screen.
 #include <algorithm>
 
+#include "documents/family/doc_views.h"
 #include "payments/incb/inc_browse.h"
 #include "platform/xbase/text.h"
 
@@ -73,20 +74,11 @@ int width_of(Col c, int view, int nrcmd_width) {
   return c == Col::kNrCmd ? std::max(w, nrcmd_width) : w;
 }
 
-// Each column takes its width and one separator; the last must end before
-// the right frame.
-bool fits(const std::vector<ViewColumn>& cols, int screen_cols) {
-  int n = 0;
-  for (const ViewColumn& c : cols) n += c.width + 1;
-  return n <= screen_cols - 1;
-}
+using docviews::fits;
 
 void fit_supplementary(std::vector<ViewColumn>& cols, int screen_cols) {
-  for (Col c : {Col::kObs2, Col::kObsPart, Col::kObs1, Col::kData, Col::kNrFac, Col::kSuma}) {
-    if (fits(cols, screen_cols)) return;
-    cols.erase(std::remove_if(cols.begin(), cols.end(), [c](const ViewColumn& v) { return v.col == c; }), cols.end());
-  }
-  while (!fits(cols, screen_cols) && !cols.empty() && cols.back().col == Col::kSupl) cols.pop_back();
+  docviews::fit_dropping(cols, screen_cols,
+                         {Col::kObs2, Col::kObsPart, Col::kObs1, Col::kData, Col::kNrFac, Col::kSuma});
 }
 
 }  // namespace

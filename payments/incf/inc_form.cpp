@@ -30,7 +30,7 @@ namespace incform {
 namespace {
 
 constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
-constexpr int kFrameRows = 4;  // frame, title and its rule
+using docform::kFrameRows;
 const char* const kAmount = "999999999.99";
 const char* const kRate = "99.999999";
 

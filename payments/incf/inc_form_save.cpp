@@ -18,7 +18,7 @@ namespace vd::incform {
 namespace {
 
 constexpr const char* kEditRefused = "Modificari de alt utilizator, MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+using docsave::kAddAbandoned;
 
 bool buffer_write() { return INC_WRITE(); }
 
@@ -79,7 +79,7 @@ docsave::NumberChoice number_to_store() {
   n.next_free = [nr = n.typed] { return next_free(nr); };
   n.label = "Nr.document";
   n.holder = "Documentul";
-  n.none_left = kAddRefused;
+  n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return "Numar document " + trim(nr) + " existent !"; };
   return docsave::judge_number(n);
 }
@@ -119,8 +119,8 @@ bool save_add(bool* number_refused) {
   const bool balance = text("INC_TIPIP") == "S";
   const docsave::NumberChoice choice = number_to_store();
   std::string refusal = choice.error;
-  *number_refused = !refusal.empty() && refusal != kAddRefused;
-  if (refusal.empty() && !balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) refusal = kAddRefused;
+  *number_refused = !refusal.empty() && refusal != kAddAbandoned;
+  if (refusal.empty() && !balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) refusal = kAddAbandoned;
   if (balance) {
     set("INC_DATADOC", xb::Value(date("INC_DATA")));
     set("INC_STARE", xb::Value(pad("", 3)));

@@ -1,6 +1,7 @@
 // View, edit, add and delete of one lot (see lotm_ops.h for the locks and
 // the checks against the receipt).
 #include "documents/family/doc_lines.h"
+#include "documents/family/doc_save.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -18,11 +19,11 @@ using xb::Value;
 
 namespace {
 
-constexpr const char* kAddRefused = "Modificari de alt Utilizator. ADAUGARE NEPERMISA !";
-constexpr const char* kAddAbandoned = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kEditRefused = "Modificari de alt Utilizator. MODIFICARE NEPERMISA !";
-constexpr const char* kEditAbandoned = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kDeleteAbandoned = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kAddAbandoned;
+using docsave::kAddRefused;
+using docsave::kDeleteAbandoned;
+using docsave::kEditAbandoned;
+using docsave::kEditRefused;
 
 // The scope of one lot operation: X_OPER and the buffer's variables end
 // with it, so a receipt's or register's own LOTM_* are left alone.

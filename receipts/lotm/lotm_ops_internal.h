@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/doc_save.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
@@ -53,7 +54,7 @@ inline constexpr const char* kIssueCheck = "Se verifica daca exista in Loturi de
 inline constexpr const char* kInIssues = "Lot existent in Loturi de iesire. STERGERE ABANDONATA !";
 // Without the issue lines the check cannot be made: nothing is deleted.
 inline constexpr const char* kIssuesClosed = "Nu se poate deschide Loturi de iesire. STERGERE ABANDONATA !";
-inline constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE NEPERMISA !";
+using docsave::kDeleteRefused;
 
 // The window the operations were called from is empty (or lotm has no
 // current record): a beep, and true.

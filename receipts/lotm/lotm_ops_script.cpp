@@ -1,6 +1,5 @@
 // Script adaptors of the module lotm_ops.
-#include <algorithm>
-
+#include "documents/family/doc_lines.h"
 #include "platform/xbase/runtime.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "platform/xbase/optional_args.h"
@@ -12,17 +11,11 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
 // OP_LOTM(cOper, cKind) -> .T.
 Value fn_op(Args& a) { return Value(OP_LOTM(opt_text(a, 1), opt_text(a, 2))); }
 
 // LOTM_WFILE(nTop) -> the lines window
-Value fn_wfile(Args& a) {
-  const Value& top = a[1].deref();
-  const double limit = kCoordLimit;
-  const double row = top.is_number() && top.n() == top.n() ? std::clamp(top.n(), -limit, limit) : 1;
-  return LOTM_WFILE(static_cast<int>(row)).value();
-}
+Value fn_wfile(Args& a) { return LOTM_WFILE(doclines::window_top(a[1])).value(); }
 
 Value fn_view(Args&) { return Value(LOTM_VIEW()); }
 Value fn_edit(Args& a) { return Value(LOTM_EDIT(a[1].deref().is_logical() && a[1].deref().logical())); }

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "documents/accounts/account.h"
+#include "documents/family/doc_browse.h"
+#include "documents/family/doc_register.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_regs_internal.h"
@@ -143,56 +145,27 @@ struct State {
   bool rebuild = false;
 };
 
-int screen_cols() { return con::console().screen().cols(); }
-int screen_rows() { return con::console().screen().rows(); }
+using docbrowse::current_browse;
+using docbrowse::screen_cols;
+using docbrowse::screen_rows;
 
-bool has_supplementary() {
-  dbf::Table* t = table_of("lotm");
-  if (!t) return false;
-  const auto& f = t->fields();
-  auto it = std::find_if(f.begin(), f.end(), [](const dbf::Field& x) { return x.name == "NB_UPD"; });
-  return it != f.end() && std::any_of(it + 1, f.end(), [](const dbf::Field& x) { return x.type != 'M'; });
-}
+bool has_supplementary() { return docbrowse::has_supplementary_fields(table_of("lotm")); }
 
 Value supplementary_columns(const State& s) {
-  if (s.view != view_count(s.kind, true) || !has_supplementary() || !select_alias("lotm")) return Value::array();
-  return H_CSFCOL(H_CSUPL(), 1);
+  return docbrowse::supplementary_columns("lotm", s.view == view_count(s.kind, true) && has_supplementary());
 }
 
 Value columns_of(const State& s) {
   const Value supl = supplementary_columns(s);
-  std::vector<int> widths;
-  for (const Value& c : supl.arr()) {
-    const Value& h = c.deref().arr()[FC_HEADING - 1].deref();
-    widths.push_back(h.is_string() ? static_cast<int>(h.str().size()) : 0);
-  }
   xb::Array out;
-  for (const ViewColumn& v : view_layout(s.kind, s.view, screen_cols(), widths)) {
+  for (const ViewColumn& v : view_layout(s.kind, s.view, screen_cols(), docbrowse::heading_widths(supl))) {
     if (v.col != Col::kSupl) out.push_back(column(v));
     else if (static_cast<size_t>(v.supl) <= supl.arr().size()) out.push_back(supl.arr()[static_cast<size_t>(v.supl - 1)]);
   }
   return Value::array(std::move(out));
 }
 
-Window current_browse() {
-  const Value* v = rt().var("X_WFILE");
-  return Window::from(v ? v->deref() : Value());
-}
-
-size_t current_column(const Window& w) {
-  const Value& params = w.slot(W_PARAMS).deref();
-  if (!params.is_array() || params.arr().size() < FP_COLUMN) return 0;
-  const Value& n = params.arr()[FP_COLUMN - 1].deref();
-  return n.is_number() ? static_cast<size_t>(n.n()) : 0;
-}
-
-bool on_article_column(const Window& w) {
-  const Value& items = w.slot(W_ITEMS).deref();
-  const size_t i = current_column(w);
-  if (!items.is_array() || i < 1 || i > items.arr().size()) return false;
-  const Value& h = items.arr()[i - 1].deref().arr()[FC_HEADING - 1].deref();
-  return h.is_string() && h.str() == heading(Col::kCod);
-}
+bool on_article_column(const Window& w) { return docbrowse::on_column(w, heading(Col::kCod)); }
 
 void refresh(const Window& w) {
   (void)select_alias("lotm");
@@ -201,54 +174,19 @@ void refresh(const Window& w) {
 
 // --- Menu items ----------------------------------------------------------------------------
 
-// An operation of another module on the browse's lot (needs_row: none
-// on an empty browse).
 Value other_item(const std::string& name, std::vector<Value> args, bool needs_row) {
-  return native_block([name, args, needs_row](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (needs_row && (!w || browse_recno(w) == 0)) return Value(H_BEEPKEY());
-    call_other(name, args);
-    refresh(w);
-    return Value(true);
-  }, "{|| " + name + "()}");
+  return docregister::other_item("lotm", name, std::move(args), needs_row);
 }
 
-// Positions a table on the lot's receipt or article and calls the view.
 Value related_view(const char* alias, const char* key_field, const char* missing, const char* function,
                    std::vector<Value> args) {
-  return native_block([=](xb::Runtime&, std::span<Value>) {
-    Window w = current_browse();
-    if (!w || browse_recno(w) == 0) return Value(H_BEEPKEY());
-    const std::string key = text_of(table_of("lotm"), key_field);
-    dbf::Table* t = table_of(alias);
-    if (!function_available(function)) return Value(true);
-    if (!t || !t->set_order(1).ok() || !t->seek(Value(key), false).ok() || !t->found()) {
-      H_MESERR(missing, 0);
-      return Value(true);
-    }
-    (void)select_alias(alias);
-    call_named(function, args);
-    refresh(w);
-    return Value(true);
-  }, std::string("{|| ") + function + "()}");
-}
-
-Value view_item(std::shared_ptr<State> s, int view) {
-  return native_block([s, view](xb::Runtime&, std::span<Value>) {
-    if (s->view == view) return Value(true);
-    s->view = view;
-    s->rebuild = true;
-    rt().assign("X_FLGECRAN", Value::num(view));
-    leave_file_menu();
-    return Value(false);
-  });
+  return docregister::related_view("lotm", alias, key_field, missing, function, std::move(args));
 }
 
 Value window_pulldown(std::shared_ptr<State> s) {
-  xb::Array items;
-  for (int v = 1; v <= view_count(s->kind, has_supplementary()); ++v)
-    items.push_back(H_NEWPCMD(view_text(s->kind, v), view_item(s, v)));
-  return Value::array(std::move(items));
+  std::vector<std::string> texts;
+  for (int v = 1; v <= view_count(s->kind, has_supplementary()); ++v) texts.push_back(view_text(s->kind, v));
+  return docbrowse::state_views(texts, s);
 }
 
 Value view_pulldown() {

@@ -3,6 +3,7 @@
 // the current lot.
 #include <cmath>
 
+#include "documents/family/doc_register.h"
 #include "receipts/lotm/lotm_regs_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
@@ -122,11 +123,7 @@ Value validated_column() {
 }
 
 bool call_other(const std::string& name, std::vector<Value> args) {
-  if (!function_available(name)) return false;
-  (void)select_alias("lotm");
-  call_named(name, std::move(args));
-  (void)select_alias("lotm");
-  return true;
+  return docregister::call_other("lotm", name, std::move(args));
 }
 
 }  // namespace vd::lotm_regs

@@ -1,6 +1,4 @@
 // Script adaptors of the lot registers and the lot pickers.
-#include <algorithm>
-
 #include "platform/xbase/runtime.h"
 #include "receipts/lotm/lotm_regs.h"
 #include "platform/xbase/optional_args.h"
@@ -12,17 +10,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-
-std::optional<int> coord_arg(const Args& a, size_t i) {
-  if (!a[i].is_number()) return std::nullopt;
-  return std::clamp(xb::to_int(a[i].n()), 0, 999);
-}
-
 lotm_regs::PickArgs pick_args(const Args& a) {
-  lotm_regs::PickArgs p;
-  p.top = coord_arg(a, 1);
-  p.left = coord_arg(a, 2);
-  p.bottom = coord_arg(a, 3);
+  auto p = xb::opt_place<lotm_regs::PickArgs>(a);
   p.article = opt_text(a, 4);
   return p;
 }
@@ -52,7 +41,7 @@ Value fn_hlp_lotme(Args& a) {
   return picked(a, chosen, gest, nrtran);
 }
 
-Value fn_x_hlotdisp(Args& a) { return Value(lotm_regs::X_HLOTDISP(coord_arg(a, 1), coord_arg(a, 2))); }
+Value fn_x_hlotdisp(Args& a) { return Value(lotm_regs::X_HLOTDISP(xb::opt_coord(a, 1), xb::opt_coord(a, 2))); }
 
 const xb::FunctionEntry kFunctions[] = {
     {"LOTM_ALL", fn_lotm_all},

@@ -140,11 +140,7 @@ bool run_view(std::shared_ptr<BrowseState> s) {
   run.title = title_of(*s);
   run.bar = [s] { return bar_commands(s); };
   run.keys = set_keys;
-  s->rebuild = false;
-  const Window browse = docbrowse::run_browse(run);
-  docbrowse::read_filters(s->layout, browse.slot(W_ITEMS).deref(), 0, s->filters, kept);
-  s->recno = browse_recno(browse);
-  return s->rebuild;
+  return docbrowse::run_view(run, *s, 0, kept);
 }
 
 }  // namespace
@@ -164,10 +160,7 @@ bool TRAN_ALL(const std::string&) {
   r.assign("X_JURDENUM", Value(s->journal.name));
   (void)select_alias("tran");
   start_position(t, s->journal);
-  while (run_view(s)) {
-    (void)select_alias("tran");
-    if (s->recno) (void)t->go_to(s->recno);
-  }
+  docbrowse::run_views("tran", t, s, run_view);
   return true;
 }
 

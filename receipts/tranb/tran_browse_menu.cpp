@@ -33,12 +33,7 @@ const BrowseActions& actions() {
 }
 
 Value window_pulldown(std::shared_ptr<BrowseState> s) {
-  return docbrowse::views_pulldown(view_items(has_supplementary_fields()), [s](int view) {
-    if (s->view == view) return false;
-    s->view = view;
-    s->rebuild = true;
-    return true;
-  });
+  return docbrowse::state_views(view_items(has_supplementary_fields()), s);
 }
 
 // The payables' listings belong to the whole family (or to "MR" itself).

@@ -3,6 +3,7 @@
 // starts.
 #include <algorithm>
 
+#include "documents/family/doc_views.h"
 #include "platform/xbase/text.h"
 #include "receipts/tranb/tran_browse.h"
 
@@ -82,19 +83,9 @@ int width_of(Col c, int nrcmd_width) {
   return heading_width(c);
 }
 
-// Each column takes its width and one separator; the last must end before
-// the right frame.
-int span(const std::vector<ViewColumn>& cols) {
-  int n = 0;
-  for (const ViewColumn& c : cols) n += c.width + 1;
-  return n;
-}
-
-bool fits(const std::vector<ViewColumn>& cols, int screen_cols) { return span(cols) <= screen_cols - 1; }
-
-void erase_col(std::vector<ViewColumn>& cols, Col c) {
-  cols.erase(std::remove_if(cols.begin(), cols.end(), [c](const ViewColumn& v) { return v.col == c; }), cols.end());
-}
+using docviews::erase_col;
+using docviews::fits;
+using docviews::span;
 
 // The supplier document gives up what the others need, down to a few
 // characters; below that it goes.
@@ -107,11 +98,8 @@ void narrow_document(std::vector<ViewColumn>& cols, int screen_cols) {
 }
 
 void fit_supplementary(std::vector<ViewColumn>& cols, int screen_cols) {
-  for (Col c : {Col::kJur, Col::kNrTran, Col::kNrCmd, Col::kVal, Col::kFurn, Col::kDataInt, Col::kTipDcm}) {
-    if (fits(cols, screen_cols)) return;
-    erase_col(cols, c);
-  }
-  while (!fits(cols, screen_cols) && !cols.empty() && cols.back().col == Col::kSupl) cols.pop_back();
+  docviews::fit_dropping(cols, screen_cols,
+                         {Col::kJur, Col::kNrTran, Col::kNrCmd, Col::kVal, Col::kFurn, Col::kDataInt, Col::kTipDcm});
 }
 
 }  // namespace

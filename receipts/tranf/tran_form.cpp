@@ -33,7 +33,6 @@ namespace tranform {
 namespace {
 
 constexpr int kF3 = -2;  // the key reader's code for F3
-constexpr int kFrameRows = 4;  // frame, title and its rule
 const char* const kAmount = "999999999.99";
 const char* const kDueHelp = "Shift F1-ajutor, F1-calculator scadenta, Esc-abandon";
 
@@ -336,12 +335,8 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   }
   b.expenses();
   b.options();
-  b.supplementary(limit_bottom - top - kFrameRows + 1 - b.row);
-  const int cols = con::console().screen().cols();
-  const int bottom = top + b.row + kFrameRows - 1;
-  Window form = H_NEWGETWINDOW("", top, 0, bottom, std::min(cols, 80) - 1,
-                               xb::Value(form_operation_word(b.facts.op) + "RECEPTIE"), {},
-                               xb::Value::array(std::move(b.items)));
+  b.supplementary(docform::rows_left(top, limit_bottom, b.row));
+  Window form = docform::header_window(top, b.row, form_operation_word(b.facts.op) + "RECEPTIE", std::move(b.items));
   add_keys(form, b.facts.op, with_text);
   return form;
 }

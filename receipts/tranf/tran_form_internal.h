@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/family/buffer_vars.h"
 #include "documents/family/doc_form.h"
 #include "platform/xbase/runtime.h"
 #include "framework/data/netlib_util.h"
@@ -16,13 +17,13 @@ namespace vd::tranform {
 xb::Runtime& rt();
 
 // Buffer and form variables by full name ("TRAN_VAL").
-std::string text(const std::string& name);  // "" when not a text
-double number(const std::string& name);     // 0 when not a number
-xb::Date date(const std::string& name);     // empty when not a date
-void set(const std::string& name, xb::Value v);
+using docbuf::date;
+using docbuf::number;
+using docbuf::pad;
+using docbuf::set;
+using docbuf::text;
+using docbuf::trim;
 void make_private(const std::string& name, xb::Value v);
-std::string trim(const std::string& s);
-std::string pad(const std::string& s, size_t n);
 double round2(double v);
 
 // Functions of other modules: whether one is in the program, and a call

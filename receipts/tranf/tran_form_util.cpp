@@ -15,11 +15,6 @@ xb::Runtime& rt() { return xb::Runtime::current(); }
 
 namespace {
 
-const xb::Value* value_of(const std::string& name) {
-  const xb::Value* v = rt().var(name);
-  return v ? &v->deref() : nullptr;
-}
-
 dbf::Table* table_of(std::string_view alias) {
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.area_of(alias);
@@ -36,35 +31,7 @@ const dbf::Field* tran_field(const std::string& name) {
 
 }  // namespace
 
-std::string text(const std::string& name) {
-  const xb::Value* v = value_of(name);
-  return v && v->is_string() ? v->str() : std::string();
-}
-
-double number(const std::string& name) {
-  const xb::Value* v = value_of(name);
-  return v && v->is_number() ? v->n() : 0;
-}
-
-xb::Date date(const std::string& name) {
-  const xb::Value* v = value_of(name);
-  return v && v->is_date() ? v->date() : xb::Date{};
-}
-
-void set(const std::string& name, xb::Value v) { rt().assign(name, std::move(v)); }
 void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string pad(const std::string& s, size_t n) {
-  std::string out = s.substr(0, std::min(s.size(), n));
-  out.resize(n, ' ');
-  return out;
-}
 
 double round2(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0; }
 

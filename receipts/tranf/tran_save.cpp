@@ -23,18 +23,15 @@ using ref::detail::text_of;
 
 namespace {
 
-constexpr const char* kEditRefused = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kAddRefused = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
-constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+using docsave::kAddAbandoned;
+using docsave::kDeleteAbandoned;
+using docsave::kEditAbandoned;
 
 std::string buffer_number() { return pad(text("TRAN_NRTRAN"), 6); }
 
 // The live record of a receipt number (0 when there is none).
 uint32_t record_of(dbf::Table* tb, const std::string& number) {
-  if (!tb->set_order(1).ok() || !tb->seek(xb::Value(number), false).ok()) return 0;
-  for (; !tb->eof() && text_of(tb, "NRTRAN") == number; (void)tb->skip(1))
-    if (!tb->deleted()) return tb->recno();
-  return 0;
+  return docsave::live_record(tb, number, [](dbf::Table* t) { return text_of(t, "NRTRAN"); });
 }
 
 void release(dbf::Table* tb) { docsave::release("tran", tb); }
@@ -52,7 +49,7 @@ docsave::NumberChoice number_to_store() {
   n.label = "Nr.receptie";
   n.holder = "Receptia";
   n.empty = "Nr.receptie vid !";
-  n.none_left = kAddRefused;
+  n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return "Receptie " + trim(nr) + " EXISTENTA ! ADAUGARE ABANDONATA !"; };
   return docsave::judge_number(n);
 }
@@ -123,7 +120,7 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
     return "Documentul are document de transport atasat! Stergere interzisa";
   if (catalogued("lotm") && has_record("lotm", 4, number, "NRTRAN", &refused))
     return "Documentul are rinduri. STERGERE ABANDONATA !";
-  return refused ? kDeleteRefused : "";
+  return refused ? kDeleteAbandoned : "";
 }
 
 }  // namespace
@@ -132,7 +129,7 @@ bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
   return docsave::save_edit("tran", tb, [tb] { return record_of(tb, buffer_number()); }, "TRAN_NB_UPD", TRAN_WRITE,
-                            kEditRefused);
+                            kEditAbandoned);
 }
 
 bool tran_save_add() {
@@ -162,7 +159,7 @@ bool tran_delete_save() {
   const std::string nr = buffer_number();
   const uint32_t recno = record_of(tb, nr);
   if (recno == 0) {
-    refuse(kDeleteRefused);
+    refuse(kDeleteAbandoned);
     return false;
   }
   (void)tb->go_to(recno);
@@ -175,7 +172,7 @@ bool tran_delete_save() {
     if (in_payments) {
       refusal = "Receptie existenta in Incasari. STERGERE ABANDONATA !";
     } else if (refused || !docsave::unchanged(tb, recno, "TRAN_NB_UPD")) {
-      refusal = kDeleteRefused;
+      refusal = kDeleteAbandoned;
     } else {
       deleted = docsave::logged_delete("tran", tb, recno);
     }

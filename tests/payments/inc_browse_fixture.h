@@ -23,6 +23,7 @@
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::incbrowsetest {
@@ -67,13 +68,9 @@ inline const std::vector<Doc>& docs() {
   return d;
 }
 
-class IncBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
+class IncBrowseTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    remove_folder();
-  }
 
   void build_database() {
     ASSERT_TRUE(make_folder("/tmp/incbrowse-XXXXXX"));
@@ -120,10 +117,7 @@ class IncBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   // Runs an expression (OP_INC by default) with the keys of each wait.
-  void run(std::vector<std::string> steps, const char* call = "OP_INC()") {
-    then_afresh(std::move(steps));
-    EXPECT_TRUE(rt().eval(call).logical());
-  }
+  void run(std::vector<std::string> steps, const char* call = "OP_INC()") { run_afresh(std::move(steps), call); }
 };
 
 }  // namespace vd::incbrowsetest

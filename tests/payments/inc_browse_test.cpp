@@ -36,11 +36,6 @@ std::string current_doc() {
 Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_doc(), a); }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-// An add has no current document to speak of.
-Value fake_add(xb::Args&) {
-  calls().push_back("ADD");
-  return Value(true);
-}
 Value fake_close(xb::Args& a) { return fake_named("INCH", a); }
 Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
 Value fake_model(xb::Args& a) { return fake_named("PMODEL", a); }
@@ -76,7 +71,6 @@ class IncBrowse : public IncBrowseTest {
     IncBrowseTest::SetUp();
     calls().clear();
   }
-  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
     std::string keys = "Enter";
@@ -88,7 +82,7 @@ class IncBrowse : public IncBrowseTest {
     xb::Registry& r = rt().registry();
     r.add("INC_VIEW", fake_view);
     r.add("INC_EDIT", fake_edit);
-    r.add("INC_ADD", fake_add);
+    r.add("INC_ADD", record_add);
     r.add("INC_INCH", fake_close);
     r.add("INC_DELETE", fake_delete);
     r.add("INC_PMODEL", fake_model);

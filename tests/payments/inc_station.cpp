@@ -19,13 +19,12 @@
 #include "payments/inc/inc.h"
 #include "payments/incf/inc_form_internal.h"
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 
 namespace {
 
 using namespace vd::incvalidtest;
-
-std::optional<xb::Runtime::PrivateScope> kept;
 
 std::string trimmed(const char* name) { return xb::text::trim(rt().eval(name).str()); }
 
@@ -47,9 +46,7 @@ std::string save() {
   bool number_refused = false;
   const bool stored = vd::incform::save_add(&number_refused);
   if (stored) return "OK " + trimmed("INC_NRDOC");
-  std::string why;
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
-  return "ERR" + why;
+  return "ERR" + vdtest::told_since(seen, " ");
 }
 
 std::string add(int count, const std::string& journal, const std::string& sheet, const std::string& type) {
@@ -75,15 +72,14 @@ std::string run(const std::string& line) {
   }
   if (cmd == "propose") {
     in >> journal >> sheet >> type;
-    kept.reset();
-    kept.emplace(rt());
+    vdtest::keep_new_document();
     if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
     return "OK " + trimmed("INC_NRDOC");
   }
   if (cmd == "save") {
-    if (!kept) return "ERR nothing proposed";
+    if (!vdtest::kept_document()) return "ERR nothing proposed";
     const std::string answer = save();
-    kept.reset();
+    vdtest::kept_document().reset();
     return answer;
   }
   if (cmd == "add") {

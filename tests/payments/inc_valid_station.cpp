@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string validate(const std::string& number) {
   vdtest::watching_locks() = false;
   (void)stand_on_cash(number);
   std::string answer = "OK " + rt().var("INC_STARE")->deref().str();
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) answer += " | " + vd::batch_lines()[i];
+  answer += vdtest::told_since(seen, " | ");
   return answer;
 }
 

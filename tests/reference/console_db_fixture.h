@@ -68,6 +68,17 @@ class ConsoleDbTest : public ::testing::Test {
     });
   }
 
+  // Runs the expression `call` with the keys of `script`; each later wait
+  // keeps the screen in seen_ and gets the next of `later` (Esc once they
+  // are used).  The call is to answer .T.
+  void run(const std::string& call, const std::string& script = "", std::vector<std::string> later = {}) {
+    seen_.clear();
+    idles_ = 0;
+    if (!script.empty()) keys(script);
+    then(std::move(later));
+    EXPECT_TRUE(rt().eval(call).logical()) << call;
+  }
+
   std::string dir_;
   con::VirtualBackend* vb_ = nullptr;
   std::string seen_;  // screens kept by the idle hooks

@@ -45,6 +45,12 @@ inline xb::Value record_call(const char* name, const std::string& current, xb::A
   return xb::Value(true);
 }
 
+// The stand-in of an add: it has no current record to speak of.
+inline xb::Value record_add(xb::Args&) {
+  calls().push_back("ADD");
+  return xb::Value(true);
+}
+
 // The text rows of a screen, frames as they are.
 inline std::vector<std::string> rows_of(const std::string& screen) {
   std::vector<std::string> out;

@@ -89,6 +89,9 @@ class ScreenSession {
     });
   }
 
+  // The last screen kept, "" before any.
+  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
+
   // then() for a run of its own: the screens of earlier runs forgotten.
   void then_afresh(std::vector<std::string> more, int limit = 30) {
     seen_.clear();

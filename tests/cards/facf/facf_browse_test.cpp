@@ -32,7 +32,6 @@ class FacfBrowse : public FacfTest {
                                        {"MVF", "000002", day(2025, 3, 4), "F", "1002", 990, "EUR", 200}},
                                       {}));
   }
-  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
   // The screen after the keys, before the Esc that leaves.
   std::string after(const Keys& keys) {
     run(keys, "OP_FACF()");

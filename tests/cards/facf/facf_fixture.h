@@ -31,6 +31,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::facftest {
@@ -78,15 +79,11 @@ struct Rec {
   double tva = 0, tvavama = 0;
 };
 
-class FacfTest : public ::testing::Test, protected vdtest::ScreenSession {
+class FacfTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(make_folder("/tmp/facf-XXXXXX"));
     ASSERT_TRUE(build_demo(day(2025, 3, 1)).ok());
-  }
-  void TearDown() override {
-    stop();
-    remove_folder();
   }
 
   // Replaces the demo's documents with the case's.

@@ -21,7 +21,7 @@ TEST_F(FacfTest, TheCardsOpenForOneBrowseAtATime) {
   ASSERT_EQ(ask(st, "begin " + dir_), "OK");
   ASSERT_EQ(ask(st, "cards"), "OK");
   run({}, "OP_FACF()");
-  EXPECT_TRUE(seen("Incerc sa deschid")) << (screens_.empty() ? "" : screens_.back());
+  EXPECT_TRUE(seen("Incerc sa deschid")) << last();
   EXPECT_FALSE(seen("Fise clienti ["));
   ASSERT_EQ(ask(st, "release"), "OK");
   run({}, "OP_FACF()");

@@ -21,6 +21,7 @@
 #include "reference/rates/csch.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::cattest {
@@ -71,13 +72,9 @@ inline const std::vector<Lot>& lots() {
   return l;
 }
 
-class CatalogTest : public ::testing::Test, protected vdtest::ScreenSession {
+class CatalogTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    remove_folder();
-  }
 
   // A fresh database each call; a case that starts over leaves no old one behind.
   void build_database() {

@@ -17,6 +17,7 @@
 #include "receipts/functions.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tests/support/stored_records.h"
 #include "tools/vdinit/demo_db.h"
 
@@ -63,13 +64,9 @@ inline const schema::TableLayout& transport_layout() {
   return t;
 }
 
-class FacBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
+class FacBrowseTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    remove_folder();
-  }
 
   void build_database() {
     ASSERT_TRUE(make_folder("/tmp/facbrowse-XXXXXX"));
@@ -114,12 +111,8 @@ class FacBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   // Runs OP_FAC with the keys of each wait.
-  void run(std::vector<std::string> steps, const char* call = "OP_FAC()") {
-    then_afresh(std::move(steps));
-    EXPECT_TRUE(rt().eval(call).logical());
-  }
+  void run(std::vector<std::string> steps, const char* call = "OP_FAC()") { run_afresh(std::move(steps), call); }
 
-  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
 };
 
 }  // namespace vd::facbrowsetest

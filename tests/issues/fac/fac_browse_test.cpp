@@ -35,10 +35,6 @@ Value fake_view_journals(xb::Args& a) {
   return fake_named("VIEW", a);
 }
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-Value fake_add(xb::Args&) {
-  calls().push_back("ADD");
-  return Value(true);
-}
 Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
 Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
 Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
@@ -242,7 +238,7 @@ TEST_F(FacBrowse, RecordItemsAndKeysRunOnTheCurrentDocument) {
     start();
     rt().registry().add("FAC_VIEW", fake_view);
     rt().registry().add("FAC_EDIT", fake_edit);
-    rt().registry().add("FAC_ADD", fake_add);
+    rt().registry().add("FAC_ADD", record_add);
     rt().registry().add("FAC_DELETE", fake_delete);
     rt().registry().add("FAC_MODEL", fake_model);
     rt().registry().add("HLP_FACNEIN", fake_unpaid);
@@ -267,7 +263,7 @@ TEST_F(FacBrowse, TheImportCommandsTurnAddIntoAPullDown) {
   ASSERT_NO_FATAL_FAILURE(add_command("DFAC_1", "Import comanda web", "x := 1"));
   ASSERT_NO_FATAL_FAILURE(add_command("IFAC_1", "Import facturi", "x := 1"));
   start();
-  rt().registry().add("FAC_ADD", fake_add);
+  rt().registry().add("FAC_ADD", record_add);
   rt().registry().add("FAC_IMPORT", fake_import);
   const std::pair<Keys, std::vector<std::string>> cases[] = {
       {{"Right Right Right Enter", "Enter"}, {"ADD"}},

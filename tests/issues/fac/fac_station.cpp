@@ -11,11 +11,11 @@
 //                            "ERR <messages>"
 //   quit
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "ui/window/messages.h"
 
@@ -30,43 +30,25 @@ bool add_one(const std::string& journal, const std::string& type, std::string* n
   const size_t seen = vd::batch_lines().size();
   *number = add_document(journal, type, "1001");
   if (!number->empty()) return true;
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) *why += " | " + vd::batch_lines()[i];
+  *why += vdtest::told_since(seen, " | ");
   return false;
 }
 
 std::string add(int count, const std::string& journal, const std::string& type) {
-  std::string numbers;
-  for (int i = 0; i < count; ++i) {
-    std::string number, why;
-    if (!add_one(journal, type, &number, &why)) return "ERR refused after" + numbers + why;
-    numbers += " " + number;
-  }
-  return "OK" + numbers;
+  return vdtest::add_documents(count, [&](int, std::string* number, std::string* why) {
+    return add_one(journal, type, number, why);
+  });
 }
 
 // The document begun by "propose", saved by "save".
-std::optional<xb::Runtime::PrivateScope> kept;
-
 std::string propose(const std::string& journal, const std::string& type) {
-  kept.reset();
-  kept.emplace(rt());
+  vdtest::keep_new_document();
   if (!begin_document(journal, type)) return "ERR no type " + type;
   rt().assign("FAC_CODBENEF", Value("1001   "));
   return "OK " + rt().eval("FAC_NRFAC").str() + " " + rt().eval("FAC_INTRS + FAC_NRRS").str();
 }
 
-std::string save() {
-  if (!kept) return "ERR nothing proposed";
-  const size_t seen = vd::batch_lines().size();
-  rt().assign("X_OPER", Value("A"));
-  const bool stored = vd::FAC_RECOP();
-  const std::string number = rt().eval("FAC_NRFAC").str();
-  kept.reset();
-  if (stored) return "OK " + number;
-  std::string why;
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
-  return "ERR" + why;
-}
+std::string save() { return vdtest::save_kept(vd::FAC_RECOP, "FAC_NRFAC"); }
 
 std::string run(const std::string& line) {
   std::istringstream in(line);

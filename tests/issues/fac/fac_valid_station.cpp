@@ -28,6 +28,7 @@
 #include "framework/data/journal_recovery.h"
 #include "issues/facv/fac_valid.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "tests/support/station_pause.h"
 #include "ui/window/messages.h"
@@ -78,7 +79,7 @@ std::string validate(const std::string& number, const std::string& state, const 
   vdtest::watching_locks() = false;
   (void)stand_on(number);
   std::string answer = "OK " + stored_state();
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) answer += " | " + vd::batch_lines()[i];
+  answer += vdtest::told_since(seen, " | ");
   return answer;
 }
 

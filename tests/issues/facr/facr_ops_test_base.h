@@ -43,16 +43,6 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
 
   Value eval(const std::string& text) { return rt().eval(text); }
 
-  // Runs call with the keys; each later wait keeps the screen in seen_
-  // and gets the next of the later keys (Esc once they are used).
-  void run(const std::string& call, const std::string& script = "", std::vector<std::string> later = {}) {
-    seen_.clear();
-    idles_ = 0;
-    if (!script.empty()) keys(script);
-    then(std::move(later));
-    EXPECT_TRUE(eval(call).logical()) << call;
-  }
-
   std::vector<StoredLine> stored_lines(const std::string& nrfac) {
     std::vector<StoredLine> out;
     std::unique_ptr<dbf::Table> t;

@@ -24,6 +24,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tools/vdinit/demo_db.h"
 
 namespace vd::lotmtest {
@@ -75,15 +76,11 @@ inline const std::vector<Lot>& register_lots() {
   return l;
 }
 
-class LotmRegsTest : public ::testing::Test, protected vdtest::ScreenSession {
+class LotmRegsTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override {
     build_database();
     start();
-  }
-  void TearDown() override {
-    stop();
-    remove_folder();
   }
 
   void build_database() {

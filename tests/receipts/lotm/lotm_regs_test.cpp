@@ -122,7 +122,7 @@ TEST_F(LotmRegisterTest, OnlyLotsOfValidatedReceiptsOutsideTheNamedViews) {
   };
   for (const RowCase& c : cases) {
     run_register(c.kind, c.view);
-    const std::string s = screens_.empty() ? "" : screens_.back();
+    const std::string s = last();
     for (const char* nr : c.shown) EXPECT_NE(s.find(nr), std::string::npos) << c.kind << c.view << " " << nr << "\n" << s;
     for (const char* nr : c.hidden) EXPECT_EQ(s.find(nr), std::string::npos) << c.kind << c.view << " " << nr << "\n" << s;
   }

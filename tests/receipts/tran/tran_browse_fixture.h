@@ -20,6 +20,7 @@
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/screen_session.h"
+#include "tests/support/screen_test.h"
 #include "tests/support/stored_records.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"
@@ -65,13 +66,9 @@ inline const schema::TableLayout& transport_layout() {
   return t;
 }
 
-class TranBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
+class TranBrowseTest : public vdtest::ScreenTest {
  protected:
   void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    remove_folder();
-  }
 
   void build_database() {
     ASSERT_TRUE(make_folder("/tmp/tranbrowse-XXXXXX"));
@@ -120,10 +117,7 @@ class TranBrowseTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   // Runs OP_TRAN with the keys of each wait.
-  void run(std::vector<std::string> steps) {
-    then_afresh(std::move(steps));
-    EXPECT_TRUE(rt().eval("OP_TRAN()").logical());
-  }
+  void run(std::vector<std::string> steps) { run_afresh(std::move(steps), "OP_TRAN()"); }
 };
 
 }  // namespace vd::trantest

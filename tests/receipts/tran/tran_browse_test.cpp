@@ -33,11 +33,6 @@ std::string current_receipt() {
 Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_receipt(), a); }
 Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
 Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-// An add has no current receipt to speak of.
-Value fake_add(xb::Args&) {
-  calls().push_back("ADD");
-  return Value(true);
-}
 Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
 Value fake_print(xb::Args& a) { return fake_named("PRINT", a); }
 Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
@@ -51,8 +46,6 @@ class TranBrowse : public TranBrowseTest {
     TranBrowseTest::SetUp();
     calls().clear();
   }
-  // The last screen shown before the keys ran out.
-  std::string last() const { return screens_.empty() ? "" : screens_.back(); }
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
     std::string keys = "Enter";
@@ -250,7 +243,7 @@ TEST_F(TranBrowse, RecordItemsAndKeysRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse
   start();
   rt().registry().add("TRAN_VIEW", fake_view);
   rt().registry().add("TRAN_EDIT", fake_edit);
-  rt().registry().add("TRAN_ADD", fake_add);
+  rt().registry().add("TRAN_ADD", record_add);
   rt().registry().add("TRAN_DELETE", fake_delete);
   rt().registry().add("TRAN_MODEL", fake_model);
   rt().registry().add("HLP_TRANNEIN", fake_unpaid);

@@ -12,13 +12,13 @@
 //   quit
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "framework/data/hlog.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_fixture.h"
+#include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "ui/window/messages.h"
 
@@ -53,39 +53,21 @@ bool add_one(const std::string& journal, const std::string& type, int i, std::st
 }
 
 std::string add(int count, const std::string& journal, const std::string& type) {
-  std::string numbers;
-  for (int i = 0; i < count; ++i) {
-    std::string number, why;
-    if (!add_one(journal, type, i, &number, &why)) return "ERR refused after" + numbers + why;
-    numbers += " " + number;
-  }
-  return "OK" + numbers;
+  return vdtest::add_documents(count, [&](int i, std::string* number, std::string* why) {
+    return add_one(journal, type, i, number, why);
+  });
 }
 
 // The receipt begun by "propose", saved by "save".
-std::optional<xb::Runtime::PrivateScope> kept;
-
 std::string propose(const std::string& journal, const std::string& type) {
-  kept.reset();
-  kept.emplace(rt());
+  vdtest::keep_new_document();
   if (!vd::tran_init_for(journal, type, "A")) return "ERR no type " + type;
   rt().assign("TRAN_FURNIZOR", Value("1002   "));
   rt().assign("TRAN_VAL", Value::num(100, 2));
   return "OK " + rt().eval("TRAN_NRTRAN").str();
 }
 
-std::string save() {
-  if (!kept) return "ERR nothing proposed";
-  const size_t seen = vd::batch_lines().size();
-  rt().assign("X_OPER", Value("A"));
-  const bool stored = vd::TRAN_RECOP();
-  const std::string number = rt().eval("TRAN_NRTRAN").str();
-  kept.reset();
-  if (stored) return "OK " + number;
-  std::string why;
-  for (size_t i = seen; i < vd::batch_lines().size(); ++i) why += " " + vd::batch_lines()[i];
-  return "ERR" + why;
-}
+std::string save() { return vdtest::save_kept(vd::TRAN_RECOP, "TRAN_NRTRAN"); }
 
 std::string run(const std::string& line) {
   std::istringstream in(line);
