@@ -10,7 +10,9 @@ dbf::Field D(const char* name) { return {name, 'D', 8, 0}; }
 const dbf::Field kNbUpd{"NB_UPD", 'N', 3, 0};
 
 // A correspondence key is four characters wide on both sides, so that the
-// key an operation row names lines up with the pattern of its rows.
+// key an operation row names lines up with the pattern of its rows.  The
+// SP1C* (sales) and SP1D* (purchases) codes name the VAT journal columns
+// that receive an operation code's amounts.
 TableLayout make_p1() {
   TableLayout t{"p1", "P1", "Corespondente TVA", {}, {{"P1", "SP1020+SP102A+SP102B"}}, "SP1020+SP102A+SP102B"};
   t.fields = {C("SP1020", 2),  C("SP102A", 5),  C("SP102B", 5),  C("SP1CT", 4),   C("SP1DT", 4),
@@ -19,7 +21,9 @@ TableLayout make_p1() {
               C("SP1EB1", 1),  C("SP1EB3", 4),  C("SP1EB4", 1),  C("SP1EB5", 1),  C("SP1FB1", 1),
               C("SP1FB3", 4),  C("SP1FB4", 1),  C("SP1FB5", 1),  C("SP1H2", 1),   C("SP1H21", 1),
               C("SP1H6", 2),   C("SP1H61", 30), C("SP1H62", 10), C("SP1H63", 3),  C("SP1O", 40),
-              kNbUpd};
+              C("SP1C1", 6),   C("SP1C2", 6),   C("SP1C31", 6),  C("SP1C32", 6),  C("SP1C4", 6),
+              C("SP1C8", 6),   C("SP1D1", 6),   C("SP1D2", 6),   C("SP1D3", 6),   C("SP1D4", 6),
+              C("SP1D8", 6),   kNbUpd};
   return t;
 }
 

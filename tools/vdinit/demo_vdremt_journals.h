@@ -1,0 +1,28 @@
+// The reports program's VAT journals as user files: the purchase journal
+// T1 and the sales journal T2, their archives T3 and T4 (the same fields
+// under their own prefixes), and the VAT correspondences P1 that send a
+// journal row's amounts to the declaration's columns.
+#pragma once
+
+#include <vector>
+
+#include "tools/vdinit/demo_userfiles.h"
+
+namespace vdinit::uf {
+
+// A journal kind: prefix "T1"/"T3" purchases, "T2"/"T4" sales.
+Kind journal_kind(const std::string& prefix);
+Kind p1_kind();
+// The five kinds in catalogue order: T1, T2, T3, T4, P1.
+const std::vector<Kind>& journal_kinds();
+// The correspondences of the demo's VAT operation codes.
+std::vector<Record> p1_records();
+
+}  // namespace vdinit::uf
+
+namespace vdinit {
+
+// The kinds' definitions, tables and catalogue entries, and P1's rows.
+DemoPart vdremt_journals_demo();
+
+}  // namespace vdinit
