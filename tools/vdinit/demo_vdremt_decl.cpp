@@ -141,7 +141,7 @@ Kind n_kind() {
 Kind e3_kind() {
   Kind k{.prefix = "E3", .user = "Declaratia 300-TVA", .singular = "Rand"};
   k.fields = {text("E305", "Rand decont", 6, "Rand"),
-              words("E3A1", "Denumire rand", 60, "Denumire"),
+              words("E3A1", "Denumire rand", 90, "Denumire"),
               text("E3A2", "Total (T)", 1, "T", false),
               amount("E3VA", "Numar documente", 6, 0, "Nr.doc"),
               amount("E3VB", "Baza impozabila", 15, 2, "Baza"),
@@ -149,8 +149,8 @@ Kind e3_kind() {
               text("E3Z1", "Observatii", 50, "Observatii", false)};
   k.indexes = {{"E3", "SE305"}};
   k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnalele de TVA", .tipf = "D",
-             .oper = {"FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\", @V0)", "", "", "", "",
-                      "GCMD_EXEC(\"D300\", \"TOTALURI\", @V0)"},
+             .oper = {"FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\")", "", "", "", "",
+                      "GCMD_EXEC(\"D300\", \"TOTALURI\")"},
              .expl = {"Reface randurile decontului din jurnalele de", "cumparari si vanzari ale perioadei curente",
                       "(coloanele P_, randurile primare N_)."}},
             {.ord = '2', .nr = "01", .name = "Declaratia 300-TVA"},

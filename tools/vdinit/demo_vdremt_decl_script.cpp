@@ -26,8 +26,7 @@ constexpr const char* kExtraction =
     "#IF !H_USEALIAS({\"n_\", \"p_\", \"t1\", \"t2\"}, V0, \"SR\")\r\n"
     "H_CLOSEALIAS(, V0); DBSELECTAREA(V5)\r\n"
     "H_MESERR(\"Jurnalele sau descrierea decontului nu se pot deschide !\")\r\n"
-    "#RETURN\r\n"
-    "#ENDIF\r\n"
+    "#ELSE\r\n"
     "DBSELECTAREA(\"n_\"); DBGOTOP()\r\n"
     "#WHILE !EOF()\r\n"
     "V7 := {SN_A2, SN_A3, TRIM(SN_A4), SN_05, 0, 0, 0, \" \"}\r\n"
@@ -84,6 +83,7 @@ constexpr const char* kExtraction =
     "MEMOWRIT(V9, V7)\r\n"
     "H_VIEWFILE(V9, \"Decont 300 - mesaje din jurnale\", 254, 66, \"\")\r\n"
     "#ENDIF\r\n"
+    "#ENDIF\r\n"
     "#SFIRSIT_EXTRAGERE\r\n";
 
 constexpr const char* kTotals =
@@ -92,8 +92,7 @@ constexpr const char* kTotals =
     "V5 := SELECT(); V0 := {}; V1 := {}\r\n"
     "#IF !H_USEALIAS(\"n_\", V0, \"SR\")\r\n"
     "DBSELECTAREA(V5)\r\n"
-    "#RETURN\r\n"
-    "#ENDIF\r\n"
+    "#ELSE\r\n"
     "DBSELECTAREA(\"n_\"); DBGOTOP()\r\n"
     "#WHILE !EOF()\r\n"
     "#IF SN_A1 == \"TO\"\r\n"
@@ -114,6 +113,7 @@ constexpr const char* kTotals =
     "V8 := V8 + 1\r\n"
     "#ENDDO\r\n"
     "DBGOTOP()\r\n"
+    "#ENDIF\r\n"
     "#SFIRSIT_TOTALURI\r\n";
 
 }  // namespace

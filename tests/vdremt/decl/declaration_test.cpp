@@ -7,6 +7,7 @@
 #include <map>
 
 #include "framework/data/netlib.h"
+#include "framework/session/hend.h"
 #include "platform/xbase/runtime.h"
 #include "tests/support/userfile_db.h"
 #include "tools/vdinit/demo_vdremt_decl.h"
@@ -71,7 +72,7 @@ class Declaration : public UserfileDbTest {
       put("B1", Value("FF"));
       put("B2", Value(r.doc));
       put("A2", Value(r.doc));
-      put("A32", Value(r.doc));
+      if (std::string(prefix) == "T1") put("A32", Value(r.doc));
       for (const auto& [field, amount] : r.amounts) put(field, Value::num(amount, 2));
       records.push_back(std::move(rec));
     }
@@ -84,7 +85,13 @@ class Declaration : public UserfileDbTest {
   void run() {
     then({});
     ASSERT_GT(select_kind("E3"), 0);
-    (void)call("OP_SAL", {Value("O"), Value("01"), Value(true)});
+    try {
+      (void)call("OP_SAL", {Value("O"), Value("01"), Value(true)});
+    } catch (const vd::ProgramEnd& e) {
+      std::string lines;
+      for (const std::string& l : e.lines) lines += l + "\n";
+      FAIL() << "the program ended at level " << e.level << ": " << e.message << "\n" << lines;
+    }
   }
 
   std::map<std::string, E3Row> rows() {
