@@ -10,6 +10,7 @@
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd_hooks.h"
 #include "framework/session/hend.h"
+#include "framework/session/mapw.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/journal_recovery.h"
@@ -194,14 +195,7 @@ void require_working_month() {
 // Step 20: the accounting product's tables, attached read-only from its own
 // database.
 void attach_accounting() {
-  if (catalog_entry("c") == 0) return;
-  xb::Array aliases{Value::array({Value("stat"), Value("xstat")}), Value::array({Value("apl"), Value("xapl")}),
-                    Value::array({Value("comp"), Value("xcom")})};
-  for (const char* a : {"aart", "acm", "ainr", "cart", "cbal", "cinr", "cm", "cnr1", "cont", "crt1", "tbal", "tfis"})
-    aliases.push_back(Value(a));
-  std::optional<Value> r =
-      call_if_present("X_MAPW", {Value("C"), Value("vPLAX"), Value::array(std::move(aliases)), Value(true)});
-  if (r && r->is_logical() && !r->logical()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");
+  if (!attach_accounting_database()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");
 }
 
 // Step 23.

@@ -19,6 +19,7 @@
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
 #include "ui/window/palette.h"
+#include "ui/window/proginfo.h"
 
 namespace vd {
 
@@ -91,33 +92,7 @@ std::vector<HotKey> hot_keys() {
   };
 }
 
-// Seven positions; a larger figure (memory is counted in kilobytes) is
-// shown whole rather than as asterisks.
-std::string seven_digits(long long n) {
-  std::string s = xb::str_number(static_cast<double>(n), 7, 0);
-  return s.find('*') == std::string::npos ? s : std::to_string(n);
-}
-
 std::string text_of(const Value& v) { return v.is_string() ? v.str() : std::string(); }
-
-std::vector<std::string> information_lines() {
-  const char* station = std::getenv("STATION");
-  const std::string regime = H_SETACCESMODE() == "R" ? "Consultare" : "Consultare si actualizare";
-  return {"",
-          "Gestiunea si contabilitatea activitatii comerciale, financiare, a stocurilor",
-          "",
-          "Proprietar program     : " + X_SOCPROG(),
-          "Proprietar baza de date: " + text_of(X_SOCDATA()),
-          "",
-          "Versiune program       : " + std::string(kProgramVersion) + " " + H_BUILD(),
-          "Versiune baza de date  : " + X_VERDB(),
-          "",
-          "Regim:   \xFE " + regime,
-          "Mediu:   \xFE Numarul statiei   : " + std::string(station ? station : ""),
-          "         \xFE Spatiu disc liber : " + seven_digits(free_disk_mb(catalog_data_dir())) + " Mo",
-          "         \xFE Memorie libera    : " + seven_digits(free_memory_kb()) + " Ko",
-          ""};
-}
 
 std::string status_text(int cols) {
   const std::string company = text_of(X_SOCDATA());
@@ -165,13 +140,7 @@ void install_hot_keys() {
 using vdremi::program;
 
 void X_INFGEN() {
-  vdremi::ProgramState& st = program();
-  if (st.status_palette == 0) st.status_palette = current_palette();
-  const int previous = st.status_palette ? H_SETPALETTE(st.status_palette) : 0;
-  const con::Attr attr = palette_attr(C_SELECTED);
-  if (previous) H_SETPALETTE(previous);
-  con::Screen& s = con::console().screen();
-  s.put(0, 0, vdremi::status_text(s.cols()), attr);
+  draw_status_line(program().status_palette, vdremi::status_text(con::console().screen().cols()));
 }
 
 xb::Value X_ESC() {
@@ -182,9 +151,8 @@ xb::Value X_ESC() {
 bool X_GETINFO() {
   if (program().info_open) return H_BEEPKEY() || true;
   vdremi::FlagGuard open(program().info_open);
-  Window w = H_NEWMESSAGE("", std::nullopt, std::nullopt, xb::Value("INFORMATII"), xb::Value("HELP"),
-                          vdremi::information_lines());
-  H_POPUPWINDOW(w);
+  show_program_information("Gestiunea si contabilitatea activitatii comerciale, financiare, a stocurilor",
+                           kProgramVersion);
   return true;
 }
 

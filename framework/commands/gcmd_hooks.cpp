@@ -24,8 +24,11 @@ class HandlerOff {
   xb::Value saved_;
 };
 
-bool try_statement(xb::Runtime& rt, const std::string& statement) {
-  if (rt.check(statement, true)) return false;
+bool try_statement(xb::Runtime& rt, const std::string& statement, const BadDeclaration& on_bad) {
+  if (rt.check(statement, true)) {
+    if (on_bad) on_bad(statement);
+    return false;
+  }
   HandlerOff off(rt);
   try {
     rt.exec(statement);
@@ -36,12 +39,12 @@ bool try_statement(xb::Runtime& rt, const std::string& statement) {
 }
 
 // Begins the command, runs its start-up sections, ends it.
-void run_start_command(const std::string& code) {
+void run_start_command(const std::string& code, const BadDeclaration& on_bad) {
   if (!GCMD_BEGIN(code)) return;
   struct End {
     ~End() { GCMD_END(); }
   } end;
-  run_declarations_and_initialisations();
+  run_declarations_and_initialisations(on_bad);
 }
 
 }  // namespace
@@ -71,21 +74,21 @@ std::vector<std::string> declaration_statements(const std::string& text) {
   return out;
 }
 
-int evaluate_declarations(const std::string& text) {
+int evaluate_declarations(const std::string& text, const BadDeclaration& on_bad) {
   xb::Runtime& rt = xb::Runtime::current();
   int done = 0;
-  for (const std::string& s : declaration_statements(text)) done += try_statement(rt, s) ? 1 : 0;
+  for (const std::string& s : declaration_statements(text)) done += try_statement(rt, s, on_bad) ? 1 : 0;
   return done;
 }
 
-void run_declarations_and_initialisations() {
-  evaluate_declarations(GCMD_GETSECTION("DECLARATII"));
+void run_declarations_and_initialisations(const BadDeclaration& on_bad) {
+  evaluate_declarations(GCMD_GETSECTION("DECLARATII"), on_bad);
   std::string result;
   GCMD_RUN("INITIALIZARI", result);
 }
 
-void run_start_commands() {
-  for (const GcmdListItem& item : GCMD_LIST("1_")) run_start_command(item.code);
+void run_start_commands(const BadDeclaration& on_bad) {
+  for (const GcmdListItem& item : GCMD_LIST("1_")) run_start_command(item.code, on_bad);
 }
 
 bool run_init_command() {

@@ -18,22 +18,27 @@
 // left out silently, as one whose type is undefined.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vd {
 
+// Told the text of a declaration that does not compile (a program that
+// wants a broken start-up script seen reports it; nullptr: silence).
+using BadDeclaration = std::function<void(const std::string& statement)>;
+
 // The statements of a DECLARATII section.
 std::vector<std::string> declaration_statements(const std::string& text);
 // Evaluates them; returns how many were evaluated without failing.
-int evaluate_declarations(const std::string& text);
+int evaluate_declarations(const std::string& text, const BadDeclaration& on_bad = nullptr);
 
 // Runs the current command's DECLARATII, then GCMD_RUN("INITIALIZARI").
-void run_declarations_and_initialisations();
+void run_declarations_and_initialisations(const BadDeclaration& on_bad = nullptr);
 
 // The "1_" commands.
-void run_start_commands();
+void run_start_commands(const BadDeclaration& on_bad = nullptr);
 // The command INIT; false when it does not exist.
 bool run_init_command();
 // The "9_" commands.

@@ -113,12 +113,7 @@ std::string current_table_name() {
   return w->alias();
 }
 
-bool refuse(const std::string& op) {
-  prompt::option_box("ACCES INTERZIS",
-              {"", " Fisierul: " + current_table_name() + " ", " Operatia: " + operation_name(op) + " ", ""},
-              {" Continuare "}, 1, "ERROR");
-  return false;
-}
+bool refuse(const std::string& op) { return access_refuse(operation_name(op)); }
 
 bool matches(const Password& p, const std::string& entry) { return upper_cp852(script::trim(entry)) == upper_cp852(p.value); }
 
@@ -141,16 +136,36 @@ bool ask_once(Password& p, Which which, bool* refused_silently) {
   return false;
 }
 
-bool password_allows(Which which, const std::string& op) {
-  Password& p = state().pw[which];
-  if (p.value.empty()) return true;
-  if (p.asked) return matches(p, p.entered) || refuse(op);
-  bool silent = false;
-  if (ask_once(p, which, &silent)) return true;
-  return silent ? false : refuse(op);
+}  // namespace
+
+bool access_refuse(const std::string& name) {
+  prompt::option_box("ACCES INTERZIS", {"", " Fisierul: " + current_table_name() + " ", " Operatia: " + name + " ", ""},
+                     {" Continuare "}, 1, "ERROR");
+  return false;
 }
 
-}  // namespace
+bool access_password_allows(bool special, const std::string& name, bool refuse_kept_mismatch) {
+  const Which which = special ? kSpecial : kOrdinary;
+  Password& p = state().pw[which];
+  if (p.value.empty()) return true;
+  if (p.asked) return matches(p, p.entered) || (refuse_kept_mismatch && access_refuse(name));
+  bool silent = false;
+  if (ask_once(p, which, &silent)) return true;
+  return silent ? false : access_refuse(name);
+}
+
+bool access_passwords_readable() {
+  AccessState& s = state();
+  if (!s.read) {
+    s.read = true;
+    s.readable = read_passwords(s);
+  }
+  return s.readable;
+}
+
+int access_current_entry() { return current_entry(); }
+std::string access_current_alias() { return current_alias(); }
+std::string access_current_table_name() { return current_table_name(); }
 
 std::string operation_name(const std::string& op) {
   static const std::pair<const char*, const char*> kNames[] = {
@@ -182,16 +197,11 @@ bool special_operation(const std::string& alias, const std::string& op, const st
 bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   const std::string op = xb::upper_name(script::trim(op_arg));
   bool allowed_by_command = command_allows();
-  AccessState& s = state();
-  if (!s.read) {
-    s.read = true;
-    s.readable = read_passwords(s);
-  }
-  if (!s.readable) return false;
+  if (!access_passwords_readable()) return false;
   if (!allowed_by_command) return refuse(op);
   if (changes(op) && H_SETACCESMODE() == "R") return refuse(op);
   if (int n = current_entry(); n && changes(op) && catalog_access_mode(n) == "R") return refuse(op);
-  return password_allows(special_operation(current_alias(), op, detail) ? kSpecial : kOrdinary, op);
+  return access_password_allows(special_operation(current_alias(), op, detail), operation_name(op));
 }
 
 std::string encode_password_field(const std::string& plain) {

@@ -41,6 +41,28 @@ namespace vd {
 
 bool X_ACCESTEST(const std::string& op = "", const std::string& detail = "");
 
+// --- Pieces of an access test ---------------------------------------------------------
+// A program with its own rules (the reports program) builds its test of
+// these, so that the passwords, their questions and the refusal window
+// stay one thing for every program.
+//
+// The first call of the run reads the application's passwords; false
+// (every test refused, silently) when they cannot be read.
+bool access_passwords_readable();
+// The current work area's catalogue entry (0 none), its alias in upper
+// case ("" none) and its user name ("Toate" when no table is in use).
+int access_current_entry();
+std::string access_current_alias();
+std::string access_current_table_name();
+// The "ACCES INTERZIS" window with the table and the operation's name.
+// Always false.
+bool access_refuse(const std::string& operation_display_name);
+// Asks the ordinary or the special password (once per run, the entry
+// kept).  A later test whose kept entry differs is refused with the window,
+// or silently when refuse_kept_mismatch is false.
+bool access_password_allows(bool special, const std::string& operation_display_name,
+                            bool refuse_kept_mismatch = true);
+
 // The display name of an operation letter ("Toate" for none).
 std::string operation_name(const std::string& op);
 // Whether the operation on the table of that alias asks for the special

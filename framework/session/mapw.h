@@ -39,6 +39,12 @@ struct MappedAlias {
 bool X_MAPW(const std::string& code, const std::string& name, const std::vector<MappedAlias>& aliases,
             const xb::Value& check = xb::Value(), bool show_errors = true);
 
+// The programs' start: when the catalogue has the accounting database "c",
+// attaches it read-only (its stat, apl and comp as xstat, xapl and xcom,
+// its ledger tables under their own names).  False when it is catalogued
+// and the link failed.
+bool attach_accounting_database();
+
 // The path shortened from the left to "..." and its last components so
 // that it fits width.
 std::string X_FILERIGHT(const std::string& path, int width);

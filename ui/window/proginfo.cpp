@@ -1,0 +1,64 @@
+#include "ui/window/proginfo.h"
+
+#include <cstdlib>
+
+#include "framework/commands/htools_texts.h"
+#include "framework/commands/xsales.h"
+#include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "framework/session/vsolbeg.h"
+#include "platform/console/console.h"
+#include "platform/xbase/format.h"
+#include "ui/window/messages.h"
+#include "ui/window/palette.h"
+
+namespace vd {
+
+namespace {
+
+// Seven positions; a larger figure (memory is counted in kilobytes) is
+// shown whole rather than as asterisks.
+std::string seven_digits(long long n) {
+  std::string s = xb::str_number(static_cast<double>(n), 7, 0);
+  return s.find('*') == std::string::npos ? s : std::to_string(n);
+}
+
+std::string text_of(const xb::Value& v) { return v.is_string() ? v.str() : std::string(); }
+
+}  // namespace
+
+void draw_status_line(int& remembered_palette, const std::string& text) {
+  if (remembered_palette == 0) remembered_palette = current_palette();
+  const int previous = remembered_palette ? H_SETPALETTE(remembered_palette) : 0;
+  const con::Attr attr = palette_attr(C_SELECTED);
+  if (previous) H_SETPALETTE(previous);
+  con::Screen& s = con::console().screen();
+  s.put(0, 0, text, attr);
+}
+
+std::vector<std::string> program_information_lines(const std::string& description, const std::string& version) {
+  const char* station = std::getenv("STATION");
+  const std::string regime = H_SETACCESMODE() == "R" ? "Consultare" : "Consultare si actualizare";
+  return {"",
+          description,
+          "",
+          "Proprietar program     : " + X_SOCPROG(),
+          "Proprietar baza de date: " + text_of(X_SOCDATA()),
+          "",
+          "Versiune program       : " + version + " " + H_BUILD(),
+          "Versiune baza de date  : " + X_VERDB(),
+          "",
+          "Regim:   \xFE " + regime,
+          "Mediu:   \xFE Numarul statiei   : " + std::string(station ? station : ""),
+          "         \xFE Spatiu disc liber : " + seven_digits(free_disk_mb(catalog_data_dir())) + " Mo",
+          "         \xFE Memorie libera    : " + seven_digits(free_memory_kb()) + " Ko",
+          ""};
+}
+
+void show_program_information(const std::string& description, const std::string& version) {
+  Window w = H_NEWMESSAGE("", std::nullopt, std::nullopt, xb::Value("INFORMATII"), xb::Value("HELP"),
+                          program_information_lines(description, version));
+  H_POPUPWINDOW(w);
+}
+
+}  // namespace vd

@@ -1,0 +1,272 @@
+// VDREMT's entry point: the start-up road, the unattended general command
+// or the main menu, and the end road (see vdremt.h).
+#include "vdremt/vdremt.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "framework/commands/gcmd.h"
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/commands/htools_dates.h"
+#include "framework/commands/xsales.h"
+#include "framework/data/catalog.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib.h"
+#include "framework/session/batch.h"
+#include "framework/session/hend.h"
+#include "framework/session/mapw.h"
+#include "framework/session/vsolbeg.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
+#include "ui/input/mouse.h"
+#include "ui/window/window.h"
+#include "vdremt/functions.h"
+#include "vdremt/vdremt_internal.h"
+
+namespace vd::vdremt {
+
+using namespace mainmod;
+
+namespace {
+
+using xb::Value;
+using xb::text::trim;
+
+std::string identity(size_t i) {
+  Value v = var_value("H_APPLIDNT");
+  if (!v.is_array() || v.arr().size() < i || !v.arr()[i - 1].deref().is_string()) return "";
+  return v.arr()[i - 1].deref().str();
+}
+
+std::string console_line(const char* what) {
+  xb::Date d;
+  std::string time;
+  H_DATETIME(d, time);
+  return identity(2) + " " + identity(3) + what + time;
+}
+
+void print_start_line() {
+  const std::string line = console_line(" inceput : ");
+  con::Console* c = con::current_console();
+  if (!c) {
+    std::cout << line << '\n' << std::flush;
+    return;
+  }
+  con::Screen& s = c->screen();
+  s.put(s.cursor_row(), 0, line, c->color());
+  s.set_cursor(std::min(s.cursor_row() + 1, s.max_row()), 0);
+}
+
+bool unattended(const std::string& arg2) { return !trim(arg2).empty() && arg2 != "$"; }
+
+// Step 1.
+void prepare_run(const std::string& arg2) {
+  create_program_variables();
+  dbf::WorkAreas::of(rt()).default_exclusive = false;
+  if (unattended(arg2)) H_SETBAT(true);
+  rt().assign("X_OPER", Value("<"));
+  print_start_line();
+}
+
+// Step 2.
+void begin(const std::string& data_dir) {
+  H_BEGIN(data_dir);
+  rt().assign("TDOC_MODE", Value(catalog_entry("tjur") != 0));
+  rt().settings().set_century(true);
+  const con::Screen& s = con::console().screen();
+  program().background = H_NEWSCREEN("", 1, s.max_row() - 1, "", Value("BACKGROUND"), "\xB0");
+  H_CREATEWINDOW(program().background);
+}
+
+// Step 3.
+void read_identity() {
+  StateRecord st;
+  if (!X_CITESTE(st)) stop("", true);
+  rt().assign("DATAAPPL", Value(st.working_date));
+  set_public("X_CONFIGHS", Value(st.config));
+}
+
+// Step 4.
+void require_event_log() {
+  const int n = catalog_entry("hlog");
+  if (n == 0) H_END(kEndConfig, "Fisierul lista de evenimente nedefinita !");
+  H_GETACCESMODE({n});
+  if (H_SETACCESMODE() == "R" || catalog_access_mode(n) == "R")
+    stop("Fisierul Lista evenimente NU este accesibil in regim de scriere !");
+  if (!H_LOGLOCK()) stop();
+  H_LOG("<");
+  H_LOGUNLOCK();
+}
+
+// Step 5.
+void take_second_argument(const std::string& arg2) {
+  H_MSTART();
+  (void)H_MPRESENT();
+  rt().assign("H_CAMPSUPL", Value(true));
+  program().arg2 = arg2;
+  program().mode = arg2 == "$" ? "$" : "";
+  if (X_OPTLOC("$")) dbf::WorkAreas::of(rt()).default_exclusive = true;
+}
+
+// Step 6.
+void open_state() {
+  {
+    AliasGuard stat({"stat"}, "R");
+    if (!stat.ok()) stop();
+  }
+  const std::string config = var_text("X_CONFIGHS");
+  if (config.size() >= 4 && std::all_of(config.begin(), config.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+    rt().settings().epoch = std::stoi(config.substr(0, 4));
+}
+
+Value field(dbf::Table& t, const char* name) {
+  Value v;
+  return t.get(name, &v).ok() ? v : Value();
+}
+
+std::string field_trim(dbf::Table& t, const char* name) {
+  Value v = field(t, name);
+  return v.is_string() ? trim(v.str()) : "";
+}
+
+// Step 7: the period whose first day is the state's date.
+void read_current_period() {
+  const Value day = var_value("DATAAPPL");
+  if (!day.is_date() || day.date().empty() || catalog_entry("l_") == 0) return;
+  AliasGuard periods({"l_"}, "R");
+  dbf::Table* t = periods.ok() ? dbf::WorkAreas::of(rt()).table(catalog_entry("l_")) : nullptr;
+  if (!t) return;
+  uint32_t last = 0;
+  (void)t->lastrec(&last);
+  for (uint32_t r = 1; r <= last; ++r) {
+    if (!t->go_to(r).ok() || t->deleted()) continue;
+    const Value first = field(*t, "SL_08");
+    if (!first.is_date() || first.date() != day.date()) continue;
+    rt().assign("PERIOADA", field(*t, "SL_00"));
+    rt().assign("NUMEPERIOADA", Value(field_trim(*t, "SL_01")));
+    rt().assign("DATA_INC", first);
+    rt().assign("DATA_SF", field(*t, "SL_081"));
+    rt().assign("TRIMESTRU", field(*t, "SL_30"));
+    rt().assign("SEMESTRU", field(*t, "SL_60"));
+    return;
+  }
+  stop("Perioada curenta lipseste din Perioade !");
+}
+
+// A start-up statement that does not compile is left out, but said.
+void report_bad_declaration(const std::string& statement) {
+  const std::string line = "Declaratie eronata, ignorata: " + statement;
+  if (H_LOGLOCK()) {
+    H_LOG("<", LogKey::kDefault, line.substr(0, 200));
+    H_LOGUNLOCK();
+  }
+  end_console_line(line);
+}
+
+// Step 14.
+void save_period_entries() {
+  xb::Array aliases;
+  for (const char* a : {"t1", "t2", "e3", "e3d"})
+    if (catalog_entry(a)) aliases.push_back(Value(a));
+  call_if_present("SALV_PER", {Value::array(std::move(aliases))});
+}
+
+void start_up(const std::string& data_dir, const std::string& arg2) {
+  prepare_run(arg2);
+  begin(data_dir);
+  read_identity();
+  require_event_log();
+  take_second_argument(arg2);
+  open_state();
+  read_current_period();
+  X_INFGEN();
+  if (!X_ACCESTEST()) stop("ACCES INTERZIS", true);
+  run_start_commands(report_bad_declaration);
+  if (!attach_accounting_database()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");
+  hide_uninstalled_kinds();
+  if (H_SETACCESMODE() != "R") learn_access_modes();
+  install_hot_keys();
+  save_period_entries();
+}
+
+// Step 15.
+void run_unattended(const std::string& code) {
+  rt().assign("APELBAT", Value(true));
+  if (std::optional<std::string> failure = run_batch_command(trim(code))) stop(*failure);
+  if (H_ERRBAT() == 1) stop("Executia neasistata a semnalat erori !");
+}
+
+[[noreturn]] void finish(int level, const std::string& message) {
+  close_all_tables();
+  H_END(level, message);
+}
+
+// Step 19.
+[[noreturn]] void orderly_end() {
+  run_end_commands();
+  if (!H_LOGLOCK()) stop();
+  rt().assign("X_OPER", Value(">"));
+  H_LOG("<");
+  H_LOGCLOSE();
+  finish(kEndNormal, "");
+}
+
+[[noreturn]] void end_after_stop(const Stop& s) {
+  program().end_message = s.message;
+  if (s.shown && !s.message.empty()) {
+    end_console_line("");
+    end_console_line("EROARE: " + s.message);
+  }
+  finish(kEndConfig, s.shown ? "" : s.message);
+}
+
+void close_background() {
+  Window bg = program().background;
+  program().background = Window();
+  if (bg && bg.life() == kWinCreated) H_DESTROYWINDOW(bg);
+}
+
+[[noreturn]] void run(const std::string& data_dir, const std::string& arg2) {
+  start_up(data_dir, arg2);
+  if (unattended(arg2) && !X_OPTLOC("$")) {
+    run_unattended(arg2);
+  } else {
+    call_if_present("SAVE_DAPPL");
+    main_menu_loop();
+  }
+  close_background();
+  orderly_end();
+}
+
+}  // namespace
+
+std::vector<std::string> uncompiled_declarations(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& s : declaration_statements(text))
+    if (rt().check(s, true)) out.push_back(s);
+  return out;
+}
+
+void MAIN(const std::string& data_dir, const std::string& arg2) {
+  reset_program();
+  set_program_end(X_END);
+  try {
+    run(data_dir, arg2);
+  } catch (const Stop& s) {
+    end_after_stop(s);
+  } catch (const xb::BreakSignal&) {
+    end_after_stop(Stop{});
+  }
+}
+
+void X_END() {
+  const std::string said = "*** " + program().end_message;
+  if (batch_mode())
+    for (const std::string& line : batch_lines())
+      if (line != said) end_console_line(line);
+  end_console_line(console_line(" sfirsit : "));
+  end_console_line("");
+}
+
+}  // namespace vd::vdremt

@@ -1,0 +1,57 @@
+// What the files of VDREMT's main module share.  Not for other callers
+// (but their tests).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/runtime.h"
+#include "ui/window/window.h"
+
+namespace vd::vdremt::mainmod {
+
+struct ProgramState {
+  std::string arg2;              // the second argument, as given
+  std::string mode;              // "$" in the troubleshooting mode
+  bool info_open = false;        // F7's window is up
+  bool at_main_menu = false;     // the main menu waits for a choice
+  bool notes_open = false;       // the notes are up
+  int status_palette = 0;        // X_INFGEN's palette, 0 before its first drawing
+  Window background;
+  std::string end_message;
+};
+ProgramState& program();
+void reset_program();
+
+struct Stop {
+  std::string message;
+  bool shown = false;
+};
+[[noreturn]] void stop(std::string message = "", bool shown = false);
+
+xb::Runtime& rt();
+void set_public(std::string_view name, xb::Value v);
+xb::Value var_value(std::string_view name);
+std::string var_text(std::string_view name);
+std::optional<xb::Value> call_if_present(std::string_view name, std::vector<xb::Value> args = {});
+xb::Value late_action(std::string name, std::vector<xb::Value> args = {}, xb::Value inert = xb::Value(true));
+
+// Step 1's variables; the x-file kinds as X_FISIERE holds them at start.
+void create_program_variables();
+xb::Value initial_kinds();
+// Steps 11 and 12.
+void hide_uninstalled_kinds();
+void learn_access_modes();
+// The kind of a prefix is installed (its prefix not emptied).
+bool kind_installed(std::string_view prefix);
+// Step 13.
+void install_hot_keys();
+// Steps 16 to 18.
+void main_menu_loop();
+// After every menu action: the permanent period and catalogue back.
+void restore_permanent_period();
+void close_all_tables();
+
+}  // namespace vd::vdremt::mainmod
