@@ -99,6 +99,7 @@ std::string own_code(Book b, const std::string& code) {
 void load(Book b, State& s) {
   const Spec& sp = spec(b);
   s.table.clear();
+  const nl::AreaRestore area;
   const AliasGuard p1({"p1"}, "SR");
   dbf::Table* t = table_of("p1");
   if (!p1.ok() || !t) return;

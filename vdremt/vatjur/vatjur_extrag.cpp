@@ -51,10 +51,11 @@ struct Walk {
   std::string prefix;
 
   std::string field(const char* code) const { return text(t, "S" + prefix + code); }
+  std::string trimmed_field(const char* code) const { return nl::trim(field(code)); }
 
   std::string document() const {
     const bool sales = book == Book::kSales;
-    return field("E") + " " + field("B1") + " " + field(sales ? "B2" : "A32") + "/" +
+    return trimmed_field("E") + " " + trimmed_field("B1") + " " + trimmed_field(sales ? "B2" : "A32") + "/" +
            shown_day(day(t, "S" + prefix + (sales ? "B3" : "A3"))) + " ";
   }
 

@@ -53,6 +53,7 @@ std::vector<std::string> GET_TRANDOC(const std::string& kind, const std::string&
   if (nl::trim(kind) != "F") return out;
   dbf::Table* before = table_of("tran");
   const std::string current = before && !before->eof() ? text(before, "NRTRAN") : std::string();
+  const nl::AreaRestore area;
   const AliasGuard tran({"tran"}, "S");
   dbf::Table* t = table_of("tran");
   if (!tran.ok() || !t) return out;
@@ -75,6 +76,7 @@ std::vector<std::string> GET_TRANDOC(const std::string& kind, const std::string&
 bool DATA_TVA_IN(xb::Date d1, xb::Date d2) {
   const xb::Date from = std::min(d1, d2), to = std::max(d1, d2);
   if (from.empty() || from == to) return false;
+  const nl::AreaRestore area;
   const AliasGuard icm({"icm"}, "S");
   dbf::Table* t = table_of("icm");
   if (!icm.ok() || !t) return false;
