@@ -206,7 +206,7 @@ dbf::Status add_correspondences(const std::string& dir) {
   std::vector<Record> rows = uf::p1_records();
   std::vector<bool> placed(rows.size(), false);
   std::unique_ptr<dbf::Table> t;
-  dbf::Status st = dbf::Table::open(dir + vd::schema::p1().file, {false, true}, &t);
+  dbf::Status st = dbf::Table::open(dir + vd::schema::p1().file, {true, false}, &t);
   for (st = st.ok() ? t->go_top() : st; st.ok() && !t->eof(); st = t->skip(1)) {
     const std::string kind = trimmed_field(*t, "SP1020");
     const std::string code = trimmed_field(*t, kind == "JV" ? "SP102A" : "SP102B");

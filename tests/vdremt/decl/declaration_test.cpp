@@ -30,6 +30,8 @@ struct JRow {
   const char* doc = "100";
 };
 
+constexpr const char* kPeriod = "2026.11";
+
 struct E3Row {
   double count = 0, base = 0, tax = 0;
   std::string name, remark;
@@ -51,6 +53,8 @@ class Declaration : public UserfileDbTest {
     vd::reftest::rt().assign("X_FISIERE", Value::array(std::move(kinds)));
     vd::reftest::rt().make_public("X_1");
     vd::reftest::rt().assign("X_1", Value::num(0));
+    // The engine shows a journal's rows of the current period only.
+    vd::reftest::rt().assign("PERIOADA", Value(kPeriod));
   }
 
   void journal(const char* prefix, const std::vector<JRow>& rows) {
@@ -65,6 +69,7 @@ class Declaration : public UserfileDbTest {
         names.push_back(s + suffix);
         rec.push_back({names.back().c_str(), std::move(v)});
       };
+      put("00", Value(kPeriod));
       put("E", Value(r.code));
       put("E1", Value(r.digits));
       put("TJ", Value(r.in_journal ? "D" : " "));
