@@ -232,7 +232,7 @@ void close_background() {
   if (unattended(arg2) && !X_OPTLOC("$")) {
     run_unattended(arg2);
   } else {
-    call_if_present("SAVE_DAPPL");
+    save_permanent_period();
     main_menu_loop();
   }
   close_background();

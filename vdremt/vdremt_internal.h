@@ -50,6 +50,8 @@ bool kind_installed(std::string_view prefix);
 void install_hot_keys();
 // Steps 16 to 18.
 void main_menu_loop();
+// Step 17: DATAAPPL0.
+void save_permanent_period();
 // After every menu action: the permanent period and catalogue back.
 void restore_permanent_period();
 void close_all_tables();

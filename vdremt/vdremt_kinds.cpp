@@ -15,8 +15,9 @@ namespace {
 using xb::Value;
 using xb::text::trim;
 
-// Hidden when the catalogue lacks their table.
-const char* const kOptional[] = {"J_", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "N_", "P_", "P1", "P6",
+// Hidden when the catalogue lacks their table (the periods too: a menu
+// item over a missing table could only fail).
+const char* const kOptional[] = {"L_", "J_", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "N_", "P_", "P1", "P6",
                                  "S1", "S2", "S3", "S4", "N1", "N2", "R1", "C1", "F1", "E2", "E3", "E4",
                                  "E5", "E6", "E7", "E8", "E9"};
 // Never shown in this program.

@@ -207,6 +207,17 @@ Value main_menu_structure() {
   return Value::array(std::move(rows));
 }
 
+constexpr std::array<const char*, 7> kPeriodVariables = {"PERIOADA", "NUMEPERIOADA", "DATAAPPL", "DATA_INC",
+                                                        "DATA_SF",  "TRIMESTRU",    "SEMESTRU"};
+
+void mainmod::save_permanent_period() {
+  if (call_if_present("SAVE_DAPPL")) return;
+  // The periods module keeps it; without it the main module keeps the same.
+  xb::Array saved;
+  for (const char* name : kPeriodVariables) saved.push_back(var_value(name));
+  rt().assign("DATAAPPL0", Value::array(std::move(saved)));
+}
+
 void mainmod::restore_permanent_period() {
   close_all_tables();
   call_if_present("DEL_FTMP");
@@ -215,10 +226,7 @@ void mainmod::restore_permanent_period() {
   rt().assign("NUMEPERTEMP", Value(""));
   const Value saved = var_value("DATAAPPL0");
   if (saved.is_array() && saved.arr().size() >= 7)
-    for (size_t i = 0; i < 7; ++i)
-      rt().assign(std::array{"PERIOADA", "NUMEPERIOADA", "DATAAPPL", "DATA_INC", "DATA_SF", "TRIMESTRU",
-                             "SEMESTRU"}[i],
-                  saved.arr()[i].deref());
+    for (size_t i = 0; i < kPeriodVariables.size(); ++i) rt().assign(kPeriodVariables[i], saved.arr()[i].deref());
   X_INFGEN();
 }
 

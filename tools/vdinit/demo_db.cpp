@@ -89,7 +89,7 @@ std::vector<Record> applications(const Options& o) {
       {{"CODE", T("M")}, {"NAME", T("Gestiune comerciala")}, {"COLOR", T("CULORI")},
        {"EXE_FILE", T("VDREMI")}, {"V", v}},
       {{"CODE", T("t")}, {"NAME", T("Rapoarte si declaratii")}, {"COLOR", T("CULORI")},
-       {"EXE_FILE", T("VDREMT")}, {"V", v}},
+       {"EXE_FILE", T("VDREMT")}, {"V", Value(o.reports_db_version)}},
       {{"CODE", T("u")}, {"NAME", T("Utilitare")}, {"COLOR", T("CULORI")}, {"EXE_FILE", T("VDREMU")}, {"V", v}},
   };
 }

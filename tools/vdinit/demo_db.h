@@ -36,6 +36,8 @@ struct Options {
   // The application "M" record's database version (a wrong one makes the
   // programs refuse to start).
   std::string db_version = "V 8.E0.4";
+  // The same for the reports program's "t" record (its own version line).
+  std::string reports_db_version = "V 4.E0.4";
   // The working month (a date in it); empty: the state record's DATA is
   // left empty.  Default: the current month.
   xb::Date working_month = first_of_this_month();

@@ -1,0 +1,171 @@
+// The real vdremt program on a throw-away demo database: unattended general
+// commands and their exit codes, the "$" mode, the start-up commands, a
+// missing event log, the main menu on the virtual console and the status
+// line after an action that chose another period.
+#include "tests/support/program_run.h"
+
+namespace vd::test {
+namespace {
+
+bool shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+// The period file L_ with three months, the middle one the working month.
+const schema::TableLayout& periods_layout() {
+  static const schema::TableLayout l{"l_", "L_", "Perioade",
+                                     {{"SL_00", 'C', 7, 0}, {"SL_01", 'C', 20, 0}, {"SL_08", 'D', 8, 0},
+                                      {"SL_081", 'D', 8, 0}, {"SL_30", 'C', 7, 0}, {"SL_60", 'C', 7, 0},
+                                      {"NB_UPD", 'N', 3, 0}},
+                                     {},
+                                     ""};
+  return l;
+}
+
+class VdremtTest : public ProgramRunTest {
+ protected:
+  VdremtTest() { program_ = VDREMT_PROGRAM; }
+
+  static constexpr int kYear = 2025, kMonth = 3;
+
+  void build_with_periods() {
+    vdinit::Options o;
+    o.working_month = xb::Date::from_ymd(kYear, kMonth, 1);
+    ASSERT_NO_FATAL_FAILURE(build(o));
+    std::vector<vdinit::Record> rows;
+    const char* names[] = {"Februarie 2025", "Martie 2025", "Aprilie 2025"};
+    for (int m = kMonth - 1; m <= kMonth + 1; ++m) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04d.%02d", kYear, m);
+      rows.push_back({{"SL_00", xb::Value(code)}, {"SL_01", xb::Value(names[m - kMonth + 1])},
+                      {"SL_08", xb::Value(xb::Date::from_ymd(kYear, m, 1))},
+                      {"SL_081", xb::Value(xb::Date::from_ymd(kYear, m, 28))},
+                      {"SL_30", xb::Value("2025.T1")}, {"SL_60", xb::Value("2025.S1")}});
+    }
+    ASSERT_TRUE(dbf::Table::create(dir_ + "L_", periods_layout().fields).ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, periods_layout(), rows).ok());
+    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, periods_layout()).ok());
+  }
+};
+
+// A general command given as the second argument runs without a menu; the
+// exit code tells whether it ended normally.
+TEST_F(VdremtTest, UnattendedGeneralCommandsEndWithTheirExitCode) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  add_commands({{"TOK", "Bun", "MEMOWRIT('batch.txt', 'ok ' + H_APPLCODE + ' ' + IIF(APELBAT, 'T', 'F'))"},
+                {"TSTOP", "Abandon", "ABANDON(NIL, 'A')"}});
+  struct Case {
+    const char* arg;
+    int code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"TOK", 0, ""},
+      {"TSTOP", 1, "Comanda generala TSTOP nu s-a terminat normal"},
+      {"NUEXISTA", 1, "NUEXISTA - comanda generala inexistenta sau inchisa !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    std::filesystem::remove(root_ + "/batch.txt");
+    Outcome r = run("", c.arg);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "vDREMT V 4.E0.4 inceput : ")) << r.out;
+    EXPECT_TRUE(shows(r.out, "vDREMT V 4.E0.4 sfirsit : ")) << r.out;
+    if (*c.said) {
+      EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    }
+    EXPECT_FALSE(shows(r.screens, "Rapoarte contabile si declaratii"));
+  }
+  Outcome ok = run("", "TOK");
+  EXPECT_EQ(file("batch.txt"), "ok t T");
+}
+
+// "$" is the troubleshooting mode, never a command: the menu comes up.
+TEST_F(VdremtTest, DollarStartsTheMenuNeverACommand) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  add_commands({{"$", "Dolar", "MEMOWRIT('batch.txt', 'ran')"}});
+  Outcome r = run("Snap Esc Wait 0.5 Enter", "$");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_FALSE(exists("batch.txt"));
+  EXPECT_TRUE(shows(r.screens, "vDREMA - Rapoarte contabile si declaratii")) << r.screens;
+}
+
+// The "1_" commands declare statement by statement: a statement that does
+// not compile is left out and named on the console and in the event log;
+// the others (one continued over two lines) still run, then INITIALIZARI.
+TEST_F(VdremtTest, StartUpCommandsSkipAndNameABrokenStatement) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  add_commands({{"1_A", "Start",
+                 "#DECLARATII\n"
+                 "// comentariu\n"
+                 "PUBLIC T_A := 1 +;\n"
+                 "2\n"
+                 "PUBLIC T_B := (3 +\n"
+                 "\n"
+                 "PUBLIC T_C := 'c'\n"
+                 "#SFIRSIT_DECLARATII\n"
+                 "#INITIALIZARI\n"
+                 "T_C := T_C + 'i'\n"},
+                {"TCHK", "Verificare",
+                 "MEMOWRIT('batch.txt', STR(T_A, 1) + T_C + TYPE('T_B') + STR(X_1, 1))"}});
+  Outcome r = run("", "TCHK");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(file("batch.txt"), "3ciU0");
+  EXPECT_TRUE(shows(r.out, "Declaratie eronata, ignorata: PUBLIC T_B := (3 +")) << r.out;
+  bool logged = false;
+  for (const LogRow& row : log_rows()) logged = logged || shows(row.text, "PUBLIC T_B := (3 +");
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(VdremtTest, StartStopsWithoutEventLogOrCurrentPeriod) {
+  vdinit::Options o;
+  o.omit = {"hlog"};
+  ASSERT_NO_FATAL_FAILURE(build(o));
+  Outcome r = run("", "TOK");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(shows(r.out, "Fisierul lista de evenimente nedefinita !")) << r.out;
+
+  ASSERT_NO_FATAL_FAILURE(build_with_periods());
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
+  ASSERT_TRUE(t->go_to(1).ok());
+  ASSERT_TRUE(t->put("DATA", xb::Value(xb::Date::from_ymd(2024, 1, 1))).ok());
+  ASSERT_TRUE(t->close().ok());
+  r = run("", "TOK");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(shows(r.out, "Perioada curenta lipseste din Perioade !")) << r.out;
+}
+
+// The main menu of the demo with the period file: the kinds installed and
+// nothing of those that are not; the status line names the period.
+TEST_F(VdremtTest, MainMenuShowsTheInstalledKinds) {
+  ASSERT_NO_FATAL_FAILURE(build_with_periods());
+  Outcome r = run("Snap Right Right Snap Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│Init.│Cataloage│Configurare│Terminare│")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ Perioade ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_FALSE(shows(screens[0], "Sit.TVA"));
+  EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Dictionar ")) << screens[1];
+}
+
+// A utility that moves to another period leaves the permanent one on the
+// status line once it is over.
+TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
+  ASSERT_NO_FATAL_FAILURE(build_with_periods());
+  add_commands({{"UPER", "Alta perioada",
+                 "NUMEPERIOADA := 'Aprilie 2025'\nPERIOADA := '2025.04'\nPERIOADATEMP := .T.\n"
+                 "NUMEPERTEMP := 'temp.'\nX_INFGEN()\nMEMOWRIT('batch.txt', PERIOADA)"}});
+  // Utilitare is the third pad; its only item asks for confirmation.
+  Outcome r = run("Right Right Enter Wait 0.5 Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(file("batch.txt"), "2025.04");
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 1u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_FALSE(shows(screens[0], "temp.")) << screens[0];
+}
+
+}  // namespace
+}  // namespace vd::test

@@ -1,0 +1,208 @@
+// This program's access test as a table: each rule, and the lines of the
+// "ACCES INTERZIS" window; the start-up statements' parsing.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "framework/commands/gcmd_hooks.h"
+#include "platform/console/keys.h"
+#include "platform/xbase/text.h"
+#include "tests/framework/program_fixture.h"
+#include "vdremt/vdremt.h"
+#include "vdremt/vdremt_internal.h"
+
+namespace vd {
+namespace {
+
+using test::DatabaseSpec;
+
+// The tables the rules name, plain, beside the fixture's own.
+const std::pair<const char*, const char*> kTables[] = {
+    {"cmps", "Campuri fisiere"}, {"tfl", "Definitii"},   {"cf", "Constante"},       {"dict", "Dictionar"},
+    {"l_", "Perioade"},          {"p1", "Corespondente"}, {"t1", "Jurnal cumparari"}, {"cexp", "Contari"}};
+
+class XaccestTest : public test::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    vdremt::mainmod::reset_program();
+    vdremt::mainmod::create_program_variables();
+    set_password_prompt([this](const std::string& label, int) -> std::optional<std::string> {
+      asked_ += label + ";";
+      return answer_;
+    });
+    vb_->set_idle_hook([this](con::VirtualBackend& b) {
+      shown_ += screen();
+      b.push_key(con::K_ESC);
+    });
+  }
+
+  void TearDown() override {
+    vdremt::mainmod::reset_program();
+    ProgramTest::TearDown();
+  }
+
+  void start_with_tables() {
+    DatabaseSpec s;
+    s.pw1 = "ORD";
+    s.pw2 = "SPEC";
+    test::db::write_catalog(dir_, true);
+    std::unique_ptr<dbf::Table> t;
+    test::db::check(dbf::Table::open(dir_ + "FILES", {true, false}, &t));
+    for (const auto& [alias, user] : kTables) {
+      std::string name = xb::text::upper_ascii(alias);
+      test::db::catalog_row(*t, alias, name, "", user);
+      test::db::check(dbf::Table::create(dir_ + name, {{"COD", 'C', 5, 0}}));
+    }
+    test::db::check(t->close());
+    test::db::write_tables(dir_, s);
+    H_BEGIN(dir_);
+    reset_start_state();
+    rt().error_block() = xb::Value();
+  }
+
+  std::string asked_, shown_;
+  std::optional<std::string> answer_;
+};
+
+// The outcome of one test: "allowed" (no question), "ordinary" or
+// "special" (the password asked and given), or "refused <table>/<op>"
+// read off the refusal window.
+TEST_F(XaccestTest, RulesAsATable) {
+  start_with_tables();
+  struct Case {
+    const char* table;
+    const char* op;
+    const char* detail;
+    bool dollar;
+    const char* setup;  // "temp": temporary period; "ro:<alias>": read-only; "x:t1": T1 current
+    const char* expected;
+  };
+  const Case cases[] = {
+      // a temporary period keeps the definitions from changing, even in "$"
+      {"cmps", "E", "", true, "temp", "refused Campuri fisiere/Modificare"},
+      {"tfl", "D", "", true, "temp", "refused Definitii/Stergere"},
+      {"cmps", "V", "", true, "temp", "ordinary"},
+      // read-only tables and x-files
+      {"cf", "E", "", true, "ro:cf", "refused Constante/Modificare"},
+      {"cf", "V", "", false, "ro:cf", "ordinary"},
+      {"t1", "I", "", false, "ro:t1", "refused Jurnal cumparari/Initializare"},
+      {"cexp", "O", "", false, "ro:cexp", "refused Contari/Operatie"},
+      {"ART", "I", "", false, "ro:t1", "refused Articole/Initializare"},
+      {"cmps", "A", "", true, "x:t1", "refused Campuri fisiere/Adaugare"},
+      // document types outside "$": viewed, printed, their formats edited
+      {"TDOC", "E", "", false, "", "refused Tipuri documente/Modificare"},
+      {"TDOC", "A", "", false, "", "refused Tipuri documente/Adaugare"},
+      {"TDOC", "E", "format", false, "", "ordinary"},
+      {"TDOC", "P", "", false, "", "ordinary"},
+      {"TDOC", "A", "", true, "", "special"},
+      // "SV" details
+      {"ART", "D", "SV01", false, "", "refused Articole/Stergere"},
+      {"ART", "D", "SV01", true, "", "special"},
+      {"ART", "V", "SV01", false, "", "ordinary"},
+      // the special password
+      {"cmps", "E", "", true, "", "special"},
+      {"dict", "D", "", false, "", "special"},
+      {"p1", "A", "", false, "", "special"},
+      {"l_", "A", "", false, "", "special"},
+      {"l_", "E", "", false, "", "ordinary"},
+      {"stat", "I", "", false, "", "special"},
+      {"stat", "E", "S_PARAM", false, "", "special"},
+      {"stat", "E", "", false, "", "ordinary"},
+      // everything else
+      {"ART", "", "", false, "", "ordinary"},
+      {"ART", "E", "", false, "", "ordinary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.op + " " + c.detail + (c.dollar ? " $" : "") + " " + c.setup);
+    reset_access_state();
+    areas().close_all();
+    for (const auto& [alias, user] : kTables) set_catalog_access_mode(catalog_entry(alias), "W");
+    vdremt::mainmod::program().mode = c.dollar ? "$" : "";
+    rt().assign("PERIOADATEMP", xb::Value(std::string(c.setup) == "temp"));
+    rt().assign("X_FISIERE", vdremt::mainmod::initial_kinds());
+    rt().assign("X_INDEX", xb::Value::num(std::string(c.setup) == "x:t1" ? 2 : 0));
+    const std::string setup = c.setup;
+    if (setup.rfind("ro:", 0) == 0) set_catalog_access_mode(catalog_entry(setup.substr(3)), "R");
+    if (setup == "x:t1") set_catalog_access_mode(catalog_entry("t1"), "R");
+    ASSERT_TRUE(H_USEALIAS(std::string(c.table)));
+    asked_.clear();
+    shown_.clear();
+    answer_ = std::string(c.expected) == "special" ? "SPEC" : "ORD";
+    const bool allowed = vdremt::X_ACCESTEST(c.op, c.detail);
+    std::string got;
+    if (shown_.find("ACCES INTERZIS") != std::string::npos) {
+      const size_t f = shown_.find(" Fisierul: "), o = shown_.find(" Operatia: ");
+      auto upto = [&](size_t at, size_t skip) {
+        const size_t end = shown_.find(" │", at + skip);
+        return shown_.substr(at + skip, end - at - skip);
+      };
+      got = "refused " + upto(f, 11) + "/" + upto(o, 11);
+      while (!got.empty() && got.back() == ' ') got.pop_back();
+    } else if (asked_ == " Parola speciala : ;") {
+      got = "special";
+    } else if (asked_ == "Introduceti parola:;") {
+      got = "ordinary";
+    } else {
+      got = "allowed " + asked_;
+    }
+    EXPECT_EQ(got, c.expected) << shown_;
+    EXPECT_EQ(allowed, std::string(c.expected).rfind("refused", 0) != 0);
+  }
+}
+
+// The window's four lines: an empty one, the table (or "Toate" when none
+// is in use), the operation, an empty one.
+TEST_F(XaccestTest, RefusalWindowLines) {
+  start_with_tables();
+  areas().close_all();
+  EXPECT_FALSE(vdremt::NOOPERATION("I"));
+  EXPECT_NE(shown_.find("ACCES INTERZIS"), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("│ Fisierul: Toate "), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("│ Operatia: Initializare "), std::string::npos) << shown_;
+  const std::pair<const char*, const char*> names[] = {{"", "Toate"},       {"V", "Vizualizare"}, {"I", "Initializare"},
+                                                       {"O", "Operatie"},   {"E", "Modificare"},  {"A", "Adaugare"},
+                                                       {"D", "Stergere"},   {"P", "Listare"}};
+  for (const auto& [op, name] : names) EXPECT_EQ(vdremt::access_operation_name(op), name) << op;
+}
+
+// Once the special password was given wrong, a later special test is
+// refused with the window; a wrong ordinary one is refused silently.
+TEST_F(XaccestTest, KeptEntriesDecideLaterTests) {
+  start_with_tables();
+  ASSERT_TRUE(H_USEALIAS(std::string("dict")));
+  answer_ = "GRESIT";
+  EXPECT_FALSE(vdremt::X_ACCESTEST("E"));
+  asked_.clear();
+  shown_.clear();
+  EXPECT_FALSE(vdremt::X_ACCESTEST("D"));
+  EXPECT_EQ(asked_, "");
+  EXPECT_NE(shown_.find("ACCES INTERZIS"), std::string::npos);
+  ASSERT_TRUE(H_USEALIAS(std::string("ART")));
+  answer_ = "GRESIT";
+  EXPECT_FALSE(vdremt::X_ACCESTEST("V"));
+  shown_.clear();
+  EXPECT_FALSE(vdremt::X_ACCESTEST("P"));
+  EXPECT_EQ(shown_.find("ACCES INTERZIS"), std::string::npos) << shown_;
+}
+
+TEST(VdremtDeclarations, StatementsAndThoseThatDoNotCompile) {
+  const std::string text =
+      "// declaratii\n"
+      "PUBLIC A := 1 +;\n"
+      "  2\n"
+      "\n"
+      "PUBLIC B := (;\n"
+      "\n"
+      "PUBLIC C := 3\n"
+      "//PUBLIC D := 4\n"
+      "PUBLIC E := 'x' +;\n"
+      "// ignorat in mijloc\n"
+      "'y'\n";
+  EXPECT_EQ(declaration_statements(text),
+            (std::vector<std::string>{"PUBLIC A := 1 +2", "PUBLIC B := (", "PUBLIC C := 3", "PUBLIC E := 'x' +'y'"}));
+  EXPECT_EQ(vdremt::uncompiled_declarations(text), std::vector<std::string>{"PUBLIC B := ("});
+}
+
+}  // namespace
+}  // namespace vd
