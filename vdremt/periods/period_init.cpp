@@ -66,13 +66,13 @@ std::optional<std::string> run_step(const std::string& nr) {
     for (const std::string& o : d->oper) has_text = has_text || !nl::trim(o).empty();
     if (!has_text) continue;
     const bool ok = call_true("OP_SAL", {Value("I"), Value(nr)});
-    if (!ok || ABANDONINIT()) return k.prefix + " - " + nl::rtrim(k.list_name);
+    if (!ok || ABANDONINIT()) return k.prefix;
   }
   return std::nullopt;
 }
 
 std::string step_named(const std::string& message, const std::string& nr, const std::string& kind) {
-  return message + " Pas " + nr + ": " + kind;
+  return message + " Pas " + nr + " " + kind;
 }
 
 bool closing_check(const std::string& current_name) {

@@ -59,9 +59,10 @@ uint32_t choose_period(const std::string& hint, const std::string& filter, const
   // Under a filter the seek lands on the next period shown.
   place_on(*t, start);
   if (t->eof()) return 0;
-  const std::string title = sal::GET_XFISOBJ("L_", 2);
+  // The hint goes with the title: the bottom row carries the mouse buttons.
+  const std::string title = nl::rtrim(sal::GET_XFISOBJ("L_", 2)) + " / " + hint;
   const Value pos = Value::array({Value("l_"), Value::num(1), Value::num(1), Value::num(1)});
-  const Window w = H_NEWFILEWINDOW("", 6, std::nullopt, 18, std::nullopt, Value(nl::rtrim(title)), Value("*"),
+  const Window w = H_NEWFILEWINDOW("", 6, 18, 18, 61, Value(title), Value("*"),
                                    Value::array(std::move(columns)), pos);
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
