@@ -28,10 +28,14 @@ struct Context {
   dbf::Table *fac = nullptr, *facr = nullptr;
 };
 
+// "x" and "z" (taxed, without or with VAT on collection) compare as xBase
+// compares texts: a longer lower-case part beginning with them counts.
+bool taxed(const std::string& e3) { return begins_any(e3, "xz"); }
+
 void add_line(Split& s, const std::string& e3, dbf::Table* l) {
   const double base = number(l, "VBAZA"), vat = number(l, "VTVA");
   const std::string type = trimmed(l, "TVAPOZ");
-  if (e3 == "x" || e3 == "z") {
+  if (taxed(e3)) {
     if (begins(type, "AS")) s.i1 = number(l, "ICM"), s.i11 += base, s.i12 += vat;
     else if (begins(type, "AR")) s.i2 = number(l, "ICM"), s.i21 += base, s.i22 += vat;
     else if (begins(type, "C2")) s.i31 += base;
@@ -62,8 +66,8 @@ void split_by_document(const Context& c, const std::string& e3, Split& s) {
   if (begins_any(e3, "dbti")) s.i31 = total;
   else if (e3.find('f') != std::string::npos) s.i32 = total;
   else if (e3.find('n') != std::string::npos) s.i4 = total;
-  else if ((e3 == "x" || e3 == "z") && std::fabs(base * s.i1 / 100 - vat) <= c.x1) s.i11 = base, s.i12 = vat;
-  else if ((e3 == "x" || e3 == "z") && std::fabs(base * s.i2 / 100 - vat) <= c.x1) s.i21 = base, s.i22 = vat;
+  else if (taxed(e3) && std::fabs(base * s.i1 / 100 - vat) <= c.x1) s.i11 = base, s.i12 = vat;
+  else if (taxed(e3) && std::fabs(base * s.i2 / 100 - vat) <= c.x1) s.i21 = base, s.i22 = vat;
   s.j1 = base, s.j2 = vat, s.j3 = total;
 }
 
