@@ -148,7 +148,7 @@ Kind e3_kind() {
               amount("E3VT", "TVA", 15, 2, "TVA"),
               text("E3Z1", "Observatii", 50, "Observatii", false)};
   k.indexes = {{"E3", "SE305"}};
-  k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnalele de TVA", .tipf = "D",
+  k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnale", .tipf = "D",
              .oper = {"FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\")", "", "", "", "",
                       "GCMD_EXEC(\"D300\", \"TOTALURI\")"},
              .expl = {"Reface randurile decontului din jurnalele de", "cumparari si vanzari ale perioadei curente",

@@ -122,7 +122,8 @@ Kind journal_kind(const std::string& prefix) {
   if (prefix == "T1" || prefix == "T2") {
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
-                      .tipf = "D", .oper = {purchases ? "JC_EXT()" : "JV_EXT()", "ART_RECALCUL()"},
+                      .tipf = "D", .oper = {purchases ? "JC_EXT() .AND. H_FILLOCK()" : "JV_EXT() .AND. H_FILLOCK()", "ART_RECALCUL()", "", "", "",
+                              "H_UNLOCK()"},
                       .expl = {purchases ? "Adauga receptiile validate ale perioadei curente."
                                          : "Adauga facturile validate ale perioadei curente."}});
   }
