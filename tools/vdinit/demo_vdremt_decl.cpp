@@ -140,12 +140,13 @@ Kind n_kind() {
 
 Kind e3_kind() {
   Kind k{.prefix = "E3", .user = "Declaratia 300-TVA", .singular = "Rand"};
+  // The amounts come before the name, so that the window shows them whole.
   k.fields = {text("E305", "Rand decont", 6, "Rand"),
-              words("E3A1", "Denumire rand", 90, "Denumire"),
               text("E3A2", "Total (T)", 1, "T", false),
               amount("E3VA", "Numar documente", 6, 0, "Nr.doc"),
               amount("E3VB", "Baza impozabila", 15, 2, "Baza"),
               amount("E3VT", "TVA", 15, 2, "TVA"),
+              words("E3W1", "Denumire rand", 90, "Denumire"),
               text("E3Z1", "Observatii", 50, "Observatii", false)};
   k.indexes = {{"E3", "SE305"}};
   k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnale", .tipf = "D",

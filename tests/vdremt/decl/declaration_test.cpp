@@ -107,7 +107,7 @@ class Declaration : public UserfileDbTest {
       if (t->deleted()) continue;
       Value code, count, base, tax, name, remark;
       (void)t->get("SE305", &code), (void)t->get("SE3VA", &count), (void)t->get("SE3VB", &base);
-      (void)t->get("SE3VT", &tax), (void)t->get("SE3A1", &name), (void)t->get("SE3Z1", &remark);
+      (void)t->get("SE3VT", &tax), (void)t->get("SE3W1", &name), (void)t->get("SE3Z1", &remark);
       out[vd::nl::rtrim(code.str())] = {count.n(), base.n(), tax.n(), vd::nl::rtrim(name.str()),
                                         vd::nl::rtrim(remark.str())};
     }
