@@ -116,7 +116,10 @@ Kind journal_kind(const std::string& prefix) {
   Kind k{.prefix = prefix, .user = journal_name(prefix), .singular = purchases ? "Rind jurnal cumparari" : "Rind jurnal vanzari"};
   k.fields = journal_fields(prefix, purchases);
   const std::string s = "S" + prefix;
-  k.indexes = {{prefix, s + "00+DTOS(" + s + "A3)+" + s + "A2"}, {prefix + "E", s + "00+" + s + "E"}};
+  // Keys stay distinct within a period, so that appending a period's rows
+  // never walks a long run of equal keys.
+  const std::string document = "DTOS(" + s + "A3)+" + s + "A2";
+  k.indexes = {{prefix, s + "00+" + document}, {prefix + "E", s + "00+" + s + "E+" + document}};
   k.defs = {{.ord = '2', .nr = "01", .name = journal_name(prefix)},
             {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"}};
   if (prefix == "T1" || prefix == "T2") {

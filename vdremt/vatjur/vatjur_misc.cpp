@@ -17,17 +17,14 @@ namespace {
 using namespace vatjur;
 using xb::Value;
 
-// The condition "E305 is one of codes"; the codes are kept to the
-// characters a row code has, so that they cannot change the formula.
+// The condition "E305 is one of codes" (a blank code is none of them); the
+// codes are kept to the characters a row code has, so that they cannot
+// change the formula.
 std::string one_of(const std::string& codes) {
   std::string list = ",";
   for (char ch : codes)
     if (std::isalnum(static_cast<unsigned char>(ch)) || ch == ',' || ch == '.' || ch == '_' || ch == '-') list += ch;
-  list += ",";
-  std::string clean;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (!(list[i] == ',' && i + 1 < list.size() && list[i + 1] == ',')) clean += list[i];
-  return "\",\"+ALLTRIM(E305)+\",\" $ \"" + clean + "\"";
+  return "!EMPTY(E305) .AND. \",\"+ALLTRIM(E305)+\",\" $ \"" + list + ",\"";
 }
 
 double e3_total(const std::string& codes, const char* field) {

@@ -129,3 +129,25 @@ TEST_F(VatCorrTest, WrongDeclarationArgumentsEndTheProgram) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// A sales journal without the amount fields the correspondences read: the
+// script that made it is wrong, and the program ends.
+TEST_F(VatJurTest, AJournalWithoutItsAmountFieldsEndsTheProgram) {
+  std::filesystem::create_directories(dir_ + "bad");
+  ASSERT_TRUE(dbf::Table::create(dir_ + "bad/T4.DBF", {{"ST4E", 'C', 5, 0}, {"ST4P11", 'N', 15, 2}}).ok());
+  (void)vd::nl::areas().select(vd::nl::areas().first_free());
+  ASSERT_TRUE(vd::H_NETUSE(dir_ + "bad/T4", "S", 0, "", "T4"));
+  try {
+    JV_INIT(false);
+    ADD_FAILURE() << "the program went on";
+  } catch (const vd::ProgramEnd& e) {
+    EXPECT_EQ(e.level, 1);
+    EXPECT_EQ(e.message, "Eroare de structura in Jurnalul de vanzari !");
+  }
+}
+
+}  // namespace
+}  // namespace vdtest
