@@ -98,32 +98,6 @@ dbf::Status fill_accounting(const std::string& dir, const Options& o) {
   return st.ok() ? s::write_catalog(folder, accounting_catalogue()) : st;
 }
 
-// The reports program's periods (user file L_): the company declares VAT
-// monthly and does not apply VAT on receipt, so the VAT-status checks of
-// the working month and of the documents find their period.
-const vd::schema::TableLayout& periods() {
-  static const vd::schema::TableLayout t{"l_", "L_", "Perioade",
-                                         {{"SL_00", 'C', 7, 0}, {"SL_000", 'C', 1, 0}, {"SL_000I", 'C', 3, 0},
-                                          {"SL_08", 'D', 8, 0}, {"SL_081", 'D', 8, 0}},
-                                         {}, ""};
-  return t;
-}
-
-// The months of the years from `from` to `to`.
-std::vector<Record> monthly_periods(int from, int to) {
-  std::vector<Record> rows;
-  for (int y = from; y <= to; ++y)
-    for (int m = 1; m <= 12; ++m) {
-      char name[8];
-      std::snprintf(name, sizeof name, "%04d.%02d", y, m);
-      const xb::Date first = xb::Date::from_ymd(y, m, 1);
-      const xb::Date next = m == 12 ? xb::Date::from_ymd(y + 1, 1, 1) : xb::Date::from_ymd(y, m + 1, 1);
-      rows.push_back({{"SL_00", Value(name)}, {"SL_000", Value("L")}, {"SL_000I", Value("N  ")},
-                      {"SL_08", Value(first)}, {"SL_081", Value(xb::Date{next.jd - 1})}});
-    }
-  return rows;
-}
-
 dbf::Status fill(const std::string& dir, const Options& o) {
   namespace s = vd::schema;
   int y = 0, m = 0, d = 0;
@@ -137,8 +111,6 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   if (st.ok()) st = add_records(slash(dir), s::cnts(), {
       stock_row("D1  ", "      ", "MF", "371", "707"), stock_row("M1  ", "      ", "MF", "371", "707"),
   });
-  // Five years back, for the months a user may go back to, and the next.
-  if (st.ok()) st = add_records(slash(dir), periods(), monthly_periods(y - 5, y + 1));
   return st.ok() ? fill_accounting(dir, o) : st;
 }
 
@@ -146,7 +118,7 @@ dbf::Status fill(const std::string& dir, const Options& o) {
 
 DemoPart accounts_demo() {
   DemoPart part;
-  part.tables = {{&vd::schema::csch(), ""}, {&vd::schema::cnts(), ""}, {&periods(), ""},
+  part.tables = {{&vd::schema::csch(), ""}, {&vd::schema::cnts(), ""},
                  {&vd::schema::apl(), kFolder, false},
                  {&vd::schema::comp(), kFolder, false}};
   for (const vd::schema::TableLayout* t : vd::schema::accounting_tables()) part.tables.push_back({t, kFolder, false});

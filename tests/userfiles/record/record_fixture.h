@@ -111,6 +111,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   // The kind's table, descriptors, windows and records; it goes last in
   // X_FISIERE and becomes the current kind with its table open.
   void define(const KindDef& k) {
+    forget_demo_definitions(k.prefix);
     vd::schema::TableLayout t{vd::nl::lower(k.prefix), k.prefix, k.list_name, {}, {}, "S" + k.fields[0].code};
     for (const FieldDef& f : k.fields)
       t.fields.push_back({"S" + f.code, f.type == 'T' || f.type == 'F' ? 'C' : f.type,
@@ -216,6 +217,25 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   }
 
  private:
+  // A kind the demo defines too (L_) is the test's alone: the demo's rows
+  // of its definitions go.
+  void forget_demo_definitions(const std::string& prefix) {
+    for (const char* alias : {"cmps", "cmpf", "tfl"}) {
+      vd::AliasGuard open({alias}, "S");
+      ASSERT_TRUE(open.ok());
+      dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of(alias));
+      const char* key = std::string(alias) == "tfl" ? "FIS" : "COMP";
+      for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+        if (vd::nl::text_field(*t, key).rfind(prefix, 0) != 0 || t->deleted()) continue;
+        ASSERT_TRUE(vd::H_RECLOCK());
+        ASSERT_TRUE(t->mark_deleted().ok());
+        ASSERT_TRUE(t->commit().ok());
+        vd::H_UNLOCK();
+      }
+    }
+    vd::sal::forget_descriptors();
+  }
+
   void add_field(const FieldDef& f) {
     using V = xb::Value;
     append_row("cmps", {{"COMP", V(f.code)}, {"DENUM", V(f.label)}, {"TIP", V(std::string(1, f.type))},
