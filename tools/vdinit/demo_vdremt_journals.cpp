@@ -122,13 +122,19 @@ Kind journal_kind(const std::string& prefix) {
   k.indexes = {{prefix, s + "00+" + document}, {prefix + "E", s + "00+" + s + "E+" + document}};
   k.defs = {{.ord = '2', .nr = "01", .name = journal_name(prefix)},
             {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"}};
+  // Extracting again replaces the period's rows; without a period nothing
+  // is deleted (an empty filter value would let every row through).
   if (prefix == "T1" || prefix == "T2") {
+    const std::string extract = purchases ? "JC_EXT()" : "JV_EXT()";
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
-                      .tipf = "D", .oper = {purchases ? "JC_EXT() .AND. H_FILLOCK()" : "JV_EXT() .AND. H_FILLOCK()", "ART_RECALCUL()", "", "", "",
-                              "H_UNLOCK()"},
-                      .expl = {purchases ? "Adauga receptiile validate ale perioadei curente."
-                                         : "Adauga facturile validate ale perioadei curente."}});
+                      // The journal's own formulas (TJ, P11 ...) are recalculated
+                      // after the extraction, under the file lock their writes need.
+                      .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. " + extract + " .AND. H_FILLOCK()",
+                                            "ART_RECALCUL()", "", "", "", "H_UNLOCK()"},
+                      .filc = prefix + "00", .filv = "PERIOADA",
+                      .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
+                               purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});
   }
   return k;
 }

@@ -25,7 +25,7 @@ struct Split {
 // One row of a receipt before its split.
 struct Doc {
   char origin = 'F';
-  std::string b2, partner_kind, partner_code, e1, e2, e3, e4;
+  std::string code, b2, partner_kind, partner_code, e1, e2, e3, e4;
   xb::Date b3;
   double h1 = 0, h2 = 0, h21 = 0, h3 = 0;
   bool customs_price = false;  // K0
@@ -112,7 +112,7 @@ Row journal_row(Context& c, Doc& d) {
   r.set("B2", Value(d.b2));
   r.set("B3", Value(d.b3));
   row_partner(r, c.partners, d.partner_kind, d.partner_code);
-  row_code(r, d.e1 + d.e2 + d.e3 + d.e4);
+  row_code(r, d.origin == 'C' ? d.e1 + d.e2 + d.e3 + d.e4 : d.code);
   Split s;
   std::tie(s.i1, s.i2) = c.rates.on(d.b3.empty() ? c.period.first : d.b3);
   if (d.origin == 'C' || !split_by_lots(c, d, s)) split_by_document(c, d, s);
@@ -129,6 +129,7 @@ Row journal_row(Context& c, Doc& d) {
 Doc base_doc(dbf::Table* t, char origin) {
   const std::string code = text(t, "OPTVA");
   Doc d{.origin = origin,
+        .code = code,
         .b2 = text(t, "NRDOC"),
         .partner_kind = text(t, "TIPFURN"),
         .partner_code = text(t, "FURNIZOR"),

@@ -3,6 +3,8 @@
 // into its code's entries and marked pending; each column the declaration
 // asks for (JV_CIT) takes its entries' amounts and clears their marks, so
 // that what stays pending names a column the declaration does not list.
+#include <algorithm>
+
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"

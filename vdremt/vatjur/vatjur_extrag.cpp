@@ -5,6 +5,7 @@
 // A declaration row is {row code, part, column, code, count, base, tax,
 // flag} (purchases also {second code, second tax}); a column {code, "D"
 // when split into base and tax}.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/data/netlib_util.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -109,10 +108,6 @@ class Progress {
 
 // "zz.ll.aaaa".
 std::string shown_day(xb::Date d);
-
-}  // namespace vd::vdremt::vatjur
-
-namespace vd::vdremt::vatjur {
 
 // The correspondence machinery of one journal kind.
 enum class Book { kSales, kPurchases };
