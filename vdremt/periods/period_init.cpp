@@ -58,6 +58,8 @@ xb::Date stat_date() {
 // every one went through).
 std::optional<std::string> run_step(const std::string& nr) {
   const sal::KeepXFile keep;
+  AliasGuard tfl({"tfl"}, "SR");
+  if (!tfl.ok()) return "tfl";
   for (const sal::Kind& k : sal::all_kinds()) {
     if (k.prefix.empty() || sal::X_SETFIS(k.position) == 0) continue;
     const std::optional<sal::Definition> d = sal::find_definition(k.prefix, '0', nr);

@@ -91,18 +91,28 @@ bool NUME_PART(const std::string& partner, std::string& name, int& nb_upd) {
   std::string rest = partner.substr(1);
   if (!rest.empty() && rest[0] == '-') rest.erase(0, 1);
   // The code fills its field; what follows it must be blank.
-  auto code_only = [&](size_t width) {
-    return rest.size() <= width || nl::trim(rest.substr(width)).empty();
-  };
-  Value n, u;
-  bool found = false;
+  auto code_only = [&](size_t width) { return rest.size() <= width || nl::trim(rest.substr(width)).empty(); };
+  const char* alias = nullptr;
+  std::string code = rest;
   switch (partner[0]) {
-    case 'F': found = VF_FIRM(Value(rest), &n, &u); break;
-    case 'P': found = code_only(5) && VF_PER(Value(rest.substr(0, 5)), &n, &u); break;
-    case 'G': found = code_only(4) && VF_GEST(Value(rest.substr(0, 4)), &n, &u); break;
-    case 'S': found = code_only(4) && VF_SECT(Value(rest.substr(0, 4)), &n, &u); break;
+    case 'F': alias = "firm"; break;
+    case 'P': alias = code_only(5) ? "per" : nullptr, code = rest.substr(0, 5); break;
+    case 'G': alias = code_only(4) ? "gest" : nullptr, code = rest.substr(0, 4); break;
+    case 'S': alias = code_only(4) ? "sect" : nullptr, code = rest.substr(0, 4); break;
     default: break;
   }
+  if (!alias || catalog_entry(alias) == 0) return false;
+  AliasGuard open({alias}, "S");
+  dbf::Table* t = open.ok() ? nl::areas().table(nl::areas().area_of(alias)) : nullptr;
+  if (!t) return false;
+  // Codes are sought as the key stores them, padded to its width.
+  if (t->order_count() > 0) code = xb::text::padr(nl::rtrim(code), t->order_info(1).key_size);
+  Value n, u;
+  const Value key(code);
+  const bool found = partner[0] == 'F'   ? VF_FIRM(key, &n, &u)
+                     : partner[0] == 'P' ? VF_PER(key, &n, &u)
+                     : partner[0] == 'G' ? VF_GEST(key, &n, &u)
+                                         : VF_SECT(key, &n, &u);
   if (found) {
     if (n.is_string()) name = n.str();
     if (u.is_number()) nb_upd = static_cast<int>(u.n());

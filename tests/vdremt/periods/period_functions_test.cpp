@@ -156,3 +156,49 @@ TEST_F(PeriodFunctions, StateDatesAndCollectedMessages) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(PeriodFunctions, NumePartNamesFirmsPersonsUnitsAndDepartments) {
+  rt().make_public("NNAME");
+  rt().make_public("NUPD");
+  struct Case {
+    const char* partner;
+    bool found;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"GD1", true, "Depozit central"}, {"G-D1", true, "Depozit central"}, {"SADM", true, "Administratie"},
+      {"GD1    X", false, ""},  // more than a unit's code
+      {"GZZ", false, ""},       {"X123", false, ""},
+  };
+  for (const Case& c : cases) {
+    rt().assign("NNAME", xb::Value("?"));
+    rt().assign("NUPD", xb::Value::num(7));
+    const int area = vd::nl::areas().current();
+    EXPECT_EQ(eval(std::string("NUME_PART('") + c.partner + "', @NNAME, @NUPD)").logical(), c.found) << c.partner;
+    EXPECT_EQ(vd::nl::trim(text("NNAME")), c.name) << c.partner;
+    EXPECT_EQ(vd::nl::areas().current(), area) << "work area restored";
+    if (!c.found) {
+      EXPECT_EQ(text("NNAME"), std::string(30, ' ')) << c.partner;
+      EXPECT_EQ(var("NUPD").n(), 0) << c.partner;
+    }
+  }
+}
+
+TEST_F(PeriodFunctions, ThePeriodPickerTypesTheChosenCode) {
+  make_current("2025.06");
+  then({"Down", "Enter"});
+  EXPECT_TRUE(eval("HLP_L_('2025.03')").logical());
+  EXPECT_NE(seen_.find("Perioade / Alegeti perioada initiala !"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Perioad"), std::string::npos);
+  EXPECT_EQ(eval("INKEY()").n(), 537) << "the field cleared first";
+  std::string typed;
+  for (int i = 0; i < 7; ++i) typed += static_cast<char>(eval("INKEY()").n());
+  EXPECT_EQ(typed, "2025.04") << "opened on the value, one period down";
+  EXPECT_EQ(vd::sal::X_INDEX(), vd::sal::SAL_FINDEX("L_")) << "the current x-file kept";
+}
+
+}  // namespace
+}  // namespace vdtest

@@ -135,3 +135,55 @@ TEST_F(TemporaryPeriod, AnotherPeriodChosenInTheWindow) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+KindDef declaration_392() {
+  KindDef k{"E6", "Declaratia 392", "Inregistrare", {{"E600", 'C', 7, 0, "Perioada", "M"}, {"E6A", 'C', 4, 0, "Rand", "M"}}, {}};
+  k.records = {{{"E600", Value("2024.12")}, {"E6A", Value("0001")}}};
+  return k;
+}
+
+class DeclarationPeriod : public PeriodTest {
+ protected:
+  void SetUp() override {
+    PeriodTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const Row& r : period_file(2024).records) add_record(r);  // L_ is current
+    make_current("2025.06");
+    define(declaration_392());
+  }
+};
+
+TEST_F(DeclarationPeriod, TheD392IsMadeForYearEndsBeforeAndThePermanentPeriod) {
+  then({"Up", "Enter"});
+  ASSERT_TRUE(eval("SCH_PER('?')").logical());
+  EXPECT_NE(seen_.find("2024.12"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("2025.06"), std::string::npos) << seen_;
+  for (const char* hidden : {"2024.11", "2025.05", "2025.12"}) EXPECT_EQ(seen_.find(hidden), std::string::npos) << hidden;
+  EXPECT_EQ(text("PERIOADA"), "2024.12");
+  EXPECT_TRUE(var("PERIOADATEMP").logical());
+  EXPECT_EQ(text("NUMEPERTEMP"), "D392");
+  int left = 0;
+  for ((void)table()->go_top(); !table()->eof(); (void)table()->skip(1)) ++left;
+  EXPECT_EQ(left, 0) << "the declaration emptied for the period chosen";
+
+  // The declaration was emptied for the new choice; a record of another
+  // period is followed.
+  rt().assign("PERIOADA", Value("2025.06"));
+  add_record({{"E600", Value("2024.12")}, {"E6A", Value("0002")}});
+  EXPECT_TRUE(eval("SCH_PER()").logical());
+  EXPECT_EQ(text("PERIOADA"), "2024.12");
+  EXPECT_EQ(text("NUMEPERTEMP"), "D394");
+}
+
+TEST_F(DeclarationPeriod, ThePermanentPeriodChosenIsNoTemporaryOne) {
+  then({"Enter"});
+  ASSERT_TRUE(eval("SCH_PER('?')").logical());
+  EXPECT_EQ(text("PERIOADA"), "2025.06");
+  EXPECT_FALSE(var("PERIOADATEMP").logical());
+}
+
+}  // namespace
+}  // namespace vdtest
