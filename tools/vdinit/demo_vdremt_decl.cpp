@@ -211,8 +211,11 @@ namespace vdinit {
 
 namespace {
 
+// Commands of the reports program only (application code "t"): the goods
+// program has neither the declaration nor the periods.
 Record command(const char* code, const char* name, const std::string& script) {
-  return {{"COD", xb::Value(code)}, {"NUME", xb::Value(name)}, {"DESCH", xb::Value(true)}, {"CMD", xb::Value(script)}};
+  return {{"COD", xb::Value(code)},    {"NUME", xb::Value(name)}, {"DESCH", xb::Value(true)},
+          {"APLIC", xb::Value("t")}, {"CMD", xb::Value(script)}};
 }
 
 dbf::Status fill(const std::string& dir, const Options&) {

@@ -51,6 +51,9 @@ class Declaration : public UserfileDbTest {
                                              Value(""), Value(), Value::num(0)}));
     }
     vd::reftest::rt().assign("X_FISIERE", Value::array(std::move(kinds)));
+    // The declaration's command belongs to the reports program.
+    vd::reftest::rt().make_public("H_APPLCODE");
+    vd::reftest::rt().assign("H_APPLCODE", Value("t"));
     vd::reftest::rt().make_public("X_1");
     vd::reftest::rt().assign("X_1", Value::num(0));
     // The engine shows a journal's rows of the current period only.
