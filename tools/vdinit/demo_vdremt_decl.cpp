@@ -184,27 +184,6 @@ std::vector<Record> n_records() {
   return out;
 }
 
-std::vector<Record> journal_formula_rows() {
-  std::vector<Record> out;
-  for (const std::string p : {"T1", "T2"}) {
-    const std::string split = p == "T1" ? p + "I11 + " + p + "I21 + " + p + "I3 + " + p + "I4"
-                                        : p + "I11 + " + p + "I21 + " + p + "I31 + " + p + "I32 + " + p + "I4";
-    const std::string whole = "(" + split + " == 0 .AND. " + p + "H2 <> 0)";
-    Kind k{.prefix = p, .user = "", .singular = ""};
-    const auto formula = [](const std::string& code, const std::string& text) {
-      Field f;
-      f.code = code;
-      f.calc = {{"", text}};
-      return f;
-    };
-    k.fields = {formula(p + "TJ", "\"D\""), formula(p + "P11", "IIF(" + whole + ", " + p + "H1, " + p + "I11)"),
-                formula(p + "P12", "IIF(" + whole + ", " + p + "H2, " + p + "I12)"),
-                formula(p + "P21", p + "I21"), formula(p + "P22", p + "I22")};
-    for (Record& r : cmpf_rows(k)) out.push_back(std::move(r));
-  }
-  return out;
-}
-
 }  // namespace vdinit::uf
 
 namespace vdinit {
@@ -228,7 +207,6 @@ dbf::Status fill(const std::string& dir, const Options&) {
   }
   if (st.ok()) st = add_records(dir, uf::layout_of(uf::p_kind()), uf::p_records());
   if (st.ok()) st = add_records(dir, uf::layout_of(uf::n_kind()), uf::n_records());
-  if (st.ok()) st = add_records(dir, s::cmpf(), uf::journal_formula_rows());
   // "Init." lists the commands whose codes begin with "I".
   if (st.ok())
     st = add_records(dir, s::gcmd(), {command("D300", "Decont de TVA 300", uf::d300_script()),

@@ -18,11 +18,6 @@ Kind e3_kind();
 const std::vector<Kind>& declaration_kinds();
 std::vector<Record> p_records();
 std::vector<Record> n_records();
-// The site's formulas of the journals T1 and T2 (rows of cmpf): every row
-// belongs in the journal, and its amounts by rate go to the declaration's
-// columns; a document the extraction did not split by rate counts whole at
-// the standard rate.
-std::vector<Record> journal_formula_rows();
 // The general command D300: section EXTRAGERE fills the primary rows of E3
 // from the journals T1 and T2, section TOTALURI adds the total rows.
 std::string d300_script();

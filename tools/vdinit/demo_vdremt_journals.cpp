@@ -102,6 +102,28 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
   return f;
 }
 
+// The site's part of a row, run on every row the extraction wrote: a row
+// with an operation code is in the journal, its amounts by rate go to the
+// declaration as split, and a partner whose fiscal code fails its check
+// marks the row.
+std::string row_in_journal(const std::string& p) { return p + "TJ := IIF(EMPTY(" + p + "E), \" \", \"D\")"; }
+
+std::string offered_amounts(const std::string& p) {
+  return "(" + p + "P11 := " + p + "I11, " + p + "P12 := " + p + "I12, " + p + "P21 := " + p + "I21, " + p +
+         "P22 := " + p + "I22)";
+}
+
+// A document the extraction did not split by rate (an operation code
+// whose nature is neither taxed nor exempt) counts whole at the standard
+// rate, so that its VAT reaches the declaration.
+std::string unsplit_amounts(const std::string& p, bool purchases) {
+  const std::string split = purchases ? p + "I11+" + p + "I21+" + p + "I3+" + p + "I4"
+                                      : p + "I11+" + p + "I21+" + p + "I31+" + p + "I32+" + p + "I4";
+  return "IIF(" + split + "==0 .AND. " + p + "H2<>0, (" + p + "P11 := " + p + "H1, " + p + "P12 := " + p + "H2), .F.)";
+}
+
+std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
+
 std::string journal_name(const std::string& prefix) {
   if (prefix == "T1") return "Jurnal de cumparari";
   if (prefix == "T2") return "Jurnal de vanzari";
@@ -123,15 +145,16 @@ Kind journal_kind(const std::string& prefix) {
   k.defs = {{.ord = '2', .nr = "01", .name = journal_name(prefix)},
             {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"}};
   // Extracting again replaces the period's rows; without a period nothing
-  // is deleted (an empty filter value would let every row through).
+  // is deleted (an empty filter value would let every row through).  The
+  // deletion gives the file's lock back: it is taken again for the rows
+  // added and the per-row formulas.
   if (prefix == "T1" || prefix == "T2") {
     const std::string extract = purchases ? "JC_EXT()" : "JV_EXT()";
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
-                      // The journal's own formulas (TJ, P11 ...) are recalculated
-                      // after the extraction, under the file lock their writes need.
-                      .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. " + extract + " .AND. H_FILLOCK()",
-                                            "ART_RECALCUL()", "", "", "", "H_UNLOCK()"},
+                      .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. H_FILLOCK() .AND. " + extract,
+                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix),
+                                            unsplit_amounts(prefix, purchases)},
                       .filc = prefix + "00", .filv = "PERIOADA",
                       .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
                                purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});

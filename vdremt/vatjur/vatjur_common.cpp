@@ -94,12 +94,15 @@ bool Journal::append(const Row& r) {
   if (!t_) return false;
   const nl::AreaRestore keep;
   (void)nl::areas().select(area_);
-  if (!H_ADDREC()) return false;
+  // An operation that locked the journal keeps its lock: the row is added
+  // under it, and only a row lock of our own is released.
+  const bool locked = t_->table_locked();
+  if (locked ? !t_->append_blank(false).ok() : !H_ADDREC()) return false;
   for (const auto& [code, v] : r.fields) {
     const int f = field(code);
     if (f >= 0) (void)t_->put(f, v);
   }
-  H_UNLOCK();
+  if (!locked) (void)t_->unlock_record(t_->recno());
   return true;
 }
 

@@ -70,7 +70,10 @@ TEST_F(VatCorrTest, AMarkedJournalRowIsAJournalError) {
 
 TEST_F(VatCorrTest, SalesJournalIntoTheDeclarationRows) {
   go_to_row("t2", "000202");
-  const uint32_t here = vd::nl::areas().table(vd::nl::areas().current())->recno();
+  dbf::Table* t2 = vd::nl::areas().table(vd::nl::areas().current());
+  ASSERT_TRUE(t2->lock_record().ok());
+  ASSERT_TRUE(t2->put("ST2ZA", Value("E")).ok());  // the site's formulas found an error
+  const uint32_t here = t2->recno();
   ASSERT_TRUE(vd::nl::areas().select(vd::nl::areas().area_of("t1")).ok());
   const Value rows = list({list({txt(""), txt("1"), txt("L1"), txt("R09   "), amt(0), amt(0), amt(0), txt("")})});
   const Value columns = list({list({txt("L1"), txt("D")}), list({txt("E1"), txt("")})});
@@ -80,6 +83,7 @@ TEST_F(VatCorrTest, SalesJournalIntoTheDeclarationRows) {
             "{{'','1','L1','R09   ',2.00,200.00,38.00,''},{'','2','E1','      ',1.00,500.00,0.00,'X'}}");
   EXPECT_EQ(shown(messages),
             "{'*** -1Ax FACT 000201/15.03.2024  [BRd] - coloana jurnal cu valoare este inchisa',"
+            "'*   -1Ax FACT 000202/15.03.2024  [Jur] - eroare in jurnal TVA',"
             "'*** -2Sb FACT 000203/15.03.2024  /2/E1 - descriere negasita in coresp.decont',"
             "'*** -1Az FACT 000204/15.03.2024  [1Az] - OpTVA nedescris in corespondente TVA'}");
   // The work area and the journal's record come back.
@@ -102,6 +106,11 @@ TEST_F(VatCorrTest, PurchaseJournalFillsTheSecondTaxSum) {
   vd::vdremt::JC_EXTRAG(rows, list({list({txt("A1"), txt("D")})}), messages);
   EXPECT_EQ(shown(rows), "{{'','1','A1','R24   ',1.00,100.00,19.00,'','R25   ',19.00}}");
   EXPECT_EQ(shown(messages), "{}");
+  // A purchase code's special-case part is not part of its correspondence.
+  go_to_row("t1", "000102");
+  vd::vdremt::JC_INIT(false);
+  EXPECT_EQ(vd::vdremt::JC_CIT("1Ax#", "A1B"), 100);
+  EXPECT_EQ(vd::vdremt::JC_VERIF(), "TSt");
 }
 
 TEST_F(VatCorrTest, WrongDeclarationArgumentsEndTheProgram) {
