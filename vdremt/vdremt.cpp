@@ -182,7 +182,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   read_current_period();
   X_INFGEN();
   if (!X_ACCESTEST()) stop("ACCES INTERZIS", true);
-  run_start_commands(report_bad_declaration);
+  run_start_commands_reporting(report_bad_declaration);
   if (!attach_accounting_database()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");
   hide_uninstalled_kinds();
   if (H_SETACCESMODE() != "R") learn_access_modes();

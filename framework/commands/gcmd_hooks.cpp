@@ -87,7 +87,9 @@ void run_declarations_and_initialisations(const BadDeclaration& on_bad) {
   GCMD_RUN("INITIALIZARI", result);
 }
 
-void run_start_commands(const BadDeclaration& on_bad) {
+void run_start_commands() { run_start_commands_reporting(nullptr); }
+
+void run_start_commands_reporting(const BadDeclaration& on_bad) {
   for (const GcmdListItem& item : GCMD_LIST("1_")) run_start_command(item.code, on_bad);
 }
 

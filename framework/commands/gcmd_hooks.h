@@ -38,7 +38,9 @@ int evaluate_declarations(const std::string& text, const BadDeclaration& on_bad 
 void run_declarations_and_initialisations(const BadDeclaration& on_bad = nullptr);
 
 // The "1_" commands.
-void run_start_commands(const BadDeclaration& on_bad = nullptr);
+void run_start_commands();
+// The same, telling on_bad each declaration that does not compile.
+void run_start_commands_reporting(const BadDeclaration& on_bad);
 // The command INIT; false when it does not exist.
 bool run_init_command();
 // The "9_" commands.

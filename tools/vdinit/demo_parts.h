@@ -31,6 +31,7 @@ DemoPart lotf_demo();       // the stock-card work table (keyed layout unless si
 // The card table's catalogue record in the layout the options choose.
 void lotf_catalogue(const Options& o, std::vector<vd::schema::CatalogRecord>* catalogue);
 DemoPart cash_lists_demo();  // the journal balances' groups and currency columns
+DemoPart vdremt_program_demo();  // the reports program's utility and unattended command
 DemoPart userfiles_demo();  // the user files' definitions, tables and records (X2, U3-U5, J_, N5, N6)
 DemoPart vdremt_periods_demo();  // the reports program's period file L_ around the working month
 DemoPart vdremt_journals_demo();  // the reports program's VAT journals T1-T4 and correspondences P1

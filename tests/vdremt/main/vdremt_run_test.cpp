@@ -96,11 +96,11 @@ TEST_F(VdremtTest, StartUpCommandsSkipAndNameABrokenStatement) {
   add_commands({{"1_A", "Start",
                  "#DECLARATII\n"
                  "// comentariu\n"
-                 "PUBLIC T_A := 1 +;\n"
+                 "T_A := 1 +;\n"
                  "2\n"
-                 "PUBLIC T_B := (3 +\n"
+                 "T_B := (3 +\n"
                  "\n"
-                 "PUBLIC T_C := 'c'\n"
+                 "T_C := 'c'\n"
                  "#SFIRSIT_DECLARATII\n"
                  "#INITIALIZARI\n"
                  "T_C := T_C + 'i'\n"},
@@ -109,9 +109,9 @@ TEST_F(VdremtTest, StartUpCommandsSkipAndNameABrokenStatement) {
   Outcome r = run("", "TCHK");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(file("batch.txt"), "3ciU0");
-  EXPECT_TRUE(shows(r.out, "Declaratie eronata, ignorata: PUBLIC T_B := (3 +")) << r.out;
+  EXPECT_TRUE(shows(r.out, "Declaratie eronata, ignorata: T_B := (3 +")) << r.out;
   bool logged = false;
-  for (const LogRow& row : log_rows()) logged = logged || shows(row.text, "PUBLIC T_B := (3 +");
+  for (const LogRow& row : log_rows()) logged = logged || shows(row.text, "T_B := (3 +");
   EXPECT_TRUE(logged);
 }
 
@@ -135,19 +135,53 @@ TEST_F(VdremtTest, StartStopsWithoutEventLogOrCurrentPeriod) {
 }
 
 // The main menu of the demo with the period file: the kinds installed and
-// nothing of those that are not; the status line names the period.
+// nothing of those that are not, the demo's utilities; the status line
+// names the period.
 TEST_F(VdremtTest, MainMenuShowsTheInstalledKinds) {
   ASSERT_NO_FATAL_FAILURE(build_with_periods());
-  Outcome r = run("Snap Right Right Snap Enter");
+  Outcome r = run("Snap Right Right Right Snap Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "│Init.│Cataloage│Configurare│Terminare│")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│Init.│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ Perioade ")) << screens[0];
-  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "Sit.TVA"));
   EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
   EXPECT_TRUE(shows(screens[1], "│ Dictionar ")) << screens[1];
+}
+
+// A kind appears when its table is catalogued and not otherwise: the
+// purchase journal without the sales one, "Configurare" ending with
+// "Parametri" until the journal columns are installed.
+TEST_F(VdremtTest, KindsNotCataloguedLeaveTheMenus) {
+  ASSERT_NO_FATAL_FAILURE(build_with_periods());
+  auto add_table = [&](const char* alias, const char* file, const char* user) {
+    const schema::TableLayout l{alias, file, user, {{"COD", 'C', 5, 0}, {"NB_UPD", 'N', 3, 0}}, {}, ""};
+    ASSERT_TRUE(dbf::Table::create(dir_ + file, l.fields).ok());
+    ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, l).ok());
+  };
+  ASSERT_NO_FATAL_FAILURE(add_table("t1", "T1", "Jurnal cumparari"));
+  // Init. > Sit.TVA > Utilitare > Cataloage > Configurare, then Terminare.
+  const std::string keys = "Right Snap Right Right Right Snap Right Enter";
+  Outcome r = run(keys);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│Init.│Sit.TVA│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ Jurnal cumparari ")) << screens[0];
+  for (const char* absent : {"Jurnal vanzari", "Arhiva", "│ ──"}) EXPECT_FALSE(shows(screens[0], absent)) << absent;
+  EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
+  EXPECT_FALSE(shows(screens[1], "Coloane jurnale TVA")) << screens[1];
+
+  ASSERT_NO_FATAL_FAILURE(add_table("p_", "P_", "Coloane jurnale TVA"));
+  r = run(keys);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Coloane jurnale TVA ")) << screens[1];
+  EXPECT_LT(screens[1].find("Parametri"), screens[1].find("Coloane jurnale TVA"));
 }
 
 // A utility that moves to another period leaves the permanent one on the
@@ -157,13 +191,13 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
   add_commands({{"UPER", "Alta perioada",
                  "NUMEPERIOADA := 'Aprilie 2025'\nPERIOADA := '2025.04'\nPERIOADATEMP := .T.\n"
                  "NUMEPERTEMP := 'temp.'\nX_INFGEN()\nMEMOWRIT('batch.txt', PERIOADA)"}});
-  // Utilitare is the third pad; its only item asks for confirmation.
-  Outcome r = run("Right Right Enter Wait 0.5 Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
+  // Utilitare is the second pad; its only item asks " Da "/" Nu " (" Nu " first).
+  Outcome r = run("Right Enter Wait 0.5 Left Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(file("batch.txt"), "2025.04");
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 1u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025 ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "temp.")) << screens[0];
 }
 

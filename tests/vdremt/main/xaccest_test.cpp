@@ -27,6 +27,7 @@ class XaccestTest : public test::ProgramTest {
     ProgramTest::SetUp();
     vdremt::mainmod::reset_program();
     vdremt::mainmod::create_program_variables();
+    rt().assign("H_APPLCODE", xb::Value("M"));  // the fixture's application record
     set_password_prompt([this](const std::string& label, int) -> std::optional<std::string> {
       asked_ += label + ";";
       return answer_;
@@ -56,7 +57,12 @@ class XaccestTest : public test::ProgramTest {
     }
     test::db::check(t->close());
     test::db::write_tables(dir_, s);
-    H_BEGIN(dir_);
+    try {
+      H_BEGIN(dir_);
+    } catch (const ProgramEnd& e) {
+      reset_start_state();
+      FAIL() << "the start ended: " << e.message;
+    }
     reset_start_state();
     rt().error_block() = xb::Value();
   }
@@ -134,8 +140,10 @@ TEST_F(XaccestTest, RulesAsATable) {
     if (shown_.find("ACCES INTERZIS") != std::string::npos) {
       const size_t f = shown_.find(" Fisierul: "), o = shown_.find(" Operatia: ");
       auto upto = [&](size_t at, size_t skip) {
-        const size_t end = shown_.find(" │", at + skip);
-        return shown_.substr(at + skip, end - at - skip);
+        const size_t end = shown_.find(" \xB3", at + skip);  // the window's right side
+        std::string text = shown_.substr(at + skip, end - at - skip);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
       };
       got = "refused " + upto(f, 11) + "/" + upto(o, 11);
       while (!got.empty() && got.back() == ' ') got.pop_back();
@@ -158,8 +166,8 @@ TEST_F(XaccestTest, RefusalWindowLines) {
   areas().close_all();
   EXPECT_FALSE(vdremt::NOOPERATION("I"));
   EXPECT_NE(shown_.find("ACCES INTERZIS"), std::string::npos) << shown_;
-  EXPECT_NE(shown_.find("│ Fisierul: Toate "), std::string::npos) << shown_;
-  EXPECT_NE(shown_.find("│ Operatia: Initializare "), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("\xB3  Fisierul: Toate "), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("\xB3  Operatia: Initializare "), std::string::npos) << shown_;
   const std::pair<const char*, const char*> names[] = {{"", "Toate"},       {"V", "Vizualizare"}, {"I", "Initializare"},
                                                        {"O", "Operatie"},   {"E", "Modificare"},  {"A", "Adaugare"},
                                                        {"D", "Stergere"},   {"P", "Listare"}};
@@ -189,19 +197,19 @@ TEST_F(XaccestTest, KeptEntriesDecideLaterTests) {
 TEST(VdremtDeclarations, StatementsAndThoseThatDoNotCompile) {
   const std::string text =
       "// declaratii\n"
-      "PUBLIC A := 1 +;\n"
+      "A := 1 +;\n"
       "  2\n"
       "\n"
-      "PUBLIC B := (;\n"
+      "B := (;\n"
       "\n"
-      "PUBLIC C := 3\n"
-      "//PUBLIC D := 4\n"
-      "PUBLIC E := 'x' +;\n"
+      "C := 3\n"
+      "//D := 4\n"
+      "E := 'x' +;\n"
       "// ignorat in mijloc\n"
       "'y'\n";
   EXPECT_EQ(declaration_statements(text),
-            (std::vector<std::string>{"PUBLIC A := 1 +2", "PUBLIC B := (", "PUBLIC C := 3", "PUBLIC E := 'x' +'y'"}));
-  EXPECT_EQ(vdremt::uncompiled_declarations(text), std::vector<std::string>{"PUBLIC B := ("});
+            (std::vector<std::string>{"A := 1 +2", "B := (", "C := 3", "E := 'x' +'y'"}));
+  EXPECT_EQ(vdremt::uncompiled_declarations(text), std::vector<std::string>{"B := ("});
 }
 
 }  // namespace
