@@ -26,9 +26,12 @@ class VdremtTest : public ProgramRunTest {
 
   static constexpr int kYear = 2025, kMonth = 3;
 
+  // The demo without its VAT journals, correspondences and declaration, so
+  // that the menus show what a catalogue without those kinds gives.
   void build_with_periods() {
     vdinit::Options o;
     o.working_month = xb::Date::from_ymd(kYear, kMonth, 1);
+    o.omit = {"t1", "t2", "t3", "t4", "p1", "p_", "n_", "e3"};
     ASSERT_NO_FATAL_FAILURE(build(o));
     std::vector<vdinit::Record> rows;
     const char* names[] = {"Februarie 2025", "Martie 2025", "Aprilie 2025"};
