@@ -183,9 +183,10 @@ void restore_permanent_entries() {
     e.path = text(0);
     e.name = text(1);
     e.user = text(2);
-    e.index_files.clear();
-    if (d.arr()[3].deref().is_array())
-      for (const Value& f : d.arr()[3].deref().arr()) e.index_files.push_back(f.deref().is_string() ? f.deref().str() : "");
+    e.index_files.assign(kIndexSlots, "");
+    if (const Value& idx = d.arr()[3].deref(); idx.is_array())
+      for (size_t k = 0; k < idx.arr().size() && k < kIndexSlots; ++k)
+        e.index_files[k] = idx.arr()[k].deref().is_string() ? idx.arr()[k].deref().str() : "";
     e.key = text(4);
     e.mode = text(5);
     catalog_replace(n, e);

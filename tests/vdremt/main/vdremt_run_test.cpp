@@ -26,12 +26,12 @@ class VdremtTest : public ProgramRunTest {
 
   static constexpr int kYear = 2025, kMonth = 3;
 
-  // The demo without its VAT journals, correspondences and declaration, so
-  // that the menus show what a catalogue without those kinds gives.
+  // The demo without its reports-program user files, with a period file of
+  // the test's own: the menus show only what a test installs.
   void build_with_periods() {
     vdinit::Options o;
     o.working_month = xb::Date::from_ymd(kYear, kMonth, 1);
-    o.omit = {"t1", "t2", "t3", "t4", "p1", "p_", "n_", "e3"};
+    o.omit = {"l_", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "p_", "p1", "n_", "n1", "n2", "e3", "e3d", "e3p"};
     ASSERT_NO_FATAL_FAILURE(build(o));
     std::vector<vdinit::Record> rows;
     const char* names[] = {"Februarie 2025", "Martie 2025", "Aprilie 2025"};

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "framework/commands/gcmd_hooks.h"
+#include "goods/taxes/vama_schema.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
 #include "tests/framework/program_fixture.h"
@@ -102,6 +103,8 @@ TEST_F(XaccestTest, RulesAsATable) {
       {"TDOC", "E", "format", false, "", "ordinary"},
       {"TDOC", "P", "", false, "", "ordinary"},
       {"TDOC", "A", "", true, "", "special"},
+      // a temporary period turns the troubleshooting mode's tests false
+      {"TDOC", "A", "", true, "temp", "refused Tipuri documente/Adaugare"},
       // "SV" details
       {"ART", "D", "SV01", false, "", "refused Articole/Stergere"},
       {"ART", "D", "SV01", true, "", "special"},
@@ -210,6 +213,60 @@ TEST(VdremtDeclarations, StatementsAndThoseThatDoNotCompile) {
   EXPECT_EQ(declaration_statements(text),
             (std::vector<std::string>{"A := 1 +2", "B := (", "C := 3", "E := 'x' +'y'"}));
   EXPECT_EQ(vdremt::uncompiled_declarations(text), std::vector<std::string>{"B := ("});
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+// The customs position lookup: exact, absent (the record pointer back),
+// soft seeking, and a record whose key does not match (a broken index).
+class VfVamaTest : public test::ProgramTest {};
+
+TEST_F(VfVamaTest, SeeksTheCustomsPosition) {
+  test::db::write_catalog(dir_, false);
+  {
+    std::unique_ptr<dbf::Table> t;
+    test::db::check(dbf::Table::open(dir_ + "FILES", {true, false}, &t));
+    test::db::catalog_row(*t, "vama", "VAMA", "", "Tarif vamal", "VAMA", "VAMAPOZ");
+    test::db::check(t->close());
+  }
+  test::db::write_tables(dir_, DatabaseSpec{});
+  test::db::check(schema::create_table(schema::vama(), dir_));
+  {
+    std::unique_ptr<dbf::Table> t;
+    test::db::check(dbf::Table::open(dir_ + "VAMA", {true, false}, &t));
+    test::db::check(t->attach_index(dir_ + "VAMA"));
+    for (const auto& [code, name, upd] : {std::tuple{"2203000100", "Bere", 2.0}, {"2204100000", "Vin spumant", 0.0}}) {
+      test::db::check(t->append_blank());
+      test::db::check(t->put("VAMAPOZ", xb::Value(code)));
+      test::db::check(t->put("DENUM", xb::Value(name)));
+      test::db::check(t->put("NB_UPD", xb::Value::num(upd)));
+    }
+    test::db::check(t->close());
+  }
+  H_BEGIN(dir_);
+  reset_start_state();
+  ASSERT_TRUE(H_USEALIAS(std::string("vama")));
+  dbf::Table* t = areas().table(catalog_entry("vama"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->go_to(2).ok());
+  std::string name;
+  double upd = -1;
+  EXPECT_TRUE(vdremt::VF_VAMA("2203000100", name, upd));
+  EXPECT_EQ(xb::text::trim(name), "Bere");
+  EXPECT_EQ(upd, 2);
+  ASSERT_TRUE(t->go_to(2).ok());
+  EXPECT_FALSE(vdremt::VF_VAMA("9999", name, upd));
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(upd, 0);
+  EXPECT_EQ(t->recno(), 2u);
+  EXPECT_EQ(t->order(), 1);
+  rt().settings().softseek = true;
+  EXPECT_FALSE(vdremt::VF_VAMA("2203500000", name, upd));
+  EXPECT_EQ(xb::text::trim(name), "Vin spumant");
 }
 
 }  // namespace
