@@ -9,8 +9,8 @@ std::vector<DemoPart> demo_parts() {
           goods_demo(),    receipts_demo(),  receipt_scripts_demo(), issues_demo(),
           issue_scripts_demo(), issue_commands_demo(), payments_demo(), commands_demo(),
           facf_demo(),     vatj_demo(),      lotf_demo(),
-          cash_lists_demo(), userfiles_demo(), vdremt_periods_demo(),
-          vdremt_program_demo(), vdremt_journals_demo()};
+          cash_lists_demo(), userfiles_demo(), vdremt_periods_demo(), vdremt_program_demo(),
+          vdremt_journals_demo(), vdremt_decl_demo()};
 }
 
 }  // namespace vdinit

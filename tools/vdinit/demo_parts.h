@@ -33,7 +33,8 @@ void lotf_catalogue(const Options& o, std::vector<vd::schema::CatalogRecord>* ca
 DemoPart cash_lists_demo();  // the journal balances' groups and currency columns
 DemoPart vdremt_program_demo();  // the reports program's utility and unattended command
 DemoPart userfiles_demo();  // the user files' definitions, tables and records (X2, U3-U5, J_, N5, N6)
-DemoPart vdremt_journals_demo();  // the reports program's VAT journals T1-T4 and correspondences P1
 DemoPart vdremt_periods_demo();  // the reports program's period file L_ around the working month
+DemoPart vdremt_journals_demo();  // the reports program's VAT journals T1-T4 and correspondences P1
+DemoPart vdremt_decl_demo();  // the reports program's VAT declaration 300: P_, N_, E3 and the command D300
 
 }  // namespace vdinit

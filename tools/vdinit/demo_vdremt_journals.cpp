@@ -113,6 +113,15 @@ std::string offered_amounts(const std::string& p) {
          "P22 := " + p + "I22)";
 }
 
+// A document the extraction did not split by rate (an operation code
+// whose nature is neither taxed nor exempt) counts whole at the standard
+// rate, so that its VAT reaches the declaration.
+std::string unsplit_amounts(const std::string& p, bool purchases) {
+  const std::string split = purchases ? p + "I11+" + p + "I21+" + p + "I3+" + p + "I4"
+                                      : p + "I11+" + p + "I21+" + p + "I31+" + p + "I32+" + p + "I4";
+  return "IIF(" + split + "==0 .AND. " + p + "H2<>0, (" + p + "P11 := " + p + "H1, " + p + "P12 := " + p + "H2), .F.)";
+}
+
 std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
 
 std::string journal_name(const std::string& prefix) {
@@ -144,7 +153,8 @@ Kind journal_kind(const std::string& prefix) {
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
                       .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. H_FILLOCK() .AND. " + extract,
-                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix)},
+                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix),
+                                            unsplit_amounts(prefix, purchases)},
                       .filc = prefix + "00", .filv = "PERIOADA",
                       .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
                                purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});
@@ -229,7 +239,7 @@ dbf::Status add_correspondences(const std::string& dir) {
   std::vector<Record> rows = uf::p1_records();
   std::vector<bool> placed(rows.size(), false);
   std::unique_ptr<dbf::Table> t;
-  dbf::Status st = dbf::Table::open(dir + vd::schema::p1().file, {false, true}, &t);
+  dbf::Status st = dbf::Table::open(dir + vd::schema::p1().file, {true, false}, &t);
   for (st = st.ok() ? t->go_top() : st; st.ok() && !t->eof(); st = t->skip(1)) {
     const std::string kind = trimmed_field(*t, "SP1020");
     const std::string code = trimmed_field(*t, kind == "JV" ? "SP102A" : "SP102B");

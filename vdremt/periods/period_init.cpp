@@ -136,7 +136,9 @@ bool store_state(xb::Date first) {
   dbf::Table* t = stat_table();
   if (!t || !t->go_top().ok()) return false;
   if (t->eof() && !t->append_blank().ok()) return false;
-  return t->put("DATA", Value(first)).ok() && t->put("JURDATA", Value(xb::Date{})).ok() && t->commit().ok();
+  // A state table of the goods programs' layout has no extraction date.
+  const bool jurdata = t->field_index("JURDATA") < 0 || t->put("JURDATA", Value(xb::Date{})).ok();
+  return t->put("DATA", Value(first)).ok() && jurdata && t->commit().ok();
 }
 
 bool initialise(const std::vector<Value>& old) {

@@ -29,6 +29,9 @@ class TemporaryPeriod : public PeriodTest {
   void SetUp() override {
     PeriodTest::SetUp();
     if (HasFatalFailure()) return;
+    // The demo's own journals and declaration give way to the small kinds
+    // below: the sales journal and the declaration's copies not installed.
+    forget_demo_entries({"t1", "t2", "t3", "t4", "e3", "e3d", "e3p"});
     make_current("2025.06");
     // The demo's other VAT journals are not installed here: the tests'
     // own journal and declaration are the tables concerned.
@@ -60,6 +63,26 @@ class TemporaryPeriod : public PeriodTest {
     return n;
   }
   std::string tmp_, station_;
+
+ private:
+  // Out of the catalogue in memory and of its table, which the temporary
+  // tables read their index keys from.
+  void forget_demo_entries(const std::set<std::string>& aliases) {
+    for (const std::string& alias : aliases)
+      while (const int n = vd::catalog_entry(alias)) vd::catalog_remove(n);
+    vd::AliasGuard open({"file"}, "S");
+    ASSERT_TRUE(open.ok());
+    dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("file"));
+    ASSERT_TRUE(vd::nl::areas().select(vd::nl::areas().area_of("file")).ok());
+    for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+      Value alias;
+      (void)t->get("ALIAS", &alias);
+      if (t->deleted() || !aliases.count(vd::nl::lower(vd::nl::trim(alias.str())))) continue;
+      ASSERT_TRUE(vd::H_RECLOCK());
+      ASSERT_TRUE(t->mark_deleted().ok());
+      vd::H_UNLOCK();
+    }
+  }
 };
 
 TEST_F(TemporaryPeriod, SalvPerKeepsBothEntriesOfEveryInstalledTable) {

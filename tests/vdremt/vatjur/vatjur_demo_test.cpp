@@ -49,14 +49,16 @@ class DemoJournalOperation : public RecordTest {
   }
 
   // The journal's live rows: receipt number, origin, journal mark, the
-  // amounts offered to the declaration against those split.
+  // amounts offered to the declaration against those split, the
+  // document's base and VAT, its exempt and not taxable bases.
   std::vector<std::string> journal() {
     std::vector<std::string> out;
     for (uint32_t r = 1; r <= last_record(); ++r) {
       dbf::Table* t = table();
       if (!t->go_to(r).ok() || t->deleted()) continue;
       std::string line = stored_text(r, "T1A2") + stored_text(r, "T1A21") + " " + stored_text(r, "T1TJ");
-      for (const char* code : {"T1P11", "T1I11", "T1P12", "T1I12", "T1P21", "T1I21", "T1P22", "T1I22"})
+      for (const char* code : {"T1P11", "T1I11", "T1P12", "T1I12", "T1P21", "T1I21", "T1P22", "T1I22", "T1H1", "T1H2", "T1I3",
+                               "T1I4"})
         line += " " + xb::text::trim(xb::str_number(stored(r, code).n(), 12, 2));
       out.push_back(line);
     }
@@ -71,8 +73,12 @@ TEST_F(DemoJournalOperation, ExtractingAgainReplacesThePeriodsRows) {
   for (const std::string& line : first) {
     EXPECT_EQ(line.substr(7, 3), " D ") << line;
     std::istringstream amounts(line.substr(10));
-    double offered, split;
-    while (amounts >> offered >> split) EXPECT_EQ(offered, split) << line;
+    double v[12] = {};
+    for (double& x : v) amounts >> x;
+    // A document left unsplit by rate is offered whole at the standard rate.
+    const bool unsplit = v[1] == 0 && v[3] == 0 && v[5] == 0 && v[7] == 0 && v[10] == 0 && v[11] == 0 && v[9] != 0;
+    const double wanted[4] = {unsplit ? v[8] : v[1], unsplit ? v[9] : v[3], v[5], v[7]};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(v[2 * k], wanted[k]) << line;
   }
   extract();
   EXPECT_EQ(journal(), first);

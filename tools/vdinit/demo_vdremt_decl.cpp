@@ -1,0 +1,229 @@
+// The declaration side of the reports program's demo: the journal columns
+// P_ that the VAT correspondences (P1) name, the primary rows N_ of the
+// VAT return 300 and the declaration E3, whose operation fills it from the
+// period's journals through the general command D300.
+//
+// A primary row says where the journals' amounts land: the journal ("JV"
+// sales, "JC" purchases), the journal row code (TR, blank: every row), the
+// operation's digits (E1: "1" domestic, "2" import or export, "3" intra-
+// community) and the journal column.  Rows of journal "TO" are totals of
+// the rows they list.
+#include "tools/vdinit/demo_vdremt_decl.h"
+
+#include "framework/data/schema.h"
+#include "tools/vdinit/demo_parts.h"
+#include "userfiles/model/sal_schema.h"
+
+namespace vdinit::uf {
+
+namespace {
+
+using xb::Value;
+
+Field text(const std::string& code, const std::string& name, int width, const std::string& title,
+           bool listed = true) {
+  return {.code = code, .name = name, .type = 'C', .width = width, .ff = listed ? "X" : "", .tf = title,
+          .fg = "M", .tg = name, .ll = listed ? "X" : "", .tl = {title}};
+}
+
+Field words(const std::string& code, const std::string& name, int width, const std::string& title,
+            bool listed = true) {
+  Field f = text(code, name, width, title, listed);
+  f.type = 'T';
+  return f;
+}
+
+Field amount(const std::string& code, const std::string& name, int width, int decimals, const std::string& title) {
+  return {.code = code, .name = name, .type = 'N', .width = width, .decimals = decimals, .ff = "X", .tf = title,
+          .fg = "M", .tg = name, .ll = "T", .tl = {title}};
+}
+
+struct Column {
+  const char *code, *journal, *split, *p1_field, *name1, *name2;
+};
+
+// The columns the correspondences of P1 send amounts to.
+// clang-format off
+const Column kColumns[] = {
+    {"L1",  "JV", "D", "C1",  "Livrari taxabile", "cota standard"},
+    {"L1I", "JV", "D", "C1",  "Livrari taxabile cota standard", "TVA la incasare"},
+    {"L2",  "JV", "D", "C2",  "Livrari taxabile", "cota redusa"},
+    {"L2I", "JV", "D", "C2",  "Livrari taxabile cota redusa", "TVA la incasare"},
+    {"LS",  "JV", " ", "C31", "Livrari scutite", "cu drept de deducere"},
+    {"LF",  "JV", " ", "C32", "Livrari scutite", "fara drept de deducere"},
+    {"LN",  "JV", " ", "C4",  "Livrari neimpozabile", ""},
+    {"LI",  "JV", "D", "C8",  "Livrari cu taxare inversa", ""},
+    {"E1",  "JV", " ", "C31", "Exporturi", "scutite cu drept de deducere"},
+    {"E3",  "JV", " ", "C31", "Livrari intracomunitare", "scutite"},
+    {"A1",  "JC", "D", "D1",  "Achizitii taxabile", "cota standard"},
+    {"A1I", "JC", "D", "D1",  "Achizitii taxabile cota standard", "TVA la incasare"},
+    {"A2",  "JC", "D", "D2",  "Achizitii taxabile", "cota redusa"},
+    {"A2I", "JC", "D", "D2",  "Achizitii taxabile cota redusa", "TVA la incasare"},
+    {"AS",  "JC", " ", "D3",  "Achizitii scutite", ""},
+    {"AN",  "JC", " ", "D4",  "Achizitii neimpozabile", ""},
+    {"AI",  "JC", "D", "D8",  "Achizitii cu taxare inversa", ""},
+    {"M1",  "JC", "D", "D1",  "Importuri de bunuri", "cota standard"},
+    {"M2",  "JC", "D", "D2",  "Importuri de bunuri", "cota redusa"},
+    {"MS",  "JC", " ", "D3",  "Importuri scutite", ""},
+    {"MN",  "JC", " ", "D4",  "Importuri neimpozabile", ""},
+};
+// clang-format on
+
+struct Row {
+  const char *code, *journal, *part, *column, *name1, *name2, *totals;
+};
+
+// Codes sort so that a column that begins another one ("L1" of "L1I")
+// comes first: the journals' functions take the first row that fits.
+// clang-format off
+const Row kRows[] = {
+    {"01",  "JV", "3", "E3",  "Livrari intracomunitare de bunuri, scutite", "conform art. 294 alin. (2) lit. a) si d)", ""},
+    {"02",  "JV", "2", "E1",  "Livrari de bunuri scutite cu drept de deducere", "(exporturi)", ""},
+    {"09",  "JV", "1", "L1",  "Livrari de bunuri si prestari de servicii taxabile", "cu cota standard", ""},
+    {"09A", "JV", "1", "L1I", "Livrari taxabile cu cota standard", "in regim de TVA la incasare", ""},
+    {"10",  "JV", "1", "L2",  "Livrari de bunuri si prestari de servicii taxabile", "cu cota redusa", ""},
+    {"10A", "JV", "1", "L2I", "Livrari taxabile cu cota redusa", "in regim de TVA la incasare", ""},
+    {"13",  "JV", "1", "LI",  "Livrari de bunuri si prestari de servicii", "cu taxare inversa", ""},
+    {"14",  "JV", "1", "LS",  "Livrari de bunuri si prestari de servicii scutite", "cu drept de deducere", ""},
+    {"15",  "JV", "1", "LF",  "Livrari de bunuri si prestari de servicii scutite", "fara drept de deducere", ""},
+    {"16",  "JV", "1", "LN",  "Livrari de bunuri si prestari de servicii", "neimpozabile", ""},
+    {"17",  "TO", "",  "",    "Total taxa colectata", "(rd. 01 la 16)", "01,02,09,09A,10,10A,13,14,15,16"},
+    {"20",  "JC", "2", "M1",  "Importuri de bunuri taxabile", "cu cota standard", ""},
+    {"20A", "JC", "2", "M2",  "Importuri de bunuri taxabile", "cu cota redusa", ""},
+    {"21",  "JC", "2", "MS",  "Importuri de bunuri scutite", "", ""},
+    {"21N", "JC", "2", "MN",  "Importuri de bunuri neimpozabile", "", ""},
+    {"22",  "JC", "1", "A1",  "Achizitii de bunuri si servicii taxabile", "cu cota standard", ""},
+    {"22A", "JC", "1", "A1I", "Achizitii taxabile cu cota standard", "in regim de TVA la incasare", ""},
+    {"23",  "JC", "1", "A2",  "Achizitii de bunuri si servicii taxabile", "cu cota redusa", ""},
+    {"23A", "JC", "1", "A2I", "Achizitii taxabile cu cota redusa", "in regim de TVA la incasare", ""},
+    {"25",  "JC", "1", "AI",  "Achizitii de bunuri si servicii", "cu taxare inversa", ""},
+    {"26",  "JC", "1", "AS",  "Achizitii de bunuri si servicii scutite", "de taxa", ""},
+    {"26N", "JC", "1", "AN",  "Achizitii de bunuri si servicii", "neimpozabile", ""},
+    {"27",  "TO", "",  "",    "Total taxa dedusa", "(rd. 20 la 26)", "20,20A,21,21N,22,22A,23,23A,25,26,26N"},
+};
+// clang-format on
+
+}  // namespace
+
+Kind p_kind() {
+  Kind k{.prefix = "P_", .user = "Coloane jurnale TVA", .singular = "Coloana jurnal"};
+  k.fields = {text("P_03", "Cod coloana", 6, "Cod"),
+              words("P_031", "Denumire coloana", 40, "Denumire"),
+              words("P_032", "Detaliere", 30, "Detaliere"),
+              text("P_A1", "Jurnal (JV vanzari, JC cumparari)", 2, "Jur"),
+              text("P_A2", "Baza si taxa (D)", 1, "B/T"),
+              text("P_A3", "Cimp in corespondente TVA", 3, "P1")};
+  k.indexes = {{"P_", "SP_03"}, {"P_D", "SP_031"}};
+  k.defs = {{.ord = '2', .nr = "01", .name = "Coloane jurnale TVA"},
+            {.ord = '3', .nr = "01", .name = "Coloana jurnal", .tipf = "VMAS"},
+            {.ord = '5', .nr = "01", .name = "Coloanele jurnalelor de TVA", .tipl = "L"}};
+  return k;
+}
+
+Kind n_kind() {
+  Kind k{.prefix = "N_", .user = "Randuri D300 primare", .singular = "Rand primar decont"};
+  k.fields = {text("N_05", "Cod rand decont", 6, "Rand"),
+              words("N_051", "Denumire rand", 50, "Denumire"),
+              words("N_052", "Denumire (continuare)", 40, "Continuare", false),
+              text("N_A1", "Jurnal (JV, JC, TO total)", 2, "Jur"),
+              text("N_A2", "Cod rand jurnal (TR)", 4, "TR"),
+              text("N_A3", "Operatie TVA (cifre)", 5, "Op."),
+              text("N_A4", "Coloana jurnal", 6, "Col."),
+              text("N_A6", "Rand pentru taxa (cumparari)", 6, "Rand 2", false),
+              words("N_A8", "Randuri totalizate", 60, "Totalizeaza", false)};
+  k.indexes = {{"N_", "SN_05"}, {"N_D", "SN_051"}};
+  k.defs = {{.ord = '2', .nr = "01", .name = "Randuri D300 primare"},
+            {.ord = '3', .nr = "01", .name = "Rand primar decont", .tipf = "VMAS"},
+            {.ord = '5', .nr = "01", .name = "Randurile decontului 300", .tipl = "L"}};
+  return k;
+}
+
+Kind e3_kind() {
+  Kind k{.prefix = "E3", .user = "Declaratia 300-TVA", .singular = "Rand"};
+  // The amounts come before the name, so that the window shows them whole.
+  k.fields = {text("E305", "Rand decont", 6, "Rand"),
+              text("E3A2", "Total (T)", 1, "T", false),
+              amount("E3VA", "Numar documente", 6, 0, "Nr.doc"),
+              amount("E3VB", "Baza impozabila", 15, 2, "Baza"),
+              amount("E3VT", "TVA", 15, 2, "TVA"),
+              words("E3W1", "Denumire rand", 90, "Denumire"),
+              text("E3Z1", "Observatii", 50, "Observatii", false)};
+  k.indexes = {{"E3", "SE305"}};
+  k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnale", .tipf = "D",
+             .oper = {"FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\")", "", "", "", "",
+                      "GCMD_EXEC(\"D300\", \"TOTALURI\")"},
+             .expl = {"Reface randurile decontului din jurnalele de", "cumparari si vanzari ale perioadei curente",
+                      "(coloanele P_, randurile primare N_)."}},
+            {.ord = '2', .nr = "01", .name = "Declaratia 300-TVA"},
+            {.ord = '3', .nr = "01", .name = "Rand decont", .tipf = "V"},
+            {.ord = '5', .nr = "01", .name = "Decont de TVA 300", .tipl = "L", .oper = {"\"Decont de TVA\""}}};
+  return k;
+}
+
+const std::vector<Kind>& declaration_kinds() {
+  static const std::vector<Kind> all = {p_kind(), n_kind(), e3_kind()};
+  return all;
+}
+
+std::vector<Record> p_records() {
+  std::vector<Record> out;
+  for (const Column& c : kColumns)
+    out.push_back({{"SP_03", Value(c.code)}, {"SP_031", Value(c.name1)}, {"SP_032", Value(c.name2)},
+                   {"SP_A1", Value(c.journal)}, {"SP_A2", Value(c.split)}, {"SP_A3", Value(c.p1_field)},
+                   {"NB_UPD", Value::num(0)}});
+  return out;
+}
+
+std::vector<Record> n_records() {
+  std::vector<Record> out;
+  for (const Row& r : kRows)
+    out.push_back({{"SN_05", Value(r.code)}, {"SN_051", Value(r.name1)}, {"SN_052", Value(r.name2)},
+                   {"SN_A1", Value(r.journal)}, {"SN_A2", Value("")}, {"SN_A3", Value(r.part)},
+                   {"SN_A4", Value(r.column)}, {"SN_A6", Value("")}, {"SN_A8", Value(r.totals)},
+                   {"NB_UPD", Value::num(0)}});
+  return out;
+}
+
+}  // namespace vdinit::uf
+
+namespace vdinit {
+
+namespace {
+
+// Commands of the reports program only (application code "t"): the goods
+// program has neither the declaration nor the periods.
+Record command(const char* code, const char* name, const std::string& script) {
+  return {{"COD", xb::Value(code)},    {"NUME", xb::Value(name)}, {"DESCH", xb::Value(true)},
+          {"APLIC", xb::Value("t")}, {"CMD", xb::Value(script)}};
+}
+
+dbf::Status fill(const std::string& dir, const Options&) {
+  namespace s = vd::schema;
+  dbf::Status st;
+  for (const uf::Kind& k : uf::declaration_kinds()) {
+    if (st.ok()) st = add_records(dir, s::cmps(), uf::cmps_rows(k));
+    if (st.ok()) st = add_records(dir, s::cmpf(), uf::cmpf_rows(k));
+    if (st.ok()) st = add_records(dir, s::tfl(), uf::tfl_rows(k));
+  }
+  if (st.ok()) st = add_records(dir, uf::layout_of(uf::p_kind()), uf::p_records());
+  if (st.ok()) st = add_records(dir, uf::layout_of(uf::n_kind()), uf::n_records());
+  // "Init." lists the commands whose codes begin with "I".
+  if (st.ok())
+    st = add_records(dir, s::gcmd(), {command("D300", "Decont de TVA 300", uf::d300_script()),
+                                      command("IPER", "Initializare perioada urmatoare", "OP_STAT(\"\")\r\n")});
+  return st;
+}
+
+}  // namespace
+
+DemoPart vdremt_decl_demo() {
+  DemoPart part;
+  for (const uf::Kind& k : uf::declaration_kinds()) {
+    part.tables.push_back({&uf::layout_of(k), "", false});
+    part.entries.push_back(uf::catalogue_entry_of(k));
+  }
+  part.fill = fill;
+  return part;
+}
+
+}  // namespace vdinit
