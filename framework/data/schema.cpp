@@ -53,6 +53,13 @@ TableLayout make_stat() {
   return t;
 }
 
+TableLayout make_tsta() {
+  TableLayout t = make_stat();
+  t.alias = "tsta", t.file = "TSTA", t.user = "Stare rapoarte";
+  t.fields.insert(t.fields.begin() + 2, D("JURDATA"));
+  return t;
+}
+
 // SA00 is the sequence number as zero-padded digits of the field's width:
 // eight digits last a busy site for centuries.
 TableLayout make_hlog() {
@@ -142,6 +149,7 @@ const TableLayout& files() { static const TableLayout t = make_files(); return t
 const TableLayout& comp() { static const TableLayout t = make_comp(); return t; }
 const TableLayout& apl() { static const TableLayout t = make_apl(); return t; }
 const TableLayout& stat() { static const TableLayout t = make_stat(); return t; }
+const TableLayout& tsta() { static const TableLayout t = make_tsta(); return t; }
 const TableLayout& hlog() { static const TableLayout t = make_hlog(); return t; }
 const TableLayout& gcmd() { static const TableLayout t = make_gcmd(); return t; }
 const TableLayout& colors() { static const TableLayout t = make_colors(); return t; }

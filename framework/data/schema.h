@@ -46,6 +46,10 @@ const TableLayout& comp();
 const TableLayout& apl();
 // The state record: working month, archive date, parameters (DESCR memo).
 const TableLayout& stat();
+// The reports program's state: the same record and the date up to which
+// its VAT journals were extracted.  That program catalogues it as its
+// "stat"; the goods programs read it as "tsta".
+const TableLayout& tsta();
 // The event log.
 const TableLayout& hlog();
 // General commands.

@@ -55,6 +55,9 @@ std::vector<schema::CatalogRecord> catalogue(const Options& o) {
   for (const DemoPart& part : demo_parts()) out.insert(out.end(), part.entries.begin(), part.entries.end());
   out.push_back({"tmp", "", "TMP", "Fisiere temporare", "", {}, ""});
   lotf_catalogue(o, &out);
+  // The goods programs' state; the reports program has its own.
+  for (schema::CatalogRecord& r : out)
+    if (r.alias == "stat" && r.name == schema::stat().file) r.open = "M";
   std::erase_if(out, [&](const schema::CatalogRecord& r) {
     return std::find(o.omit.begin(), o.omit.end(), r.alias) != o.omit.end();
   });

@@ -1,7 +1,10 @@
 // What the reports program VDREMT shows of its own on the demo: a utility
 // that tells the current period and a command that writes it, to run
 // unattended.  Both are the reports program's only (application "t").
+#include <memory>
+
 #include "framework/data/schema.h"
+#include "platform/dbf/table.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -25,7 +28,27 @@ constexpr const char* kWritePeriod =
     "// Scrie perioada curenta in PERIOADA.TXT din folderul temporar\r\n"
     "MEMOWRIT(H_FILEPATHES[FIL_TMP] + \"PERIOADA.TXT\", PERIOADA + \" \" + NUMEPERIOADA)\r\n";
 
-dbf::Status fill(const std::string& dir, const Options&) {
+// The reports program keeps its own state (its period and the date of its
+// VAT journals), so that moving to its next period leaves the goods
+// programs' working month alone; it starts on the same month with the
+// same parameters.
+dbf::Status own_state(const std::string& dir, const Options& o) {
+  std::unique_ptr<dbf::Table> goods;
+  dbf::Status s = dbf::Table::open(dir + vd::schema::stat().file, {false, true}, &goods);
+  Value descr, config;
+  if (s.ok()) s = goods->go_to(1);
+  if (s.ok()) s = goods->get("DESCR", &descr);
+  if (s.ok()) s = goods->get("CONFIG", &config);
+  if (goods) (void)goods->close();
+  if (!s.ok()) return s;
+  return add_records(dir, vd::schema::tsta(),
+                     {{{"DATA", Value(o.working_month)}, {"STARE", Value("DESCHIS")}, {"CONFIG", config},
+                       {"DESCR", descr}}});
+}
+
+dbf::Status fill(const std::string& dir, const Options& o) {
+  dbf::Status s = own_state(dir, o);
+  if (!s.ok()) return s;
   return add_records(dir, vd::schema::gcmd(),
                      {command("UPERC", "Perioada curenta", "Arata perioada curenta si intervalul ei", kShowPeriod),
                       command("TPER", "Scriere perioada curenta", "Scrie perioada curenta in PERIOADA.TXT",
@@ -34,6 +57,16 @@ dbf::Status fill(const std::string& dir, const Options&) {
 
 }  // namespace
 
-DemoPart vdremt_program_demo() { return {{}, fill}; }
+// Each program has its "stat": the goods programs theirs (OPEN "M", see the
+// catalogue), the reports program TSTA; each reads the other's as "tsta"
+// and "msta".
+DemoPart vdremt_program_demo() {
+  const std::string user = vd::schema::tsta().user;
+  return {{{&vd::schema::tsta(), "", false}},
+          fill,
+          {{"stat", "TSTA", "", user, "t", {}, ""},
+           {"tsta", "TSTA", "", user, "M", {}, ""},
+           {"msta", "STAT", "", vd::schema::stat().user, "t", {}, ""}}};
+}
 
 }  // namespace vdinit

@@ -128,7 +128,7 @@ TEST_F(VdremtTest, StartStopsWithoutEventLogOrCurrentPeriod) {
 
   ASSERT_NO_FATAL_FAILURE(build_with_periods());
   std::unique_ptr<dbf::Table> t;
-  ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
+  ASSERT_TRUE(dbf::Table::open(dir_ + "TSTA.DBF", {true, false}, &t).ok());
   ASSERT_TRUE(t->go_to(1).ok());
   ASSERT_TRUE(t->put("DATA", xb::Value(xb::Date::from_ymd(2024, 1, 1))).ok());
   ASSERT_TRUE(t->close().ok());
