@@ -15,7 +15,7 @@ namespace {
 using xb::Value;
 
 Record command(const char* code, const char* name, const char* script) {
-  return {{"COD", Value(code)}, {"NUME", Value(name)}, {"DESCH", Value(true)}, {"CMD", Value(script)}};
+  return {{"COD", Value(code)}, {"NUME", Value(name)}, {"APLIC", Value("M")}, {"DESCH", Value(true)}, {"CMD", Value(script)}};
 }
 
 constexpr const char* kExport =

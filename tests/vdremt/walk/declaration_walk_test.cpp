@@ -57,7 +57,7 @@ const Step kSteps[] = {
      {"│22          2         1156.00          199.76 Achizitii de bunuri si servicii │",
       "│27          3         1956.00          199.76 Total taxa dedusa (rd. 20 la 26)│"}},
     {"the closing check of the period",
-     "Esc Wait 0.3 Esc Wait 0.3 Left Left Wait 0.3 Down Down Enter Wait 0.5 Snap",
+     "Esc Wait 0.3 Esc Wait 0.3 Left Left Wait 0.3 Down Enter Wait 0.5 Snap",
      {"Verificare inchidere perioada", "Ati inchis perioada Martie 2025 si"}},
     {"the confirmation names both periods", "Left Enter Wait 0.5 Snap",
      {"Perioada curenta   : Martie 2025", "Perioada urmatoare : Aprilie 2025", "Initializati ?"}},
