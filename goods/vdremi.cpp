@@ -21,6 +21,7 @@
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"
+#include "ui/window/proginfo.h"
 #include "ui/input/mouse.h"
 #include "ui/window/window.h"
 
@@ -36,35 +37,6 @@ std::string trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return "";
   return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
-
-// Element i of H_APPLIDNT (the product name is 2, the version 3).
-std::string identity(size_t i) {
-  Value v = var_value("H_APPLIDNT");
-  if (!v.is_array() || v.arr().size() < i || !v.arr()[i - 1].deref().is_string()) return "";
-  return v.arr()[i - 1].deref().str();
-}
-
-std::string console_line(const char* what) {
-  xb::Date d;
-  std::string time;
-  H_DATETIME(d, time);
-  return identity(2) + " " + identity(3) + what + time;
-}
-
-// Before the program takes the terminal over, the line goes to it as it
-// is; the orderly end brings that screen back, so the line stays above the
-// end line.
-void print_start_line() {
-  const std::string line = console_line(" inceput : ");
-  con::Console* c = con::current_console();
-  if (!c) {
-    std::cout << line << '\n' << std::flush;
-    return;
-  }
-  con::Screen& s = c->screen();
-  s.put(s.cursor_row(), 0, line, c->color());
-  s.set_cursor(std::min(s.cursor_row() + 1, s.max_row()), 0);
 }
 
 bool unattended_argument(const std::string& arg2) { return !trim(arg2).empty() && arg2 != "$"; }
@@ -96,8 +68,8 @@ void close_background() {
 // already on the screen).
 std::string identity_failure() {
   std::string db = X_VERDB();
-  if (db.empty() || version_matches(identity(3), db)) return "";
-  return "Programul: " + identity(3) + ", iar baza de date: " + db;
+  if (db.empty() || version_matches(program_identity(3), db)) return "";
+  return "Programul: " + program_identity(3) + ", iar baza de date: " + db;
 }
 
 void set_period_dates() {
@@ -212,7 +184,7 @@ void prepare_interactive() {
 void start_up(const std::string& data_dir, const std::string& arg2) {
   prepare_run(arg2);
   rt().assign("X_OPER", Value("<"));
-  print_start_line();
+  print_program_start_line();
   H_BEGIN(data_dir);
   open_background();
   read_identity();
@@ -288,15 +260,6 @@ void MAIN(const std::string& data_dir, const std::string& arg2) {
 
 int GET_LOTFV() { return vdremi::stock_card_layout(); }
 
-void X_END() {
-  // The collected messages of an unattended run, but the one the end
-  // itself printed.
-  const std::string said = "*** " + vdremi::program().end_message;
-  if (batch_mode())
-    for (const std::string& line : batch_lines())
-      if (line != said) end_console_line(line);
-  end_console_line(vdremi::console_line(" sfirsit : "));
-  end_console_line("");
-}
+void X_END() { print_program_end_lines(vdremi::program().end_message); }
 
 }  // namespace vd

@@ -20,6 +20,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/input/mouse.h"
+#include "ui/window/proginfo.h"
 #include "ui/window/window.h"
 #include "vdremt/functions.h"
 #include "vdremt/vdremt_internal.h"
@@ -33,31 +34,6 @@ namespace {
 using xb::Value;
 using xb::text::trim;
 
-std::string identity(size_t i) {
-  Value v = var_value("H_APPLIDNT");
-  if (!v.is_array() || v.arr().size() < i || !v.arr()[i - 1].deref().is_string()) return "";
-  return v.arr()[i - 1].deref().str();
-}
-
-std::string console_line(const char* what) {
-  xb::Date d;
-  std::string time;
-  H_DATETIME(d, time);
-  return identity(2) + " " + identity(3) + what + time;
-}
-
-void print_start_line() {
-  const std::string line = console_line(" inceput : ");
-  con::Console* c = con::current_console();
-  if (!c) {
-    std::cout << line << '\n' << std::flush;
-    return;
-  }
-  con::Screen& s = c->screen();
-  s.put(s.cursor_row(), 0, line, c->color());
-  s.set_cursor(std::min(s.cursor_row() + 1, s.max_row()), 0);
-}
-
 bool unattended(const std::string& arg2) { return !trim(arg2).empty() && arg2 != "$"; }
 
 // Step 1.
@@ -66,7 +42,7 @@ void prepare_run(const std::string& arg2) {
   dbf::WorkAreas::of(rt()).default_exclusive = false;
   if (unattended(arg2)) H_SETBAT(true);
   rt().assign("X_OPER", Value("<"));
-  print_start_line();
+  print_program_start_line();
 }
 
 // Step 2.
@@ -260,13 +236,6 @@ void MAIN(const std::string& data_dir, const std::string& arg2) {
   }
 }
 
-void X_END() {
-  const std::string said = "*** " + program().end_message;
-  if (batch_mode())
-    for (const std::string& line : batch_lines())
-      if (line != said) end_console_line(line);
-  end_console_line(console_line(" sfirsit : "));
-  end_console_line("");
-}
+void X_END() { print_program_end_lines(program().end_message); }
 
 }  // namespace vd::vdremt

@@ -1,11 +1,16 @@
 #include "ui/window/proginfo.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
+#include "framework/commands/htools_dates.h"
 #include "framework/commands/htools_texts.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/session/batch.h"
+#include "framework/session/hend.h"
 #include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
@@ -13,6 +18,44 @@
 #include "ui/window/palette.h"
 
 namespace vd {
+
+std::string program_identity(size_t i) {
+  const xb::Value* named = xb::Runtime::current().var("H_APPLIDNT");
+  const xb::Value v = named ? named->deref() : xb::Value();
+  if (!v.is_array() || v.arr().size() < i || !v.arr()[i - 1].deref().is_string()) return "";
+  return v.arr()[i - 1].deref().str();
+}
+
+std::string program_console_line(const char* what) {
+  xb::Date d;
+  std::string time;
+  H_DATETIME(d, time);
+  return program_identity(2) + " " + program_identity(3) + what + time;
+}
+
+// Before the program takes the terminal over, the line goes to it as it
+// is; the orderly end brings that screen back, so the line stays above the
+// end line.
+void print_program_start_line() {
+  const std::string line = program_console_line(" inceput : ");
+  con::Console* c = con::current_console();
+  if (!c) {
+    std::cout << line << '\n' << std::flush;
+    return;
+  }
+  con::Screen& s = c->screen();
+  s.put(s.cursor_row(), 0, line, c->color());
+  s.set_cursor(std::min(s.cursor_row() + 1, s.max_row()), 0);
+}
+
+void print_program_end_lines(const std::string& end_message) {
+  const std::string said = "*** " + end_message;
+  if (batch_mode())
+    for (const std::string& line : batch_lines())
+      if (line != said) end_console_line(line);
+  end_console_line(program_console_line(" sfirsit : "));
+  end_console_line("");
+}
 
 namespace {
 
