@@ -7,8 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ccache libncurses-dev libpcre2-dev zlib1g-dev
-  nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
-  python3 python3-dbfread tmux wget
+  nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libzip-dev
+  python3 python3-dbfread python3-openpyxl tmux wget
 )
 
 missing=()

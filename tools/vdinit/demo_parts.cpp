@@ -10,7 +10,8 @@ std::vector<DemoPart> demo_parts() {
           issue_scripts_demo(), issue_commands_demo(), payments_demo(), commands_demo(),
           facf_demo(),     vatj_demo(),      lotf_demo(),
           cash_lists_demo(), userfiles_demo(), vdremt_periods_demo(), vdremt_program_demo(),
-          vdremt_journals_demo(), vdremt_decl_demo()};
+          vdremt_journals_demo(), vdremt_decl_demo(), vdremt_statements_demo(), vdremt_tdoc_demo(),
+          vdremt_listings_demo(), vdremt_legal_demo(), vdremt_xls_demo()};
 }
 
 }  // namespace vdinit

@@ -36,5 +36,10 @@ DemoPart userfiles_demo();  // the user files' definitions, tables and records (
 DemoPart vdremt_periods_demo();  // the reports program's period file L_ around the working month
 DemoPart vdremt_journals_demo();  // the reports program's VAT journals T1-T4 and correspondences P1
 DemoPart vdremt_decl_demo();  // the reports program's VAT declaration 300: P_, N_, E3 and the command D300
+DemoPart vdremt_statements_demo();  // the reports program's customer and supplier statements
+DemoPart vdremt_tdoc_demo();        // user-file records printed through a document type's form
+DemoPart vdremt_listings_demo();    // the VAT journals' layout columns, listings and exports
+DemoPart vdremt_legal_demo();       // the VAT journals' legal listings
+DemoPart vdremt_xls_demo();         // the VAT journals' spreadsheet templates
 
 }  // namespace vdinit

@@ -10,6 +10,8 @@
 // the rows they list.
 #include "tools/vdinit/demo_vdremt_decl.h"
 
+#include <cstdio>
+
 #include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
 #include "userfiles/model/sal_schema.h"
@@ -107,13 +109,38 @@ const Row kRows[] = {
 
 Kind p_kind() {
   Kind k{.prefix = "P_", .user = "Coloane jurnale TVA", .singular = "Coloana jurnal"};
+  // One row describes either a column of the legal journal and of its
+  // spreadsheet (journal in P_020) or a column of the layout listings
+  // (journal in P_0201); P_030, P_A1, P_A2 and P_A3 mean different things
+  // in the two, as the listings read them.
   k.fields = {text("P_03", "Cod coloana", 6, "Cod"),
               words("P_031", "Denumire coloana", 40, "Denumire"),
               words("P_032", "Detaliere", 30, "Detaliere"),
-              text("P_A1", "Jurnal (JV vanzari, JC cumparari)", 2, "Jur"),
-              text("P_A2", "Baza si taxa (D)", 1, "B/T"),
-              text("P_A3", "Cimp in corespondente TVA", 3, "P1")};
-  k.indexes = {{"P_", "SP_03"}, {"P_D", "SP_031"}};
+              text("P_04", "Ordine", 3, "Ord"),
+              text("P_020", "Jurnal legal (JV vanzari, JC cumparari)", 2, "Jur"),
+              text("P_0201", "Jurnal lista (JV, JC)", 2, "JurL"),
+              text("P_030", "Tip (C,N,D,S) / sufix", 3, "Tip"),
+              text("P_C0", "In uz (D)", 1, "Uz", false),
+              text("P_C1", "Lista 1 (D)", 1, "L1", false),
+              text("P_C2", "Lista 2 (D)", 1, "L2", false),
+              text("P_C3", "Lista 3 (D)", 1, "L3", false),
+              text("P_C4", "Lista 4 (D)", 1, "L4", false),
+              text("P_A1", "Tiparit (D) / latime", 3, "Tip."),
+              text("P_A2", "Baza si taxa (D) / zecimale", 1, "B/T"),
+              amount("P_A21", "Latime baza", 2, 0, "LB"),
+              amount("P_A22", "Latime taxa", 2, 0, "LT"),
+              text("P_A3", "Totalizat (D) / cimp P1", 3, "P1"),
+              words("P_B1", "Expresie valoare / grupare", 60, "Expresie", false),
+              words("P_0331", "Antet 1", 30, "Antet 1", false),
+              words("P_0332", "Antet 2", 30, "Antet 2", false),
+              words("P_0333", "Antet 3", 30, "Antet 3", false),
+              words("P_0334", "Antet 4", 30, "Antet 4", false),
+              words("P_0335", "Antet 5", 30, "Antet 5", false),
+              words("P_0336", "Antet 6", 30, "Antet 6", false),
+              words("P_0337", "Antet 7", 30, "Antet 7", false),
+              words("P_0338", "Antet 8 (baza|taxa)", 30, "Antet 8", false)};
+  // Order 2 is the order of the columns in the listings.
+  k.indexes = {{"P_", "SP_03"}, {"P_D", "SP_04+SP_03"}};
   k.defs = {{.ord = '2', .nr = "01", .name = "Coloane jurnale TVA"},
             {.ord = '3', .nr = "01", .name = "Coloana jurnal", .tipf = "VMAS"},
             {.ord = '5', .nr = "01", .name = "Coloanele jurnalelor de TVA", .tipl = "L"}};
@@ -167,10 +194,17 @@ const std::vector<Kind>& declaration_kinds() {
 
 std::vector<Record> p_records() {
   std::vector<Record> out;
-  for (const Column& c : kColumns)
+  int order = 0;
+  for (const Column& c : kColumns) {
+    const bool split = c.split[0] == 'D';
+    char ord[8];
+    std::snprintf(ord, sizeof ord, "%03d", order += 10);
     out.push_back({{"SP_03", Value(c.code)}, {"SP_031", Value(c.name1)}, {"SP_032", Value(c.name2)},
-                   {"SP_A1", Value(c.journal)}, {"SP_A2", Value(c.split)}, {"SP_A3", Value(c.p1_field)},
-                   {"NB_UPD", Value::num(0)}});
+                   {"SP_04", Value(ord)}, {"SP_020", Value(c.journal)}, {"SP_A1", Value("D")},
+                   {"SP_A2", Value(c.split)}, {"SP_A21", Value::num(12)}, {"SP_A22", Value::num(split ? 10 : 0)},
+                   {"SP_A3", Value(c.p1_field)}, {"SP_0331", Value(c.name1)}, {"SP_0332", Value(c.name2)},
+                   {"SP_0338", Value(split ? "Baza|TVA" : "Valoare")}, {"NB_UPD", Value::num(0)}});
+  }
   return out;
 }
 
