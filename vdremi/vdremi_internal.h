@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "ui/form/block.h"
 #include "ui/window/window.h"
 
 namespace vd::vdremi {
@@ -39,26 +41,15 @@ struct Stop {
 [[noreturn]] void stop(std::string message = "", bool shown = false);
 
 // --- Named variables ------------------------------------------------------------
-xb::Runtime& rt();
-// Creates (or keeps) a PUBLIC and gives it a value.
-void set_public(std::string_view name, xb::Value v);
-// The visible variable's value; NIL when it does not exist.
-xb::Value var_value(std::string_view name);
-std::string var_text(std::string_view name);  // "" when not text
-xb::Date var_date(std::string_view name);     // empty when not a date
+using nl::rt;
+using nl::set_public;
+using nl::var_date;
+using nl::var_text;
+using nl::var_value;
 // Step 1: every named variable the program creates before the start.
 void create_program_variables();
 // The catalogue aliases that get a FIL_ variable before the start.
 const std::vector<std::string>& program_aliases();
-
-// --- Modules that come later ------------------------------------------------------
-// Calls a script-callable function by name when it is registered; nullopt
-// when it is not (the program's action stays inert until it is).
-std::optional<xb::Value> call_if_present(std::string_view name, std::vector<xb::Value> args = {});
-// A block that makes that call; while the function is missing it does
-// nothing and returns inert_result.
-xb::Value late_action(std::string name, std::vector<xb::Value> args = {},
-                      xb::Value inert_result = xb::Value(true));
 
 // --- User-file kinds (X_FISIERE) ---------------------------------------------------
 struct UserFileKind {

@@ -29,22 +29,6 @@ namespace {
 
 using xb::Value;
 
-// Clears a module flag however the scope is left.
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
-
-Value plain_block(bool (*fn)(), const char* text) {
-  return native_block([fn](xb::Runtime&, std::span<Value>) { return Value(fn()); }, text);
-}
-
 // F5: one exchange-rate window at a time.
 Value rates_action() {
   return native_block(
@@ -150,7 +134,7 @@ xb::Value X_ESC() {
 
 bool X_GETINFO() {
   if (program().info_open) return H_BEEPKEY() || true;
-  vdremi::FlagGuard open(program().info_open);
+  FlagGuard open(program().info_open);
   show_program_information("Gestiunea si contabilitatea activitatii comerciale, financiare, a stocurilor",
                            kProgramVersion);
   return true;

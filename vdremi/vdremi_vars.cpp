@@ -94,28 +94,6 @@ void reset_program() { program() = ProgramState{}; }
 
 void stop(std::string message, bool shown) { throw Stop{std::move(message), shown}; }
 
-xb::Runtime& rt() { return xb::Runtime::current(); }
-
-void set_public(std::string_view name, Value v) {
-  rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
-
-Value var_value(std::string_view name) {
-  const Value* v = rt().var(name);
-  return v ? v->deref() : Value();
-}
-
-std::string var_text(std::string_view name) {
-  Value v = var_value(name);
-  return v.is_string() ? v.str() : std::string();
-}
-
-xb::Date var_date(std::string_view name) {
-  Value v = var_value(name);
-  return v.is_date() ? v.date() : xb::Date{};
-}
-
 const std::vector<std::string>& program_aliases() {
   static const std::vector<std::string> all(std::begin(kAliases), std::end(kAliases));
   return all;
@@ -127,21 +105,6 @@ void create_program_variables() {
   create_exchange_variables();
   create_user_file_variables();
   for (const std::string& alias : program_aliases()) set_public("FIL_" + upper_ascii(alias), Value());
-}
-
-std::optional<Value> call_if_present(std::string_view name, std::vector<Value> args) {
-  if (!rt().registry().find(name)) return std::nullopt;
-  return rt().call(name, std::span<Value>(args));
-}
-
-Value late_action(std::string name, std::vector<Value> args, Value inert_result) {
-  std::string text = "{|| " + name + "(...)}";
-  return native_block(
-      [name = std::move(name), args = std::move(args), inert_result](xb::Runtime&, std::span<Value>) {
-        std::optional<Value> r = call_if_present(name, args);
-        return r ? *r : inert_result;
-      },
-      std::move(text));
 }
 
 void close_all_tables() {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
+#include "ui/form/block.h"
 #include "ui/window/window.h"
 
 namespace vd::vdremt::mainmod {
@@ -31,12 +33,10 @@ struct Stop {
 };
 [[noreturn]] void stop(std::string message = "", bool shown = false);
 
-xb::Runtime& rt();
-void set_public(std::string_view name, xb::Value v);
-xb::Value var_value(std::string_view name);
-std::string var_text(std::string_view name);
-std::optional<xb::Value> call_if_present(std::string_view name, std::vector<xb::Value> args = {});
-xb::Value late_action(std::string name, std::vector<xb::Value> args = {}, xb::Value inert = xb::Value(true));
+using nl::rt;
+using nl::set_public;
+using nl::var_text;
+using nl::var_value;
 
 // Step 1's variables; the x-file kinds as X_FISIERE holds them at start.
 void create_program_variables();

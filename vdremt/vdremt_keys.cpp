@@ -24,21 +24,6 @@ namespace {
 
 using xb::Value;
 
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
-
-Value plain_block(bool (*fn)(), const char* text) {
-  return native_block([fn](xb::Runtime&, std::span<Value>) { return Value(fn()); }, text);
-}
-
 Value developer_action() {
   return native_block(
       [](xb::Runtime&, std::span<Value>) {

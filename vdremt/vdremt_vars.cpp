@@ -151,43 +151,11 @@ void reset_program() { program() = ProgramState{}; }
 
 void stop(std::string message, bool shown) { throw Stop{std::move(message), shown}; }
 
-xb::Runtime& rt() { return xb::Runtime::current(); }
-
-void set_public(std::string_view name, Value v) {
-  rt().make_public(name);
-  rt().assign(name, std::move(v));
-}
-
-Value var_value(std::string_view name) {
-  const Value* v = rt().var(name);
-  return v ? v->deref() : Value();
-}
-
-std::string var_text(std::string_view name) {
-  Value v = var_value(name);
-  return v.is_string() ? v.str() : std::string();
-}
-
 void create_program_variables() {
   create_identity();
   create_catalogue_variables();
   create_period_variables();
   create_script_variables();
-}
-
-std::optional<Value> call_if_present(std::string_view name, std::vector<Value> args) {
-  if (!rt().registry().find(name)) return std::nullopt;
-  return rt().call(name, std::span<Value>(args));
-}
-
-Value late_action(std::string name, std::vector<Value> args, Value inert) {
-  std::string text = "{|| " + name + "(...)}";
-  return native_block(
-      [name = std::move(name), args = std::move(args), inert](xb::Runtime&, std::span<Value>) {
-        std::optional<Value> r = call_if_present(name, args);
-        return r ? *r : inert;
-      },
-      std::move(text));
 }
 
 void close_all_tables() {

@@ -47,6 +47,12 @@ inline const xb::Value* var(std::string_view name) {
   return v ? &v->deref() : nullptr;
 }
 
+// The visible variable's value; NIL when it does not exist.
+inline xb::Value var_value(std::string_view name) {
+  const xb::Value* v = var(name);
+  return v ? *v : xb::Value();
+}
+
 inline std::string var_text(std::string_view name) {
   const xb::Value* v = var(name);
   return v && v->is_string() ? v->str() : std::string();

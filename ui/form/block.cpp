@@ -40,4 +40,24 @@ xb::Value eval_action(const xb::Value& action, std::vector<xb::Value> args) {
   return xb::Runtime::current().call(action.deref(), std::span<xb::Value>(args));
 }
 
+std::optional<xb::Value> call_if_present(std::string_view name, std::vector<xb::Value> args) {
+  xb::Runtime& rt = xb::Runtime::current();
+  if (!rt.registry().find(name)) return std::nullopt;
+  return rt.call(name, std::span<xb::Value>(args));
+}
+
+xb::Value late_action(std::string name, std::vector<xb::Value> args, xb::Value inert) {
+  std::string text = "{|| " + name + "(...)}";
+  return native_block(
+      [name = std::move(name), args = std::move(args), inert](xb::Runtime&, std::span<xb::Value>) {
+        std::optional<xb::Value> r = call_if_present(name, args);
+        return r ? *r : inert;
+      },
+      std::move(text));
+}
+
+xb::Value plain_block(bool (*fn)(), const char* text) {
+  return native_block([fn](xb::Runtime&, std::span<xb::Value>) { return xb::Value(fn()); }, text);
+}
+
 }  // namespace vd
