@@ -269,7 +269,7 @@ bool EXP_LD(const Value& journal, const Value& layout, const Value& totals, cons
   }
   const std::optional<JournalFile> j = current_journal();
   if (!j) return true;
-  const std::optional<std::vector<LayoutColumn>> rows = layout_rows(*j, layout.deref().str()[0]);
+  const std::optional<std::vector<LayoutColumn>> rows = layout_rows(*j, journal.deref().str(), layout.deref().str()[0]);
   if (!rows) return true;
   const std::optional<ListingPeriod> p = ask_period(*j);
   if (!p) return true;

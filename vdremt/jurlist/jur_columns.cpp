@@ -51,7 +51,7 @@ std::string with_prefix(const std::string& expr, const std::string& field_prefix
   return out;
 }
 
-std::optional<std::vector<LayoutColumn>> layout_rows(const JournalFile& j, char layout) {
+std::optional<std::vector<LayoutColumn>> layout_rows(const JournalFile& j, const std::string& code, char layout) {
   const nl::AreaRestore area;
   const AliasGuard p({"p_"}, "SR");
   dbf::Table* t = p.ok() ? nl::areas().table(nl::areas().area_of("p_")) : nullptr;
@@ -61,7 +61,7 @@ std::optional<std::vector<LayoutColumn>> layout_rows(const JournalFile& j, char 
   const std::string in_layout = std::string("SP_C") + layout;
   std::vector<LayoutColumn> out;
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted() || nl::trim(text_of(*t, "SP_0201")) != j.code()) continue;
+    if (t->deleted() || nl::trim(text_of(*t, "SP_0201")) != code) continue;
     const std::string kind = nl::upper(nl::trim(text_of(*t, "SP_030")));
     if (kind.size() != 1 || std::string("CNDS").find(kind[0]) == std::string::npos) continue;
     if (!yes(*t, "SP_C0") || !yes(*t, in_layout.c_str())) continue;

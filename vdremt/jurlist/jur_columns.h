@@ -20,9 +20,10 @@ struct LayoutColumn {
   std::string head[3];  // SP_0331, SP_0332, SP_0333, right-trimmed
 };
 
-// The rows of a journal ("JC"/"JV") in use in a layout ('1'..'4'), in
-// column order, every kind; nullopt when P_ cannot be read.
-std::optional<std::vector<LayoutColumn>> layout_rows(const JournalFile& j, char layout);
+// The rows of a journal code ("JC"/"JV") in use in a layout ('1'..'4'), in
+// column order, every kind, their expressions over journal j's fields;
+// nullopt when P_ cannot be read.
+std::optional<std::vector<LayoutColumn>> layout_rows(const JournalFile& j, const std::string& code, char layout);
 
 // "Tx" at the start of a name stands for the journal's field prefix.
 std::string with_prefix(const std::string& expr, const std::string& field_prefix);

@@ -224,7 +224,7 @@ bool PR_LD(const Value& journal, const Value& layout, const Value& margins) {
   }
   const std::optional<JournalFile> j = current_journal();
   if (!j) return true;
-  const std::optional<std::vector<LayoutColumn>> rows = layout_rows(*j, layout.deref().str()[0]);
+  const std::optional<std::vector<LayoutColumn>> rows = layout_rows(*j, journal.deref().str(), layout.deref().str()[0]);
   if (!rows) return true;
   const Listing l = split(*rows);
   const std::optional<ListingPeriod> p = ask_period(*j);
