@@ -68,8 +68,9 @@ Value totals_of(const Listing& l) {
 }
 
 Value columns_of(const Listing& l) {
-  const FramedHeadings f = framed_headings(l.columns);
   xb::Array out;
+  if (l.columns.empty()) return Value::array(std::move(out));
+  const FramedHeadings f = framed_headings(l.columns);
   size_t c = 0;
   for (size_t i = 0; i < f.lines.size(); ++i) {
     if (f.separator[i]) {

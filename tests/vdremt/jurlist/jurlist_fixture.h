@@ -66,12 +66,12 @@ struct PRow {
   const char* h3;
 };
 
-inline vdinit::Record p_row(const PRow& r, int order) {
+inline vdinit::Record p_row(const PRow& r, int order, const char* journal = "JV") {
   char ord[8];
   std::snprintf(ord, sizeof ord, "%03d", order);
   const std::string l = r.layouts;
   auto in = [&](char c) { return Value(l.find(c) != std::string::npos ? "D" : ""); };
-  return {{"SP_03", Value(r.code)},    {"SP_04", Value(ord)},      {"SP_0201", Value("JV")}, {"SP_030", Value(r.kind)},
+  return {{"SP_03", Value(r.code)},    {"SP_04", Value(ord)},      {"SP_0201", Value(journal)}, {"SP_030", Value(r.kind)},
           {"SP_C0", Value("D")},       {"SP_C1", in('1')},         {"SP_C2", in('2')},        {"SP_C3", in('3')},
           {"SP_C4", in('4')},          {"SP_A1", Value(r.width)},  {"SP_A2", Value(r.decimals)},
           {"SP_A3", Value(r.totalled ? "D" : "")},                 {"SP_B1", Value(r.expr)}, {"SP_0331", Value(r.h1)},

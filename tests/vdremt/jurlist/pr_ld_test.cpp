@@ -30,6 +30,24 @@ TEST_F(PrLdTest, TheLastLevelOnTheFirstColumnPrintsTotalsOnly) {
   EXPECT_EQ(vd::test::visible(got), vd::test::visible(golden("t2_layout4.lst", got)));
 }
 
+TEST_F(PrLdTest, ALabelThatWouldHideTheFirstTotalLeavesItsLineToTheTotals) {
+  // Columns of "JC" over the sales journal: the total comes first, so
+  // every label runs over it.
+  const PRow rows[] = {{"YCLI", "S", "3", "5", "", false, "TxD2", "Client", "", ""},
+                       {"YTOT", "N", "3", "10", "2", true, "TxH3", "Total", "", ""},
+                       {"YNR", "C", "3", "8", "", false, "TxA2", "Numar", "", ""}};
+  std::vector<vdinit::Record> p;
+  int order = 950;
+  for (const PRow& r : rows) p.push_back(p_row(r, order += 10, "JC"));
+  ASSERT_TRUE(vdinit::add_records(dir_, vdinit::uf::layout_of(vdinit::uf::p_kind()), p).ok());
+  open_journal("T2", "Jurnal de vanzari");
+  print("PR_LD('JC', '3')");
+  const std::string got = listed();
+  ASSERT_FALSE(got.empty());
+  EXPECT_NE(got.find(" Total Alfa Comert SRL: "), std::string::npos);
+  EXPECT_EQ(vd::test::visible(got), vd::test::visible(golden("t2_first_total.lst", got)));
+}
+
 TEST_F(PrLdTest, AnArchiveAsksItsPeriodAndListsOnlyThatOne) {
   open_journal("T4", "Arhiva jurnal de vanzari");
   keys("\"2026.10\" Enter");
