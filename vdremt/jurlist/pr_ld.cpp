@@ -90,19 +90,19 @@ Value text_block(std::function<Value(std::span<Value>)> fn) {
 
 std::string arg_text(std::span<Value> a) { return a.size() > 1 ? shown(a[1]) : std::string(); }
 
-// A label that would run over the first total leaves that line to the
-// totals and takes the next one.
+// A label (" Total " and the value) that would run over the first total
+// leaves that line to the totals and takes the next one.
 Value total_labels(const Listing& l, std::function<std::string(const std::string&)> label) {
   if (l.first_total < 0) return text_block([label](std::span<Value> a) { return Value(label(arg_text(a))); });
   const int room = l.first_total;
-  const auto over = [room](const std::string& text) { return static_cast<int>(text.size()) > room; };
+  const auto over = [room](const std::string& value) { return 7 + static_cast<int>(value.size()) > room; };
   return Value::array({text_block([label, over](std::span<Value> a) {
-                         const std::string t = label(arg_text(a));
-                         return Value(over(t) ? std::string() : t);
+                         const std::string v = arg_text(a);
+                         return Value(over(v) ? std::string() : label(v));
                        }),
                        text_block([label, over](std::span<Value> a) {
-                         const std::string t = label(arg_text(a));
-                         return over(t) ? Value(t) : Value();
+                         const std::string v = arg_text(a);
+                         return over(v) ? Value(label(v)) : Value();
                        })});
 }
 
