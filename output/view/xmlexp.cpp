@@ -133,9 +133,8 @@ void total_row(int k) {
     const Column& c = e.columns[i];
     if (c.subtotal && k > 0)
       cells.push_back("    <Cell ss:StyleID=\"" + style_of(i) + "\" ss:Formula=\"" + range + "\"/>");
-    else if (c.labelled && !rtrim(c.label).empty())
-      cells.push_back("    <Cell ss:StyleID=\"TotalS\"><Data ss:Type=\"String\">" + xml(rtrim(c.label)) +
-                      "</Data></Cell>");
+    else if (const std::string label = c.labelled ? rtrim(label_of(c.label)) : ""; !label.empty())
+      cells.push_back("    <Cell ss:StyleID=\"TotalS\"><Data ss:Type=\"String\">" + xml(label) + "</Data></Cell>");
     else
       cells.push_back(empty_cell(i));
   }

@@ -20,7 +20,7 @@ struct Column {
   std::string format;
   bool wrap = false;
   bool subtotal = false;  // numeric SUBTOTAL formulas
-  std::string label;      // text of subtotal and total rows
+  std::string label;      // text of subtotal and total rows, as given
   bool labelled = false;  // a label text was given
   bool freeze = false;
   double points = 0;
@@ -64,6 +64,10 @@ std::string xml(const std::string& text);
 std::vector<std::string> memo_lines(const std::string& text);
 std::string join_lines(const std::vector<std::string>& lines);
 std::string points(double p);
+
+// A subtotal label as a label row shows it: an expression giving text is
+// evaluated when the row is written, so that a label can follow the group.
+std::string label_of(const std::string& text);
 
 // Opening: checks, layout, header, titles and headings.
 void open_export(const xb::Value& titles, const xb::Value& columns, const xb::Value& file);

@@ -58,23 +58,6 @@ int longest(const std::vector<std::string>& lines) {
   return static_cast<int>(n);
 }
 
-// A subtotal label that is an expression giving text is replaced by that
-// text; anything that does not evaluate quietly stays as written.
-std::string label_of(const std::string& text) {
-  xb::Runtime& rt = xb::Runtime::current();
-  if (rtrim(text).empty() || rt.check(text)) return text;
-  xb::Value saved = rt.error_block();
-  rt.error_block() = xb::Value();
-  std::string out = text;
-  try {
-    xb::Value v = rt.eval(text);
-    if (v.is_string()) out = v.str();
-  } catch (const xb::ScriptError&) {
-  }
-  rt.error_block() = saved;
-  return out;
-}
-
 void field_column(Column& c, const xb::Array& a) {
   dbf::Table* t = dbf::WorkAreas::of(xb::Runtime::current()).table();
   const int idx = t ? t->field_index(xb::upper_name(rtrim(c.contents))) : -1;
@@ -124,7 +107,7 @@ Column read_column(const xb::Value& v) {
   c.wrap = c.type == 'M' || (at(a, 8).is_logical() && at(a, 8).logical());
   const xb::Value& sub = at(a, 9);
   c.subtotal = sub.is_logical() && sub.logical() && c.type == 'N';
-  if (sub.is_string()) c.label = label_of(sub.str()), c.labelled = true;
+  if (sub.is_string()) c.label = sub.str(), c.labelled = true;
   c.freeze = at(a, 10).is_logical() && at(a, 10).logical();
   c.points = std::max(longest(c.heading) * 8.0, c.width * 6.5);
   return c;
@@ -270,6 +253,23 @@ void heading_row(Export& e) {
 }
 
 }  // namespace
+
+// A subtotal label that is an expression giving text is replaced by that
+// text; anything that does not evaluate quietly stays as written.
+std::string label_of(const std::string& text) {
+  xb::Runtime& rt = xb::Runtime::current();
+  if (rtrim(text).empty() || rt.check(text)) return text;
+  xb::Value saved = rt.error_block();
+  rt.error_block() = xb::Value();
+  std::string out = text;
+  try {
+    xb::Value v = rt.eval(text);
+    if (v.is_string()) out = v.str();
+  } catch (const xb::ScriptError&) {
+  }
+  rt.error_block() = saved;
+  return out;
+}
 
 void open_export(const xb::Value& titles, const xb::Value& columns, const xb::Value& file) {
   Export& e = state();
