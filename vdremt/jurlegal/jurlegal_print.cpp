@@ -212,7 +212,7 @@ bool PR_JTVA(const xb::Value& journal, const xb::Value& compact, const xb::Value
   using namespace jurlegal;
   const std::optional<jurlist::JournalFile> file = jurlist::current_journal();
   if (!valid(journal, compact, summary) || !file || file->code() != journal.deref().str()) {
-    (void)H_MESERR("pr_jTVA() - Parametru eronat !");
+    (void)H_MESERR("pr_jTVA() - Parametru eronat !", 0.0);
     return false;
   }
   const std::optional<jurlist::ListingPeriod> period = jurlist::ask_period(*file);

@@ -142,10 +142,11 @@ class LegalJournalTest : public RecordTest {
   }
 
   // The listing a call writes to disk ("" none), the dialog answered.
-  std::string listing(const std::string& call, bool* result = nullptr) {
+  std::string listing(const std::string& call, bool* result = nullptr,
+                      std::vector<std::string> keys = {"\"DISC\" Enter", "Enter"}) {
     const std::string folder = std::filesystem::path(vd::listing_path("JTVAV")).parent_path().string();
     vd::test::remove_listings(folder);
-    then_afresh({"\"DISC\" Enter", "Enter"});
+    then_afresh(std::move(keys));
     const Value r = rt().eval(call);
     if (result) *result = r.deref().is_logical() && r.deref().logical();
     const auto files = vd::test::listings_in(folder);
