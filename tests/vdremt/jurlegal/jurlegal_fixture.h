@@ -157,7 +157,6 @@ class LegalJournalTest : public RecordTest {
     EXPECT_EQ(text, vd::test::golden_in("vdremt/jurlegal", name, text)) << vd::test::visible(text);
   }
 
- private:
   void erase_all(const vd::schema::TableLayout& l) {
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok());
