@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct JournalLine {
   double m5 = 0;
   const char* in_journal = "D";
   const char* partner = "Client Alfa SRL";
+  const char* period = "2024.03";
 };
 
 class LegalJournalTest : public RecordTest {
@@ -80,47 +82,55 @@ class LegalJournalTest : public RecordTest {
                            {"SP_A1", Value("N")}, {"NB_UPD", Value::num(0)}}};
   }
 
-  static vdinit::Record row(const JournalLine& l) {
+  // A journal row under the prefix of a journal ("T2", "T4").
+  static vdinit::Record row(const JournalLine& l, const std::string& prefix) {
     const Value march = Value(xb::Date::from_ymd(2024, 3, l.day));
     const double total = l.base + l.vat + l.exempt + l.exempt_no_deduction;
-    return {{"ST2", Value("F")},
-            {"ST200", Value("2024.03")},
-            {"ST2A2", Value(l.number)},
-            {"ST2A3", march},
-            {"ST2B2", Value(std::string("ALF ") + l.number)},
-            {"ST2B3", march},
-            {"ST2D2", Value(l.partner)},
-            {"ST2D5", Value("RO1234567")},
-            {"ST2E", Value(l.op)},
-            {"ST2E11", Value(l.group)},
-            {"ST2TR1", Value("01")},
-            {"ST2H1", Value::num(l.base + l.exempt + l.exempt_no_deduction, 2)},
-            {"ST2H2", Value::num(l.vat, 2)},
-            {"ST2H3", Value::num(total, 2)},
-            {"ST2P11", Value::num(l.base, 2)},
-            {"ST2P12", Value::num(l.vat, 2)},
-            {"ST2I31", Value::num(l.exempt, 2)},
-            {"ST2I32", Value::num(l.exempt_no_deduction, 2)},
-            {"ST2M0", Value(l.m0)},
-            {"ST2M1", Value(l.m1)},
-            {"ST2M2", l.m2 ? Value(xb::Date::from_ymd(2024, 3, l.m2)) : Value(xb::Date{})},
-            {"ST2M3", Value(l.m3)},
-            {"ST2M5", Value::num(l.m5, 2)},
-            {"ST2TJ", Value(l.in_journal)},
-            {"NB_UPD", Value::num(0)}};
+    const std::vector<std::pair<std::string, Value>> fields = {
+        {"", Value("F")},
+        {"00", Value(l.period)},
+        {"A2", Value(l.number)},
+        {"A3", march},
+        {"B2", Value(std::string("ALF ") + l.number)},
+        {"B3", march},
+        {"D2", Value(l.partner)},
+        {"D5", Value("RO1234567")},
+        {"E", Value(l.op)},
+        {"E11", Value(l.group)},
+        {"TR1", Value("01")},
+        {"H1", Value::num(l.base + l.exempt + l.exempt_no_deduction, 2)},
+        {"H2", Value::num(l.vat, 2)},
+        {"H3", Value::num(total, 2)},
+        {"P11", Value::num(l.base, 2)},
+        {"P12", Value::num(l.vat, 2)},
+        {"I31", Value::num(l.exempt, 2)},
+        {"I32", Value::num(l.exempt_no_deduction, 2)},
+        {"M0", Value(l.m0)},
+        {"M1", Value(l.m1)},
+        {"M2", l.m2 ? Value(xb::Date::from_ymd(2024, 3, l.m2)) : Value(xb::Date{})},
+        {"M3", Value(l.m3)},
+        {"M5", Value::num(l.m5, 2)},
+        {"TJ", Value(l.in_journal)}};
+    // The records name their fields by pointer: the names live as long as
+    // the test program.
+    static std::set<std::string> names;
+    vdinit::Record r;
+    for (const auto& [code, v] : fields) r.push_back({names.insert("S" + prefix + code).first->c_str(), v});
+    r.push_back({"NB_UPD", Value::num(0)});
+    return r;
   }
 
-  void add_lines(const std::vector<JournalLine>& lines) {
+  void add_lines(const std::vector<JournalLine>& lines, const std::string& prefix = "T2") {
     std::vector<vdinit::Record> rows;
-    for (const JournalLine& l : lines) rows.push_back(row(l));
-    ASSERT_TRUE(vdinit::add_records(dir_, vdinit::uf::layout_of(vdinit::uf::journal_kind("T2")), rows).ok());
+    for (const JournalLine& l : lines) rows.push_back(row(l, prefix));
+    ASSERT_TRUE(vdinit::add_records(dir_, vdinit::uf::layout_of(vdinit::uf::journal_kind(prefix)), rows).ok());
   }
 
   // The journal current as the program's x-file, its table open.
-  void open_journal() {
-    ASSERT_TRUE(vd::H_USEALIAS("t2", Value(), "S"));
+  void open_journal(const std::string& prefix = "T2") {
+    ASSERT_TRUE(vd::H_USEALIAS(xb::text::lower_ascii(prefix), Value(), "S"));
     Value kinds = var("X_FISIERE");
-    kinds.arr().push_back(Value::array({Value("T2"), Value("Jurnal de vanzari"), Value(""), Value(), Value::num(0)}));
+    kinds.arr().push_back(Value::array({Value(prefix), Value("Jurnal de vanzari"), Value(""), Value(), Value::num(0)}));
     rt().assign("X_FISIERE", kinds);
     ASSERT_GT(vd::sal::X_SETFIS(static_cast<int>(kinds.arr().size())), 0);
   }

@@ -155,3 +155,25 @@ TEST_F(LegalJournalTest, TheBrowsesFilterStaysAndTheJournalComesBackAsItWas) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(LegalJournalTest, AnArchivePrintsThePeriodAsked) {
+  erase_all(vdinit::uf::layout_of(vdinit::uf::journal_kind("T4")));
+  add_lines({{.number = "000401", .day = 2, .base = 100, .vat = 19, .period = "2024.02"},
+             {.number = "000402", .day = 3, .base = 200, .vat = 38, .period = "2024.03"},
+             {.number = "000403", .day = 4, .base = 300, .vat = 57, .period = "2024.04"}},
+            "T4");
+  open_journal("T4");
+  const std::string text = listing("PR_JTVA('JV', 0, .F.)", nullptr, {"\"2024.03\" Enter", "\"DISC\" Enter", "Enter"});
+  EXPECT_NE(seen_.find("Perioada"), std::string::npos) << seen_;
+  EXPECT_NE(text.find("JURNAL PENTRU VANZARI - 2024.03"), std::string::npos) << seen_;
+  EXPECT_NE(text.find("000402"), std::string::npos);
+  EXPECT_EQ(text.find("000401"), std::string::npos) << "the period before";
+  EXPECT_EQ(text.find("000403"), std::string::npos) << "the period after";
+  EXPECT_NE(text.find("TOTAL GENERAL"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vdtest
