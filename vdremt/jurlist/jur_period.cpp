@@ -2,6 +2,8 @@
 // listings and exports.
 #include "vdremt/jurlist/jur_period.h"
 
+#include <filesystem>
+
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -24,6 +26,19 @@ std::string field_text(dbf::Table* t, const std::string& field) {
   return v.str();
 }
 
+// L_ for a lookup: PeriodFile works on the table only once it is open.
+struct Periods {
+  Periods() {
+    if (nl::areas().area_of("l_") == 0) open.emplace(AliasList("l_"), "SR");
+    file.emplace();
+  }
+  bool seek(const std::string& code) { return open_ok() && file->seek(code); }
+  std::string name() const { return nl::trim(field_text(file->table(), "SL_01")); }
+  bool open_ok() const { return nl::areas().area_of("l_") > 0; }
+  std::optional<AliasGuard> open;
+  std::optional<PeriodFile> file;
+};
+
 int area_of(const JournalFile& j) { return nl::areas().area_of(j.alias); }
 
 }  // namespace
@@ -45,9 +60,8 @@ std::string journal_title(bool purchases) {
 }
 
 std::string period_name(const std::string& code) {
-  PeriodFile l;
-  if (!l.seek(code)) return "???";
-  return nl::trim(field_text(l.table(), "SL_01"));
+  Periods l;
+  return l.seek(code) ? l.name() : "???";
 }
 
 std::optional<ListingPeriod> ask_period(const JournalFile& j) {
@@ -60,15 +74,16 @@ std::optional<ListingPeriod> ask_period(const JournalFile& j) {
       return std::nullopt;
     const std::string code = value.is_string() ? nl::trim(value.str()) : "";
     {
-      PeriodFile l;
-      if (!code.empty() && l.seek(code)) return ListingPeriod{code, nl::trim(field_text(l.table(), "SL_01"))};
+      Periods l;
+      if (!code.empty() && l.seek(code)) return ListingPeriod{code, l.name()};
     }
     (void)H_MESERR("Perioada nedefinita !");
   }
 }
 
 std::string temporary_index_path(const std::string& alias) {
-  return catalog_path(catalog_entry("tmp")) + catalog_file_name(catalog_entry(alias)) + "_" + H_STATID() + ".NTX";
+  const std::string name = std::filesystem::path(catalog_file_name(catalog_entry(alias))).filename().string();
+  return catalog_path(catalog_entry("tmp")) + name + "_" + H_STATID() + ".NTX";
 }
 
 JournalOrder::JournalOrder(const JournalFile& j) : j_(j), path_(temporary_index_path(j.alias)) {

@@ -1,0 +1,84 @@
+// PR_LD against golden listings: the grouped and framed layout, the
+// summary layout, the archive's period question, wrong arguments, and the
+// journal left as the browse had it.
+#include "tests/vdremt/jurlist/jurlist_fixture.h"
+
+namespace vdtest {
+namespace {
+
+class PrLdTest : public JurListTest {};
+
+TEST_F(PrLdTest, GroupsByOperationWithABoxedHeadingAndTotals) {
+  open_journal("T2", "Jurnal de vanzari");
+  print("PR_LD('JV', '3')");
+  const std::string got = listed();
+  ASSERT_FALSE(got.empty());
+  // The number and date share the heading "Document"; the amounts "Valori".
+  EXPECT_NE(got.find("Document"), std::string::npos);
+  for (const char* line : {" Operatie TVA: 1Ax", " Total 1Ax: ", " Operatie TVA: 2Sb", " TOTAL:"})
+    EXPECT_NE(got.find(line), std::string::npos) << line;
+  EXPECT_EQ(got.find("Nefolosit"), std::string::npos) << "a column not in use";
+  EXPECT_EQ(vd::test::visible(got), vd::test::visible(golden("t2_layout3.lst", got)));
+}
+
+TEST_F(PrLdTest, TheLastLevelOnTheFirstColumnPrintsTotalsOnly) {
+  open_journal("T2", "Jurnal de vanzari");
+  print("PR_LD('JV', '4', {2, 3, 0, 1})");
+  const std::string got = listed();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.find("000101"), std::string::npos) << "no document lines";
+  EXPECT_EQ(vd::test::visible(got), vd::test::visible(golden("t2_layout4.lst", got)));
+}
+
+TEST_F(PrLdTest, AnArchiveAsksItsPeriodAndListsOnlyThatOne) {
+  open_journal("T4", "Arhiva jurnal de vanzari");
+  keys("\"2026.10\" Enter");
+  print("PR_LD('JV', '3')");
+  const std::string got = listed();
+  ASSERT_FALSE(got.empty());
+  EXPECT_NE(got.find("Octombrie 2026"), std::string::npos) << got;
+  EXPECT_NE(got.find("000090"), std::string::npos);
+  EXPECT_EQ(got.find("000101"), std::string::npos) << "November's rows stay out";
+}
+
+TEST_F(PrLdTest, AnUnknownPeriodIsRefusedAndEscapePrintsNothing) {
+  open_journal("T4", "Arhiva jurnal de vanzari");
+  vd::H_SETBAT(true);
+  keys("Ctrl-Y \"2031.01\" Enter Esc");
+  run("PR_LD('JV', '3')");
+  EXPECT_EQ(listed(), "");
+  ASSERT_FALSE(messages().empty());
+  EXPECT_NE(messages().front().find("Perioada nedefinita !"), std::string::npos) << messages().front();
+}
+
+TEST_F(PrLdTest, WrongArgumentsPrintNothing) {
+  open_journal("T2", "Jurnal de vanzari");
+  vd::H_SETBAT(true);
+  for (const char* call : {"PR_LD('JV', '5')", "PR_LD('JX', '1')", "PR_LD('JV', 1)", "PR_LD('JV', '12')",
+                           "PR_LD('JV', '1', 'x')", "PR_LD()"}) {
+    run(call);
+    EXPECT_EQ(listed(), "") << call;
+    ASSERT_FALSE(messages().empty()) << call;
+    EXPECT_NE(messages().back().find("Functia pr_ld() -argumente eronate!"), std::string::npos) << call;
+  }
+}
+
+TEST_F(PrLdTest, TheJournalComesBackWithItsFilterOrderAndRecordAndNoIndex) {
+  open_journal("T2", "Jurnal de vanzari");
+  ASSERT_TRUE(table()->set_filter("ST2H3 > 200").ok());
+  ASSERT_TRUE(table()->set_order(2).ok());
+  ASSERT_TRUE(table()->go_to(2).ok());
+  print("PR_LD('JV', '3')");
+  EXPECT_NE(listed().find("000102"), std::string::npos) << listed();
+  EXPECT_EQ(listed().find("000101"), std::string::npos) << "the browse's filter holds";
+  ASSERT_NE(table(), nullptr);
+  EXPECT_EQ(table()->filter_text(), "ST2H3 > 200");
+  EXPECT_EQ(table()->order(), 2);
+  EXPECT_EQ(table()->recno(), 2u);
+  const std::string index = temporary("T2_" + vd::H_STATID() + ".NTX");
+  EXPECT_EQ(vd::vdremt::jurlist::temporary_index_path("t2"), index);
+  EXPECT_FALSE(std::filesystem::exists(index)) << "the temporary index is erased";
+}
+
+}  // namespace
+}  // namespace vdtest
