@@ -49,18 +49,20 @@ class Opened {
   bool ok_;
 };
 
-// The printed file's record, given back at the end of the run.
+// The printed file's record, given back at the end of the run.  A list
+// run opens the table anew (its temporary order goes): it is found again
+// by its work area.
 class RecordKept {
  public:
-  explicit RecordKept(dbf::Table* t) : t_(t), at_(t ? t->recno() : 0) {}
+  explicit RecordKept(const Run& r) : area_(catalog_entry(r.prefix)), at_(r.table() ? r.table()->recno() : 0) {}
   ~RecordKept() {
-    if (t_) (void)t_->go_to(at_);
+    if (dbf::Table* t = nl::areas().table(area_)) (void)t->go_to(at_);
   }
   RecordKept(const RecordKept&) = delete;
   RecordKept& operator=(const RecordKept&) = delete;
 
  private:
-  dbf::Table* t_;
+  int area_;
   uint32_t at_;
 };
 
@@ -76,7 +78,7 @@ std::string descriptor() {
   return v.is_string() ? v.str() : std::string();
 }
 
-// The run over the current user file, or nullopt when there is none.
+// The run over the current user file; false when there is none.
 bool start_run(Run& r, const std::string& key) {
   const std::optional<sal::Kind> kind = sal::current_kind();
   if (!kind || kind->prefix.empty() || !sal::current_table()) return false;
@@ -139,7 +141,7 @@ bool TDOC_PDHM2(const std::string& key, const std::string& name, const std::stri
   xb::Runtime::PrivateScope scope(rt());
   Run r;
   if (!start_run(r, key)) return true;
-  RecordKept record(r.table());
+  RecordKept record(r);
   Opened tables({"tdoc", "tjur"});
   if (!tables.ok()) return true;
   if (!SR_TDOC(r.key) || !(type_field("DESCH").is_logical() && type_field("DESCH").logical())) {
@@ -214,7 +216,7 @@ bool TDOC_CREDPR(const std::string& key, const std::string& name, const std::str
   xb::Runtime::PrivateScope scope(rt());
   Run r;
   if (!start_run(r, key)) return true;
-  RecordKept record(r.table());
+  RecordKept record(r);
   Opened tables({"tdoc", "tjur", "tfl"});
   if (!tables.ok()) return true;
   if (!SR_TDOC(r.key)) {
@@ -245,7 +247,7 @@ bool TDOC_CREDPR(const std::string& key, const std::string& name, const std::str
     }, "{|o| PRINT_EX(o)}");
     (void)X_HFLIST(job, Value(), body, Value());
   }
-  if (r.file_mode && r.work_file != file) (void)H_SAFEERASE(r.work_file, 0);
+  if (r.file_mode && !r.work_file.empty() && r.work_file != file) (void)H_SAFEERASE(r.work_file, 0);
   return true;
 }
 
