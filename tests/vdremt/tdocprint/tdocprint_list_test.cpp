@@ -132,5 +132,19 @@ TEST_F(TDocList, SubGroupsAreBracketedUpToTheTablesLastRecord) {
             "Doc 000102|[ Servicii|Depozitare|] Servicii|Sfirsit|");
 }
 
+// Esc typed while the documents print ends the listing before the next
+// document, with the user told.
+TEST_F(TDocList, EscStopsTheListingBeforeTheNextDocument) {
+  vd::H_SETBAT(true);
+  vd::test::remove_listings(lists_);
+  keys("\"DISC\" Enter Esc");
+  (void)vd::vdremt::TDOC_PDHM2(kTypeKey, "T601_A", "M", Value());
+  std::string got;
+  for (const auto& [name, text] : vd::test::listings_in(lists_)) got += text;
+  EXPECT_EQ(got.find("FACTURA"), std::string::npos);
+  EXPECT_EQ(got.find("Listare intrerupta"), std::string::npos) << "stopped between documents, not within one";
+  EXPECT_NE(last_message().find("Listare intrerupta !"), std::string::npos) << last_message();
+}
+
 }  // namespace
 }  // namespace vdtest
