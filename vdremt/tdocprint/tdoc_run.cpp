@@ -16,7 +16,6 @@
 #include "ui/window/messages.h"
 #include "userfiles/defs/defs.h"
 #include "userfiles/filewin/filewin.h"
-#include "userfiles/filewin/listing.h"
 #include "userfiles/model/sal.h"
 #include "vdremt/tdocprint/tdocprint.h"
 #include "vdremt/tdocprint/tdocprint_internal.h"
