@@ -1,6 +1,8 @@
 // The line sections of a document: the records of the printed file's own
 // group, or the records of another user file related to the printed
 // record by key.
+#include <algorithm>
+
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -29,8 +31,10 @@ bool same(const Value& a, const Value& b) {
 }
 
 // A grouping level's expression as the list's order holds it, "" when
-// the level is empty.
-std::string level(const std::string& code) { return code.empty() ? std::string() : sal::SAL_IFLD(code); }
+// the level is empty or names no field of the file.
+std::string level(const std::string& code) {
+  return code.empty() || !sal::field(code) ? std::string() : sal::SAL_IFLD(code);
+}
 
 // The line file's table, opened for the run when nothing holds it open.
 dbf::Table* line_table(Run& r, const std::string& prefix) {
@@ -70,7 +74,7 @@ void PROCESSSRIND(Run& r, const LineSection& s) {
   const std::string group1 = r.list ? level(r.list->group[0]) : std::string();
   if (group1.empty()) {
     const std::string fis = r.list ? r.list->prefix : r.prefix;
-    const std::string nr = r.list ? r.list->number : r.key.substr(7, 2);
+    const std::string nr = r.list ? r.list->number : r.key.substr(std::min<size_t>(7, r.key.size()), 2);
     H_END(kEndConfig, " lista: " + fis + "/" + nr + " -Grupa1 nu este completata");
   }
   const std::string group2 = level(r.list->group[1]);
@@ -92,8 +96,8 @@ void PROCESSSRIND(Run& r, const LineSection& s) {
     (void)t->skip(1);
     // The sub-group's end still shows its last line: the next record is
     // read only once the end is out.
-    const bool ends = t->eof() || !same(eval(group1), value) || !same(eval(group2), sub);
-    if (!group2.empty() && ends) produce(r, "#SFIRSITGRUPA");
+    if (!group2.empty() && (t->eof() || !same(eval(group1), value) || !same(eval(group2), sub)))
+      produce(r, "#SFIRSITGRUPA");
     if (!t->eof()) (void)sal::SAL_READ();
   }
   (void)t->go_to(last);

@@ -118,6 +118,23 @@ class TDocPrintTest : public RecordTest {
     vd::H_UNLOCK();
   }
 
+  // A field of T6's list 01 in tfl.
+  void set_list_field(const char* field, const std::string& value) {
+    dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("tfl"));
+    ASSERT_NE(t, nullptr);
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+      Value fis, ord, nr;
+      (void)t->get("FIS", &fis), (void)t->get("ORD", &ord), (void)t->get("NR", &nr);
+      if (fis.str() != "T6" || ord.str() != "5" || nr.str() != "01") continue;
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->put(field, Value(value)).ok());
+      ASSERT_TRUE(t->commit().ok());
+      (void)t->unlock();
+      return;
+    }
+    FAIL() << "no list 01 of T6";
+  }
+
   // Runs a print with the print dialog sent to disk; the listings written.
   std::string printed(const std::function<void()>& print) {
     vd::test::remove_listings(lists_);

@@ -120,16 +120,28 @@ TEST_F(TDocList, LineFilesReadThroughTheirOrderOrTheirPrimaryKey) {
 
 // Sub-group brackets from the list's second level: a start before each
 // kind's first line and an end after its last, the table's last record
-// included, each end still showing its own kind.
+// included, each end still showing its own kind; without a second level
+// the lines stand alone.
 TEST_F(TDocList, SubGroupsAreBracketedUpToTheTablesLastRecord) {
   edit_type("T601", [](TypeEdit& e) {
     e.model = "#INCEPUT\r\nDoc {NR  }\r\n#INCEPUTGRUPA\r\n[ {TIP      }\r\n#RIND/T6\r\n  {PRODUS         }\r\n"
               "#SFIRSITGRUPA\r\n] {TIP      }\r\n#SFIRSIT\r\nSfirsit\r\n";
   });
-  const std::string got = printed([&] { run("SAL_PRINT('01')"); });
-  EXPECT_EQ(text_lines(got),
-            "Doc 000101|[ Marfuri|Paleti lemn|] Marfuri|[ Servicii|Transport marfa|Manipulare|] Servicii|Sfirsit|"
-            "Doc 000102|[ Servicii|Depozitare|] Servicii|Sfirsit|");
+  struct Case {
+    const char* gr2;
+    const char* lines;
+  } cases[] = {
+      {"T6E",
+       "Doc 000101|[ Marfuri|Paleti lemn|] Marfuri|[ Servicii|Transport marfa|Manipulare|] Servicii|Sfirsit|"
+       "Doc 000102|[ Servicii|Depozitare|] Servicii|Sfirsit|"},
+      {"", "Doc 000101|Paleti lemn|Transport marfa|Manipulare|Sfirsit|Doc 000102|Depozitare|Sfirsit|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gr2);
+    set_list_field("GR2", c.gr2);
+    current_t6(1);
+    EXPECT_EQ(text_lines(printed([&] { run("SAL_PRINT('01')"); })), c.lines);
+  }
 }
 
 // Esc typed while the documents print ends the listing before the next
