@@ -2,7 +2,6 @@
 // built in memory or written piece by piece to a work file, and printed
 // through the run's job once per copy.
 #include <cctype>
-#include <filesystem>
 
 #include "documents/journals/template.h"
 #include "framework/data/catalog.h"
@@ -23,7 +22,10 @@ namespace {
 constexpr const char* kPageEnd = "#SFIRSITPAGINA";
 constexpr const char* kPageStart = "#INCEPUTPAGINA";
 
-bool prefix_char(char c) { return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'; }
+bool prefix_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isupper(u) || std::isdigit(u) || c == '_';
+}
 
 // The form's line sections in the order they stand in it.
 std::vector<LineSection> line_sections(Run& r) {
@@ -50,14 +52,15 @@ void produce_end(Run& r) {
     produce(r, "#SFIRSIT");
     return;
   }
-  page.set(kPageLines, lines + 1);
-  try {
+  {
+    struct Restored {
+      PageState& page;
+      int lines;
+      ~Restored() { page.set(kPageLines, lines); }
+    } restored{page, lines};
+    page.set(kPageLines, lines + 1);
     produce(r, "#SFIRSIT", false);
-  } catch (...) {
-    page.set(kPageLines, lines);
-    throw;
   }
-  page.set(kPageLines, lines);
   if (page.get(kPageRow) > lines) {
     page.set(kPageRow, 1);
     page.set(kPageNumber, page.get(kPageNumber) + 1);
