@@ -1,7 +1,9 @@
 // One document: its head, its line sections in form order and its end,
 // built in memory or written piece by piece to a work file, and printed
 // through the run's job once per copy.
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "documents/journals/template.h"
 #include "framework/data/catalog.h"
@@ -124,7 +126,8 @@ std::string station_work_file() {
 
 void WRITE_FILE(Run& r) {
   if (r.text.empty()) return;
-  const bool ok = r.out && std::fwrite(r.text.data(), 1, r.text.size(), r.out) == r.text.size() && std::fflush(r.out) == 0;
+  const bool ok =
+      r.out && std::fwrite(r.text.data(), 1, r.text.size(), r.out) == r.text.size() && std::fflush(r.out) == 0;
   r.text.clear();
   if (ok) return;
   H_MESERR("Eroare creare fisier manevra !", 0);
@@ -178,7 +181,9 @@ bool PRINT_1DOC(Run& r, const Value& job) {
       if (!printed) return false;
     }
   } catch (const Abandoned&) {
+    // A work file left half written would only be printed by mistake later.
     close_work_file(r);
+    if (r.file_mode && std::filesystem::is_regular_file(r.work_file)) (void)H_SAFEERASE(r.work_file, 0);
     r.text.clear();
     return false;
   }
