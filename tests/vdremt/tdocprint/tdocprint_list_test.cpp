@@ -72,6 +72,23 @@ TEST_F(TDocList, ThreeCopiesCarryTheirNumberInMemoryAndThroughTheWorkFile) {
   EXPECT_EQ(texts[0], texts[1]);
 }
 
+// A number as the fourth argument sets the job's lines per inch (the
+// printer's 8 lpi sequence ahead of the text); anything else keeps 6.
+TEST_F(TDocList, TheFourthArgumentSetsTheLinesPerInch) {
+  struct Case {
+    Value lpi;
+    const char *sequence, *other;
+  } cases[] = {{Value::num(8), "\x1B" "0", "\x1B" "2"}, {Value(), "\x1B" "2", "\x1B" "0"}, {Value("8"), "\x1B" "2", "\x1B" "0"}};
+  for (const Case& c : cases) {
+    current_t6(4);
+    const std::string got = printed([&] { (void)vd::vdremt::TDOC_PDHM2(kTypeKey, "T601_A", "M", c.lpi); });
+    const size_t text = got.find("Exemplar");
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_NE(got.substr(0, text).find(c.sequence), std::string::npos) << vd::test::visible(got.substr(0, text));
+    EXPECT_EQ(got.substr(0, text).find(c.other), std::string::npos) << vd::test::visible(got.substr(0, text));
+  }
+}
+
 // Invoice 000102 takes 18 rows: head 9, group start, line and group end,
 // two archived invoices and the end's 4.  On 18 text lines the end takes
 // the page's last rows with no page end; on 17 it moves to a new page.
