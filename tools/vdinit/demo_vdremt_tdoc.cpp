@@ -26,7 +26,8 @@ uf::Field field(const std::string& p, const char* code, const char* name, char t
 }
 
 // An invoice line: number, date, customer, kind of line, product and its
-// amounts; each line carries the whole invoice's total, as the head does.  The archive has the same fields under its own prefix.
+// amounts; each line carries the whole invoice's total, as the head does.  The archive has the same fields under its
+// own prefix.
 uf::Kind invoice_kind(const std::string& p, const char* user, const char* singular) {
   uf::Kind k{.prefix = p, .user = user, .singular = singular};
   k.fields = {field(p, "A", "Numar factura", 'C', 6, 0, "Numar"),
@@ -60,17 +61,31 @@ const std::vector<uf::Kind>& kinds() {
 
 Record t6_line(const char* nr, xb::Date d, const char* kind, const char* product, double qty, double price,
                double total) {
-  return {{"ST6A", Value(nr)},   {"ST6B", Value(d)},           {"ST6C", Value("1001")},
-          {"ST6D", Value("ALFA COMERT SRL")}, {"ST6E", Value(kind)}, {"ST6F", Value(product)},
-          {"ST6G", Value::num(qty, 2)},       {"ST6H", Value::num(price, 2)},
-          {"ST6I", Value::num(qty * price, 2)}, {"ST6J", Value::num(total, 2)}, {"NB_UPD", Value::num(0)}};
+  return {{"ST6A", Value(nr)},
+          {"ST6B", Value(d)},
+          {"ST6C", Value("1001")},
+          {"ST6D", Value("ALFA COMERT SRL")},
+          {"ST6E", Value(kind)},
+          {"ST6F", Value(product)},
+          {"ST6G", Value::num(qty, 2)},
+          {"ST6H", Value::num(price, 2)},
+          {"ST6I", Value::num(qty * price, 2)},
+          {"ST6J", Value::num(total, 2)},
+          {"NB_UPD", Value::num(0)}};
 }
 
 Record t7_line(const char* nr, xb::Date d, const char* customer, const char* product, double value) {
-  return {{"ST7A", Value(nr)},          {"ST7B", Value(d)},          {"ST7C", Value(customer)},
-          {"ST7D", Value("ALFA COMERT SRL")}, {"ST7E", Value("Servicii")}, {"ST7F", Value(product)},
-          {"ST7G", Value::num(1, 2)},   {"ST7H", Value::num(value, 2)}, {"ST7I", Value::num(value, 2)},
-          {"ST7J", Value::num(value, 2)}, {"NB_UPD", Value::num(0)}};
+  return {{"ST7A", Value(nr)},
+          {"ST7B", Value(d)},
+          {"ST7C", Value(customer)},
+          {"ST7D", Value("ALFA COMERT SRL")},
+          {"ST7E", Value("Servicii")},
+          {"ST7F", Value(product)},
+          {"ST7G", Value::num(1, 2)},
+          {"ST7H", Value::num(value, 2)},
+          {"ST7I", Value::num(value, 2)},
+          {"ST7J", Value::num(value, 2)},
+          {"NB_UPD", Value::num(0)}};
 }
 
 constexpr const char* kModel =
@@ -141,21 +156,32 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   before.jd -= 40;
   if (st.ok())
     st = add_records(folder, uf::layout_of(kinds()[0]),
-                     {t6_line("000101", d, "Marfuri", "Paleti lemn", 10, 25, 680), t6_line("000101", d, "Servicii", "Transport marfa", 1, 350, 680),
-                      t6_line("000101", d, "Servicii", "Manipulare", 2, 40, 680), t6_line("000102", d, "Servicii", "Depozitare", 1, 120, 120)});
+                     {t6_line("000101", d, "Marfuri", "Paleti lemn", 10, 25, 680),
+                      t6_line("000101", d, "Servicii", "Transport marfa", 1, 350, 680),
+                      t6_line("000101", d, "Servicii", "Manipulare", 2, 40, 680),
+                      t6_line("000102", d, "Servicii", "Depozitare", 1, 120, 120)});
   if (st.ok())
-    st = add_records(folder, uf::layout_of(kinds()[1]),
-                     {t7_line("000051", before, "1001", "Transport marfa", 300), t7_line("000077", before, "1001", "Depozitare", 120),
-                      t7_line("000078", before, "1002", "Manipulare", 80)});
+    st = add_records(
+        folder, uf::layout_of(kinds()[1]),
+        {t7_line("000051", before, "1001", "Transport marfa", 300),
+         t7_line("000077", before, "1001", "Depozitare", 120), t7_line("000078", before, "1002", "Manipulare", 80)});
   if (st.ok())
     st = add_records(folder, s::tjur(),
-                     {{{"NRJUR", Value(vd::tjur_key("MT"))}, {"DENUM", Value("Rapoarte")}, {"APLIC", Value("t")},
-                       {"REZ", Value("N")}, {"NB_UPD", Value::num(0)}}});
+                     {{{"NRJUR", Value(vd::tjur_key("MT"))},
+                       {"DENUM", Value("Rapoarte")},
+                       {"APLIC", Value("t")},
+                       {"REZ", Value("N")},
+                       {"NB_UPD", Value::num(0)}}});
   if (st.ok())
     st = add_records(folder, s::tdoc(),
-                     {{{"NRJUR", Value(vd::tjur_key("MT"))}, {"COD", Value("T601 ")}, {"MODEL", Value("A")},
-                       {"DENUM", Value("Factura aditionala")}, {"DESCH", Value(true)},
-                       {"OK", Value(std::string(10, ' '))}, {"DESCR", Value(descriptor())}, {"NB_UPD", Value::num(0)}}});
+                     {{{"NRJUR", Value(vd::tjur_key("MT"))},
+                       {"COD", Value("T601 ")},
+                       {"MODEL", Value("A")},
+                       {"DENUM", Value("Factura aditionala")},
+                       {"DESCH", Value(true)},
+                       {"OK", Value(std::string(10, ' '))},
+                       {"DESCR", Value(descriptor())},
+                       {"NB_UPD", Value::num(0)}}});
   return st;
 }
 

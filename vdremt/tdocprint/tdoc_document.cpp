@@ -148,8 +148,10 @@ void build_document(Run& r) {
   if (!r.head_and_end_only) {
     for (const LineSection& s : line_sections(r)) {
       nl::rt().assign("FISSURSA", Value(s.prefix));
-      if (s.prefix == r.prefix) PROCESSSRIND(r, s);
-      else PROCESSRIND(r, s);
+      if (s.prefix == r.prefix)
+        PROCESSSRIND(r, s);
+      else
+        PROCESSRIND(r, s);
     }
   }
   nl::rt().assign("FISSURSA", Value(r.prefix));

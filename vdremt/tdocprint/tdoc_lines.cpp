@@ -63,8 +63,8 @@ void related_lines(Run& r, dbf::Table* t, const LineSection& s, const std::strin
 
 bool seek_related(const LineSection& s, const std::string& key, const Value& value) {
   if (s.order <= 1) return value.is_string() && sal::VF_SAL(s.prefix, value);
-  const Value holds = native_block([key, value](xb::Runtime&, std::span<Value>) { return Value(same(eval(key), value)); },
-                                   "{|| key == value}");
+  const Value holds = native_block(
+      [key, value](xb::Runtime&, std::span<Value>) { return Value(same(eval(key), value)); }, "{|| key == value}");
   return H_VFCODE(value, holds, s.order);
 }
 

@@ -132,7 +132,9 @@ bool PRINT_DOCS(Run& r, const Value& job) {
   return true;
 }
 
-std::string key_part(const std::string& key, size_t from, size_t n) { return key.size() > from ? key.substr(from, n) : ""; }
+std::string key_part(const std::string& key, size_t from, size_t n) {
+  return key.size() > from ? key.substr(from, n) : "";
+}
 
 }  // namespace
 
@@ -157,9 +159,9 @@ bool TDOC_PDHM2(const std::string& key, const std::string& name, const std::stri
   const Value job = new_job(r, name, lpi);
   r.select();
   Run* run = &r;
-  const Value body = native_block([run](xb::Runtime&, std::span<Value> a) {
-    return Value(!a.empty() && PRINT_DOCS(*run, a[0]));
-  }, "{|o| PRINT_DOCS(o)}");
+  const Value body =
+      native_block([run](xb::Runtime&, std::span<Value> a) { return Value(!a.empty() && PRINT_DOCS(*run, a[0])); },
+                   "{|o| PRINT_DOCS(o)}");
   (void)X_HFLIST(job, Value(), body, Value());
   return true;
 }
@@ -186,12 +188,14 @@ std::optional<std::string> build(Run& r, bool grouped, const std::string& file) 
   const uint32_t at = t->recno();
   std::optional<std::string> built;
   Run* run = &r;
-  const Value action = native_block([run, at, &built, file](xb::Runtime&, std::span<Value>) {
-    run->select();
-    (void)run->table()->go_to(at);
-    built = BLD_1DOC(*run, file);
-    return Value(true);
-  }, "{|| BLD_1DOC()}");
+  const Value action = native_block(
+      [run, at, &built, file](xb::Runtime&, std::span<Value>) {
+        run->select();
+        (void)run->table()->go_to(at);
+        built = BLD_1DOC(*run, file);
+        return Value(true);
+      },
+      "{|| BLD_1DOC()}");
   (void)filewin::SAL_PRINT(r.list ? r.list->number : key_part(r.key, 7, 2), 0, action);
   r.select();
   return built;
@@ -241,9 +245,9 @@ bool TDOC_CREDPR(const std::string& key, const std::string& name, const std::str
   if (built && decided(decision, mode, *built)) {
     Run* run = &r;
     const std::string doc = *built;
-    const Value body = native_block([run, doc](xb::Runtime&, std::span<Value> a) {
-      return Value(!a.empty() && PRINT_EX(*run, a[0], doc));
-    }, "{|o| PRINT_EX(o)}");
+    const Value body = native_block(
+        [run, doc](xb::Runtime&, std::span<Value> a) { return Value(!a.empty() && PRINT_EX(*run, a[0], doc)); },
+        "{|o| PRINT_EX(o)}");
     (void)X_HFLIST(job, Value(), body, Value());
   }
   if (r.file_mode && !r.work_file.empty() && r.work_file != file) (void)H_SAFEERASE(r.work_file, 0);

@@ -25,7 +25,7 @@ bool TDOC_PDHM2(const std::string& key, const std::string& name, const std::stri
 // decision: a block given (mode, text or file name) whose logical result
 // lets the document print; NIL prints it.  file: the work file to write in
 // file mode (kept afterwards), "" for the station's own.
-bool TDOC_CREDPR(const std::string& key, const std::string& name, const std::string& mode,
-                 const xb::Value& decision, const std::string& file);
+bool TDOC_CREDPR(const std::string& key, const std::string& name, const std::string& mode, const xb::Value& decision,
+                 const std::string& file);
 
 }  // namespace vd::vdremt

@@ -26,9 +26,9 @@ struct LineSection {
 std::optional<LineSection> line_section(const std::string& name);
 
 struct Run {
-  std::string key;     // journal (5) + code (5) + model (1)
-  std::string prefix;  // the printed user file
-  int position = 0;    // its place in the file list
+  std::string key;                      // journal (5) + code (5) + model (1)
+  std::string prefix;                   // the printed user file
+  int position = 0;                     // its place in the file list
   std::optional<sal::Definition> list;  // the list that groups its records
   PageFormat page;
   xb::Value cache = xb::Value::array();

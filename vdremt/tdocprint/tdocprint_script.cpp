@@ -9,9 +9,7 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-Value tdoc_pdhm2(Args& a) {
-  return Value(vdremt::TDOC_PDHM2(a.str(1, ""), a.str(2, ""), a.str(3, "M"), a[4]));
-}
+Value tdoc_pdhm2(Args& a) { return Value(vdremt::TDOC_PDHM2(a.str(1, ""), a.str(2, ""), a.str(3, "M"), a[4])); }
 
 Value tdoc_credpr(Args& a) {
   return Value(vdremt::TDOC_CREDPR(a.str(1, ""), a.str(2, ""), a.str(3, "M"), a[4], a.str(5, "")));

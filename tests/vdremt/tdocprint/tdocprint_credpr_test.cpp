@@ -18,7 +18,8 @@ class TDocBuild : public TDocPrintTest {
   std::string credpr(const std::string& mode, const std::string& answer, const std::string& file = "") {
     current_t6(2);
     const std::string decision =
-        answer.empty() ? "NIL" : "{|m, r| CR_MODE := m, CR_RES := r, CR_TEXT := IIF('F' $ m, MEMOREAD(r), r), " + answer + "}";
+        answer.empty() ? "NIL"
+                       : "{|m, r| CR_MODE := m, CR_RES := r, CR_TEXT := IIF('F' $ m, MEMOREAD(r), r), " + answer + "}";
     return printed([&] {
       run("TDOC_CREDPR('" + std::string(kTypeKey) + "', 'T601_A', '" + mode + "', " + decision + ", '" + file + "')");
     });

@@ -37,8 +37,10 @@ class TDocPrintTest : public RecordTest {
     rt().assign("H_APPLCODE", Value("t"));
     rt().assign("TDOC_MODE", Value(true));
     Value kinds = var("X_FISIERE");
-    kinds.arr().push_back(Value::array({Value("T6"), Value("Facturi aditionale"), Value("Factura"), Value(), Value::num(0)}));
-    kinds.arr().push_back(Value::array({Value("T7"), Value("Arhiva facturi adit."), Value("Factura"), Value(), Value::num(0)}));
+    kinds.arr().push_back(
+        Value::array({Value("T6"), Value("Facturi aditionale"), Value("Factura"), Value(), Value::num(0)}));
+    kinds.arr().push_back(
+        Value::array({Value("T7"), Value("Arhiva facturi adit."), Value("Factura"), Value(), Value::num(0)}));
     rt().assign("X_FISIERE", kinds);
     ASSERT_TRUE(vd::H_USEALIAS({"t6", "tfl"}, Value(), "S"));
     current_t6();

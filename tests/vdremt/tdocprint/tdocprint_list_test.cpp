@@ -78,7 +78,21 @@ TEST_F(TDocList, TheFourthArgumentSetsTheLinesPerInch) {
   struct Case {
     Value lpi;
     const char *sequence, *other;
-  } cases[] = {{Value::num(8), "\x1B" "0", "\x1B" "2"}, {Value(), "\x1B" "2", "\x1B" "0"}, {Value("8"), "\x1B" "2", "\x1B" "0"}};
+  } cases[] = {{Value::num(8),
+                "\x1B"
+                "0",
+                "\x1B"
+                "2"},
+               {Value(),
+                "\x1B"
+                "2",
+                "\x1B"
+                "0"},
+               {Value("8"),
+                "\x1B"
+                "2",
+                "\x1B"
+                "0"}};
   for (const Case& c : cases) {
     current_t6(4);
     const std::string got = printed([&] { (void)vd::vdremt::TDOC_PDHM2(kTypeKey, "T601_A", "M", c.lpi); });
@@ -120,12 +134,14 @@ TEST_F(TDocList, LineFilesReadThroughTheirOrderOrTheirPrimaryKey) {
   ASSERT_TRUE(t7->set_order(1).ok());
   ASSERT_TRUE(t7->go_to(3).ok());
   edit_type("T601", [](TypeEdit& e) {
-    e.model = "#INCEPUT\r\nDoc {NR  }\r\n#RIND/T7/2\r\nClient {NRA }\r\n#RIND/T7\r\nCheie {NRA } {PRODA  }\r\n"
-              "#RIND/T6\r\nLinie {PRODUS    }\r\n#SFIRSIT\r\nSfirsit\r\n";
+    e.model =
+        "#INCEPUT\r\nDoc {NR  }\r\n#RIND/T7/2\r\nClient {NRA }\r\n#RIND/T7\r\nCheie {NRA } {PRODA  }\r\n"
+        "#RIND/T6\r\nLinie {PRODUS    }\r\n#SFIRSIT\r\nSfirsit\r\n";
   });
   current_t6(4);
   const std::string got = pdhm2();
-  for (const char* line : {"Doc 000102", "Client 000051", "Client 000077", "Cheie 000102 Arhivat", "Linie Depozitare", "Sfirsit"})
+  for (const char* line :
+       {"Doc 000102", "Client 000051", "Client 000077", "Cheie 000102 Arhivat", "Linie Depozitare", "Sfirsit"})
     EXPECT_NE(got.find(line), std::string::npos) << line;
   EXPECT_EQ(got.find("Client 000078"), std::string::npos);
   EXPECT_EQ(got.find("Client 000102"), std::string::npos) << "customer 1009";
@@ -141,8 +157,9 @@ TEST_F(TDocList, LineFilesReadThroughTheirOrderOrTheirPrimaryKey) {
 // the lines stand alone.
 TEST_F(TDocList, SubGroupsAreBracketedUpToTheTablesLastRecord) {
   edit_type("T601", [](TypeEdit& e) {
-    e.model = "#INCEPUT\r\nDoc {NR  }\r\n#INCEPUTGRUPA\r\n[ {TIP      }\r\n#RIND/T6\r\n  {PRODUS         }\r\n"
-              "#SFIRSITGRUPA\r\n] {TIP      }\r\n#SFIRSIT\r\nSfirsit\r\n";
+    e.model =
+        "#INCEPUT\r\nDoc {NR  }\r\n#INCEPUTGRUPA\r\n[ {TIP      }\r\n#RIND/T6\r\n  {PRODUS         }\r\n"
+        "#SFIRSITGRUPA\r\n] {TIP      }\r\n#SFIRSIT\r\nSfirsit\r\n";
   });
   struct Case {
     const char* gr2;
