@@ -326,7 +326,10 @@ bool Workbook::set_header(const std::string& sheet, const std::string& left, con
   };
   pugi::xml_node hf = ordered_child(s->doc.child("worksheet"), "headerFooter", worksheet_order());
   pugi::xml_node odd = hf.child("oddHeader") ? hf.child("oddHeader") : hf.prepend_child("oddHeader");
-  odd.text().set(("&L" + escaped(left) + "&C" + escaped(centre)).c_str());
+  std::string text;
+  if (!left.empty()) text += "&L" + escaped(left);
+  if (!centre.empty()) text += "&C" + escaped(centre);
+  odd.text().set(text.c_str());
   return true;
 }
 

@@ -142,7 +142,7 @@ class Filler {
     const double m0 = std::atof(field_text("M0").c_str());
     if (m0 < 2) {
       ++out_.documents;
-      if (const NameRef* r = at("_0")) wb_.set_number(r->sheet, row_, r->column, out_.documents, {"0"});
+      if (const NameRef* r = at("_0")) wb_.set_number(r->sheet, row_, r->column, out_.documents, {amount_format()});
     }
     if (m0 < 2 || !s_.totals) document(columns);
     if (m0 > 0) {
