@@ -1,5 +1,6 @@
 // The workbook's archive: reading its parts, finding the workbook, styles
 // and sheets through the relationships, and writing it back.
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "output/xlsx/workbook_internal.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::xlsx {
 
@@ -351,6 +353,11 @@ bool Workbook::save(const std::string& path, std::string* error) {
     std::filesystem::remove(temp, ec);
     return false;
   }
+  // A new workbook gets the shared data's rights; one written over keeps
+  // its own.
+  struct stat st;
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : xb::rights::new_file_mode();
+  (void)::chmod(temp.c_str(), mode);
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);

@@ -5,9 +5,10 @@
 #include "tools/vdinit/demo_vdremt_xls.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 
 #include "output/xlsx/workbook.h"
+#include "platform/xbase/file_rights.h"
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_parts.h"
 #include "tools/vdinit/demo_vdremt_decl.h"
@@ -93,9 +94,7 @@ uf::Kind export_operation(const std::string& prefix) {
 }
 
 dbf::Status fill(const std::string& dir, const Options&) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir + "EXPORT", ec);
-  if (ec) return dbf::Status::IoError("cannot create " + dir + "EXPORT", ec.value());
+  if (!xb::rights::make_folders(dir + "EXPORT")) return dbf::Status::IoError("cannot create " + dir + "EXPORT", errno);
   for (const bool sales : {true, false})
     if (!write_journal_template(dir + "LISTE/" + (sales ? "jurnVct.xlsx" : "jurnCct.xlsx"), sales))
       return dbf::Status::IoError("cannot write the journal templates", 0);
