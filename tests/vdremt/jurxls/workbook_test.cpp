@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "output/xlsx/workbook.h"
-#include "tests/vdremt/jurxls/jurxls_fixture.h"
+#include "platform/xbase/value.h"
+#include "tests/vdremt/jurxls/xlsx_reader.h"
 
 namespace vdtest {
 namespace {
