@@ -11,9 +11,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
-#include "framework/session/prompts.h"
 #include "platform/dbf/table.h"
-#include "ui/form/form.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "vdremt/jurxls/jurxls_internal.h"
@@ -27,7 +25,7 @@ namespace fs = std::filesystem;
 using xb::Value;
 using jurxls::Journal;
 
-void say(const std::string& text) { (void)prompt::error(text); }
+void say(const std::string& text) { (void)H_MESERR(text, 0); }
 
 std::optional<Journal> current_journal() {
   const std::optional<sal::Kind> k = sal::current_kind();
@@ -61,21 +59,9 @@ bool erase(const std::string& path) {
   return false;
 }
 
-// The period (edited for an archive) and the totals choice; false when the
-// user gave up.  Unattended: the defaults.
+// Unattended: the defaults (the last row's period, totals).
 bool ask(const Journal& j, jurxls::Settings& s) {
-  if (batch_mode()) return true;
-  Value period(s.period);
-  if (archive(j) && !H_GETPARAM(period, Value(window_title(j)), Value("Perioada"), "HLP_L_(SPARAM)",
-                                "H_VALID(!EMPTY(SPARAM), 'Perioada nedefinita !')", Value("XXXXXXX  ")))
-    return false;
-  Value totals("D");
-  if (!H_GETPARAM(totals, Value(window_title(j)), Value("Totalizare"), "",
-                  "H_VALID(SPARAM $ 'DN', 'Introduceti D-Da sau N-Nu !')", Value("!")))
-    return false;
-  if (archive(j)) s.period = nl::trim(period.is_string() ? period.str() : "");
-  s.totals = totals.is_string() && totals.str() == "D";
-  return true;
+  return batch_mode() || jurxls::ask_parameters(window_title(j), archive(j), s);
 }
 
 std::string last_period(const Journal& j) {
@@ -133,7 +119,7 @@ void export_journal(const Journal& j, const std::string& name, jurxls::Settings&
     return say(out.missing + " - namespace absent in " + (j.sales ? "jurnVct.xls" : "jurnCct.xls") +
                " ! Export abandonat");
   if (out.errors > 0)
-    (void)prompt::warning("Numar erori: " + std::to_string(out.errors) +
+    (void)H_MESWAR("Numar erori: " + std::to_string(out.errors) +
                           (wb->names().count("_A") ? " Vezi coloana Err !" : " !"));
   // Saved whole or not at all: a journal cut short never stands under the
   // target's name.

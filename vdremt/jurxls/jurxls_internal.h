@@ -43,6 +43,10 @@ std::vector<uint32_t> rows_of(const Journal& j, const std::string& period);
 // The period's name in L_, "???" when it has none.
 std::string period_name(const std::string& code);
 
+// The parameters window; false when the user gave it up.  Only archives
+// let the period be chosen.
+bool ask_parameters(const std::string& title, bool archive, Settings& s);
+
 struct Outcome {
   int documents = 0, errors = 0;
   std::string missing;  // a required name the template lacks

@@ -168,3 +168,34 @@ TEST_F(JurXlsTest, TargetStaysInTheExportFolder) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// The parameters window: the journal's period shown, a wrong answer to
+// "Totalizare" refused, "N" giving the rows without group lines (a
+// payment line then repeats its document), Esc giving up.
+TEST_F(JurXlsTest, ParametersWindow) {
+  vd::H_SETBAT(false);
+  journal({{.nr = "000201"}, {.nr = "000201", .m0 = "2", .paid = 50}, {.nr = "000203", .e11 = "G2"}});
+  run("JURTVA2XLS('FARA')", {"X", "Enter", "N", "Enter"});
+  EXPECT_TRUE(saw("Jurnal pentru vanzari")) << tail();
+  EXPECT_TRUE(saw("Perioada:   2024.03"));
+  EXPECT_TRUE(saw("Introduceti D-Da sau N-Nu !"));
+  ReadBook b = read_back(target("FARA"));
+  ASSERT_TRUE(b.ok) << tail();
+  EXPECT_EQ(b.cells["A6"].value, "1");
+  EXPECT_EQ(b.cells["B7"].value, "FV 000201");
+  EXPECT_EQ(b.cells["AA7"].value, "50");
+  EXPECT_EQ(b.cells["A8"].value, "2");
+  for (const auto& [ref, cell] : b.cells)
+    if (std::stoi(ref.substr(ref.find_first_of("0123456789"))) >= 6) {
+      EXPECT_EQ(cell.value.find("Total"), std::string::npos) << ref;
+    }
+  run("JURTVA2XLS('RENUNT')", {"Esc"});
+  EXPECT_TRUE(saw("Operatie abandonata !")) << tail();
+  EXPECT_FALSE(std::filesystem::exists(target("RENUNT")));
+}
+
+}  // namespace
+}  // namespace vdtest
