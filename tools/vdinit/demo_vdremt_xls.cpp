@@ -1,6 +1,6 @@
 // The reports program's demo: the VAT journals' spreadsheet templates
 // "jurnVct.xlsx" and "jurnCct.xlsx" in the listings' folder, the journals'
-// spreadsheet entries t1x and t2x in the folder EXPORT, and the operation
+// (and archives') spreadsheet entries t1x .. t4x in the folder EXPORT, and the operation
 // 02 of T1 and T2 that writes the journal into its spreadsheet.
 #include "tools/vdinit/demo_vdremt_xls.h"
 
@@ -135,7 +135,9 @@ bool write_journal_template(const std::string& path, bool sales, const std::vect
 DemoPart vdremt_xls_demo() {
   DemoPart part;
   part.entries = {sheet_entry("t1x", "JURNCUMP", "Jurnal cumparari (foaie de calcul)"),
-                  sheet_entry("t2x", "JURNVINZ", "Jurnal vanzari (foaie de calcul)")};
+                  sheet_entry("t2x", "JURNVINZ", "Jurnal vanzari (foaie de calcul)"),
+                  sheet_entry("t3x", "ARHCUMP", "Arhiva jurnal cumparari (foaie de calcul)"),
+                  sheet_entry("t4x", "ARHVINZ", "Arhiva jurnal vanzari (foaie de calcul)")};
   part.fill = fill;
   return part;
 }

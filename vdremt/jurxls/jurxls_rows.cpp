@@ -59,6 +59,9 @@ std::vector<uint32_t> rows_of(const Journal& j, const std::string& period) {
 
 std::string period_name(const std::string& code) {
   const nl::AreaRestore area;
+  // Open first: the period file's helper takes the current table for it
+  // when it finds "l_" in no work area.
+  const AliasGuard open({"l_"}, "SR");
   PeriodFile l;
   if (!l.table() || !l.seek(nl::trim(code))) return "???";
   return vj::trimmed(l.table(), "SL_01");

@@ -51,10 +51,11 @@ class JurXlsTest : public VatJurTest {
     double paid = 0;
     const char* error = "";
     const char* tj = "D";
+    const char* period = "2024.03";
   };
 
-  static vdinit::Record row(const Sale& s) {
-    const std::string p = "ST2";
+  static vdinit::Record row(const Sale& s, const std::string& prefix) {
+    const std::string p = "S" + prefix;
     auto f = [&](const char* code) { return (p + code); };
     static std::deque<std::string> names;  // the field names outlive the record
     vdinit::Record r;
@@ -62,7 +63,7 @@ class JurXlsTest : public VatJurTest {
       names.push_back(f(code));
       r.push_back({names.back().c_str(), std::move(v)});
     };
-    put("00", txt("2024.03"));
+    put("00", txt(s.period));
     put("A2", txt(s.nr));
     put("A3", when(2024, 3, 15));
     put("B2", Value(std::string("FV ") + s.nr));
@@ -90,17 +91,18 @@ class JurXlsTest : public VatJurTest {
     return r;
   }
 
-  // The rows written to T2, which becomes the current x-file.
-  void journal(const std::vector<Sale>& sales) {
+  // The rows written to the sales journal (or its archive T4), which
+  // becomes the current x-file.
+  void journal(const std::vector<Sale>& sales, const std::string& prefix = "T2") {
     std::vector<vdinit::Record> rows;
-    for (const Sale& s : sales) rows.push_back(row(s));
-    add(vdinit::uf::layout_of(vdinit::uf::journal_kind("T2")), rows);
+    for (const Sale& s : sales) rows.push_back(row(s, prefix));
+    add(vdinit::uf::layout_of(vdinit::uf::journal_kind(prefix)), rows);
     using vd::reftest::rt;
     for (const char* v : {"X_FISIERE", "X_INDEX", "X_FIL"}) rt().make_public(v);
     Value kinds = rt().var("X_FISIERE")->is_array() ? *rt().var("X_FISIERE") : Value::array({});
-    kinds.arr().push_back(Value::array({Value("T2"), Value("Jurnal de vanzari"), Value(""), Value(), Value::num(0)}));
+    kinds.arr().push_back(Value::array({Value(prefix), Value("Jurnal de vanzari"), Value(""), Value(), Value::num(0)}));
     rt().assign("X_FISIERE", kinds);
-    ASSERT_TRUE(vd::H_USEALIAS("t2", Value(), "S"));
+    ASSERT_TRUE(vd::H_USEALIAS(vd::nl::lower(prefix), Value(), "S"));
     ASSERT_GT(vd::sal::X_SETFIS(static_cast<int>(kinds.arr().size())), 0);
   }
 

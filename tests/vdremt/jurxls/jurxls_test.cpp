@@ -199,3 +199,24 @@ TEST_F(JurXlsTest, ParametersWindow) {
 
 }  // namespace
 }  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// An archive holds several periods: the last row's is exported (in an
+// unattended run), named from L_ or "???" when L_ does not know it.
+TEST_F(JurXlsTest, ArchiveTakesOnePeriod) {
+  journal({{.nr = "000101", .period = "2023.02"}, {.nr = "000201", .period = "2023.03"},
+           {.nr = "000202", .period = "2023.03"}},
+          "T4");
+  EXPECT_TRUE(vd::vdremt::JURTVA2XLS("ARHIVA"));
+  ReadBook b = read_back(target("ARHIVA"));
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(b.cells["A2"].value, "JURNAL PENTRU VANZARI - ???");
+  EXPECT_EQ(b.cells["B10"].value, "FV 000201");
+  EXPECT_EQ(b.cells["B11"].value, "FV 000202");
+  for (const auto& [ref, cell] : b.cells) EXPECT_NE(cell.value, "FV 000101") << ref;
+}
+
+}  // namespace
+}  // namespace vdtest
