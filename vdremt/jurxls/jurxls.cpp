@@ -87,7 +87,7 @@ void export_journal(const Journal& j, const std::string& name, jurxls::Settings&
   const std::string tmpl = catalog_path(catalog_entry("lst")) + tmpl_name;
   std::error_code ec;
   if (!fs::exists(tmpl, ec)) return say("Nu exista fisierul de referinta " + tmpl);
-  std::string station = nl::trim(H_STATID());
+  const std::string station = nl::trim(H_STATID());
   const std::string work = catalog_path(catalog_entry("tmp")) + "Xls_" + station + ".xlsx";
   if (!erase(target) || !erase(work)) return;
   if (!fs::copy_file(tmpl, work, ec))
@@ -120,7 +120,8 @@ void export_journal(const Journal& j, const std::string& name, jurxls::Settings&
                " ! Export abandonat");
   if (out.errors > 0)
     (void)H_MESWAR("Numar erori: " + std::to_string(out.errors) +
-                          (wb->names().count("_A") ? " Vezi coloana Err !" : " !"));
+                       (wb->names().count("_A") ? " Vezi coloana Err !" : " !"),
+                   0);
   // Saved whole or not at all: a journal cut short never stands under the
   // target's name.
   if (!wb->save(target, &error)) return say("Operatia de export nu poate fi excutata !");
