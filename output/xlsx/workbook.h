@@ -68,6 +68,7 @@ class Workbook {
   // Thin top and bottom borders, the cell's value and format kept.
   bool set_borders(const std::string& sheet, int row, int column);
 
+  // A column that shares a width setting with others changes them all.
   bool set_column_width(const std::string& sheet, int column, double width);
   bool set_print_area(const std::string& sheet, int row1, int column1, int row2, int column2);
   bool set_header(const std::string& sheet, const std::string& left, const std::string& centre);

@@ -206,16 +206,19 @@ bool Workbook::set_column_width(const std::string& sheet, int column, double wid
   SheetPart* p = impl_->sheet(sheet);
   if (!p || column < 1) return false;
   pugi::xml_node cols = ordered_child(p->doc.child("worksheet"), "cols", worksheet_order());
+  // Ranges may not overlap: a column already in a range changes the range.
+  pugi::xml_node col;
   for (pugi::xml_node n : cols.children("col"))
-    if (n.attribute("min").as_int() == column && n.attribute("max").as_int() == column) {
-      n.attribute("width") ? n.attribute("width").set_value(width) : n.append_attribute("width").set_value(width);
-      return true;
-    }
-  pugi::xml_node col = insert_ordered(cols, "col", [&](pugi::xml_node n) { return n.attribute("min").as_int() > column; });
-  col.append_attribute("min") = column;
-  col.append_attribute("max") = column;
-  col.append_attribute("width") = width;
-  col.append_attribute("customWidth") = 1;
+    if (n.attribute("min").as_int() <= column && column <= n.attribute("max").as_int()) col = n;
+  if (!col) {
+    col = insert_ordered(cols, "col", [&](pugi::xml_node n) { return n.attribute("min").as_int() > column; });
+    col.append_attribute("min") = column;
+    col.append_attribute("max") = column;
+  }
+  for (const char* a : {"width", "customWidth"})
+    if (!col.attribute(a)) col.append_attribute(a);
+  col.attribute("width").set_value(width);
+  col.attribute("customWidth").set_value(1);
   return true;
 }
 

@@ -88,6 +88,9 @@ TEST_F(WorkbookTest, CellsInTheUsersNotationReadBack) {
   EXPECT_TRUE(wb->set_print_area("Foaie", 3, 1, 6, 3));
   EXPECT_TRUE(wb->set_header("Foaie", "Firma & fiul", "Martie 2024"));
   EXPECT_FALSE(wb->set_text("Lipsa", 1, 1, "x"));
+  EXPECT_TRUE(wb->set_column_width("Foaie", 2, 20));
+  EXPECT_TRUE(wb->set_column_width("Foaie", 4, 8));
+  EXPECT_TRUE(wb->set_column_width("Foaie", 2, 25.5));
   const std::string out = (dir_ / "out.xlsx").string();
   ASSERT_TRUE(wb->save(out, &error)) << error;
   ReadBook b = read_back(out);
@@ -115,6 +118,7 @@ TEST_F(WorkbookTest, CellsInTheUsersNotationReadBack) {
   EXPECT_EQ(b.header, "Firma && fiul|Martie 2024");
   EXPECT_NE(b.print_area.find("$A$3:$C$6"), std::string::npos) << b.print_area;
   EXPECT_EQ(b.names["Cell"], "Foaie!$B$4");
+  EXPECT_EQ(b.widths, (std::map<std::string, std::string>{{"B", "25.5"}, {"D", "8"}}));
 }
 
 TEST_F(WorkbookTest, SavingIsWholeOrNothing) {

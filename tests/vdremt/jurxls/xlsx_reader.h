@@ -25,6 +25,7 @@ struct ReadBook {
   std::map<std::string, ReadCell> cells;
   std::map<std::string, std::string> names;
   std::string print_area, header;
+  std::map<std::string, std::string> widths;  // set widths by column letter
 };
 
 inline bool openpyxl_present() {
@@ -45,6 +46,8 @@ inline ReadBook read_back(const std::string& path) {
           "    v = c.value.strftime('%Y-%m-%d') if isinstance(c.value, datetime.datetime) else str(c.value)\n"
           "    o.write('C\\t%s\\t%s\\t%s\\t%d\\n' % (c.coordinate, v, c.number_format, 1 if c.font.b else 0))\n"
           "for d in wb.defined_names.definedName: o.write('N\\t%s\\t%s\\n' % (d.name, d.attr_text))\n"
+          "for k, d in ws.column_dimensions.items():\n"
+          "  if d.customWidth: o.write('W\\t%s\\t%g\\n' % (k, d.width))\n"
           "o.write('P\\t%s\\n' % ws.print_area)\n"
           "o.write('H\\t%s|%s\\n' % (ws.oddHeader.left.text, ws.oddHeader.center.text))\n";
   }
@@ -60,6 +63,7 @@ inline ReadBook read_back(const std::string& path) {
     if (f[0] == "C" && f.size() == 5) book.cells[f[1]] = {f[2], f[3], f[4] == "1"};
     if (f[0] == "N" && f.size() == 3) book.names[f[1]] = f[2];
     if (f[0] == "P" && f.size() == 2) book.print_area = f[1];
+    if (f[0] == "W" && f.size() == 3) book.widths[f[1]] = f[2];
     if (f[0] == "H" && f.size() == 2) book.header = f[1];
   }
   std::remove(script.c_str());
