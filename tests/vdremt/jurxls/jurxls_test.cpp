@@ -123,18 +123,23 @@ TEST_F(JurXlsTest, Refusals) {
     const char* what;
     std::function<void()> prepare;
     std::string message;
+    bool older_gone = false;  // the older journal under the target's name erased
   };
   const std::string lst = "LISTE/";
   const Case cases[] = {
       {"a template without Titlu", [this] {
          ASSERT_TRUE(vdinit::write_journal_template(sales_template(), true, {"Titlu"}));
          journal({{.nr = "000201"}});
-       }, "Titlu - namespace absent in jurnVct.xls ! Export abandonat"},
+       }, "Titlu - namespace absent in jurnVct.xls ! Export abandonat", true},
       {"no template", [this] {
          fs::remove(sales_template());
          journal({{.nr = "000201"}});
        }, "Nu exista fisierul de referinta " + dir_ + lst + "jurnVct.xlsx"},
-      {"nothing in the journal", [this] { journal({{.nr = "000201", .tj = " "}}); }, "Fisier vid !"},
+      {"nothing in the journal", [this] { journal({{.nr = "000201", .tj = " "}}); }, "Fisier vid !", true},
+      {"the workbook cannot be written", [this] {
+         journal({{.nr = "000201"}});
+         fs::create_directories(target("VINZARI") + ".tmp/in-the-way");
+       }, "Operatia de export nu poate fi excutata !", true},
       {"another x-file", [] {}, "jurTVA2XLS() nu a fost apelat din fisierul t1 sau t2 !"},
   };
   for (const Case& c : cases) {
@@ -150,9 +155,8 @@ TEST_F(JurXlsTest, Refusals) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(vd::vdremt::JURTVA2XLS("VINZARI"));
     EXPECT_TRUE(said(c.message)) << (vd::batch_lines().empty() ? "" : vd::batch_lines().back());
-    if (std::string(c.what) == "a template without Titlu") {
-      EXPECT_FALSE(fs::exists(target("VINZARI")));
-    }
+    EXPECT_EQ(fs::exists(target("VINZARI")), !c.older_gone);
+    fs::remove_all(target("VINZARI") + ".tmp");
   }
 }
 
