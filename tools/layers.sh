@@ -4,10 +4,9 @@
 #   platform/xbase < platform/codepage < platform/dbf < platform/console
 #   < framework < ui < output < reference < documents < userfiles
 #   < goods (goods/taxes < goods/stock; goods/packages beside them; both
-#     under goods/catalog; the main module above them)
-#   < receipts < issues < payments < cards < vdremo, vdremt, vdremu < tools
-# tests/, bench/ and test files (*_test.cpp) may include anything; so may VDREMI's main module
-# (goods/main.cpp, goods/vdremi*.cpp), which registers every family.
+#     under goods/catalog)
+#   < receipts < issues < payments < cards < vdremi, vdremo, vdremt, vdremu < tools
+# tests/, bench/ and test files (*_test.cpp) may include anything.
 # Includes still waiting for their piece to move are listed, with the
 # reason, in tools/layers.allow ("<file> <included header>" a line); a
 # listed include that is gone is reported too, so the list only shrinks.
@@ -18,7 +17,7 @@ cd "$root"
 
 dirs=()
 for d in platform framework ui output reference documents userfiles goods \
-         receipts issues payments cards vdremo vdremt vdremu tools; do
+         receipts issues payments cards vdremi vdremo vdremt vdremu tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 
@@ -41,7 +40,7 @@ BEGIN {
   n = split("xbase:1 codepage:2 dbf:3 console:4 framework:10 ui:11 output:12 " \
             "reference:13 documents:14 userfiles:15 goods/taxes:16 goods/packages:16 " \
             "goods/stock:17 goods/catalog:18 goods:19 receipts:20 issues:21 payments:22 " \
-            "cards:23 vdremo:24 vdremt:24 vdremu:24 tools:25 tests:99", kv, " ")
+            "cards:23 vdremi:24 vdremo:24 vdremt:24 vdremu:24 tools:25 tests:99", kv, " ")
   for (i = 1; i <= n; i++) { split(kv[i], p, ":"); height[p[1]] = p[2] }
   found = 0
   while ((getline entry < allow) > 0) {
@@ -52,7 +51,6 @@ BEGIN {
 {
   file = $1; line = $2
   text = $0; sub(/^[^:]*:[^:]*:/, "", text)
-  if (file ~ /^goods\/(main|vdremi[^\/]*)\.cpp$/) next
   target = text
   sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
   from = layer(file); to = layer(target)

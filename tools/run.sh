@@ -8,4 +8,4 @@ bash tools/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" --target vdremi vdinit
 [ -f demo/FILES.DBF ] || build/tools/vdinit/vdinit demo
-exec build/goods/vdremi ./demo "$@"
+exec build/vdremi/vdremi ./demo "$@"

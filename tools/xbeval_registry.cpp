@@ -13,7 +13,7 @@
 #include "goods/packages/functions.h"
 #include "goods/stock/functions.h"
 #include "goods/taxes/functions.h"
-#include "goods/vdremi.h"
+#include "vdremi/vdremi.h"
 #include "output/functions.h"
 #include "platform/console/functions.h"
 #include "platform/dbf/functions.h"

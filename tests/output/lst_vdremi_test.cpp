@@ -1,7 +1,7 @@
 // Listings from the real vdremi: a reference table listed to the screen,
 // to a listing file and to a printer command, and the stored listings
 // that F8 shows.
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -6,7 +6,7 @@ namespace vd::test {
 
 const char* source_dir();
 // A file of the build tree by its path relative to the tree's top
-// ("goods/vdremi"); the text lives as long as the program.
+// ("vdremi/vdremi"); the text lives as long as the program.
 const char* binary_path(const char* relative);
 
 }  // namespace vd::test

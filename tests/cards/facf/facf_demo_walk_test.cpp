@@ -5,7 +5,7 @@
 // past due, and its overdue list; leaving keeps the cards.
 #include <cstdio>
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 #include "tests/receipts/tranx/tranx_scripts.h"
 
 namespace vd::test {

@@ -2,7 +2,7 @@
 // process: the import of the demo's text file, then the export of the
 // catalogue.
 #include "tests/goods/packages/pac_fixture.h"
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 #include "tests/receipts/tranx/tranx_scripts.h"
 
 namespace vd::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "goods/vdremi_menu.h"
+#include "vdremi/vdremi_menu.h"
 #include "platform/xbase/text.h"
 #include "tests/support/userfile_db.h"
 

@@ -2,7 +2,7 @@
 // the second argument, on a terminal nobody types at.  Nothing may wait
 // (a wait ends the run with 125), success ends with 0 and every failure
 // with a non-zero code and its message on the console.
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -3,7 +3,7 @@
 // status line, the information window and the developer tools' question.
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/session/hend.h"
-#include "goods/vdremi.h"
+#include "vdremi/vdremi.h"
 #include "platform/console/console.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // VDREMI's entry point: the start-up road, the choice between the
 // unattended work and the main menu, and the end road (see vdremi.h).
-#include "goods/vdremi.h"
+#include "vdremi/vdremi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
-#include "goods/vdremi_internal.h"
+#include "vdremi/vdremi_internal.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -1,6 +1,6 @@
 // What the files of the VDREMI main module share: the run's module state,
 // the stop of a start step, and calls into modules that come later.
-// Not for callers outside goods/vdremi*.cpp (and their tests).
+// Not for callers outside vdremi/ (and their tests).
 #pragma once
 
 #include <optional>

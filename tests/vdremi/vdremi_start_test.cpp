@@ -7,7 +7,7 @@
 
 #include "framework/session/access.h"
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

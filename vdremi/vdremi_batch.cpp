@@ -1,5 +1,5 @@
 // VDREMI's unattended work (see vdremi_batch.h).
-#include "goods/vdremi_batch.h"
+#include "vdremi/vdremi_batch.h"
 
 #include <cctype>
 
@@ -9,8 +9,8 @@
 #include "framework/data/hlog.h"
 #include "goods/packages/pac.h"
 #include "goods/packages/pac_dispatch.h"
-#include "goods/vdremi.h"
-#include "goods/vdremi_internal.h"
+#include "vdremi/vdremi.h"
+#include "vdremi/vdremi_internal.h"
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 

@@ -1,11 +1,11 @@
 // VDREMI's main menu: its bars and items, and the loop that runs it.
-#include "goods/vdremi_menu.h"
+#include "vdremi/vdremi_menu.h"
 
 #include <algorithm>
 
 #include "framework/session/xparam.h"
-#include "goods/vdremi.h"
-#include "goods/vdremi_internal.h"
+#include "vdremi/vdremi.h"
+#include "vdremi/vdremi_internal.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
 #include "ui/form/block.h"

@@ -3,7 +3,7 @@
 // tmux is not installed.
 #include <stdio.h>
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/tmux_session.h"
 

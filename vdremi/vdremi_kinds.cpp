@@ -4,7 +4,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
-#include "goods/vdremi_internal.h"
+#include "vdremi/vdremi_internal.h"
 #include "platform/xbase/text.h"
 
 namespace vd::vdremi {

@@ -2,8 +2,8 @@
 // the module state, and the late-bound calls into modules that come later.
 #include <algorithm>
 
-#include "goods/vdremi.h"
-#include "goods/vdremi_internal.h"
+#include "vdremi/vdremi.h"
+#include "vdremi/vdremi_internal.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"

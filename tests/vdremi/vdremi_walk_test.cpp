@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {

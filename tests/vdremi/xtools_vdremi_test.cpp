@@ -1,7 +1,7 @@
 // VDREMI attaches the accounting product's database at start: on the demo
 // database the accounting tables are there, read-only, from the accounting
 // folder; an attachment that fails ends the program.
-#include "tests/goods/vdremi_fixture.h"
+#include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
 namespace {
