@@ -62,6 +62,11 @@ bool read_archive(const std::string& path, std::vector<std::pair<std::string, st
     ok = zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&
          (f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0)) != nullptr;
     if (!ok) break;
+    // Folders need no entry of their own: they come back with their files.
+    if (ends_with(st.name, "/")) {
+      zip_fclose(f);
+      continue;
+    }
     std::string data(static_cast<size_t>(st.size), '\0');
     ok = zip_fread(f, data.data(), st.size) == static_cast<zip_int64_t>(st.size);
     zip_fclose(f);
