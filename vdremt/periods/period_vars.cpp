@@ -92,12 +92,15 @@ void SAVE_DAPPL() {
 PeriodFile::PeriodFile() : area_(nl::areas().current()) {
   const int entry = catalog_entry("l_");
   if (entry == 0) return;
-  table_ = nl::areas().table(nl::areas().area_of("l_"));
-  if (!table_) {
+  // Area 0 stands for the current area: a closed L_ must not turn the
+  // period lookups onto whatever table the caller stands on.
+  if (nl::areas().area_of("l_") == 0) {
     if (!H_USEALIAS("l_", Value(), "SR")) return;
     opened_ = true;
-    table_ = nl::areas().table(nl::areas().area_of("l_"));
   }
+  const int area = nl::areas().area_of("l_");
+  if (area == 0) return;
+  table_ = nl::areas().table(area);
   if (!table_) return;
   // A file window may have L_ filtered to the working period: the
   // functions here walk every period.

@@ -39,6 +39,21 @@ TEST_F(PeriodFunctions, DataPerFindsThePeriodOfADateAndLeavesThePeriodFileOnIt) 
   }
 }
 
+// With L_ closed the lookups open it: they never take the table the
+// caller stands on for it.
+TEST_F(PeriodFunctions, AClosedPeriodFileIsOpenedNotTakenFromTheCurrentArea) {
+  make_current("2025.06");
+  run("DBSELECTAREA(\"l_\")");
+  run("DBCLOSEAREA()");
+  ASSERT_TRUE(eval("H_USEALIAS(\"stat\", NIL, \"SR\")").logical());
+  run("DBSELECTAREA(\"stat\")");
+  rt().assign("CF", Value("x"));
+  EXPECT_EQ(eval("DATA_PER(CTOD(\"15/06/2025\"), @CF)").str(), "2025.06");
+  EXPECT_EQ(text("CF"), "=");
+  EXPECT_EQ(eval("ALIAS()").str(), "STAT");
+  EXPECT_EQ(eval("SELECT(\"l_\")").n(), 0);
+}
+
 TEST_F(PeriodFunctions, APeriodFileWithoutTheCurrentPeriodEndsTheProgram) {
   make_current("2025.06");
   rt().assign("PERIOADA", Value("2030.01"));
