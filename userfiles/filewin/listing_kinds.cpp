@@ -44,7 +44,7 @@ void print_document(const sal::Definition& d) {
   const char density = d.oper[1].empty() ? ' ' : d.oper[1][0];
   const Value lpi = std::isdigit(static_cast<unsigned char>(density)) ? Value::num(density - '0') : Value();
   // The reports program alone has the document printer.
-  (void)call_named("TDOC_PDHM2", {Value(journal + own), Value(blanks_to_underscores(own)), Value(*letter), lpi});
+  (void)call_named("TDOC_PDHM2", {Value(xb::text::padr(journal, 5) + own), Value(blanks_to_underscores(own)), Value(*letter), lpi});
 }
 
 void print_sheet(const sal::Definition& d) {
