@@ -1,8 +1,201 @@
-// The reports program's demo: customer and supplier statements.
+// The reports program's customer and supplier statements (C1, F1): the
+// open invoices of every partner at a date, one total row per fiscal code
+// with the partner's identification.  Operation 01 takes the statement
+// over from the partner card, refreshes it from the documents and totals
+// it; 02 refreshes and totals again.  The demo's client card is prepared
+// as an extraction "pentru extras de cont" of the working month leaves it,
+// so that the first take-over has rows.
+#include <memory>
+
+#include "cards/facf/facf.h"
+#include "cards/facf/facf_schema.h"
+#include "issues/fac/fac_schema.h"
+#include "platform/xbase/text.h"
+#include "reference/pattern/ref_schema.h"
 #include "tools/vdinit/demo_parts.h"
+#include "tools/vdinit/demo_userfiles.h"
+#include "userfiles/model/sal_schema.h"
 
 namespace vdinit {
 
-DemoPart vdremt_statements_demo() { return {}; }
+namespace {
+
+using xb::Value;
+using uf::Field;
+
+Field text(const std::string& p, const char* code, const char* name, int width, const char* title = "") {
+  Field f{.code = p + code, .name = name, .type = 'C', .width = width};
+  f.fg = "X";
+  f.tg = name;
+  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
+  return f;
+}
+
+Field amount(const std::string& p, const char* code, const char* name, const char* title = "", int width = 15,
+             int decimals = 2) {
+  Field f{.code = p + code, .name = name, .type = 'N', .width = width, .decimals = decimals};
+  f.fg = "X";
+  f.tg = name;
+  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
+  return f;
+}
+
+Field day(const std::string& p, const char* code, const char* name, const char* title = "") {
+  Field f{.code = p + code, .name = name, .type = 'D', .width = 10};
+  f.fg = "X";
+  f.tg = name;
+  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
+  return f;
+}
+
+std::vector<Field> statement_fields(const std::string& p, bool suppliers) {
+  std::vector<Field> f = {
+      text(p, "0", "Tip rind (F document, C total)", 1, "T"),
+      text(p, "00", "Perioada", 10),
+      day(p, "00P", "Data preluarii"),
+      text(p, "01", "Denumire perioada", 20),
+      day(p, "08", "Prima zi a perioadei"),
+      day(p, "081", "Data extrasului"),
+      text(p, "A1", "Jurnal document", 5),
+      text(p, "A2", "Numar document", 6, "Numar"),
+      day(p, "A3", "Data document", "Data"),
+  };
+  if (suppliers) f.push_back(text(p, "A9", "Datorie (F furnizor, V vama, C cheltuieli)", 1));
+  for (Field x : {text(p, "B1", "Tip document partener", 5), text(p, "B2", "Document partener", 42),
+                  day(p, "B3", "Data document partener"), day(p, "B4", "Scadenta", "Scadenta"),
+                  text(p, "B5", "Cont", 11), text(p, "11", "Cod partener", 7),
+                  amount(p, "110", "Numar denumiri", "", 3, 0), text(p, "12", "Partener", 30, "Partener"),
+                  text(p, "121", "Denumire completa", 50), text(p, "122", "Cod fiscal (grupare)", 15, "Cod fiscal"),
+                  text(p, "1221", "Cod fiscal", 15), text(p, "123", "Nr. registrul comertului", 15),
+                  text(p, "131", "Cod postal", 7), text(p, "132", "Localitate", 20), text(p, "133", "Judet", 15),
+                  text(p, "141", "Adresa sediu", 81), text(p, "142", "Adresa postala", 81),
+                  text(p, "151", "Telefon 1", 20), text(p, "152", "Telefon 2", 20), text(p, "153", "Fax", 20),
+                  text(p, "154", "Telex", 40), amount(p, "E1", "Valoare factura", "Valoare"),
+                  amount(p, "E5A", "Sold la preluare", "Sold preluat"), amount(p, "E5B", "Sold curent", "Sold curent"),
+                  text(p, "X1", "Preluat din alt extras (D)", 1, "X")})
+    f.push_back(x);
+  return f;
+}
+
+uf::Kind statement_kind(const std::string& p) {
+  const bool suppliers = p[0] == 'F';
+  const char* list = suppliers ? "Extras furnizori" : "Extras clienti";
+  uf::Kind k{.prefix = p, .user = list, .singular = suppliers ? "Extras furnizor" : "Extras client"};
+  k.fields = statement_fields(p, suppliers);
+  const std::string s = "S" + p;
+  // A partner's rows together, its total row first.
+  k.indexes = {{p, s + "122+" + s + "0+DTOS(" + s + "A3)+" + s + "A1+" + s + "A2"}};
+  const std::string card = suppliers ? "fisa furnizorilor" : "fisa clientilor";
+  // clang-format off
+  k.defs = {
+      // One statement a file: all its rows show, and its date is the period
+      // while it is worked on.
+      {.ord = ' ', .nr = "01", .name = "Inceput", .oper = {"(DBCLEARFILTER(), SCH_PERF(\"<\"))"}},
+      {.ord = ' ', .nr = "02", .name = "Sfirsit", .oper = {"SCH_PERF(\">\")"}},
+      {.ord = '1', .nr = "01", .name = std::string("Extras din ") + card, .tipf = "D",
+       .oper = {"PREL_FISAF() .AND. PREL_FISAS() .AND. PREL_FISAT()"},
+       .expl = {"Preia facturile neachitate din " + card + " extrasa",
+                "(pentru extras de cont), le actualizeaza si totalizeaza pe parteneri."}},
+      {.ord = '1', .nr = "02", .name = "Actualizare solduri", .tipf = "D",
+       .oper = {"PREL_FISAS() .AND. PREL_FISAT()"},
+       .expl = {"Actualizeaza soldurile din documente", "si refaca totalurile pe parteneri."}},
+      {.ord = '2', .nr = "01", .name = list},
+      {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"},
+      {.ord = '5', .nr = "01", .name = std::string(list) + " pe parteneri", .tipl = "L",
+       .oper = {"\" - " + std::string(list) + "\""}, .gr1 = p + "122"},
+  };
+  // clang-format on
+  return k;
+}
+
+const std::vector<uf::Kind>& statement_kinds() {
+  static const std::vector<uf::Kind> all = {statement_kind("C1"), statement_kind("F1")};
+  return all;
+}
+
+std::string trimmed(dbf::Table& t, const char* name) {
+  Value v;
+  return t.get(name, &v).ok() && v.is_string() ? xb::text::trim(v.str()) : std::string();
+}
+
+double number(dbf::Table& t, const char* name) {
+  Value v;
+  return t.get(name, &v).ok() && v.is_number() ? v.n() : 0;
+}
+
+xb::Date date(dbf::Table& t, const char* name) {
+  Value v;
+  return t.get(name, &v).ok() && v.is_date() ? v.date() : xb::Date{};
+}
+
+// The firms' short names by code.
+std::string firm_name(const std::string& folder, const std::string& code) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(folder + vd::schema::firm().file, {false, true}, &t).ok()) return "";
+  std::string name;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof() && name.empty(); s = t->skip(1))
+    if (trimmed(*t, "COD") == code) name = trimmed(*t, "INITIALE");
+  (void)t->close();
+  return name;
+}
+
+// The client card of the working month: an invoice row and a closing row
+// for every invoice to collect.
+std::vector<Record> client_card(const std::string& folder, xb::Date month) {
+  namespace f = vd::facf;
+  const f::Criteria c = f::typical_criteria(f::Side::kClient, 'L', 'E', month);
+  const std::string filtru = f::filter_text(c, f::Side::kClient), grupare = f::levels_text(c);
+  std::vector<Record> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(folder + vd::schema::fac().file, {false, true}, &t).ok()) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted() || trimmed(*t, "CONT").empty()) continue;
+    const std::string kind = trimmed(*t, "TIPBENEF"), code = trimmed(*t, "CODBENEF");
+    const std::string name = kind == "F" ? firm_name(folder, code) : code;
+    f::KeyFields fields;
+    fields.tippart = kind, fields.partener = code, fields.nr = trimmed(*t, "NRFAC");
+    const std::string key = f::card_key(fields, grupare);
+    const xb::Date when = date(*t, "DATAFAC");
+    const double value = number(*t, "VALINC"), paid = number(*t, "VALPLA");
+    for (const char* row : {"C1+", "D2 "}) {
+      const bool closing = row[0] == 'D';
+      const xb::Date sort = closing ? c.end : when;
+      out.push_back({{"TIPINR", Value(row)}, {"FILTRU", Value(filtru)}, {"GRUPARE", Value(grupare)},
+                     {"JUR", Value(trimmed(*t, "NRJUR"))}, {"NR", Value(trimmed(*t, "NRFAC"))},
+                     {"DATA", Value(closing ? c.end : when)}, {"TIPDOC", Value(trimmed(*t, "TIP"))},
+                     {"DATADOC", Value(when)}, {"DATASCAD", Value(date(*t, "DSCAD"))},
+                     {"TIPPART", Value(kind)}, {"PARTENER", Value(code)}, {"DENUMIRE", Value(name)},
+                     {"CONT", Value(trimmed(*t, "CONT"))}, {"VALFAC", Value::num(value, 2)},
+                     {"VALPLA", Value::num(closing ? paid : 0, 2)}, {"VALTVA", Value::num(number(*t, "VALICM"), 2)},
+                     {"CHEIE", Value(key + sort.dtos() + row)}, {"NB_UPD", Value::num(0)}});
+    }
+  }
+  (void)t->close();
+  return out;
+}
+
+dbf::Status fill(const std::string& dir, const Options& o) {
+  namespace s = vd::schema;
+  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  dbf::Status st;
+  for (const uf::Kind& k : statement_kinds()) {
+    if (st.ok()) st = add_records(dir, s::cmps(), uf::cmps_rows(k));
+    if (st.ok()) st = add_records(dir, s::cmpf(), uf::cmpf_rows(k));
+    if (st.ok()) st = add_records(dir, s::tfl(), uf::tfl_rows(k));
+  }
+  return st.ok() ? add_records(dir, s::facf(), client_card(folder, o.working_month)) : st;
+}
+
+}  // namespace
+
+DemoPart vdremt_statements_demo() {
+  DemoPart part;
+  for (const uf::Kind& k : statement_kinds()) {
+    part.tables.push_back({&uf::layout_of(k), "", false});
+    part.entries.push_back(uf::catalogue_entry_of(k));
+  }
+  part.fill = fill;
+  return part;
+}
 
 }  // namespace vdinit

@@ -73,7 +73,7 @@ bool empty_statement() {
 
 // The closing rows with an open amount appended; false when a row could
 // not be added.
-bool take_rows(const Statement& s, dbf::Table* card) {
+bool take_rows(Statement& s, dbf::Table* card) {
   if (!s.lock()) return false;
   Values period;
   period_fields(period);

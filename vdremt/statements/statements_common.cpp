@@ -45,18 +45,20 @@ void Statement::put(const std::string& code, const Value& v) const {
   if (has(code)) (void)table()->put(field(code), v);
 }
 
-bool Statement::lock() const {
+bool Statement::lock() {
   dbf::Table* t = table();
   if (!t) return false;
-  if (t->exclusive()) return true;
+  if (t->exclusive() || t->table_locked()) return true;
   const nl::AreaRestore keep;
   (void)nl::areas().select(area_);
-  return H_FILLOCK();
+  locked_here_ = H_FILLOCK();
+  return locked_here_;
 }
 
-void Statement::unlock() const {
+void Statement::unlock() {
   dbf::Table* t = table();
-  if (t && !t->exclusive()) (void)t->unlock();
+  if (t && locked_here_) (void)t->unlock();
+  locked_here_ = false;
 }
 
 std::unique_ptr<Statement> current_statement(const std::string& name) {

@@ -33,13 +33,16 @@ class Statement {
   // Fields the statement does not have are left out.
   void put(const std::string& code, const xb::Value& v) const;
 
-  // The whole table locked for the scope (nothing to do when exclusive).
-  bool lock() const;
-  void unlock() const;
+  // The whole table locked (nothing to do when exclusive); unlock gives
+  // back only a lock taken here: an operation that locked the file keeps
+  // its lock.
+  bool lock();
+  void unlock();
 
  private:
   int area_;
   std::string prefix_;
+  bool locked_here_ = false;
   sal::KeepXFile keep_;
 };
 
