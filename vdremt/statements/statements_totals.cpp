@@ -91,11 +91,13 @@ bool total_group(const Statement& s, const GroupSums& g, const Lookup& l) {
   s.put("E1", Value::num(round2(g.e1), 2));
   s.put("E5A", Value::num(round2(g.e5a), 2));
   s.put("E5B", Value::num(round2(g.e5b), 2));
+  // A total row without a partner (only merged rows) has no name or
+  // fiscal code to give: the rows keep what they brought.
   const Value name = s.get("121"), fiscal = s.get("1221");
   for (uint32_t r : g.rows) {
     (void)t->go_to(r);
-    s.put("121", name);
-    s.put("1221", fiscal);
+    if (!trim(name.is_string() ? name.str() : "").empty()) s.put("121", name);
+    if (!trim(fiscal.is_string() ? fiscal.str() : "").empty()) s.put("1221", fiscal);
   }
   return true;
 }

@@ -85,5 +85,19 @@ TEST_F(StatementCard, ASupplierStatementTakesTheSupplierCardWithTheKindOfDebt) {
             std::vector<std::string>{"0=F A2=000007 A9=C 11=9001 E5A=200.00"});
 }
 
+// A statement this station may only read takes no rows: the take-over
+// says so, and the statement is left empty rather than half taken.
+TEST_F(StatementCard, ATakeOverThatCannotAddRowsLeavesTheStatementEmpty) {
+  statement("C1", {srow("C1", {{"0", Value("F")}, {"A2", Value("OLD")}})});
+  card({{.nr = "000001", .value = 119}});
+  const int area = vd::sal::X_FIL();
+  ASSERT_TRUE(vd::nl::areas().close(area).ok());
+  ASSERT_TRUE(vd::H_USEALIAS("c1", Value(), "SR"));
+  then_afresh({});
+  EXPECT_FALSE(eval("PREL_FISAF()").logical());
+  EXPECT_NE(seen_.find("Perluare fisa nereusita !"), std::string::npos);
+  EXPECT_TRUE(rows({"A2"}).empty());
+}
+
 }  // namespace
 }  // namespace vdtest

@@ -108,7 +108,7 @@ class StatementTest : public PeriodTest {
         EXPECT_TRUE(t->get("S" + prefix_ + c, &v).ok()) << c;
         const std::string shown = v.is_string() ? vd::nl::rtrim(v.str())
                                   : v.is_number() ? xb::text::trim(xb::str_number(v.n(), 15, 2))
-                                  : v.is_date() ? v.date().dtos() : "";
+                                  : v.is_date() ? xb::text::trim(v.date().dtos()) : "";
         line += (line.empty() ? "" : " ") + c + "=" + shown;
       }
       out.push_back(line);
