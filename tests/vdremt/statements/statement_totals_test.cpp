@@ -76,6 +76,19 @@ TEST_F(StatementTotals, TotalsAgainReplaceTheSumsWithoutAddingRows) {
                                                "1221=RO 555 E1=100.00 E5A=100.00 E5B=50.00"});
 }
 
+// A statement this station may only read cannot take its total rows: the
+// sums already there are not left half computed.
+TEST_F(StatementTotals, TotalsThatCannotBeWrittenAreAbandoned) {
+  firms();
+  statement("C1", {document("555", "9001", "GAMA", 100)});
+  ASSERT_TRUE(vd::nl::areas().close(vd::sal::X_FIL()).ok());
+  ASSERT_TRUE(vd::H_USEALIAS("c1", Value(), "SR"));
+  then_afresh({});
+  EXPECT_FALSE(eval("PREL_FISAT()").logical());
+  EXPECT_NE(seen_.find("Calcul total nereusita !"), std::string::npos);
+  EXPECT_TRUE(totals().empty());
+}
+
 TEST(StatementPhones, LocalNumbersOfAKnownLocalityGetItsPrefix) {
   struct Case {
     const char* stored;
