@@ -2,16 +2,9 @@
 // open invoices of every partner at a date, one total row per fiscal code
 // with the partner's identification.  Operation 01 takes the statement
 // over from the partner card, refreshes it from the documents and totals
-// it; 02 refreshes and totals again.  The demo's client card is prepared
-// as an extraction "pentru extras de cont" of the working month leaves it,
-// so that the first take-over has rows.
-#include <memory>
-
-#include "cards/facf/facf.h"
-#include "cards/facf/facf_schema.h"
-#include "issues/fac/fac_schema.h"
-#include "platform/xbase/text.h"
-#include "reference/pattern/ref_schema.h"
+// it; 02 refreshes and totals again.  Operation 01 extracts the card
+// first ("pentru extras de cont", the dialog of the partner cards), so
+// that a statement needs nothing from the goods program's menus.
 #include "tools/vdinit/demo_parts.h"
 #include "tools/vdinit/demo_userfiles.h"
 #include "userfiles/model/sal_schema.h"
@@ -77,6 +70,18 @@ std::vector<Field> statement_fields(const std::string& p, bool suppliers) {
   return f;
 }
 
+// Operation 01: the start formula extracts the card with its tables open,
+// the end formula (the statement current again) closes them and builds the
+// statement.  Each fits the 100 characters of a formula.
+std::vector<std::string> extract_then_take_over(const std::string& p) {
+  const bool suppliers = p[0] == 'F';
+  const std::string tables = std::string("{\"") + (suppliers ? "furf\",\"tran" : "facf\",\"fac") +
+                             "\",\"inc\",\"firm\",\"per\"}";
+  return {"H_USEALIAS(" + tables + ",,\"S\") .AND. " + (suppliers ? "FURF" : "FACF") + "_EXTRAGE(\"N\",\"L\",\"E\")",
+          "", "", "", "",
+          "H_CLOSEALIAS(" + tables + "), PREL_FISAF() .AND. PREL_FISAS() .AND. PREL_FISAT()"};
+}
+
 uf::Kind statement_kind(const std::string& p) {
   const bool suppliers = p[0] == 'F';
   const char* list = suppliers ? "Extras furnizori" : "Extras clienti";
@@ -93,9 +98,9 @@ uf::Kind statement_kind(const std::string& p) {
       {.ord = ' ', .nr = "01", .name = "Inceput", .oper = {"(DBCLEARFILTER(), SCH_PERF(\"<\"))"}},
       {.ord = ' ', .nr = "02", .name = "Sfirsit", .oper = {"SCH_PERF(\">\")"}},
       {.ord = '1', .nr = "01", .name = std::string("Extras din ") + card, .tipf = "D",
-       .oper = {"PREL_FISAF() .AND. PREL_FISAS() .AND. PREL_FISAT()"},
-       .expl = {"Preia facturile neachitate din " + card + " extrasa",
-                "(pentru extras de cont), le actualizeaza si totalizeaza pe parteneri."}},
+       .oper = extract_then_take_over(p),
+       .expl = {"Extrage " + card + " (pentru extras de cont), preia facturile",
+                "neachitate, le actualizeaza si totalizeaza pe parteneri."}},
       {.ord = '1', .nr = "02", .name = "Actualizare solduri", .tipf = "D",
        .oper = {"PREL_FISAS() .AND. PREL_FISAT()"},
        .expl = {"Actualizeaza soldurile din documente", "si refaca totalurile pe parteneri."}},
@@ -113,77 +118,15 @@ const std::vector<uf::Kind>& statement_kinds() {
   return all;
 }
 
-std::string trimmed(dbf::Table& t, const char* name) {
-  Value v;
-  return t.get(name, &v).ok() && v.is_string() ? xb::text::trim(v.str()) : std::string();
-}
-
-double number(dbf::Table& t, const char* name) {
-  Value v;
-  return t.get(name, &v).ok() && v.is_number() ? v.n() : 0;
-}
-
-xb::Date date(dbf::Table& t, const char* name) {
-  Value v;
-  return t.get(name, &v).ok() && v.is_date() ? v.date() : xb::Date{};
-}
-
-// The firms' short names by code.
-std::string firm_name(const std::string& folder, const std::string& code) {
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(folder + vd::schema::firm().file, {false, true}, &t).ok()) return "";
-  std::string name;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof() && name.empty(); s = t->skip(1))
-    if (trimmed(*t, "COD") == code) name = trimmed(*t, "INITIALE");
-  (void)t->close();
-  return name;
-}
-
-// The client card of the working month: an invoice row and a closing row
-// for every invoice to collect.
-std::vector<Record> client_card(const std::string& folder, xb::Date month) {
-  namespace f = vd::facf;
-  const f::Criteria c = f::typical_criteria(f::Side::kClient, 'L', 'E', month);
-  const std::string filtru = f::filter_text(c, f::Side::kClient), grupare = f::levels_text(c);
-  std::vector<Record> out;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(folder + vd::schema::fac().file, {false, true}, &t).ok()) return out;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted() || trimmed(*t, "CONT").empty()) continue;
-    const std::string kind = trimmed(*t, "TIPBENEF"), code = trimmed(*t, "CODBENEF");
-    const std::string name = kind == "F" ? firm_name(folder, code) : code;
-    f::KeyFields fields;
-    fields.tippart = kind, fields.partener = code, fields.nr = trimmed(*t, "NRFAC");
-    const std::string key = f::card_key(fields, grupare);
-    const xb::Date when = date(*t, "DATAFAC");
-    const double value = number(*t, "VALINC"), paid = number(*t, "VALPLA");
-    for (const char* row : {"C1+", "D2 "}) {
-      const bool closing = row[0] == 'D';
-      const xb::Date sort = closing ? c.end : when;
-      out.push_back({{"TIPINR", Value(row)}, {"FILTRU", Value(filtru)}, {"GRUPARE", Value(grupare)},
-                     {"JUR", Value(trimmed(*t, "NRJUR"))}, {"NR", Value(trimmed(*t, "NRFAC"))},
-                     {"DATA", Value(closing ? c.end : when)}, {"TIPDOC", Value(trimmed(*t, "TIP"))},
-                     {"DATADOC", Value(when)}, {"DATASCAD", Value(date(*t, "DSCAD"))},
-                     {"TIPPART", Value(kind)}, {"PARTENER", Value(code)}, {"DENUMIRE", Value(name)},
-                     {"CONT", Value(trimmed(*t, "CONT"))}, {"VALFAC", Value::num(value, 2)},
-                     {"VALPLA", Value::num(closing ? paid : 0, 2)}, {"VALTVA", Value::num(number(*t, "VALICM"), 2)},
-                     {"CHEIE", Value(key + sort.dtos() + row)}, {"NB_UPD", Value::num(0)}});
-    }
-  }
-  (void)t->close();
-  return out;
-}
-
-dbf::Status fill(const std::string& dir, const Options& o) {
+dbf::Status fill(const std::string& dir, const Options&) {
   namespace s = vd::schema;
-  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   dbf::Status st;
   for (const uf::Kind& k : statement_kinds()) {
     if (st.ok()) st = add_records(dir, s::cmps(), uf::cmps_rows(k));
     if (st.ok()) st = add_records(dir, s::cmpf(), uf::cmpf_rows(k));
     if (st.ok()) st = add_records(dir, s::tfl(), uf::tfl_rows(k));
   }
-  return st.ok() ? add_records(dir, s::facf(), client_card(folder, o.working_month)) : st;
+  return st;
 }
 
 }  // namespace

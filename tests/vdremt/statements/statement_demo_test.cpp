@@ -1,6 +1,8 @@
-// The demo's customer statement: operation 01 of C1 takes the prepared
-// client card over, refreshes it from the invoices and totals it per
-// partner.
+// The demo's supplier statement: operation 01 of F1 extracts the supplier
+// card (its dialog confirmed as it comes), takes it over, refreshes it
+// from the receipts and totals it per partner.  The demo's receipts are
+// validated, so the card has rows (its invoices are not yet).
+#include "cards/functions.h"
 #include "platform/xbase/format.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "vdremt/functions.h"
@@ -16,16 +18,19 @@ class DemoStatement : public RecordTest {
     RecordTest::SetUp();
     if (HasFatalFailure()) return;
     vd::register_vdremt_functions(rt().registry());
+    vd::register_cards_functions(rt().registry());
     for (const char* v : {"DATAAPPL", "DATA_INC", "DATA_SF", "TRIMESTRU", "SEMESTRU"}) rt().make_public(v);
     xb::Value kinds = var("X_FISIERE");
-    kinds.arr().push_back(Value::array({Value("C1"), Value("Extras clienti"), Value(""), Value(), Value::num(0)}));
+    kinds.arr().push_back(Value::array({Value("F1"), Value("Extras furnizori"), Value(""), Value(), Value::num(0)}));
     rt().assign("X_FISIERE", kinds);
-    ASSERT_TRUE(vd::H_USEALIAS("c1", Value(), "S"));
+    ASSERT_TRUE(vd::H_USEALIAS("f1", Value(), "S"));
     ASSERT_GT(vd::sal::X_SETFIS(static_cast<int>(kinds.arr().size())), 0);
   }
 
-  // The operation as the file window runs it: its variables, the file locked.
+  // The operation as the file window runs it: its variables, the file
+  // locked; the extraction's dialog confirmed field by field.
   void operation(const char* number) {
+    then_afresh({"Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter"});
     xb::Runtime::PrivateScope scope(rt());
     rt().make_private("X_OPER", Value("O"));
     rt().make_private("X_NROPER", Value(number));
@@ -38,36 +43,32 @@ class DemoStatement : public RecordTest {
     vd::H_UNLOCK();
   }
 
-  // The statement's live rows: kind, fiscal code, partner code, document,
-  // full name, the first phone and the current balance.
+  // The statement's live rows: kind, fiscal code, partner code, receipt,
+  // kind of debt, full name, the first phone and the current balance.
   std::vector<std::string> statement() {
     std::vector<std::string> out;
     for (uint32_t r = 1; r <= last_record(); ++r) {
       if (!table()->go_to(r).ok() || table()->deleted()) continue;
       std::string line;
-      for (const char* code : {"C10", "C1122", "C111", "C1A1", "C1A2", "C1121", "C1151"})
+      for (const char* code : {"F10", "F1122", "F111", "F1A2", "F1A9", "F1B2", "F1121", "F1151"})
         line += stored_text(r, code) + "|";
-      out.push_back(line + xb::text::trim(xb::str_number(stored(r, "C1E5B").n(), 12, 2)));
+      out.push_back(line + xb::text::trim(xb::str_number(stored(r, "F1E5B").n(), 12, 2)));
     }
     return out;
   }
 };
 
-TEST_F(DemoStatement, TheFirstOperationBuildsTheStatementFromTheClientCard) {
+TEST_F(DemoStatement, TheFirstOperationBuildsTheStatementFromTheSupplierCard) {
   operation("01");
-  // The card's order: partner, then invoice; the return counts against
-  // the first invoice's client; the second is partly collected.
-  EXPECT_EQ(statement(), (std::vector<std::string>{
-                             "F|12345674|1001|MVF|000001|Alfa Com Societate cu Raspundere Limitata||146.06",
-                             "F|12345674|1001|MVR|000001|Alfa Com Societate cu Raspundere Limitata||-7.10",
-                             "F|23456783|1002|MVF|000002|BETA IMPEX SA||261.11",
-                             "F||P-|MVF|000003|Altele||27.20",
-                             "C||P-|||Altele||27.20",
-                             "C|12345674|1001|||Alfa Com Societate cu Raspundere Limitata|0211234567|138.96",
-                             "C|23456783|1002|||BETA IMPEX SA||261.11",
-                         }));
-  // Running it again builds the same statement, not a second one.
+  // The receipts are numbered by the working month's year.
+  int y = 0, m = 0, d = 0;
+  vdinit::Options::first_of_this_month().to_ymd(y, m, d);
+  const std::string yy = std::to_string(y % 100 + 100).substr(1);
   const std::vector<std::string> first = statement();
+  EXPECT_EQ(first, (std::vector<std::string>{"F|23456783|1002|" + yy + "0001|F|FFB 10231|BETA IMPEX SA||477.30",
+                                             "F|23456783|1002|" + yy + "0002|F|FFB 10275|BETA IMPEX SA||878.46",
+                                             "C|23456783|1002||||BETA IMPEX SA||1355.76"}));
+  // Running it again builds the same statement, not a second one.
   operation("01");
   EXPECT_EQ(statement(), first);
 }
