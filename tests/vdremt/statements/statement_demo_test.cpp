@@ -5,6 +5,7 @@
 #include "cards/functions.h"
 #include "platform/xbase/format.h"
 #include "tests/userfiles/record/record_fixture.h"
+#include "userfiles/model/tfl_defs.h"
 #include "vdremt/functions.h"
 
 namespace vdtest {
@@ -71,6 +72,29 @@ TEST_F(DemoStatement, TheFirstOperationBuildsTheStatementFromTheSupplierCard) {
   // Running it again builds the same statement, not a second one.
   operation("01");
   EXPECT_EQ(statement(), first);
+}
+
+// The file's start formula shows the whole statement (the program opens a
+// user file on the working period) with its date as the period; the end
+// formula brings the period back.
+TEST_F(DemoStatement, TheStatementsDateIsThePeriodWhileTheFileIsOpen) {
+  operation("01");
+  rt().assign("PERIOADA", Value("2026.12"));
+  ASSERT_TRUE(table()->set_filter("SF100 == \"2026.12\"").ok());
+  auto edge = [&](const char* number) {
+    vd::AliasGuard tfl({"tfl"}, "SR");
+    (void)vd::nl::areas().select(vd::sal::X_FIL());
+    const std::optional<vd::sal::Definition> d = vd::sal::find_definition("F1", ' ', number);
+    ASSERT_TRUE(d.has_value()) << number;
+    (void)vd::sal::run_formula(vd::sal::compile_formula(d->oper[0]));
+  };
+  edge("01");
+  EXPECT_EQ(table()->filter_text(), "");
+  const std::string code = var("PERIOADA").str();
+  EXPECT_EQ(code.size(), 10u) << code;  // "aaaa.ll.zz", the statement's date
+  EXPECT_EQ(stored_text(1, "F100"), code);
+  edge("02");
+  EXPECT_EQ(var("PERIOADA").str(), "2026.12");
 }
 
 }  // namespace
