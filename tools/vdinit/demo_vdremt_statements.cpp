@@ -16,56 +16,61 @@ namespace {
 using xb::Value;
 using uf::Field;
 
-Field text(const std::string& p, const char* code, const char* name, int width, const char* title = "") {
+Field text(const std::string& p, const char* code, const char* name, int width) {
   Field f{.code = p + code, .name = name, .type = 'C', .width = width};
   f.fg = "X";
   f.tg = name;
-  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
   return f;
 }
 
-Field amount(const std::string& p, const char* code, const char* name, const char* title = "", int width = 15,
-             int decimals = 2) {
+Field amount(const std::string& p, const char* code, const char* name, int width = 15, int decimals = 2) {
   Field f{.code = p + code, .name = name, .type = 'N', .width = width, .decimals = decimals};
   f.fg = "X";
   f.tg = name;
-  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
   return f;
 }
 
-Field day(const std::string& p, const char* code, const char* name, const char* title = "") {
+Field day(const std::string& p, const char* code, const char* name) {
   Field f{.code = p + code, .name = name, .type = 'D', .width = 10};
   f.fg = "X";
   f.tg = name;
-  if (*title) f.ff = "X", f.tf = title, f.ll = "X", f.tl = {title};
+  return f;
+}
+
+// A column of the list, and of the file window when it fits the screen.
+Field shown(Field f, const char* title, bool in_window) {
+  f.ll = "X", f.tl = {title};
+  if (in_window) f.ff = "X", f.tf = title;
   return f;
 }
 
 std::vector<Field> statement_fields(const std::string& p, bool suppliers) {
   std::vector<Field> f = {
-      text(p, "0", "Tip rind (F document, C total)", 1, "T"),
+      shown(text(p, "0", "Tip rind (F document, C total)", 1), "T", true),
       text(p, "00", "Perioada", 10),
       day(p, "00P", "Data preluarii"),
       text(p, "01", "Denumire perioada", 20),
       day(p, "08", "Prima zi a perioadei"),
       day(p, "081", "Data extrasului"),
       text(p, "A1", "Jurnal document", 5),
-      text(p, "A2", "Numar document", 6, "Numar"),
-      day(p, "A3", "Data document", "Data"),
+      shown(text(p, "A2", "Numar document", 6), "Numar", true),
+      shown(day(p, "A3", "Data document"), "Data", true),
   };
   if (suppliers) f.push_back(text(p, "A9", "Datorie (F furnizor, V vama, C cheltuieli)", 1));
   for (Field x : {text(p, "B1", "Tip document partener", 5), text(p, "B2", "Document partener", 42),
-                  day(p, "B3", "Data document partener"), day(p, "B4", "Scadenta", "Scadenta"),
+                  day(p, "B3", "Data document partener"), shown(day(p, "B4", "Scadenta"), "Scadenta", false),
                   text(p, "B5", "Cont", 11), text(p, "11", "Cod partener", 7),
-                  amount(p, "110", "Numar denumiri", "", 3, 0), text(p, "12", "Partener", 30, "Partener"),
-                  text(p, "121", "Denumire completa", 50), text(p, "122", "Cod fiscal (grupare)", 15, "Cod fiscal"),
+                  amount(p, "110", "Numar denumiri", 3, 0), shown(text(p, "12", "Partener", 30), "Partener", true),
+                  text(p, "121", "Denumire completa", 50),
+                  shown(text(p, "122", "Cod fiscal (grupare)", 15), "Cod fiscal", false),
                   text(p, "1221", "Cod fiscal", 15), text(p, "123", "Nr. registrul comertului", 15),
                   text(p, "131", "Cod postal", 7), text(p, "132", "Localitate", 20), text(p, "133", "Judet", 15),
                   text(p, "141", "Adresa sediu", 81), text(p, "142", "Adresa postala", 81),
                   text(p, "151", "Telefon 1", 20), text(p, "152", "Telefon 2", 20), text(p, "153", "Fax", 20),
-                  text(p, "154", "Telex", 40), amount(p, "E1", "Valoare factura", "Valoare"),
-                  amount(p, "E5A", "Sold la preluare", "Sold preluat"), amount(p, "E5B", "Sold curent", "Sold curent"),
-                  text(p, "X1", "Preluat din alt extras (D)", 1, "X")})
+                  text(p, "154", "Telex", 40), shown(amount(p, "E1", "Valoare factura"), "Valoare", false),
+                  shown(amount(p, "E5A", "Sold la preluare"), "Sold preluat", false),
+                  shown(amount(p, "E5B", "Sold curent"), "Sold curent", true),
+                  shown(text(p, "X1", "Preluat din alt extras (D)", 1), "X", true)})
     f.push_back(x);
   return f;
 }
@@ -95,15 +100,15 @@ uf::Kind statement_kind(const std::string& p) {
   k.defs = {
       // One statement a file: all its rows show, and its date is the period
       // while it is worked on.
-      {.ord = ' ', .nr = "01", .name = "Inceput", .oper = {"(DBCLEARFILTER(), SCH_PERF(\"<\"))"}},
+      {.ord = ' ', .nr = "01", .name = "Inceput", .oper = {"(DBCLEARFILTER(), DBGOTOP(), SCH_PERF(\"<\"))"}},
       {.ord = ' ', .nr = "02", .name = "Sfirsit", .oper = {"SCH_PERF(\">\")"}},
       {.ord = '1', .nr = "01", .name = std::string("Extras din ") + card, .tipf = "D",
        .oper = extract_then_take_over(p),
-       .expl = {"Extrage " + card + " (pentru extras de cont), preia facturile",
-                "neachitate, le actualizeaza si totalizeaza pe parteneri."}},
+       .expl = {"Extrage " + card + " pentru extras de cont,", "preia facturile neachitate, le actualizeaza",
+                "si le totalizeaza pe parteneri."}},
       {.ord = '1', .nr = "02", .name = "Actualizare solduri", .tipf = "D",
        .oper = {"PREL_FISAS() .AND. PREL_FISAT()"},
-       .expl = {"Actualizeaza soldurile din documente", "si refaca totalurile pe parteneri."}},
+       .expl = {"Actualizeaza soldurile din documente", "si reface totalurile pe parteneri."}},
       {.ord = '2', .nr = "01", .name = list},
       {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"},
       {.ord = '5', .nr = "01", .name = std::string(list) + " pe parteneri", .tipl = "L",
