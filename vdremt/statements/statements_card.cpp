@@ -66,10 +66,7 @@ Values card_row(dbf::Table* card, const Values& period, xb::Date day) {
   return v;
 }
 
-bool empty_statement() {
-  (void)ref::detail::call_named("FIS_ZSTERGERE", {});
-  return true;
-}
+void empty_statement() { (void)ref::detail::call_named("FIS_ZSTERGERE", {}); }
 
 // The closing rows with an open amount appended; false when a row could
 // not be added.
@@ -95,6 +92,7 @@ bool PREL_FISAF() {
   if (!s) return false;
   const std::string alias = s->customers() ? "facf" : "furf";
   bool ok = false;
+  std::string refusal;
   {
     const nl::AreaRestore area;
     const AliasGuard open({alias}, "S");
@@ -104,22 +102,24 @@ bool PREL_FISAF() {
     if (!H_FILLOCK()) return false;
     const UnlockGuard unlock;
     const bool rows = first_row(card);
-    if (rows) {
-      if (const std::string refusal = card_refusal(card); !refusal.empty()) {
-        (void)H_MESERR(refusal, 0);
-        return false;
-      }
-    }
-    (void)nl::areas().select(s->area());
-    empty_statement();
-    card_period(rows ? xb::Date::from_dtos(xb::text::padr(text_of(card, "FILTRU"), 16).substr(8, 8)) : xb::Date{});
-    ok = take_rows(*s, card);
-    if (!ok) {
+    if (rows) refusal = card_refusal(card);
+    if (refusal.empty()) {
       (void)nl::areas().select(s->area());
       empty_statement();
+      card_period(rows ? xb::Date::from_dtos(xb::text::padr(text_of(card, "FILTRU"), 16).substr(8, 8)) : xb::Date{});
+      ok = take_rows(*s, card);
+      if (!ok) {
+        (void)nl::areas().select(s->area());
+        empty_statement();
+      }
     }
   }
+  // The card is given back before a message waits for the user.
   (void)nl::areas().select(s->area());
+  if (!refusal.empty()) {
+    (void)H_MESERR(refusal, 0);
+    return false;
+  }
   if (!ok) (void)H_MESERR("Perluare fisa nereusita !", 0);
   if (dbf::Table* t = s->table()) (void)t->go_top();
   return ok;

@@ -107,7 +107,6 @@ void abandon(const Statement& s) {
   for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1))
     if (!t->deleted() && is_total(s))
       for (const char* code : {"E1", "E5A", "E5B"}) s.put(code, Value::num(0, 2));
-  (void)H_MESERR("Calcul total nereusita !", 0);
 }
 
 }  // namespace
@@ -129,6 +128,7 @@ bool PREL_FISAT() {
     s->unlock();
   }
   (void)nl::areas().select(s->area());
+  if (!ok) (void)H_MESERR("Calcul total nereusita !", 0);
   (void)s->table()->go_top();
   return ok;
 }
