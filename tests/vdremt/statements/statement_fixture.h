@@ -21,7 +21,7 @@ namespace vdtest {
 
 using xb::Value;
 
-inline Value amt(double v) { return Value::num(v, 2); }
+inline Value money(double v) { return Value::num(v, 2); }
 
 // A row of a partner card; a closing row unless told otherwise.
 struct CardRow {
@@ -89,7 +89,7 @@ class StatementTest : public PeriodTest {
                      {"NR", Value(r.nr)},                  {"TIPFACT", Value(r.tipfact)},
                      {"DATA", Value(ymd(2030, 1, 10))},    {"TIPPART", Value(r.kind)},
                      {"PARTENER", Value(r.partner)},       {"DENUMIRE", Value(r.name)},
-                     {"VALFAC", amt(r.value)},             {"VALPLA", amt(r.paid)},
+                     {"VALFAC", money(r.value)},             {"VALPLA", money(r.paid)},
                      {"CHEIE", Value(std::string(r.nr) + r.tipinr)}, {"NB_UPD", Value::num(0)}});
     replace(client ? vd::schema::facf() : vd::schema::furf(), out);
   }

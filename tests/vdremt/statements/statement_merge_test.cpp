@@ -64,7 +64,7 @@ TEST_F(StatementMerge, AppendsTheRowsMarkedAsMergedWithoutTheirFirmCodes) {
   statement("C1", {own("555", end, ymd(2030, 2, 1))});
   auto row = [&](const char* kind, const char* code) {
     return srow("C1", {{"0", Value(kind)}, {"122", Value("777")}, {"11", Value(code)}, {"081", Value(end)},
-                       {"00P", Value(ymd(2030, 2, 2))}, {"E1", amt(12)}, {"X1", Value(" ")}});
+                       {"00P", Value(ymd(2030, 2, 2))}, {"E1", money(12)}, {"X1", Value(" ")}});
   };
   const std::string file = outside({row("F", "1234"), row("F", "P-"), row("F", "%AB"), row("C", "")});
   EXPECT_TRUE(merge(file).logical());

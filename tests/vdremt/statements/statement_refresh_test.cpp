@@ -16,17 +16,17 @@ TEST_F(StatementRefresh, CustomerRowsTakeTheInvoiceAndTheFirmsFiscalCode) {
   firms();
   add(vd::schema::fac(), {{{"NRJUR", Value("TST")}, {"TIP", Value("FACT")}, {"NRFAC", Value("000001")},
                            {"NRRS", Value("ABC")}, {"DATAFAC", Value(ymd(2030, 1, 10))},
-                           {"DSCAD", Value(ymd(2030, 2, 9))}, {"CONT", Value("4111")}, {"VALINC", amt(119)},
-                           {"VALPLA", amt(50)}, {"NB_UPD", Value::num(0)}}});
+                           {"DSCAD", Value(ymd(2030, 2, 9))}, {"CONT", Value("4111")}, {"VALINC", money(119)},
+                           {"VALPLA", money(50)}, {"NB_UPD", Value::num(0)}}});
   const std::string p = "C1";
   statement(p, {srow(p, {{"0", Value("F")}, {"A1", Value("TST")}, {"A2", Value("000001")}, {"11", Value("9001")}}),
                 srow(p, {{"0", Value("F")}, {"A1", Value("TST")}, {"A2", Value("000099")}, {"11", Value("9002")},
-                         {"B1", Value("OLD")}, {"B5", Value("5121")}, {"E5B", amt(5)}}),
+                         {"B1", Value("OLD")}, {"B5", Value("5121")}, {"E5B", money(5)}}),
                 srow(p, {{"0", Value("F")}, {"A1", Value("TST")}, {"A2", Value("000001")}, {"11", Value("P-")},
                          {"122", Value("keep")}}),
                 srow(p, {{"0", Value("F")}, {"X1", Value("D")}, {"A1", Value("TST")}, {"A2", Value("000001")},
-                         {"E5B", amt(7)}}),
-                srow(p, {{"0", Value("C")}, {"E1", amt(10)}, {"E5A", amt(10)}, {"E5B", amt(10)}})});
+                         {"E5B", money(7)}}),
+                srow(p, {{"0", Value("C")}, {"E1", money(10)}, {"E5A", money(10)}, {"E5B", money(10)}})});
   EXPECT_TRUE(eval("PREL_FISAS()").logical());
   EXPECT_EQ(rows({"0", "00P", "A3", "B1", "B2", "B3", "B4", "B5", "122", "1221", "E1", "E5A", "E5B"}),
             (std::vector<std::string>{
@@ -46,11 +46,11 @@ TEST_F(StatementRefresh, SupplierRowsTakeTheSideOfTheReceiptTheyOwe) {
   add(vd::schema::tran(),
       {{{"NRJUR", Value("TST")},           {"NRTRAN", Value("000007")},          {"TIPDCM", Value("NIRC")},
         {"DATAINT", Value(ymd(2030, 1, 12))}, {"NRDOC", Value("FF1")},          {"DATADOC", Value(ymd(2030, 1, 11))},
-        {"FDSCAD", Value(ymd(2030, 2, 11))}, {"CONT", Value("401")},            {"VAL", amt(300)},
-        {"PLA", amt(100)},                  {"NRVAMA", Value("DV1")},           {"DATAVAMA", Value(ymd(2030, 1, 8))},
-        {"VDSCAD", Value(ymd(2030, 1, 18))}, {"CONTVAMA", Value("446")},        {"VALVAMA", amt(40)},
+        {"FDSCAD", Value(ymd(2030, 2, 11))}, {"CONT", Value("401")},            {"VAL", money(300)},
+        {"PLA", money(100)},                  {"NRVAMA", Value("DV1")},           {"DATAVAMA", Value(ymd(2030, 1, 8))},
+        {"VDSCAD", Value(ymd(2030, 1, 18))}, {"CONTVAMA", Value("446")},        {"VALVAMA", money(40)},
         {"NRCHEL", Value("CH1")},           {"DATACHEL", Value(ymd(2030, 1, 9))}, {"CDSCAD", Value(ymd(2030, 3, 1))},
-        {"CONTCHEL", Value("401.1")},       {"VALCHEL", amt(25)},               {"PLACHEL", amt(5)},
+        {"CONTCHEL", Value("401.1")},       {"VALCHEL", money(25)},               {"PLACHEL", money(5)},
         {"NB_UPD", Value::num(0)}}});
   const std::string p = "F1";
   std::vector<Row> own;

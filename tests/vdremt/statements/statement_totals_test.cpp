@@ -30,11 +30,11 @@ Row document(const char* fiscal, const char* code, const char* name, double valu
              const char* fiscal_as_stored = "") {
   return srow("C1", {{"0", Value("F")},          {"122", Value(fiscal)}, {"11", Value(code)},
                      {"12", Value(name)},        {"X1", Value(merged)},  {"1221", Value(fiscal_as_stored)},
-                     {"E1", amt(value)},         {"E5A", amt(value)},    {"E5B", amt(value / 2)}});
+                     {"E1", money(value)},         {"E5A", money(value)},    {"E5B", money(value / 2)}});
 }
 
 Row total(const char* fiscal, const char* merged) {
-  return srow("C1", {{"0", Value("C")}, {"122", Value(fiscal)}, {"X1", Value(merged)}, {"E1", amt(1)}});
+  return srow("C1", {{"0", Value("C")}, {"122", Value(fiscal)}, {"X1", Value(merged)}, {"E1", money(1)}});
 }
 
 TEST_F(StatementTotals, OneTotalRowPerFiscalCodeWithThePartnersIdentification) {
