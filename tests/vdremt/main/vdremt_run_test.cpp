@@ -142,11 +142,11 @@ TEST_F(VdremtTest, StartStopsWithoutEventLogOrCurrentPeriod) {
 // names the period.
 TEST_F(VdremtTest, MainMenuShowsTheInstalledKinds) {
   ASSERT_NO_FATAL_FAILURE(build_with_periods());
-  Outcome r = run("Snap Right Right Right Snap Right Enter");
+  Outcome r = run("Snap Right Right Right Right Snap Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "│Init.│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│Init.│Fise│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ Perioade ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "Sit.TVA"));
@@ -165,13 +165,13 @@ TEST_F(VdremtTest, KindsNotCataloguedLeaveTheMenus) {
     ASSERT_TRUE(vdinit::add_catalogue_entry(dir_, l).ok());
   };
   ASSERT_NO_FATAL_FAILURE(add_table("t1", "T1", "Jurnal cumparari"));
-  // Init. > Sit.TVA > Utilitare > Cataloage > Configurare, then Terminare.
-  const std::string keys = "Right Snap Right Right Right Snap Right Enter";
+  // Init. > Sit.TVA > Fise > Utilitare > Cataloage > Configurare, then Terminare.
+  const std::string keys = "Right Snap Right Right Right Right Snap Right Enter";
   Outcome r = run(keys);
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_EQ(screens.size(), 2u) << r.screens;
-  EXPECT_TRUE(shows(screens[0], "│Init.│Sit.TVA│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│Init.│Sit.TVA│Fise│Utilitare│Cataloage│Configurare│Terminare ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ Jurnal cumparari ")) << screens[0];
   for (const char* absent : {"Jurnal vanzari", "Arhiva", "│ ──"}) EXPECT_FALSE(shows(screens[0], absent)) << absent;
   EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
@@ -194,8 +194,8 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
   add_commands({{"UPER", "Alta perioada",
                  "NUMEPERIOADA := 'Aprilie 2025'\nPERIOADA := '2025.04'\nPERIOADATEMP := .T.\n"
                  "NUMEPERTEMP := 'temp.'\nX_INFGEN()\nMEMOWRIT('batch.txt', PERIOADA)"}});
-  // Utilitare is the second pad; its only item asks " Da "/" Nu " (" Nu " first).
-  Outcome r = run("Right Enter Wait 0.5 Left Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
+  // Utilitare is the third pad; its only item asks " Da "/" Nu " (" Nu " first).
+  Outcome r = run("Right Right Enter Wait 0.5 Left Enter Wait 0.5 Snap Esc Wait 0.5 Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(file("batch.txt"), "2025.04");
   std::vector<std::string> screens = screens_of(r.screens);
