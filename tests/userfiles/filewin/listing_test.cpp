@@ -97,7 +97,7 @@ TEST_F(ListingTest, ADocumentListGoesToTheDocumentPrinterOnlyInTheDocumentTypeMo
   EXPECT_TRUE(document_calls().empty()) << "outside the document-type mode nothing is printed";
   set_var("TDOC_MODE", V(true));
   EXPECT_TRUE(call("SAL_PRINT", {V("07")}).logical());
-  EXPECT_EQ(document_calls(), (std::vector<std::string>{"J1K107 A|K107_A|M|8"}));
+  EXPECT_EQ(document_calls(), (std::vector<std::string>{"J1   K107 A|K107_A|M|8"}));
 }
 
 TEST_F(ListingTest, ListsBeyondTwentyAreOfferedOnlyWhenProgrammedOrDocuments) {
