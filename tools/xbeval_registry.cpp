@@ -21,6 +21,7 @@
 #include "ui/functions.h"
 #include "userfiles/functions.h"
 #include "vdremt/functions.h"
+#include "vdremu/functions.h"
 
 namespace xb {
 
@@ -43,6 +44,7 @@ void register_all(Registry& r) {
   vd::register_cards_functions(r);
   vd::register_goods_functions(r);
   vd::register_vdremt_functions(r);
+  vd::register_vdremu_functions(r);
 }
 
 }  // namespace xb

@@ -11,7 +11,8 @@ std::vector<DemoPart> demo_parts() {
           facf_demo(),     vatj_demo(),      lotf_demo(),
           cash_lists_demo(), userfiles_demo(), vdremt_periods_demo(), vdremt_program_demo(),
           vdremt_journals_demo(), vdremt_decl_demo(), vdremt_statements_demo(), vdremt_tdoc_demo(),
-          vdremt_listings_demo(), vdremt_legal_demo(), vdremt_xls_demo()};
+          vdremt_listings_demo(), vdremt_legal_demo(), vdremt_xls_demo(), vdremo_demo(), vdremu_demo(),
+          vdremu_checks_demo(), vdremu_corrections_demo(), vdremu_update_demo()};
 }
 
 }  // namespace vdinit

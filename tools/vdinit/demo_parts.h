@@ -40,6 +40,11 @@ DemoPart vdremt_statements_demo();  // the reports program's customer and suppli
 DemoPart vdremt_tdoc_demo();        // user-file records printed through a document type's form
 DemoPart vdremt_listings_demo();    // the VAT journals' layout columns, listings and exports
 DemoPart vdremt_legal_demo();       // the VAT journals' legal listings
-DemoPart vdremt_xls_demo();         // the VAT journals' spreadsheet templates
+DemoPart vdremt_xls_demo();
+DemoPart vdremo_demo();              // the second goods program: its parameters and simplified mode
+DemoPart vdremu_demo();              // the utility program: its "UU" utilities
+DemoPart vdremu_checks_demo();       // the database checks' report folder and data
+DemoPart vdremu_corrections_demo();  // the corrections' general commands
+DemoPart vdremu_update_demo();       // an update package beside the demo         // the VAT journals' spreadsheet templates
 
 }  // namespace vdinit

@@ -1,0 +1,8 @@
+// The demo: the corrections' general commands.
+#include "tools/vdinit/demo_parts.h"
+
+namespace vdinit {
+
+DemoPart vdremu_corrections_demo() { return {}; }
+
+}  // namespace vdinit
