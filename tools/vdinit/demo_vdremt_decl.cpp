@@ -14,6 +14,7 @@
 
 #include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
+#include "tools/vdinit/demo_vdremt_journals.h"
 #include "userfiles/model/sal_schema.h"
 
 namespace vdinit::uf {
@@ -224,13 +225,6 @@ namespace vdinit {
 
 namespace {
 
-// Commands of the reports program only (application code "t"): the goods
-// program has neither the declaration nor the periods.
-Record command(const char* code, const char* name, const std::string& script) {
-  return {{"COD", xb::Value(code)},    {"NUME", xb::Value(name)}, {"DESCH", xb::Value(true)},
-          {"APLIC", xb::Value("t")}, {"CMD", xb::Value(script)}};
-}
-
 dbf::Status fill(const std::string& dir, const Options&) {
   namespace s = vd::schema;
   dbf::Status st;
@@ -243,8 +237,8 @@ dbf::Status fill(const std::string& dir, const Options&) {
   if (st.ok()) st = add_records(dir, uf::layout_of(uf::n_kind()), uf::n_records());
   // "Init." lists the commands whose codes begin with "I".
   if (st.ok())
-    st = add_records(dir, s::gcmd(), {command("D300", "Decont de TVA 300", uf::d300_script()),
-                                      command("IPER", "Initializare perioada urmatoare", "OP_STAT(\"\")\r\n")});
+    st = add_records(dir, s::gcmd(), {uf::reports_command("D300", "Decont de TVA 300", uf::d300_script()),
+                                      uf::reports_command("IPER", "Initializare perioada urmatoare", "OP_STAT(\"\")\r\n")});
   return st;
 }
 

@@ -222,6 +222,18 @@ std::vector<Record> p1_records() {
   };
 }
 
+Record reports_command(const std::string& code, const std::string& name, const std::string& script,
+                       const std::string& expl) {
+  return {{"COD", xb::Value(code)},   {"NUME", xb::Value(name)}, {"APLIC", xb::Value("t")},
+          {"DESCH", xb::Value(true)}, {"EXPL1", xb::Value(expl)}, {"CMD", xb::Value(script)}};
+}
+
+std::vector<Record> journal_list_commands(const std::string& nr, const std::string& name,
+                                          const std::function<std::string(const std::string&)>& script_of) {
+  return {reports_command("T1L" + nr, name, script_of("JC") + "\r\n"),
+          reports_command("T2L" + nr, name, script_of("JV") + "\r\n")};
+}
+
 }  // namespace vdinit::uf
 
 namespace vdinit {

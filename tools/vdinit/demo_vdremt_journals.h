@@ -4,6 +4,8 @@
 // journal row's amounts to the declaration's columns.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/vdinit/demo_userfiles.h"
@@ -17,6 +19,15 @@ Kind p1_kind();
 const std::vector<Kind>& journal_kinds();
 // The correspondences of the demo's VAT operation codes.
 std::vector<Record> p1_records();
+
+// A general command of the reports program only (application "t": the
+// goods programs have neither its periods nor its journals).
+Record reports_command(const std::string& code, const std::string& name, const std::string& script,
+                       const std::string& expl = "");
+// The commands T1L<nr> and T2L<nr> that list nr of each journal runs: the
+// script comes from the journal's code ("JC" purchases, "JV" sales).
+std::vector<Record> journal_list_commands(const std::string& nr, const std::string& name,
+                                          const std::function<std::string(const std::string&)>& script_of);
 
 }  // namespace vdinit::uf
 

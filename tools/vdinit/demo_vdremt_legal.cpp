@@ -22,20 +22,6 @@ uf::Kind lists_of(const std::string& prefix) {
   return k;
 }
 
-Record command(const std::string& code, const char* name, const std::string& script) {
-  return {{"COD", Value(code)},   {"NUME", Value(name)}, {"APLIC", Value("t")},
-          {"DESCH", Value(true)}, {"CMD", Value(script + "\r\n")}};
-}
-
-std::vector<Record> commands() {
-  std::vector<Record> out;
-  for (const auto& [prefix, journal] : {std::pair<std::string, std::string>{"T1", "JC"}, {"T2", "JV"}}) {
-    out.push_back(command(prefix + "L02", "Jurnal legal de TVA", "PR_JTVA(\"" + journal + "\", 0, .F.)"));
-    out.push_back(command(prefix + "L03", "Jurnal legal de TVA centralizat", "PR_JTVA(\"" + journal + "\", 0, .T.)"));
-  }
-  return out;
-}
-
 dbf::Status wide_printer(const std::string& dir) {
   dbf::Status s = add_records(
       dir, vd::schema::prts(),
@@ -54,7 +40,14 @@ dbf::Status fill(const std::string& dir, const Options&) {
   dbf::Status s = wide_printer(dir);
   for (const char* prefix : {"T1", "T2"})
     if (s.ok()) s = add_records(dir, vd::schema::tfl(), uf::tfl_rows(lists_of(prefix)));
-  if (s.ok()) s = add_records(dir, vd::schema::gcmd(), commands());
+  if (s.ok())
+    s = add_records(dir, vd::schema::gcmd(),
+                    uf::journal_list_commands("02", "Jurnal legal de TVA",
+                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .F.)"; }));
+  if (s.ok())
+    s = add_records(dir, vd::schema::gcmd(),
+                    uf::journal_list_commands("03", "Jurnal legal de TVA centralizat",
+                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .T.)"; }));
   return s;
 }
 

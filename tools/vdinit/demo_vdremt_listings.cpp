@@ -8,6 +8,7 @@
 #include "tools/vdinit/demo_parts.h"
 #include "tools/vdinit/demo_userfiles.h"
 #include "tools/vdinit/demo_vdremt_decl.h"
+#include "tools/vdinit/demo_vdremt_journals.h"
 #include "userfiles/model/sal_schema.h"
 
 namespace vdinit {
@@ -78,25 +79,19 @@ uf::Kind lists_of(const std::string& prefix) {
   return k;
 }
 
-Record command(const std::string& code, const char* name, const std::string& script) {
-  return {{"COD", Value(code)},   {"NUME", Value(name)}, {"APLIC", Value("t")},
-          {"DESCH", Value(true)}, {"CMD", Value(script + "\r\n")}};
-}
-
-std::vector<Record> commands() {
-  std::vector<Record> out;
-  for (const auto& [prefix, journal] : {std::pair<std::string, std::string>{"T1", "JC"}, {"T2", "JV"}}) {
-    out.push_back(command(prefix + "L04", "Jurnal pe coloane", "PR_LD(\"" + journal + "\", \"1\")"));
-    out.push_back(command(prefix + "L05", "Jurnal pe coloane (xls)", "EXP_LD(\"" + journal + "\", \"1\", .T.)"));
-  }
-  return out;
-}
-
 dbf::Status fill(const std::string& dir, const Options&) {
   dbf::Status s = add_records(dir, uf::layout_of(uf::p_kind()), layout_records());
   for (const char* prefix : {"T1", "T2"})
     if (s.ok()) s = add_records(dir, vd::schema::tfl(), uf::tfl_rows(lists_of(prefix)));
-  if (s.ok()) s = add_records(dir, vd::schema::gcmd(), commands());
+  if (s.ok())
+    s = add_records(dir, vd::schema::gcmd(),
+                    uf::journal_list_commands("04", "Jurnal pe coloane",
+                                              [](const std::string& j) { return "PR_LD(\"" + j + "\", \"1\")"; }));
+  if (s.ok())
+    s = add_records(dir, vd::schema::gcmd(),
+                    uf::journal_list_commands("05", "Jurnal pe coloane (xls)", [](const std::string& j) {
+                      return "EXP_LD(\"" + j + "\", \"1\", .T.)";
+                    }));
   return s;
 }
 

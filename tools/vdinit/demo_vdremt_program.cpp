@@ -6,17 +6,13 @@
 #include "framework/data/schema.h"
 #include "platform/dbf/table.h"
 #include "tools/vdinit/demo_parts.h"
+#include "tools/vdinit/demo_vdremt_journals.h"
 
 namespace vdinit {
 
 namespace {
 
 using xb::Value;
-
-Record command(const char* code, const char* name, const char* expl, const char* script) {
-  return {{"COD", Value(code)},   {"NUME", Value(name)}, {"APLIC", Value("t")},
-          {"DESCH", Value(true)}, {"EXPL1", Value(expl)}, {"CMD", Value(script)}};
-}
 
 constexpr const char* kShowPeriod =
     "// Perioada curenta si intervalul ei\r\n"
@@ -50,9 +46,10 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   dbf::Status s = own_state(dir, o);
   if (!s.ok()) return s;
   return add_records(dir, vd::schema::gcmd(),
-                     {command("UPERC", "Perioada curenta", "Arata perioada curenta si intervalul ei", kShowPeriod),
-                      command("TPER", "Scriere perioada curenta", "Scrie perioada curenta in PERIOADA.TXT",
-                              kWritePeriod)});
+                     {uf::reports_command("UPERC", "Perioada curenta", kShowPeriod,
+                                          "Arata perioada curenta si intervalul ei"),
+                      uf::reports_command("TPER", "Scriere perioada curenta", kWritePeriod,
+                                          "Scrie perioada curenta in PERIOADA.TXT")});
 }
 
 }  // namespace
