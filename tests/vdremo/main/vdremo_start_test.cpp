@@ -78,5 +78,21 @@ TEST_F(VdremoTest, TheStartEntryNamesTheProgram) {
   EXPECT_EQ(rows[0].text, "VDREMO");
 }
 
+// A roll-back of an interrupted update at the start completes its
+// event-log entry, as in the goods program.
+TEST_F(VdremoTest, ARecoveryAtTheStartCompletesItsLogEntry) {
+  vdinit::Options o;
+  o.pending_journal = true;
+  build(o);
+  Outcome r = run("Snap Enter Left Enter");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(shows(r.screens, "Incident in ultima operatie de actualizare !")) << r.screens;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+  std::vector<LogRow> rows = log_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].oper + rows[1].oper + rows[2].oper, "<O>");
+  EXPECT_EQ(rows[1].phase, ">") << "the recovery's entry is completed";
+}
+
 }  // namespace
 }  // namespace vd::test
