@@ -60,8 +60,9 @@ struct ProgramVariant {
   bool note_stock_card_layout = true;
   // The general commands "9_" run at the orderly end.
   bool end_commands = true;
-  // Unattended: a pending journal ends the run at level 1 with this
-  // message before any work ("": the recovery window as interactively).
+  // Unattended: the journal of an interrupted update ends the run at
+  // level 1 with this message before any work ("": the recovery window
+  // as interactively).
   std::string pending_journal_message;
   // Builds the main menu (required).
   std::function<MainMenuSpec()> main_menu;

@@ -17,9 +17,9 @@
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
+#include "framework/data/journal.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/variant.h"
-#include "framework/data/journal.h"
 #include "platform/xbase/text.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
@@ -202,13 +202,14 @@ void prepare_interactive() {
   rt().assign("NUMEPERIOADA", Value(H_DTOC(var_date("DATAMARFA"), "l..l aaaa")));
 }
 
-// Step 17: unattended, a program may refuse to work over a pending
-// journal rather than ask.
+// Step 17: unattended, a program may refuse to work over the journal of
+// an interrupted update rather than ask.  An update another station is
+// inside right now is no incident: the work goes on.
 void recover_journal() {
   const std::string& refusal = variant().pending_journal_message;
   if (program().unattended && !refusal.empty()) {
     std::optional<bool> pending = H_EXISTTRANSACTION("JURMARFA");
-    if (!pending || *pending) stop(refusal);
+    if (pending && *pending) stop(refusal);
   }
   offer_journal_recovery("JURMARFA");
 }
