@@ -18,6 +18,9 @@
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremi/variant.h"
+#include "framework/data/journal.h"
+#include "platform/xbase/text.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"
@@ -39,15 +42,29 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
 }
 
-bool unattended_argument(const std::string& arg2) { return !trim(arg2).empty() && arg2 != "$"; }
+const ProgramVariant& variant() { return current_variant(); }
 
-// Step 1.
+bool unattended_argument(const std::string& arg2) {
+  switch (variant().second_argument) {
+    case SecondArgument::kGoods: return !trim(arg2).empty() && arg2 != "$";
+    case SecondArgument::kApplicationCode: return false;
+    case SecondArgument::kUtility: return xb::text::upper_ascii(trim(arg2)) == "/COER_GL";
+  }
+  return false;
+}
+
+// Step 1.  A one-character application code is in place before the
+// framework start, so the start selects that application's catalogue
+// entries and record.
 void prepare_run(const std::string& arg2) {
   create_program_variables();
   set_insert_mode(false);
   dbf::WorkAreas::of(rt()).default_exclusive = false;
   set_public("ApelBat", Value(false));
-  if (unattended_argument(arg2)) H_SETBAT(true);
+  program().unattended = unattended_argument(arg2);
+  if (program().unattended) H_SETBAT(true);
+  if (variant().second_argument == SecondArgument::kApplicationCode && arg2.size() == 1)
+    rt().assign("H_APPLCODE", Value(arg2));
 }
 
 // Step 4.
@@ -88,13 +105,15 @@ void read_identity() {
   StateRecord st;
   if (!X_CITESTE(st)) stop(identity_failure(), true);
   rt().assign("DATAMARFA", Value(st.working_date));
-  rt().assign("DATAARHIVA", Value(st.archive_date));
+  if (variant().read_archive_date) rt().assign("DATAARHIVA", Value(st.archive_date));
   set_period_dates();
 }
 
 // Step 7.
 void take_second_argument(const std::string& arg2) {
-  if (unattended_argument(arg2)) {
+  const SecondArgument kind = variant().second_argument;
+  if (kind == SecondArgument::kApplicationCode || (kind == SecondArgument::kUtility && program().unattended)) return;
+  if (arg2 != "$" && !trim(arg2).empty()) {
     M_IMPEXPC(trim(arg2));
     return;
   }
@@ -118,7 +137,9 @@ void require_event_log() {
 // Step 11: the run's first entry.
 void log_start() {
   if (!H_LOGLOCK()) stop();
-  H_LOG("<");
+  const std::string& text = variant().log_text;
+  if (text.empty()) H_LOG("<");
+  else H_LOG("<", LogKey::kDefault, text);
   H_LOGUNLOCK();
 }
 
@@ -181,6 +202,17 @@ void prepare_interactive() {
   rt().assign("NUMEPERIOADA", Value(H_DTOC(var_date("DATAMARFA"), "l..l aaaa")));
 }
 
+// Step 17: unattended, a program may refuse to work over a pending
+// journal rather than ask.
+void recover_journal() {
+  const std::string& refusal = variant().pending_journal_message;
+  if (program().unattended && !refusal.empty()) {
+    std::optional<bool> pending = H_EXISTTRANSACTION("JURMARFA");
+    if (!pending || *pending) stop(refusal);
+  }
+  offer_journal_recovery("JURMARFA");
+}
+
 void start_up(const std::string& data_dir, const std::string& arg2) {
   prepare_run(arg2);
   rt().assign("X_OPER", Value("<"));
@@ -196,8 +228,8 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   prepare_tables_and_access();
   run_start_commands();
   check_station();
-  offer_journal_recovery("JURMARFA");
-  program().stock_card_layout = stock_card_layout();
+  recover_journal();
+  if (variant().note_stock_card_layout) program().stock_card_layout = stock_card_layout();
   require_working_month();
   attach_accounting();
   run_init_command();
@@ -209,14 +241,14 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
 }
 
 // Step 26.
-[[noreturn]] void orderly_end() {
-  run_end_commands();
+[[noreturn]] void orderly_end(const UnattendedOutcome& outcome) {
+  if (variant().end_commands) run_end_commands();
   if (H_LOGLOCK()) {
     rt().assign("X_OPER", Value(">"));
     H_LOG("<");
     H_LOGCLOSE();
   }
-  finish(kEndNormal, "");
+  finish(outcome.level, outcome.message);
 }
 
 [[noreturn]] void end_after_stop(const Stop& s) {
@@ -230,15 +262,16 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
 
 [[noreturn]] void run(const std::string& data_dir, const std::string& arg2) {
   start_up(data_dir, arg2);
-  if (!program().batch_code.empty()) {
-    run_batch();
+  UnattendedOutcome outcome;
+  if (program().unattended) {
+    if (variant().unattended_work) outcome = variant().unattended_work();
   } else {
     prepare_interactive();
     configure_user_file_kinds();
     main_menu_loop();
   }
   close_background();
-  orderly_end();
+  orderly_end(outcome);
 }
 
 }  // namespace
@@ -246,7 +279,13 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
 }  // namespace vdremi
 
 void MAIN(const std::string& data_dir, const std::string& arg2) {
+  run_program(goods_program_variant(), data_dir, arg2);
+}
+
+void run_program(const ProgramVariant& variant, const std::string& data_dir, const std::string& arg2) {
+  vdremi::running_variant() = &variant;
   FUNCTIIEXTERNE(vdremi::rt().registry());
+  if (variant.own_functions) variant.own_functions(vdremi::rt().registry());
   vdremi::reset_program();
   set_program_end(X_END);
   try {

@@ -31,9 +31,10 @@ inline constexpr const char* kProductName = "vDREMA";
 inline constexpr const char* kProgramVersion = "V 8.E0.4";
 inline constexpr const char* kProductYears = "1995-2025";
 
-// The program.  data_dir goes to H_BEGIN; arg2 is "", "$" (the
-// troubleshooting mode) or a batch code.  Never returns: ends by throwing
-// ProgramEnd, whose level main() returns.
+// The program: run_program (variant.h) with VDREMI's own variant.
+// data_dir goes to H_BEGIN; arg2 is "", "$" (the troubleshooting mode) or
+// a batch code.  Never returns: ends by throwing ProgramEnd, whose level
+// main() returns.
 [[noreturn]] void MAIN(const std::string& data_dir, const std::string& arg2);
 
 // The program's last step, called by H_END: the end line on the console.

@@ -14,12 +14,17 @@
 #include "ui/form/block.h"
 #include "ui/window/window.h"
 
+namespace vd {
+struct ProgramVariant;
+}
+
 namespace vd::vdremi {
 
 struct ProgramState {
   std::string mode_arg;             // "$" in the troubleshooting mode, else ""
   bool started_with_dollar = false; // the second argument was "$"
   std::string batch_code;           // upper case; "" when none
+  bool unattended = false;          // the second argument asked for the unattended work
   bool info_open = false;           // F7's window is up
   bool rates_open = false;          // F5's exchange rates are up
   bool at_main_menu = false;        // the main menu waits for a choice
@@ -29,6 +34,8 @@ struct ProgramState {
   std::string end_message;          // what a stop ended the run with
 };
 ProgramState& program();
+// The variant run_program runs (null before any run).
+const ProgramVariant*& running_variant();
 void reset_program();
 
 // A start step (or the unattended work) that cannot go on.  message is

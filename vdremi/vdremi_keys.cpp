@@ -1,6 +1,7 @@
 // VDREMI's program-wide hot keys and the small screens they and the main
 // menu open: the status line, the end question, the information window and
 // the notes.
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/session/access.h"
@@ -12,6 +13,7 @@
 #include "framework/commands/xsales.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremi/variant.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
@@ -54,6 +56,9 @@ Value developer_action() {
       "{|| X_DEZVOPT(...)}");
 }
 
+// Ctrl F4 and Ctrl F5.
+constexpr int kDeveloperKeys[] = {-23, -24};
+
 struct HotKey {
   int code;
   const char* help;
@@ -82,14 +87,14 @@ std::string status_text(int cols) {
   const std::string company = text_of(X_SOCDATA());
   const xb::Date month = var_date("DATAMARFA");
   if (cols > 40)
-    return " " + H_PADM(std::string(kProductName) + " " + X_VERDB(), company + " / " + X_LUNAAN(month),
+    return " " + H_PADM(current_variant().product_name + " " + X_VERDB(), company + " / " + X_LUNAAN(month),
                         static_cast<size_t>(cols - 2)) + " ";
   return H_PADM(X_VERDB(), company + "/" + H_DTOC(month, "aaaa.ll"), static_cast<size_t>(cols));
 }
 
 // The notes file: the product's name in the applications table's folder.
 std::string notes_file() {
-  std::string name = kProductName;
+  std::string name = current_variant().product_name;
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return catalog_path(catalog_entry("apl")) + name + ".NOT";
 }
@@ -116,7 +121,12 @@ void notes_file_window(int area) {
 }  // namespace
 
 void install_hot_keys() {
-  for (HotKey& k : hot_keys()) H_SETGLOBALKEY(H_NEWKEY(k.code, k.help, k.action));
+  const bool developer = current_variant().developer_keys;
+  for (HotKey& k : hot_keys()) {
+    if (!developer && std::find(std::begin(kDeveloperKeys), std::end(kDeveloperKeys), k.code) != std::end(kDeveloperKeys))
+      continue;
+    H_SETGLOBALKEY(H_NEWKEY(k.code, k.help, k.action));
+  }
 }
 
 }  // namespace vdremi

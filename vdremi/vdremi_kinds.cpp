@@ -5,6 +5,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremi/variant.h"
 #include "platform/xbase/text.h"
 
 namespace vd::vdremi {
@@ -15,7 +16,6 @@ using xb::Value;
 
 // The definition tables every kind needs.
 const char* const kDefinitionTables[] = {"tfl", "cmps", "cmpf", "cf", "funi"};
-const char* const kKindsToName = "C3;F3;C5;F5;N4;N5;N6;N9;X1;X2;X3;J_;U1;U2;U3;U4;U5;Q1;";
 
 using xb::text::trim;
 
@@ -86,7 +86,7 @@ void configure_user_file_kinds() {
     else any = true;
   }
   if (any) {
-    std::optional<Value> named = call_if_present("SAL_GETNAMEXFIS", {Value(kKindsToName)});
+    std::optional<Value> named = call_if_present("SAL_GETNAMEXFIS", {Value(current_variant().kinds_to_name)});
     if (named && named->is_logical() && !named->logical()) stop();
   }
   if (H_SETACCESMODE() != "R") learn_access_modes();

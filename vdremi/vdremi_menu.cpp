@@ -6,6 +6,7 @@
 #include "framework/session/xparam.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremi/variant.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
 #include "ui/form/block.h"
@@ -20,8 +21,6 @@ namespace vdremi {
 namespace {
 
 using xb::Value;
-
-constexpr const char* kTitle = "Gestiunea si contabilitatea activitatii comerciale, financiare si a stocurilor";
 
 using Items = std::vector<MainMenuItem>;
 
@@ -176,14 +175,17 @@ bool ends(const Value& v) { return v.is_logical() && !v.logical(); }
 }  // namespace
 
 void main_menu_loop() {
-  const std::vector<MainMenuBar> bars = main_menu_bars();
-  const Window menu = new_main_menu(bars);
+  const ProgramVariant& v = current_variant();
+  const MainMenuSpec spec = v.main_menu();
+  const std::vector<MainMenuBar>& bars = spec.bars;
+  const Window menu = new_main_menu(bars, spec.title, spec.first_bar);
   for (bool again = true; again;) {
     prepare_pass();
     const Value r = show_menu(menu);
     if (r.is_logical() && r.logical()) {
       auto [b, i] = menubar_choice(menu);
       again = !ends(eval_action(main_menu_action(bars, b, i)));
+      if (v.after_menu_action) v.after_menu_action();
     } else {
       again = !ends(X_ESC());
     }
@@ -198,10 +200,10 @@ std::vector<MainMenuBar> main_menu_bars() {
           accounting(), partners(), types(), plain_bar("Terminare", constant_block(xb::Value(false)))};
 }
 
-Window new_main_menu(const std::vector<MainMenuBar>& bars) {
+Window new_main_menu(const std::vector<MainMenuBar>& bars, const std::string& title, int first_bar) {
   const con::Screen& s = con::console().screen();
-  Window w = H_NEWMENUBAR("", 1, 0, s.max_col(), xb::Value(vdremi::kTitle), xb::Value("MENU"),
-                          vdremi::bar_commands(bars), 1, 0);
+  Window w = H_NEWMENUBAR("", 1, 0, s.max_col(), xb::Value(title), xb::Value("MENU"),
+                          vdremi::bar_commands(bars), first_bar, 0);
   set_key_in(w.exit_keys(), H_NEWKEY(13, "", constant_block(xb::Value(true))));
   set_key_in(w.exit_keys(), H_NEWKEY(27, "Esc        - Terminare program", constant_block(xb::Value(false))));
   return w;
@@ -213,5 +215,16 @@ xb::Value main_menu_action(const std::vector<MainMenuBar>& bars, int bar, int it
   if (b.items.empty() || item < 1 || item > static_cast<int>(b.items.size())) return b.items.empty() ? b.action : xb::Value();
   return b.items[static_cast<size_t>(item - 1)].action;
 }
+
+MainMenuItem menu_item(const char* text, const char* function, std::vector<xb::Value> args) {
+  return vdremi::item(text, function, std::move(args));
+}
+MainMenuItem menu_separator() { return vdremi::separator(); }
+bool add_kind_item(std::vector<MainMenuItem>& items, const char* code) { return vdremi::add_kind(items, code); }
+bool any_kind_active(std::initializer_list<const char*> codes) { return vdremi::any_active(codes); }
+MainMenuBar menu_bar(const char* text, std::vector<MainMenuItem> items, size_t min_width) {
+  return vdremi::bar(text, std::move(items), min_width);
+}
+MainMenuBar plain_menu_bar(const char* text, xb::Value action) { return vdremi::plain_bar(text, std::move(action)); }
 
 }  // namespace vd

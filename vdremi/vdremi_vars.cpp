@@ -4,6 +4,7 @@
 
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremi/variant.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
@@ -44,17 +45,16 @@ const char* const kAliases[] = {
 // descriptors, period field}; Q1 has a sixth slot.
 Value user_file_kinds() {
   xb::Array kinds;
-  for (const char* code : {"Q1", "C3", "F3", "C5", "F5", "N4", "N5", "N6", "N9", "X1", "X2", "X3", "J_",
-                           "U1", "U2", "U3", "U4", "U5"}) {
+  for (const std::string& code : current_variant().kinds) {
     xb::Array k{Value(code), Value(""), Value(""), Value(), Value::num(0)};
-    if (std::string_view(code) == "Q1") k.push_back(Value());
+    if (code == "Q1") k.push_back(Value());
     kinds.push_back(Value::array(std::move(k)));
   }
   return Value::array(std::move(kinds));
 }
 
 void create_identity() {
-  set_public("H_APPLIDNT", Value::array({Value(kMakerName), Value(kProductName), Value(kProgramVersion),
+  set_public("H_APPLIDNT", Value::array({Value(kMakerName), Value(current_variant().product_name), Value(kProgramVersion),
                                          Value(kProductYears)}));
   set_public("H_APPLCODE", Value("M"));
   set_public("X_OPER", Value(""));
