@@ -12,6 +12,7 @@
 #include "ui/window/messages.h"
 #include "ui/window/palette.h"
 #include "ui/window/window.h"
+#include "vdremi/vdremi.h"
 #include "vdremu/functions.h"
 
 namespace vd::vdremu {
@@ -41,6 +42,8 @@ ProgramVariant make_variant() {
   v.end_commands = false;
   v.pending_journal_message = kPendingJournal;
   v.main_menu = utility_main_menu;
+  // A check clears the screen for its messages: the status line comes back.
+  v.after_menu_action = [] { X_INFGEN(); };
   v.unattended_work = global_check_outcome;
   v.own_functions = [](xb::Registry& r) { register_vdremu_functions(r); };
   return v;
