@@ -61,7 +61,7 @@ void MAIN(const std::string& data_dir, const std::string& arg2) {
 }
 
 UnattendedOutcome global_check_outcome() {
-  nl::rt().assign("APELBAT", Value(true));
+  nl::set_public("APELBAT", Value(true));
   if (int menu = H_PALETTENUMBER("MENU")) H_SETPALETTE(menu);
   (void)call_if_present("ERR_NRRW", {Value("d")});
   std::optional<Value> done = call_if_present("VER_COER", {Value(false)});

@@ -1,0 +1,155 @@
+// The real vdremu program on a throw-away demo database: the unattended
+// global check's exit codes, its switch in any case, the main menu with and
+// without "UU" utility commands, the recommendation window and the report
+// viewer.
+#include <filesystem>
+
+#include "goods/catalog/umgrm_schema.h"
+#include "tests/support/program_run.h"
+#include "vdremu/functions.h"
+#include "vdremu/vdremu.h"
+
+namespace vd::test {
+namespace {
+
+bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class VdremuTest : public ProgramRunTest {
+ protected:
+  VdremuTest() { program_ = VDREMU_PROGRAM; }
+
+  // The checks are a family of their own: without it in the build the
+  // global check has nothing to run.
+  static bool checks_built() {
+    xb::Registry r;
+    register_vdremu_functions(r);
+    return r.find("VER_COER") != nullptr;
+  }
+
+  // Two units of measure with one code: the global check's first phase
+  // reports it.
+  void plant_duplicate_unit() {
+    const vdinit::Record unit{{"COD", xb::Value("ZZZ")}, {"DENUM", xb::Value("Dublura")}};
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::um(), {unit, unit}).ok());
+  }
+
+  bool logged(const std::string& text) {
+    for (const LogRow& row : log_rows())
+      if (shows(row.text, text)) return true;
+    return false;
+  }
+};
+
+// An update left unfinished ends the unattended check at 1 with the
+// journal's message before any check runs; the switch is taken in any case.
+TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
+  vdinit::Options o;
+  o.pending_journal = true;
+  ASSERT_NO_FATAL_FAILURE(build(o));
+  for (const char* arg : {"/coer_gl", "/COER_GL", " /Coer_Gl "}) {
+    SCOPED_TRACE(arg);
+    Outcome r = run("", arg);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "VDREMU V 8.E0.4 inceput : ")) << r.out;
+    EXPECT_TRUE(shows(r.out, vdremu::kPendingJournal)) << r.out;
+    EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+    EXPECT_TRUE(exists("data/JURNAL/JURMARFA.JUR")) << "the journal stays for a station to recover";
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
+}
+
+// The unattended global check with the checks: 0 when it found nothing,
+// 1 with the count when it found errors.
+TEST_F(VdremuTest, UnattendedGlobalCheckExitCodes) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* label;
+    const char* arg;
+    bool fault;
+    int code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no errors", "/coer_gl", false, 0, ""},
+      {"errors, capitals", "/COER_GL", true, 1, "Verif.globala terminata cu erori.Nr.erori: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_NO_FATAL_FAILURE(build());
+    if (c.fault) {
+      ASSERT_NO_FATAL_FAILURE(plant_duplicate_unit());
+    }
+    Outcome r = run("", c.arg);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    if (*c.said) {
+      EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    }
+    EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+  }
+}
+
+// A "/coer_gl" that is not the whole argument is no switch: the menu comes
+// up (the argument is a batch code nothing uses).
+TEST_F(VdremuTest, OtherArgumentsStartTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  for (const char* arg : {"/coer_glx", "$"}) {
+    SCOPED_TRACE(arg);
+    Outcome r = run("Snap Esc Wait 0.5 Enter", arg);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(shows(r.screens, vdremu::kMenuTitle)) << r.screens;
+  }
+}
+
+// The bars, the checks' pull-down with its separator as wide as its
+// widest item, the recommendation window, and the viewer's message when
+// no global check has run.
+TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("Snap Enter Wait 0.5 Snap Esc Wait 0.3 Down Down Enter Wait 0.5 Snap Esc Wait 0.3 "
+                  "Right Right Snap Left Left Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 4u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│ Verificari │ Corectari │ Ordine │ e-Facturi │ Terminare ")) << screens[0];
+  EXPECT_FALSE(shows(screens[0], "Utilitare"));
+  EXPECT_TRUE(shows(screens[0], "│ - vizualizare ultima coerenta globala │")) << screens[0];
+  std::string rule;
+  for (int i = 0; i < 37; ++i) rule += "─";
+  EXPECT_TRUE(shows(screens[0], "│ " + rule + " │")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ - coerenta nomenclatoare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[1], "RECOMANDARI")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Inainte de VERIFICARI executati cu vKROM:")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ - sau macar reindexarea bazei de date (Indexare    /Totala) │")) << screens[1];
+  EXPECT_TRUE(shows(screens[2], "Nu exista fisierul \"erori de coerenta globala\" ! ")) << screens[2];
+  EXPECT_TRUE(shows(screens[3], "│ Recomandari ")) << screens[3];
+  EXPECT_TRUE(shows(screens[3], "│ Recodificare coduri Articole │")) << screens[3];
+  EXPECT_TRUE(shows(screens[3], "│ Stergeri documente ")) << screens[3];
+}
+
+// The last report is shown in the viewer under its title.
+TEST_F(VdremuTest, ReportViewerShowsTheLastReport) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  std::filesystem::create_directories(dir_ + "LISTE");
+  std::ofstream(dir_ + "LISTE/COER.LST") << "Societatea:      DEMO\r\nCod articol: X este multiplu !\r\n";
+  Outcome r = run("Down Down Enter Wait 0.5 Snap Enter Wait 0.3 Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(shows(r.screens, vdremu::kReportTitle)) << r.screens;
+  EXPECT_TRUE(shows(r.screens, "Cod articol: X este multiplu !")) << r.screens;
+}
+
+// A "UU" command makes the " Utilitare " bar, its item named by the
+// command; chosen and confirmed (" Nu " is offered first), it runs.
+TEST_F(VdremuTest, UtilityCommandsMakeTheirBar) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  add_commands({{"UUTEST", "Proba utilitar", "MEMOWRIT('util.txt', 'ran')"}});
+  Outcome r = run("Left Left Snap Enter Wait 0.5 Snap Left Enter Wait 1 Right Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_GE(screens.size(), 1u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│ e-Facturi │ Utilitare │ Terminare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ Proba utilitar │")) << screens[0];
+  EXPECT_EQ(file("util.txt"), "ran") << r.screens;
+}
+
+}  // namespace
+}  // namespace vd::test
