@@ -2,7 +2,9 @@
 // global check's exit codes, its switch in any case, the main menu with and
 // without "UU" utility commands, the recommendation window and the report
 // viewer.
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "goods/catalog/umgrm_schema.h"
 #include "tests/support/program_run.h"
@@ -33,6 +35,37 @@ class VdremuTest : public ProgramRunTest {
     ASSERT_TRUE(vdinit::add_records(dir_, schema::um(), {unit, unit}).ok());
   }
 
+  // The demo's own "UU" utilities given to another program, so a test
+  // shows only what it installs.
+  void hide_demo_utilities() {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value code;
+      ASSERT_TRUE(t->get("COD", &code).ok());
+      if (code.is_string() && code.str().rfind("UU", 0) == 0) {
+        ASSERT_TRUE(t->put("APLIC", xb::Value("t")).ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  // The count the end message gives, 0 when there is none.
+  static int error_count(const std::string& out) {
+    const std::string mark = "Nr.erori: ";
+    const size_t at = out.find(mark);
+    return at == std::string::npos ? 0 : std::stoi(out.substr(at + mark.size(), 6));
+  }
+
+  // The report's lines between its Start and Stop lines.
+  std::string report_body() {
+    const std::string r = file("data/LISTE/COER.LST");
+    const size_t start = r.find("Start "), stop = r.find("Stop  ");
+    if (start == std::string::npos || stop == std::string::npos) return "?";
+    const size_t body = r.find('\n', start);
+    return body == std::string::npos || body + 1 > stop ? "" : r.substr(body + 1, stop - body - 1);
+  }
+
   bool logged(const std::string& text) {
     for (const LogRow& row : log_rows())
       if (shows(row.text, text)) return true;
@@ -58,34 +91,25 @@ TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
   }
 }
 
-// The unattended global check with the checks: 0 when it found nothing,
-// 1 with the count when it found errors.
+// The unattended global check with the checks: 0 exactly when the report
+// holds no error; a planted duplicate adds one error to the count the end
+// gives, with exit code 1.  Whatever the demo itself holds is the baseline.
 TEST_F(VdremuTest, UnattendedGlobalCheckExitCodes) {
   if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
-  struct Case {
-    const char* label;
-    const char* arg;
-    bool fault;
-    int code;
-    const char* said;
-  };
-  const Case cases[] = {
-      {"no errors", "/coer_gl", false, 0, ""},
-      {"errors, capitals", "/COER_GL", true, 1, "Verif.globala terminata cu erori.Nr.erori: "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    ASSERT_NO_FATAL_FAILURE(build());
-    if (c.fault) {
-      ASSERT_NO_FATAL_FAILURE(plant_duplicate_unit());
-    }
-    Outcome r = run("", c.arg);
-    EXPECT_EQ(r.code, c.code) << r.out << r.err;
-    if (*c.said) {
-      EXPECT_TRUE(shows(r.out, c.said)) << r.out;
-    }
-    EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
-  }
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("", "/coer_gl");
+  const int baseline = error_count(r.out);
+  EXPECT_EQ(r.code, report_body().empty() ? 0 : 1) << r.out << r.err << report_body();
+  EXPECT_EQ(baseline == 0, r.code == 0) << r.out;
+  EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+
+  ASSERT_NO_FATAL_FAILURE(plant_duplicate_unit());
+  r = run("", "/COER_GL");
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Verif.globala terminata cu erori.Nr.erori: %6d", baseline + 1);
+  EXPECT_TRUE(shows(r.out, expected)) << r.out;
+  EXPECT_TRUE(shows(report_body(), "ZZZ")) << report_body();
 }
 
 // A "/coer_gl" that is not the whole argument is no switch: the menu comes
@@ -105,6 +129,7 @@ TEST_F(VdremuTest, OtherArgumentsStartTheMenu) {
 // no global check has run.
 TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
   ASSERT_NO_FATAL_FAILURE(build());
+  ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
   Outcome r = run("Snap Enter Wait 0.5 Snap Esc Wait 0.3 Down Down Enter Wait 0.5 Snap Esc Wait 0.3 "
                   "Right Right Snap Left Left Left Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
@@ -141,6 +166,7 @@ TEST_F(VdremuTest, ReportViewerShowsTheLastReport) {
 // command; chosen and confirmed (" Nu " is offered first), it runs.
 TEST_F(VdremuTest, UtilityCommandsMakeTheirBar) {
   ASSERT_NO_FATAL_FAILURE(build());
+  ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
   add_commands({{"UUTEST", "Proba utilitar", "MEMOWRIT('util.txt', 'ran')"}});
   Outcome r = run("Left Left Snap Enter Wait 0.5 Snap Left Enter Wait 1 Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
