@@ -12,7 +12,9 @@
 #include "ui/window/messages.h"
 #include "ui/window/palette.h"
 #include "ui/window/window.h"
+#include "platform/console/console.h"
 #include "vdremi/vdremi.h"
+#include "vdremi/vdremi_internal.h"
 #include "vdremu/functions.h"
 
 namespace vd::vdremu {
@@ -33,6 +35,19 @@ std::string report_path() {
   return lst == 0 ? "" : catalog_path(lst) + "COER.LST";
 }
 
+// A check writes its messages over the whole screen: the background and
+// the status line come back before the menu does.
+void redraw_screen() {
+  Window& bg = vdremi::program().background;
+  if (bg && bg.life() == kWinCreated) {
+    H_DESTROYWINDOW(bg);
+    const con::Screen& s = con::console().screen();
+    bg = H_NEWSCREEN("", 1, s.max_row() - 1, "", Value("BACKGROUND"), "\xB0");
+    H_CREATEWINDOW(bg);
+  }
+  X_INFGEN();
+}
+
 ProgramVariant make_variant() {
   ProgramVariant v = goods_program_variant();
   v.product_name = kProductName;
@@ -42,8 +57,7 @@ ProgramVariant make_variant() {
   v.end_commands = false;
   v.pending_journal_message = kPendingJournal;
   v.main_menu = utility_main_menu;
-  // A check clears the screen for its messages: the status line comes back.
-  v.after_menu_action = [] { X_INFGEN(); };
+  v.after_menu_action = redraw_screen;
   v.unattended_work = global_check_outcome;
   v.own_functions = [](xb::Registry& r) { register_vdremu_functions(r); };
   return v;

@@ -163,18 +163,23 @@ TEST_F(VdremuTest, ReportViewerShowsTheLastReport) {
 }
 
 // A "UU" command makes the " Utilitare " bar, its item named by the
-// command; chosen and confirmed (" Nu " is offered first), it runs.
+// command; chosen and confirmed (" Nu " is offered first), it runs.  What
+// it wrote over the screen is gone when the menu comes back.
 TEST_F(VdremuTest, UtilityCommandsMakeTheirBar) {
   ASSERT_NO_FATAL_FAILURE(build());
   ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
-  add_commands({{"UUTEST", "Proba utilitar", "MEMOWRIT('util.txt', 'ran')"}});
-  Outcome r = run("Left Left Snap Enter Wait 0.5 Snap Left Enter Wait 1 Right Enter");
+  add_commands({{"UUTEST", "Proba utilitar", "SCROLL()\r\nDISPOUT('URMA UTILITARULUI')\r\nMEMOWRIT('util.txt', 'ran')"}});
+  Outcome r = run("Left Left Snap Enter Wait 0.5 Left Enter Wait 1 Snap Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_GE(screens.size(), 1u) << r.screens;
   EXPECT_TRUE(shows(screens[0], "│ e-Facturi │ Utilitare │ Terminare ")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ Proba utilitar │")) << screens[0];
   EXPECT_EQ(file("util.txt"), "ran") << r.screens;
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_FALSE(shows(screens[1], "URMA UTILITARULUI")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "VDREMU V 8.E0.4")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91")) << screens[1];
 }
 
 }  // namespace
