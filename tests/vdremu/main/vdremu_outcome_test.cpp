@@ -4,6 +4,7 @@
 
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
+#include "vdremi/vdremi.h"
 #include "vdremu/vdremu.h"
 
 namespace vd::test {
@@ -70,6 +71,28 @@ TEST(VdremuOutcome, RecommendationsForChangesAskForABackup) {
     EXPECT_EQ(lines[1], "Inainte de MODIFICARI/UPDATE executati cu vKROM:");
     EXPECT_EQ(lines[4], "- si o copie de siguranta a bazei de date                  ");
   }
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// Scripts of the utility program reach its own functions and the ones it
+// adds to the goods program's families.
+TEST(VdremuOutcome, ScriptsReachTheProgramsFunctions) {
+  xb::Registry r;
+  FUNCTIIEXTERNE(r);
+  vdremu::utility_program_variant().own_functions(r);
+  for (const char* name : {"MES_REC", "CB_UTIL", "TIP_PART394", "X_VDREMO", "X_FSIMPL"})
+    EXPECT_NE(r.find(name), nullptr) << name;
+  const vd::ProgramVariant& v = vdremu::utility_program_variant();
+  EXPECT_EQ(v.product_name, "VDREMU");
+  EXPECT_EQ(v.kinds, goods_program_variant().kinds);
+  EXPECT_FALSE(v.read_archive_date);
+  EXPECT_FALSE(v.end_commands);
+  EXPECT_TRUE(v.developer_keys);
 }
 
 }  // namespace

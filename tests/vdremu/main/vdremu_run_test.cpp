@@ -131,10 +131,10 @@ TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
   ASSERT_NO_FATAL_FAILURE(build());
   ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
   Outcome r = run("Snap Enter Wait 0.5 Snap Esc Wait 0.3 Down Down Enter Wait 0.5 Snap Esc Wait 0.3 "
-                  "Right Right Snap Left Left Left Enter");
+                  "Right Right Snap Right Snap Left Left Left Left Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> screens = screens_of(r.screens);
-  ASSERT_EQ(screens.size(), 4u) << r.screens;
+  ASSERT_EQ(screens.size(), 5u) << r.screens;
   EXPECT_TRUE(shows(screens[0], "│ Verificari │ Corectari │ Ordine │ e-Facturi │ Terminare ")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "Utilitare"));
   EXPECT_TRUE(shows(screens[0], "│ - vizualizare ultima coerenta globala │")) << screens[0];
@@ -149,6 +149,9 @@ TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
   EXPECT_TRUE(shows(screens[3], "│ Recomandari ")) << screens[3];
   EXPECT_TRUE(shows(screens[3], "│ Recodificare coduri Articole │")) << screens[3];
   EXPECT_TRUE(shows(screens[3], "│ Stergeri documente ")) << screens[3];
+  // The demo installs the e-invoice kinds U3 to U5.
+  EXPECT_TRUE(shows(screens[4], "│ Coduri tarifare NC       │")) << screens[4];
+  EXPECT_TRUE(shows(screens[4], "│ Unitati de masura UN/ECE │")) << screens[4];
 }
 
 // The last report is shown in the viewer under its title.
