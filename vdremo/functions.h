@@ -6,7 +6,8 @@
 namespace vd {
 
 // This program's own versions of names the goods program also defines
-// (X_VDREMO, X_FSIMPL, ...), which replace those when it starts.
+// (X_VDREMO, X_FSIMPL, ...), which replace those when it starts.  Only the
+// program registers them: every other program keeps the goods program's.
 void register_vdremo_own_versions(xb::Registry& r);
 
 }  // namespace vd

@@ -203,11 +203,20 @@ bool excel_export() {
   return true;
 }
 
+// The second program's simplified mode keeps to the fixed listings.
+bool simplified_mode() {
+  if (!registered("X_FSIMPL")) return false;
+  const Value on = call_named("X_FSIMPL", {});
+  return on.is_logical() && on.logical();
+}
+
 Value listing_pulldown() {
   xb::Array items{H_NEWPCMD("Nomenclator        ", print_item(1)), H_NEWPCMD("Catalog pret-lei   ", print_item(2)),
-                  H_NEWPCMD("Catalog pret-valuta", print_item(3)),
-                  H_NEWPCMD("Liste utilizator   ", plain_item(user_lists)),
-                  H_NEWPCMD("Export in Excel    ", plain_item(excel_export))};
+                  H_NEWPCMD("Catalog pret-valuta", print_item(3))};
+  if (!simplified_mode()) {
+    items.push_back(H_NEWPCMD("Liste utilizator   ", plain_item(user_lists)));
+    items.push_back(H_NEWPCMD("Export in Excel    ", plain_item(excel_export)));
+  }
   return Value::array(std::move(items));
 }
 

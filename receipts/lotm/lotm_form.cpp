@@ -119,8 +119,24 @@ struct Context {
   xb::Date date;
 };
 
+// The second program's simplified mode shows the delivery price only, or
+// no price at all where LOTM_PU says so.
+enum class PricesShown { kAll, kDelivery, kNone };
+
+bool switch_on(std::vector<xb::Value> args) {
+  if (!registered("X_FSIMPL")) return false;
+  const xb::Value on = call_named("X_FSIMPL", std::move(args));
+  return on.is_logical() && on.logical();
+}
+
+PricesShown prices_shown() {
+  if (!switch_on({})) return PricesShown::kAll;
+  return switch_on({xb::Value("S")}) ? PricesShown::kNone : PricesShown::kDelivery;
+}
+
 struct Form {
   std::string op;
+  PricesShown prices = PricesShown::kAll;
   bool from_register = false;
   Receipt receipt;
   bool validated = false;
@@ -220,6 +236,7 @@ struct Form {
   void production_rows(bool excise);
   void sale_rows(const std::string& markup, const std::string& delivery);
   void closing_rows();
+  void price_closing_rows();
 };
 
 std::string article_rule(const Context& f, const std::string& v, bool changed) {
@@ -410,7 +427,7 @@ void Form::sale_rows(const std::string& markup, const std::string& delivery) {
   amount_row(delivery, "PLIV", Typed::kDelivery, Kind::kSell);
 }
 
-void Form::closing_rows() {
+void Form::price_closing_rows() {
   label(row, kLabel, "T.V.A.:");
   shown(row, kPercentCol, "TVA", "999");
   label(row, kPercentCol + 7, "%  =");
@@ -425,6 +442,10 @@ void Form::closing_rows() {
   label(row, kLabel, "Cistig realizat/lot");
   shown(row, kAmountCol, "CIST");
   ++row;
+}
+
+void Form::closing_rows() {
+  if (prices == PricesShown::kAll) price_closing_rows();
   label(row, kLabel, "Data expirare:");
   field(row, 17, "DATAEXP", "", Kind::kNotes);
   label(row, 30, "Observatii:");
@@ -457,11 +478,15 @@ Window build(Form& f) {
   f.article_row();
   f.location_row();
   f.quantity_row();
-  switch (f.origin()) {
-    case 'I': f.import_rows(); break;
-    case 'P': f.production_rows(true); break;
-    case 'S': f.production_rows(false); break;
-    default: f.domestic_rows(); break;
+  if (f.prices == PricesShown::kDelivery) {
+    f.amount_row("Pret de livrare", "PLIV", Typed::kDelivery, Kind::kSell);
+  } else if (f.prices == PricesShown::kAll) {
+    switch (f.origin()) {
+      case 'I': f.import_rows(); break;
+      case 'P': f.production_rows(true); break;
+      case 'S': f.production_rows(false); break;
+      default: f.domestic_rows(); break;
+    }
   }
   f.closing_rows();
   ref::RefTable t = lotm_ref();
@@ -513,6 +538,7 @@ bool LOTM_GETS(const std::string& op_arg, bool from_register) {
   f.validated = f.receipt.state.rfind("V", 0) == 0;
   f.archived = !f.receipt.date.empty() && LPERARHIVA(f.receipt.date);
   f.stock_type = text("TIPGEST");
+  f.prices = prices_shown();
   Window form = build(f);
   return run(f, form);
 }

@@ -6,6 +6,7 @@
 #include "documents/accounts/account.h"
 #include "documents/family/doc_browse.h"
 #include "documents/family/doc_register.h"
+#include "goods/stock/stock.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_regs_internal.h"
@@ -143,6 +144,7 @@ struct State {
   char kind = 'I';
   int view = 1;
   bool rebuild = false;
+  bool simplified = false;  // the second program's simplified mode
 };
 
 using docbrowse::current_browse;
@@ -155,9 +157,29 @@ Value supplementary_columns(const State& s) {
   return docbrowse::supplementary_columns("lotm", s.view == view_count(s.kind, true) && has_supplementary());
 }
 
+// The second program's simplified mode.
+bool simplified_mode() {
+  if (!registered("X_FSIMPL")) return false;
+  const Value on = call_named("X_FSIMPL", {});
+  return on.is_logical() && on.logical();
+}
+
+// Hidden, with a filter the user cannot clear: the station's stock
+// locations.
+Value station_limits_column() {
+  Value value = native_block([](xb::Runtime&, std::span<Value>) {
+    return Value(text_of(table_of("lotm"), "GEST"));
+  }, "{|| GEST}");
+  Value keep = native_block([](xb::Runtime&, std::span<Value>) {
+    return Value(H_GESTALLOWED(Value(rtrim(text_of(table_of("lotm"), "GEST")))));
+  }, "{|| H_GESTALLOWED(GEST)}");
+  return H_NEWFCOLUMN(Value("Statie"), value, {}, Value("N"), keep, Value("*"));
+}
+
 Value columns_of(const State& s) {
   const Value supl = supplementary_columns(s);
   xb::Array out;
+  if (s.simplified) out.push_back(station_limits_column());
   for (const ViewColumn& v : view_layout(s.kind, s.view, screen_cols(), docbrowse::heading_widths(supl))) {
     if (v.col != Col::kSupl) out.push_back(column(v));
     else if (static_cast<size_t>(v.supl) <= supl.arr().size()) out.push_back(supl.arr()[static_cast<size_t>(v.supl - 1)]);
@@ -214,12 +236,18 @@ Value user_lists() {
 
 Value separator() { return H_NEWPCMD(std::string(17, '\xC4'), constant_block(Value(true))); }
 
+// The simplified mode keeps to the fixed listings.
+void add_user_listings(xb::Array& items, const State& s, const char* user_text) {
+  if (s.simplified) return;
+  items.push_back(H_NEWPCMD(user_text, user_lists()));
+  items.push_back(H_NEWPCMD("Export in Excel  ", other_item("X_XLS", {}, false)));
+}
+
 Value receipt_bar(std::shared_ptr<State> s) {
+  xb::Array listings{H_NEWPCMD("Loturi de intrare", listing(""))};
+  add_user_listings(listings, *s, "Liste utilizator ");
   return Value::array({H_NEWBCMD(" Fereastra ", window_pulldown(s)), H_NEWBCMD(" Vizualizare ", view_pulldown()),
-                       H_NEWBCMD(" Listare selectiva ",
-                                 Value::array({H_NEWPCMD("Loturi de intrare", listing("")),
-                                               H_NEWPCMD("Liste utilizator ", user_lists()),
-                                               H_NEWPCMD("Export in Excel  ", other_item("X_XLS", {}, false))})),
+                       H_NEWBCMD(" Listare selectiva ", Value::array(std::move(listings))),
                        H_NEWBCMD(" ESC-revenire ", constant_block(Value(false)))});
 }
 
@@ -240,19 +268,25 @@ Value changes_command() {
                                  H_NEWPCMD("Modificare grupe+conturi de stoc", other_item("LOTM_CONT", {}, false))}));
 }
 
-Value stock_listings() {
-  return Value::array({H_NEWPCMD("Catalog preturi ", listing("CATALG")), H_NEWPCMD("Stocuri         ", listing("STOC")),
-                       separator(), H_NEWPCMD("Valori stocuri/1", listing("VSTOC1")),
-                       H_NEWPCMD("Valori stocuri/2", listing("VSTOC2")), separator(),
-                       H_NEWPCMD("Loturi de stoc  ", listing("")), H_NEWPCMD("Liste utilizator", user_lists()),
-                       H_NEWPCMD("Export in Excel  ", other_item("X_XLS", {}, false))});
+Value stock_listings(const State& s) {
+  xb::Array items{H_NEWPCMD("Catalog preturi ", listing("CATALG")), H_NEWPCMD("Stocuri         ", listing("STOC")),
+                  separator(), H_NEWPCMD("Valori stocuri/1", listing("VSTOC1")),
+                  H_NEWPCMD("Valori stocuri/2", listing("VSTOC2")), separator(),
+                  H_NEWPCMD("Loturi de stoc  ", listing(""))};
+  add_user_listings(items, s, "Liste utilizator");
+  return Value::array(std::move(items));
 }
 
+// The simplified mode leaves the selective recalculations to the full
+// program.
 Value stock_bar(std::shared_ptr<State> s) {
-  return Value::array({H_NEWBCMD("Fereastra", window_pulldown(s)), H_NEWBCMD(" Vizualizare ", view_pulldown()),
-                       H_NEWBCMD("Modificare", other_item("LOTM_EDIT", {Value(true)}, true)),
-                       H_NEWBCMD("Transfer", other_item("LOTM_TRANSF", {}, true)), changes_command(),
-                       H_NEWBCMD("Listare sel", stock_listings()), H_NEWBCMD("Revenire", constant_block(Value(false)))});
+  xb::Array bar{H_NEWBCMD("Fereastra", window_pulldown(s)), H_NEWBCMD(" Vizualizare ", view_pulldown()),
+                H_NEWBCMD("Modificare", other_item("LOTM_EDIT", {Value(true)}, true)),
+                H_NEWBCMD("Transfer", other_item("LOTM_TRANSF", {}, true))};
+  if (!s->simplified) bar.push_back(changes_command());
+  bar.push_back(H_NEWBCMD("Listare sel", stock_listings(*s)));
+  bar.push_back(H_NEWBCMD("Revenire", constant_block(Value(false))));
+  return Value::array(std::move(bar));
 }
 
 // F3: the stock of the lot's equivalent articles; the code is typed into
@@ -305,6 +339,7 @@ bool LOTM_ALL(const std::string&) {
   ref::detail::make_private("X_FLGECRAN", Value::num(1));
   auto s = std::make_shared<State>();
   s->kind = register_kind();
+  s->simplified = simplified_mode();
   while (run_view(s)) (void)select_alias("lotm");
   return true;
 }
