@@ -5,6 +5,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 #include "vdremi/vdremi.h"
+#include "vdremu/functions.h"
 #include "vdremu/vdremu.h"
 
 namespace vd::test {
@@ -39,6 +40,11 @@ TEST(VdremuOutcome, GlobalCheckEndsByItsErrorCount) {
   xb::Runtime& rt = xb::Runtime::current();
   (void)dbf::WorkAreas::of(rt);
   rt.registry().add(kStandIns);
+  // Other tests of this process call the real functions by name.
+  struct Restore {
+    xb::Registry& r;
+    ~Restore() { register_vdremu_functions(r); }
+  } restore{rt.registry()};
   struct Case {
     int errors;
     Value result;
