@@ -1,5 +1,7 @@
 #include "vdremu/functions.h"
 
+#include "vdremu/vdremu.h"
+
 namespace vd {
 
 // Each module registers its own table of functions.
@@ -11,6 +13,7 @@ void register_vdremu_functions(xb::Registry& r) {
   register_check_functions(r);
   register_correction_functions(r);
   register_update_functions(r);
+  vdremu::register_utility_main_functions(r);
 }
 
 }  // namespace vd

@@ -1,8 +1,41 @@
-// The demo: the utility program: its UU utilities.
+// What the utility program VDREMU shows of its own on the demo: two "UU"
+// utilities on its " Utilitare " bar, one keeping a copy of the last
+// global check's report under the day's date, one telling where the
+// station works.
+#include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
 
-DemoPart vdremu_demo() { return {}; }
+namespace {
+
+using xb::Value;
+
+Record command(const char* code, const char* name, const char* expl, const char* script) {
+  return {{"COD", Value(code)},   {"NUME", Value(name)}, {"APLIC", Value("M")},
+          {"DESCH", Value(true)}, {"EXPL1", Value(expl)}, {"CMD", Value(script)}};
+}
+
+constexpr const char* kKeepReport =
+    "// Copie a raportului COER.LST sub data zilei (COERaaaallzz.LST)\r\n"
+    "#IF !H_FILEEX(H_FILEPATHES[FIL_LST] + \"COER.LST\")\r\n"
+    "H_MESERR(\"Nu exista raportul ultimei verificari globale !\", 0)\r\n"
+    "#ELSEIF H_COPYFILE(H_FILEPATHES[FIL_LST] + \"COER.LST\", H_FILEPATHES[FIL_LST] + \"COER\" + DTOS(DATE()) + \".LST\")\r\n"
+    "H_MESWAR(\"Raport pastrat: COER\" + DTOS(DATE()) + \".LST\", 0)\r\n"
+    "#ENDIF\r\n";
+
+constexpr const char* kWhere =
+    "// Statia, luna de lucru si baza de date\r\n"
+    "H_MESWAR(\"Statia \" + H_STATID() + \", luna \" + NUMEPERIOADA + \", baza \" + H_FILEPATHES[FIL_FILE], 0)\r\n";
+
+dbf::Status fill(const std::string& dir, const Options&) {
+  return add_records(dir, vd::schema::gcmd(),
+                     {command("UUCOER", "Pastrare raport coerenta", "Copiaza COER.LST sub data zilei", kKeepReport),
+                      command("UUINFO", "Statie si luna de lucru", "Arata statia, luna si baza de date", kWhere)});
+}
+
+}  // namespace
+
+DemoPart vdremu_demo() { return {{}, fill, {}}; }
 
 }  // namespace vdinit

@@ -1,0 +1,189 @@
+// The real vdremu program on a throw-away demo database: the unattended
+// global check's exit codes, its switch in any case, the main menu with and
+// without "UU" utility commands, the recommendation window and the report
+// viewer.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "goods/catalog/umgrm_schema.h"
+#include "tests/support/program_run.h"
+#include "vdremu/functions.h"
+#include "vdremu/vdremu.h"
+
+namespace vd::test {
+namespace {
+
+bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class VdremuTest : public ProgramRunTest {
+ protected:
+  VdremuTest() { program_ = VDREMU_PROGRAM; }
+
+  // The checks are a family of their own: without it in the build the
+  // global check has nothing to run.
+  static bool checks_built() {
+    xb::Registry r;
+    register_vdremu_functions(r);
+    return r.find("VER_COER") != nullptr;
+  }
+
+  // Two units of measure with one code: the global check's first phase
+  // reports it.
+  void plant_duplicate_unit() {
+    const vdinit::Record unit{{"COD", xb::Value("ZZZ")}, {"DENUM", xb::Value("Dublura")}};
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::um(), {unit, unit}).ok());
+  }
+
+  // The demo's own "UU" utilities given to another program, so a test
+  // shows only what it installs.
+  void hide_demo_utilities() {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD.DBF", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      xb::Value code;
+      ASSERT_TRUE(t->get("COD", &code).ok());
+      if (code.is_string() && code.str().rfind("UU", 0) == 0) {
+        ASSERT_TRUE(t->put("APLIC", xb::Value("t")).ok());
+      }
+    }
+    ASSERT_TRUE(t->close().ok());
+  }
+
+  // The count the end message gives, 0 when there is none.
+  static int error_count(const std::string& out) {
+    const std::string mark = "Nr.erori: ";
+    const size_t at = out.find(mark);
+    return at == std::string::npos ? 0 : std::stoi(out.substr(at + mark.size(), 6));
+  }
+
+  // The report's lines between its Start and Stop lines.
+  std::string report_body() {
+    const std::string r = file("data/LISTE/COER.LST");
+    const size_t start = r.find("Start "), stop = r.find("Stop  ");
+    if (start == std::string::npos || stop == std::string::npos) return "?";
+    const size_t body = r.find('\n', start);
+    return body == std::string::npos || body + 1 > stop ? "" : r.substr(body + 1, stop - body - 1);
+  }
+
+  bool logged(const std::string& text) {
+    for (const LogRow& row : log_rows())
+      if (shows(row.text, text)) return true;
+    return false;
+  }
+};
+
+// An update left unfinished ends the unattended check at 1 with the
+// journal's message before any check runs; the switch is taken in any case.
+TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
+  vdinit::Options o;
+  o.pending_journal = true;
+  ASSERT_NO_FATAL_FAILURE(build(o));
+  for (const char* arg : {"/coer_gl", "/COER_GL", " /Coer_Gl "}) {
+    SCOPED_TRACE(arg);
+    Outcome r = run("", arg);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "VDREMU V 8.E0.4 inceput : ")) << r.out;
+    EXPECT_TRUE(shows(r.out, vdremu::kPendingJournal)) << r.out;
+    EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+    EXPECT_TRUE(exists("data/JURNAL/JURMARFA.JUR")) << "the journal stays for a station to recover";
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
+}
+
+// The unattended global check with the checks: 0 exactly when the report
+// holds no error; a planted duplicate adds one error to the count the end
+// gives, with exit code 1.  Whatever the demo itself holds is the baseline.
+TEST_F(VdremuTest, UnattendedGlobalCheckExitCodes) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("", "/coer_gl");
+  const int baseline = error_count(r.out);
+  EXPECT_EQ(r.code, report_body().empty() ? 0 : 1) << r.out << r.err << report_body();
+  EXPECT_EQ(baseline == 0, r.code == 0) << r.out;
+  EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+
+  ASSERT_NO_FATAL_FAILURE(plant_duplicate_unit());
+  r = run("", "/COER_GL");
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Verif.globala terminata cu erori.Nr.erori: %6d", baseline + 1);
+  EXPECT_TRUE(shows(r.out, expected)) << r.out;
+  EXPECT_TRUE(shows(report_body(), "ZZZ")) << report_body();
+}
+
+// A "/coer_gl" that is not the whole argument is no switch: the menu comes
+// up (the argument is a batch code nothing uses).
+TEST_F(VdremuTest, OtherArgumentsStartTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  for (const char* arg : {"/coer_glx", "$"}) {
+    SCOPED_TRACE(arg);
+    Outcome r = run("Snap Esc Wait 0.5 Enter", arg);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(shows(r.screens, vdremu::kMenuTitle)) << r.screens;
+  }
+}
+
+// The bars, the checks' pull-down with its separator as wide as its
+// widest item, the recommendation window, and the viewer's message when
+// no global check has run.
+TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
+  Outcome r = run("Snap Enter Wait 0.5 Snap Esc Wait 0.3 Down Down Enter Wait 0.5 Snap Esc Wait 0.3 "
+                  "Right Right Snap Right Snap Left Left Left Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 5u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│ Verificari │ Corectari │ Ordine │ e-Facturi │ Terminare ")) << screens[0];
+  EXPECT_FALSE(shows(screens[0], "Utilitare"));
+  EXPECT_TRUE(shows(screens[0], "│ - vizualizare ultima coerenta globala │")) << screens[0];
+  std::string rule;
+  for (int i = 0; i < 37; ++i) rule += "─";
+  EXPECT_TRUE(shows(screens[0], "│ " + rule + " │")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ - coerenta nomenclatoare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[1], "RECOMANDARI")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Inainte de VERIFICARI executati cu vKROM:")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ - sau macar reindexarea bazei de date (Indexare    /Totala) │")) << screens[1];
+  EXPECT_TRUE(shows(screens[2], "Nu exista fisierul \"erori de coerenta globala\" ! ")) << screens[2];
+  EXPECT_TRUE(shows(screens[3], "│ Recomandari ")) << screens[3];
+  EXPECT_TRUE(shows(screens[3], "│ Recodificare coduri Articole │")) << screens[3];
+  EXPECT_TRUE(shows(screens[3], "│ Stergeri documente ")) << screens[3];
+  // The demo installs the e-invoice kinds U3 to U5.
+  EXPECT_TRUE(shows(screens[4], "│ Coduri tarifare NC       │")) << screens[4];
+  EXPECT_TRUE(shows(screens[4], "│ Unitati de masura UN/ECE │")) << screens[4];
+}
+
+// The last report is shown in the viewer under its title.
+TEST_F(VdremuTest, ReportViewerShowsTheLastReport) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  std::filesystem::create_directories(dir_ + "LISTE");
+  std::ofstream(dir_ + "LISTE/COER.LST") << "Societatea:      DEMO\r\nCod articol: X este multiplu !\r\n";
+  Outcome r = run("Down Down Enter Wait 0.5 Snap Enter Wait 0.3 Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(shows(r.screens, vdremu::kReportTitle)) << r.screens;
+  EXPECT_TRUE(shows(r.screens, "Cod articol: X este multiplu !")) << r.screens;
+}
+
+// A "UU" command makes the " Utilitare " bar, its item named by the
+// command; chosen and confirmed (" Nu " is offered first), it runs.  What
+// it wrote over the screen is gone when the menu comes back.
+TEST_F(VdremuTest, UtilityCommandsMakeTheirBar) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  ASSERT_NO_FATAL_FAILURE(hide_demo_utilities());
+  add_commands({{"UUTEST", "Proba utilitar", "SCROLL()\r\nDISPOUT('URMA UTILITARULUI')\r\nMEMOWRIT('util.txt', 'ran')"}});
+  Outcome r = run("Left Left Snap Enter Wait 0.5 Left Enter Wait 1 Snap Right Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_GE(screens.size(), 1u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│ e-Facturi │ Utilitare │ Terminare ")) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "│ Proba utilitar │")) << screens[0];
+  EXPECT_EQ(file("util.txt"), "ran") << r.screens;
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_FALSE(shows(screens[1], "URMA UTILITARULUI")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "VDREMU V 8.E0.4")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91")) << screens[1];
+}
+
+}  // namespace
+}  // namespace vd::test
