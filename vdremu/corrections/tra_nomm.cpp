@@ -48,7 +48,7 @@ bool ask(Value* old_code, Value* new_code) {
               })),
        GETNEW(2, 4 + kCodeWidth, bind(new_code), "GETN_CODN", "", {},
               check([old_code, new_code] { return tranomm::refusal(text(*old_code), text(*new_code)); }))});
-  const Window w = H_NEWGETWINDOW("", 4, 10, 8, 50, Value("MODIFICARI CODURI NOMENCLATOR ARTICOLE"), {}, items);
+  const Window w = H_NEWGETWINDOW("", 6, 16, 12, 62, Value("MODIFICARI CODURI NOMENCLATOR ARTICOLE"), {}, items);
   ShownWindow shown(w);
   const Value r = H_READ(w).deref();
   return r.is_logical() && r.logical();
