@@ -7,9 +7,12 @@ namespace vd::vdremu {
 
 namespace {
 
-bool run(const char* code) {
+// The menu names the stock repair "UC_STOC", one character more than a
+// command's code holds: the code is looked up as the table can hold it,
+// else the repair could never be found.
+bool run(const std::string& code) {
   std::string result;
-  return GCMD_EXEC(code, "", result);
+  return GCMD_EXEC(code.substr(0, kGcmdCodeWidth), "", result);
 }
 
 }  // namespace
