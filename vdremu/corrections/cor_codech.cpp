@@ -37,6 +37,8 @@ std::vector<std::vector<uint32_t>> groups(dbf::Table* nomm) {
 
 bool COR_CODECH(bool interactive) {
   if (interactive && !cor::confirmed("Reordonare coduri echivalente", {})) return false;
+  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  ref::detail::make_private("X_OPER", Value("O"));
   nl::AreaRestore area;
   AliasGuard tables({"nomm"}, "E");
   if (!tables.ok()) return false;

@@ -167,6 +167,8 @@ bool recode(const std::string& old_code, const std::string& new_code, std::strin
   *why = refusal(old_code, new_code);
   if (!why->empty()) return false;
   nl::AreaRestore area;
+  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  ref::detail::make_private("X_OPER", Value("O"));
   cor::LogEntry log(kLogText);
   if (!log.ok()) return false;
   cor::report("XU_MESHLP", {Value("Asteptati ! Se modifica codurile in toata baza de date")});

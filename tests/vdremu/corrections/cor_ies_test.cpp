@@ -40,6 +40,22 @@ TEST_F(CorIesTest, GroupsComeFromTheLotsAndThePricesStay) {
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|100.00", "700002|12.00"}));
 }
 
+// From the menu: the question first; "N" changes nothing, "D" runs inside
+// its event-log entry.
+TEST_F(CorIesTest, TheMenuRunAsksAndIsLogged) {
+  const std::vector<std::string> before = dump(dir_, schema::facr());
+  keys("\"N\"");
+  EXPECT_FALSE(rt().eval("COR_IES(\"GRUPA\")").logical());
+  EXPECT_EQ(dump(dir_, schema::facr()), before);
+  EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "");
+  keys("\"D\"");
+  EXPECT_TRUE(rt().eval("COR_IES(\"GRUPA\")").logical());
+  EXPECT_EQ(live(dir_, schema::facr(), {"GRUPA"}), (std::vector<std::string>{"G1", "G1", "G2", "G1"}));
+  EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "O>");
+  EXPECT_NE(std::find(reported().begin(), reported().end(), "XU_MES: CORECTIE GRUPA IN LOTURI DE IESIRE"),
+            reported().end());
+}
+
 TEST_F(CorIesTest, AnUnknownKindChangesNothing) {
   const std::vector<std::string> before = dump(dir_, schema::facr());
   EXPECT_FALSE(vdremu::COR_IES("PRET", false));
@@ -60,6 +76,7 @@ TEST_F(CodechTest, EqualCodesGetOneNumberInTheirOrder) {
   EXPECT_TRUE(vdremu::COR_CODECH(false));
   EXPECT_EQ(live(dir_, schema::nomm(), {"COD", "COD_ECH"}),
             (std::vector<std::string>{"A1|3", "A2|2", "A3|3", "A4|", "A5|1"}));
+  EXPECT_EQ(log_phases("Reordonare coduri echivalente"), "O>");
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ inline std::vector<std::string> live(const std::string& dir, const schema::Table
   return out;
 }
 
+// The operation and phase of the event log's entries of that text.
+inline std::string log_phases(const std::string& text) {
+  std::string out;
+  EXPECT_TRUE(H_USEALIAS("hlog", Value(), "S"));
+  dbf::Table* t = areas().table(areas().area_of("hlog"));
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value entry, phase, op;
+    (void)t->get("SD03", &entry);
+    (void)t->get("SD02", &phase);
+    (void)t->get("SD01", &op);
+    if (entry.is_string() && xb::text::trim(entry.str()) == text) out += op.str() + phase.str();
+  }
+  H_CLOSEALIAS("hlog");
+  return out;
+}
+
 class CorrectionsTest : public reftest::ConsoleDbTest {
  protected:
   void SetUp() override { SetUpWith(two_articles()); }

@@ -24,6 +24,7 @@ TEST_F(CorrectionsTest, ARecodeIntoAnExistingArticleMergesAndLeavesNoOldCode) {
   EXPECT_EQ(live(dir_, schema::furn(), {"FURN", "MARFA"}), (std::vector<std::string>{"F1|A2", "F2|A2"}));
   EXPECT_EQ(live(dir_, schema::nomm(), {"COD", "DENUM"}), (std::vector<std::string>{"A2|Surub nou"}));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+  EXPECT_EQ(log_phases("Traducere Cod articol"), "O>");
 }
 
 TEST_F(CorrectionsTest, ARecodeToAFreeCodeRenamesTheArticle) {
