@@ -6,8 +6,9 @@
 
 namespace vd::vdremu::cor {
 
-void report(const char* function, std::vector<xb::Value> args) {
-  (void)ref::detail::call_named(function, std::move(args));
+bool report(const char* function, std::vector<xb::Value> args) {
+  const xb::Value said = ref::detail::call_named(function, std::move(args));
+  return !said.is_logical() || said.logical();
 }
 
 bool confirmed(const std::string& title, const std::vector<std::string>& explanation) {

@@ -61,9 +61,11 @@ struct Run {
   bool line() {
     const std::string lot = text_of(facr, "NRTRAN"), article = text_of(facr, "CODMAT"), unit = text_of(facr, "GEST");
     if (!lotm->seek(Value(lot + article + unit), false).ok() || !lotm->found() || lotm->eof()) {
-      cor::error("Lotul de iesire: " + text_of(facr, "NRFAC") + " " + article + " " + unit + " " + lot +
-                 " --> lipseste intarea");
-      return true;
+      if (cor::error("Lotul de iesire: " + text_of(facr, "NRFAC") + " " + article + " " + unit + " " + lot +
+                     " --> lipseste intarea"))
+        return true;
+      cor::line(kInterrupted);
+      return false;
     }
     Value v;
     if (!wanted(&v)) return true;
@@ -99,23 +101,32 @@ struct Run {
     return ok;
   }
 
-  bool walk() {
+  bool lines() {
     if (!lotm->set_order(1).ok() || !facr->set_order(0).ok()) return false;
     uint32_t last = 0;
     (void)facr->lastrec(&last);
     for (dbf::Status s = facr->go_top(); s.ok() && !facr->eof(); s = facr->skip(1)) {
-      report_progress(facr->recno(), last);
+      if (!progress(facr->recno(), last)) {
+        cor::line(kInterrupted);
+        return false;
+      }
       if (!facr->deleted() && !line()) return false;
     }
-    if (!facr->set_order(1).ok() || !fac->set_order(1).ok()) return false;
-    for (const std::string& key : documents)
-      if (!total(key)) return false;
     return true;
   }
 
-  static void report_progress(uint32_t recno, uint32_t last) {
-    if (last == 0 || recno % 256 != 0) return;
-    cor::report("XU_MESW", {Value(xb::str_number(100.0 * recno / last, 5, 1) + "%"), Value("")});
+  // The totals follow the lines already rewritten, also after a stop.
+  bool walk() {
+    const bool done = lines();
+    if (!facr->set_order(1).ok() || !fac->set_order(1).ok()) return false;
+    for (const std::string& key : documents)
+      if (!total(key)) return false;
+    return done;
+  }
+
+  static bool progress(uint32_t recno, uint32_t last) {
+    if (last == 0 || (recno % 256 != 0 && recno != last)) return true;
+    return cor::report("XU_MESW", {Value(xb::str_number(100.0 * recno / last, 5, 1)), Value("")});
   }
 };
 

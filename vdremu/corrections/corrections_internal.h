@@ -9,11 +9,12 @@
 
 namespace vd::vdremu::cor {
 
-// A message through the reporting module by registered name; nothing
-// when the module is not in the program.
-void report(const char* function, std::vector<xb::Value> args);
-inline void line(const std::string& text) { report("XU_MES", {xb::Value(text)}); }
-inline void error(const std::string& text) { report("XU_MESERR", {xb::Value(text)}); }
+// A message through the reporting module by registered name; false when
+// the user asked there to stop (Esc), true otherwise, also when the module
+// is not in the program.
+bool report(const char* function, std::vector<xb::Value> args);
+inline void line(const std::string& text) { (void)report("XU_MES", {xb::Value(text)}); }
+inline bool error(const std::string& text) { return report("XU_MESERR", {xb::Value(text)}); }
 
 // The title, the explanation lines and "Executati? [D/N] : "; true on "D".
 bool confirmed(const std::string& title, const std::vector<std::string>& explanation);

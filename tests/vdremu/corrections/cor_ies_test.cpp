@@ -29,8 +29,22 @@ TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
   // 10 x 2.50 + 5 x 3.00; the averaged lot's document keeps its total.
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
   EXPECT_EQ(reported(), (std::vector<std::string>{
-                            "XU_MESSB: Loturi de iesire",
+                            "XU_MESSB: Loturi de iesire", "XU_MESW: 100.0",
                             "XU_MESERR: Lotul de iesire: 700002 A1              03   000009 --> lipseste intarea"}));
+}
+
+Value esc_on_error(xb::Args& a) {
+  reported().push_back("XU_MESERR: " + a.str(1));
+  return Value(false);
+}
+
+// Esc on the missing lot's message (the last line) stops the run; the
+// lines already repriced keep their documents' totals in step.
+TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
+  rt().registry().add("XU_MESERR", esc_on_error);
+  EXPECT_FALSE(vdremu::COR_IES("PUCONT", false));
+  EXPECT_EQ(reported().back(), "XU_MES:            Modificare intrerupta !");
+  EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
 }
 
 TEST_F(CorIesTest, GroupsComeFromTheLotsAndThePricesStay) {
