@@ -10,6 +10,7 @@
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
 #include "vdremu/corrections/tra_nomm_internal.h"
@@ -171,8 +172,10 @@ bool recode(const std::string& old_code, const std::string& new_code, std::strin
   ref::detail::make_private("X_OPER", Value("O"));
   cor::LogEntry log(kLogText);
   if (!log.ok()) return false;
-  cor::report("XU_MESHLP", {Value("Asteptati ! Se modifica codurile in toata baza de date")});
-  return journaled(old_code, new_code, why);
+  (void)H_MESHLP("Asteptati ! Se modifica codurile in toata baza de date");
+  const bool done = journaled(old_code, new_code, why);
+  (void)H_MESHLP("");
+  return done;
 }
 
 }  // namespace vd::vdremu::tranomm

@@ -42,7 +42,7 @@ inline Value keep_line(xb::Args& a) {
 // The reporting module's names, kept here so that the tests read what
 // the corrections say whichever reporting module the program has.
 inline void stand_in_reporting(xb::Registry& r) {
-  for (const char* name : {"XU_MES", "XU_MESERR", "XU_MESW", "XU_MESSB", "XU_MESHLP"}) r.add(name, keep_line);
+  for (const char* name : {"XU_MES", "XU_MESERR", "XU_MESW", "XU_MESSB"}) r.add(name, keep_line);
   reported().clear();
 }
 
