@@ -25,9 +25,12 @@ bool TRA_NOMM();
 
 // Replaces the article code old_code by new_code in the lots, issue
 // lines, stock cards, supplier and customer articles, then deletes the old
-// article (the new one exists) or renames it.  One roll-back journal: a
-// run cut short leaves the database as it was.  The tables must be open
-// exclusively.  false with the reason in *why when refused or stopped.
+// article (the new one exists) or renames it; a relation the new code
+// already has for the same firm and group loses its old-code twin.  One
+// roll-back journal: a run cut short leaves the database as it was.  Opens
+// the tables exclusively.  Keyed stock cards are left alone (TRA_NOMM
+// empties them first).  false with the reason in *why when refused or
+// stopped.
 bool TRA_NOMM_RECODE(const std::string& old_code, const std::string& new_code, std::string* why = nullptr);
 
 // The repairs kept as general commands, run by code.

@@ -48,6 +48,7 @@ inline void stand_in_reporting(xb::Registry& r) {
 
 struct Db {
   std::vector<vdinit::Record> nomm, lotm, fac, facr, lotf, furn, clie;
+  bool keyed_cards = false;  // the stock cards' layout keyed by CHEIE
 };
 
 inline vdinit::Record article(const char* code, const char* name, const char* echiv = "") {
@@ -94,17 +95,18 @@ inline dbf::Status build(const std::string& dir, const Db& d) {
   (void)dbf::WorkAreas::of(rt());
   vdinit::Options o;
   o.force = true;
-  o.simple_cards = true;
+  o.simple_cards = !d.keyed_cards;
+  const schema::TableLayout& cards = d.keyed_cards ? schema::lotf1() : schema::lotf0();
   dbf::Status s = vdinit::build(dir, o);
   // Only the fixture's records: the demo's goods would hide what changed.
-  for (const schema::TableLayout* l : {&schema::nomm(), &schema::lotm(), &schema::fac(), &schema::facr(),
-                                       &schema::lotf0(), &schema::furn(), &schema::clie()})
+  for (const schema::TableLayout* l : {&schema::nomm(), &schema::lotm(), &schema::fac(), &schema::facr(), &cards,
+                                       &schema::furn(), &schema::clie()})
     if (s.ok()) s = schema::create_table(*l, dir);
   if (s.ok()) s = vdinit::add_records(dir, schema::nomm(), d.nomm);
   if (s.ok()) s = vdinit::add_records(dir, schema::lotm(), d.lotm);
   if (s.ok()) s = vdinit::add_records(dir, schema::fac(), d.fac);
   if (s.ok()) s = vdinit::add_records(dir, schema::facr(), d.facr);
-  if (s.ok()) s = vdinit::add_records(dir, schema::lotf0(), d.lotf);
+  if (s.ok()) s = vdinit::add_records(dir, cards, d.lotf);
   if (s.ok()) s = vdinit::add_records(dir, schema::furn(), d.furn);
   if (s.ok()) s = vdinit::add_records(dir, schema::clie(), d.clie);
   return s;

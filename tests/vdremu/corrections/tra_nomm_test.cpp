@@ -77,5 +77,29 @@ TEST_F(CorrectionsTest, TheFormRecodesAfterBothConfirmations) {
   EXPECT_EQ(live(dir_, schema::nomm(), {"COD"}), std::vector<std::string>{"A2"});
 }
 
+class KeyedCardsTest : public CorrectionsTest {
+ protected:
+  void SetUp() override {
+    Db d = two_articles();
+    d.keyed_cards = true;
+    d.lotf = {{{"CHEIE", Value("01A1")}, {"GEST", Value("01")}, {"CODMAT", Value("A1")}}};
+    SetUpWith(d);
+  }
+};
+
+// Keyed stock cards hold the article in their key: the recode empties them
+// after asking, and " Abandon " leaves everything as it was.
+TEST_F(KeyedCardsTest, TheCardsAreEmptiedOnlyWhenTheUserGoesOn) {
+  seen_.clear();
+  then({"Right Enter"});
+  EXPECT_FALSE(rt().eval("TRA_NOMM()").logical());
+  EXPECT_NE(seen_.find("Continutul fisierului Fise de magazie va fi sters !"), std::string::npos) << seen_;
+  EXPECT_EQ(live(dir_, schema::lotf1(), {"CODMAT"}), std::vector<std::string>{"A1"});
+
+  run("TRA_NOMM()", "", {"Enter", "\"A1\" Enter \"A2\" Enter", "Enter", "\"D\"", "Left Enter", "Esc"});
+  EXPECT_EQ(live(dir_, schema::lotf1(), {"CODMAT"}), std::vector<std::string>{});
+  EXPECT_EQ(live(dir_, schema::facr(), {"CODMAT"}), std::vector<std::string>{"A2"}) << seen_;
+}
+
 }  // namespace
 }  // namespace vd::cortest
