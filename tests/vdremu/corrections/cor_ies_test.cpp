@@ -1,0 +1,97 @@
+// COR_IES copies the lot's book price or group onto its issue lines and
+// sums the documents' book totals again; COR_CODECH renumbers the
+// equivalence codes.
+#include "tests/vdremu/corrections/corrections_fixture.h"
+
+namespace vd::cortest {
+namespace {
+
+// Lines that drifted from their lots: a price (two lines of one invoice),
+// a group, a line of an averaged lot, and a line whose lot is missing.
+Db drifted() {
+  Db d = two_articles();
+  d.lotm.push_back(lot("000003", "A2", "02", 4, "G2", "CMPL"));
+  d.fac = {document("700001", 100), document("700002", 12)};
+  d.facr = {line("700001", "A1", "01", "000001", 10, 2.0, "G1"), line("700001", "A2", "01", "000002", 5, 3, "G9"),
+            line("700002", "A2", "02", "000003", 3, 4.5, "G2"), line("700002", "A1", "03", "000009", 1, 1, "G1")};
+  return d;
+}
+
+class CorIesTest : public CorrectionsTest {
+ protected:
+  void SetUp() override { SetUpWith(drifted()); }
+};
+
+TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
+  EXPECT_TRUE(vdremu::COR_IES("PUCONT", false));
+  EXPECT_EQ(live(dir_, schema::facr(), {"NRFAC", "PUCONT", "GRUPA"}),
+            (std::vector<std::string>{"700001|2.50|G1", "700001|3.00|G9", "700002|4.50|G2", "700002|1.00|G1"}));
+  // 10 x 2.50 + 5 x 3.00; the averaged lot's document keeps its total.
+  EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
+  EXPECT_EQ(reported(), (std::vector<std::string>{
+                            "XU_MESSB: Loturi de iesire", "XU_MESW: 100.0",
+                            "XU_MESERR: Lotul de iesire: 700002 A1              03   000009 --> lipseste intarea"}));
+}
+
+Value esc_on_error(xb::Args& a) {
+  reported().push_back("XU_MESERR: " + a.str(1));
+  return Value(false);
+}
+
+// Esc on the missing lot's message (the last line) stops the run; the
+// lines already repriced keep their documents' totals in step.
+TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
+  rt().registry().add("XU_MESERR", esc_on_error);
+  EXPECT_FALSE(vdremu::COR_IES("PUCONT", false));
+  EXPECT_EQ(reported().back(), "XU_MES:            Modificare intrerupta !");
+  EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
+}
+
+TEST_F(CorIesTest, GroupsComeFromTheLotsAndThePricesStay) {
+  EXPECT_TRUE(vdremu::COR_IES("GRUPA", false));
+  EXPECT_EQ(live(dir_, schema::facr(), {"NRFAC", "PUCONT", "GRUPA"}),
+            (std::vector<std::string>{"700001|2.00|G1", "700001|3.00|G1", "700002|4.50|G2", "700002|1.00|G1"}));
+  EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|100.00", "700002|12.00"}));
+}
+
+// From the menu: the question first; "N" changes nothing, "D" runs inside
+// its event-log entry.
+TEST_F(CorIesTest, TheMenuRunAsksAndIsLogged) {
+  const std::vector<std::string> before = dump(dir_, schema::facr());
+  keys("\"N\"");
+  EXPECT_FALSE(rt().eval("COR_IES(\"GRUPA\")").logical());
+  EXPECT_EQ(dump(dir_, schema::facr()), before);
+  EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "");
+  keys("\"D\"");
+  EXPECT_TRUE(rt().eval("COR_IES(\"GRUPA\")").logical());
+  EXPECT_EQ(live(dir_, schema::facr(), {"GRUPA"}), (std::vector<std::string>{"G1", "G1", "G2", "G1"}));
+  EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "O>");
+  EXPECT_NE(std::find(reported().begin(), reported().end(), "XU_MES: CORECTIE GRUPA IN LOTURI DE IESIRE"),
+            reported().end());
+}
+
+TEST_F(CorIesTest, AnUnknownKindChangesNothing) {
+  const std::vector<std::string> before = dump(dir_, schema::facr());
+  EXPECT_FALSE(vdremu::COR_IES("PRET", false));
+  EXPECT_EQ(dump(dir_, schema::facr()), before);
+}
+
+class CodechTest : public CorrectionsTest {
+ protected:
+  void SetUp() override {
+    Db d = two_articles();
+    d.nomm = {article("A1", "a", "   70"), article("A2", "b", "   30"), article("A3", "c", "   70"),
+              article("A4", "d", ""), article("A5", "e", "    5")};
+    SetUpWith(d);
+  }
+};
+
+TEST_F(CodechTest, EqualCodesGetOneNumberInTheirOrder) {
+  EXPECT_TRUE(vdremu::COR_CODECH(false));
+  EXPECT_EQ(live(dir_, schema::nomm(), {"COD", "COD_ECH"}),
+            (std::vector<std::string>{"A1|3", "A2|2", "A3|3", "A4|", "A5|1"}));
+  EXPECT_EQ(log_phases("Reordonare coduri echivalente"), "O>");
+}
+
+}  // namespace
+}  // namespace vd::cortest
