@@ -117,6 +117,7 @@ std::optional<Outcome> locked_run(const Run& run, const std::string& raw_product
   Run& r = const_cast<Run&>(run);
   if (!open_log(r)) return std::nullopt;
   INITMSG(run.title());
+  NEWMSG();
   write_head(run);
   const Outcome o = run_script(run, raw_product);
   if (o.err) append_log(run, {"*** Update cu erori, nu se actualizeaza versiunea bazei de date!"});
@@ -155,6 +156,8 @@ std::string add_note(const Run& run, bool error, const std::string& log_text) {
   dbf::Table* t = nl::areas().table();
   if (!t || !H_FILLOCK()) return " Eroare salvare in Notite !";
   UnlockGuard unlock;
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::rt().make_private("J_02A", Value(""));  // where J_INCR leaves the number
   std::string result;
   if (!GCMD_EXEC("J_INCR", "", result)) return " Eroare salvare in Notite !";
   (void)nl::areas().select(catalog_entry("j_"));

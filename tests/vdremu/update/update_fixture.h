@@ -161,7 +161,11 @@ class UpdateTest : public ProgramTest {
   void run_update(const std::string& source, std::deque<int> answers) {
     ::setenv("H_UPD_LINK", source.c_str(), 1);
     answers_ = std::move(answers);
-    EXPECT_TRUE(rt().eval("X_UPDATE()").logical());
+    try {
+      EXPECT_TRUE(rt().eval("X_UPDATE()").logical());
+    } catch (const ProgramEnd& e) {
+      ADD_FAILURE() << "the program ended: " << e.message << "\n" << all_messages();
+    }
   }
 
   std::string all_messages() const {
