@@ -154,7 +154,9 @@ std::string add_note(const Run& run, bool error, const std::string& log_text) {
   if (!guard.ok()) return " Eroare deschidere Notite !";
   (void)nl::areas().select(catalog_entry("j_"));
   dbf::Table* t = nl::areas().table();
-  if (!t || !H_FILLOCK()) return " Eroare salvare in Notite !";
+  // A notes kind laid out otherwise gets no half-empty note.
+  if (!t || t->field_index("SJ_A1") < 0 || t->field_index("SJ_O") < 0 || !H_FILLOCK())
+    return " Eroare salvare in Notite !";
   UnlockGuard unlock;
   xb::Runtime::PrivateScope scope(nl::rt());
   nl::rt().make_private("J_02A", Value(""));  // where J_INCR leaves the number

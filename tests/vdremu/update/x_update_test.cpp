@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/vdremu/update/update_fixture.h"
+#include "tools/vdinit/demo_vdremu_update.h"
 
 namespace vd::test {
 namespace {
@@ -146,6 +147,19 @@ TEST_F(XUpdate, ThePinnedDigestMustMatch) {
     EXPECT_EQ(ran().empty(), pinned != digest) << all_messages();
   }
   EXPECT_EQ(stored_text("APL", "V"), "V 8.E0.5");
+}
+
+TEST_F(XUpdate, TheDemoPackageAddsItsUtility) {
+  start_db({});
+  const std::string folder = dir_ + "UPDATE/";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "VDREM8E.UPD", std::ios::binary)
+      << vdinit::demo_update_package(vdinit::demo_update_text("V 8.E0.4"));
+  run_update(folder, {2, 1});
+  EXPECT_EQ(stored_text("APL", "V"), "V 8.E0.5") << all_messages();
+  EXPECT_EQ(stored_text("GCMD", "COD", records("GCMD")), "UUVERS");
+  EXPECT_EQ(stored_text("GCMD", "APLIC", records("GCMD")), "u");
+  EXPECT_EQ(vdinit::next_version("V 8.E0.9"), "V 8.E0.10");
 }
 
 }  // namespace
