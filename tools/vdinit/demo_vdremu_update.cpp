@@ -4,11 +4,12 @@
 // update shows in the " Utilitare " bar.
 #include "tools/vdinit/demo_vdremu_update.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "framework/data/schema.h"
+#include "platform/xbase/file_rights.h"
 #include "tools/vdinit/demo_parts.h"
 
 namespace vdinit {
@@ -40,8 +41,12 @@ std::string stored_zlib(std::string_view s) {
 }
 
 dbf::Status fill(const std::string& dir, const Options& o) {
-  std::filesystem::create_directories(dir + "UPDATE");
-  std::ofstream(dir + "UPDATE/VDREM8E.UPD", std::ios::binary) << demo_update_package(demo_update_text(o.db_version));
+  const std::string file = dir + "UPDATE/VDREM8E.UPD";
+  if (!xb::rights::make_folders(dir + "UPDATE")) return dbf::Status::IoError("cannot create " + dir + "UPDATE", errno);
+  std::ofstream out = xb::rights::new_stream(file);
+  out << demo_update_package(demo_update_text(o.db_version));
+  out.close();
+  if (!out) return dbf::Status::IoError("cannot write " + file, errno);
   return add_records(dir, vd::schema::gcmd(),
                      {{{"COD", Value("UUUPD")}, {"NUME", Value("Update baza de date")}, {"APLIC", Value("u")},
                        {"DESCH", Value(true)}, {"EXPL1", Value("Aduce baza de date la versiunea urmatoare")},
