@@ -96,7 +96,7 @@ Outcome run_script(const Run& run, const std::string& raw_product) {
 }
 
 // Steps 6 to 8 under the applications table's lock.
-std::optional<Outcome> locked_run(const Run& run, const std::string& raw_product) {
+std::optional<Outcome> locked_run(Run& run, const std::string& raw_product) {
   nl::AreaRestore restore;
   const int area = catalog_entry("apl");
   std::optional<AliasGuard> opened;
@@ -114,8 +114,7 @@ std::optional<Outcome> locked_run(const Run& run, const std::string& raw_product
     }
   }
   UnlockGuard unlock(area);
-  Run& r = const_cast<Run&>(run);
-  if (!open_log(r)) return std::nullopt;
+  if (!open_log(run)) return std::nullopt;
   INITMSG(run.title());
   NEWMSG();
   write_head(run);

@@ -161,8 +161,11 @@ TEST_F(Fetch, PlainHttpRunsOnlyWhereTheParametersAllowIt) {
     const std::string link = "http://oglinda.ro/upd/VDREM8E.UPD";  // the "/" added
     EXPECT_EQ(rt().eval("RAN_UPDATE").str(), allowed ? link : "") << all_messages();
     EXPECT_EQ(std::filesystem::exists(dir_ + "args.txt"), allowed) << "wget runs only when allowed";
-    if (allowed) EXPECT_EQ(args(), "-q\n" + link + "\n-O\n" + dir_ + "tmp/VDREM8E.UPD\n");
-    else EXPECT_NE(all_messages().find("nu este sigura (http)"), std::string::npos) << all_messages();
+    if (allowed) {
+      EXPECT_EQ(args(), "-q\n" + link + "\n-O\n" + dir_ + "tmp/VDREM8E.UPD\n");
+    } else {
+      EXPECT_NE(all_messages().find("nu este sigura (http)"), std::string::npos) << all_messages();
+    }
   }
 }
 

@@ -48,6 +48,12 @@ class UpdateTest : public ProgramTest {
     register_vdremu_functions(rt().registry());
     saved_path_ = ::getenv("PATH") ? ::getenv("PATH") : "";
     ::unsetenv("H_UPD_LINK");
+    messages_.clear();
+    windows_.clear();
+    viewed_.clear();
+    answers_.clear();
+    password_.reset();
+    passwords_asked_ = 0;
   }
   void TearDown() override {
     reset_prompts();

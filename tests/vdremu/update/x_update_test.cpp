@@ -149,6 +149,26 @@ TEST_F(XUpdate, ThePinnedDigestMustMatch) {
   EXPECT_EQ(stored_text("APL", "V"), "V 8.E0.5");
 }
 
+TEST_F(XUpdate, ANoteThatCannotBeKeptIsSaidAndLeavesNoBlankRecord) {
+  for (const bool catalogued : {false, true}) {
+    TearDown();
+    SetUp();
+    UpdateDb d;
+    d.notes = catalogued;
+    start_db(d);
+    // A notes kind of another layout: a number only.
+    if (catalogued) db::check(dbf::Table::create(dir_ + "J_", {{"SJ_A1", 'C', 6, 0}}));
+    run_update(put_package(package_text("V 8.E0.4", "V 8.E0.5", kScript)), {2, 1});
+    EXPECT_EQ(stored_text("APL", "V"), "V 8.E0.5");
+    EXPECT_NE(all_messages().find(catalogued ? " Eroare salvare in Notite !" : " Eroare deschidere Notite !"),
+              std::string::npos) << all_messages();
+    if (catalogued) {
+      EXPECT_EQ(records("J_"), 0u);
+    }
+    EXPECT_EQ(viewed_.size(), 1u) << "the log is shown all the same";
+  }
+}
+
 TEST_F(XUpdate, TheDemoPackageAddsItsUtility) {
   start_db({});
   const std::string folder = dir_ + "UPDATE/";
