@@ -54,20 +54,30 @@ bool read_block(const std::string& bytes, size_t& pos, std::string& text) {
 
 }  // namespace
 
-bool X_UUP(const std::string& file, std::string& text) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  std::string bytes;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-  const bool read_ok = !std::ferror(f);
-  if (std::fclose(f) != 0 || !read_ok) return false;
+bool decode_update_bytes(const std::string& bytes, std::string& text) {
   if (!bytes.starts_with(kMagic)) return false;
   std::string out;
   for (size_t pos = kMagic.size(); pos < bytes.size();)
     if (!read_block(bytes, pos, out)) return false;
   text = std::move(out);
   return true;
+}
+
+bool read_update_file(const std::string& file, std::string& bytes) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  const bool read_ok = !std::ferror(f);
+  if (std::fclose(f) != 0 || !read_ok) return false;
+  bytes = std::move(out);
+  return true;
+}
+
+bool X_UUP(const std::string& file, std::string& text) {
+  std::string bytes;
+  return read_update_file(file, bytes) && decode_update_bytes(bytes, text);
 }
 
 std::string pack_update_text(std::string_view text) {

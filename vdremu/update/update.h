@@ -32,6 +32,11 @@ namespace vd::vdremu {
 // field or a block is short (or does not inflate to its stated length), or
 // closing fails.
 bool X_UUP(const std::string& file, std::string& text);
+// Its two halves: the file's bytes (false when it cannot be read or
+// closed), and the text of package bytes, so that the digest shown and the
+// text run come from the same bytes.
+bool read_update_file(const std::string& file, std::string& bytes);
+bool decode_update_bytes(const std::string& bytes, std::string& text);
 // The package bytes of a text (the packer the demo and tests use).
 std::string pack_update_text(std::string_view text);
 

@@ -60,14 +60,16 @@ bool source_allowed(const Run& run) {
 bool fetch_package(Run& run) {
   run.file = catalog_path(catalog_entry("tmp")) + run.package;
   std::string error;
-  if (!UP_DOWNL_UPACK(run.link, run.file, "", error) && !error.empty()) prompt::error(error, 0);
+  const bool fetched = UP_DOWNL_UPACK(run.link, run.file, "", error);
+  if (!fetched && !error.empty()) prompt::error(error, 0);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(run.file, ec)) return stop("Nu s-a descarcat fisierul de update !");
-  run.digest = file_sha256(run.file);
-  std::string text;
-  const bool read = X_UUP(run.file, text);
+  // A failed fetch may have left an old file it could not erase: never read it.
+  if (!fetched || !std::filesystem::is_regular_file(run.file, ec)) return stop("Nu s-a descarcat fisierul de update !");
+  std::string bytes, text;
+  const bool read = read_update_file(run.file, bytes) && decode_update_bytes(bytes, text);
   (void)H_SAFEERASE(run.file);
   if (!read) return stop("Fisierul de update este eronat/ nu este disponibil!");
+  run.digest = sha256_hex(bytes);
   run.package_text = text;
   run.text = read_package(text, run.db_version);
   if (!run.text.ok()) return stop("Fisier update, structura eronata!");
