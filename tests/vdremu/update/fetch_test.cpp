@@ -94,6 +94,13 @@ TEST_F(Fetch, AddressesReachWgetAsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "tmp/Q.UPD"));
   EXPECT_FALSE(vdremu::UP_DOWNL_UPACK(dir_ + "nu-exista.UPD", dir_ + "tmp/Q.UPD", "", error));
   EXPECT_EQ(error, "Fisier inexistent: " + (dir_ + "nu-exista.UPD").substr(0, 55));
+  // An old target that cannot go (here a folder with a file in it) stops the fetch.
+  std::filesystem::create_directories(dir_ + "tmp/R.UPD/x");
+  std::filesystem::remove(dir_ + "args.txt");
+  ::unsetenv("STANDIN_RC");
+  EXPECT_FALSE(vdremu::UP_DOWNL_UPACK("http://exemplu.ro/p.UPD", dir_ + "tmp/R.UPD", "", error));
+  EXPECT_EQ(error, "Fisierul destinatie vech nu poate fi sters!");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "args.txt")) << "nothing fetched";
 }
 
 TEST_F(Fetch, UnzipGetsTheFolderAsOneArgument) {
