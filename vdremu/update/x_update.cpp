@@ -30,12 +30,16 @@ bool stop(const std::string& message) {
 
 std::string shortened(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-// Where an alternative source puts the package.
+// Where an alternative source puts the package; "" (after the message)
+// when its folder names an undefined variable.
 std::string alternative_link(const std::string& alt, const std::string& package) {
   if (is_web_address(alt)) return alt + (alt.ends_with("/") ? "" : "/") + package;
   std::string error;
-  std::string folder = H_MAPPATH(alt, true, &error);
-  if (folder.empty()) folder = alt;
+  const std::string folder = H_MAPPATH(alt, true, &error);
+  if (folder.empty()) {
+    prompt::error(error.empty() ? "Catalog eronat " + alt : error, 0);
+    return "";
+  }
   return folder + (folder.ends_with("/") ? "" : "/") + package;
 }
 
@@ -134,7 +138,7 @@ bool choose_source(Run& run) {
       {" Pagina QUELB Soft ", " Sursa alternativa "});
   if (choice == 0) return false;
   if (choice == 2) run.link = alternative_link(alt, run.package);
-  return true;
+  return !run.link.empty();
 }
 
 bool prepare(Run& run) {

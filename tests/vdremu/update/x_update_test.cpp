@@ -90,6 +90,7 @@ TEST_F(XUpdate, StopsBeforeTheScript) {
     std::string package;
     std::deque<int> answers;
     std::string shown;  // in a window or a message
+    std::string source = "";  // "": the package's folder
   } cases[] = {
       {"older update", "V 8.E0.9", package_text("V 8.E0.9", "V 8.E0.5", kScript), {2},
        "Baza de date este la o versiune mai mare (V 8.E0.9)"},
@@ -103,13 +104,18 @@ TEST_F(XUpdate, StopsBeforeTheScript) {
       {"Esc at the source", "V 8.E0.4", package_text("V 8.E0.4", "V 8.E0.5", kScript), {0}, "sursa alternativa"},
       {"broken structure", "V 8.E0.4", "//Inceput update:V 8.E0.5\r\n//Inceput script\r\nA=1\r\n", {2},
        "Fisier update, structura eronata!"},
+      {"a folder naming an undefined variable", "V 8.E0.4", package_text("V 8.E0.4", "V 8.E0.5", kScript), {2},
+       "%NEDEFINIT_UPD%", "%NEDEFINIT_UPD%/pachete"},
+      {"a folder without the package", "V 8.E0.4", package_text("V 8.E0.4", "V 8.E0.5", kScript), {2},
+       "Nu s-a descarcat fisierul de update !", "/nu/exista; touch /tmp/x"},
   };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
     start_db(with_version(c.db_version));
     reset_ran();
-    run_update(put_package(c.package), c.answers);
+    const std::string folder = put_package(c.package);
+    run_update(c.source.empty() ? folder : c.source, c.answers);
     EXPECT_EQ(ran(), "") << c.name;
     EXPECT_EQ(stored_text("APL", "V"), c.db_version) << c.name;
     std::string seen = all_messages();
