@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "framework/paths/paths.h"
 #include "tests/vdremu/update/update_fixture.h"
 
 namespace vd::test {
@@ -122,6 +123,20 @@ TEST_F(Fetch, UnzipGetsTheFolderAsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists(archive)) << "the archive is erased";
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "PWNED"));
+}
+
+// The real unzip, where the machine has one, into a folder whose name a
+// shell would split.
+TEST_F(Fetch, TheRealUnzipUnpacksIntoAnAwkwardFolder) {
+  ::setenv("PATH", saved_path_.c_str(), 1);
+  if (vd::H_FILEONPATH("unzip").empty()) GTEST_SKIP() << "no unzip here";
+  start_db({});
+  std::ofstream(dir_ + "a.zip", std::ios::binary) << zip_of({{"sub/"}, {"sub/gol.txt"}, {"b.txt"}});
+  const std::string folder = dir_ + "tinta; cu spatii $(x)";
+  std::string error;
+  EXPECT_TRUE(vdremu::UP_DOWNL_UPACK(dir_ + "a.zip", folder, "u", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/sub/gol.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/b.txt"));
 }
 
 TEST_F(Fetch, ArchivesReachingOutsideTheFolderAreRefused) {
