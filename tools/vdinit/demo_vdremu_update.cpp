@@ -48,7 +48,7 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   out.close();
   if (!out) return dbf::Status::IoError("cannot write " + file, errno);
   return add_records(dir, vd::schema::gcmd(),
-                     {{{"COD", Value("UUUPD")}, {"NUME", Value("Update baza de date")}, {"APLIC", Value("u")},
+                     {{{"COD", Value("UUUPD")}, {"NUME", Value("Update baza de date")}, {"APLIC", Value("M")},
                        {"DESCH", Value(true)}, {"EXPL1", Value("Aduce baza de date la versiunea urmatoare")},
                        {"CMD", Value(kUpdateCommand)}}});
 }
@@ -69,7 +69,7 @@ std::string demo_update_text(const std::string& from_version) {
          "//#DO\r\n"
          "//Inceput script\r\n"
          "H_USEALIAS(\"gcmd\")\r\n"
-         "H_ADDREC(); FIELDPUT(FIELDPOS(\"COD\"), \"UUVERS\"); FIELDPUT(FIELDPOS(\"APLIC\"), \"u\")\r\n"
+         "H_ADDREC(); FIELDPUT(FIELDPOS(\"COD\"), \"UUVERS\"); FIELDPUT(FIELDPOS(\"APLIC\"), \"M\")\r\n"
          "FIELDPUT(FIELDPOS(\"NUME\"), \"Versiunea bazei de date\"); FIELDPUT(FIELDPOS(\"DESCH\"), .T.)\r\n"
          "FIELDPUT(FIELDPOS(\"CMD\"), 'H_MESWAR(\"Baza de date este la versiunea \" + X_VERDB(.T.))')\r\n"
          "H_UNLOCK(); H_CLOSEALIAS(\"gcmd\")\r\n"

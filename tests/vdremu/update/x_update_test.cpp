@@ -184,7 +184,7 @@ TEST_F(XUpdate, TheDemoPackageAddsItsUtility) {
   run_update(folder, {2, 1});
   EXPECT_EQ(stored_text("APL", "V"), "V 8.E0.5") << all_messages();
   EXPECT_EQ(stored_text("GCMD", "COD", records("GCMD")), "UUVERS");
-  EXPECT_EQ(stored_text("GCMD", "APLIC", records("GCMD")), "u");
+  EXPECT_EQ(stored_text("GCMD", "APLIC", records("GCMD")), "M");
   EXPECT_EQ(vdinit::next_version("V 8.E0.9"), "V 8.E0.10");
 }
 
