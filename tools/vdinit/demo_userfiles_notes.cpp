@@ -26,20 +26,24 @@ Record term(const char* rubric, const char* code, const char* name, const char* 
 Kind j_kind() {
   Kind k{.prefix = "J_", .user = "Note", .singular = "Nota"};
   // clang-format off
+  // The fields the programs write notes into themselves (an update keeps
+  // its log here): number, date, kind, title and text.
   k.fields = {
-      {.code = "J_A1", .name = "Numar nota", .type = 'C', .width = 6, .ff = "XX", .tf = "Numar", .fg = "M",
-       .tg = "Numar", .ll = "X", .tl = {"Numar"}, .fval = ".AND. !EMPTY(J_A1)"},
-      {.code = "J_A2", .name = "Data", .type = 'D', .width = 10, .ff = "XX", .tf = "Data", .fg = "M",
+      {.code = "J_02A", .name = "Numar nota", .type = 'C', .width = 6, .ff = "XX", .tf = "Numar", .fg = "M",
+       .tg = "Numar", .ll = "X", .tl = {"Numar"}, .fval = ".AND. !EMPTY(J_02A)"},
+      {.code = "J_02B", .name = "Data", .type = 'D', .width = 10, .ff = "XX", .tf = "Data", .fg = "M",
        .tg = "Data", .ll = "X", .tl = {"Data"}, .fini = "DATE()"},
-      {.code = "J_A3", .name = "Titlu", .type = 'T', .width = 50, .ff = "XX", .tf = "Titlu", .fg = "M",
+      {.code = "J_02C", .name = "Tip nota", .type = 'C', .width = 3, .ff = "X", .tf = "Tip", .fg = "M",
+       .tg = "Tip"},
+      {.code = "J_A1", .name = "Titlu", .type = 'T', .width = 50, .ff = "XX", .tf = "Titlu", .fg = "M",
        .tg = "Titlu", .ll = "X", .tl = {"Titlu"}},
-      {.code = "J_M", .name = "Text", .type = 'M', .width = 78, .decimals = 10, .fg = "M", .tg = "Text",
+      {.code = "J_O", .name = "Text", .type = 'M', .width = 78, .decimals = 10, .fg = "M", .tg = "Text",
        .ll = "X", .tl = {"Text"}},
   };
-  k.indexes = {{"J_", "SJ_A1"}, {"J_D", "DTOS(SJ_A2)+SJ_A1"}};
+  k.indexes = {{"J_", "SJ_02A"}, {"J_D", "DTOS(SJ_02B)+SJ_02A"}};
   k.defs = {
       {.ord = '2', .nr = "01", .name = "Note"},
-      {.ord = '2', .nr = "02", .name = "Note", .tipf = "H", .oper = {"J_A1"}},
+      {.ord = '2', .nr = "02", .name = "Note", .tipf = "H", .oper = {"J_02A"}},
       {.ord = '3', .nr = "01", .name = "Nota", .tipf = "VMAS"},
       {.ord = '5', .nr = "01", .name = "Lista notelor", .tipl = "L", .oper = {"\" - Note\""}},
   };
@@ -72,8 +76,8 @@ std::vector<Record> j_records(xb::Date month) {
   // clang-format on
   std::vector<Record> out;
   for (const Note& n : notes)
-    out.push_back({{"SJ_A1", Value(n.number)}, {"SJ_A2", Value(day_of(month, n.day))}, {"SJ_A3", Value(n.title)},
-                   {"SJ_M", Value(n.text)}, {"NB_UPD", Value::num(0)}});
+    out.push_back({{"SJ_02A", Value(n.number)}, {"SJ_02B", Value(day_of(month, n.day))}, {"SJ_A1", Value(n.title)},
+                   {"SJ_O", Value(n.text)}, {"NB_UPD", Value::num(0)}});
   return out;
 }
 

@@ -40,6 +40,17 @@ std::string stored_zlib(std::string_view s) {
   return z;
 }
 
+// The notes' next number, which the programs ask before they write a note
+// of their own (an update's log).
+constexpr const char* kNextNote =
+    "// Numarul urmator al notelor\r\n"
+    "V1 := SELECT()\r\n"
+    "DBSELECTAREA(\"j_\")\r\n"
+    "DBSETORDER(1)\r\n"
+    "DBGOBOTTOM()\r\n"
+    "J_02A := STRZERO(VAL(SJ_02A) + 1, 6)\r\n"
+    "DBSELECTAREA(V1)\r\n";
+
 dbf::Status fill(const std::string& dir, const Options& o) {
   const std::string file = dir + "UPDATE/VDREM8E.UPD";
   if (!xb::rights::make_folders(dir + "UPDATE")) return dbf::Status::IoError("cannot create " + dir + "UPDATE", errno);
@@ -50,7 +61,10 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   return add_records(dir, vd::schema::gcmd(),
                      {{{"COD", Value("UUUPD")}, {"NUME", Value("Update baza de date")}, {"APLIC", Value("M")},
                        {"DESCH", Value(true)}, {"EXPL1", Value("Aduce baza de date la versiunea urmatoare")},
-                       {"CMD", Value(kUpdateCommand)}}});
+                       {"CMD", Value(kUpdateCommand)}},
+                      {{"COD", Value("J_INCR")}, {"NUME", Value("Numarul urmator al notelor")}, {"APLIC", Value("")},
+                       {"DESCH", Value(true)}, {"EXPL1", Value("Lasa in J_02A numarul notei urmatoare")},
+                       {"CMD", Value(kNextNote)}}});
 }
 
 }  // namespace

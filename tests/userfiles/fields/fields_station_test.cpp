@@ -34,7 +34,7 @@ TEST_F(FieldsTest, AFieldChangedByAnotherStationMeanwhileIsRefused) {
 }
 #endif
 
-// The notes of the demo: their catalogue row keys them by J_A1.
+// The notes of the demo: their catalogue row keys them by J_02A.
 class DemoNotesTest : public RecordTest {
  protected:
   void SetUp() override {
@@ -59,16 +59,16 @@ class DemoNotesTest : public RecordTest {
 };
 
 TEST_F(DemoNotesTest, ReservedAndIndexKeyFieldsKeepTheirCodes) {
-  EXPECT_EQ(rename_refusal(*row_of("J_A1")), "Cimp referit din expresiile cheilor de index !");
+  EXPECT_EQ(rename_refusal(*row_of("J_02A")), "Cimp referit din expresiile cheilor de index !");
   EXPECT_FALSE(rename_field("J_Z1"));
-  EXPECT_NE(table()->field_index("SJ_A1"), -1);
-  dbf::Table* t = row_of("J_A3");
+  EXPECT_NE(table()->field_index("SJ_02A"), -1);
+  dbf::Table* t = row_of("J_A1");
   EXPECT_EQ(rename_refusal(*t), "");
   ASSERT_TRUE(vd::H_RECLOCK());
   ASSERT_TRUE(t->put("REZ", Value(true)).ok());
   ASSERT_TRUE(t->commit().ok());
   vd::H_UNLOCK();
-  EXPECT_EQ(rename_refusal(*row_of("J_A3")), "Cimp rezervat. Codul nu poate fi modificat !");
+  EXPECT_EQ(rename_refusal(*row_of("J_A1")), "Cimp rezervat. Codul nu poate fi modificat !");
 }
 
 TEST_F(DemoNotesTest, TheNotesMemosSurviveAResizeOfTheirTitle) {
@@ -76,14 +76,14 @@ TEST_F(DemoNotesTest, TheNotesMemosSurviveAResizeOfTheirTitle) {
   uint32_t count = 0;
   ASSERT_TRUE(x->lastrec(&count).ok());
   std::vector<std::string> memos;
-  for (uint32_t r = 1; r <= count; ++r) memos.push_back(stored_text(r, "J_M"));
+  for (uint32_t r = 1; r <= count; ++r) memos.push_back(stored_text(r, "J_O"));
   ASSERT_GT(count, 1u);
-  read_buffer(*row_of("J_A3"));
+  read_buffer(*row_of("J_A1"));
   set_buf("LGE", Value::num(60));
   ASSERT_TRUE(CMPS_RECOP(false));
   EXPECT_EQ(last_record(), count);
-  for (uint32_t r = 1; r <= count; ++r) EXPECT_EQ(stored_text(r, "J_M"), memos[r - 1]) << r;
-  const int at = table()->field_index("SJ_A3");
+  for (uint32_t r = 1; r <= count; ++r) EXPECT_EQ(stored_text(r, "J_O"), memos[r - 1]) << r;
+  const int at = table()->field_index("SJ_A1");
   ASSERT_GE(at, 0);
   EXPECT_EQ(table()->fields()[static_cast<size_t>(at)].len, 60);
   // The second index (by date) was rebuilt over the new table.
