@@ -308,4 +308,10 @@ Status build(const std::string& where, const Options& o) {
   return s;
 }
 
+Record general_command(const std::string& code, const std::string& name, const std::string& script,
+                       const std::string& aplic, const std::string& expl) {
+  return {{"COD", xb::Value(code)},   {"NUME", xb::Value(name)}, {"APLIC", xb::Value(aplic)},
+          {"DESCH", xb::Value(true)}, {"EXPL1", xb::Value(expl)}, {"CMD", xb::Value(script)}};
+}
+
 }  // namespace vdinit

@@ -88,6 +88,11 @@ using Record = std::vector<std::pair<const char*, xb::Value>>;
 dbf::Status add_records(const std::string& folder, const vd::schema::TableLayout& layout,
                         const std::vector<Record>& records);
 
+// A stored general command (table gcmd) of the applications whose codes
+// aplic lists; "" makes it every program's.
+Record general_command(const std::string& code, const std::string& name, const std::string& script,
+                       const std::string& aplic, const std::string& expl = "");
+
 // Adds the layout's entry to the catalogue FILES.DBF in dir unless the
 // alias is there already (fixtures that bring tables of their own).
 dbf::Status add_catalogue_entry(const std::string& dir, const vd::schema::TableLayout& layout);

@@ -224,8 +224,7 @@ std::vector<Record> p1_records() {
 
 Record reports_command(const std::string& code, const std::string& name, const std::string& script,
                        const std::string& expl) {
-  return {{"COD", xb::Value(code)},   {"NUME", xb::Value(name)}, {"APLIC", xb::Value("t")},
-          {"DESCH", xb::Value(true)}, {"EXPL1", xb::Value(expl)}, {"CMD", xb::Value(script)}};
+  return general_command(code, name, script, "t", expl);
 }
 
 std::vector<Record> journal_list_commands(const std::string& nr, const std::string& name,

@@ -11,10 +11,6 @@ namespace {
 
 using xb::Value;
 
-Record command(const char* code, const char* name, const char* script) {
-  return {{"COD", Value(code)}, {"NUME", Value(name)}, {"DESCH", Value(true)}, {"CMD", Value(script)}};
-}
-
 constexpr const char* kStock =
     "// Loturile de stoc cu iesiri mai mari decit intrarile\r\n"
     "V0 := 0\r\n"
@@ -40,9 +36,9 @@ constexpr const char* kFirms =
 
 dbf::Status fill(const std::string& dir, const Options&) {
   return add_records(dir, vd::schema::gcmd(),
-                     {command("UC_STO", "Corectie diferente stocuri", kStock),
-                      command("UO_REC", "Modificare nr.receptii", kRecords),
-                      command("UO_FIR", "Recodificare coduri Firme", kFirms)});
+                     {general_command("UC_STO", "Corectie diferente stocuri", kStock, "M"),
+                      general_command("UO_REC", "Modificare nr.receptii", kRecords, "M"),
+                      general_command("UO_FIR", "Recodificare coduri Firme", kFirms, "M")});
 }
 
 }  // namespace

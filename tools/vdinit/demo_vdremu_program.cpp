@@ -11,10 +11,8 @@ namespace {
 
 using xb::Value;
 
-Record command(const char* code, const char* name, const char* expl, const char* script) {
-  return {{"COD", Value(code)},   {"NUME", Value(name)}, {"APLIC", Value("M")},
-          {"DESCH", Value(true)}, {"EXPL1", Value(expl)}, {"CMD", Value(script)}};
-}
+// The utility program runs as the goods application.
+constexpr const char* kUtility = "M";
 
 constexpr const char* kKeepReport =
     "// Copie a raportului COER.LST sub data zilei (COERaaaallzz.LST)\r\n"
@@ -30,8 +28,10 @@ constexpr const char* kWhere =
 
 dbf::Status fill(const std::string& dir, const Options&) {
   return add_records(dir, vd::schema::gcmd(),
-                     {command("UUCOER", "Pastrare raport coerenta", "Copiaza COER.LST sub data zilei", kKeepReport),
-                      command("UUINFO", "Statie si luna de lucru", "Arata statia, luna si baza de date", kWhere)});
+                     {general_command("UUCOER", "Pastrare raport coerenta", kKeepReport, kUtility,
+                                      "Copiaza COER.LST sub data zilei"),
+                      general_command("UUINFO", "Statie si luna de lucru", kWhere, kUtility,
+                                      "Arata statia, luna si baza de date")});
 }
 
 }  // namespace

@@ -59,12 +59,10 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   out.close();
   if (!out) return dbf::Status::IoError("cannot write " + file, errno);
   return add_records(dir, vd::schema::gcmd(),
-                     {{{"COD", Value("UUUPD")}, {"NUME", Value("Update baza de date")}, {"APLIC", Value("M")},
-                       {"DESCH", Value(true)}, {"EXPL1", Value("Aduce baza de date la versiunea urmatoare")},
-                       {"CMD", Value(kUpdateCommand)}},
-                      {{"COD", Value("J_INCR")}, {"NUME", Value("Numarul urmator al notelor")}, {"APLIC", Value("")},
-                       {"DESCH", Value(true)}, {"EXPL1", Value("Lasa in J_02A numarul notei urmatoare")},
-                       {"CMD", Value(kNextNote)}}});
+                     {general_command("UUUPD", "Update baza de date", kUpdateCommand, "M",
+                                      "Aduce baza de date la versiunea urmatoare"),
+                      general_command("J_INCR", "Numarul urmator al notelor", kNextNote, "",
+                                      "Lasa in J_02A numarul notei urmatoare")});
 }
 
 }  // namespace
