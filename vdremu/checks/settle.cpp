@@ -14,6 +14,9 @@ struct Sums {
 
 std::string money(double v) { return amount(v, 15, 2); }
 
+// Lei are a blank currency whatever its width.
+bool same_currency(const std::string& a, const std::string& b) { return blank(a) ? blank(b) : a == b; }
+
 // The table walked in physical order comes back where it was after a seek.
 class PlaceKept {
  public:
@@ -37,7 +40,7 @@ bool entries(const Settled& d, Sums& s) {
   if (!seek(inc, 3, key)) return true;
   for (; !inc.eof() && raw(inc, "NRFAC") + raw(inc, "TIPFACT") == key; (void)inc.skip(1)) {
     if (inc.deleted()) continue;
-    if (raw(inc, "MONEDA") != d.currency && !has(inc, "CODL", 'T') && !has(inc, "CODL", 'O') &&
+    if (!same_currency(raw(inc, "MONEDA"), d.currency) && !has(inc, "CODL", 'T') && !has(inc, "CODL", 'O') &&
         !XU_MESERR((d.invoice() ? "Incasarea facturii: " : "Plata receptiei: ") + key + " este in " +
                    raw(inc, "MONEDA") + ",dar " + (d.invoice() ? "factura" : "receptia") + " este in " + d.currency))
       return false;
@@ -56,7 +59,7 @@ bool returns(const Settled& d, Sums& s) {
   if (!seek(fac, 4, d.number)) return true;
   for (; !fac.eof() && raw(fac, "NRSEC") == d.number; (void)fac.skip(1)) {
     if (fac.deleted() || raw(fac, "NRJUR").rfind("MVR", 0) != 0) continue;
-    if (raw(fac, "MONEDA") != d.currency &&
+    if (!same_currency(raw(fac, "MONEDA"), d.currency) &&
         !XU_MESERR("Factura retur: " + raw(fac, "NRFAC") + " este in alta moneda" + " decit factura referita:" + d.number))
       return false;
     if (!has(fac, "STARE", 'V')) continue;
