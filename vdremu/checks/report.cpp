@@ -184,8 +184,9 @@ bool XU_MESERR(const std::string& text, const std::optional<std::string>& second
     if (second) file_line(*second);
     return !escape_pressed();
   }
-  XU_MES(text);
-  put_running(second.value_or("") + "...");
+  // The key is asked for on the error's last line.
+  if (second) XU_MES(text);
+  put_running(second.value_or(text) + "...");
   const int key = wait_key();
   scroll_line();
   return key != con::K_ESC;
