@@ -34,9 +34,10 @@ ReportState& state() {
   return s;
 }
 
+// "" before a program has read its catalogue: there is no report then.
 std::string listings_folder() {
   const int n = catalog_entry("lst");
-  return n ? catalog_path(n) : catalog_data_dir();
+  return n ? catalog_path(n) : "";
 }
 
 // Two stations running the global check at once each write their own
@@ -117,6 +118,7 @@ std::string report_file() { return listings_folder() + "COER.LST"; }
 bool X_SETMES() {
   ReportState& st = state();
   if (!st.report) {
+    if (listings_folder().empty()) return false;
     st.temp_path = station_file();
     st.out = xb::rights::new_stream(st.temp_path);
     if (!st.out.is_open()) return false;
