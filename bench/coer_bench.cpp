@@ -174,6 +174,23 @@ void BM_GlobalCheck(benchmark::State& state) {
 
 BENCHMARK(BM_GlobalCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// Each phase alone over 10,000 invoices, into an open report: where the
+// global check's time goes.
+bool (*const kPhases[])(bool) = {vdremu::VER_COERU, vdremu::VER_STOC, vdremu::VER_IES, vdremu::VER_INCPL,
+                                 vdremu::VER_PLA,   vdremu::VER_INC,  vdremu::VER_COERN};
+
+void BM_Phase(benchmark::State& state) {
+  const std::string dir = databases().of(10000);
+  if (dir.empty()) return state.SkipWithError("the database could not be built");
+  Station station(dir);
+  if (!vdremu::X_SETMES()) return state.SkipWithError("no report");
+  for (auto _ : state)
+    if (!kPhases[state.range(0) - 1](false)) state.SkipWithError("the check was interrupted");
+  (void)vdremu::X_SETMES();
+}
+
+BENCHMARK(BM_Phase)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vd
 

@@ -1,4 +1,7 @@
 // Stock lots against the issue lines taken from them, both ways.
+#include <filesystem>
+
+#include "framework/data/catalog.h"
 #include "framework/data/journal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -21,7 +24,15 @@ int& journal_wait_ms() {
   return ms;
 }
 
+// The journal file lives from the start of an update to its end (or to
+// the roll-back of a dead one); its folder's look is cheap where opening
+// the semaphore for every lot is not.  The semaphore is asked only when
+// the file is there.
 bool journal_pending() {
+  const int jrn = catalog_entry("jrn");
+  std::error_code ec;
+  if (jrn && !std::filesystem::exists(dbf::table_file_name(catalog_path(jrn) + kJournal, ".JUR"), ec) && !ec)
+    return false;
   const std::optional<bool> exists = H_EXISTTRANSACTION(kJournal);
   return !exists || *exists;
 }
