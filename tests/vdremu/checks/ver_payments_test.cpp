@@ -115,5 +115,22 @@ TEST_F(PaymentsTest, CustomerBalances) {
                "Suma de pe incasari:                                  2.00 lei"}));
 }
 
+// In a currency: the revaluation field the site chose for receipts, and
+// the invoice's currency sums.
+TEST_F(PaymentsTest, CurrencyEntriesAndBalances) {
+  invoice("MVF", "900001", 50, {{"MONEDA", t("EUR")}, {"DOLPLA", m(10)}, {"VALREV", m(2)}});
+  entry("MIC", "000001", "I", "900001", " ", 50,
+        {{"MONEDA", t("EUR")}, {"CODL", t("R")}, {"SUMAVAL", m(8)}, {"SUMAREV", m(2)}, {"SUMAREV2", m(50)}});
+  entry("MIC", "000002", "I", "900001", " ", 0, {{"MONEDA", t("EUR")}, {"SUMAREV2", m(5)}, {"STARE", t("")}});
+  entry("MIC", "000003", "I", "900001", " ", 0, {{"MONEDA", t("EUR")}, {"SUMAREV2", m(5)}});
+  EXPECT_EQ(report_of("VER_INCPL"), (V{"Incasare MIC   000001 --> SUMA:              50.00",
+                                       "                      --> SUMAREV:            2.00",
+                                       "Incasare MIC   000003 --> SUMAREV2 # 0"}));
+  run("XF_REEVTIP := '2'", {});
+  EXPECT_EQ(report_of("VER_INCPL"), V{"Incasare MIC   000003 --> SUMAREV2 # 0"});
+  EXPECT_EQ(report_of("VER_INC"), (V{"Total incasari din factura: 900001         10.00 EUR",
+                                     "Suma incasari:                              8.00 EUR"}));
+}
+
 }  // namespace
 }  // namespace vdtest
