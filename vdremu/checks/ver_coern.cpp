@@ -1,5 +1,6 @@
 // References: every code a record names must exist in its table.
 #include <cstdlib>
+#include <unordered_map>
 
 #include "framework/data/catalog.h"
 #include "framework/data/netlib_util.h"
@@ -16,11 +17,21 @@ namespace {
 const char* const kTables[] = {"nomm", "grm",  "um",  "dict", "icm", "acc", "csch", "firm", "per", "loc", "tari",
                                "jud",  "tran", "gest", "sect", "lotm", "furn", "fac", "facr", "clie", "inc"};
 
+// The codes looked up so far in this run: the documents name the same few
+// codes over and over, and a seek in a shared table reads its index anew.
+std::unordered_map<std::string, bool>& looked_up() {
+  static std::unordered_map<std::string, bool> codes;
+  return codes;
+}
+
 // A code in its table's first order; a table the site has not installed
 // has nothing to compare with.
 bool exists(const char* alias, const std::string& key) {
   dbf::Table* t = table(alias);
-  return !t || seek(*t, 1, key);
+  if (!t) return true;
+  const auto [it, added] = looked_up().try_emplace(std::string(alias) + '\x01' + key, false);
+  if (added) it->second = seek(*t, 1, key);
+  return it->second;
 }
 
 // A number kept in a text field by some tables (the excise rate).
@@ -201,7 +212,10 @@ bool VER_COERN(bool interactive) {
                        {"Aceasta secventa parcurge toata baza de date:", "verificind existenta tuturor codurilor referite"},
                        "Verificare coerenta Nomenclator",
                        "           Verificare nomenclatoare"};
-  return run_check(info, interactive, AliasList(aliases), all_sections);
+  looked_up().clear();
+  const bool done = run_check(info, interactive, AliasList(aliases), all_sections);
+  looked_up().clear();
+  return done;
 }
 
 }  // namespace vd::vdremu

@@ -1,5 +1,6 @@
 // Stock lots against the issue lines taken from them, both ways.
 #include <filesystem>
+#include <unordered_map>
 
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
@@ -54,6 +55,33 @@ Wait wait_for_journal() {
   return Wait::kFree;
 }
 
+enum class Doc { kMissing, kValidated, kOther };
+
+// The issue documents looked up so far in this run: each has ten lines
+// or so, and a seek in a shared table reads its index anew.
+std::unordered_map<std::string, Doc>& documents() {
+  static std::unordered_map<std::string, Doc> docs;
+  return docs;
+}
+
+Doc document(const std::string& key) {
+  const auto [it, added] = documents().try_emplace(key, Doc::kMissing);
+  if (added) {
+    dbf::Table& fac = *table("fac");
+    if (seek(fac, 1, key)) it->second = has(fac, "STARE", 'V') ? Doc::kValidated : Doc::kOther;
+  }
+  return it->second;
+}
+
+// A run of a check with the documents looked up afresh.
+class DocumentsForgotten {
+ public:
+  DocumentsForgotten() { documents().clear(); }
+  ~DocumentsForgotten() { documents().clear(); }
+  DocumentsForgotten(const DocumentsForgotten&) = delete;
+  DocumentsForgotten& operator=(const DocumentsForgotten&) = delete;
+};
+
 std::string lot_id(dbf::Table& lot) {
   return "Lotul: " + raw(lot, "NRTRAN") + " " + raw(lot, "GEST") + " " + raw(lot, "CODMAT");
 }
@@ -62,19 +90,15 @@ std::string lot_id(dbf::Table& lot) {
 // when Esc stopped the check at an error.
 bool issued(dbf::Table& lot, double* sum) {
   dbf::Table* lines = table("facr");
-  dbf::Table* docs = table("fac");
   const std::string key = raw(lot, "CODMAT") + raw(lot, "GEST") + raw(lot, "NRTRAN");
   *sum = 0;
   if (!seek(*lines, 2, key)) return true;
-  (void)docs->set_order(1);
   for (; !lines->eof(); (void)lines->skip(1)) {
     if (raw(*lines, "CODMAT") + raw(*lines, "GEST") + raw(*lines, "NRTRAN") != key) break;
     const std::string doc = raw(*lines, "TIP") + raw(*lines, "NRFAC");
-    if (!seek(*docs, 1, doc)) {
-      if (!XU_MESERR(lot_id(lot) + " --> Factura:" + doc + " lipseste")) return false;
-      continue;
-    }
-    if (has(*docs, "STARE", 'V')) *sum += num(*lines, "CANT");
+    const Doc d = document(doc);
+    if (d == Doc::kMissing && !XU_MESERR(lot_id(lot) + " --> Factura:" + doc + " lipseste")) return false;
+    if (d == Doc::kValidated) *sum += num(*lines, "CANT");
   }
   return true;
 }
@@ -111,6 +135,7 @@ bool lot_settled(dbf::Table& lot, bool count_wait) {
     // The lot changed under the look: it is looked at again once the
     // update has ended.
     XU_MES(attempt == 0 ? "reluare !" : "reluare ?");
+    documents().clear();
     (void)lot.go_to(at);
   }
 }
@@ -125,7 +150,7 @@ std::string source_id(dbf::Table& lot) {
 }
 
 bool one_line(dbf::Table& line) {
-  if (!seek(*table("fac"), 1, raw(line, "TIP") + raw(line, "NRFAC")) &&
+  if (document(raw(line, "TIP") + raw(line, "NRFAC")) == Doc::kMissing &&
       !XU_MESERR(line_id(line) + " --> lipseste factura"))
     return false;
   dbf::Table& lot = *table("lotm");
@@ -151,6 +176,7 @@ bool VER_STOC(bool interactive) {
                        "           Verificare stocuri"};
   // Unattended nobody sees the wait: a lot left unchecked is an error.
   const bool count_wait = !interactive || report_mode();
+  DocumentsForgotten fresh;
   return run_check(info, interactive, {"lotm", "facr", "fac", "tran"},
                    [count_wait] { return walk("lotm", "Loturi de stoc", [count_wait](dbf::Table& lot) { return lot_settled(lot, count_wait); }); });
 }
@@ -160,6 +186,7 @@ bool VER_IES(bool interactive) {
                        {"Aceasta secventa verifica existenta documentelor si loturilor", "si pretul contabil si grupa din loturile de iesire"},
                        "Verificare loturi de iesire",
                        "           Verificare loturi de iesire"};
+  DocumentsForgotten fresh;
   return run_check(info, interactive, {"facr", "fac", "lotm"}, [] { return walk("facr", "Loturi de iesire", one_line); });
 }
 
