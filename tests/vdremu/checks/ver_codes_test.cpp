@@ -56,5 +56,17 @@ TEST_F(CodesTest, ReferencesOnTheScreen) {
   EXPECT_NE(screen().find("           Verificare nomenclatoare intrerupta !"), std::string::npos) << screen();
 }
 
+// Two-line messages of a stock lot; an excise rate without its position.
+TEST_F(ChecksTest, LotAndExciseReferences) {
+  add(vd::schema::lotm(), {{{"NRTRAN", t("900009")}, {"CODMAT", t("NIMIC")}, {"GEST", t("ZZ")}, {"GRUPA", t("ALIM")}}});
+  add(vd::schema::nomm(), {{{"COD", t("ACZ0001")}, {"UM", t("BUC")}, {"GRUPA", t("ALIM")}, {"TVAPOZ", t("AR")},
+                            {"TVA", Value::num(11, 0)}, {"ACC", Value::num(5, 2)}}});
+  EXPECT_EQ(report_of("VER_COERN"),
+            (V{"Cod: ACZ0001         Acciza:   5 % eronata !", "Lotul de intrare: 900009 NIMIC           ZZ",
+               "       gestiunea: ZZ   inexistenta !", "Lotul de intrare: 900009 NIMIC           ZZ",
+               "         articol: NIMIC           inexistent !"}));
+  EXPECT_EQ(run("ERR_NRRW()", {}).n(), 3);
+}
+
 }  // namespace
 }  // namespace vdtest
