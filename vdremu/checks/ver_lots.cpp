@@ -1,5 +1,7 @@
 // Stock lots against the issue lines taken from them, both ways.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 
 #include "framework/data/catalog.h"
@@ -51,6 +53,7 @@ Wait wait_for_journal() {
       return Wait::kEscape;
     }
     if (c) c->pause(kPauseMs);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
   }
   return Wait::kFree;
 }
