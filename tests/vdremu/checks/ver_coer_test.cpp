@@ -1,0 +1,77 @@
+// The global check: its report's head, its phases, its ending.
+#include <filesystem>
+#include <regex>
+
+#include "framework/data/catalog.h"
+#include "framework/data/journal.h"
+#include "tests/vdremu/checks/checks_fixture.h"
+#include "vdremu/checks/checks.h"
+#include "vdremu/checks/ver_lots.h"
+
+namespace vdtest {
+namespace {
+
+using V = std::vector<std::string>;
+
+std::vector<std::string> listing_files() {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(vd::catalog_path(vd::catalog_entry("lst"))))
+    if (e.path().filename().string().rfind("COER", 0) == 0) out.push_back(e.path().filename().string());
+  return out;
+}
+
+// The demo's customer paid part of an invoice that is not validated yet:
+// the one finding of the whole database.
+TEST_F(ChecksTest, ReportHoldsHeadFindingsAndStop) {
+  ASSERT_TRUE(run("VER_COER(.F.)", {}).logical()) << tail();
+  const V lines = report_lines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0].rfind("Societatea:      ", 0), 0u);
+  EXPECT_EQ(lines[1], "Baza de date: data");
+  EXPECT_EQ(lines[2].rfind("Statia de lucru: ", 0), 0u);
+  EXPECT_EQ(lines[3], std::string(150, '-'));
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(Start \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"))) << lines[4];
+  EXPECT_EQ(lines[5], "Incasarea MIBRO/300001: factura 000002 este anulata!");
+  EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Stop  \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"))) << lines[6];
+  EXPECT_EQ(run("ERR_NRRW()", {}).n(), 1);
+  // The station's own file became the report.
+  EXPECT_EQ(listing_files(), V{"COER.LST"});
+}
+
+TEST_F(ChecksTest, CleanDatabaseLeavesOnlyHeadAndStartStop) {
+  // The code tables as the demo has them, without documents.
+  for (const auto* l : {&vd::schema::inc(), &vd::schema::tran(), &vd::schema::lotm(), &vd::schema::fac(),
+                        &vd::schema::facr()})
+    erase_all(*l);
+  ASSERT_TRUE(run("VER_COER(.F.)", {}).logical()) << tail();
+  EXPECT_EQ(errors(), V{});
+  EXPECT_EQ(report_lines().size(), 6u);
+  EXPECT_EQ(run("ERR_NRRW()", {}).n(), 0);
+}
+
+TEST_F(ChecksTest, InterruptedPhaseEndsTheReport) {
+  vd::vdremu::set_journal_wait(0);
+  ASSERT_TRUE(vd::H_BEGTRANSACTION("JURMARFA").value_or(false));
+  vb_->set_exhausted_handler([](con::VirtualBackend&) {});
+  const bool done = vd::vdremu::VER_COER(false);
+  vd::H_ENDTRANSACTION();
+  vd::vdremu::set_journal_wait(30000);
+  EXPECT_FALSE(done);
+  const V lines = errors();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines[lines.size() - 3].find("tranzactie JURMARFA neterminata, lot neverificat !"), std::string::npos);
+  EXPECT_EQ(lines[lines.size() - 2], "           Verificare stocuri intrerupta !");
+  EXPECT_EQ(lines.back(), "           Verificare coerenta globala intrerupta !");
+  EXPECT_EQ(listing_files(), V{"COER.LST"});
+}
+
+TEST_F(ChecksTest, FromTheMenuAsksFirst) {
+  EXPECT_FALSE(run("VER_COER()", {"\"N\""}).logical());
+  EXPECT_TRUE(saw("VERIFICARE COERENTA GLOBALA")) << tail();
+  EXPECT_EQ(listing_files(), V{});
+  EXPECT_TRUE(run("VER_COER()", {"\"D\""}).logical()) << tail();
+  EXPECT_EQ(errors(), V{"Incasarea MIBRO/300001: factura 000002 este anulata!"});
+}
+
+}  // namespace
+}  // namespace vdtest

@@ -1,0 +1,128 @@
+// Unique keys: runs of records with the same key in a table's index order.
+#include <vector>
+
+#include "framework/data/catalog.h"
+#include "vdremu/checks/check_frame.h"
+#include "vdremu/checks/checks.h"
+#include "vdremu/checks/report.h"
+
+namespace vd::vdremu {
+
+using namespace checks;
+
+namespace {
+
+using Filter = bool (*)(dbf::Table&);
+
+// A key part is a field name; "NAME:8" is a date as yyyymmdd, "NAME:."
+// as "yyyy.mm.dd".
+struct UniqueKey {
+  const char* alias;
+  const char* label;
+  int order;
+  std::vector<const char*> parts;
+  Filter filter = nullptr;
+};
+
+bool journal_mvf(dbf::Table& t) { return raw(t, "NRJUR").rfind("MVF", 0) == 0; }
+bool special_number(dbf::Table& t) {
+  const std::string nrrs = raw(t, "NRRS");
+  return journal_mvf(t) && !blank(nrrs.size() > 12 ? nrrs.substr(nrrs.size() - 12) : nrrs);
+}
+bool cash_receipt(dbf::Table& t) {
+  return raw(t, "TIPIP") != "S" && raw(t, "NRJUR").rfind("MIC", 0) == 0 && raw(t, "TIPIP") == "I";
+}
+bool balance_line(dbf::Table& t) { return raw(t, "TIPIP") == "S"; }
+bool excise_position(dbf::Table& t) { return raw(t, "ACCPOZ").rfind("***", 0) != 0; }
+
+const std::vector<UniqueKey>& unique_keys() {
+  static const std::vector<UniqueKey> keys = {
+      {"tran", "Numar receptie", 1, {"NRTRAN"}},
+      {"lotm", "Lot de stoc", 1, {"NRTRAN", "CODMAT", "GEST"}},
+      {"fac", "Tip si numar factura", 1, {"TIP", "NRFAC"}},
+      {"fac", "Numar jurnal si numar factura", 5, {"NRJUR", "NRFAC"}, journal_mvf},
+      {"fac", "Numar regim special", 6, {"NRRS"}, special_number},
+      {"inc", "Tip si numar document", 2, {"TIPDOC", "NRDOC"}, cash_receipt},
+      {"inc", "Sold fila jurnal", 1, {"NRJUR", "NRFILA"}, balance_line},
+      {"nomm", "Cod articol", 1, {"COD"}},
+      {"grm", "Grupa de articole", 1, {"COD"}},
+      {"um", "Unitatea de masura", 1, {"COD"}},
+      {"firm", "Firma", 1, {"COD"}},
+      {"per", "Persoana", 1, {"MARCA"}},
+      {"gest", "Gestiunea", 1, {"COD"}},
+      {"sect", "Sectia", 1, {"COD"}},
+      {"cnts", "Functia de conturi", 1, {"GEST", "GRUPA"}},
+      {"csch", "Cursul de schimb", 1, {"MONEDA", "DATAC:8"}},
+      {"loc", "Localitatea", 1, {"DENUM"}},
+      {"jud", "Judetul", 1, {"COD"}},
+      {"tari", "Tara", 1, {"COD"}},
+      {"dict", "Termen dictionar", 1, {"RUB", "ORD", "TERM"}},
+      {"tjur", "Tip jurnal", 1, {"NRJUR"}},
+      {"tdoc", "Tip document", 1, {"NRJUR", "COD", "MODEL"}},
+      {"acc", "Pozitia acciza", 1, {"ACCPOZ"}, excise_position},
+      {"icm", "Pozitia T.V.A.", 1, {"ICMPOZ", "DATA:."}},
+      {"vama", "Pozitia vamala", 1, {"VAMAPOZ"}},
+  };
+  return keys;
+}
+
+std::string key_of(dbf::Table& t, const UniqueKey& k) {
+  std::string key;
+  for (std::string part : k.parts) {
+    const size_t colon = part.find(':');
+    if (colon == std::string::npos) {
+      key += raw(t, part.c_str());
+      continue;
+    }
+    const std::string d = date(t, part.substr(0, colon).c_str()).dtos();
+    key += part.substr(colon + 1) == "8" ? d : d.substr(0, 4) + "." + d.substr(4, 2) + "." + d.substr(6, 2);
+  }
+  return key;
+}
+
+std::string ending(const std::string& label) {
+  const std::string first = label.substr(0, label.find(' '));
+  return !first.empty() && first.back() == 'a' ? "a" : "u";
+}
+
+// One table's runs of equal keys, each reported once.
+bool check_key(const UniqueKey& k) {
+  dbf::Table* t = table(k.alias);
+  if (!t) return true;
+  std::string previous;
+  bool reported = false;
+  return walk(
+      k.alias, k.label,
+      [&](dbf::Table& row) {
+        if (k.filter && !k.filter(row)) return true;
+        const std::string key = key_of(row, k);
+        if (blank(key) || key != previous) {
+          previous = key;
+          reported = false;
+          return true;
+        }
+        if (reported) return true;
+        reported = true;
+        return XU_MESERR(k.label + std::string(": ") + key + " este multipl" + ending(k.label) + " !");
+      },
+      k.order);
+}
+
+}  // namespace
+
+bool VER_COERU(bool interactive) {
+  std::vector<std::string> aliases;
+  for (const UniqueKey& k : unique_keys())
+    if (catalog_entry(k.alias) && (aliases.empty() || aliases.back() != k.alias)) aliases.push_back(k.alias);
+  const CheckInfo info{"VERIFICARE UNICITATE CODURI",
+                       {"Aceasta secventa verifica unicitatea codurilor", "in fisierele bazei de date"},
+                       "Verificare unicitate coduri",
+                       "           Verificare unicitate coduri"};
+  return run_check(info, interactive, AliasList(aliases), [] {
+    for (const UniqueKey& k : unique_keys())
+      if (catalog_entry(k.alias) && !check_key(k)) return false;
+    return true;
+  });
+}
+
+}  // namespace vd::vdremu
