@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_database.h"
 #include "issues/fac/fac_schema.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
@@ -114,35 +115,14 @@ bool add_invoices(const std::string& dir, int n) {
 }
 
 // The databases of the run, one a size, removed when the run ends.
-class Databases {
- public:
-  ~Databases() {
-    std::error_code ec;
-    for (const auto& [n, root] : roots_) std::filesystem::remove_all(root, ec);
-  }
-  std::string of(int n) {
-    auto it = dirs_.find(n);
-    if (it != dirs_.end()) return it->second;
-    char tmpl[] = "/tmp/vdcoer-bench-XXXXXX";
-    std::string dir;
-    if (::mkdtemp(tmpl)) {
-      roots_[n] = tmpl;
-      dir = std::string(tmpl) + "/data/";
-      vdinit::Options o;
-      o.force = true;
-      (void)areas();
-      std::fprintf(stderr, "building %d invoices, %d lines, %d lots ...\n", n, n * kLinesPerInvoice, n);
-      if (!vdinit::build(dir, o).ok() || !add_lots(dir, n) || !add_invoices(dir, n)) dir.clear();
-    }
-    return dirs_[n] = dir;
-  }
-
- private:
-  std::map<int, std::string> dirs_, roots_;
-};
-
-Databases& databases() {
-  static Databases d;
+vd::bench::DatabasesBySize& databases() {
+  static vd::bench::DatabasesBySize d("vdcoer", [](const std::string& dir, int n) {
+    vdinit::Options o;
+    o.force = true;
+    (void)areas();
+    std::fprintf(stderr, "building %d invoices, %d lines, %d lots ...\n", n, n * kLinesPerInvoice, n);
+    return vdinit::build(dir, o).ok() && add_lots(dir, n) && add_invoices(dir, n);
+  });
   return d;
 }
 

@@ -8,6 +8,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -34,5 +36,39 @@ void over_database(benchmark::State& state, const std::string& name, Build build
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
+
+// Databases kept for the whole run, one a size, so that the benchmarks of
+// one size share theirs: build(dir, n) makes one; all are removed when the
+// run ends.
+class DatabasesBySize {
+ public:
+  using Build = std::function<bool(const std::string& dir, int n)>;
+  DatabasesBySize(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
+  ~DatabasesBySize() {
+    std::error_code ec;
+    for (const auto& [n, root] : roots_) std::filesystem::remove_all(root, ec);
+  }
+  DatabasesBySize(const DatabasesBySize&) = delete;
+  DatabasesBySize& operator=(const DatabasesBySize&) = delete;
+
+  // The data folder of the database of size n; "" when it could not be built.
+  std::string of(int n) {
+    auto it = dirs_.find(n);
+    if (it != dirs_.end()) return it->second;
+    std::string tmpl = "/tmp/" + name_ + "-bench-XXXXXX";
+    std::string dir;
+    if (::mkdtemp(tmpl.data())) {
+      roots_[n] = tmpl;
+      dir = tmpl + "/data/";
+      if (!build_(dir, n)) dir.clear();
+    }
+    return dirs_[n] = dir;
+  }
+
+ private:
+  std::string name_;
+  Build build_;
+  std::map<int, std::string> dirs_, roots_;
+};
 
 }  // namespace vd::bench

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_database.h"
 #include "framework/data/netlib.h"
 #include "goods/taxes/functions.h"
 #include "issues/fac/fac_schema.h"
@@ -122,37 +123,15 @@ bool add_receipts(const std::string& dir, int n) {
 }
 
 // The databases of the run, one a size, removed when the run ends.
-class Databases {
- public:
-  ~Databases() {
-    std::error_code ec;
-    for (const auto& [n, root] : roots_) std::filesystem::remove_all(root, ec);
-  }
-  // The data folder of N invoices; "" when it could not be built.
-  std::string of(int n) {
-    auto it = dirs_.find(n);
-    if (it != dirs_.end()) return it->second;
-    char tmpl[] = "/tmp/vdvatjur-bench-XXXXXX";
-    std::string dir;
-    if (::mkdtemp(tmpl)) {
-      roots_[n] = tmpl;
-      dir = std::string(tmpl) + "/data/";
-      vdinit::Options o;
-      o.force = true;
-      o.working_month = xb::Date::from_ymd(2025, 3, 1);
-      (void)areas();
-      std::fprintf(stderr, "building %d invoices, %d lines, %d receipts ...\n", n, n * kLinesPerInvoice, n / 5);
-      if (!vdinit::build(dir, o).ok() || !add_invoices(dir, n) || !add_receipts(dir, n / 5)) dir.clear();
-    }
-    return dirs_[n] = dir;
-  }
-
- private:
-  std::map<int, std::string> dirs_, roots_;
-};
-
-Databases& databases() {
-  static Databases d;
+vd::bench::DatabasesBySize& databases() {
+  static vd::bench::DatabasesBySize d("vdvatjur", [](const std::string& dir, int n) {
+    vdinit::Options o;
+    o.force = true;
+    o.working_month = xb::Date::from_ymd(2025, 3, 1);
+    (void)areas();
+    std::fprintf(stderr, "building %d invoices, %d lines, %d receipts ...\n", n, n * kLinesPerInvoice, n / 5);
+    return vdinit::build(dir, o).ok() && add_invoices(dir, n) && add_receipts(dir, n / 5);
+  });
   return d;
 }
 
