@@ -15,9 +15,7 @@ using xb::Value;
 using Items = std::vector<MainMenuItem>;
 
 MainMenuItem item(const char* text, Value action) { return {text, std::move(action), false}; }
-MainMenuItem item(const char* text, const char* function, std::vector<Value> args = {}) {
-  return item(text, late_action(function, std::move(args)));
-}
+
 MainMenuItem separator() { return {"", constant_block(Value(true)), true}; }
 
 // Slot i (1-based) of an X_FISIERE entry as text.
@@ -56,16 +54,24 @@ MainMenuBar bar(const char* text, Items items) {
 
 void reset_error_counter() { (void)call_if_present("ERR_NRRW", {Value("d")}); }
 
-// A check run from the menu counts its errors from zero.
-Value check(const char* function) {
-  const std::string name = function;
+// Calls a check, correction or recoding by name (nothing while it is
+// missing) and keeps the menu: a false result says the work was refused or
+// abandoned, and only " Terminare " ends the program.  A check counts its
+// errors from zero.
+Value stay_after(std::string function, std::vector<Value> args, bool counts_errors) {
+  std::string text = "{|| " + std::string(counts_errors ? "ERR_NRRW(\"d\"), " : "") + function + "(...), .T.}";
   return native_block(
-      [name](xb::Runtime&, std::span<Value>) {
-        reset_error_counter();
-        (void)call_if_present(name);
+      [function = std::move(function), args = std::move(args), counts_errors](xb::Runtime&, std::span<Value>) {
+        if (counts_errors) reset_error_counter();
+        (void)call_if_present(function, args);
         return Value(true);
       },
-      "{|| ERR_NRRW(\"d\"), " + name + "()}");
+      std::move(text));
+}
+
+Value check(const char* function) { return stay_after(function, {}, true); }
+MainMenuItem item(const char* text, const char* function, std::vector<Value> args = {}) {
+  return item(text, stay_after(function, std::move(args), false));
 }
 
 Value global_check() {

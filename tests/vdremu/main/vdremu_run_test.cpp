@@ -154,6 +154,18 @@ TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
   EXPECT_TRUE(shows(screens[4], "│ Unitati de masura UN/ECE │")) << screens[4];
 }
 
+// A recoding or correction that is abandoned answers false: the menu stays
+// (only " Terminare " and Esc end the program).
+TEST_F(VdremuTest, AbandonedCorrectionsKeepTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("Right Right Down Enter Wait 0.8 Esc Wait 0.8 Snap "
+                  "Left Down Down Enter Wait 0.8 N Wait 0.8 Snap Esc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  for (const std::string& s : screens) EXPECT_TRUE(shows(s, "│ Verificari │ Corectari │ Ordine │")) << s;
+}
+
 // The last report is shown in the viewer under its title.
 TEST_F(VdremuTest, ReportViewerShowsTheLastReport) {
   ASSERT_NO_FATAL_FAILURE(build());
