@@ -72,6 +72,108 @@ TEST(FaultEnv, FailsTheNthWriteAndCrashes) {
   EXPECT_TRUE(f->lock_range(10, 1, LockKind::kExclusive).ok());
 }
 
+std::string contents(Env* env, const std::string& path) {
+  auto f = must_open(env, path, OpenMode{});
+  uint64_t n = 0;
+  EXPECT_TRUE(f->size(&n).ok());
+  std::string out(n, '\0');
+  size_t got = 0;
+  EXPECT_TRUE(f->read_at(0, out.data(), n, &got).ok());
+  return out.substr(0, got);
+}
+
+void put(File& f, uint64_t at, const std::string& bytes) {
+  ASSERT_TRUE(f.write_at(at, bytes.data(), bytes.size()).ok());
+}
+
+// What the disk holds after the power fails at the next sync: the synced
+// bytes of each file, whatever came after them through any of its handles
+// (spelt by other paths, closed or open, exclusive or not) undone - growth,
+// overwrites, truncations and a re-creation alike.
+TEST(FaultEnv, APowerCutUndoesEveryWriteNotSyncedAndKeepsTheSyncedOnes) {
+  TestDir tmp;
+  auto mem = new_mem_env();
+  struct Disk {
+    const char* what;
+    Env* env;
+    std::string dir;
+    std::string a_again;  // A.DBF spelt another way, where the Env allows it
+  } disks[] = {{"in memory", mem.get(), "/d", "/d/A.DBF"},
+               {"on the disk", Env::posix(), tmp.dir(), tmp.dir() + "/./A.DBF"}};
+  for (const auto& d : disks) {
+    SCOPED_TRACE(d.what);
+    const std::string a = d.dir + "/A.DBF", b = d.dir + "/B.DBF", c = d.dir + "/C.DBF";
+    {
+      auto f = must_open(d.env, c, kCreate);
+      put(*f, 0, "old contents");
+    }
+    FaultEnv env(d.env);
+    env.power_cut_at_sync(3);
+    auto fa = must_open(&env, a, kCreate);
+    put(*fa, 0, "0123456789");
+    ASSERT_TRUE(fa->sync().ok());  // sync 1: these stay
+    put(*fa, 2, "xy");
+    put(*fa, 12, "grown");
+    ASSERT_TRUE(fa->truncate(4).ok());
+    auto fa2 = must_open(&env, d.a_again, kShared);
+    put(*fa2, 0, "Z");
+    fa2.reset();  // written and closed, never synced
+    auto fb = must_open(&env, b, OpenMode{true, true, true});
+    put(*fb, 0, "bbbb");
+    ASSERT_TRUE(fb->sync().ok());  // sync 2: B's bytes stay, A's do not
+    ASSERT_TRUE(fb->truncate(1).ok());
+    auto fc = must_open(&env, c, kCreate);
+    put(*fc, 0, "new");
+    EXPECT_FALSE(env.power_cut());
+    EXPECT_EQ(fa->sync().code(), Status::kIoError);  // sync 3: the cut
+    EXPECT_TRUE(env.power_cut());
+    EXPECT_TRUE(env.crashed());
+    EXPECT_TRUE(env.cut_status().ok()) << env.cut_status().to_string();
+    EXPECT_EQ(fb->write_at(0, "x", 1).code(), Status::kIoError);
+    char ch;
+    EXPECT_EQ(fb->read_at(0, &ch, 1, nullptr).code(), Status::kIoError);
+    fa.reset(), fb.reset(), fc.reset();
+    EXPECT_EQ(contents(d.env, a), "0123456789");
+    EXPECT_EQ(contents(d.env, b), "bbbb");
+    EXPECT_EQ(contents(d.env, c), "old contents");
+  }
+}
+
+// Cut at any change: that change does not happen, and of the earlier ones
+// only what a sync confirmed stays.  A file renamed keeps its unsynced
+// bytes at risk under its new name; a file created stays, empty.
+TEST(FaultEnv, APowerCutAtAChangeKeepsOnlyWhatWasSyncedBeforeIt) {
+  struct Case {
+    int cut;
+    const char* journal;  // the journal's name and contents after the cut
+    const char* bytes;
+    const char* other;  // the other file's contents, or "-": none
+  } cases[] = {
+      {2, "/J.JU$", "", "-"},     {3, "/J.JU$", "", "-"},     {4, "/J.JU$", "head", "-"},
+      {5, "/J.JUR", "head", "-"}, {6, "/J.JUR", "head", "-"}, {7, "/J.JUR", "head", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cut at change " + std::to_string(c.cut));
+    auto disk = new_mem_env();
+    FaultEnv env(disk.get());
+    env.power_cut_at(c.cut);
+    std::unique_ptr<File> j, k;
+    bool ok = env.open("/J.JU$", kCreate, &j).ok() && j->write_at(0, "head", 4).ok() && j->sync().ok() &&
+              env.rename("/J.JU$", "/J.JUR").ok() && j->write_at(4, "+entry", 6).ok() &&
+              env.open("/K", kCreate, &k).ok() && k->write_at(0, "k", 1).ok() && k->sync().ok();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(env.power_cut());
+    EXPECT_EQ(env.changes(), c.cut);
+    j.reset(), k.reset();
+    EXPECT_EQ(contents(disk.get(), c.journal), c.bytes);
+    if (std::string(c.other) == "-") {
+      EXPECT_FALSE(disk->exists("/K"));
+    } else {
+      EXPECT_EQ(contents(disk.get(), "/K"), c.other);
+    }
+  }
+}
+
 // Within one process the POSIX Env shares one open file description per
 // inode; these are the rules that sharing must keep.
 TEST(PosixEnv, HandlesOfOneProcessShareLocksAndKeepThemOnClose) {

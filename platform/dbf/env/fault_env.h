@@ -1,10 +1,24 @@
 // An Env that passes everything to another one but fails a chosen write,
 // sync or lock: what a full disk, an I/O error or a crash in the middle of a
 // commit leaves behind.
+//
+// A power cut goes further than a killed program: every byte the program
+// wrote and the disk never confirmed with a sync is gone.  While a cut is
+// armed the Env keeps, for every file (by its normalized path), what each
+// write, truncation and creating open since that file's last sync replaced
+// - a sync through any handle of the file confirms them all.  At the cut
+// they go back on the base Env newest first, and the program is dead as
+// with crash_at.  Only file contents are modelled: the creation, renaming
+// and removal of a file are taken as lasting the moment they return (a
+// renamed file keeps what it had not synced; a removed one loses it).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/dbf/env/env.h"
 
@@ -27,12 +41,28 @@ class FaultEnv : public Env {
   // locks included, fail with IoError.  What was written before stays, as
   // when a process is killed.
   void crash_at(int nth) { change_countdown_ = nth; }
-  void heal() { write_countdown_ = lock_countdown_ = change_countdown_ = 0, crash_ = crashed_ = dead_ = false; }
+  // The power fails at the nth call that changes the disk, or at the nth
+  // sync (1 = the next one; that call does not happen): the program dies
+  // as with crash_at and every write not synced by then is undone.
+  // Arming either starts keeping what the writes replace.
+  void power_cut_at(int nth) { arm_cut(nth, 0); }
+  void power_cut_at_sync(int nth) { arm_cut(0, nth); }
+  void heal() {
+    write_countdown_ = lock_countdown_ = change_countdown_ = cut_change_ = cut_sync_ = 0;
+    crash_ = crashed_ = dead_ = tracking_ = cut_ = false;
+    cut_status_ = Status::Ok();
+    unsynced_.clear();
+  }
   int writes() const { return writes_; }  // write_at calls seen so far
   // Calls seen so far that change the disk: write_at, truncate, sync,
   // creating opens, rename and remove.
   int changes() const { return changes_; }
+  int syncs() const { return syncs_; }  // sync calls seen so far
   bool crashed() const { return crashed_; }
+  bool power_cut() const { return cut_; }  // the program died of a power cut
+  // The first failure to keep or to undo what a write replaced: the cut
+  // then left more on the disk than a power cut would.
+  const Status& cut_status() const { return cut_status_; }
 
   Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   bool exists(const std::string& path) override { return base_->exists(path); }
@@ -45,18 +75,48 @@ class FaultEnv : public Env {
   Status before_sync(const std::string& path);
   Status before_lock(const std::string& path);
   Status before_read(const std::string& path);
+  // Keeps what a write of n bytes at offset, or a truncation to offset
+  // (n unset), is about to replace in a base file, while a cut is armed.
+  void keep_before(File& f, uint64_t offset, std::optional<size_t> n);
+  void synced(File* base);
+  void opened(File* base, const std::string& path, bool write);
+  void closed(File* base);
 
  private:
+  // What one change replaced: the bytes from offset that it overwrote or
+  // cut off, and the size of the file before it.
+  struct Undo {
+    uint64_t offset;
+    std::string bytes;
+    uint64_t size;
+  };
+  void arm_cut(int change, int sync) {
+    cut_change_ = change;
+    cut_sync_ = sync;
+    tracking_ = true;
+  }
   Status before_change(const std::string& path);
+  Status open_creating(const std::string& path, OpenMode mode, std::unique_ptr<File>* out);
+  std::string where(File* base) const;
+  void cut_power();
+  Status undo_file(const std::string& path, const std::vector<Undo>& undos);
   Env* base_;
   int write_countdown_ = 0;
   int lock_countdown_ = 0;
   int change_countdown_ = 0;
+  int cut_change_ = 0;
+  int cut_sync_ = 0;
   bool crash_ = false;
   bool crashed_ = false;
-  bool dead_ = false;  // crashed through crash_at: nothing passes any more
+  bool dead_ = false;  // crashed through crash_at or a power cut: nothing passes any more
+  bool tracking_ = false;
+  bool cut_ = false;
+  Status cut_status_;
   int writes_ = 0;
   int changes_ = 0;
+  int syncs_ = 0;
+  std::map<std::string, std::vector<Undo>> unsynced_;  // by normalized path, oldest first
+  std::map<File*, std::pair<std::string, bool>> open_;  // live base handles: path, writable
 };
 
 }  // namespace dbf
