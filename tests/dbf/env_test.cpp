@@ -139,8 +139,8 @@ TEST(FaultEnv, APowerCutUndoesEveryWriteNotSyncedAndKeepsTheSyncedOnes) {
   }
 }
 
-// Cut at any change: that change does not happen, and of the earlier ones
-// only what a sync confirmed stays.  A file renamed keeps its unsynced
+// Cut at any change, or once the run is over: that change does not
+// happen, and of the earlier ones only what a sync confirmed stays.  A file renamed keeps its unsynced
 // bytes at risk under its new name; a file created stays, empty.
 TEST(FaultEnv, APowerCutAtAChangeKeepsOnlyWhatWasSyncedBeforeIt) {
   struct Case {
@@ -151,6 +151,7 @@ TEST(FaultEnv, APowerCutAtAChangeKeepsOnlyWhatWasSyncedBeforeIt) {
   } cases[] = {
       {2, "/J.JU$", "", "-"},     {3, "/J.JU$", "", "-"},     {4, "/J.JU$", "head", "-"},
       {5, "/J.JUR", "head", "-"}, {6, "/J.JUR", "head", "-"}, {7, "/J.JUR", "head", ""},
+      {9, "/J.JUR", "head", "k"},  // the run ends, then the power fails
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("cut at change " + std::to_string(c.cut));
@@ -161,9 +162,10 @@ TEST(FaultEnv, APowerCutAtAChangeKeepsOnlyWhatWasSyncedBeforeIt) {
     bool ok = env.open("/J.JU$", kCreate, &j).ok() && j->write_at(0, "head", 4).ok() && j->sync().ok() &&
               env.rename("/J.JU$", "/J.JUR").ok() && j->write_at(4, "+entry", 6).ok() &&
               env.open("/K", kCreate, &k).ok() && k->write_at(0, "k", 1).ok() && k->sync().ok();
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(ok, c.cut > 8);
+    EXPECT_EQ(env.changes(), std::min(c.cut, 8));
+    env.power_cut_now();
     EXPECT_TRUE(env.power_cut());
-    EXPECT_EQ(env.changes(), c.cut);
     j.reset(), k.reset();
     EXPECT_EQ(contents(disk.get(), c.journal), c.bytes);
     if (std::string(c.other) == "-") {

@@ -47,6 +47,13 @@ class FaultEnv : public Env {
   // Arming either starts keeping what the writes replace.
   void power_cut_at(int nth) { arm_cut(nth, 0); }
   void power_cut_at_sync(int nth) { arm_cut(0, nth); }
+  // The power fails now, as armed above: a program that ended left what
+  // it never synced at the mercy of the next cut.
+  void power_cut_now() {
+    if (dead_ || !tracking_) return;
+    cut_power();
+    crashed_ = dead_ = true;
+  }
   void heal() {
     write_countdown_ = lock_countdown_ = change_countdown_ = cut_change_ = cut_sync_ = 0;
     crash_ = crashed_ = dead_ = tracking_ = cut_ = false;

@@ -745,11 +745,18 @@ bool crash_update() {
   return H_CLOSEALIAS({"stoc", "mis"}), true;
 }
 
-// The update run by a program whose disk is env, dying at its crash_at-th
-// change (0: never); true when it died.
-bool run_update(dbf::Env* disk, int crash_at) {
+// How the program dies at its chosen change of the disk: killed, with what
+// it wrote left in place, or in a power cut that loses every write not
+// synced by then.
+enum class Death { kKilled, kPowerCut };
+
+// The update run by a program whose disk is env, dying at its at-th
+// change (0: never); true when it died there.  When it completes, a power
+// cut still comes, after the end.
+bool run_update(dbf::Env* disk, int at, Death death = Death::kKilled) {
   dbf::FaultEnv fault(disk);
-  if (crash_at > 0) fault.crash_at(crash_at);
+  if (at > 0 && death == Death::kKilled) fault.crash_at(at);
+  if (at > 0 && death == Death::kPowerCut) fault.power_cut_at(at);
   dbf::WorkAreas areas(xb::Runtime::current(), &fault);
   areas.install();
   test::catalogue_journal_db("/db/");
@@ -758,7 +765,10 @@ bool run_update(dbf::Env* disk, int crash_at) {
   } catch (...) {  // the program ended: nothing more of it reaches the disk
   }
   test::reset_program();
-  return fault.crashed();
+  bool died = fault.crashed();
+  fault.power_cut_now();
+  EXPECT_TRUE(fault.cut_status().ok()) << fault.cut_status().to_string();
+  return died;
 }
 
 // The next start: the roll-back offered when a journal is left.
@@ -766,35 +776,40 @@ void next_start(dbf::Env* disk) {
   dbf::WorkAreas areas(xb::Runtime::current(), disk);
   areas.install();
   test::catalogue_journal_db("/db/");
-  std::optional<bool> exists = H_EXISTTRANSACTION("JURMARFA");
-  EXPECT_TRUE(exists.has_value());
-  if (exists.value_or(false)) {
-    EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), true);
+  try {
+    std::optional<bool> exists = H_EXISTTRANSACTION("JURMARFA");
+    EXPECT_TRUE(exists.has_value());
+    if (exists.value_or(false)) {
+      EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), true);
+    }
+  } catch (...) {
+    ADD_FAILURE() << "the start ended the program: a journal it cannot read";
   }
   test::reset_program();
 }
 
 // The update dies at each call that changes the disk in turn - every write,
-// sync, creation, rename and removal - until one run completes.  After the
+// sync, creation, rename and removal - until one run completes (the power
+// cut then comes after the end).  After the
 // next start every table holds, byte for byte, its records from before
 // (records the update added deleted) or from after the update, and every
-// index agrees with its table.
-TEST_F(TransactionTest, ADeathAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAfter) {
+// index agrees with its table.  The number of deaths tried.
+int die_at_every_change(Death death) {
   be_batch(true);
   const std::string db = "/db/";
   std::unique_ptr<dbf::Env> before = dbf::new_mem_env(), after = dbf::new_mem_env();
-  ASSERT_TRUE(test::create_journal_db(db, before.get()));
-  ASSERT_TRUE(test::create_journal_db(db, after.get()));
-  ASSERT_FALSE(run_update(after.get(), 0));
-  ASSERT_FALSE(after->exists(db + "jrn/JURMARFA.JUR"));
+  EXPECT_TRUE(test::create_journal_db(db, before.get()));
+  EXPECT_TRUE(test::create_journal_db(db, after.get()));
+  EXPECT_FALSE(run_update(after.get(), 0));
+  EXPECT_FALSE(after->exists(db + "jrn/JURMARFA.JUR"));
   const std::string tables[] = {"STOC.DBF", "MIS.DBF"};
-  ASSERT_NE(table_bytes(*after, db + "MIS.DBF").records, table_bytes(*before, db + "MIS.DBF").records);
+  EXPECT_NE(table_bytes(*after, db + "MIS.DBF").records, table_bytes(*before, db + "MIS.DBF").records);
   int k = 1;
-  for (;; ++k) {
+  for (; !::testing::Test::HasFailure(); ++k) {  // the first death that goes wrong tells the story
     SCOPED_TRACE("died at change " + std::to_string(k));
     std::unique_ptr<dbf::Env> disk = dbf::new_mem_env();
-    ASSERT_TRUE(test::create_journal_db(db, disk.get()));
-    if (!run_update(disk.get(), k)) break;
+    EXPECT_TRUE(test::create_journal_db(db, disk.get()));
+    bool died = run_update(disk.get(), k, death);
     bool journal_left = disk->exists(db + "jrn/JURMARFA.JUR");
     next_start(disk.get());
     EXPECT_FALSE(disk->exists(db + "jrn/JURMARFA.JUR"));
@@ -806,9 +821,20 @@ TEST_F(TransactionTest, ADeathAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAft
       EXPECT_EQ(compare_rolled_back(table_bytes(*before, db + t), table_bytes(*disk, db + t)), "") << t;
     }
     EXPECT_EQ(test::index_problems(db, disk.get()), std::vector<std::string>{});
-    if (HasFailure()) break;  // the first death that goes wrong tells the story
+    if (!died) break;
   }
-  EXPECT_GT(k, 40) << "the update changes the disk at every step";
+  return k;
+}
+
+TEST_F(TransactionTest, ADeathAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAfter) {
+  EXPECT_GT(die_at_every_change(Death::kKilled), 40) << "the update changes the disk at every step";
+}
+
+// The same deaths in a power cut: what was written but not synced by then
+// is lost, so a table write that reached the disk before its journal entry
+// did, or a journal erased before the tables were on disk, shows here.
+TEST_F(TransactionTest, APowerCutAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAfter) {
+  EXPECT_GT(die_at_every_change(Death::kPowerCut), 40) << "the update changes the disk at every step";
 }
 
 TEST_F(TransactionTest, TheStartOffersTheRollBackAndLogsIt) {
