@@ -41,7 +41,7 @@ class FaultFile : public File {
   }
   Status sync() override {
     Status s = env_->before_sync(path());
-    if (s.ok()) s = base_->sync();
+    if (s.ok() && !env_->keeps_syncs()) s = base_->sync();
     if (s.ok()) env_->synced(base_.get());
     return s;
   }

@@ -8,7 +8,8 @@
 // write, truncation and creating open since that file's last sync replaced
 // - a sync through any handle of the file confirms them all.  At the cut
 // they go back on the base Env newest first, and the program is dead as
-// with crash_at.  Only file contents are modelled: the creation, renaming
+// with crash_at.  Syncs then stop here: the base only holds the bytes, and
+// only a cut decides which of them last.  Only file contents are modelled: the creation, renaming
 // and removal of a file are taken as lasting the moment they return (a
 // renamed file keeps what it had not synced; a removed one loses it).
 #pragma once
@@ -86,6 +87,7 @@ class FaultEnv : public Env {
   // (n unset), is about to replace in a base file, while a cut is armed.
   void keep_before(File& f, uint64_t offset, std::optional<size_t> n);
   void synced(File* base);
+  bool keeps_syncs() const { return tracking_; }
   void opened(File* base, const std::string& path, bool write);
   void closed(File* base);
 

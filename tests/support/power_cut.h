@@ -1,0 +1,101 @@
+// The power-cut crash tests of the journaled updates: a program whose
+// tables reach the real disk through a FaultEnv that cuts the power at
+// its nth sync, and what the tables of the database folder hold after the
+// next start's roll-back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/data/schema.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/runtime.h"
+#include "tests/framework/data/journal_fixture.h"
+
+namespace vdtest {
+
+// Installed for as long as it lives: the program started afterwards opens
+// its tables on a disk whose power fails at the nth sync.  The program
+// must be stopped (its tables closed) before this goes.
+class PowerCutDisk {
+ public:
+  explicit PowerCutDisk(int nth_sync) : fault_(dbf::Env::posix()), areas_(xb::Runtime::current(), &fault_) {
+    fault_.power_cut_at_sync(nth_sync);
+    areas_.install();
+  }
+  // Whether the power failed, and the program with it.
+  bool cut() const { return fault_.power_cut(); }
+  // For a program that ended: what it never synced is lost.
+  void cut_now() { fault_.power_cut_now(); }
+  // Not ok when the cut could not undo what it should have.
+  const dbf::Status& cut_status() const { return fault_.cut_status(); }
+
+ private:
+  dbf::FaultEnv fault_;
+  dbf::WorkAreas areas_;
+};
+
+// The tables' records in a database folder.
+inline std::vector<vd::test::TableBytes> tables_of(const std::string& dir,
+                                                   const std::vector<const vd::schema::TableLayout*>& tables) {
+  std::vector<vd::test::TableBytes> out;
+  for (const auto* t : tables) out.push_back(vd::test::table_bytes(dir + t->file + ".DBF"));
+  return out;
+}
+
+// The records with the field UPD_ID blanked: a validation stamps it with
+// the second it ran, which differs from one run to the next.
+inline std::vector<std::string> without_stamp(const vd::test::TableBytes& t) {
+  size_t at = 1, len = 0;
+  for (size_t d = 0; d + 32 <= t.fields.size() && t.fields[d] != '\r'; d += 32) {
+    const size_t n = uint8_t(t.fields[d + 16]);
+    if (t.fields.compare(d, 7, std::string("UPD_ID\0", 7)) == 0) {
+      len = n;
+      break;
+    }
+    at += n;
+  }
+  std::vector<std::string> out = t.records;
+  for (std::string& r : out)
+    if (len && at + len <= r.size()) r.replace(at, len, len, ' ');
+  return out;
+}
+
+// "" when every table holds its records from after the update, or every
+// one its records from before it (records the update added deleted);
+// otherwise what differs from before.
+inline std::string before_or_after(const std::vector<vd::test::TableBytes>& now,
+                                   const std::vector<vd::test::TableBytes>& before,
+                                   const std::vector<vd::test::TableBytes>& after,
+                                   const std::vector<const vd::schema::TableLayout*>& tables) {
+  bool as_after = true;
+  for (size_t i = 0; i < now.size(); ++i) as_after = as_after && without_stamp(now[i]) == without_stamp(after[i]);
+  if (as_after) return "";
+  std::string out;
+  for (size_t i = 0; i < now.size(); ++i) {
+    std::string d = vd::test::compare_rolled_back(before[i], now[i]);
+    if (!d.empty()) out += tables[i]->file + ": " + d + "; ";
+  }
+  return out;
+}
+
+// What dbf::check() finds in the tables with every index of their layouts.
+inline std::vector<std::string> index_problems(const std::string& dir,
+                                               const std::vector<const vd::schema::TableLayout*>& tables) {
+  std::vector<std::string> out;
+  for (const auto* l : tables) {
+    std::unique_ptr<dbf::Table> t;
+    dbf::Status s = dbf::Table::open(dir + l->file, {false, true}, &t);
+    for (const auto& i : l->indexes)
+      if (s.ok()) s = t->attach_index(dir + i.file);
+    if (!s.ok()) out.push_back(l->file + ": " + s.to_string());
+    else
+      for (const auto& p : dbf::check(*t)) out.push_back(l->file + ": " + p);
+  }
+  return out;
+}
+
+}  // namespace vdtest
