@@ -4,9 +4,13 @@
 // next start's roll-back.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/data/schema.h"
 #include "platform/dbf/env/fault_env.h"
@@ -96,6 +100,48 @@ inline std::vector<std::string> index_problems(const std::string& dir,
       for (const auto& p : dbf::check(*t)) out.push_back(l->file + ": " + p);
   }
   return out;
+}
+
+// A journaled update in a power cut at each of its syncs in turn, until a
+// run completes (its power cut then comes after the end).  fresh() gives
+// the folder of a new copy of the database; update() runs the update in
+// the program, started and stopped, false when the program ended; the
+// start after the cut rolls back what the journal holds.  After it every
+// table is wholly as before the update or wholly as after it, the journal
+// gone and every index agreeing with its table.  The number of runs.
+struct PowerCutRun {
+  std::vector<const vd::schema::TableLayout*> tables;
+  std::string journal;  // the journal's path in the database folder
+  std::function<std::string()> fresh;
+  std::function<bool()> update;
+  std::function<void()> next_start;
+};
+
+inline int cut_at_every_sync(const PowerCutRun& r) {
+  std::string dir = r.fresh();
+  const auto before = tables_of(dir, r.tables);
+  EXPECT_TRUE(r.update()) << "the update does not complete";
+  const auto after = tables_of(dir, r.tables);
+  EXPECT_NE(after[0].records, before[0].records) << "the update changes nothing";
+  int k = 1;
+  for (; !::testing::Test::HasFailure(); ++k) {  // the first cut that goes wrong tells the story
+    SCOPED_TRACE("power cut at sync " + std::to_string(k));
+    dir = r.fresh();
+    bool cut = false;
+    {
+      PowerCutDisk disk(k);
+      (void)r.update();
+      cut = disk.cut();
+      disk.cut_now();
+      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+    }
+    r.next_start();
+    EXPECT_FALSE(std::filesystem::exists(dir + r.journal));
+    EXPECT_EQ(before_or_after(tables_of(dir, r.tables), before, after, r.tables), "");
+    EXPECT_EQ(index_problems(dir, r.tables), std::vector<std::string>{});
+    if (!cut) break;
+  }
+  return k;
 }
 
 }  // namespace vdtest
