@@ -1,0 +1,98 @@
+// A power cut at any sync of the monthly average loses every write not yet
+// synced; after the next start's roll-back the documents, their lines and
+// the cards are wholly as before the run or wholly as after it, and their
+// indexes agree with them.
+#include <gtest/gtest.h>
+
+#include "cards/functions.h"
+#include "cards/lotf/lotf.h"
+#include "cards/lotf/lotf_cmp.h"
+#include "framework/data/journal.h"
+#include "tests/cards/lotf/lotf_cmp_fixture.h"
+#include "tests/reference/refpattern_fixture.h"
+#include "tests/support/power_cut.h"
+#include "tests/support/scratch_db.h"
+
+namespace vd::cmptest {
+namespace {
+
+using reftest::areas;
+using reftest::rt;
+
+class CmplPowerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { vdtest::remove_scratch(root_); }
+
+  static bool build_master(const std::string& dir) {
+    (void)dbf::WorkAreas::of(rt());
+    return build_database(dir).ok() && add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok();
+  }
+
+  std::string fresh() {
+    vdtest::remove_scratch(root_);
+    const std::string& master = vdtest::built_once("/tmp/vdcmpl-power-master-XXXXXX", build_master);
+    EXPECT_TRUE(vdtest::copy_scratch(master, "/tmp/vdcmpl-power-XXXXXX", &root_, &dir_));
+    return dir_;
+  }
+
+  // The program on the database, the card window's tables open; every
+  // question it asks is answered as the first key of keys, then Esc.
+  bool start(const char* keys) {
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    backend->push_script(keys);
+    backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    reftest::start_program(dir_);
+    register_cards_functions(rt().registry());
+    return H_USEALIAS(AliasList{"lotf"}, Value(), "E") && H_USEALIAS(AliasList{"tran", "lotm"}) &&
+           areas().select(areas().area_of("lotf")).ok();
+  }
+
+  void stop() {
+    reftest::stop_program();
+    reset_journal_state();
+    con::set_console(nullptr);
+  }
+
+  // The average confirmed and journaled two records a block; false when
+  // the program ended.
+  bool average() {
+    bool done = false;
+    try {
+      if (start("Left Enter")) {
+        lotf::load_card_state();
+        CmplOptions o;
+        o.block = 2;
+        done = LOTF_CMPL(o);
+      }
+    } catch (...) {  // the program ended: nothing more of it reaches the disk
+    }
+    stop();
+    return done;
+  }
+
+  // The start after the cut: an interrupted update is rolled back.
+  void next_start() {
+    try {
+      (void)start("");
+      EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
+    } catch (...) {
+      ADD_FAILURE() << "the start ended the program: a journal it cannot read";
+    }
+    stop();
+  }
+
+  std::string root_, dir_;
+};
+
+TEST_F(CmplPowerTest, APowerCutAtAnySyncLeavesTheDocumentsLinesAndCardsAsBeforeOrAsAfter) {
+  const int runs = vdtest::cut_at_every_sync({{&schema::facr(), &schema::fac(), &schema::lotf1()},
+                                              "JURNAL/JURMARFA.JUR",
+                                              [&] { return fresh(); },
+                                              [&] { return average(); },
+                                              [&] { next_start(); }});
+  EXPECT_GT(runs, 3) << "the average syncs the disk";
+}
+
+}  // namespace
+}  // namespace vd::cmptest
