@@ -721,9 +721,10 @@ bool journaled_append(dbf::Table& t, const char* alias, const Values& values) {
 }
 
 // Edits of an indexed and a plain field of both tables, a deletion, an
-// append on each, a commit half-way, the end and the closing: stoc under
-// the table lock (cached), mis shared (written record by record).  false
-// at the first call that fails; a call that ends the program throws.
+// append on each, a commit half-way, mis closed before the end, the end
+// and the closing: stoc under the table lock (cached), mis shared
+// (written record by record).  false at the first call that fails; a call
+// that ends the program throws.
 bool crash_update() {
   dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
   if (!H_USEALIAS({"stoc", "mis"}) || H_BEGTRANSACTION("JURMARFA") != true) return false;
@@ -741,8 +742,9 @@ bool crash_update() {
        journaled_append(mis, "mis", {{"NAME", Value("ADDED")}, {"VAL", Value::num(2, 2)}}) &&
        journaled_edit(mis, "mis", 1, {{"NAME", Value("AGAIN")}});
   if (!ok) return false;
+  H_CLOSEALIAS({"mis"});
   H_ENDTRANSACTION();
-  return H_CLOSEALIAS({"stoc", "mis"}), true;
+  return H_CLOSEALIAS({"stoc"}), true;
 }
 
 // How the program dies at its chosen change of the disk: killed, with what
