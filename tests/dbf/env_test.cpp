@@ -86,43 +86,47 @@ void put(File& f, uint64_t at, const std::string& bytes) {
   ASSERT_TRUE(f.write_at(at, bytes.data(), bytes.size()).ok());
 }
 
-// What the disk holds after the power fails at the next sync: the synced
-// bytes of each file, whatever came after them through any of its handles
-// (spelt by other paths, closed or open, exclusive or not) undone - growth,
-// overwrites, truncations and a re-creation alike.
-TEST(FaultEnv, APowerCutUndoesEveryWriteNotSyncedAndKeepsTheSyncedOnes) {
+// What the disk holds after the power fails at a sync: the synced bytes of
+// each file, whatever came after them through any of its handles (spelt
+// by other paths, closed or open, exclusive or not) undone - growth,
+// overwrites, truncations and a re-creation alike; or, when the disk
+// wrote back some of them, only the newer half of each file's undone.
+TEST(FaultEnv, APowerCutUndoesTheWritesNotSyncedAndKeepsTheSyncedOnes) {
+  using Loss = FaultEnv::Loss;
   TestDir tmp;
   auto mem = new_mem_env();
-  struct Disk {
+  struct Case {
     const char* what;
     Env* env;
-    std::string dir;
-    std::string a_again;  // A.DBF spelt another way, where the Env allows it
-  } disks[] = {{"in memory", mem.get(), "/d", "/d/A.DBF"},
-               {"on the disk", Env::posix(), tmp.dir(), tmp.dir() + "/./A.DBF"}};
-  for (const auto& d : disks) {
-    SCOPED_TRACE(d.what);
-    const std::string a = d.dir + "/A.DBF", b = d.dir + "/B.DBF", c = d.dir + "/C.DBF";
-    {
-      auto f = must_open(d.env, c, kCreate);
-      put(*f, 0, "old contents");
-    }
-    FaultEnv env(d.env);
-    env.power_cut_at_sync(3);
+    std::string dir, again;  // A spelt another way, where the Env allows it
+    Loss loss;
+    std::string a, b, c;  // the files after the cut
+  } cases[] = {
+      {"in memory", mem.get(), "/d", "/d", Loss::kAll, "0123456789", "bbbb", "old contents"},
+      {"on the disk", Env::posix(), tmp.dir(), tmp.dir() + "/.", Loss::kAll, "0123456789", "bbbb", "old contents"},
+      {"in memory, half lost", mem.get(), "/h", "/h", Loss::kNewerHalf, std::string("01xy456789\0\0grown", 17),
+       "bbbb", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string a = c.dir + "/A.DBF", b = c.dir + "/B.DBF", old = c.dir + "/C.DBF";
+    put(*must_open(c.env, old, kCreate), 0, "old contents");
+    FaultEnv env(c.env);
+    env.power_cut_at_sync(3, c.loss);
     auto fa = must_open(&env, a, kCreate);
     put(*fa, 0, "0123456789");
     ASSERT_TRUE(fa->sync().ok());  // sync 1: these stay
     put(*fa, 2, "xy");
     put(*fa, 12, "grown");
     ASSERT_TRUE(fa->truncate(4).ok());
-    auto fa2 = must_open(&env, d.a_again, kShared);
+    auto fa2 = must_open(&env, c.again + "/A.DBF", kShared);
     put(*fa2, 0, "Z");
     fa2.reset();  // written and closed, never synced
     auto fb = must_open(&env, b, OpenMode{true, true, true});
     put(*fb, 0, "bbbb");
     ASSERT_TRUE(fb->sync().ok());  // sync 2: B's bytes stay, A's do not
     ASSERT_TRUE(fb->truncate(1).ok());
-    auto fc = must_open(&env, c, kCreate);
+    auto fc = must_open(&env, old, kCreate);
     put(*fc, 0, "new");
     EXPECT_FALSE(env.power_cut());
     EXPECT_EQ(fa->sync().code(), Status::kIoError);  // sync 3: the cut
@@ -133,9 +137,9 @@ TEST(FaultEnv, APowerCutUndoesEveryWriteNotSyncedAndKeepsTheSyncedOnes) {
     char ch;
     EXPECT_EQ(fb->read_at(0, &ch, 1, nullptr).code(), Status::kIoError);
     fa.reset(), fb.reset(), fc.reset();
-    EXPECT_EQ(contents(d.env, a), "0123456789");
-    EXPECT_EQ(contents(d.env, b), "bbbb");
-    EXPECT_EQ(contents(d.env, c), "old contents");
+    EXPECT_EQ(contents(c.env, a), c.a);
+    EXPECT_EQ(contents(c.env, b), c.b);
+    EXPECT_EQ(contents(c.env, old), c.c);
   }
 }
 

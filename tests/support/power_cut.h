@@ -22,12 +22,14 @@
 namespace vdtest {
 
 // Installed for as long as it lives: the program started afterwards opens
-// its tables on a disk whose power fails at the nth sync.  The program
+// its tables on a disk whose power fails at the nth sync, losing what the
+// loss says.  The program
 // must be stopped (its tables closed) before this goes.
 class PowerCutDisk {
  public:
-  explicit PowerCutDisk(int nth_sync) : fault_(dbf::Env::posix()), areas_(xb::Runtime::current(), &fault_) {
-    fault_.power_cut_at_sync(nth_sync);
+  PowerCutDisk(int nth_sync, dbf::FaultEnv::Loss loss)
+      : fault_(dbf::Env::posix()), areas_(xb::Runtime::current(), &fault_) {
+    fault_.power_cut_at_sync(nth_sync, loss);
     areas_.install();
   }
   // Whether the power failed, and the program with it.
@@ -103,7 +105,9 @@ inline std::vector<std::string> index_problems(const std::string& dir,
 }
 
 // A journaled update in a power cut at each of its syncs in turn, until a
-// run completes (its power cut then comes after the end).  fresh() gives
+// run completes (its power cut then comes after the end); at each, one
+// cut loses every write not synced, another the newer half of each
+// file's.  fresh() gives
 // the folder of a new copy of the database; update() runs the update in
 // the program, started and stopped, false when the program ended; the
 // start after the cut rolls back what the journal holds.  After it every
@@ -123,23 +127,25 @@ inline int cut_at_every_sync(const PowerCutRun& r) {
   EXPECT_TRUE(r.update()) << "the update does not complete";
   const auto after = tables_of(dir, r.tables);
   EXPECT_NE(after[0].records, before[0].records) << "the update changes nothing";
+  using Loss = dbf::FaultEnv::Loss;
   int k = 1;
-  for (; !::testing::Test::HasFailure(); ++k) {  // the first cut that goes wrong tells the story
-    SCOPED_TRACE("power cut at sync " + std::to_string(k));
-    dir = r.fresh();
-    bool cut = false;
-    {
-      PowerCutDisk disk(k);
-      (void)r.update();
-      cut = disk.cut();
-      disk.cut_now();
-      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+  for (bool cut = true; cut; ++k) {
+    for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+      if (::testing::Test::HasFailure()) return k;  // the first cut that goes wrong tells the story
+      SCOPED_TRACE("power cut at sync " + std::to_string(k) + (loss == Loss::kAll ? "" : ", newer half lost"));
+      dir = r.fresh();
+      {
+        PowerCutDisk disk(k, loss);
+        (void)r.update();
+        cut = disk.cut();
+        disk.cut_now();
+        EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+      }
+      r.next_start();
+      EXPECT_FALSE(std::filesystem::exists(dir + r.journal));
+      EXPECT_EQ(before_or_after(tables_of(dir, r.tables), before, after, r.tables), "");
+      EXPECT_EQ(index_problems(dir, r.tables), std::vector<std::string>{});
     }
-    r.next_start();
-    EXPECT_FALSE(std::filesystem::exists(dir + r.journal));
-    EXPECT_EQ(before_or_after(tables_of(dir, r.tables), before, after, r.tables), "");
-    EXPECT_EQ(index_problems(dir, r.tables), std::vector<std::string>{});
-    if (!cut) break;
   }
   return k;
 }

@@ -203,7 +203,8 @@ Status FaultEnv::undo_file(const std::string& path, const std::vector<Undo>& und
     if (!s.ok()) return s;
     f = own.get();
   }
-  for (auto u = undos.rbegin(); u != undos.rend(); ++u) {
+  const size_t lost = loss_ == Loss::kAll ? undos.size() : (undos.size() + 1) / 2;
+  for (auto u = undos.rbegin(); u != undos.rbegin() + lost; ++u) {
     Status s = u->bytes.empty() ? Status::Ok() : f->write_at(u->offset, u->bytes.data(), u->bytes.size());
     if (s.ok()) s = f->truncate(u->size);
     if (!s.ok()) return s;

@@ -8,7 +8,10 @@
 // write, truncation and creating open since that file's last sync replaced
 // - a sync through any handle of the file confirms them all.  At the cut
 // they go back on the base Env newest first, and the program is dead as
-// with crash_at.  Syncs then stop here: the base only holds the bytes, and
+// with crash_at.  A disk may also have written some of them back on its
+// own before the cut: then only the newer half of each file's unsynced
+// writes is lost, which leaves a file half old, half new where a sync was
+// missing.  Syncs then stop here: the base only holds the bytes, and
 // only a cut decides which of them last.  Only file contents are modelled: the creation, renaming
 // and removal of a file are taken as lasting the moment they return (a
 // renamed file keeps what it had not synced; a removed one loses it).
@@ -42,12 +45,14 @@ class FaultEnv : public Env {
   // locks included, fail with IoError.  What was written before stays, as
   // when a process is killed.
   void crash_at(int nth) { change_countdown_ = nth; }
+  // What a power cut loses of the writes not synced.
+  enum class Loss { kAll, kNewerHalf };
   // The power fails at the nth call that changes the disk, or at the nth
   // sync (1 = the next one; that call does not happen): the program dies
-  // as with crash_at and every write not synced by then is undone.
+  // as with crash_at and the writes not synced by then are undone.
   // Arming either starts keeping what the writes replace.
-  void power_cut_at(int nth) { arm_cut(nth, 0); }
-  void power_cut_at_sync(int nth) { arm_cut(0, nth); }
+  void power_cut_at(int nth, Loss loss = Loss::kAll) { arm_cut(nth, 0, loss); }
+  void power_cut_at_sync(int nth, Loss loss = Loss::kAll) { arm_cut(0, nth, loss); }
   // The power fails now, as armed above: a program that ended left what
   // it never synced at the mercy of the next cut.
   void power_cut_now() {
@@ -99,9 +104,10 @@ class FaultEnv : public Env {
     std::string bytes;
     uint64_t size;
   };
-  void arm_cut(int change, int sync) {
+  void arm_cut(int change, int sync, Loss loss) {
     cut_change_ = change;
     cut_sync_ = sync;
+    loss_ = loss;
     tracking_ = true;
   }
   Status before_change(const std::string& path);
@@ -119,6 +125,7 @@ class FaultEnv : public Env {
   bool crashed_ = false;
   bool dead_ = false;  // crashed through crash_at or a power cut: nothing passes any more
   bool tracking_ = false;
+  Loss loss_ = Loss::kAll;
   bool cut_ = false;
   Status cut_status_;
   int writes_ = 0;

@@ -749,8 +749,8 @@ bool crash_update() {
 
 // How the program dies at its chosen change of the disk: killed, with what
 // it wrote left in place, or in a power cut that loses every write not
-// synced by then.
-enum class Death { kKilled, kPowerCut };
+// synced by then, or the newer half of each file's.
+enum class Death { kKilled, kPowerCut, kPowerCutHalf };
 
 // The update run by a program whose disk is env, dying at its at-th
 // change (0: never); true when it died there.  When it completes, a power
@@ -759,6 +759,7 @@ bool run_update(dbf::Env* disk, int at, Death death = Death::kKilled) {
   dbf::FaultEnv fault(disk);
   if (at > 0 && death == Death::kKilled) fault.crash_at(at);
   if (at > 0 && death == Death::kPowerCut) fault.power_cut_at(at);
+  if (at > 0 && death == Death::kPowerCutHalf) fault.power_cut_at(at, dbf::FaultEnv::Loss::kNewerHalf);
   dbf::WorkAreas areas(xb::Runtime::current(), &fault);
   areas.install();
   test::catalogue_journal_db("/db/");
@@ -836,7 +837,10 @@ TEST_F(TransactionTest, ADeathAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAft
 // is lost, so a table write that reached the disk before its journal entry
 // did, or a journal erased before the tables were on disk, shows here.
 TEST_F(TransactionTest, APowerCutAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAsAfter) {
-  EXPECT_GT(die_at_every_change(Death::kPowerCut), 40) << "the update changes the disk at every step";
+  for (Death death : {Death::kPowerCut, Death::kPowerCutHalf}) {
+    SCOPED_TRACE(death == Death::kPowerCut ? "every write not synced lost" : "the newer half lost");
+    EXPECT_GT(die_at_every_change(death), 40) << "the update changes the disk at every step";
+  }
 }
 
 TEST_F(TransactionTest, TheStartOffersTheRollBackAndLogsIt) {
