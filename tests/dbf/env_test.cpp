@@ -90,7 +90,9 @@ void put(File& f, uint64_t at, const std::string& bytes) {
 // each file, whatever came after them through any of its handles (spelt
 // by other paths, closed or open, exclusive or not) undone - growth,
 // overwrites, truncations and a re-creation alike; or, when the disk
-// wrote back some of them, only the newer half of each file's undone.
+// wrote back the older half of them, only the newer half undone (of the
+// seven here, the four newest: A's last write, B's truncation, C's
+// re-creation and its write).
 TEST(FaultEnv, APowerCutUndoesTheWritesNotSyncedAndKeepsTheSyncedOnes) {
   using Loss = FaultEnv::Loss;
   TestDir tmp;
@@ -104,8 +106,7 @@ TEST(FaultEnv, APowerCutUndoesTheWritesNotSyncedAndKeepsTheSyncedOnes) {
   } cases[] = {
       {"in memory", mem.get(), "/d", "/d", Loss::kAll, "0123456789", "bbbb", "old contents"},
       {"on the disk", Env::posix(), tmp.dir(), tmp.dir() + "/.", Loss::kAll, "0123456789", "bbbb", "old contents"},
-      {"in memory, half lost", mem.get(), "/h", "/h", Loss::kNewerHalf, std::string("01xy456789\0\0grown", 17),
-       "bbbb", ""},
+      {"in memory, the newer half lost", mem.get(), "/h", "/h", Loss::kNewerHalf, "01xy", "bbbb", "old contents"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "platform/dbf/env/fault_env.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 
 namespace dbf {
@@ -162,7 +164,7 @@ Status FaultEnv::before_read(const std::string& path) { return dead_ ? crashed_s
 
 void FaultEnv::keep_before(File& f, uint64_t offset, std::optional<size_t> n) {
   if (!tracking_ || dead_) return;
-  Undo u{offset, {}, 0};
+  Undo u{offset, {}, 0, ++undo_seq_};
   Status s = f.size(&u.size);
   uint64_t end = n ? std::min<uint64_t>(offset + *n, u.size) : u.size;
   if (s.ok()) s = read_range(f, offset, end, &u.bytes);
@@ -182,9 +184,17 @@ void FaultEnv::opened(File* base, const std::string& path, bool write) { open_[b
 
 void FaultEnv::closed(File* base) { open_.erase(base); }
 
+// The disk writes back in the order the writes came: what it lost is the
+// newest of them, across files.
 void FaultEnv::cut_power() {
+  std::vector<uint64_t> order;
+  for (const auto& [path, undos] : unsynced_)
+    for (const Undo& u : undos) order.push_back(u.seq);
+  std::sort(order.begin(), order.end());
+  const size_t kept = loss_ == Loss::kAll ? 0 : order.size() / 2;
+  const uint64_t first_lost = kept < order.size() ? order[kept] : UINT64_MAX;
   for (const auto& [path, undos] : unsynced_) {
-    Status s = undo_file(path, undos);
+    Status s = undo_file(path, undos, first_lost);
     if (!s.ok() && cut_status_.ok()) cut_status_ = s;
   }
   unsynced_.clear();
@@ -193,7 +203,7 @@ void FaultEnv::cut_power() {
 
 // Through a handle the program still holds when there is one: a file open
 // exclusively cannot be opened again.
-Status FaultEnv::undo_file(const std::string& path, const std::vector<Undo>& undos) {
+Status FaultEnv::undo_file(const std::string& path, const std::vector<Undo>& undos, uint64_t first_lost) {
   File* f = nullptr;
   for (const auto& [file, where] : open_)
     if (where.first == path && where.second) f = file;
@@ -203,8 +213,7 @@ Status FaultEnv::undo_file(const std::string& path, const std::vector<Undo>& und
     if (!s.ok()) return s;
     f = own.get();
   }
-  const size_t lost = loss_ == Loss::kAll ? undos.size() : (undos.size() + 1) / 2;
-  for (auto u = undos.rbegin(); u != undos.rbegin() + lost; ++u) {
+  for (auto u = undos.rbegin(); u != undos.rend() && u->seq >= first_lost; ++u) {
     Status s = u->bytes.empty() ? Status::Ok() : f->write_at(u->offset, u->bytes.data(), u->bytes.size());
     if (s.ok()) s = f->truncate(u->size);
     if (!s.ok()) return s;

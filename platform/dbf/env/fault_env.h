@@ -8,10 +8,10 @@
 // write, truncation and creating open since that file's last sync replaced
 // - a sync through any handle of the file confirms them all.  At the cut
 // they go back on the base Env newest first, and the program is dead as
-// with crash_at.  A disk may also have written some of them back on its
-// own before the cut: then only the newer half of each file's unsynced
-// writes is lost, which leaves a file half old, half new where a sync was
-// missing.  Syncs then stop here: the base only holds the bytes, and
+// with crash_at.  A disk may also have written some of them back before
+// the cut, in the order they came: then only the newer half of them is
+// lost, which leaves one file new and another old, or a file half old,
+// half new, where a sync was missing.  Syncs then stop here: the base only holds the bytes, and
 // only a cut decides which of them last.  Only file contents are modelled: the creation, renaming
 // and removal of a file are taken as lasting the moment they return (a
 // renamed file keeps what it had not synced; a removed one loses it).
@@ -103,6 +103,7 @@ class FaultEnv : public Env {
     uint64_t offset;
     std::string bytes;
     uint64_t size;
+    uint64_t seq;  // the order the writes came in, across files
   };
   void arm_cut(int change, int sync, Loss loss) {
     cut_change_ = change;
@@ -114,7 +115,7 @@ class FaultEnv : public Env {
   Status open_creating(const std::string& path, OpenMode mode, std::unique_ptr<File>* out);
   std::string where(File* base) const;
   void cut_power();
-  Status undo_file(const std::string& path, const std::vector<Undo>& undos);
+  Status undo_file(const std::string& path, const std::vector<Undo>& undos, uint64_t first_lost);
   Env* base_;
   int write_countdown_ = 0;
   int lock_countdown_ = 0;
@@ -131,6 +132,7 @@ class FaultEnv : public Env {
   int writes_ = 0;
   int changes_ = 0;
   int syncs_ = 0;
+  uint64_t undo_seq_ = 0;
   std::map<std::string, std::vector<Undo>> unsynced_;  // by normalized path, oldest first
   std::map<File*, std::pair<std::string, bool>> open_;  // live base handles: path, writable
 };
