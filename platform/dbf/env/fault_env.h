@@ -11,10 +11,12 @@
 // with crash_at.  A disk may also have written some of them back before
 // the cut, in the order they came: then only the newer half of them is
 // lost, which leaves one file new and another old, or a file half old,
-// half new, where a sync was missing.  Syncs then stop here: the base only holds the bytes, and
-// only a cut decides which of them last.  Only file contents are modelled: the creation, renaming
-// and removal of a file are taken as lasting the moment they return (a
-// renamed file keeps what it had not synced; a removed one loses it).
+// half new, where a sync was missing.  While a cut is armed syncs stop
+// here: the base only holds the bytes, the cut decides which of them last.
+//
+// Only file contents are modelled: the creation, renaming and removal of a
+// file are taken as lasting the moment they return (a renamed file keeps
+// what it had not synced under its new name; a removed one loses it).
 #pragma once
 
 #include <cstdint>
