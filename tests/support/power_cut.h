@@ -23,8 +23,8 @@ namespace vdtest {
 
 // Installed for as long as it lives: the program started afterwards opens
 // its tables on a disk whose power fails at the nth sync, losing what the
-// loss says.  The program
-// must be stopped (its tables closed) before this goes.
+// loss says.  The program must be stopped (its tables closed) before this
+// goes.
 class PowerCutDisk {
  public:
   PowerCutDisk(int nth_sync, dbf::FaultEnv::Loss loss)
