@@ -260,7 +260,7 @@ Status DbfTable::write_header() {
 
 Status DbfTable::close() {
   if (closed_) return Status::Ok();
-  Status s = flush_all(false);
+  Status s = flush_all(durable_close());
   Status c = close_indexes();
   if (s.ok()) s = c;
   c = set_owned(false);

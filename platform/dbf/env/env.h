@@ -81,6 +81,20 @@ class Env {
   virtual std::string match_case(const std::string& path) { return path; }
 };
 
+// Runs before any write or truncate of a File of the POSIX or in-memory Env
+// reaches the file, with the file's path; a failure is the write's.  The
+// roll-back journal puts its pending before-images on disk here, ahead of
+// the first byte of any record they protect.  nullptr: nothing runs.
+using WriteHook = Status (*)(const std::string& path);
+void set_write_hook(WriteHook hook);
+Status before_any_write(const std::string& path);
+
+// While on, a table closed puts its writes on disk as commit() does: the
+// roll-back journal turns it on for the length of an update, so a table
+// closed inside one is on disk before the journal that undoes it goes.
+void set_durable_close(bool on);
+bool durable_close();
+
 // Whether two file names are the same but for the case of ASCII letters.
 bool same_name_but_case(std::string_view a, std::string_view b);
 

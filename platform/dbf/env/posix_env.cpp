@@ -39,6 +39,9 @@ struct Inode {
   dev_t dev = 0;
   ino_t ino = 0;
   LockSet locks;
+  // Written since the last sync.  A file opened afresh may hold writes of
+  // a handle closed before they were synced, so its first sync is real.
+  bool unsynced = true;
 };
 
 // Never destroyed: files held by other static objects close after exit
@@ -123,6 +126,8 @@ Status PosixFile::read_at(uint64_t offset, void* buf, size_t n, size_t* got) {
 
 Status PosixFile::write_at(uint64_t offset, const void* buf, size_t n) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
+  node_->unsynced = true;
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(node_->fd, static_cast<const char*>(buf) + done, n - done,
@@ -143,14 +148,21 @@ Status PosixFile::size(uint64_t* out) {
 
 Status PosixFile::truncate(uint64_t size) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
+  node_->unsynced = true;
   if (::ftruncate(node_->fd, static_cast<off_t>(size)) != 0)
     return Status::IoError("cannot truncate " + path_, errno);
   return Status::Ok();
 }
 
 Status PosixFile::sync() {
-  if (!mode_.write) return Status::Ok();
-  if (::fdatasync(node_->fd) != 0) return Status::IoError("cannot sync " + path_, errno);
+  // A commit of a table nothing was written to costs no disk flush.
+  if (!mode_.write || !node_->unsynced) return Status::Ok();
+  node_->unsynced = false;
+  if (::fdatasync(node_->fd) != 0) {
+    node_->unsynced = true;
+    return Status::IoError("cannot sync " + path_, errno);
+  }
   return Status::Ok();
 }
 
@@ -264,6 +276,18 @@ Status PosixEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
 }
 
 }  // namespace
+
+namespace {
+WriteHook g_write_hook = nullptr;
+bool g_durable_close = false;
+}  // namespace
+
+void set_durable_close(bool on) { g_durable_close = on; }
+bool durable_close() { return g_durable_close; }
+
+void set_write_hook(WriteHook hook) { g_write_hook = hook; }
+
+Status before_any_write(const std::string& path) { return g_write_hook ? g_write_hook(path) : Status::Ok(); }
 
 Env* Env::posix() {
   static PosixEnv env;
