@@ -1,5 +1,6 @@
 // The lock probe: a record lock of this process, tried by a second one.
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,8 +77,10 @@ LockSharing verdict(int answer) {
 // one's locks.
 LockSharing probe_lock_sharing(const std::string& folder, Env* env) {
   const std::string path = scratch_path(folder);
+  // A socket rather than a pipe: a second process gone early must not kill
+  // this one with SIGPIPE.
   int ready[2];
-  if (::pipe(ready) != 0) return LockSharing::kNotChecked;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ready) != 0) return LockSharing::kNotChecked;
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(ready[0]);
@@ -92,7 +95,7 @@ LockSharing probe_lock_sharing(const std::string& folder, Env* env) {
   std::unique_ptr<File> f;
   const bool created = env->open(path, OpenMode{true, false, true}, &f).ok();
   const bool locked = created && f->lock_range(kHeldByte, 1, LockKind::kExclusive).ok();
-  if (locked) (void)!::write(ready[1], "L", 1);
+  if (locked) (void)::send(ready[1], "L", 1, MSG_NOSIGNAL);
   ::close(ready[1]);
   const int answer = answer_of(pid);
   f.reset();

@@ -78,7 +78,8 @@ TEST(SharingTest, ThisMachinesOwnMountOfAFolderIsFound) {
   const Mount m = mount_of_folder(dir.dir());
   EXPECT_FALSE(m.point.empty());
   EXPECT_FALSE(m.type.empty());
-  EXPECT_EQ(dir.dir().rfind(m.point == "/" ? "/" : m.point + "/", 0), 0u) << m.point;
+  const std::string real = std::filesystem::canonical(dir.dir()).string();
+  EXPECT_EQ(real.rfind(m.point == "/" ? "/" : m.point + "/", 0), 0u) << m.point;
 }
 
 // The real files, with every lock call answered by a rule of the test.
