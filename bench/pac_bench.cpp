@@ -188,8 +188,10 @@ void BM_ImportArticles(benchmark::State& state) {
 
 BENCHMARK(BM_ExportCatalogue)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+// Every imported article is committed with all the tables the import has
+// open (some thirty disk syncs an article), hence the smaller packages.
 BENCHMARK(BM_ImportArticles)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+    ->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace vd
