@@ -216,6 +216,15 @@ class DbfTable : public Table {
   uint32_t count_ = 0;
   std::vector<Field> fields_;
   std::vector<uint32_t> offsets_;  // of each field inside the record
+  // Each field's name packed in two words with its length, so that finding
+  // a field by name (every field read by name, every key evaluated) compares
+  // words, not characters.
+  struct NameKey {
+    uint64_t lo = 0, hi = 0;
+    bool operator==(const NameKey&) const = default;
+  };
+  static bool pack_name(std::string_view name, bool fold, NameKey* out);
+  std::vector<NameKey> name_keys_;  // empty when a name does not pack
   bool header_dirty_ = false;      // count or date to write
   bool eof_marker_due_ = false;
 

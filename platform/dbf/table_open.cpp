@@ -1,5 +1,6 @@
 // Opening, creating and closing tables; the file header.
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -167,6 +168,12 @@ Status DbfTable::parse_fields(const std::vector<uint8_t>& h) {
     offsets_.push_back(offset);
     offset += f.len;
   }
+  for (const Field& f : fields_) {
+    if (!pack_name(f.name, false, &name_keys_.emplace_back())) {
+      name_keys_.clear();
+      break;
+    }
+  }
   if (pos >= h.size()) return corrupt("field descriptors not terminated");
   if (fields_.empty()) return corrupt("no field descriptors");
   if (offset != record_len_)
@@ -273,7 +280,27 @@ Status DbfTable::close() {
   return s;
 }
 
+bool DbfTable::pack_name(std::string_view name, bool fold, NameKey* out) {
+  unsigned char bytes[16] = {};
+  if (name.size() >= sizeof bytes) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    const char c = name[k];
+    bytes[k] = static_cast<unsigned char>(fold && c >= 'a' && c <= 'z' ? char(c - 32) : c);
+  }
+  bytes[15] = static_cast<unsigned char>(name.size());
+  std::memcpy(&out->lo, bytes, 8);
+  std::memcpy(&out->hi, bytes + 8, 8);
+  return true;
+}
+
 int DbfTable::field_index(std::string_view name) const {
+  if (!name_keys_.empty()) {
+    NameKey key;
+    if (!pack_name(name, true, &key)) return -1;  // longer than any name that packs
+    for (size_t i = 0; i < name_keys_.size(); ++i)
+      if (name_keys_[i] == key) return int(i);
+    return -1;
+  }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& n = fields_[i].name;
     if (n.size() != name.size()) continue;
