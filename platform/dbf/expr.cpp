@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dbf/table.h"
+#include "platform/dbf/table_impl.h"
 #include "platform/xbase/text.h"
 
 namespace dbf {
@@ -63,6 +63,7 @@ class JoinedFieldsExpr : public Expr {
     return Status::Ok();
   }
   const std::string& text() const override { return text_; }
+  const std::vector<int>& fields() const { return fields_; }
 
  private:
   Table* table_;
@@ -86,6 +87,12 @@ std::vector<int> joined_fields(const Table& table, std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<int> fields_read(const Expr& e) {
+  if (auto* joined = dynamic_cast<const JoinedFieldsExpr*>(&e)) return joined->fields();
+  if (dynamic_cast<const FieldExpr*>(&e)) return {e.field()};
+  return {};
+}
 
 ExprCompiler set_expr_compiler(ExprCompiler c) {
   ExprCompiler old = std::move(installed());

@@ -168,12 +168,7 @@ Status DbfTable::parse_fields(const std::vector<uint8_t>& h) {
     offsets_.push_back(offset);
     offset += f.len;
   }
-  for (const Field& f : fields_) {
-    if (!pack_name(f.name, false, &name_keys_.emplace_back())) {
-      name_keys_.clear();
-      break;
-    }
-  }
+  index_names();
   if (pos >= h.size()) return corrupt("field descriptors not terminated");
   if (fields_.empty()) return corrupt("no field descriptors");
   if (offset != record_len_)
@@ -293,13 +288,34 @@ bool DbfTable::pack_name(std::string_view name, bool fold, NameKey* out) {
   return true;
 }
 
+void DbfTable::index_names() {
+  name_keys_.clear();
+  name_slots_.clear();
+  for (const Field& f : fields_) {
+    if (!pack_name(f.name, false, &name_keys_.emplace_back())) {
+      name_keys_.clear();
+      return;
+    }
+  }
+  size_t size = 16;
+  while (size < 2 * name_keys_.size()) size *= 2;
+  name_slots_.assign(size, -1);
+  for (size_t i = 0; i < name_keys_.size(); ++i) {
+    size_t at = name_hash(name_keys_[i]) & (size - 1);
+    while (name_slots_[at] >= 0) at = (at + 1) & (size - 1);
+    name_slots_[at] = int(i);
+  }
+}
+
 int DbfTable::field_index(std::string_view name) const {
   if (!name_keys_.empty()) {
     NameKey key;
     if (!pack_name(name, true, &key)) return -1;  // longer than any name that packs
-    for (size_t i = 0; i < name_keys_.size(); ++i)
-      if (name_keys_[i] == key) return int(i);
-    return -1;
+    const size_t mask = name_slots_.size() - 1;
+    for (size_t at = name_hash(key) & mask;; at = (at + 1) & mask) {
+      const int i = name_slots_[at];
+      if (i < 0 || name_keys_[size_t(i)] == key) return i;
+    }
   }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& n = fields_[i].name;
