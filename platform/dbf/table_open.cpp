@@ -275,16 +275,30 @@ Status DbfTable::close() {
   return s;
 }
 
+namespace {
+
+// The eight bytes of a word with a-z made A-Z, all at once: a byte's top
+// bit marks it lower case when its low seven bits reach 'a' but not past
+// 'z' and the byte itself is plain ASCII.
+uint64_t upper_word(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = x & kLow7;
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);
+  const uint64_t lower = from_a & ~past_z & ~x & kTop;
+  return x ^ (lower >> 2);
+}
+
+}  // namespace
+
 bool DbfTable::pack_name(std::string_view name, bool fold, NameKey* out) {
   unsigned char bytes[16] = {};
   if (name.size() >= sizeof bytes) return false;
-  for (size_t k = 0; k < name.size(); ++k) {
-    const char c = name[k];
-    bytes[k] = static_cast<unsigned char>(fold && c >= 'a' && c <= 'z' ? char(c - 32) : c);
-  }
+  std::memcpy(bytes, name.data(), name.size());
   bytes[15] = static_cast<unsigned char>(name.size());
   std::memcpy(&out->lo, bytes, 8);
   std::memcpy(&out->hi, bytes + 8, 8);
+  if (fold) out->lo = upper_word(out->lo), out->hi = upper_word(out->hi);
   return true;
 }
 
