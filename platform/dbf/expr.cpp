@@ -78,7 +78,8 @@ std::vector<int> joined_fields(const Table& table, std::string_view text) {
   std::vector<int> fields;
   for (size_t from = 0;;) {
     const size_t plus = text.find('+', from);
-    const int f = table.field_index(xb::text::trim_view(text.substr(from, plus == std::string_view::npos ? plus : plus - from)));
+    const std::string_view part = text.substr(from, plus == std::string_view::npos ? plus : plus - from);
+    const int f = table.field_index(xb::text::trim_view(part));
     if (f < 0 || table.fields()[size_t(f)].type != 'C') return {};
     fields.push_back(f);
     if (plus == std::string_view::npos) return fields;

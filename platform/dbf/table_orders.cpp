@@ -63,7 +63,6 @@ Status DbfTable::update_indexes() {
   return s;
 }
 
-// Old keys come from the record as read (orig_), new ones from the buffer.
 // Whether the record as changed holds the same bytes as before in these
 // fields.
 bool DbfTable::same_as_before(const std::vector<int>& fields) const {
@@ -74,6 +73,7 @@ bool DbfTable::same_as_before(const std::vector<int>& fields) const {
   return true;
 }
 
+// Old keys come from the record as read (orig_), new ones from the buffer.
 Status DbfTable::update_order(Order& o) {
   // Most writes change no key: a key of fields the write left alone stays.
   if (!rec_new_ && !o.cond && same_as_before(o.key_fields)) return Status::Ok();
@@ -165,8 +165,9 @@ Status DbfTable::open_order(std::unique_ptr<NtxIndex> index, ExprPtr key, ExprPt
   o->cursor = std::make_unique<NtxCursor>(index.get());
   o->index = std::move(index);
   o->key_fields = fields_read(*key);
-  for (int f : o->key_fields)
-    if (fields_[size_t(f)].type == 'M') o->key_fields.clear();  // a memo's text changes behind its pointer
+  // A memo's text changes behind a pointer that may stay the same.
+  if (std::any_of(o->key_fields.begin(), o->key_fields.end(), [&](int f) { return fields_[size_t(f)].type == 'M'; }))
+    o->key_fields.clear();
   o->key = std::move(key);
   o->cond = std::move(cond);
   orders_.push_back(std::move(o));
