@@ -58,6 +58,16 @@ class File {
   // (modification time and size); used to drop stale buffers.
   virtual Status change_mark(uint64_t* out) = 0;
   virtual const std::string& path() const = 0;
+  // The file's first n bytes as a read_at() would find them at each look,
+  // without a system call; nullptr where the Env cannot promise that (a
+  // network file system, whose client caches mapped pages between its own
+  // checks; in-memory files) or the file is shorter than n.  Valid while
+  // this File lives.  Read it through the pointer every time, as bytes
+  // another process may be writing: a check, not a snapshot.
+  virtual const volatile uint8_t* live_head(size_t n) {
+    (void)n;
+    return nullptr;
+  }
 };
 
 struct OpenMode {
