@@ -96,6 +96,12 @@ class Database {
                     "W", {}});
     catalog_append({"tmp", dir_ + "tmp/", dir_ + "tmp/", "Temporare", std::vector<std::string>(kIndexSlots), "", "W",
                     {}});
+    // The totalling replaces the buffer under the roll-back journal.
+    const schema::TableLayout& j = schema::journal_semaphore();
+    std::filesystem::create_directories(dir_ + "JURNAL");
+    (void)schema::create_table(j, dir_ + "JURNAL/");
+    catalog_append({"jrn", dir_ + "JURNAL/", dir_ + "JURNAL/" + j.file, j.user, std::vector<std::string>(kIndexSlots),
+                    "", "W", {}});
     const schema::TableLayout& b = schema::cexp();
     (void)schema::create_table(b, dir_);
     std::vector<std::string> idx;

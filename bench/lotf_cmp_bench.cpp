@@ -6,7 +6,7 @@
 // line, document and card row.  The time per line should stay flat as N
 // grows; the run's progress is shown on the error output.
 //
-//   build/bench/lotf_cmp_bench --benchmark_min_time=1x
+//   build/bench/lotf_cmp_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -203,7 +203,7 @@ void BM_MonthlyAverage(benchmark::State& state) {
   program.close();
 }
 
-BENCHMARK(BM_MonthlyAverage)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MonthlyAverage)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace vd

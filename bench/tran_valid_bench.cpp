@@ -3,8 +3,10 @@
 // the demo's receipts, the tables open shared and unlocked as on a
 // station, the receipt current and its buffer filled.  The calculation
 // prices every lot through the type's validation script, writes the lots
-// and the header, and leaves the receipt unvalidated, so it repeats.  The
-// time per line should stay flat as N grows.  Times are wall-clock: each
+// and the header, and leaves the receipt unvalidated, so it repeats.
+// BM_ValidateReceipt is the final validation ("V  ") of the same receipt,
+// cancelled again after each run outside the timing.  The time per line
+// should stay flat as N grows.  Times are wall-clock: each
 // lot's write goes through the synced transaction journal, so the disk's
 // flush latency is most of the figure (the CPU column shows the rest).
 //
@@ -49,7 +51,8 @@ Record receipt() {
           {"MODEL", Value("A")},             {"DATAINT", Value(day(2025, 3, 10))}, {"GEST", Value("D1")},
           {"TIPFURN", Value("F")},           {"FURNIZOR", Value("1002")},      {"NRDOC", Value("1FB 100")},
           {"DATADOC", Value(day(2025, 3, 10))}, {"OPTVA", Value("1Aa")},       {"CONT", Value("401")},
-          {"CODL", Value("F")},              {"STARE", Value("   ")},          {"NB_UPD", Value::num(0)}};
+          {"CODL", Value("F")},              {"STARE", Value("   ")},          {"NB_UPD", Value::num(0)},
+          {"TVAIFURN", Value("D")}};  // the supplier's VAT-on-receipt status, as the final validation asks
 }
 
 std::vector<Record> lots(int n) {
@@ -122,23 +125,35 @@ void stop() {
   con::set_console(nullptr);
 }
 
-// The receipt's change counter as the dialog rereads it after each run
-// (the calculation writes the header, so another run would otherwise see
-// a change by someone else).
-void reread_counter() {
-  Value nb;
-  if (dbf::Table* t = areas().table(areas().area_of("tran"))) (void)t->get("NB_UPD", &nb);
+// The receipt's state and change counter as the dialog rereads them after
+// each run (a run writes the header, so another run would otherwise see a
+// change by someone else).
+void reread_header() {
+  Value nb, st;
+  if (dbf::Table* t = areas().table(areas().area_of("tran"))) (void)t->get("NB_UPD", &nb), (void)t->get("STARE", &st);
   buffer("TRAN_NB_UPD", nb);
+  buffer("TRAN_STARE", st);
 }
 
-// The receipt's state as stored: a calculation must leave it blank.
-bool still_blank() {
+// The receipt's state as stored.
+std::string stored_state() {
   dbf::Table* t = areas().table(areas().area_of("tran"));
   Value s;
-  return t && t->get("STARE", &s).ok() && s.is_string() && s.str() == "   ";
+  return t && t->get("STARE", &s).ok() && s.is_string() ? s.str() : "?";
 }
 
-void run(benchmark::State& state, bool through_evaluator) {
+// One run of TRAN_VALID(state) as the dialog starts it.
+void validate(const std::string& state, const xb::CompiledPtr& by_name) {
+  H_SETBAT(false);  // the collected messages emptied every run
+  H_SETBAT(true);
+  reread_header();
+  if (by_name)
+    benchmark::DoNotOptimize(rt().run(*by_name));
+  else
+    benchmark::DoNotOptimize(TRAN_VALID(state));
+}
+
+void run(benchmark::State& state, const std::string& mode, bool through_evaluator) {
   const int lines = static_cast<int>(state.range(0));
   char tmpl[] = "/tmp/tranvalid-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
@@ -146,20 +161,28 @@ void run(benchmark::State& state, bool through_evaluator) {
   if (!build_database(dir, lines) || !start(dir)) {
     state.SkipWithError("database not built or receipt not found");
   } else {
-    xb::CompiledPtr code = rt().compile("TRAN_VALID(\"C  \")");
-    for (auto _ : state) {
-      H_SETBAT(false);  // the collected messages emptied every run
-      H_SETBAT(true);
-      reread_counter();
-      if (through_evaluator)
-        benchmark::DoNotOptimize(rt().run(*code));
-      else
-        benchmark::DoNotOptimize(TRAN_VALID("C  "));
-    }
-    if (!still_blank() || !batch_lines().empty()) {
-      std::string why = "the calculation refused the receipt:";
+    xb::CompiledPtr code = through_evaluator ? rt().compile("TRAN_VALID(\"" + mode + "\")") : nullptr;
+    const bool final = mode == "V  ";
+    // "" while every run leaves the receipt in the state it asked for.
+    auto refused = [](const std::string& wanted) {
+      if (stored_state() == wanted && batch_lines().empty()) return std::string();
+      std::string why = "the receipt was refused [state " + stored_state() + "]:";
       for (const std::string& l : batch_lines()) why += " " + l;
-      state.SkipWithError(why.c_str());
+      return why;
+    };
+    for (auto _ : state) {
+      validate(mode, code);
+      std::string why = refused(final ? mode : "   ");
+      if (why.empty() && final) {
+        state.PauseTiming();
+        validate("   ", nullptr);
+        why = refused("   ");
+        state.ResumeTiming();
+      }
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        break;
+      }
     }
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["per_line"] =
@@ -172,23 +195,15 @@ void run(benchmark::State& state, bool through_evaluator) {
   std::filesystem::remove_all(root, ec);
 }
 
-void BM_CalculateReceipt(benchmark::State& state) { run(state, false); }
-void BM_CalculateReceiptEvaluator(benchmark::State& state) { run(state, true); }
+void BM_CalculateReceipt(benchmark::State& state) { run(state, "C  ", false); }
+void BM_CalculateReceiptEvaluator(benchmark::State& state) { run(state, "C  ", true); }
+void BM_ValidateReceipt(benchmark::State& state) { run(state, "V  ", false); }
 
-BENCHMARK(BM_CalculateReceipt)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_CalculateReceiptEvaluator)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
+#define TRAN_VALID_SIZES(bm) \
+  BENCHMARK(bm)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN)
+TRAN_VALID_SIZES(BM_CalculateReceipt);
+TRAN_VALID_SIZES(BM_CalculateReceiptEvaluator);
+TRAN_VALID_SIZES(BM_ValidateReceipt);
 
 }  // namespace
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd_hooks.h"
 #include "framework/session/hend.h"
+#include "framework/session/lockshare.h"
 #include "framework/session/mapw.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
@@ -143,6 +144,15 @@ void log_start() {
   H_LOGUNLOCK();
 }
 
+// A database folder whose locks stay on this machine is said before any
+// update; unattended, the run ends there.
+void check_database_folder(const std::string& data_dir) {
+  const std::vector<std::string> lines = check_database_locks(trim(data_dir));
+  if (lines.empty()) return;
+  if (program().unattended) stop(lines.front());
+  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
+}
+
 // Steps 12 to 14.
 void prepare_tables_and_access() {
   if (int n = catalog_entry("csch")) set_catalog_log_key(n, rt().eval("{|| MONEDA + DTOS(DATAC)}"));
@@ -226,6 +236,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   set_public("XB_BON", Value());
   require_event_log();
   log_start();
+  check_database_folder(data_dir);
   prepare_tables_and_access();
   run_start_commands();
   check_station();

@@ -14,12 +14,14 @@
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
+#include "framework/session/lockshare.h"
 #include "framework/session/mapw.h"
 #include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/input/mouse.h"
+#include "ui/window/messages.h"
 #include "ui/window/proginfo.h"
 #include "ui/window/window.h"
 #include "vdremt/functions.h"
@@ -83,6 +85,15 @@ void take_second_argument(const std::string& arg2) {
   program().arg2 = arg2;
   program().mode = arg2 == "$" ? "$" : "";
   if (X_OPTLOC("$")) dbf::WorkAreas::of(rt()).default_exclusive = true;
+}
+
+// A database folder whose locks stay on this machine is said before any
+// update; unattended, the run ends there.
+void check_database_folder(const std::string& data_dir, const std::string& arg2) {
+  const std::vector<std::string> lines = check_database_locks(trim(data_dir));
+  if (lines.empty()) return;
+  if (unattended(arg2) && !X_OPTLOC("$")) stop(lines.front());
+  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 
 // Step 6.
@@ -154,6 +165,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   read_identity();
   require_event_log();
   take_second_argument(arg2);
+  check_database_folder(data_dir, arg2);
   open_state();
   read_current_period();
   X_INFGEN();

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_set>
 #include <ctime>
 #include <cstring>
 
@@ -357,11 +358,29 @@ struct Transaction {
   std::string journal;                // the N.JUR path
   uint64_t offset = jrn::kFirstEntry;  // where the next entry goes
   std::vector<std::string> critical;  // aliases past the critical record number
+  // Entries not yet in the file: they go to disk together, before the
+  // first byte of any file changes (the write hook), so an update costs a
+  // pair of syncs per run of journal calls, not per record.
+  std::vector<jrn::Entry> pending;
+  size_t pending_bytes = 0;
+  // Records whose first before-image is journaled: a later image of the
+  // same record would never be the one a roll-back leaves in place.
+  std::unordered_set<std::string> imaged;
 };
+
+// Pending images held in memory before they go out on their own.
+constexpr size_t kMaxPendingBytes = size_t(8) << 20;
 
 Transaction& tx() {
   static Transaction t;
   return t;
+}
+
+// Outside an update a table closed is flushed; inside, it is synced too,
+// so that it is on disk before the journal that could undo it is erased.
+void become_idle() {
+  tx() = Transaction{};
+  dbf::set_durable_close(false);
 }
 
 bool inside() { return tx().state != TxState::kIdle; }
@@ -432,7 +451,7 @@ void close_semaphore() { areas().close(journal_entry()); }
 
 void leave_transaction() {
   close_semaphore();
-  tx() = Transaction{};
+  become_idle();
 }
 
 // --- Beginning, writing, ending ------------------------------------------------
@@ -463,6 +482,28 @@ std::string image_of(const std::string& alias, uint32_t recno) {
   check_table(jrn::build_image(*t, &image), *t);
   check_table(t->go_to(back), *t);
   return image;
+}
+
+// The pending entries to the file, with one pair of syncs.  Kept when the
+// write fails, so a roll-back inside the update still finds them.
+Status flush_pending() {
+  Transaction& t = tx();
+  if (t.pending.empty()) return Status::Ok();
+  std::vector<jrn::Entry> out;
+  out.swap(t.pending);  // the journal's own writes come back through the hook
+  Status s = jrn::append_entries(journal_env(), t.journal, out, &t.offset);
+  if (s.ok()) t.pending_bytes = 0;
+  else t.pending.swap(out);
+  return s;
+}
+
+bool writing_allowed() { return tx().state == TxState::kBegun || tx().state == TxState::kWriting; }
+
+// Every write of any file passes here first (dbf::set_write_hook).
+Status before_write(const std::string& path) {
+  Transaction& t = tx();
+  if (!writing_allowed() || path == t.journal) return Status::Ok();
+  return flush_pending();
 }
 
 void note_critical(const std::string& alias, int64_t recno) {
@@ -660,7 +701,7 @@ std::string current_transaction() { return tx().name; }
 
 void reset_journal_state() {
   if (inside() && catalog_entry("jrn") > 0) close_semaphore();
-  tx() = Transaction{};
+  become_idle();
 }
 
 }  // namespace vd
@@ -677,39 +718,56 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
     return false;
   }
   check_file(jrn::create_file(journal_env(), path, new_head()), path);
-  tx() = Transaction{TxState::kBegun, n, path, jrn::kFirstEntry, {}};
+  dbf::set_write_hook(before_write);
+  dbf::set_durable_close(true);
+  tx() = Transaction{};
+  tx().state = TxState::kBegun;
+  tx().name = n;
+  tx().journal = path;
   return true;
 }
 
-void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op) {
-  if (tx().state != TxState::kBegun && tx().state != TxState::kWriting)
-    H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+namespace {
+
+// One record's entry queued; a record's second before-image is left out.
+void journal_record(const std::string& alias, uint32_t recno, char op) {
+  Transaction& t = tx();
+  note_critical(alias, recno);
+  jrn::Entry e{alias, recno, op == 'E' ? 'R' : op, {}};
+  if (e.op == 'R') {
+    if (!t.imaged.insert(alias + ' ' + std::to_string(recno)).second) return;
+    e.image = image_of(alias, recno);
+  }
+  t.pending_bytes += jrn::kEntryHead + e.image.size();
+  t.pending.push_back(std::move(e));
+  if (t.pending_bytes >= kMaxPendingBytes) check_file(flush_pending(), t.journal);
+}
+
+std::string checked_write(const std::string& alias, const std::string& op) {
+  if (!writing_allowed()) H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
   if (op != "E" && op != "D" && op != "A") bad_write();
   std::string a = lower_trim(alias);
-  if (a.empty() || a.size() > jrn::kMaxAlias || recno < 1) bad_write();
-  note_critical(a, recno);
-  jrn::Entry e{a, uint32_t(recno), op == "E" ? 'R' : op[0], {}};
-  if (e.op == 'R') e.image = image_of(a, e.recno);
-  check_file(jrn::append_entry(journal_env(), tx().journal, e, &tx().offset), tx().journal);
+  if (a.empty() || a.size() > jrn::kMaxAlias) bad_write();
+  return a;
+}
+
+}  // namespace
+
+void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op) {
+  std::string a = checked_write(alias, op);
+  if (recno < 1) bad_write();
+  if (recno >= jrn::kMaxRecno) note_critical(a, recno);  // ends the program before the number is cut
+  journal_record(a, uint32_t(recno), op[0]);
   tx().state = TxState::kWriting;
 }
 
 void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos, const std::string& op) {
-  if (tx().state != TxState::kBegun && tx().state != TxState::kWriting)
-    H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
-  if (op != "E" && op != "D" && op != "A") bad_write();
-  std::string a = lower_trim(alias);
-  if (a.empty() || a.size() > jrn::kMaxAlias) bad_write();
-  std::vector<jrn::Entry> entries;
-  entries.reserve(recnos.size());
+  std::string a = checked_write(alias, op);
   for (uint32_t recno : recnos) {
     if (recno < 1) bad_write();
-    note_critical(a, recno);
-    if (op == "E") entries.push_back(jrn::Entry{a, recno, 'R', image_of(a, recno)});
-    else entries.push_back(jrn::Entry{a, recno, op[0], {}});
+    journal_record(a, recno, op[0]);
   }
-  check_file(jrn::append_entries(journal_env(), tx().journal, entries, &tx().offset), tx().journal);
-  if (!entries.empty()) tx().state = TxState::kWriting;
+  if (!recnos.empty()) tx().state = TxState::kWriting;
 }
 
 void H_ENDTRANSACTION() {
@@ -729,12 +787,13 @@ std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
   if (!own && !open_semaphore(n, kDefaultWait)) return std::nullopt;
   std::string path = own ? tx().journal : journal_path(n);
   bool done = true;
+  if (own) check_file(flush_pending(), path);  // their records may be changed in the cache
   if (journal_env()->exists(path)) {
     WaitNotice notice;
     if ((done = roll_back(path, !own))) erase_journal(path);
   }
   if (done || !own) close_semaphore();
-  if (done) tx() = Transaction{};
+  if (done) become_idle();
   else tx().state = TxState::kFailed;  // only inside: tx() is idle otherwise
   return done;
 }

@@ -7,10 +7,14 @@
 // exclusively for the length of the update, is the semaphore that lets one
 // station at a time inside an update of that name.
 //
-// Durability: every journal write reaches the disk (fsync) before the call
-// returns, so a before-image is on disk before the caller changes the record
-// it protects; the journal is erased only after every open table is
-// committed whole - records, memo, header count and indexes - and on disk.
+// Durability: journal calls queue their entries; the queue reaches the
+// disk (written and synced) before the next byte of any file changes, so a
+// before-image is on disk before the record it protects, and an update
+// that journals its records ahead of changing them pays one pair of syncs
+// for all of them.  Only a record's first before-image is kept.  The
+// journal is erased only after every table written in the update -
+// records, memo, header count and indexes, tables closed inside it
+// too - is committed whole and on disk.
 // A station killed anywhere inside an update leaves the database as it was
 // before (once the next start has rolled back) or as it is after.  Killed
 // between a table's records and its indexes, it leaves indexes that miss
@@ -175,12 +179,12 @@ dbf::Status restore_image(dbf::Table& t, char op, std::string_view image);
 // nullopt: the semaphore was not obtained (the user abandoned).
 std::optional<bool> H_BEGTRANSACTION(const std::string& name);
 // Journals one record before it is edited ("E") or deleted ("D"), or the
-// record added ("A").  On disk when this returns.
+// record added ("A").  On disk before any file changes.
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op);
 // Journals several records of one table before they are edited ("E"), or
-// the numbers appends will take ("A"), on disk when this returns: a run
-// that rewrites many records pays one sync per block instead of one per
-// record.
+// the numbers appends will take ("A"), on disk before any file changes: a
+// run that journals its records before changing any of them pays one pair
+// of syncs for all of them instead of one per record.
 void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos,
                               const std::string& op = "E");
 // Commits every table, erases the journal and frees the semaphore.

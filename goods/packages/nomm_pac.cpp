@@ -151,7 +151,9 @@ bool store_article() {
     (void)t->mark_deleted();
     refuse(s.message());
   }
-  (void)areas().commit_all();
+  // Inside a package's update its end commits every article at once; one
+  // commit each would wait on the disk for every index of every article.
+  if (current_transaction().empty()) (void)areas().commit_all();
   return true;
 }
 

@@ -14,7 +14,7 @@ using namespace ref::detail;
 using xb::Value;
 
 void set_var(const std::string& name, Value v) {
-  if (rt().var(name)) rt().assign(name, std::move(v));
+  if (Value* cell = rt().var(name)) *cell = std::move(v);
   else make_private(name, std::move(v));
 }
 

@@ -38,7 +38,12 @@ struct Order {
   ExprPtr key;
   ExprPtr cond;  // nullptr: every record
   OrderInfo info;
+  std::vector<int> key_fields;  // all the key reads; empty: it may read anything
 };
+
+// The fields an expression reads, when it reads fields and nothing else
+// (expr.cpp); empty otherwise.
+std::vector<int> fields_read(const Expr& e);
 
 // Field text <-> values (fields.cpp).
 xb::Value decode_field(const Field& f, const char* p, MemoFile* memo, Status* s);
@@ -184,6 +189,7 @@ class DbfTable : public Table {
   Status eval_key(Order& o, std::string* key, bool* included);
   Status update_indexes();
   Status update_order(Order& o);
+  bool same_as_before(const std::vector<int>& fields) const;
   Status key_on_blank(Expr& key, const NtxInfo& ni, char* type);
   Status build_order(Order& o);
   Status new_index_file(const std::string& name, const NtxInfo& info, std::unique_ptr<NtxIndex>* out);
@@ -216,6 +222,23 @@ class DbfTable : public Table {
   uint32_t count_ = 0;
   std::vector<Field> fields_;
   std::vector<uint32_t> offsets_;  // of each field inside the record
+  // Each field's name packed in two words with its length, so that finding
+  // a field by name (every field read by name, every key evaluated) compares
+  // words, not characters.
+  struct NameKey {
+    uint64_t lo = 0, hi = 0;
+    bool operator==(const NameKey&) const = default;
+  };
+  static bool pack_name(std::string_view name, bool fold, NameKey* out);
+  static size_t name_hash(const NameKey& k) {
+    uint64_t h = k.lo * 0x9E3779B97F4A7C15ull ^ k.hi;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return size_t(h ^ (h >> 33));
+  }
+  void index_names();
+  std::vector<NameKey> name_keys_;  // empty when a name does not pack
+  std::vector<int> name_slots_;     // open addressing over name_keys_, -1 free
   bool header_dirty_ = false;      // count or date to write
   bool eof_marker_due_ = false;
 

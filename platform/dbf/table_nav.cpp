@@ -123,11 +123,14 @@ Status DbfTable::walk(int dir, Start start, bool* found) {
   *found = false;
   if (cur_order_ == 0) return walk_records(dir, start, found);
   if (start == kCurrent && eof_ && dir > 0) return Status::Ok();
-  return index_step([&] {
+  // Passed by reference: a std::function holding these captures would be
+  // allocated at every step.
+  auto step = [&] {
     *found = false;
     Status s = start_cursor(dir, start);
     return s.ok() ? walk_cursor(dir, found) : s;
-  });
+  };
+  return index_step(std::ref(step));
 }
 
 // The count is read again where the walk would stop at the end known
@@ -242,7 +245,8 @@ Status DbfTable::seek(const xb::Value& value, bool soft, bool last) {
 Status DbfTable::seek_key(const std::string& key, bool soft, bool last) {
   found_ = bof_ = false;
   bool vis = false;
-  Status s = index_step([&] { return seek_cursor(key, last, &vis); });
+  auto step = [&] { return seek_cursor(key, last, &vis); };
+  Status s = index_step(std::ref(step));
   if (!s.ok()) return s;
   if (!vis || (!found_ && !soft)) return go_phantom();
   cursor_synced_ = true;

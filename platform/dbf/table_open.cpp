@@ -1,5 +1,6 @@
 // Opening, creating and closing tables; the file header.
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -167,6 +168,7 @@ Status DbfTable::parse_fields(const std::vector<uint8_t>& h) {
     offsets_.push_back(offset);
     offset += f.len;
   }
+  index_names();
   if (pos >= h.size()) return corrupt("field descriptors not terminated");
   if (fields_.empty()) return corrupt("no field descriptors");
   if (offset != record_len_)
@@ -260,7 +262,7 @@ Status DbfTable::write_header() {
 
 Status DbfTable::close() {
   if (closed_) return Status::Ok();
-  Status s = flush_all(false);
+  Status s = flush_all(durable_close());
   Status c = close_indexes();
   if (s.ok()) s = c;
   c = set_owned(false);
@@ -273,7 +275,62 @@ Status DbfTable::close() {
   return s;
 }
 
+namespace {
+
+// The eight bytes of a word with a-z made A-Z, all at once: a byte's top
+// bit marks it lower case when its low seven bits reach 'a' but not past
+// 'z' and the byte itself is plain ASCII.
+uint64_t upper_word(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = x & kLow7;
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);
+  const uint64_t lower = from_a & ~past_z & ~x & kTop;
+  return x ^ (lower >> 2);
+}
+
+}  // namespace
+
+bool DbfTable::pack_name(std::string_view name, bool fold, NameKey* out) {
+  unsigned char bytes[16] = {};
+  if (name.size() >= sizeof bytes) return false;
+  std::memcpy(bytes, name.data(), name.size());
+  bytes[15] = static_cast<unsigned char>(name.size());
+  std::memcpy(&out->lo, bytes, 8);
+  std::memcpy(&out->hi, bytes + 8, 8);
+  if (fold) out->lo = upper_word(out->lo), out->hi = upper_word(out->hi);
+  return true;
+}
+
+void DbfTable::index_names() {
+  name_keys_.clear();
+  name_slots_.clear();
+  for (const Field& f : fields_) {
+    if (!pack_name(f.name, false, &name_keys_.emplace_back())) {
+      name_keys_.clear();
+      return;
+    }
+  }
+  size_t size = 16;
+  while (size < 2 * name_keys_.size()) size *= 2;
+  name_slots_.assign(size, -1);
+  for (size_t i = 0; i < name_keys_.size(); ++i) {
+    size_t at = name_hash(name_keys_[i]) & (size - 1);
+    while (name_slots_[at] >= 0) at = (at + 1) & (size - 1);
+    name_slots_[at] = int(i);
+  }
+}
+
 int DbfTable::field_index(std::string_view name) const {
+  if (!name_keys_.empty()) {
+    NameKey key;
+    if (!pack_name(name, true, &key)) return -1;  // longer than any name that packs
+    const size_t mask = name_slots_.size() - 1;
+    for (size_t at = name_hash(key) & mask;; at = (at + 1) & mask) {
+      const int i = name_slots_[at];
+      if (i < 0 || name_keys_[size_t(i)] == key) return i;
+    }
+  }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& n = fields_[i].name;
     if (n.size() != name.size()) continue;

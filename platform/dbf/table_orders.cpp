@@ -1,6 +1,7 @@
 // Index orders: creating, attaching, rebuilding, and keeping every attached
 // index current on every record write.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/dbf/keys.h"
@@ -62,8 +63,20 @@ Status DbfTable::update_indexes() {
   return s;
 }
 
+// Whether the record as changed holds the same bytes as before in these
+// fields.
+bool DbfTable::same_as_before(const std::vector<int>& fields) const {
+  if (fields.empty() || rec_.size() != orig_.size()) return false;
+  for (int f : fields)
+    if (std::memcmp(rec_.data() + offsets_[size_t(f)], orig_.data() + offsets_[size_t(f)], fields_[size_t(f)].len) != 0)
+      return false;
+  return true;
+}
+
 // Old keys come from the record as read (orig_), new ones from the buffer.
 Status DbfTable::update_order(Order& o) {
+  // Most writes change no key: a key of fields the write left alone stays.
+  if (!rec_new_ && !o.cond && same_as_before(o.key_fields)) return Status::Ok();
   std::string old_key, new_key;
   bool old_in = false, new_in = false;
   Status s;
@@ -151,6 +164,10 @@ Status DbfTable::open_order(std::unique_ptr<NtxIndex> index, ExprPtr key, ExprPt
   if (owned() && !(s = index->set_write_back(true)).ok()) return s;
   o->cursor = std::make_unique<NtxCursor>(index.get());
   o->index = std::move(index);
+  o->key_fields = fields_read(*key);
+  // A memo's text changes behind a pointer that may stay the same.
+  if (std::any_of(o->key_fields.begin(), o->key_fields.end(), [&](int f) { return fields_[size_t(f)].type == 'M'; }))
+    o->key_fields.clear();
   o->key = std::move(key);
   o->cond = std::move(cond);
   orders_.push_back(std::move(o));

@@ -24,16 +24,30 @@ void Settings::set_century(bool on) {
 
 // --- Variables ------------------------------------------------------------
 
+namespace {
+
+// The cell a name shows now: the newest private, else the public.  Scripts
+// and validations look variables up by the thousand: the name is
+// upper-cased once and the cell's owner count left alone.
+template <class Names, class Publics>
+const Ref* visible(const Names& names, const Publics& publics, std::string_view name) {
+  const std::string upper = upper_name(name);
+  auto it = names.find(upper);
+  if (it != names.end() && !it->second.empty()) return &it->second.back();
+  auto pub = publics.find(upper);
+  return pub == publics.end() ? nullptr : &pub->second;
+}
+
+}  // namespace
+
 Value* Runtime::var(std::string_view name) {
-  Ref r = var_ref(name);
-  return r ? r.get() : nullptr;
+  const Ref* r = visible(names_, publics_, name);
+  return r ? r->get() : nullptr;
 }
 
 Ref Runtime::var_ref(std::string_view name) {
-  auto it = names_.find(upper_name(name));
-  if (it != names_.end() && !it->second.empty()) return it->second.back();
-  auto pub = publics_.find(upper_name(name));
-  return pub == publics_.end() ? nullptr : pub->second;
+  const Ref* r = visible(names_, publics_, name);
+  return r ? *r : nullptr;
 }
 
 void Runtime::make_public(std::string_view name) {

@@ -220,5 +220,37 @@ TEST(PosixEnv, ExclusiveOpenRefusedWhileOpen) {
   EXPECT_NE(s.message().find("NONE.DBF"), std::string::npos);
 }
 
+// A reader looking at a header in place must see another process's write
+// at its next look, as a read would.
+TEST(PosixEnv, LiveHeadFollowsWritesOfAnotherProcess) {
+  TestDir dir;
+  std::string p = dir.path("HEAD.NTX");
+  auto f = must_open(Env::posix(), p, kCreate);
+  EXPECT_EQ(f->live_head(12), nullptr) << "nothing to look at in an empty file";
+  ASSERT_TRUE(f->write_at(0, "old header..", 12).ok());
+  const volatile uint8_t* head = f->live_head(12);
+  if (!head) GTEST_SKIP() << "the scratch folder's file system keeps reading";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(p.c_str(), O_RDWR);
+    _exit(fd >= 0 && ::pwrite(fd, "new", 3, 0) == 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(status, 0);
+  std::string seen;
+  for (size_t i = 0; i < 12; ++i) seen += static_cast<char>(head[i]);
+  EXPECT_EQ(seen, "new header..");
+  auto again = must_open(Env::posix(), p, kShared);
+  EXPECT_EQ(again->live_head(12), head) << "one view a file, whatever its handles";
+}
+
+TEST(MemEnv, HasNoLiveHead) {
+  auto env = new_mem_env();
+  auto f = must_open(env.get(), "/d/H.NTX", kCreate);
+  ASSERT_TRUE(f->write_at(0, "old header..", 12).ok());
+  EXPECT_EQ(f->live_head(12), nullptr);
+}
+
 }  // namespace
 }  // namespace dbf

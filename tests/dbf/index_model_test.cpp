@@ -1,7 +1,10 @@
 // Index consistency: random appends, updates, deletions and packs against a
 // sorted model, in exclusive mode (cached writes) and shared mode (record
 // locks, every write to disk).  Every attached index must give the model's
-// order at every checkpoint, and check() must find nothing.
+// order at every checkpoint, and check() must find nothing.  Keys are native
+// expressions and keys the engine compiles itself (a field, fields joined by
+// "+"), and the updates change one field or all, so that writes that leave
+// a key's fields alone are among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +18,12 @@ namespace {
 
 struct Row {
   std::string code;  // padded to 6
+  std::string name;  // padded to 20
   double qty = 0;
   bool deleted = false;
 };
 
-enum OrderKind { kByCode = 1, kByQty, kPositiveQty, kCodeDescending };
+enum OrderKind { kByCode = 1, kByQty, kPositiveQty, kCodeDescending, kByCodeName };
 
 class IndexModel : public ::testing::TestWithParam<bool> {
  protected:
@@ -28,8 +32,8 @@ class IndexModel : public ::testing::TestWithParam<bool> {
     t_ = open_table("/m/T", env_.get(), {exclusive(), false});
     Table* t = t_.get();
     std::vector<IndexSpec> specs = {{"/m/BYCODE", "CODE"}, {"/m/BYQTY", "QTY"}, {"/m/POS", "QTY"},
-                                    {"/m/DESC", "CODE"}};
-    for (auto& s : specs) s.key_expr = field_expr(t, s.key);
+                                    {"/m/DESC", "CODE"}, {"/m/CODENAME", "CODE+NAME"}};
+    for (size_t i : {0, 2, 3}) specs[i].key_expr = field_expr(t, specs[i].key);
     specs[2].for_cond = "QTY > 0";
     specs[2].for_expr = native_expr("QTY > 0", [t] { return xb::Value(get_num(*t, "QTY") > 0); });
     specs[3].descending = true;
@@ -45,12 +49,18 @@ class IndexModel : public ::testing::TestWithParam<bool> {
     return c + std::string(6 - c.size(), ' ');
   }
   double random_qty() { return double(int(rng_() % 2001) - 1000) / 4; }
+  std::string random_name() {
+    std::string n(1 + rng_() % 2, 'a');
+    for (char& ch : n) ch = char('a' + rng_() % 3);
+    return n + std::string(20 - n.size(), ' ');
+  }
 
   void write_row(uint32_t r) {
     if (!exclusive()) {
       ASSERT_OK(t_->lock_record(r));
     }
     ASSERT_OK(t_->put("CODE", xb::Value(model_[r].code)));
+    ASSERT_OK(t_->put("NAME", xb::Value(model_[r].name)));
     ASSERT_OK(t_->put("QTY", num(model_[r].qty)));
   }
 
@@ -59,13 +69,14 @@ class IndexModel : public ::testing::TestWithParam<bool> {
     int op = int(rng_() % 10);
     if (op < 4 || n == 0) {
       ASSERT_OK(t_->append_blank());
-      model_[t_->recno()] = {random_code(), random_qty(), false};
+      model_[t_->recno()] = {random_code(), random_name(), random_qty(), false};
       write_row(t_->recno());
     } else if (op < 8) {
       uint32_t r = 1 + rng_() % n;
       ASSERT_OK(t_->go_to(r));
-      model_[r].code = random_code();
-      if (op == 7) model_[r].qty = random_qty();
+      if (op == 4 || op == 7) model_[r].code = random_code();
+      if (op == 5 || op == 7) model_[r].name = random_name();
+      if (op == 6 || op == 7) model_[r].qty = random_qty();
       write_row(r);
     } else {
       uint32_t r = 1 + rng_() % n;
@@ -86,6 +97,7 @@ class IndexModel : public ::testing::TestWithParam<bool> {
     std::stable_sort(recs.begin(), recs.end(), [&](uint32_t a, uint32_t b) {
       const Row &x = key(a), &y = key(b);
       if (k == kByCode) return x.code < y.code;
+      if (k == kByCodeName) return x.code + x.name < y.code + y.name;
       if (k == kCodeDescending) return x.code > y.code;
       return x.qty < y.qty;
     });
@@ -103,7 +115,7 @@ class IndexModel : public ::testing::TestWithParam<bool> {
     if (!exclusive()) {
       ASSERT_OK(t_->unlock());
     }
-    for (OrderKind k : {kByCode, kByQty, kPositiveQty, kCodeDescending})
+    for (OrderKind k : {kByCode, kByQty, kPositiveQty, kCodeDescending, kByCodeName})
       ASSERT_EQ(walk(k), expected(k)) << when << ", order " << k;
     ASSERT_EQ(check(*t_), std::vector<std::string>{}) << when;
   }
@@ -145,10 +157,15 @@ TEST_P(IndexModel, RandomChangesKeepEveryIndexInTheModelsOrder) {
     return Status::Ok();
   });
   t_ = open_table("/m/T", env_.get(), {exclusive(), false});
-  for (const char* p : {"/m/BYCODE", "/m/BYQTY", "/m/POS", "/m/DESC"}) {
+  for (const char* p : {"/m/BYCODE", "/m/BYQTY", "/m/POS", "/m/DESC", "/m/CODENAME"}) {
     ASSERT_OK(t_->attach_index(p));
   }
   ASSERT_NO_FATAL_FAILURE(verify("reopened"));
+  // Reopened, every key is one the engine compiles itself.
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_NO_FATAL_FAILURE(random_op());
+  }
+  ASSERT_NO_FATAL_FAILURE(verify("changed after reopening"));
   set_expr_compiler(old);
 }
 

@@ -57,6 +57,24 @@ TEST_F(TableTest, EveryFieldTypeRoundTripsThroughTheFile) {
   EXPECT_EQ(get_str(*t, "NOTE"), memo);
 }
 
+TEST_F(TableTest, FieldsAreFoundByTheirNameInAnyCaseAndOnlyByIt) {
+  const std::vector<Field> fields = {{"CODE", 'C', 6, 0}, {"NAME_2", 'C', 4, 0}, {"ABCDEFGHIJ", 'C', 1, 0},
+                                     {"Z9", 'N', 3, 0}};
+  ASSERT_OK(Table::create("/db/names", fields, env_.get()));
+  auto t = open_table("/db/names", env_.get());
+  ASSERT_TRUE(t);
+  const struct {
+    std::string name;
+    int index;
+  } cases[] = {{"CODE", 0},         {"code", 0},         {"cOdE", 0},        {"name_2", 1},
+               {"abcdefghij", 2},   {"ABCDEFGHIj", 2},   {"z9", 3},          {"COD", -1},
+               {"CODEX", -1},       {"CODE ", -1},       {" CODE", -1},      {"`ODE", -1},
+               {"{ODE", -1},        {"@ODE", -1},        {"[ODE", -1},       {"\xc3ODE", -1},
+               {"\xe3ODE", -1},     {"NAME_", -1},       {"", -1},           {"ABCDEFGHIJK", -1},
+               {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", -1},      {std::string("CODE\0", 5), -1}};
+  for (const auto& c : cases) EXPECT_EQ(t->field_index(c.name), c.index) << "\"" << c.name << "\"";
+}
+
 TEST_F(TableTest, RewrittenMemoReusesItsBlocksWhenItFits) {
   auto t = open_table("/db/stoc", env_.get());
   ASSERT_OK(t->append_blank());

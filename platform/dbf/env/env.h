@@ -58,6 +58,16 @@ class File {
   // (modification time and size); used to drop stale buffers.
   virtual Status change_mark(uint64_t* out) = 0;
   virtual const std::string& path() const = 0;
+  // The file's first n bytes as a read_at() would find them at each look,
+  // without a system call; nullptr where the Env cannot promise that (a
+  // network file system, whose client caches mapped pages between its own
+  // checks; in-memory files) or the file is shorter than n.  Valid while
+  // this File lives.  Read it through the pointer every time, as bytes
+  // another process may be writing: a check, not a snapshot.
+  virtual const volatile uint8_t* live_head(size_t n) {
+    (void)n;
+    return nullptr;
+  }
 };
 
 struct OpenMode {
@@ -80,6 +90,20 @@ class Env {
   // where we look for "NAME.FPT"), or path again when there is none.
   virtual std::string match_case(const std::string& path) { return path; }
 };
+
+// Runs before any write or truncate of a File of the POSIX or in-memory Env
+// reaches the file, with the file's path; a failure is the write's.  The
+// roll-back journal puts its pending before-images on disk here, ahead of
+// the first byte of any record they protect.  nullptr: nothing runs.
+using WriteHook = Status (*)(const std::string& path);
+void set_write_hook(WriteHook hook);
+Status before_any_write(const std::string& path);
+
+// While on, a table closed puts its writes on disk as commit() does: the
+// roll-back journal turns it on for the length of an update, so a table
+// closed inside one is on disk before the journal that undoes it goes.
+void set_durable_close(bool on);
+bool durable_close();
 
 // Whether two file names are the same but for the case of ASCII letters.
 bool same_name_but_case(std::string_view a, std::string_view b);

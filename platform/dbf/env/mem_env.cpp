@@ -93,6 +93,7 @@ Status MemFile::read_at(uint64_t offset, void* buf, size_t n, size_t* got) {
 
 Status MemFile::write_at(uint64_t offset, const void* buf, size_t n) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
   std::lock_guard<std::mutex> g(fs_->mu);
   auto& b = node_->bytes;
   if (offset + n > b.size()) b.resize(offset + n);
@@ -109,6 +110,7 @@ Status MemFile::size(uint64_t* out) {
 
 Status MemFile::truncate(uint64_t size) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
   std::lock_guard<std::mutex> g(fs_->mu);
   node_->bytes.resize(size);
   ++node_->version;

@@ -14,9 +14,18 @@
 // lock (shared) or a write lock (exclusive) on kShareModeByte, beyond any
 // data and beyond the record-lock area.  Inside the process the open counts
 // do the same job, since the kernel never refuses us our own locks.
+//
+// Live heads.  On a local file system a shared mapping is the page cache
+// that pread() copies from, so another process's write is in it at once;
+// a reader checking a header at every step then needs no system call.  A
+// network client fills mapped pages and revalidates them on its own
+// schedule, so there, and on file systems not known to share one cache
+// (overlay files live in two layers), the caller keeps reading.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,7 +48,42 @@ struct Inode {
   dev_t dev = 0;
   ino_t ino = 0;
   LockSet locks;
+  // Written since the last sync.  A file opened afresh may hold writes of
+  // a handle closed before they were synced, so its first sync is real.
+  bool unsynced = true;
+  void* head = nullptr;  // the first page mapped shared, once asked for
+  size_t head_len = 0;
+  bool head_tried = false;
 };
+
+bool one_page_cache(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Maps the first page of the file once it is at least n bytes long: a page
+// wholly past the end would fault where a read returns short.
+void map_head(Inode* node, size_t n) {
+  long page = ::sysconf(_SC_PAGESIZE);
+  struct stat st;
+  if (::fstat(node->fd, &st) != 0 || st.st_size < static_cast<off_t>(n)) return;
+  node->head_tried = true;
+  if (page <= 0 || n > static_cast<size_t>(page) || !one_page_cache(node->fd)) return;
+  void* p = ::mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED, node->fd, 0);
+  if (p == MAP_FAILED) return;
+  node->head = p;
+  node->head_len = static_cast<size_t>(page);
+}
 
 // Never destroyed: files held by other static objects close after exit
 // handlers have run.
@@ -89,6 +133,7 @@ class PosixFile : public File {
   Status unlock_range(uint64_t offset, uint64_t len) override;
   Status change_mark(uint64_t* out) override;
   const std::string& path() const override { return path_; }
+  const volatile uint8_t* live_head(size_t n) override;
 
  private:
   Inode* node_;
@@ -102,6 +147,7 @@ PosixFile::~PosixFile() {
   --node_->opens;
   if (mode_.exclusive) --node_->exclusive_opens;
   if (node_->opens > 0) return;
+  if (node_->head) ::munmap(node_->head, node_->head_len);
   ::close(node_->fd);
   registry().erase({node_->dev, node_->ino});
   delete node_;
@@ -123,6 +169,8 @@ Status PosixFile::read_at(uint64_t offset, void* buf, size_t n, size_t* got) {
 
 Status PosixFile::write_at(uint64_t offset, const void* buf, size_t n) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
+  node_->unsynced = true;
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(node_->fd, static_cast<const char*>(buf) + done, n - done,
@@ -143,14 +191,21 @@ Status PosixFile::size(uint64_t* out) {
 
 Status PosixFile::truncate(uint64_t size) {
   if (!mode_.write) return Status::ReadOnly("opened read-only: " + path_);
+  if (Status s = before_any_write(path_); !s.ok()) return s;
+  node_->unsynced = true;
   if (::ftruncate(node_->fd, static_cast<off_t>(size)) != 0)
     return Status::IoError("cannot truncate " + path_, errno);
   return Status::Ok();
 }
 
 Status PosixFile::sync() {
-  if (!mode_.write) return Status::Ok();
-  if (::fdatasync(node_->fd) != 0) return Status::IoError("cannot sync " + path_, errno);
+  // A commit of a table nothing was written to costs no disk flush.
+  if (!mode_.write || !node_->unsynced) return Status::Ok();
+  node_->unsynced = false;
+  if (::fdatasync(node_->fd) != 0) {
+    node_->unsynced = true;
+    return Status::IoError("cannot sync " + path_, errno);
+  }
   return Status::Ok();
 }
 
@@ -174,6 +229,13 @@ Status PosixFile::change_mark(uint64_t* out) {
     h = h * 1000003u ^ v;
   *out = h;
   return Status::Ok();
+}
+
+const volatile uint8_t* PosixFile::live_head(size_t n) {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  if (!node_->head_tried) map_head(node_, n);
+  if (!node_->head || n > node_->head_len) return nullptr;
+  return static_cast<const volatile uint8_t*>(node_->head);
 }
 
 // Opens the descriptor: read-write whenever the file allows it, so that the
@@ -264,6 +326,18 @@ Status PosixEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
 }
 
 }  // namespace
+
+namespace {
+WriteHook g_write_hook = nullptr;
+bool g_durable_close = false;
+}  // namespace
+
+void set_durable_close(bool on) { g_durable_close = on; }
+bool durable_close() { return g_durable_close; }
+
+void set_write_hook(WriteHook hook) { g_write_hook = hook; }
+
+Status before_any_write(const std::string& path) { return g_write_hook ? g_write_hook(path) : Status::Ok(); }
 
 Env* Env::posix() {
   static PosixEnv env;

@@ -265,6 +265,8 @@ class NtxIndex {
   bool read_locked_ = false;    // its lock taken on a miss
   bool stale_ = false;
   std::function<Status()> read_lock_;
+  const volatile uint8_t* live_head_ = nullptr;  // File::live_head(), when it has one
+  bool head_asked_ = false;
 };
 
 }  // namespace dbf

@@ -8,15 +8,29 @@
 // the index as it stood then, whatever a writer is doing meanwhile; only a
 // page read from the disk needs the lock, so that it is never half of a
 // change nor of a newer state than the cached ones.
+#include <atomic>
+
 #include "platform/dbf/ntx/ntx.h"
 #include "platform/dbf/ntx/ntx_format.h"
 
 namespace dbf {
 
+// Where the file system lets the header be looked at in place, the check
+// costs no system call; it still sees every header another station wrote.
 Status NtxIndex::header_current(bool* current) {
   uint8_t h[ntx::kHdrItemSize];
-  size_t got = 0;
-  Status s = file_->read_at(0, h, sizeof h, &got);
+  if (!head_asked_) {
+    head_asked_ = true;
+    live_head_ = file_->live_head(sizeof h);
+  }
+  size_t got = sizeof h;
+  Status s;
+  if (live_head_) {
+    for (size_t i = 0; i < sizeof h; ++i) h[i] = live_head_[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } else {
+    s = file_->read_at(0, h, sizeof h, &got);
+  }
   *current = s.ok() && got == sizeof h && ntx::get16(h + ntx::kHdrVersion) == version_ &&
              ntx::get32(h + ntx::kHdrRoot) == root_ && ntx::get32(h + ntx::kHdrFree) == free_head_;
   return s;

@@ -843,6 +843,148 @@ TEST_F(TransactionTest, APowerCutAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAs
   }
 }
 
+// An Env that counts the syncs of the files it opens.
+class SyncCounter : public dbf::Env {
+ public:
+  explicit SyncCounter(dbf::Env* base) : base_(base) {}
+  int syncs = 0;
+  Status open(const std::string& path, dbf::OpenMode mode, std::unique_ptr<dbf::File>* out) override {
+    std::unique_ptr<dbf::File> f;
+    Status s = base_->open(path, mode, &f);
+    if (s.ok()) *out = std::make_unique<Counted>(std::move(f), &syncs);
+    return s;
+  }
+  bool exists(const std::string& path) override { return base_->exists(path); }
+  Status remove(const std::string& path) override { return base_->remove(path); }
+  Status rename(const std::string& from, const std::string& to) override { return base_->rename(from, to); }
+
+ private:
+  struct Counted : dbf::File {
+    Counted(std::unique_ptr<dbf::File> f, int* n) : f_(std::move(f)), n_(n) {}
+    Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
+    Status write_at(uint64_t o, const void* b, size_t n) override { return f_->write_at(o, b, n); }
+    Status size(uint64_t* out) override { return f_->size(out); }
+    Status truncate(uint64_t n) override { return f_->truncate(n); }
+    Status sync() override { return ++*n_, f_->sync(); }
+    Status lock_range(uint64_t o, uint64_t n, dbf::LockKind k) override { return f_->lock_range(o, n, k); }
+    Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
+    Status change_mark(uint64_t* out) override { return f_->change_mark(out); }
+    const std::string& path() const override { return f_->path(); }
+    std::unique_ptr<dbf::File> f_;
+    int* n_;
+  };
+  dbf::Env* base_;
+};
+
+// The syncs of an update that rewrites n records of each table and appends
+// n to the locked one: stoc under the table lock, journaled record by
+// record between its edits; then mis, shared and written record by record,
+// its records journaled before the first one changed.
+int syncs_of_update(int n) {
+  std::unique_ptr<dbf::Env> disk = dbf::new_mem_env();
+  if (!test::create_journal_db("/db/", disk.get())) return -1;
+  SyncCounter counter(disk.get());
+  dbf::WorkAreas areas(xb::Runtime::current(), &counter);
+  areas.install();
+  test::catalogue_journal_db("/db/");
+  int syncs = -1;
+  auto run = [&] {
+    if (!H_USEALIAS({"stoc", "mis"})) return;
+    dbf::Table& stoc = *areas.table(catalog_entry("stoc"));
+    dbf::Table& mis = *areas.table(catalog_entry("mis"));
+    for (int i = 0; i < n; ++i)
+      if (!test::fill_row(stoc, {Value("S" + std::to_string(i))}).ok() || !test::fill_row(mis, {Value("M")}).ok()) return;
+    if (!areas.commit_all().ok()) return;
+    counter.syncs = 0;
+    if (H_BEGTRANSACTION("JURMARFA") != true) return;
+    areas.select(catalog_entry("stoc"));
+    if (!H_FILLOCK()) return;
+    std::vector<uint32_t> shared;
+    for (int i = 1; i <= n; ++i) shared.push_back(uint32_t(3 + i));
+    H_WRITETRANSACTION_BLOCK("mis", shared);
+    for (int i = 1; i <= n; ++i)
+      if (!journaled_edit(stoc, "stoc", uint32_t(4 + i), {{"QTY", Value::num(i, 3)}}) ||
+          !journaled_append(stoc, "stoc", {{"CODE", Value("A")}}))
+        return;
+    for (int i = 1; i <= n; ++i)
+      if (!journaled_edit(mis, "mis", uint32_t(3 + i), {{"VAL", Value::num(i, 2)}}) ||
+          !journaled_edit(mis, "mis", uint32_t(3 + i), {{"NAME", Value("M2")}}))
+        return;
+    H_ENDTRANSACTION();
+    syncs = counter.syncs;
+  };
+  run();
+  test::reset_program();
+  return syncs;
+}
+
+// A clerk's validation waits on the disk a fixed number of times, not once
+// a line.
+TEST_F(TransactionTest, AnUpdateCostsTheSameSyncsWhateverItsSize) {
+  be_batch(true);
+  const int small = syncs_of_update(3);
+  ASSERT_GT(small, 0);
+  EXPECT_EQ(syncs_of_update(30), small);
+  EXPECT_EQ(syncs_of_update(300), small);
+}
+
+// A table closed inside the update has its writes on disk before the
+// journal that could undo them is erased.
+TEST_F(TransactionTest, ATableClosedInsideTheUpdateIsSyncedBeforeTheJournalGoes) {
+  be_batch(true);
+  std::unique_ptr<dbf::Env> disk = dbf::new_mem_env();
+  ASSERT_TRUE(test::create_journal_db("/db/", disk.get()));
+  std::vector<std::string> order;
+  struct Recorder : dbf::Env {
+    Recorder(dbf::Env* b, std::vector<std::string>* o) : base(b), out(o) {}
+    dbf::Env* base;
+    std::vector<std::string>* out;
+    Status open(const std::string& path, dbf::OpenMode mode, std::unique_ptr<dbf::File>* f) override {
+      std::unique_ptr<dbf::File> g;
+      Status s = base->open(path, mode, &g);
+      if (s.ok()) *f = std::make_unique<File>(std::move(g), out);
+      return s;
+    }
+    bool exists(const std::string& path) override { return base->exists(path); }
+    Status remove(const std::string& path) override { return out->push_back("remove " + path), base->remove(path); }
+    Status rename(const std::string& a, const std::string& b) override { return base->rename(a, b); }
+    struct File : dbf::File {
+      File(std::unique_ptr<dbf::File> f, std::vector<std::string>* o) : f_(std::move(f)), out(o) {}
+      Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
+      Status write_at(uint64_t o, const void* b, size_t n) override { return out->push_back("write " + path()), f_->write_at(o, b, n); }
+      Status size(uint64_t* s) override { return f_->size(s); }
+      Status truncate(uint64_t n) override { return out->push_back("write " + path()), f_->truncate(n); }
+      Status sync() override { return out->push_back("sync " + path()), f_->sync(); }
+      Status lock_range(uint64_t o, uint64_t n, dbf::LockKind k) override { return f_->lock_range(o, n, k); }
+      Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
+      Status change_mark(uint64_t* m) override { return f_->change_mark(m); }
+      const std::string& path() const override { return f_->path(); }
+      std::unique_ptr<dbf::File> f_;
+      std::vector<std::string>* out;
+    };
+  } recorder(disk.get(), &order);
+  {
+    dbf::WorkAreas areas(xb::Runtime::current(), &recorder);
+    areas.install();
+    test::catalogue_journal_db("/db/");
+    ASSERT_TRUE(H_USEALIAS({"mis"}));
+    ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), true);
+    dbf::Table& mis = *areas.table(catalog_entry("mis"));
+    ASSERT_TRUE(journaled_edit(mis, "mis", 2, {{"NAME", Value("CLOSED")}}));
+    order.clear();
+    H_CLOSEALIAS({"mis"});
+    H_ENDTRANSACTION();
+    test::reset_program();
+  }
+  auto at = [&](const std::string& what) {
+    return std::find(order.begin(), order.end(), what) - order.begin();
+  };
+  const auto erased = at("remove /db/jrn/JURMARFA.JUR");
+  ASSERT_LT(erased, std::ssize(order));
+  EXPECT_LT(at("sync /db/MIS.DBF"), erased);
+  EXPECT_LT(at("sync /db/MIS_NAM.NTX"), erased);
+}
+
 TEST_F(TransactionTest, TheStartOffersTheRollBackAndLogsIt) {
   H_LOGSTATE(true);
   int windows = 0;
