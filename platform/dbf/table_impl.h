@@ -240,6 +240,7 @@ class DbfTable : public Table {
   std::vector<NameKey> name_keys_;  // empty when a name does not pack
   std::vector<int> name_slots_;     // open addressing over name_keys_, -1 free
   bool header_dirty_ = false;      // count or date to write
+  bool unsynced_ = false;          // written since the last commit
   bool eof_marker_due_ = false;
 
   uint32_t recno_ = 0;

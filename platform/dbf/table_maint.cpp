@@ -21,7 +21,7 @@ Status DbfTable::shorten_to(uint32_t n) {
   Status s = cache_->truncate(record_offset(n + 1));
   if (s.ok()) s = cache_->write(record_offset(n + 1), &format::kEofMarker, 1);
   count_ = n;
-  header_dirty_ = true;
+  header_dirty_ = unsynced_ = true;
   eof_marker_due_ = false;
   if (s.ok()) s = cache_->flush();
   return s.ok() ? write_header() : s;

@@ -262,7 +262,8 @@ Status DbfTable::write_header() {
 
 Status DbfTable::close() {
   if (closed_) return Status::Ok();
-  Status s = flush_all(durable_close());
+  Status s = flush_all(false);
+  if (s.ok() && unsynced_ && durable_close()) s = flush_all(true);
   Status c = close_indexes();
   if (s.ok()) s = c;
   c = set_owned(false);

@@ -111,7 +111,7 @@ Status DbfTable::write_record() {
   if (!rec_dirty_) return Status::Ok();
   Status s = cache_->write(record_offset(recno_), rec_.data(), record_len_);
   if (!s.ok()) return s;
-  header_dirty_ = true;
+  header_dirty_ = unsynced_ = true;
   s = update_indexes();
   rec_dirty_ = rec_new_ = false;
   cursor_synced_ = false;
@@ -142,6 +142,7 @@ Status DbfTable::flush_all(bool durable) {
     if (s.ok()) s = durable ? o->index->sync() : o->index->flush();
   if (locked) unlock_index_files();
   if (s.ok() && durable) s = file_->sync();
+  if (s.ok() && durable) unsynced_ = false;
   return s;
 }
 
@@ -274,7 +275,7 @@ Status DbfTable::append_blank(bool release_locks) {
   uint32_t n = 0;
   if (owned()) {
     n = ++count_;
-    header_dirty_ = eof_marker_due_ = true;
+    header_dirty_ = eof_marker_due_ = unsynced_ = true;
   } else if (!(s = append_shared(&n)).ok()) {
     return s;
   }

@@ -18,26 +18,35 @@ Record command(const char* code, const char* name, const char* script) {
   return {{"COD", Value(code)}, {"NUME", Value(name)}, {"APLIC", Value("M")}, {"DESCH", Value(true)}, {"CMD", Value(script)}};
 }
 
+// Written line by line to a work file, which takes the file's name only
+// once the whole catalogue is in it: gathering it all in one text would
+// copy what was gathered before at every article.
 constexpr const char* kExport =
     "#PAC_DECL\r\n"
     "// Nomenclatorul in fisier text: cod;denumire;grupa;um;pret livrare;pozitie TVA;acciz;vama;taxa vamala\r\n"
     "NOMM_FTXT := H_FILEPATHES[FIL_TMP] + \"NOMM.TXT\"\r\n"
-    "NOMM_TEXT := \"\"\r\n"
+    "NOMM_FTMP := H_FILEPATHES[FIL_TMP] + \"NOMM.TX$\"\r\n"
+    "NOMM_H := -1\r\n"
     "#SFIRSIT_PAC_DECL\r\n"
     "#PAC_INCEPUT\r\n"
+    "NOMM_H := FCREATE(NOMM_FTMP)\r\n"
     "DBGOTOP(); PAC_WRITEFLD(\"DOC_EXPORT\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())\r\n"
     "#SFIRSIT_PAC_INCEPUT\r\n"
     "#DOC_RIND\r\n"
-    "NOMM_TEXT := NOMM_TEXT + ALLTRIM(COD) + \";\" + ALLTRIM(DENUM) + \";\" + ALLTRIM(GRUPA) + \";\" + ALLTRIM(UM) + \";\" +;\r\n"
+    "FWRITE(NOMM_H, ALLTRIM(COD) + \";\" + ALLTRIM(DENUM) + \";\" + ALLTRIM(GRUPA) + \";\" + ALLTRIM(UM) + \";\" +;\r\n"
     "  LTRIM(STR(PVIN, 12, 2)) + \";\" + ALLTRIM(TVAPOZ) + \";\" + ALLTRIM(ACZPOZ) + \";\" + ALLTRIM(VAMAPOZ) + \";\" +;\r\n"
-    "  LTRIM(STR(VAMA, 5, 1)) + CHR(13) + CHR(10)\r\n"
+    "  LTRIM(STR(VAMA, 5, 1)) + CHR(13) + CHR(10))\r\n"
     "#SFIRSIT_DOC_RIND\r\n"
     "#DOC_URM\r\n"
     "DBSKIP(1); PAC_WRITEFLD(\"PAC_SFR\", EOF())\r\n"
     "#SFIRSIT_DOC_URM\r\n"
     "#PAC_SFIRSIT\r\n"
-    "#IF PAC_READFLD(\"PAC_STARE\") == \"C\" .AND. !HB_MEMOWRIT(NOMM_FTXT, NOMM_TEXT)\r\n"
+    "IIF(NOMM_H >= 0, FCLOSE(NOMM_H), NIL)\r\n"
+    "#IF PAC_READFLD(\"PAC_STARE\") == \"C\" .AND. (NOMM_H < 0 .OR. (FILE(NOMM_FTXT) .AND. FERASE(NOMM_FTXT) != 0) .OR. FRENAME(NOMM_FTMP, NOMM_FTXT) != 0)\r\n"
     "PAC_WRITEFLD(\"PAC_ERRMSG\", \"Nu se poate scrie fisierul \" + NOMM_FTXT); ABANDON(NIL, \"A\")\r\n"
+    "#ENDIF\r\n"
+    "#IF FILE(NOMM_FTMP)\r\n"
+    "FERASE(NOMM_FTMP)\r\n"
     "#ENDIF\r\n"
     "#SFIRSIT_PAC_SFIRSIT\r\n";
 
