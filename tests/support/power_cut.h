@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/data/journal.h"
 #include "framework/data/schema.h"
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/table.h"
@@ -113,6 +114,25 @@ inline std::vector<std::string> index_problems(const std::string& dir,
 // start after the cut rolls back what the journal holds.  After it every
 // table is wholly as before the update or wholly as after it, the journal
 // gone and every index agreeing with its table.  The number of runs.
+// A run of the program; false when it ended (nothing more of it reaches
+// the disk then).
+inline bool until_its_end(const std::function<bool()>& run) {
+  try {
+    return run();
+  } catch (...) {
+    return false;
+  }
+}
+
+// The start after the cut rolls back the update it interrupted.
+inline void roll_back_interrupted() {
+  try {
+    EXPECT_EQ(vd::H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
+  } catch (...) {
+    ADD_FAILURE() << "the start ended the program: a journal it cannot read";
+  }
+}
+
 struct PowerCutRun {
   std::vector<const vd::schema::TableLayout*> tables;
   std::string journal;  // the journal's path in the database folder

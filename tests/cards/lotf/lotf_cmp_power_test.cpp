@@ -57,28 +57,21 @@ class CmplPowerTest : public ::testing::Test {
   // The average confirmed and journaled two records a block; false when
   // the program ended.
   bool average() {
-    bool done = false;
-    try {
-      if (start("Left Enter")) {
-        lotf::load_card_state();
-        CmplOptions o;
-        o.block = 2;
-        done = LOTF_CMPL(o);
-      }
-    } catch (...) {  // the program ended: nothing more of it reaches the disk
-    }
+    bool done = vdtest::until_its_end([&] {
+      if (!start("Left Enter")) return false;
+      lotf::load_card_state();
+      CmplOptions o;
+      o.block = 2;
+      return LOTF_CMPL(o);
+    });
     stop();
     return done;
   }
 
   // The start after the cut: an interrupted update is rolled back.
   void next_start() {
-    try {
-      (void)start("");
-      EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
-    } catch (...) {
-      ADD_FAILURE() << "the start ended the program: a journal it cannot read";
-    }
+    if (vdtest::until_its_end([&] { return (void)start(""), true; })) vdtest::roll_back_interrupted();
+    else ADD_FAILURE() << "the start ended the program";
     stop();
   }
 

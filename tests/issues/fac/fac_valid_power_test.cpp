@@ -14,11 +14,7 @@ class FacValidPowerTest : public FacValidTest {
   // program ended.
   bool validate_invoice() {
     start();
-    bool done = false;
-    try {
-      done = go_doc("FV", "000002") && FAC_VALID("V  ", Value());
-    } catch (...) {  // the program ended: nothing more of it reaches the disk
-    }
+    bool done = vdtest::until_its_end([&] { return go_doc("FV", "000002") && FAC_VALID("V  ", Value()); });
     stop();
     return done;
   }
@@ -26,11 +22,7 @@ class FacValidPowerTest : public FacValidTest {
   // The start after the cut: an interrupted update is rolled back.
   void next_start() {
     start();
-    try {
-      EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
-    } catch (...) {
-      ADD_FAILURE() << "the start ended the program: a journal it cannot read";
-    }
+    vdtest::roll_back_interrupted();
     stop();
   }
 

@@ -13,11 +13,7 @@ class TranValidPowerTest : public TranValidTest {
   // Validates receipt 250001 (two lots); false when the program ended.
   bool validate_receipt() {
     start();
-    bool done = false;
-    try {
-      done = go_receipt("250001") && TRAN_VALID("V  ");
-    } catch (...) {  // the program ended: nothing more of it reaches the disk
-    }
+    bool done = vdtest::until_its_end([&] { return go_receipt("250001") && TRAN_VALID("V  "); });
     stop();
     return done;
   }
@@ -25,11 +21,7 @@ class TranValidPowerTest : public TranValidTest {
   // The start after the cut: an interrupted update is rolled back.
   void next_start() {
     start();
-    try {
-      EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
-    } catch (...) {
-      ADD_FAILURE() << "the start ended the program: a journal it cannot read";
-    }
+    vdtest::roll_back_interrupted();
     stop();
   }
 
