@@ -188,8 +188,7 @@ void BM_ImportArticles(benchmark::State& state) {
 
 BENCHMARK(BM_ExportCatalogue)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
-// The catalogue is put back after every run, outside the timing, and that
-// copy grows with the package: the sizes stay where it does not dominate.
+// The catalogue's files are put back after every run, outside the timing.
 BENCHMARK(BM_ImportArticles)
     ->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
