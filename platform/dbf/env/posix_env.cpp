@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <mutex>
 
 #include "platform/dbf/env/env.h"
@@ -48,9 +49,9 @@ struct Inode {
   dev_t dev = 0;
   ino_t ino = 0;
   LockSet locks;
-  // Written since the last sync.  A file opened afresh may hold writes of
-  // a handle closed before they were synced, so its first sync is real.
-  bool unsynced = true;
+  // Written by this program since the last sync (also through handles
+  // closed since: see closed_unsynced()).
+  bool unsynced = false;
   void* head = nullptr;  // the first page mapped shared, once asked for
   size_t head_len = 0;
   bool head_tried = false;
@@ -90,6 +91,13 @@ void map_head(Inode* node, size_t n) {
 std::mutex& registry_mutex() {
   static auto* mu = new std::mutex;
   return *mu;
+}
+
+// Files this program wrote and closed before syncing them: their next
+// open must sync for real.  An inode number used again only costs a sync.
+std::set<std::pair<dev_t, ino_t>>& closed_unsynced() {
+  static auto* s = new std::set<std::pair<dev_t, ino_t>>;
+  return *s;
 }
 
 std::map<std::pair<dev_t, ino_t>, Inode*>& registry() {
@@ -149,6 +157,7 @@ PosixFile::~PosixFile() {
   if (node_->opens > 0) return;
   if (node_->head) ::munmap(node_->head, node_->head_len);
   ::close(node_->fd);
+  if (node_->unsynced) closed_unsynced().insert({node_->dev, node_->ino});
   registry().erase({node_->dev, node_->ino});
   delete node_;
 }
@@ -267,10 +276,12 @@ Status attach_inode(int fd, bool writable, const std::string& path, OpenMode mod
     if (mode.write && !node->writable) return Status::ReadOnly("no write access to " + path);
   } else {
     node = new Inode{fd, writable, 0, 0, st.st_dev, st.st_ino, {}};
+    node->unsynced = closed_unsynced().erase({st.st_dev, st.st_ino}) > 0;
     reg[{st.st_dev, st.st_ino}] = node;
   }
   ++node->opens;
   if (mode.exclusive) ++node->exclusive_opens;
+  if (mode.create) node->unsynced = true;  // emptied by the open itself
   *out = node;
   return Status::Ok();
 }
