@@ -9,6 +9,7 @@
 
 #include "platform/dbf/env/env.h"
 #include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/env/posix_stats.h"
 #include "tests/dbf/testdir.h"
 
 namespace dbf {
@@ -200,6 +201,29 @@ TEST(PosixEnv, HandlesOfOneProcessShareLocksAndKeepThemOnClose) {
   auto f3 = must_open(env, p, kShared);
   f3.reset();
   EXPECT_FALSE(other_process_can_lock(p, 1000000007)) << "closing a handle dropped a lock";
+}
+
+// A sync goes to the disk only where this program wrote since the last
+// one: also what a handle wrote and closed without syncing.
+TEST(PosixEnv, ASyncReachesTheDiskOnlyForWhatThisProgramWrote) {
+  TestDir dir;
+  const std::string p = dir.path("SYNC.DBF");
+  Env* env = Env::posix();
+  const uint64_t start = posix_disk_syncs();
+  auto f = must_open(env, p, kCreate);
+  ASSERT_TRUE(f->sync().ok());
+  EXPECT_EQ(posix_disk_syncs(), start + 1) << "a file created";
+  ASSERT_TRUE(f->sync().ok());
+  EXPECT_EQ(posix_disk_syncs(), start + 1) << "nothing written since the last sync";
+  ASSERT_TRUE(f->write_at(0, "ab", 2).ok());
+  f.reset();
+  auto g = must_open(env, p, kShared);
+  ASSERT_TRUE(g->sync().ok());
+  EXPECT_EQ(posix_disk_syncs(), start + 2) << "the writes of a handle closed unsynced";
+  g.reset();
+  auto h = must_open(env, p, kShared);
+  ASSERT_TRUE(h->sync().ok());
+  EXPECT_EQ(posix_disk_syncs(), start + 2) << "a file synced before it was closed";
 }
 
 TEST(PosixEnv, ExclusiveOpenRefusedWhileOpen) {

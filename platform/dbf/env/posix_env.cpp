@@ -34,12 +34,15 @@
 #include <mutex>
 
 #include "platform/dbf/env/env.h"
+#include "platform/dbf/env/posix_stats.h"
 #include "platform/dbf/lockset.h"
 #include "platform/xbase/file_rights.h"
 
 namespace dbf {
 
 namespace {
+
+uint64_t g_disk_syncs = 0;  // see posix_disk_syncs()
 
 struct Inode {
   int fd = -1;
@@ -211,6 +214,7 @@ Status PosixFile::sync() {
   // A commit of a table nothing was written to costs no disk flush.
   if (!mode_.write || !node_->unsynced) return Status::Ok();
   node_->unsynced = false;
+  ++g_disk_syncs;
   if (::fdatasync(node_->fd) != 0) {
     node_->unsynced = true;
     return Status::IoError("cannot sync " + path_, errno);
@@ -344,6 +348,8 @@ bool g_durable_close = false;
 }  // namespace
 
 void set_durable_close(bool on) { g_durable_close = on; }
+
+uint64_t posix_disk_syncs() { return g_disk_syncs; }
 bool durable_close() { return g_durable_close; }
 
 void set_write_hook(WriteHook hook) { g_write_hook = hook; }
