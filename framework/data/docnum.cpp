@@ -91,6 +91,20 @@ const xb::FunctionEntry kDocnumFunctions[] = {
 
 }  // namespace
 
+std::string offered_number(const std::function<std::string()>& following,
+                           const std::function<bool(const std::string&)>& used) {
+  // Each look after the first follows a save that landed meanwhile; a few
+  // cover any burst of stations, and the last look only ever blanks.
+  constexpr int kLooks = 4;
+  std::string n = following();
+  for (int looks = 1; used(n); ++looks) {
+    std::string again = looks < kLooks ? following() : n;
+    if (again == n) return std::string(n.size(), ' ');
+    n = std::move(again);
+  }
+  return n;
+}
+
 void register_docnum_helpers(xb::Registry& r) { r.add(kDocnumFunctions); }
 
 }  // namespace vd

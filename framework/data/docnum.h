@@ -3,6 +3,7 @@
 // non-digits ("FA0099B": "0099").
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ std::string H_MAXNRDOC(std::string_view number);
 int compare_doc_numbers(std::string_view a, std::string_view b);
 // The leading letters ("FA0012" -> "FA").
 std::string H_LEFTALPHA(std::string_view text);
+
+// The number offered to a new document: `following` reads the number after
+// the journal's last one on one index, `used` asks another whether a number
+// is taken.  Both read without locks, so another station's save may fall
+// between them: the first index does not hold its number yet, the second
+// already does.  A number found used is read again, and only one that stays
+// the same is really taken: that one is offered blank, at its width.
+std::string offered_number(const std::function<std::string()>& following,
+                           const std::function<bool(const std::string&)>& used);
 
 void register_docnum_helpers(xb::Registry& r);
 

@@ -88,15 +88,28 @@ void script_nrrs() {
   set("FAC_MODRS", xb::Value(open));
 }
 
+// The number the sections leave, offered as a new document's: one found
+// used runs them again from the same buffer (see offered_number).
+void offer_sections_number(const std::function<void()>& sections) {
+  const xb::Value number(doc_number()), intrs(series());
+  const std::string offered = offered_number(
+      [&] {
+        set("FAC_NRFAC", number);
+        set("FAC_INTRS", intrs);
+        sections();
+        return doc_number();
+      },
+      [](const std::string& n) { return !trim(n).empty() && number_taken(n); });
+  set("FAC_NRFAC", xb::Value(offered));
+}
+
 void script_numbers(bool from_first) {
-  set("FAC_NRFAC", xb::Value(doc_number()));
-  set("FAC_INTRS", xb::Value(series()));
-  if (from_first) (void)run_section("NRD_MVFR1");
-  (void)run_section("NRD_MVFR2");
-  set("FAC_NRFAC", xb::Value(pad(text("FAC_NRFAC"), kNumberWidth)));
-  set("FAC_INTRS", xb::Value(series()));
+  offer_sections_number([&] {
+    if (from_first) (void)run_section("NRD_MVFR1");
+    (void)run_section("NRD_MVFR2");
+    set("FAC_INTRS", xb::Value(series()));
+  });
   script_nrrs();
-  blank_used_number();
 }
 
 }  // namespace
@@ -113,12 +126,6 @@ bool nrrs_taken(const std::string& n) { return key_used(6, series() + pad(n, kNr
 void note_proposal() {
   set("FAC_NRPROP", xb::Value(doc_number()));
   set("FAC_RSPROP", xb::Value(nrrs()));
-}
-
-void blank_used_number() {
-  const std::string n = doc_number();
-  if (trim(n).empty()) return;
-  if (number_taken(n)) set("FAC_NRFAC", xb::Value(std::string(kNumberWidth, ' ')));
 }
 
 const xb::Value& numbering_parameter() { return val_nrdoc(); }
@@ -164,11 +171,8 @@ void fac_numbering_by_current_command(bool on) {
 
 void fac_propose_numbers() {
   if (!series_journal(journal())) {
-    set("FAC_NRFAC", xb::Value(doc_number()));
-    (void)run_section("NRD_MVI");
-    set("FAC_NRFAC", xb::Value(doc_number()));
+    offer_sections_number([] { (void)run_section("NRD_MVI"); });
     set("FAC_MODRS", xb::Value(false));
-    blank_used_number();
     note_proposal();
     return;
   }

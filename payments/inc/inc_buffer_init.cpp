@@ -77,8 +77,8 @@ bool number_used(dbf::Table* tb, const std::string& type, const std::string& num
 }
 
 std::string proposed_number(dbf::Table* tb, const std::string& j, const std::string& type) {
-  const std::string next = inc_following_number(j, type);
-  return number_used(tb, type, next) ? std::string(kNumberWidth, ' ') : next;
+  return offered_number([&] { return inc_following_number(j, type); },
+                        [&](const std::string& n) { return number_used(tb, type, n); });
 }
 
 void common_defaults(const std::string& kind, const std::string& type) {

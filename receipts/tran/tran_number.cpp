@@ -60,8 +60,7 @@ bool tran_number_taken(const std::string& number) {
 std::string tran_new_number(const std::string& journal, const xb::Date& date) {
   dbf::Table* tb = table();
   if (!tb) return std::string(kWidth, ' ');
-  const std::string n = following(tb, journal, date);
-  return tran_number_taken(n) ? std::string(kWidth, ' ') : n;
+  return offered_number([&] { return following(tb, journal, date); }, tran_number_taken);
 }
 
 // Numbers taken by other journals are stepped over; a counter that wraps

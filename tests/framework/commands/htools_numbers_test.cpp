@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "framework/data/docnum.h"
 #include "framework/commands/htools_numbers.h"
 #include "platform/xbase/stdlib.h"
@@ -198,6 +203,34 @@ TEST(DocumentNumbers, CounterRun) {
       {"leftalpha", "H_LEFTALPHA", {S("FA0012")}, "\"FA\""},
       {"leftalpha-digit-first", "H_LEFTALPHA", {S("12FA")}, "\"\""},
   });
+}
+
+// The journal's last number as successive looks read it, another station's
+// saves landing between them; the numbers the other index holds.
+TEST(DocumentNumbers, OfferedNumberLooksAgainOnlyWhileTheJournalMoves) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> looks;  // what `following` returns, in turn
+    std::set<std::string> used;
+    std::string offered;
+    int looks_taken;
+  } cases[] = {
+      {"free at once", {"0005"}, {}, "0005", 1},
+      {"a save fell between the indexes", {"0005", "0006"}, {"0005"}, "0006", 2},
+      {"a burst of saves", {"0005", "0006", "0007"}, {"0005", "0006"}, "0007", 3},
+      {"typed out of order: stays taken", {"0005", "0005"}, {"0005"}, "    ", 2},
+      {"still moving after the last look", {"0005", "0006", "0007", "0008", "0009"},
+       {"0005", "0006", "0007", "0008"}, "    ", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t next = 0;
+    const std::string offered = offered_number(
+        [&] { return c.looks.at(std::min(next++, c.looks.size() - 1)); },
+        [&](const std::string& n) { return c.used.count(n) > 0; });
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(static_cast<int>(next), c.looks_taken);
+  }
 }
 
 }  // namespace
