@@ -15,6 +15,7 @@
 #include "tests/dbf/tablefix.h"
 #include "tests/dbf/testdir.h"
 #include "tests/support/source_dir.h"
+#include "tests/support/wrap_env.h"
 
 namespace dbf {
 namespace {
@@ -154,44 +155,24 @@ TEST_F(SharedNavTest, PassesRacingAnAppendingStationStayOrderedAndComplete) {
 // Passes everything to another Env; before each lock of an index file's
 // lock byte it runs `before_index_lock`: the moment a reader stepping on
 // its cached pages locks the file to read a page it lacks.
-class HookEnv : public Env {
+class HookEnv : public vdtest::WrapEnv {
  public:
-  explicit HookEnv(Env* base) : base_(base) {}
+  using WrapEnv::WrapEnv;
   std::function<void()> before_index_lock;
 
-  Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
-    std::unique_ptr<File> f;
-    Status s = base_->open(path, mode, &f);
-    if (s.ok()) *out = std::make_unique<HookFile>(std::move(f), this);
-    return s;
-  }
-  bool exists(const std::string& path) override { return base_->exists(path); }
-  Status remove(const std::string& path) override { return base_->remove(path); }
-  Status rename(const std::string& a, const std::string& b) override { return base_->rename(a, b); }
+ protected:
+  std::unique_ptr<File> wrap(std::unique_ptr<File> f) override { return std::make_unique<HookFile>(std::move(f), this); }
 
  private:
-  class HookFile : public File {
-   public:
-    HookFile(std::unique_ptr<File> f, HookEnv* env) : f_(std::move(f)), env_(env) {}
-    Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
-    Status write_at(uint64_t o, const void* b, size_t n) override { return f_->write_at(o, b, n); }
-    Status size(uint64_t* out) override { return f_->size(out); }
-    Status truncate(uint64_t n) override { return f_->truncate(n); }
-    Status sync() override { return f_->sync(); }
+  struct HookFile : vdtest::WrapFile {
+    HookFile(std::unique_ptr<File> f, HookEnv* env) : WrapFile(std::move(f)), env_(env) {}
     Status lock_range(uint64_t o, uint64_t n, LockKind k) override {
       bool index = path().size() > 4 && path().substr(path().size() - 4) == ".NTX";
       if (index && o == 1000000000 && n == 1 && env_->before_index_lock) env_->before_index_lock();
-      return f_->lock_range(o, n, k);
+      return WrapFile::lock_range(o, n, k);
     }
-    Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
-    Status change_mark(uint64_t* out) override { return f_->change_mark(out); }
-    const std::string& path() const override { return f_->path(); }
-
-   private:
-    std::unique_ptr<File> f_;
     HookEnv* env_;
   };
-  Env* base_;
 };
 
 // Another station changes the index at the very moment the reader locks it

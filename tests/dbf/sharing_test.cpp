@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/dbf/testdir.h"
+#include "tests/support/wrap_env.h"
 
 namespace dbf {
 namespace {
@@ -83,39 +84,21 @@ TEST(SharingTest, ThisMachinesOwnMountOfAFolderIsFound) {
 }
 
 // The real files, with every lock call answered by a rule of the test.
-class LockRuleEnv : public Env {
+class LockRuleEnv : public vdtest::WrapEnv {
  public:
   enum Rule { kKeptHere, kFailing };
-  explicit LockRuleEnv(Rule rule) : rule_(rule) {}
+  explicit LockRuleEnv(Rule rule) : WrapEnv(Env::posix()), rule_(rule) {}
 
-  Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
-    std::unique_ptr<File> f;
-    Status s = Env::posix()->open(path, mode, &f);
-    if (s.ok()) *out = std::make_unique<RuledFile>(std::move(f), rule_);
-    return s;
-  }
-  bool exists(const std::string& path) override { return Env::posix()->exists(path); }
-  Status remove(const std::string& path) override { return Env::posix()->remove(path); }
-  Status rename(const std::string& from, const std::string& to) override { return Env::posix()->rename(from, to); }
+ protected:
+  std::unique_ptr<File> wrap(std::unique_ptr<File> f) override { return std::make_unique<RuledFile>(std::move(f), rule_); }
 
  private:
-  class RuledFile : public File {
-   public:
-    RuledFile(std::unique_ptr<File> f, Rule rule) : f_(std::move(f)), rule_(rule) {}
-    Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
-    Status write_at(uint64_t o, const void* b, size_t n) override { return f_->write_at(o, b, n); }
-    Status size(uint64_t* out) override { return f_->size(out); }
-    Status truncate(uint64_t n) override { return f_->truncate(n); }
-    Status sync() override { return f_->sync(); }
+  struct RuledFile : vdtest::WrapFile {
+    RuledFile(std::unique_ptr<File> f, Rule rule) : WrapFile(std::move(f)), rule_(rule) {}
     Status lock_range(uint64_t, uint64_t, LockKind) override {
       return rule_ == kKeptHere ? Status::Ok() : Status::IoError("no lock service", 37);
     }
     Status unlock_range(uint64_t, uint64_t) override { return Status::Ok(); }
-    Status change_mark(uint64_t* out) override { return f_->change_mark(out); }
-    const std::string& path() const override { return f_->path(); }
-
-   private:
-    std::unique_ptr<File> f_;
     Rule rule_;
   };
   Rule rule_;

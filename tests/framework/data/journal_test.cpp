@@ -15,6 +15,7 @@
 #include "tests/dbf/testdir.h"
 #include "tests/framework/data/journal_fixture.h"
 #include "tests/framework/test_support.h"
+#include "tests/support/wrap_env.h"
 
 namespace vd {
 namespace {
@@ -844,36 +845,10 @@ TEST_F(TransactionTest, APowerCutAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAs
 }
 
 // An Env that counts the syncs of the files it opens.
-class SyncCounter : public dbf::Env {
- public:
-  explicit SyncCounter(dbf::Env* base) : base_(base) {}
+struct SyncCounter : vdtest::WatchEnv {
+  using WatchEnv::WatchEnv;
   int syncs = 0;
-  Status open(const std::string& path, dbf::OpenMode mode, std::unique_ptr<dbf::File>* out) override {
-    std::unique_ptr<dbf::File> f;
-    Status s = base_->open(path, mode, &f);
-    if (s.ok()) *out = std::make_unique<Counted>(std::move(f), &syncs);
-    return s;
-  }
-  bool exists(const std::string& path) override { return base_->exists(path); }
-  Status remove(const std::string& path) override { return base_->remove(path); }
-  Status rename(const std::string& from, const std::string& to) override { return base_->rename(from, to); }
-
- private:
-  struct Counted : dbf::File {
-    Counted(std::unique_ptr<dbf::File> f, int* n) : f_(std::move(f)), n_(n) {}
-    Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
-    Status write_at(uint64_t o, const void* b, size_t n) override { return f_->write_at(o, b, n); }
-    Status size(uint64_t* out) override { return f_->size(out); }
-    Status truncate(uint64_t n) override { return f_->truncate(n); }
-    Status sync() override { return ++*n_, f_->sync(); }
-    Status lock_range(uint64_t o, uint64_t n, dbf::LockKind k) override { return f_->lock_range(o, n, k); }
-    Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
-    Status change_mark(uint64_t* out) override { return f_->change_mark(out); }
-    const std::string& path() const override { return f_->path(); }
-    std::unique_ptr<dbf::File> f_;
-    int* n_;
-  };
-  dbf::Env* base_;
+  void changed(Change what, const std::string&) override { syncs += what == Change::kSync; }
 };
 
 // The syncs of an update that rewrites n records of each table and appends
@@ -935,33 +910,15 @@ TEST_F(TransactionTest, ATableClosedInsideTheUpdateIsSyncedBeforeTheJournalGoes)
   std::unique_ptr<dbf::Env> disk = dbf::new_mem_env();
   ASSERT_TRUE(test::create_journal_db("/db/", disk.get()));
   std::vector<std::string> order;
-  struct Recorder : dbf::Env {
-    Recorder(dbf::Env* b, std::vector<std::string>* o) : base(b), out(o) {}
-    dbf::Env* base;
+  // The writes, syncs and removals in the order they reach the disk.
+  struct Recorder : vdtest::WatchEnv {
+    Recorder(dbf::Env* b, std::vector<std::string>* o) : WatchEnv(b), out(o) {}
     std::vector<std::string>* out;
-    Status open(const std::string& path, dbf::OpenMode mode, std::unique_ptr<dbf::File>* f) override {
-      std::unique_ptr<dbf::File> g;
-      Status s = base->open(path, mode, &g);
-      if (s.ok()) *f = std::make_unique<File>(std::move(g), out);
-      return s;
+    void changed(Change what, const std::string& path) override {
+      if (what == Change::kWrite || what == Change::kTruncate) out->push_back("write " + path);
+      if (what == Change::kSync) out->push_back("sync " + path);
+      if (what == Change::kRemove) out->push_back("remove " + path);
     }
-    bool exists(const std::string& path) override { return base->exists(path); }
-    Status remove(const std::string& path) override { return out->push_back("remove " + path), base->remove(path); }
-    Status rename(const std::string& a, const std::string& b) override { return base->rename(a, b); }
-    struct File : dbf::File {
-      File(std::unique_ptr<dbf::File> f, std::vector<std::string>* o) : f_(std::move(f)), out(o) {}
-      Status read_at(uint64_t o, void* b, size_t n, size_t* got) override { return f_->read_at(o, b, n, got); }
-      Status write_at(uint64_t o, const void* b, size_t n) override { return out->push_back("write " + path()), f_->write_at(o, b, n); }
-      Status size(uint64_t* s) override { return f_->size(s); }
-      Status truncate(uint64_t n) override { return out->push_back("write " + path()), f_->truncate(n); }
-      Status sync() override { return out->push_back("sync " + path()), f_->sync(); }
-      Status lock_range(uint64_t o, uint64_t n, dbf::LockKind k) override { return f_->lock_range(o, n, k); }
-      Status unlock_range(uint64_t o, uint64_t n) override { return f_->unlock_range(o, n); }
-      Status change_mark(uint64_t* m) override { return f_->change_mark(m); }
-      const std::string& path() const override { return f_->path(); }
-      std::unique_ptr<dbf::File> f_;
-      std::vector<std::string>* out;
-    };
   } recorder(disk.get(), &order);
   {
     dbf::WorkAreas areas(xb::Runtime::current(), &recorder);
