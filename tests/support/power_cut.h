@@ -19,6 +19,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 #include "tests/framework/data/journal_fixture.h"
+#include "tests/support/scratch_db.h"
 
 namespace vdtest {
 
@@ -105,15 +106,6 @@ inline std::vector<std::string> index_problems(const std::string& dir,
   return out;
 }
 
-// A journaled update in a power cut at each of its syncs in turn, until a
-// run completes (its power cut then comes after the end); at each, one
-// cut loses every write not synced, another the newer half of each
-// file's.  fresh() gives
-// the folder of a new copy of the database; update() runs the update in
-// the program, started and stopped, false when the program ended; the
-// start after the cut rolls back what the journal holds.  After it every
-// table is wholly as before the update or wholly as after it, the journal
-// gone and every index agreeing with its table.  The number of runs.
 // A run of the program; false when it ended (nothing more of it reaches
 // the disk then).
 inline bool until_its_end(const std::function<bool()>& run) {
@@ -141,6 +133,15 @@ struct PowerCutRun {
   std::function<void()> next_start;
 };
 
+// A journaled update in a power cut at each of its syncs in turn, until a
+// run completes (its power cut then comes after the end); at each, one
+// cut loses every write not synced, another the newer half of each
+// file's.  fresh() gives the folder of a new copy of the database;
+// update() runs the update in the program, started and stopped, false
+// when the program ended; the start after the cut rolls back what the
+// journal holds.  After it every table is wholly as before the update or
+// wholly as after it, the journal gone and every index agreeing with its
+// table.  The number of runs.
 inline int cut_at_every_sync(const PowerCutRun& r) {
   std::string dir = r.fresh();
   const auto before = tables_of(dir, r.tables);
@@ -169,5 +170,34 @@ inline int cut_at_every_sync(const PowerCutRun& r) {
   }
   return k;
 }
+
+// The power-cut run of a validation, on a fixture that builds a fresh
+// database in root_/dir_ (build_database()) and starts and stops the
+// program on it (start(), stop()).
+template <class Fixture>
+class ValidationPowerTest : public Fixture {
+ protected:
+  // `validate` run in the program, cut at each sync as cut_at_every_sync()
+  // does; the number of runs.
+  int cut_validation(std::vector<const vd::schema::TableLayout*> tables, const std::function<bool()>& validate) {
+    return cut_at_every_sync({std::move(tables), "JURNAL/JURMARFA.JUR",
+                              [this] {
+                                remove_scratch(this->root_);
+                                this->build_database();
+                                return this->dir_;
+                              },
+                              [&] {
+                                this->start();
+                                const bool done = until_its_end(validate);
+                                this->stop();
+                                return done;
+                              },
+                              [this] {
+                                this->start();
+                                roll_back_interrupted();
+                                this->stop();
+                              }});
+  }
+};
 
 }  // namespace vdtest

@@ -8,37 +8,12 @@
 namespace vd::facvalidtest {
 namespace {
 
-class FacValidPowerTest : public FacValidTest {
- protected:
-  // Validates invoice 000002 (three lines on three lots); false when the
-  // program ended.
-  bool validate_invoice() {
-    start();
-    bool done = vdtest::until_its_end([&] { return go_doc("FV", "000002") && FAC_VALID("V  ", Value()); });
-    stop();
-    return done;
-  }
+using FacValidPowerTest = vdtest::ValidationPowerTest<FacValidTest>;
 
-  // The start after the cut: an interrupted update is rolled back.
-  void next_start() {
-    start();
-    vdtest::roll_back_interrupted();
-    stop();
-  }
-
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    build_database();
-    return dir_;
-  }
-};
-
+// Invoice 000002 has three lines on three lots.
 TEST_F(FacValidPowerTest, APowerCutAtAnySyncLeavesTheInvoiceItsLinesAndLotsAsBeforeOrAsAfter) {
-  const int runs = vdtest::cut_at_every_sync({{&schema::fac(), &schema::facr(), &schema::lotm()},
-                                              "JURNAL/JURMARFA.JUR",
-                                              [&] { return fresh(); },
-                                              [&] { return validate_invoice(); },
-                                              [&] { next_start(); }});
+  const int runs = cut_validation({&schema::fac(), &schema::facr(), &schema::lotm()},
+                                  [&] { return go_doc("FV", "000002") && FAC_VALID("V  ", Value()); });
   EXPECT_GT(runs, 3) << "the validation syncs the disk";
 }
 

@@ -8,36 +8,11 @@
 namespace vd::tranvalidtest {
 namespace {
 
-class TranValidPowerTest : public TranValidTest {
- protected:
-  // Validates receipt 250001 (two lots); false when the program ended.
-  bool validate_receipt() {
-    start();
-    bool done = vdtest::until_its_end([&] { return go_receipt("250001") && TRAN_VALID("V  "); });
-    stop();
-    return done;
-  }
+using TranValidPowerTest = vdtest::ValidationPowerTest<TranValidTest>;
 
-  // The start after the cut: an interrupted update is rolled back.
-  void next_start() {
-    start();
-    vdtest::roll_back_interrupted();
-    stop();
-  }
-
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    build_database();
-    return dir_;
-  }
-};
-
+// Receipt 250001 has two lots.
 TEST_F(TranValidPowerTest, APowerCutAtAnySyncLeavesTheReceiptAndItsLotsAsBeforeOrAsAfter) {
-  const int runs = vdtest::cut_at_every_sync({{&schema::tran(), &schema::lotm()},
-                                              "JURNAL/JURMARFA.JUR",
-                                              [&] { return fresh(); },
-                                              [&] { return validate_receipt(); },
-                                              [&] { next_start(); }});
+  const int runs = cut_validation({&schema::tran(), &schema::lotm()}, [&] { return go_receipt("250001") && TRAN_VALID("V  "); });
   EXPECT_GT(runs, 3) << "the validation syncs the disk";
 }
 
