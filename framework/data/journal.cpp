@@ -506,8 +506,13 @@ Status before_write(const std::string& path) {
   return flush_pending();
 }
 
-void note_critical(const std::string& alias, int64_t recno) {
+// A record number the journal's seven digits cannot hold ends the program.
+void check_recno(const std::string& alias, int64_t recno) {
   if (recno >= jrn::kMaxRecno) H_END(kEndConfig, "depasire numar maxim de articole admise in " + alias);
+}
+
+void note_critical(const std::string& alias, uint32_t recno) {
+  check_recno(alias, recno);
   auto& list = tx().critical;
   if (recno >= jrn::kCriticalRecno && std::find(list.begin(), list.end(), alias) == list.end())
     list.push_back(alias);
@@ -756,7 +761,7 @@ std::string checked_write(const std::string& alias, const std::string& op) {
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op) {
   std::string a = checked_write(alias, op);
   if (recno < 1) bad_write();
-  if (recno >= jrn::kMaxRecno) note_critical(a, recno);  // ends the program before the number is cut
+  check_recno(a, recno);
   journal_record(a, uint32_t(recno), op[0]);
   tx().state = TxState::kWriting;
 }
