@@ -120,6 +120,13 @@ Status DbfTable::write_record() {
 
 Status DbfTable::flush_all(bool durable) {
   if (closed_ || mode_.read_only) return Status::Ok();
+  // Only an append of this table's own (it leaves the end marker due)
+  // moves the count in the header.
+  const bool count_moves = eof_marker_due_;
+  const auto sync_data = [this] {
+    Status s = file_->sync();
+    return s.ok() && memo_ ? memo_->sync() : s;
+  };
   Status s = write_record();
   if (s.ok() && eof_marker_due_) {
     s = cache_->write(record_offset(count_ + 1), &format::kEofMarker, 1);
@@ -127,13 +134,16 @@ Status DbfTable::flush_all(bool durable) {
   }
   if (s.ok()) s = cache_->flush();
   if (s.ok() && memo_) s = memo_->flush();
-  if (s.ok() && durable) s = file_->sync();
-  if (s.ok() && durable && memo_) s = memo_->sync();
-  // The header goes to the file before any index: a key never reaches the
-  // disk ahead of the count that covers its record, and a commit leaves
-  // nothing of the table in the cache.
+  // New records are on the disk before the count that covers them; records
+  // rewritten in place need no such step, the header then holds only the
+  // date.
+  if (s.ok() && durable && count_moves) s = sync_data();
   if (s.ok()) s = write_header();
   if (s.ok()) s = cache_->flush();
+  // Records and header are on the disk before any index: a key never
+  // lands ahead of its record nor of the count that covers it, and a
+  // commit leaves nothing of the table in the cache.
+  if (s.ok() && durable) s = sync_data();
   // Shared indexes are written at every change; a table lock's cached
   // pages go out here, under the index locks so no reader sees half of them.
   bool locked = s.ok() && !orders_.empty() && flocked_;
@@ -141,7 +151,6 @@ Status DbfTable::flush_all(bool durable) {
   for (auto& o : orders_)
     if (s.ok()) s = durable ? o->index->sync() : o->index->flush();
   if (locked) unlock_index_files();
-  if (s.ok() && durable) s = file_->sync();
   if (s.ok() && durable) unsynced_ = false;
   return s;
 }

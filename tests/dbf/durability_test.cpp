@@ -25,8 +25,9 @@ class Durability : public ::testing::TestWithParam<bool> {
   bool exclusive() const { return GetParam(); }
 
   // Adds three records with memos and commits; returns the commit's status.
-  Status add_and_commit(Env* env) {
-    auto t = open_table("/d/T", env, {exclusive(), false});
+  Status add_and_commit(Env* env) { return add_and_commit(env, exclusive()); }
+  Status add_and_commit(Env* env, bool whole) {
+    auto t = open_table("/d/T", env, {whole, false});
     if (!t) return Status::IoError("open failed");
     Status s = t->attach_index("/d/TCODE");
     for (int i = 0; i < 3 && s.ok(); ++i) {
@@ -71,6 +72,41 @@ TEST_P(Durability, ACrashAtAnyWriteLeavesARecoverableTable) {
       std::string code = get_str(*t, "CODE");
       if (code.rfind("NEW", 0) != 0) continue;
       EXPECT_EQ(get_str(*t, "NOTE"), std::string(200, char('a' + code[3] - '0'))) << code;
+    }
+  }
+}
+
+// A power cut at any sync of the commit of a table held whole (opened
+// exclusive, as under a table lock): whatever the disk kept of the writes
+// not synced, no key points past the count nor at a record that does not
+// hold it, and the old records keep theirs.
+TEST_F(Durability, APowerCutAtAnySyncOfAnOwnedCommitLeavesNoKeyAheadOfItsRecord) {
+  int syncs = 0;
+  {
+    FaultEnv counter(mem_.get());
+    ASSERT_OK(add_and_commit(&counter, true));
+    syncs = counter.syncs();
+  }
+  ASSERT_GT(syncs, 1);
+  for (FaultEnv::Loss loss : {FaultEnv::Loss::kAll, FaultEnv::Loss::kNewerHalf}) {
+    for (int n = 1; n <= syncs; ++n) {
+      SCOPED_TRACE("power cut at sync " + std::to_string(n) + (loss == FaultEnv::Loss::kAll ? "" : ", newer half lost"));
+      SetUp();
+      {
+        FaultEnv env(mem_.get());
+        env.power_cut_at_sync(n, loss);
+        add_and_commit(&env, true);
+        ASSERT_TRUE(env.power_cut());
+        ASSERT_TRUE(env.cut_status().ok()) << env.cut_status().to_string();
+      }
+      auto t = open_table("/d/T", mem_.get(), {true, false});
+      ASSERT_TRUE(t);
+      ASSERT_OK(t->attach_index("/d/TCODE"));
+      for (const std::string& p : check(*t)) {
+        EXPECT_EQ(p.find("past"), std::string::npos) << p;
+        EXPECT_EQ(p.find("indexed under"), std::string::npos) << p;
+        EXPECT_EQ(p.find("OLD"), std::string::npos) << "old records must keep their keys: " << p;
+      }
     }
   }
 }
