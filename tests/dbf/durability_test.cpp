@@ -43,6 +43,18 @@ class Durability : public ::testing::TestWithParam<bool> {
   std::unique_ptr<Env> mem_ = new_mem_env();
 };
 
+// What check() may find after a crash: keys missing for the newest
+// records, never a key past the count or at a record that does not hold
+// it, a count past the records, or an old record without its key.
+void expect_recoverable(Table& t) {
+  for (const std::string& p : check(t)) {
+    EXPECT_EQ(p.find("past"), std::string::npos) << p;
+    EXPECT_EQ(p.find("indexed under"), std::string::npos) << p;
+    EXPECT_EQ(p.find("header counts"), std::string::npos) << p;
+    EXPECT_EQ(p.find("OLD"), std::string::npos) << "old records must keep their keys: " << p;
+  }
+}
+
 TEST_P(Durability, ACrashAtAnyWriteLeavesARecoverableTable) {
   int writes = 0;
   {
@@ -61,11 +73,7 @@ TEST_P(Durability, ACrashAtAnyWriteLeavesARecoverableTable) {
     auto t = open_table("/d/T", mem_.get(), {true, false});
     ASSERT_TRUE(t);
     ASSERT_OK(t->attach_index("/d/TCODE"));
-    for (const std::string& p : check(*t)) {
-      EXPECT_EQ(p.find("past"), std::string::npos) << p;
-      EXPECT_EQ(p.find("header counts"), std::string::npos) << p;
-      EXPECT_EQ(p.find("OLD"), std::string::npos) << "old records must keep their keys: " << p;
-    }
+    expect_recoverable(*t);
     ASSERT_OK(t->reindex());
     EXPECT_EQ(check(*t), std::vector<std::string>{});
     for (Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
@@ -102,11 +110,7 @@ TEST_F(Durability, APowerCutAtAnySyncOfAnOwnedCommitLeavesNoKeyAheadOfItsRecord)
       auto t = open_table("/d/T", mem_.get(), {true, false});
       ASSERT_TRUE(t);
       ASSERT_OK(t->attach_index("/d/TCODE"));
-      for (const std::string& p : check(*t)) {
-        EXPECT_EQ(p.find("past"), std::string::npos) << p;
-        EXPECT_EQ(p.find("indexed under"), std::string::npos) << p;
-        EXPECT_EQ(p.find("OLD"), std::string::npos) << "old records must keep their keys: " << p;
-      }
+      expect_recoverable(*t);
     }
   }
 }
