@@ -101,6 +101,8 @@ void install_prompts(Prompts p) {
 
 void reset_prompts() { current() = defaults(); }
 
+Prompts installed_prompts() { return current(); }
+
 namespace prompt {
 
 std::string error(const std::string& text, std::optional<double> wait) { return current().message(2, text, wait); }

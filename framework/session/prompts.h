@@ -49,6 +49,8 @@ struct Prompts {
 };
 void install_prompts(Prompts prompts);
 void reset_prompts();  // the defaults again (tests)
+// The prompts in use, for a test that installs its own to put back.
+Prompts installed_prompts();
 
 namespace prompt {
 

@@ -17,6 +17,7 @@ class ProgsMisc : public test::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     start();
+    saved_ = installed_prompts();
     Prompts p;
     p.message = [this](int level, const std::string& text, std::optional<double>) {
       shown_ += std::to_string(level) + ":" + text + "\n";
@@ -26,8 +27,10 @@ class ProgsMisc : public test::ProgramTest {
   }
   void TearDown() override {
     reset_prompts();
+    install_prompts(saved_);
     ProgramTest::TearDown();
   }
+  Prompts saved_;
   std::string shown_;
 };
 

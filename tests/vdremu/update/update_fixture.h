@@ -45,6 +45,7 @@ class UpdateTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
+    saved_prompts_ = installed_prompts();
     register_vdremu_functions(rt().registry());
     saved_path_ = ::getenv("PATH") ? ::getenv("PATH") : "";
     ::unsetenv("H_UPD_LINK");
@@ -57,6 +58,7 @@ class UpdateTest : public ProgramTest {
   }
   void TearDown() override {
     reset_prompts();
+    install_prompts(saved_prompts_);
     ::setenv("PATH", saved_path_.c_str(), 1);
     ::unsetenv("H_UPD_LINK");
     ProgramTest::TearDown();
@@ -187,6 +189,7 @@ class UpdateTest : public ProgramTest {
   std::optional<std::string> password_;
   int passwords_asked_ = 0;
   std::string saved_path_;
+  Prompts saved_prompts_;
 };
 
 // A whole package from version from_version to to_version whose script is
