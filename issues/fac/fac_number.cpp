@@ -91,11 +91,10 @@ void script_nrrs() {
 // The number the sections leave, offered as a new document's: one found
 // used runs them again from the same buffer (see offered_number).
 void offer_sections_number(const std::function<void()>& sections) {
-  const xb::Value number(doc_number()), intrs(series());
+  const xb::Value number(doc_number());
   const std::string offered = offered_number(
       [&] {
         set("FAC_NRFAC", number);
-        set("FAC_INTRS", intrs);
         sections();
         return doc_number();
       },
@@ -104,7 +103,9 @@ void offer_sections_number(const std::function<void()>& sections) {
 }
 
 void script_numbers(bool from_first) {
+  const xb::Value intrs(series());
   offer_sections_number([&] {
+    set("FAC_INTRS", intrs);
     if (from_first) (void)run_section("NRD_MVFR1");
     (void)run_section("NRD_MVFR2");
     set("FAC_INTRS", xb::Value(series()));
