@@ -260,16 +260,12 @@ int WorkAreas::area_of(std::string_view alias) const {
   // Asked for every table a validation line reads: no copy of the alias.
   const std::string_view a = xb::text::trim_view(alias);
   if (a.empty()) return 0;
-  if (a.find_first_not_of("0123456789") == std::string::npos)
-    return a.size() <= 5 && std::stoi(std::string(a)) <= kMaxArea ? std::stoi(std::string(a)) : 0;
-  auto same = [a](const std::string& upper) {
-    if (upper.size() != a.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if ((a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 'a' + 'A') : a[i]) != upper[i]) return false;
-    return true;
-  };
+  if (a.find_first_not_of("0123456789") == std::string::npos) {
+    const int n = a.size() <= 5 ? std::stoi(std::string(a)) : 0;
+    return n <= kMaxArea ? n : 0;
+  }
   for (const auto& [n, area] : areas_)
-    if (area.table && same(area.alias)) return n;
+    if (area.table && same_name_but_case(area.alias, a)) return n;
   return 0;
 }
 
