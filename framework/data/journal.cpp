@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 #include <unordered_set>
 #include <ctime>
 #include <cstring>
@@ -365,7 +366,7 @@ struct Transaction {
   size_t pending_bytes = 0;
   // Records whose first before-image is journaled: a later image of the
   // same record would never be the one a roll-back leaves in place.
-  std::unordered_set<std::string> imaged;
+  std::unordered_map<std::string, std::unordered_set<uint32_t>> imaged;
 };
 
 // Pending images held in memory before they go out on their own.
@@ -512,7 +513,6 @@ void check_recno(const std::string& alias, int64_t recno) {
 }
 
 void note_critical(const std::string& alias, uint32_t recno) {
-  check_recno(alias, recno);
   auto& list = tx().critical;
   if (recno >= jrn::kCriticalRecno && std::find(list.begin(), list.end(), alias) == list.end())
     list.push_back(alias);
@@ -735,12 +735,15 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
 namespace {
 
 // One record's entry queued; a record's second before-image is left out.
-void journal_record(const std::string& alias, uint32_t recno, char op) {
+void journal_record(const std::string& alias, int64_t number, char op) {
+  if (number < 1) bad_write();
+  check_recno(alias, number);
+  const uint32_t recno = uint32_t(number);
   Transaction& t = tx();
   note_critical(alias, recno);
   jrn::Entry e{alias, recno, op == 'E' ? 'R' : op, {}};
   if (e.op == 'R') {
-    if (!t.imaged.insert(alias + ' ' + std::to_string(recno)).second) return;
+    if (!t.imaged[alias].insert(recno).second) return;
     e.image = image_of(alias, recno);
   }
   t.pending_bytes += jrn::kEntryHead + e.image.size();
@@ -759,19 +762,13 @@ std::string checked_write(const std::string& alias, const std::string& op) {
 }  // namespace
 
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op) {
-  std::string a = checked_write(alias, op);
-  if (recno < 1) bad_write();
-  check_recno(a, recno);
-  journal_record(a, uint32_t(recno), op[0]);
+  journal_record(checked_write(alias, op), recno, op[0]);
   tx().state = TxState::kWriting;
 }
 
 void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos, const std::string& op) {
   std::string a = checked_write(alias, op);
-  for (uint32_t recno : recnos) {
-    if (recno < 1) bad_write();
-    journal_record(a, recno, op[0]);
-  }
+  for (uint32_t recno : recnos) journal_record(a, recno, op[0]);
   if (!recnos.empty()) tx().state = TxState::kWriting;
 }
 
