@@ -295,7 +295,15 @@ class PosixEnv : public Env {
   Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
   Status remove(const std::string& path) override {
+    struct stat st;
+    const bool last_name = ::stat(path.c_str(), &st) == 0 && st.st_nlink == 1;
     if (::unlink(path.c_str()) != 0) return os_status("cannot remove", path, errno);
+    // A work file written, closed and removed needs no sync any more: the
+    // list of files closed unsynced would otherwise grow all day.
+    if (last_name) {
+      std::lock_guard<std::mutex> g(registry_mutex());
+      closed_unsynced().erase({st.st_dev, st.st_ino});
+    }
     return Status::Ok();
   }
   Status rename(const std::string& from, const std::string& to) override {
