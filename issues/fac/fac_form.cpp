@@ -217,7 +217,9 @@ struct Builder {
   }
 };
 
-// The fields a first save of a new document takes away.
+// The fields a first save of a new document takes away.  The save may
+// have moved the numbers on past another station's: they are shown as
+// stored.
 void lock_numbers() {
   set_status("NRFAC", kLocked);
   set_status("NRSEC", kLocked);
@@ -225,6 +227,7 @@ void lock_numbers() {
     set_status("INTRS", kLocked);
     set_status("NRRS", kLocked);
   }
+  refresh({"NRFAC", "NRRS"});
 }
 
 // A header just added goes on to its first line: the dialog moves to the
