@@ -85,9 +85,8 @@ NumberChoice judge_number(const Numbering& n) {
   if (!proposed) return {"", n.typed_taken(n.typed), ""};
   const std::string next = n.next_free();
   if (xb::text::trim(next).empty()) return {"", n.none_left, ""};
-  return {next, "",
-          n.label + " " + typed + " a fost ocupat de alt utilizator. " + n.holder + " primeste nr. " +
-              xb::text::trim(next)};
+  // On the bottom row of an 80-column screen, the new number included.
+  return {next, "", n.label + " " + typed + " ocupat de alt utilizator -> " + xb::text::trim(next)};
 }
 
 std::string step_past_taken(const std::string& from, const std::function<bool(const std::string&)>& taken,

@@ -67,7 +67,6 @@ struct Numbering {
   std::function<bool(const std::string&)> taken;
   std::function<std::string()> next_free;  // blank when none is left
   std::string label;   // the number's name in the warning: "Nr.receptie"
-  std::string holder;  // the document in it: "Receptia"
   std::string empty;   // the refusal of a blank number ("" allows it)
   std::string none_left;  // the refusal when no free number is left
   std::function<std::string(const std::string&)> typed_taken;  // its refusal

@@ -46,8 +46,7 @@ bool save_edit() {
   return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned);
 }
 
-// The family's names for its documents in the messages.
-std::string holder() { return journal() == kInvoices ? "Factura" : "Documentul"; }
+// The family's name for its documents' numbers in the messages.
 std::string label() { return journal() == kInvoices ? "Nr.factura" : "Nr.doc.iesire"; }
 
 docsave::NumberChoice judge_nrfac() {
@@ -57,7 +56,6 @@ docsave::NumberChoice judge_nrfac() {
   n.taken = number_taken;
   n.next_free = [] { return next_free_number(doc_number()); };
   n.label = label();
-  n.holder = holder();
   n.empty = label() + " vid !";
   n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return label() + " " + trim(nr) + " EXISTENT !"; };
@@ -74,7 +72,6 @@ docsave::NumberChoice judge_nrrs() {
   n.taken = nrrs_taken;
   n.next_free = [] { return next_free_nrrs(nrrs()); };
   n.label = "Nr.regim special " + trim(series());
-  n.holder = holder();
   n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) {
     return "Nr.regim special " + trim(series()) + " " + trim(nr) + " EXISTENT !";

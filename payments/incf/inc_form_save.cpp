@@ -78,7 +78,6 @@ docsave::NumberChoice number_to_store() {
   n.taken = taken;
   n.next_free = [nr = n.typed] { return next_free(nr); };
   n.label = "Nr.document";
-  n.holder = "Documentul";
   n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return "Numar document " + trim(nr) + " existent !"; };
   return docsave::judge_number(n);

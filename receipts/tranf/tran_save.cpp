@@ -47,7 +47,6 @@ docsave::NumberChoice number_to_store() {
   n.taken = [](const std::string& nr) { return tran_number_taken(nr); };
   n.next_free = [] { return tran_next_free_number(text("TRAN_NRJUR"), date("TRAN_DATAINT")); };
   n.label = "Nr.receptie";
-  n.holder = "Receptia";
   n.empty = "Nr.receptie vid !";
   n.none_left = kAddAbandoned;
   n.typed_taken = [](const std::string& nr) { return "Receptie " + trim(nr) + " EXISTENTA ! ADAUGARE ABANDONATA !"; };

@@ -115,7 +115,7 @@ TEST_F(IssueE2E, AnInvoiceWhoseNumbersAnotherStationTookIsSavedUnderTheNextOnes)
   EXPECT_EQ(text_of(by_number["FACT 000005"], "CODBENEF"), "1002   ");
   EXPECT_EQ(text_of(by_number["FACT 000005"], "NRRS"), "ALF000000000005");
   EXPECT_EQ(text_of(by_number["FACT 000004"], "CODBENEF"), "1001   ");
-  EXPECT_TRUE(saw("Nr.factura 000004 a fost ocupat de alt utilizator. Factura primeste nr. 000005")) << tail();
+  EXPECT_TRUE(saw("Nr.factura 000004 ocupat de alt utilizator -> 000005")) << tail();
   // The header shows both new numbers, not the special-regime one offered.
   EXPECT_TRUE(saw("Nr.regim sp.: ALF-000000000005 Nr.fac: 000005")) << tail();
 }

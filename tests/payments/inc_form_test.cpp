@@ -141,7 +141,7 @@ TEST_F(IncFormTest, AProposedNumberTakenMeanwhileGivesTheNextFreeOne) {
   EXPECT_EQ(now.back().nr, "4");
   EXPECT_EQ(now.back().invoice, "900001");
   EXPECT_DOUBLE_EQ(now.back().lei, 1000);
-  EXPECT_TRUE(saw("Nr.document 3 a fost ocupat de alt utilizator. Documentul primeste nr. 4")) << seen_ << messages_;
+  EXPECT_TRUE(saw("Nr.document 3 ocupat de alt utilizator -> 4")) << seen_ << messages_;
 }
 
 // A typed number another station takes before the form is accepted is

@@ -68,12 +68,12 @@ TEST_F(FacTest, ProposedNumbersTakenMeanwhileMoveOnToTheNextFree) {
   } cases[] = {
       {"number and special-regime number", {doc_row("MVF", "FACT", "000004", "ALF000000000004")}, "000005",
        "ALF000000000005",
-       "*   Nr.factura 000004 a fost ocupat de alt utilizator. Factura primeste nr. 000005\n"
-       "*   Nr.regim special ALF 000000000004 a fost ocupat de alt utilizator. Factura primeste nr. 000000000005\n"},
+       "*   Nr.factura 000004 ocupat de alt utilizator -> 000005\n"
+       "*   Nr.regim special ALF 000000000004 ocupat de alt utilizator -> 000000000005\n"},
       {"the number and the one after it",
        {doc_row("MVF", "FACX", "000006", "ALF000000000090"), doc_row("MVF", "FACT", "000007", "ALF000000000091")},
        "000008", "ALF000000000006",
-       "*   Nr.factura 000006 a fost ocupat de alt utilizator. Factura primeste nr. 000008\n"},
+       "*   Nr.factura 000006 ocupat de alt utilizator -> 000008\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
