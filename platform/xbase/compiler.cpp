@@ -303,11 +303,12 @@ bool fold_constant(const Ast& ast, int32_t n, Value& out, Runtime* rt) {
       return e.op == Op::NEG && fold(e.first, v) && ops::neg(v, out);
     }
     case NK::Binary: {
-      if (e.op != Op::ADD && e.op != Op::SUB && e.op != Op::MUL) return false;
+      if (e.op != Op::ADD && e.op != Op::SUB && e.op != Op::MUL && e.op != Op::DIV) return false;
       Value a, b;
       if (!fold(e.first, a) || !fold(second(n), b)) return false;
       if (e.op == Op::ADD) return ops::add(a, b, out);
       if (e.op == Op::SUB) return ops::sub(a, b, out);
+      if (e.op == Op::DIV) return ops::exact_quotient(a, b, out);
       return ops::mul(a, b, out);
     }
     case NK::Call: return rt && fold_call(ast, e, out, *rt);

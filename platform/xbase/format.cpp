@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "platform/xbase/digits.h"
@@ -87,13 +88,39 @@ double round_decimal(double v, int dec) {
 
 namespace {
 
+// A double carries 16 significant digits that mean anything: past them
+// a number printed with decimals shows zeros, the 16th digit rounded
+// (STR(SQRT(3), 21, 18) is "1.732050807568877000"), as xBase prints it.
+constexpr int kSignificant = 16;
+
+// |v| with dec decimals, digits past the 16th significant one zeroed.
+std::string significant_text(double v, int dec) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.*e", kSignificant - 1, std::fabs(v));
+  int exp10 = std::atoi(std::strchr(digits, 'e') + 1);
+  std::string sig;  // the 16 digits, without the point
+  for (int i = 0; digits[i] != 'e'; ++i)
+    if (digits[i] != '.') sig += digits[i];
+  std::string out = v < 0 ? "-" : "";
+  auto digit_at = [&](int power) {  // the digit worth 10^power
+    int k = exp10 - power;
+    return k >= 0 && k < kSignificant ? sig[static_cast<size_t>(k)] : '0';
+  };
+  for (int p = std::max(exp10, 0); p >= 0; --p) out += digit_at(p);
+  out += '.';
+  for (int p = -1; p >= -dec; --p) out += digit_at(p);
+  if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
+  return out;
+}
+
 // v with dec decimals the slow way.  Within the 15 significant digits a
 // double is good for, v is first rounded as people read it (2.675 -> 2.68);
-// asked for more places than that, the digits are the double's own value,
-// correctly rounded, never zeros or noise past the 15th digit.
+// asked for more places than that, the digits are the double's own value
+// up to the 16th significant one, then zeros.
 std::string fixed_text(double v, int dec) {
   double a = std::fabs(v);
   int lead = a > 0 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 1;
+  if (dec > 0 && a > 0 && lead + dec > kSignificant) return significant_text(v, dec);
   double r = dec <= 15 && lead + dec <= 15 ? round_decimal(v, dec) : v;
   if (r == 0) r = 0;  // no "-0.00"
   int n = std::snprintf(nullptr, 0, "%.*f", dec, r);

@@ -136,6 +136,13 @@ Div div(const Value& a, const Value& b, int decimals, Value& out) {
   return Div::Ok;
 }
 
+bool exact_quotient(const Value& a, const Value& b, Value& out) {
+  if (!a.is_number() || !b.is_number() || !is_integer(a) || !is_integer(b) || b.n() == 0) return false;
+  if (!(std::fabs(a.n()) < 9007199254740992.0) || std::fmod(a.n(), b.n()) != 0) return false;
+  out = number(a.n() / b.n(), 0);
+  return true;
+}
+
 Div mod(const Value& a, const Value& b, int decimals, Value& out) {
   if (!a.is_number() || !b.is_number()) return Div::Type;
   if (b.n() == 0) return Div::Zero;

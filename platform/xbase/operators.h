@@ -24,6 +24,10 @@ bool step(const Value& a, int delta, Value& out);  // ++ and -- (numbers, dates)
 
 enum class Div { Ok, Type, Zero };
 Div div(const Value& a, const Value& b, int decimals, Value& out);
+// A division of integers that leaves no remainder, worked out when a text
+// is compiled: an integer, as the xBase compilers make of 4/2 (at run time
+// every quotient shows SET DECIMALS).  false for any other division.
+bool exact_quotient(const Value& a, const Value& b, Value& out);
 Div mod(const Value& a, const Value& b, int decimals, Value& out);
 bool pow(const Value& a, const Value& b, int decimals, Value& out);
 

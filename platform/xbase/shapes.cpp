@@ -24,6 +24,19 @@ void rebase(std::string_view& v, std::string_view from, const std::string& to) {
   v = std::string_view(to.data() + (v.data() - from.data()), v.size());
 }
 
+// A division of two constants folds only when it leaves no remainder
+// (4/2 is the integer 2, 5/2 shows SET DECIMALS), so other numbers may
+// not take the same code.
+bool has_constant_division(const Ast& ast) {
+  for (const Node& n : ast.nodes) {
+    if (n.kind != NK::Binary || n.op != Op::DIV) continue;
+    Value a, b;
+    int32_t right = ast.nodes[static_cast<size_t>(n.first)].next;
+    if (fold_constant(ast, n.first, a) && fold_constant(ast, right, b)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ShapeCache::scan(std::string_view text, bool statement) {
@@ -70,6 +83,7 @@ void ShapeCache::learn(std::string_view text, bool statement, const CompileScrat
       scanned_.size() != text.size())
     return;
   if (code->protos.size() != 1 || !scratch.ast.blocks.empty()) return;
+  if (has_constant_division(scratch.ast)) return;
   if (seen_.size() >= kCapacity) seen_.clear();
   if (seen_[key_]++ == 0) return;  // kept from the shape's second compile on
   Shape s;

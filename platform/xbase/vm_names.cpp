@@ -82,9 +82,12 @@ void Vm::write_memvar(Runtime& rt, const Compiled& u, const Instr& in, const Val
   else rt.make_private(u.names[in.a], v);
 }
 
+// "@name" of a name no variable has makes it, holding NIL, as assigning
+// it would: the function called fills it in for the text that follows.
 Value Vm::ref_var(Runtime& rt, const Compiled& u, const Instr& in) {
   if (Ref cell = find_memvar(rt, u.names[in.a])) return Value(cell);
-  return novar_error(rt, u.names[in.a]);
+  rt.make_private(u.names[in.a]);
+  return Value(find_memvar(rt, u.names[in.a]));
 }
 
 // --- Fields -------------------------------------------------------------------

@@ -105,7 +105,7 @@ TEST_F(ArraysTest, ArrayBuildsEveryDimension) {
   EXPECT_EQ(raised("ARRAY", {N(-1)}), EG_BOUND);
   EXPECT_EQ(raised("ARRAY", {N(1e12)}), EG_BOUND);
   EXPECT_EQ(raised("ARRAY", {N(100000), N(100000)}), EG_BOUND);
-  EXPECT_EQ(raised("ARRAY", {Value("3")}), EG_ARG);
+  EXPECT_TRUE(call("ARRAY", {Value("3")}).is_nil());  // not a size: NIL, no error
   EXPECT_EQ(raised("ASIZE", {A({}), N(1e15)}), EG_BOUND);
 }
 

@@ -4,7 +4,7 @@
 // wrong type, work areas by number, macros that name functions, macro text
 // inside string literals, and JSON text with broken escapes.
 //
-// SET DECIMALS is 2 and SET FIXED is OFF throughout.
+// SET DECIMALS is 2 and SET FIXED is OFF, except in the rows that set them.
 #include <functional>
 #include <string>
 
@@ -36,7 +36,16 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"mul", "", "'[' + STR(1.25 * 1.5) + ']'", "[         1.875]"},
       {"mul-int", "", "'[' + STR(3 * 1.5) + ']'", "[         4.5]"},
       {"div", "", "'[' + STR(10 / 4) + ']'", "[         2.50]"},
-      {"div-exact", "", "'[' + STR(10 / 2) + ']'", "[         5.00]"},
+      // A division of integer constants that leaves no remainder is an
+      // integer, worked out when compiling; at run time every quotient
+      // shows SET DECIMALS.
+      {"div-exact", "", "'[' + STR(10 / 2) + ']'", "[         5]"},
+      {"div-4-2", "", "'[' + STR(4 / 2) + ']'", "[         2]"},
+      {"div-100-10", "", "'[' + STR(100 / 10) + ']'", "[        10]"},
+      {"div-neg-exact", "", "'[' + STR(-9 / 3) + ']'", "[        -3]"},
+      {"div-dec-operand", "", "'[' + STR(4.0 / 2) + ']'", "[         2.00]"},
+      {"div-run-time", "nFour := 4", "'[' + STR(nFour / 2) + ']'", "[         2.00]"},
+      {"div-macro", "", "'[' + STR(&('4/2')) + '|' + STR(&('5/2')) + ']'", "[         2|         2.50]"},
       {"pow", "", "'[' + STR(2 ^ 3) + ']'", "[         8.00]"},
       {"mod-op-int", "", "'[' + STR(8 % 3) + ']'", "[         2]"},
       {"mod-op-dec", "", "'[' + STR(7.5 % 2) + ']'", "[         1.50]"},
@@ -45,13 +54,25 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"mod-fn-sign", "", "'[' + STR(MOD(-1, 3)) + ']'", "[         2.00]"},
       {"int-literal", "", "'[' + STR(INT(12.7)) + ']'", "[        12]"},
       {"int-keeps-places", "", "'[' + STR(INT(VAL('123.45'))) + ']'", "[123]"},
-      {"abs-keeps-width", "", "'[' + STR(ABS(VAL('-5.5'))) + ']'", "[ 5.5]"},
+      // ABS keeps the decimals; the width only of a whole number >= 0.
+      {"abs-dec", "", "'[' + STR(ABS(VAL('-5.5'))) + ']'", "[         5.5]"},
+      {"abs-val-dec", "", "'[' + STR(ABS(VAL('150.245'))) + ']'", "[       150.245]"},
+      {"abs-val-neg-int", "", "'[' + STR(ABS(VAL('-150'))) + ']'", "[       150]"},
+      {"abs-val-int", "", "'[' + STR(ABS(VAL('150'))) + ']'", "[150]"},
+      {"val-neg-int", "", "'[' + STR(VAL('-150')) + ']'", "[-150]"},
+      // DESCEND of a number shows SET DECIMALS at the usual width.
+      {"descend-num", "", "'[' + STR(DESCEND(-740.354)) + ']'", "[       740.35]"},
+      {"descend-int", "", "'[' + STR(DESCEND(5)) + ']'", "[        -5.00]"},
       {"sqrt", "", "'[' + STR(SQRT(16)) + ']'", "[         4.00]"},
       {"round", "", "'[' + STR(ROUND(2.675, 2)) + ']'", "[         2.68]"},
       {"round-0", "", "'[' + STR(ROUND(1234.5, 0)) + ']'", "[      1235]"},
-      // Digits past the 15th are the double's own, never zeros or noise.
-      {"sqrt-18", "", "'[' + STR(SQRT(3), 21, 18) + ']'", "[ 1.732050807568877193]"},
-      {"third-17", "", "'[' + STR(1 / 3, 20, 17) + ']'", "[ 0.33333333333333331]"},
+      // Past the 16th significant digit decimals show zeros, the 16th
+      // rounded; whole numbers keep the double's own digits.
+      {"sqrt-18", "", "'[' + STR(SQRT(3), 21, 18) + ']'", "[ 1.732050807568877000]"},
+      {"third-17", "", "'[' + STR(1 / 3, 20, 17) + ']'", "[ 0.33333333333333330]"},
+      {"val-17-digits", "", "'[' + STR(VAL('2.0000000000000009')) + ']'", "[2.0000000000000010]"},
+      {"val-17-digits-shown", "", "VAL('2.0000000000000009')", "2.0000000000000010"},
+      {"tiny-30", "", "'[' + STR(VAL('0.000000123456789012345678'), 30, 28) + ']'", "[0.0000001234567890123457000000]"},
       {"2^53+1", "", "'[' + STR(2 ^ 53 + 1, 20) + ']'", "[    9007199254740992]"},
       {"big-literal", "", "'[' + STR(12345678901234567) + ']'", "[ 12345678901234568]"},
       // What does not fit shows asterisks.
@@ -66,6 +87,21 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"tr-div", "", "'[' + TRANSFORM(10 / 4, '') + ']'", "[         2.50]"},
       {"tr-big", "", "'[' + TRANSFORM(2 ^ 53 + 1, '') + ']'", "[    9007199254740992.00]"},
       {"tr-function-only", "", "'[' + TRANSFORM(0, '@Z') + ']'", "[          ]"},
+      {"tr-int", "", "'[' + TRANSFORM(42) + ']'", "[        42]"},
+      {"tr-int-empty", "", "'[' + TRANSFORM(42, '') + ']'", "[        42]"},
+      {"tr-neg-absent", "", "'[' + TRANSFORM(-42) + ']'", "[       -42]"},
+      {"tr-zero", "", "'[' + TRANSFORM(0, '') + ']'", "[         0]"},
+      {"tr-zero-absent", "", "'[' + TRANSFORM(0) + ']'", "[         0]"},
+      {"tr-val-int", "", "'[' + TRANSFORM(VAL('-150')) + ']'", "[-150]"},
+      {"tr-val-abs", "", "'[' + TRANSFORM(ABS(VAL('150.245')), '') + ']'", "[       150.245]"},
+      {"tr-exact-div", "", "'[' + TRANSFORM(4 / 2, '') + ']'", "[         2]"},
+      // Under SET DECIMALS and SET FIXED.
+      {"tr-decimals-4", "SET(3, 4)", "'[' + TRANSFORM(10 / 4, '') + ']'", "[         2.5000]"},
+      {"tr-fixed-int", "SET(2, .T.)", "'[' + TRANSFORM(42, '') + ']'", "[        42.0000]"},
+      {"tr-fixed-neg", "", "'[' + TRANSFORM(-3.5) + ']'", "[        -3.5000]"},
+      {"tr-fixed-val", "", "'[' + TRANSFORM(VAL('1.5'), '') + ']'", "[1.5000]"},
+      {"str-fixed", "", "'[' + STR(1.25) + ']'", "[         1.2500]"},
+      {"tr-fixed-off", "SET(2, .F.), SET(3, 2)", "'[' + TRANSFORM(1.25, '') + ']'", "[         1.25]"},
   };
   check_rows(rows);
 }
@@ -77,8 +113,6 @@ TEST_F(ConformanceTest, WrongTypesGiveNeutralValues) {
       {"padc-logical", "", "PADC(.T., 5) == ''", ".T."},
       {"pad-width-text", "", "PADR('ab', 'x') == ''", ".T."},
       {"padr-number", "", "PADR(12, 4) == '12  '", ".T."},
-      {"at-number", "", "AT(1, 'abc')", "0"},
-      {"at-nil-text", "", "AT('a', NIL)", "0"},
       {"rat-nil", "", "RAT(NIL, 'abc')", "0"},
       {"isdigit-number", "", "ISDIGIT(100)", ".F."},
       {"isalpha-nil", "", "ISALPHA(NIL)", ".F."},
@@ -96,12 +130,30 @@ TEST_F(ConformanceTest, WrongTypesGiveNeutralValues) {
       {"ains-nil", "", "AINS(NIL, 1)", "NIL"},
       {"aclone-text", "", "ACLONE('x')", "NIL"},
       {"asort-nil", "", "ASORT(NIL)", "NIL"},
+      {"array-text-dim", "", "ARRAY(1, 0, 'A')", "NIL"},
+      {"array-nil-dim", "", "ARRAY(2, NIL)", "NIL"},
+      {"array-sizes", "", "LEN(ARRAY(3, 0)) * 10 + LEN(ARRAY(3, 0)[1])", "30"},
+      {"descend-nil", "", "DESCEND(NIL)", "NIL"},
+      {"descend-array", "", "DESCEND({1, 2})", "NIL"},
+      {"descend-block", "", "DESCEND({|| 1})", "NIL"},
+      // STRTRAN: a replacement that is not text replaces with nothing; a
+      // first or count that is not a number is left out.
+      {"strtran-repl-number", "", "STRTRAN('a-b-c', '-', 5)", "abc"},
+      {"strtran-first-text", "", "STRTRAN('a-b-c', '-', '+', 'x')", "a+b+c"},
+      {"strtran-count-text", "", "STRTRAN('a-b-c', '-', '+', 2, .T.)", "a-b+c"},
+      {"strtran-first-nil", "", "STRTRAN('a-b-c', '-', '+', NIL, 1)", "a+b-c"},
+      {"strtran-first-count", "", "STRTRAN('a-b-c-d', '-', '+', 2, 1)", "a-b+c-d"},
       // Where the peer runtimes raise an argument error, so does this one.
       {"upper-number", "", "UPPER(1)", "E Argument error: UPPER"},
       {"substr-number", "", "SUBSTR(1, 1)", "E Argument error: SUBSTR"},
       {"len-number", "", "LEN(5)", "E Argument error: LEN"},
       {"aadd-nil", "", "AADD(NIL, 1)", "E Argument error: AADD"},
       {"val-number", "", "VAL(5)", "E Argument error: VAL"},
+      {"at-number", "", "AT(1, 'abc')", "E Argument error: AT"},
+      {"at-nil-text", "", "AT('a', NIL)", "E Argument error: AT"},
+      {"at-text", "", "AT('b', 'abc')", "2"},
+      {"strtran-number", "", "STRTRAN(5, '-')", "E Argument error: STRTRAN"},
+      {"array-negative", "", "ARRAY(-1)", "E Bound error: ARRAY"},
   };
   check_rows(rows);
 }

@@ -178,7 +178,9 @@ TEST_F(NamesTest, ByReference) {
       {"ref-8", "", "EVAL({|p| EVAL({|| T_SETREF(@p, 6)}), p}, 1)", "6"},
       {"ref-9", "v := 1", "EVAL({|p| T_SETREF(@p, 4)}, @v), v", "4"},
       {"ref-10", "v := 1", "EVAL({|p| p++}, @v), v", "2"},
-      {"ref-11", "", "T_SETREF(@undefinedv, 1)", "E Variable does not exist: UNDEFINEDV"},
+      // A name no variable has is made, as assigning it would.
+      {"ref-11", "", "T_SETREF(@undefinedv, 1), undefinedv", "1"},
+      {"ref-11-nil", "", "T_PCOUNT(@undefinedw), undefinedw", "NIL"},
   };
   check_rows(rows);
 }

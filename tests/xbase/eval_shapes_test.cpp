@@ -61,7 +61,7 @@ TEST(ShapeCacheTest, ReusedCodeIsWhatAFreshCompileGives) {
       {"-# + # * 3 - #", {"1", "2.50", "7", "10", "0", "99999999999.125"}},
       {"x[#] + LEN(\"ab\" + \"cd\") * #", {"1", "2", "3", "4"}},
       {"IIF(# > 2, 'a', 'b') + STR(#)", {"1", "5", "2.0", "8"}},
-      {"# / # + #%3", {"10", "4", "7", "3.5"}},
+      {"x / # + #%3", {"10", "4", "7", "3.5"}},
       {"# + # * 2", {"0x1F", "10", "0xa0"}},
   };
   for (const auto& c : cases) {
@@ -93,6 +93,7 @@ TEST(ShapeCacheTest, TextsWithBlocksAliasesOrMacrosCompileAsUsual) {
   const char* texts[] = {
       "{|x| x + 1}", "2->NAME + 1", "&cName + 1", "'&cName' + STR(1)", "{1, 2}",
       "TRAN->(1 + x)", "LEN('abc')",  // the last has no number at all
+      "10 / 2",  // a quotient of constants folds only when exact
   };
   for (const char* text : texts) {
     ShapeCache shapes;

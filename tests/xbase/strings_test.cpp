@@ -303,8 +303,8 @@ TEST_F(StringsTest, SearchingAndReplacing) {
       {"AT", {"c", "abcabc", N(1), N(2)}, N(0)},
       {"AT", {"c", "abcabc", N(4), N(-2)}, N(0)},
       {"AT", {"c", "abcabc", N(4), N(-1)}, N(6)},
-      {"AT", {N(90), N(100)}, N(0)},  // not text: 0, no error
-      {"AT", {"", N(100)}, N(0)},
+      Err("AT", {N(90), N(100)}),  // not text: an argument error
+      Err("AT", {"", N(100)}),
       {"RAT", {"AB", "ABAB"}, N(3)},
       {"RAT", {"A", "ABCADEFA"}, N(8)},
       {"RAT", {"", "ABC"}, N(0)},
@@ -319,7 +319,7 @@ TEST_F(StringsTest, SearchingAndReplacing) {
       {"STRTRAN", {"abcabc", "b", "X", N(1), N(0)}, "abcabc"},
       {"STRTRAN", {"abc", "", "X"}, "abc"},
       Err("STRTRAN", {"AA", N(1)}),
-      Err("STRTRAN", {"AA", "A", "1", "2"}),
+      {"STRTRAN", {"AA", "A", "1", "2"}, "11"},  // a first that is not a number: left out
       Err("STRTRAN", {kNil}),
       {"STUFF", {"ABCDEF", N(2), N(3), "xyz"}, "AxyzEF"},
       {"STUFF", {"ABCDEF", N(2), N(3), ""}, "AEF"},
@@ -354,8 +354,8 @@ TEST_F(StringsTest, Bytes) {
       {"DESCEND", {true}, false},
       {"DESCEND", {d2000}, N(5231808 - 2451545)},
       {"DESCEND", {Date{}}, N(5231808)},
-      Err("DESCEND", {kNil}),
-      Err("DESCEND", {Value::array(1)}),
+      {"DESCEND", {kNil}, kNil},  // nothing to turn round: NIL, no error
+      {"DESCEND", {Value::array(1)}, kNil},
   });
 }
 

@@ -82,6 +82,7 @@ Value fn_array(Args& a) {
   std::vector<size_t> dims;
   size_t total = 1;
   for (size_t i = 1; i <= a.count(); ++i) {
+    if (!a[i].is_number()) return Value();  // not a size: no array, and no error
     long long n = a.integer(i);
     if (n < 0 || static_cast<size_t>(n) > kMaxElements) a.fail(EG_BOUND);
     dims.push_back(static_cast<size_t>(n));

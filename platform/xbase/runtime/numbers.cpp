@@ -2,7 +2,7 @@
 //
 // Results carry the width and decimals that "?" and STR() show: ROUND takes
 // the decimals asked for, INT keeps the places before the argument's point
-// and no decimals, ABS keeps both, and MOD and the transcendental functions
+// and no decimals, ABS keeps the decimals, and MOD and the transcendental functions
 // show SET DECIMALS.
 #include <algorithm>
 #include <cmath>
@@ -39,9 +39,12 @@ Value fn_int(Args& a) {
   return Value::num(t, std::max(whole, 0), 0);
 }
 
+// ABS keeps the decimals; only a whole number that was not negative keeps
+// its width as well, any other result takes the usual width.
 Value fn_abs(Args& a) {
   a.num(1);
   Number n = a[1].number();
+  if (n.dec > 0 || n.v < 0) n.width = 0;
   n.v = std::fabs(n.v);
   return Value(n);
 }

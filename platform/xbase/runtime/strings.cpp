@@ -145,6 +145,8 @@ Value fn_isdigit(Args& a) {
 }
 
 Value fn_isalpha(Args& a) { return Value(cp852::is_alpha(first_byte(a))); }
+// On the program's code page, where a Romanian letter is a letter with a
+// case, not on ASCII alone as some runtimes test it.
 Value fn_isupper(Args& a) { return Value(cp852::is_upper(first_byte(a))); }
 Value fn_islower(Args& a) { return Value(cp852::is_lower(first_byte(a))); }
 
@@ -324,10 +326,10 @@ Value fn_len(Args& a) {
 }
 
 // AT(needle, haystack [, start [, end]]): start and end are 1-based and
-// may count back from the end when negative.  AT and RAT answer 0 when
-// either side is not text.
+// may count back from the end when negative.  AT wants text on both sides
+// (an argument error otherwise); RAT answers 0.
 Value fn_at(Args& a) {
-  if (!a[1].is_string() || !a[2].is_string()) return number(0);
+  if (!a[1].is_string() || !a[2].is_string()) a.fail();
   const std::string& needle = a[1].str();
   const std::string& hay = a[2].str();
   long long size = static_cast<long long>(hay.size());
@@ -371,13 +373,14 @@ std::string replace_from(const std::string& s, std::string_view search, std::str
 }
 
 // STRTRAN(text, search [, replace [, first [, count]]]): first counts
-// occurrences, not positions.
+// occurrences, not positions.  A replacement that is not text replaces
+// with nothing, and a first or count that is not a number is left out.
 Value fn_strtran(Args& a) {
   const std::string& s = a.str(1);
   const std::string& search = a.str(2);
-  std::string_view repl = text_arg(a, 3, "");
-  long long first = std::max(1LL, count_arg(a, 4, 1));
-  long long left = count_arg(a, 5, -1);
+  std::string_view repl = a[3].is_string() ? std::string_view(a[3].str()) : std::string_view();
+  long long first = std::max(1LL, a[4].is_number() ? count_arg(a, 4) : 1);
+  long long left = a[5].is_number() ? count_arg(a, 5) : -1;
   if (search.empty() || left == 0) return Value(s);
   return Value(replace_from(s, search, repl, first, left));
 }
@@ -414,7 +417,8 @@ Value fn_asc(Args& a) {
 }
 
 // DESCEND(): the value whose ascending order is the argument's descending
-// order.  Each byte of a text becomes 256 - byte; a date becomes a number.
+// order.  Each byte of a text becomes 256 - byte; a date becomes a number;
+// a number is negated and shows SET DECIMALS.  Any other value gives NIL.
 constexpr double kDescendDate = 5231808;
 
 Value fn_descend(Args& a) {
@@ -425,14 +429,10 @@ Value fn_descend(Args& a) {
       for (char& c : s) c = static_cast<char>(256 - static_cast<unsigned char>(c));
       return Value(std::move(s));
     }
-    case Type::Number: {
-      Number n = v.number();
-      n.v = -n.v;
-      return Value(n);
-    }
+    case Type::Number: return Value::num(-v.n(), a.rt().settings().decimals);
     case Type::Date: return number(kDescendDate - v.date().jd);
     case Type::Logical: return Value(!v.logical());
-    default: a.fail();
+    default: return Value();
   }
 }
 
