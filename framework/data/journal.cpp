@@ -43,6 +43,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/schema.h"
 #include "framework/session/prompts.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
@@ -439,10 +440,24 @@ std::string journal_path(const std::string& name) {
   return dbf::table_file_name(catalog_path(journal_entry()) + name, ".JUR");
 }
 
+// A semaphore table is created where it is missing (a program whose
+// journal name the database was built without), not the end of the
+// program.  The create holds the table's exclusive share lock from the
+// empty file to the written header, so a station that holds the semaphore
+// already refuses it, and one that opens it meanwhile waits in the open's
+// retries rather than reading a half-made table.
+void create_missing_semaphore(const std::string& path) {
+  dbf::Env* env = journal_env();
+  const std::string file = dbf::table_file_name(path, ".DBF");
+  if (env->exists(env->match_case(file))) return;
+  (void)dbf::Table::create(file, schema::journal_semaphore().fields, env);
+}
+
 // In the journal's work area under the alias jrn; area and alias given:
 // a second semaphore looked at while a transaction holds that area.
 bool open_semaphore(const std::string& name, int wait, int area = 0, const std::string& alias = "jrn") {
   int n = journal_entry();
+  create_missing_semaphore(catalog_path(n) + name);
   nl::AreaRestore keep;
   areas().select(area ? area : n);
   return H_NETUSE(catalog_path(n) + name, "E", wait, catalog_user_name(n), alias);

@@ -173,9 +173,21 @@ Status create_tables(const std::string& dir) {
   return s;
 }
 
+// Besides the goods programs' JURMARFA, each program journals the saves of
+// its user-file records under "JUR_" + its application code.
+Status create_journal_semaphores(const std::string& dir, const Options& o) {
+  Status s;
+  for (const Record& app : applications(o)) {
+    const std::string name = "JUR_" + app.front().second.str();
+    if (s.ok()) s = schema::create_table(schema::journal_semaphore(), dir + "JURNAL/", name);
+  }
+  return s;
+}
+
 Status fill_tables(const std::string& dir, const Options& o) {
   Status s = add_records(dir, schema::comp(), companies());
   if (s.ok()) s = add_records(dir, schema::apl(), applications(o));
+  if (s.ok()) s = create_journal_semaphores(dir, o);
   if (s.ok()) s = add_records(dir, schema::stat(), state(o));
   if (s.ok()) s = add_records(dir, schema::colors(), palettes());
   if (s.ok()) s = add_records(dir, schema::dict(), dictionary());

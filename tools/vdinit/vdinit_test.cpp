@@ -181,8 +181,9 @@ TEST_F(Builder, EveryTableIsSound) {
   size_t parts = 0;  // the subsystems' own tables
   for (const DemoPart& part : demo_parts()) parts += part.tables.size();
   // The catalogue, ten tables, the colour table; the accounting database's
-  // own catalogue.
-  EXPECT_EQ(tables, 12 + static_cast<int>(parts) + 1);
+  // own catalogue; the semaphores of the three programs' record journals.
+  EXPECT_EQ(tables, 12 + static_cast<int>(parts) + 1 + 3);
+  for (const char* name : {"JUR_M", "JUR_T", "JUR_U"}) EXPECT_TRUE(fs::exists(dir_ + "JURNAL/" + name + ".DBF")) << name;
 }
 
 TEST_F(Builder, VariantsFailTheStartAsTheyShould) {

@@ -400,6 +400,23 @@ TEST_F(TransactionTest, ACompletedUpdateKeepsItsChangesAndLeavesNoJournal) {
   EXPECT_EQ(table_bytes(path("MIS.DBF")).records[2].substr(1, 10), "CHANGED   ");
 }
 
+// A program whose journal name the database was built without: the
+// semaphore is made in the journal's folder, not the end of the program.
+TEST_F(TransactionTest, AMissingSemaphoreIsCreatedInTheJournalsFolder) {
+  ASSERT_FALSE(std::filesystem::exists(path("jrn/JUR_Z.DBF")));
+  ASSERT_EQ(H_BEGTRANSACTION("JUR_Z"), true);
+  EXPECT_TRUE(std::filesystem::exists(path("jrn/JUR_Z.JUR")));
+  journaled_update();
+  EXPECT_EQ(H_ROLLBACKTRANSACTION(), true);
+  H_CLOSEALIAS({"stoc", "mis"});
+  expect_as_before();
+  std::unique_ptr<dbf::Table> made;
+  ASSERT_OK(dbf::Table::open(path("jrn/JUR_Z.DBF"), {}, &made));
+  EXPECT_EQ(made->fields().size(), schema::journal_semaphore().fields.size());
+  EXPECT_EQ(H_EXISTTRANSACTION("JUR_Y"), false);
+  EXPECT_TRUE(std::filesystem::exists(path("jrn/JUR_Y.DBF")));
+}
+
 TEST_F(TransactionTest, RollingBackInsideTheUpdatePutsEveryRecordBack) {
   ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), true);
   journaled_update();

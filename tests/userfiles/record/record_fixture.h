@@ -91,7 +91,6 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     rt().assign("NRFER", xb::Value("  "));
     rt().assign("X_FISIERE", xb::Value::array());
     ensure_definition_tables();
-    ensure_semaphore();
   }
   void TearDown() override {
     stop();
@@ -191,18 +190,6 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
       vd::H_NEWALIAS(l->alias, dir_, l->file, l->user, idx, l->key);
     }
   }
-
-  // The roll-back journal's semaphore of the record saves.
-  void ensure_semaphore() {
-    const int jrn = vd::catalog_entry("jrn");
-    ASSERT_GT(jrn, 0);
-    const std::string folder = vd::catalog_path(jrn);
-    const std::string name = vd::sal::transaction_name();
-    if (!std::filesystem::exists(folder + name + ".DBF")) {
-      ASSERT_TRUE(vd::schema::create_table(vd::schema::journal_semaphore(), folder, name).ok());
-    }
-  }
-
 
  protected:
   // A row of a catalogued table (field name -> value).
