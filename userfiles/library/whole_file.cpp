@@ -37,7 +37,7 @@ class FileLock {
 };
 
 Value fis_stergere(Args&) {
-  dbf::Table& t = current_or_end();
+  dbf::Table& t = current_for_writing();
   const FileLock lock(t);
   if (!lock.ok()) return Value(false);
   if (!sal::operation_filter()) {
@@ -55,19 +55,23 @@ Value fis_stergere(Args&) {
 }
 
 Value fis_zstergere(Args&) {
+  (void)current_for_writing();
   reopen_current([](dbf::Table& t) { (void)t.zap(); });
   return Value(true);
 }
 
 Value fis_reorg(Args&) {
+  (void)current_for_writing();
   reopen_current([](dbf::Table& t) { (void)t.pack(); });
   return Value(true);
 }
 
+// The operations' consolidation of the current kind by that list.
 Value fis_centralizare(Args& a) {
+  refuse_system_write(sal::X_FIL());
   if (!nl::registered("X_CENTRALIZARE")) return Value(false);
-  (void)ref::detail::call_named("X_CENTRALIZARE", {a[1]});
-  return Value(true);
+  const Value done = ref::detail::call_named("X_CENTRALIZARE", {Value(sal::detail::current_prefix()), a[1]});
+  return Value(holds(done));
 }
 
 // --- Copying from another kind -----------------------------------------------------
@@ -161,7 +165,7 @@ Value fis_adaugare(Args& a) {
   if (source == mine) return Value(false);
   const int source_pos = sal::SAL_FINDEX(source);
   if (source.empty() || source_pos == 0) fail("Referinta incorecta: \"" + source + "\"");
-  dbf::Table& t = current_or_end();
+  dbf::Table& t = current_for_writing();
   Copy c;
   c.to = &t;
   c.columns = matched_columns(source, source_pos);

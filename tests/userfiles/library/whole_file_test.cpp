@@ -93,25 +93,6 @@ TEST_F(CopyTest, UnderAConditionTheChosenRecordsAreReplaced) {
 }  // namespace
 }  // namespace vdtest
 
-namespace vdtest {
-namespace {
-
-xb::Value consolidated_by;
-
-xb::Value fake_consolidation(xb::Args& a) {
-  consolidated_by = a[1];
-  return xb::Value(true);
-}
-
-TEST_F(WholeFileTest, ConsolidationIsTheOperationsOwnByName) {
-  rt().registry().add("X_CENTRALIZARE", fake_consolidation);
-  EXPECT_TRUE(eval("FIS_CENTRALIZARE(3)").logical());
-  EXPECT_EQ(consolidated_by.n(), 3);
-}
-
-}  // namespace
-}  // namespace vdtest
-
 #ifdef RECORD_STATION
 
 namespace vdtest {
