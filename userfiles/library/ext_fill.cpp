@@ -102,6 +102,7 @@ void check_codes(const std::vector<Pair>& list, const std::string& message) {
 }
 
 Value ext_fis_adaugare(Args& a) {
+  refuse_system_write(sal::X_FIL());
   const int entry = outside_entry(a[1]);
   dbf::Table& out = outside_open(entry, false);
   const std::string condition = condition_text(a[2], "ext_fis_adaugare");
@@ -131,6 +132,7 @@ std::string text_file(int entry) {
 }
 
 Value ext_fist_adaugare(Args& a) {
+  refuse_system_write(sal::X_FIL());
   const int entry = outside_entry(a[1]);
   const std::string condition = condition_text(a[2], "ext_fisT_adaugare");
   const std::string message = "lista de parametri incorecta pentru functia ext_fisT_adaugare !";

@@ -48,6 +48,7 @@ bool lock_record(int entry, dbf::Table& t) {
 
 Value ext_cit(Args& a) {
   const int entry = outside_entry(a[1]);
+  refuse_password_read(entry);
   outside_open(entry, false);
   const std::string text = key_text(a[2], "ext_cit");
   size_t next = 0;
@@ -64,6 +65,7 @@ Value ext_cit(Args& a) {
 
 Value ext_scr(Args& a) {
   const int entry = outside_entry(a[1]);
+  refuse_system_write(entry);
   dbf::Table& t = outside_open(entry, true);
   const std::string text = key_text(a[2], "ext_scr");
   size_t next = 0;
@@ -85,6 +87,7 @@ Value ext_exista(Args& a) {
 
 Value ext_adauga(Args& a) {
   const int entry = outside_entry(a[1]);
+  refuse_system_write(entry);
   dbf::Table& t = outside_open(entry, true);
   size_t next = 0;
   const std::vector<Pair> list = pairs_at(a.all(), 2, list_message("ext_adauga"), &next);
@@ -119,6 +122,7 @@ bool delete_matching(int entry, dbf::Table& t, const Search& s) {
 
 Value ext_stergere(Args& a) {
   const int entry = outside_entry(a[1]);
+  refuse_system_write(entry);
   dbf::Table& t = outside_open(entry, true);
   const std::string text = a.has(2) ? key_text(a[2], "ext_stergere") : std::string();
   const nl::AreaRestore keep;
@@ -159,6 +163,7 @@ void empty_outside(int entry, dbf::Table& t) {
 
 Value ext_copiere(Args& a) {
   const int entry = outside_entry(a[1]);
+  refuse_system_write(entry);
   dbf::Table& out = outside_open(entry, true);
   if (!a[2].is_string() || (!nl::trim(a[2].str()).empty() && nl::rt().check(a[2].str())))
     fail("parametru conditie din ext_copiere() !");

@@ -71,6 +71,7 @@ void empty_buffer() {
 }
 
 Value fis_valsuc(Args& a) {
+  refuse_system_write(sal::X_FIL());
   if (!a[1].is_string() || nl::trim(a[1].str()).empty()) fail("parametru cheie din fis_valsuc() !");
   const std::string key = a[1].str();
   const std::vector<Check> checks = checks_of(a[2]);
@@ -78,7 +79,7 @@ Value fis_valsuc(Args& a) {
   if (!mark) fail("parametru cimp marcaj din fis_valsuc() !");
   const Value mark_value = a[4];
   const Value unmarked = mark->type == 'N' || mark->type == 'D' ? sal::empty_value(*mark) : Value(std::string());
-  dbf::Table& t = current_or_end();
+  dbf::Table& t = current_for_writing();
   bool temporary = false;
   {
     const KeepBuffer buffer;
@@ -148,7 +149,7 @@ Value fis_corectie(Args&) {
     (void)H_MESERR("Tip fisier eronat", 0);
     return Value(false);
   }
-  dbf::Table& t = current_or_end();
+  dbf::Table& t = current_for_writing();
   const std::string f = "S" + prefix;
   hint_wait();
   const Walk walk(t);

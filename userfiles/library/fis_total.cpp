@@ -149,7 +149,7 @@ std::string total_order(dbf::Table& t, const sal::Definition& d) {
 Value fis_total(Args& a) {
   const std::string nr = list_number(a[1]);
   const std::string prefix = sal::detail::current_prefix();
-  dbf::Table& t = current_or_end();
+  dbf::Table& t = current_for_writing();
   const sal::Field* kind_field = sal::field(prefix);
   if (!kind_field || !kind_field->open || kind_field->table_pos == 0)
     fail("Cimpul:" + prefix + "  - tip rind absent/inchis");

@@ -174,6 +174,11 @@ dbf::Table& current_or_end() {
   return *t;
 }
 
+dbf::Table& current_for_writing() {
+  refuse_system_write(sal::X_FIL());
+  return current_or_end();
+}
+
 std::string list_name() {
   const std::optional<sal::Kind> k = sal::current_kind();
   if (!k) return "";

@@ -30,6 +30,13 @@ int outside_entry(const Value& alias);
 dbf::Table& outside_open(int entry, bool exclusive);
 // The entry's user name, the alias when it has none.
 std::string outside_name(int entry);
+// The program's own tables (the catalogue, event log, applications,
+// general commands, journals, parameters, and the user files' descriptions
+// outside the troubleshooting mode): a formula that would write the table
+// an area reaches ends with a message naming it.
+void refuse_system_write(int area);
+// The table of the passwords is not read from formulas.
+void refuse_password_read(int area);
 // A text evaluated with the area selected (the current area comes back).
 Value eval_in(int area, const std::string& text);
 
@@ -98,6 +105,8 @@ void blank_record(dbf::Table& t);
 // The current kind's table and list name; the program ends when no kind is
 // current or its table is not open.
 dbf::Table& current_or_end();
+// The same for a function that writes it: not a table of the program's own.
+dbf::Table& current_for_writing();
 std::string list_name();
 
 // Closes the current kind's table and opens it again in the same mode with

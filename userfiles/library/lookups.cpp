@@ -84,6 +84,7 @@ Value cimp_cit(Args& a) {
     a.set_ref(4, Value(error));
     return Value();
   }
+  refuse_password_read(nl::areas().current());
   const std::string condition = OtherKind::over_table(a[2]);
   const std::string formula = OtherKind::over_table(a[3]);
   dbf::Table& t = *other.table();
