@@ -131,6 +131,8 @@ class DbfTable : public Table {
   Status parse_fields(const std::vector<uint8_t>& h);
   Status repair_count(uint64_t file_size);
   Status refresh_count();
+  Status fail_move(Status s);
+  Status lost_records() const;
   Status write_header();
   Status open_memo();
   Status corrupt(const std::string& what) const;
@@ -214,6 +216,7 @@ class DbfTable : public Table {
   std::unique_ptr<MemoFile> memo_;
   std::vector<std::string> notes_;
   std::optional<CountRepair> count_repair_;
+  uint32_t lost_ = 0;  // records the header counts past the file's end
   bool closed_ = false;
 
   uint8_t version_ = 0;

@@ -85,6 +85,19 @@ Status DbfTable::go_phantom() {
   return s;
 }
 
+// A move that failed (a damaged table or index) leaves the table past its
+// end: a loop driven by EOF() then stops on the table instead of asking
+// for the same broken step for ever, and the caller has the error.
+Status DbfTable::fail_move(Status s) {
+  if (s.ok()) return s;
+  blank_record();
+  recno_ = count_ + 1;
+  eof_ = true;
+  found_ = false;
+  cursor_synced_ = false;
+  return s;
+}
+
 // Loads the record under the cursor; false when the cursor is off the ends.
 Status DbfTable::land_on_cursor() {
   NtxCursor& c = *orders_[cur_order_ - 1]->cursor;
@@ -137,13 +150,15 @@ Status DbfTable::walk(int dir, Start start, bool* found) {
 // (or start from it), so that another station's appends are walked on.
 Status DbfTable::walk_records(int dir, Start start, bool* found) {
   Status s = start == kBottom || (start == kCurrent && eof_) ? refresh_count() : Status::Ok();
+  if (s.ok()) s = lost_records();
   if (!s.ok()) return s;
   int64_t r = start == kTop      ? 1
               : start == kBottom ? count_
               : eof_             ? (dir < 0 ? int64_t(count_) : int64_t(count_) + 1)
                                  : int64_t(recno_) + dir;
   for (; s.ok() && r >= 1; r += dir) {
-    if (r > int64_t(count_) && (!(s = refresh_count()).ok() || r > int64_t(count_))) break;
+    if (r > int64_t(count_) && (!(s = refresh_count()).ok() || !(s = lost_records()).ok() || r > int64_t(count_)))
+      break;
     position(uint32_t(r));
     s = visible(found);
     if (*found) return s;
@@ -178,10 +193,10 @@ Status DbfTable::go_top() {
   Status s = write_record();
   bool found = false;
   if (s.ok()) s = walk(1, kTop, &found);
-  if (!s.ok()) return s;
+  if (!s.ok()) return fail_move(s);
   if (!found) {
     bof_ = true;
-    return go_phantom();
+    return fail_move(go_phantom());
   }
   bof_ = eof_ = false;
   return Status::Ok();
@@ -191,10 +206,10 @@ Status DbfTable::go_bottom() {
   Status s = write_record();
   bool found = false;
   if (s.ok()) s = walk(-1, kBottom, &found);
-  if (!s.ok()) return s;
+  if (!s.ok()) return fail_move(s);
   if (!found) {
     bof_ = true;
-    return go_phantom();
+    return fail_move(go_phantom());
   }
   bof_ = eof_ = false;
   return Status::Ok();
@@ -209,12 +224,12 @@ Status DbfTable::skip(int64_t n) {
   for (int64_t i = 0; i < (n > 0 ? n : -n); ++i) {
     if (dir > 0 && eof_) return Status::Ok();
     bool found = false;
-    if (!(s = walk(dir, kCurrent, &found)).ok()) return s;
+    if (!(s = walk(dir, kCurrent, &found)).ok()) return fail_move(s);
     if (found) {
       eof_ = false;
       continue;
     }
-    if (dir > 0) return go_phantom();
+    if (dir > 0) return fail_move(go_phantom());
     s = go_top();
     bof_ = true;
     return s;
@@ -224,11 +239,11 @@ Status DbfTable::skip(int64_t n) {
 
 Status DbfTable::go_to(uint32_t recno) {
   Status s = write_record();
-  if (s.ok() && recno > count_) s = refresh_count();
-  if (!s.ok()) return s;
+  if (s.ok() && recno > count_ && (s = refresh_count()).ok()) s = lost_records();
+  if (!s.ok()) return fail_move(s);
   bof_ = false;
   cursor_synced_ = false;
-  if (recno < 1 || recno > count_) return go_phantom();
+  if (recno < 1 || recno > count_) return fail_move(go_phantom());
   position(recno);
   return Status::Ok();
 }
@@ -247,8 +262,8 @@ Status DbfTable::seek_key(const std::string& key, bool soft, bool last) {
   bool vis = false;
   auto step = [&] { return seek_cursor(key, last, &vis); };
   Status s = index_step(std::ref(step));
-  if (!s.ok()) return s;
-  if (!vis || (!found_ && !soft)) return go_phantom();
+  if (!s.ok()) return fail_move(s);
+  if (!vis || (!found_ && !soft)) return fail_move(go_phantom());
   cursor_synced_ = true;
   eof_ = false;
   return Status::Ok();

@@ -232,10 +232,23 @@ Status DbfTable::refresh_count() {
   uint64_t size = 0;
   // A count beyond the file is damage (appends write the record first):
   // never read past the end because of it.
-  if (count > count_ && (s = file_->size(&size)).ok())
-    count = std::min<uint64_t>(count, size < header_len_ ? 0 : (size - header_len_) / record_len_);
+  lost_ = 0;
+  if (count > count_ && (s = file_->size(&size)).ok()) {
+    const uint64_t held = size < header_len_ ? 0 : (size - header_len_) / record_len_;
+    if (count > held) lost_ = count - uint32_t(held);
+    count = count - lost_;
+  }
   count_ = count;
   return s;
+}
+
+// A walk that reaches the end of a file shorter than its header's count
+// stops there with an error: the records past the end are lost, and a
+// check or a listing that went on would call the table whole.
+Status DbfTable::lost_records() const {
+  if (!lost_) return Status::Ok();
+  return corrupt("the file lacks " + std::to_string(lost_) + " of the " + std::to_string(count_ + lost_) +
+                 " records its header counts");
 }
 
 Status DbfTable::lastrec(uint32_t* n) {

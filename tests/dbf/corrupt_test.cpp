@@ -148,6 +148,68 @@ TEST_F(CorruptTest, ShortTableSaysWhatItsOpenDid) {
   EXPECT_FALSE(open_table("/c/T", env_.get())->count_repair().has_value());
 }
 
+// A file cut short under its header's count (or an index pointing past the
+// table's end) ends every walk over it with an error naming the file, and
+// leaves the table at its end: a loop that stops at EOF() stops, where it
+// would otherwise ask for the same broken step for ever.
+TEST_F(CorruptTest, EveryWalkOverAShortTableEndsWithAnError) {
+  {
+    auto t = open_table("/c/T", env_.get(), {true, false});
+    add_row(*t, "C", 3);
+    add_row(*t, "D", 4);
+    IndexSpec spec("/c/TC", "CODE");
+    ASSERT_OK(t->create_index(spec));
+    ASSERT_OK(t->close());
+  }
+  const std::string whole = read_all("/c/T.DBF");
+  const size_t hlen = 32 * 4 + 1, rlen = 27;
+  const std::string cut = whole.substr(0, hlen + 2 * rlen);  // records C and D lost
+  using Move = std::function<Status(Table&)>;
+  const struct {
+    const char* what;
+    bool indexed;
+    Move move;
+  } moves[] = {
+      {"skip to the end in record order", false, [](Table& t) {
+         Status s = t.go_top();
+         while (s.ok() && !t.eof()) s = t.skip(1);
+         return s;
+       }},
+      {"go bottom in record order", false, [](Table& t) { return t.go_bottom(); }},
+      {"skip to the end in index order", true, [](Table& t) {
+         Status s = t.go_top();
+         while (s.ok() && !t.eof()) s = t.skip(1);
+         return s;
+       }},
+      {"seek a lost record", true, [](Table& t) { return t.seek(xb::Value("D"), false); }},
+      {"go bottom in index order", true, [](Table& t) { return t.go_bottom(); }},
+  };
+  const struct {
+    const char* what;
+    TableMode mode;
+  } opens[] = {{"read-only", {false, true}}, {"shared writer", {false, false}}};
+  for (const auto& o : opens) {
+    for (const auto& m : moves) {
+      SCOPED_TRACE(std::string(o.what) + ", " + m.what);
+      ASSERT_OK(env_->remove("/c/T.DBF"));
+      write_all("/c/T.DBF", cut);
+      auto t = open_table("/c/T", env_.get(), o.mode);
+      if (m.indexed) ASSERT_OK(t->attach_index("/c/TC"));
+      const Status s = m.move(*t);
+      if (!m.indexed && o.mode.read_only == false) {
+        // The writer's open brought the count down to the records present:
+        // the table is whole again, if shorter, and walks end normally.
+        EXPECT_OK(s);
+      } else {
+        EXPECT_EQ(s.code(), Status::kCorrupt) << s.to_string();
+        EXPECT_NE(s.message().find("/c/T"), std::string::npos) << s.message();
+        EXPECT_TRUE(t->eof());
+      }
+      ASSERT_OK(t->close());
+    }
+  }
+}
+
 // Bytes past the counted records - what a crash left of an append, or
 // what another program added - are no records: the header's count stands,
 // shared and exclusive, and the next append goes right after it.

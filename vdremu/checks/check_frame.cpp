@@ -33,6 +33,13 @@ class Opened {
   bool ok_;
 };
 
+// Set by the first failed move of a run: the walks stop there, and the run
+// ends as failed instead of calling the rest of the database sound.
+bool& damage_seen() {
+  static bool seen = false;
+  return seen;
+}
+
 void clear_screen() {
   con::Console* c = con::current_console();
   if (!c) return;
@@ -77,9 +84,10 @@ bool run_check(const CheckInfo& info, bool interactive, const AliasList& aliases
     }
   }
   bool done = false;
+  damage_seen() = false;
   {
     Opened tables(aliases);
-    done = tables.ok() && body();
+    done = tables.ok() && body() && !damage_seen();
   }
   if (!done) interrupted(info.name);
   if (interactive) {
@@ -88,6 +96,15 @@ bool run_check(const CheckInfo& info, bool interactive, const AliasList& aliases
   }
   return done;
 }
+
+bool moved(const dbf::Status& s) {
+  if (s.ok()) return true;
+  if (!damage_seen()) (void)XU_MESERR("Fisier deteriorat: " + s.message());
+  damage_seen() = true;
+  return false;
+}
+
+void next(dbf::Table& t) { (void)moved(t.skip(1)); }
 
 dbf::Table* table(const char* alias) {
   const int n = catalog_entry(alias);
@@ -105,7 +122,7 @@ bool walk(const char* alias, const std::string& label, const std::function<bool(
   uint32_t done = 0;
   int shown = -1;
   bool ok = true;
-  for (dbf::Status s = t->go_top(); ok && s.ok() && !t->eof(); s = t->skip(1)) {
+  for (dbf::Status s = t->go_top(); ok && moved(s) && !t->eof() && !damage_seen(); s = t->skip(1)) {
     // A tenth of a percent is the finest step shown: the progress and the
     // look for Esc cost nothing between two steps.
     const int step = last ? static_cast<int>(1000.0 * (order ? ++done : t->recno()) / last) : 0;
@@ -116,7 +133,7 @@ bool walk(const char* alias, const std::string& label, const std::function<bool(
     if (ok && !t->deleted()) ok = each(*t);
   }
   (void)t->set_order(keep);
-  return ok;
+  return ok && !damage_seen();
 }
 
 std::string raw(dbf::Table& t, const char* field) {
@@ -140,7 +157,7 @@ bool has(dbf::Table& t, const char* field, char letter) { return raw(t, field).f
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 bool seek(dbf::Table& t, int order, const std::string& key) {
-  return t.set_order(order).ok() && t.seek(Value(key), false).ok() && t.found();
+  return t.set_order(order).ok() && moved(t.seek(Value(key), false)) && t.found();
 }
 
 std::string amount(double v, int width, int dec) { return xb::str_number(v, width, dec); }

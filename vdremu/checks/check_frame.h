@@ -48,6 +48,12 @@ xb::Date date(dbf::Table& t, const char* field);
 bool has(dbf::Table& t, const char* field, char letter);
 bool blank(const std::string& s);
 
+// Whether a move succeeded; a failed one (a damaged table or index)
+// is reported once with the table's path, and the run ends as failed.
+bool moved(const dbf::Status& s);
+// The next record of an inner loop; a failure leaves t at its end.
+void next(dbf::Table& t);
+
 // Seeks the key exactly in the order, which stays set.
 bool seek(dbf::Table& t, int order, const std::string& key);
 

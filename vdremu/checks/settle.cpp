@@ -38,7 +38,7 @@ bool entries(const Settled& d, Sums& s) {
   dbf::Table& inc = *table("inc");
   const std::string key = d.key();
   if (!seek(inc, 3, key)) return true;
-  for (; !inc.eof() && raw(inc, "NRFAC") + raw(inc, "TIPFACT") == key; (void)inc.skip(1)) {
+  for (; !inc.eof() && raw(inc, "NRFAC") + raw(inc, "TIPFACT") == key; next(inc)) {
     if (inc.deleted()) continue;
     if (!same_currency(raw(inc, "MONEDA"), d.currency) && !has(inc, "CODL", 'T') && !has(inc, "CODL", 'O') &&
         !XU_MESERR((d.invoice() ? "Incasarea facturii: " : "Plata receptiei: ") + key + " este in " +
@@ -57,7 +57,7 @@ bool returns(const Settled& d, Sums& s) {
   dbf::Table& fac = *table("fac");
   PlaceKept kept(fac);
   if (!seek(fac, 4, d.number)) return true;
-  for (; !fac.eof() && raw(fac, "NRSEC") == d.number; (void)fac.skip(1)) {
+  for (; !fac.eof() && raw(fac, "NRSEC") == d.number; next(fac)) {
     if (fac.deleted() || raw(fac, "NRJUR").rfind("MVR", 0) != 0) continue;
     if (!same_currency(raw(fac, "MONEDA"), d.currency) &&
         !XU_MESERR("Factura retur: " + raw(fac, "NRFAC") + " este in alta moneda" + " decit factura referita:" + d.number))

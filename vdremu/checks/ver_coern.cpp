@@ -68,7 +68,7 @@ bool vat_position(dbf::Table& t, const std::string& code) {
   dbf::Table* icm = table("icm");
   if (!icm) return true;
   if (!seek(*icm, 1, pos)) return XU_MESERR(at + " inexistent !");
-  for (; !icm->eof() && raw(*icm, "ICMPOZ") == pos; (void)icm->skip(1)) {
+  for (; !icm->eof() && raw(*icm, "ICMPOZ") == pos; next(*icm)) {
     xb::Value current;
     if (icm->deleted() || !icm->get("CRT", &current).ok() || !current.is_logical() || !current.logical()) continue;
     if (!blank(raw(*icm, "NIVEL"))) return XU_MESERR(at + " eronat !");

@@ -96,7 +96,7 @@ bool issued(dbf::Table& lot, double* sum) {
   const std::string key = raw(lot, "CODMAT") + raw(lot, "GEST") + raw(lot, "NRTRAN");
   *sum = 0;
   if (!seek(*lines, 2, key)) return true;
-  for (; !lines->eof(); (void)lines->skip(1)) {
+  for (; !lines->eof(); next(*lines)) {
     if (raw(*lines, "CODMAT") + raw(*lines, "GEST") + raw(*lines, "NRTRAN") != key) break;
     const std::string doc = raw(*lines, "TIP") + raw(*lines, "NRFAC");
     const Doc d = document(doc);

@@ -112,6 +112,22 @@ TEST_F(VdremuTest, UnattendedGlobalCheckExitCodes) {
   EXPECT_TRUE(shows(report_body(), "ZZZ")) << report_body();
 }
 
+// A table cut to half its size, whose index then points past its end,
+// ends the unattended check with exit code 1 and the table named in the
+// report, instead of a walk that asks for the same broken step for ever
+// (this test would then end it at its deadline).
+TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  ASSERT_NO_FATAL_FAILURE(build());
+  const std::filesystem::path facr = dir_ + "FACR.DBF";
+  std::filesystem::resize_file(facr, std::filesystem::file_size(facr) / 2);
+  Outcome r = run("", "/coer_gl");
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  EXPECT_TRUE(shows(r.out, "Verif.globala terminata cu erori")) << r.out;
+  EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: ")) << report_body();
+  EXPECT_TRUE(shows(report_body(), "FACR.DBF")) << report_body();
+}
+
 // A "/coer_gl" that is not the whole argument is no switch: the menu comes
 // up (the argument is a batch code nothing uses).
 TEST_F(VdremuTest, OtherArgumentsStartTheMenu) {
