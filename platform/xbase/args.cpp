@@ -14,35 +14,66 @@ std::string upper_name(std::string_view s) {
 }
 
 void Registry::add(std::span<const FunctionEntry> table) {
-  for (const auto& e : table) add(e.name, e.fn);
-}
-
-void Registry::add(std::string_view name, NativeFn fn) {
-  std::string upper = upper_name(name);
-  if (auto it = pure_.find(upper); it != pure_.end()) {
-    pure_.erase(it);
-    ++pure_epoch_;
-  }
-  fns_[std::move(upper)] = fn;
+  pending_.push_back(Pending{table, {}});
   ++generation_;
 }
 
-void Registry::mark_pure(std::span<const PureEntry> table) {
+void Registry::add(std::string_view name, NativeFn fn) {
+  settle();
+  file(name, fn, false);
+  ++generation_;
+}
+
+void Registry::mark_pure(std::span<const PureEntry> table) { pending_.push_back(Pending{{}, table}); }
+
+void Registry::file_pending() const {
+  size_t more = 0;
+  for (const Pending& p : pending_) more += p.functions.size();
+  fns_.reserve(fns_.size() + more);
+  for (const Pending& p : pending_) {
+    for (const FunctionEntry& e : p.functions) file(e.name, e.fn, true);
+    file_pure(p.pure);
+  }
+  pending_.clear();
+}
+
+// A table's name is its own key when it is upper case already (the
+// table's literal lives as long as the program); any other name is kept as
+// an upper-case copy.
+void Registry::file(std::string_view name, NativeFn fn, bool lasting) const {
+  bool upper = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  std::string copy = upper ? std::string() : upper_name(name);
+  std::string_view key = upper ? name : std::string_view(copy);
+  if (auto it = pure_.find(key); it != pure_.end()) {
+    pure_.erase(it);
+    ++pure_epoch_;
+  }
+  if (auto it = fns_.find(key); it != fns_.end()) {
+    it->second = fn;
+    return;
+  }
+  if (!upper || !lasting) key = names_.emplace_back(upper ? std::string(name) : std::move(copy));
+  fns_.emplace(key, fn);
+}
+
+void Registry::file_pure(std::span<const PureEntry> table) const {
   for (const auto& e : table)
     if (auto it = fns_.find(std::string_view(e.name)); it != fns_.end())
       pure_[it->first] = Pure{it->second, e.when};
 }
 
 NativeFn Registry::pure(std::string_view upper, std::span<const Value> args) const {
+  settle();
   auto it = pure_.find(upper);
   if (it == pure_.end() || (it->second.when && !it->second.when(args))) return nullptr;
   return it->second.fn;
 }
 
 NativeFn Registry::find(std::string_view name) const {
+  settle();
   char buf[64] = {};  // function names are short; longer ones take the slow way
   if (name.size() > sizeof buf) {
-    auto it = fns_.find(upper_name(name));
+    auto it = fns_.find(std::string_view(upper_name(name)));
     return it == fns_.end() ? nullptr : it->second;
   }
   for (size_t i = 0; i < name.size(); ++i) {
@@ -54,9 +85,10 @@ NativeFn Registry::find(std::string_view name) const {
 }
 
 std::vector<std::string> Registry::names() const {
+  settle();
   std::vector<std::string> out;
   out.reserve(fns_.size());
-  for (const auto& [name, fn] : fns_) out.push_back(name);
+  for (const auto& [name, fn] : fns_) out.emplace_back(name);
   std::sort(out.begin(), out.end());
   return out;
 }

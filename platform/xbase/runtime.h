@@ -6,6 +6,7 @@
 // Runtime::current() is that instance.  Tests may build their own.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,8 +42,14 @@ struct PureEntry {
 
 // Public functions by name, case-insensitive.  Every module registers its
 // script-callable functions from a {name, function} table.
+//
+// A program registers a few thousand functions at start and a short run
+// calls a handful: the tables are only noted when added, and filed by name
+// on the first look-up, in the order they came.
 class Registry {
  public:
+  // The table (and the names in it) must live as long as the registry: a
+  // table at namespace scope, or a static one.
   void add(std::span<const FunctionEntry> table);
   void add(std::string_view name, NativeFn fn);
   NativeFn find(std::string_view name) const;  // nullptr when unknown
@@ -50,12 +57,16 @@ class Registry {
   // Bumped by every add(), so compiled call sites may cache a lookup.
   uint64_t generation() const { return generation_; }
 
-  // Marks functions already added as pure; add() of a name takes its mark
+  // Marks functions already added as pure (the table lives as long as the
+  // registry, as add()'s does); add() of a name takes its mark
   // away (the new function is not known to be pure) and bumps the epoch,
   // so that texts compiled with the old meaning are compiled again.
   void mark_pure(std::span<const PureEntry> table);
   NativeFn pure(std::string_view upper, std::span<const Value> args) const;
-  uint64_t pure_epoch() const { return pure_epoch_; }
+  uint64_t pure_epoch() const {
+    settle();
+    return pure_epoch_;
+  }
 
  private:
   // Looked up by string_view, so a call site resolving a name allocates
@@ -64,14 +75,30 @@ class Registry {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
-  std::unordered_map<std::string, NativeFn, NameHash, std::equal_to<>> fns_;
+  // A table waiting to be filed: functions, or marks of purity.
+  struct Pending {
+    std::span<const FunctionEntry> functions;
+    std::span<const PureEntry> pure;
+  };
+  void settle() const {
+    if (!pending_.empty()) file_pending();
+  }
+  void file_pending() const;
+  void file(std::string_view name, NativeFn fn, bool lasting) const;
+  void file_pure(std::span<const PureEntry> table) const;
+
+  // The keys are the tables' own names (literals) when already upper
+  // case, else copies kept in names_.
+  mutable std::vector<Pending> pending_;
+  mutable std::deque<std::string> names_;
+  mutable std::unordered_map<std::string_view, NativeFn, NameHash, std::equal_to<>> fns_;
   uint64_t generation_ = 1;
   struct Pure {
     NativeFn fn;
     bool (*when)(std::span<const Value> args);
   };
-  std::unordered_map<std::string, Pure, NameHash, std::equal_to<>> pure_;
-  uint64_t pure_epoch_ = 0;
+  mutable std::unordered_map<std::string_view, Pure, NameHash, std::equal_to<>> pure_;
+  mutable uint64_t pure_epoch_ = 0;
 };
 
 // The SET state the runtime library and the evaluator consult.

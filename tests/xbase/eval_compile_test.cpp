@@ -167,6 +167,23 @@ TEST_F(CompileTest, ReplacingAPureFunctionRecompilesTheTextsThatFoldedIt) {
   EXPECT_EQ(listing("LOWER('AB')", true), "PUSHSTR \"ab\"");
 }
 
+// Tables are filed on the first look-up, in the order they came: a later
+// table's function replaces an earlier one of that name and its purity,
+// whatever the case of the names, also after texts were compiled.
+Value second_upper(Args& a) { return Value("[" + a.str(1) + "]"); }
+Value lower_named(Args&) { return Value::num(7); }
+
+TEST_F(CompileTest, TablesAddedLaterReplaceEarlierFunctions) {
+  static const FunctionEntry kReplacing[] = {{"upper", second_upper}, {"t_Lower", lower_named}};
+  EXPECT_EQ(listing("UPPER('ab')", true), "PUSHSTR \"AB\"");
+  rt.registry().add(kReplacing);
+  EXPECT_EQ(show("UPPER('ab') + STR(T_LOWER(), 1)"), "[ab]7");
+  EXPECT_EQ(listing("UPPER('ab')", true), "PUSHSTR \"ab\", CALL UPPER/1");
+  EXPECT_EQ(rt.registry().find("t_lower"), &lower_named);
+  EXPECT_EQ(show("LOWER('AB')"), "ab");  // still pure, still folded
+  EXPECT_EQ(listing("LOWER('AB')", true), "PUSHSTR \"ab\"");
+}
+
 // A macro text run while another text of its shape is still running (here
 // from inside it) gets code of its own: the outer text keeps its numbers.
 TEST_F(CompileTest, NestedMacrosOfOneShapeKeepTheirOwnNumbers) {
