@@ -15,6 +15,7 @@ std::string upper_name(std::string_view s) {
 
 void Registry::add(std::span<const FunctionEntry> table) {
   pending_.push_back(Pending{table, {}});
+  if (filed_) file_pending();
   ++generation_;
 }
 
@@ -24,7 +25,10 @@ void Registry::add(std::string_view name, NativeFn fn) {
   ++generation_;
 }
 
-void Registry::mark_pure(std::span<const PureEntry> table) { pending_.push_back(Pending{{}, table}); }
+void Registry::mark_pure(std::span<const PureEntry> table) {
+  pending_.push_back(Pending{{}, table});
+  if (filed_) file_pending();
+}
 
 void Registry::file_pending() const {
   size_t more = 0;

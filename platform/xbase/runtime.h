@@ -44,8 +44,8 @@ struct PureEntry {
 // script-callable functions from a {name, function} table.
 //
 // A program registers a few thousand functions at start and a short run
-// calls a handful: the tables are only noted when added, and filed by name
-// on the first look-up, in the order they came.
+// calls a handful: the tables added before the first look-up are only
+// noted, and filed by name at that look-up, in the order they came.
 class Registry {
  public:
   // The table (and the names in it) must live as long as the registry: a
@@ -63,10 +63,9 @@ class Registry {
   // so that texts compiled with the old meaning are compiled again.
   void mark_pure(std::span<const PureEntry> table);
   NativeFn pure(std::string_view upper, std::span<const Value> args) const;
-  uint64_t pure_epoch() const {
-    settle();
-    return pure_epoch_;
-  }
+  // Tables still waiting (only those added before the first look-up) hold
+  // no function a compiled text could have used yet.
+  uint64_t pure_epoch() const { return pure_epoch_; }
 
  private:
   // Looked up by string_view, so a call site resolving a name allocates
@@ -81,6 +80,7 @@ class Registry {
     std::span<const PureEntry> pure;
   };
   void settle() const {
+    filed_ = true;
     if (!pending_.empty()) file_pending();
   }
   void file_pending() const;
@@ -90,6 +90,7 @@ class Registry {
   // The keys are the tables' own names (literals) when already upper
   // case, else copies kept in names_.
   mutable std::vector<Pending> pending_;
+  mutable bool filed_ = false;  // looked up once: later tables are filed at once
   mutable std::deque<std::string> names_;
   mutable std::unordered_map<std::string_view, NativeFn, NameHash, std::equal_to<>> fns_;
   uint64_t generation_ = 1;
