@@ -152,7 +152,7 @@ Form SAL_GETS(const RecWindow& w, const std::string& op, const std::string& titl
   auto f2 = std::make_shared<std::map<std::string, xb::Value>>();
   for (const auto& [position, p] : layout(w, rows, cols)) {
     const sal::Field& f = sal::fields()[static_cast<size_t>(position - 1)];
-    items.push_back(say(p.row, p.col, xb::text::padr(SAL_SAY(position), kColonAt - 1)));
+    items.push_back(say(p.row, p.col, xb::text::padr(SAL_SAY(position), kColonAt)));
     items.push_back(say(p.row, p.col + kColonAt, ":"));
     items.push_back(build_get(w, f, position, p, op, *f2));
   }

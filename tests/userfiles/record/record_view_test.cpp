@@ -36,6 +36,25 @@ KindDef notes() {
 
 using RecordView = KindTest<notes>;
 
+// A label of the full twenty characters, the colon right after it.
+KindDef long_label() {
+  KindDef k{"X6", "Note test", "Nota test", {{"X6A1", 'C', 6, 0, "Numarul documentului", "X"}}, {}};
+  WindowDef view;
+  view.letters = "V";
+  k.windows = {view};
+  k.records = {{{"X6A1", Value("N1")}}};
+  return k;
+}
+
+using LongLabelView = KindTest<long_label>;
+
+TEST_F(LongLabelView, ALabelKeepsItsTwentyCharacters) {
+  then({});
+  run("SAL_VIEW('01')");
+  ASSERT_FALSE(screens_.empty());
+  EXPECT_NE(screens_[0].find("Numarul documentului: N1"), std::string::npos) << screens_[0];
+}
+
 TEST_F(RecordView, OutsideTheFileWindowAnyKeyEndsTheView) {
   // Paging belongs to the file window of the x-file (its browse follows);
   // called from elsewhere the page keys end the view like any other.
