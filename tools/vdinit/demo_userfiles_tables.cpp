@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sstream>
+#include <utility>
 
 #include "platform/xbase/text.h"
 #include "tools/vdinit/demo_userfiles.h"
@@ -28,6 +30,25 @@ char flag(const std::string& flags, int number) {
 }
 
 bool flagged(const std::string& flags, int number) { return flag(flags, number) != ' '; }
+
+// An explanation as its lines of tfl hold it: the lines as written when
+// each fits, otherwise the whole text wrapped again at blanks, so that no
+// line loses its end to the field's width.
+std::vector<std::string> explanation_lines(const std::vector<std::string>& expl) {
+  constexpr size_t kWidth = 50;
+  if (std::all_of(expl.begin(), expl.end(), [](const std::string& l) { return l.size() <= kWidth; })) return expl;
+  std::vector<std::string> out;
+  std::string line;
+  for (const std::string& given : expl) {
+    std::istringstream words(given);
+    for (std::string w; words >> w;) {
+      if (!line.empty() && line.size() + 1 + w.size() > kWidth) out.push_back(std::exchange(line, std::string()));
+      line += (line.empty() ? "" : " ") + w;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
 
 vd::schema::TableLayout derive_layout(const Kind& k) {
   vd::schema::TableLayout t{xb::text::lower_ascii(k.prefix), k.prefix, k.user, {}, k.indexes, k.indexes.empty() ? "" : k.indexes[0].key};
@@ -151,7 +172,8 @@ std::vector<Record> tfl_rows(const Kind& k) {
                 {"NFLUT", num(d.nflut)}, {"NCOL", num(ncol)},                 {"LAT", num(lat)},
                 {"NB_UPD", num(0)}};
     for (size_t i = 0; i < d.oper.size() && i < 6; ++i) r.push_back({opers[i], text(d.oper[i])});
-    for (size_t i = 0; i < d.expl.size() && i < 4; ++i) r.push_back({expls[i], text(d.expl[i])});
+    const std::vector<std::string> expl = explanation_lines(d.expl);
+    for (size_t i = 0; i < expl.size() && i < 4; ++i) r.push_back({expls[i], text(expl[i])});
     out.push_back(std::move(r));
   }
   return out;

@@ -239,5 +239,24 @@ TEST_F(DemoUserFiles, CodesUsedElsewhereAreKeys) {
   EXPECT_TRUE(alf);
 }
 
+// An operation's explanation longer than a line of tfl keeps its end: its
+// lines hold the whole text.
+TEST_F(DemoUserFiles, OperationExplanationsKeepTheirWholeText) {
+  const std::map<std::string, std::string> want = {
+      {"T101", "Sterge rindurile perioadei curente si le extrage din nou din receptiile validate ale perioadei."},
+      {"T102", "Scrie jurnalul de cumparari in sablonul jurnCct.xlsx si il salveaza in dosarul EXPORT."},
+      {"N601", "Recalculeaza distanta, consumul, rezervorul si mesajele tuturor foilor de parcurs."}};
+  std::map<std::string, std::string> got;
+  for (const Row& r : rows_of(path("TFL"))) {
+    const std::string key = str(r, "FIS") + str(r, "NR");
+    if (str(r, "ORD") != "1" || !want.count(key)) continue;
+    std::string text;
+    for (const char* f : {"EXPL1", "EXPL2", "EXPL3", "EXPL4"})
+      if (!str(r, f).empty()) text += (text.empty() ? "" : " ") + str(r, f);
+    got[key] = text;
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace vdinit
