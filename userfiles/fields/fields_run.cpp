@@ -22,8 +22,6 @@ namespace {
 
 using xb::Value;
 
-
-
 // The formulas of the field (calculation: the export code blank) as
 // (record, condition value) pairs.
 std::vector<std::pair<uint32_t, std::string>> formulas_of(const std::string& code, const std::string& exp) {
@@ -45,8 +43,8 @@ void formula_window(bool attach) {
     H_BEEPKEY();
     return;
   }
-  if (exporting) (void)call_named(name, {});
-  else (void)call_named(name, {Value(attach)});
+  const Window w = Window::from(exporting ? call_named(name, {}) : call_named(name, {Value(attach)}));
+  if (w) (void)H_POPUPWINDOW(w);
 }
 
 bool accepted(const Value& r) { return r.is_logical() && r.logical(); }

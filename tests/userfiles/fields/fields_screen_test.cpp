@@ -28,35 +28,13 @@ TEST_F(FieldsTest, TheEditorAddsAFieldThroughItsForm) {
 namespace vdtest {
 namespace {
 
-std::vector<std::string>& formula_calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-// The formulas window of the other family, standing in: what it was given.
-xb::Value formulas_window(xb::Args& a) {
-  const xb::Value* ops = vd::nl::var("X_OPBLOCK");
-  if (!ops || !ops->is_block()) formula_calls().push_back("no X_OPBLOCK");
-  formula_calls().push_back(vd::nl::var_text("X_OPER") + " " + vd::nl::var_text("CMPS_COMP") + " " +
-                            (a[1].is_logical() && a[1].logical() ? "attach" : "full"));
-  return xb::Value(true);
-}
-
-TEST_F(FieldsTest, TabSavesTheFormAndGoesToTheFormulasOfTheField) {
-  formula_calls().clear();
-  rt().registry().add("CMPF_WFILE", formulas_window);
-  then({"Right Right Enter", "Enter", "Ctrl-Y \"Cod nou\" Tab", "Esc", "Esc", "Esc", "Esc"});
-  run("OP_CMPS()");
-  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
-  EXPECT_EQ(formula_calls(), (std::vector<std::string>{"M X9A1   full"}));
-  EXPECT_EQ(described("X9A1", "DENUM"), "Cod nou");
-  EXPECT_EQ(described("X9A1", "NB_UPD"), "1");
-}
-
-TEST_F(FieldsTest, WithoutTheFormulasWindowTabOnlyBeeps) {
-  then({"Right Enter", "Enter", "Tab", "Esc", "Esc", "Esc", "Esc"});
+// A view saves nothing: Tab shows the formulas and their window only views.
+TEST_F(FieldsTest, InAViewTabShowsTheFormulasWithoutSaving) {
+  then({"Right Enter", "Enter", "Tab", "Alt-A", "Esc", "Esc", "Esc", "Esc"});
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("VIZUALIZARE CIMP / Relatii"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Formula calcul"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("ADAUGARE FORMULA"), std::string::npos) << seen_;
   EXPECT_EQ(described("X9A1", "NB_UPD"), "0");
 }
 
@@ -142,7 +120,6 @@ TEST_F(ExportMenusTest, EveryPerFieldExportHasItsEntries) {
 
 TEST_F(ExportMenusTest, AnExportsFormHoldsItsOwnConditionField) {
   then({"Right Right Enter", "Down Down Down Enter", "Esc", "Esc", "Esc", "Esc"});
-  rt().registry().add("CMPE_WFILE", [](xb::Args&) { return Value(true); });
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
   EXPECT_EQ(seen_.find("Formula validare"), std::string::npos) << "only the export's inputs";
