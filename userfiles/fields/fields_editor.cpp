@@ -57,7 +57,18 @@ std::vector<Export> exports() {
   return out;
 }
 
-bool narrow() { return con::console().screen().max_col() + 1 < 80; }
+// The bar's commands by their long names, and the lines between them,
+// inside its frame; a screen narrower than that takes the short names.
+bool narrow() {
+  static const int full = [] {
+    int width = 1;
+    for (const char* name : {"Fereastra", "Vizualizare", "Modificare", "Adaugare", "Stergere", "Desch/inch",
+                             "Listare sel.", "Esc-revenire"})
+      width += static_cast<int>(std::string_view(name).size()) + 1;
+    return width;
+  }();
+  return con::console().screen().cols() < full;
+}
 bool has_record() { return state().browse && browse_recno(state().browse) != 0; }
 
 
@@ -92,13 +103,15 @@ Value items(std::vector<std::pair<std::string, Value>> entries, const std::vecto
 Value layout_items() {
   const char* names[] = {"Denumire", "Denumire+f.fisier", "Denumire+f.articol ", "Denumire+liste"};
   xb::Array out;
-  for (int i = 1; i <= 4; ++i)
-    out.push_back(H_NEWPCMD(std::string(i == state().layout ? "\xFB " : "  ") + names[i - 1],
+  for (int i = 1; i <= 4; ++i) {
+    const std::string mark = i == state().layout ? std::string{static_cast<char>(con::cp852::kSquare), ' '} : "  ";
+    out.push_back(H_NEWPCMD(mark + names[i - 1],
                             native_block([i](xb::Runtime&, std::span<Value>) {
                               state().chosen = i;
                               leave_file_menu();
                               return Value(false);
                             })));
+  }
   return Value::array(std::move(out));
 }
 

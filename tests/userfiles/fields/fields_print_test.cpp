@@ -67,7 +67,18 @@ TEST_F(FieldsTest, TheWindowMenuNarrowsTheBrowseToTheNamesAndOneFlagString) {
   const std::string& last = screens_.back();
   EXPECT_NE(last.find(" F.fisier "), std::string::npos) << last;
   EXPECT_EQ(last.find("F.articol"), std::string::npos) << last;
-  EXPECT_NE(seen_.find("\xFB Denumire"), std::string::npos) << "the current choice marked";
+  EXPECT_NE(seen_.find("\xFE Denumire"), std::string::npos) << "the current choice marked";
+}
+
+// On 80 columns the long names would push the bar past the screen's edge.
+TEST_F(FieldsTest, TheMenuBarFitsEightyColumnsWithItsShortNames) {
+  then({"Esc"});
+  run("OP_CMPS()");
+  ASSERT_FALSE(screens_.empty());
+  const std::string& s = screens_.front();
+  EXPECT_NE(s.find("Vizualiz.\xB3Modific.\xB3"), std::string::npos) << s;
+  EXPECT_NE(s.find("Listare sel.\xB3" "Esc"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Esc-revenire"), std::string::npos) << s;
 }
 
 }  // namespace
