@@ -1,6 +1,7 @@
 // The XF_ variables of the current document or line, as the user report
 // forms ask for them row by row; the typed reads the variable files share.
 #include "framework/data/netlib.h"
+#include "framework/data/place_restore.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_valid_internal.h"
 #include "issues/facv/fac_xf_internal.h"
@@ -36,6 +37,7 @@ bool with_vat(dbf::Table* fac) {
 }  // namespace facxf
 
 bool XF_VARIABILE() {
+  nl::PlaceRestore keep;
   auto& wa = dbf::WorkAreas::of(rt());
   dbf::Table* current = wa.table(wa.current());
   dbf::Table* lines = table_of("facr");
@@ -50,7 +52,6 @@ bool XF_VARIABILE() {
     }
     FAC_INCEPUT();
     FAC_RIND();
-    (void)wa.select(wa.area_of("facr"));
     return true;
   }
   FAC_INCEPUT();

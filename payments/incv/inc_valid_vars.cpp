@@ -5,6 +5,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/netlib.h"
+#include "framework/data/place_restore.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/submemo.h"
 #include "goods/stock/stock.h"
@@ -245,6 +246,7 @@ void INC_INCEPUT() {
 bool XI_VARIABILE() {
   auto& wa = dbf::WorkAreas::of(rt());
   if (wa.current() != wa.area_of("inc")) return false;
+  nl::PlaceRestore keep;
   INC_INCEPUT();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "goods/stock/doc_valid.h"
 #include "documents/journals/month.h"
 #include "framework/data/netlib.h"
+#include "framework/data/place_restore.h"
 #include "goods/stock/stock.h"
 #include "goods/taxes/icm_rates.h"
 #include "platform/dbf/workareas.h"
@@ -323,6 +324,7 @@ void TRAN_RIND() {
 }
 
 bool XR_VARIABILE() {
+  nl::PlaceRestore keep;
   auto& wa = dbf::WorkAreas::of(rt());
   dbf::Table* current = wa.table(wa.current());
   dbf::Table* lots = table_of("lotm");
@@ -338,7 +340,6 @@ bool XR_VARIABILE() {
     }
     TRAN_INCEPUT();
     TRAN_RIND();
-    (void)wa.select(wa.area_of("lotm"));
     return true;
   }
   TRAN_INCEPUT();

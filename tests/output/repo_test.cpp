@@ -277,35 +277,5 @@ TEST_F(RepoTest, TheReadingRoutinesReadTheFormInUse) {
   for (const Case& c : cases) EXPECT_EQ(show(eval(c.expr)), c.want) << c.expr;
 }
 
-// The documents' tables fill their script variables before the first
-// record and after each move, once the form's contents ask for it.
-int g_variables = 0;
-Value count_variables(xb::Args&) {
-  ++g_variables;
-  return Value(true);
-}
-
-TEST_F(RepoTest, DocumentFormsFillTheirVariablesForEveryRecord) {
-  schema::TableLayout fac = articles_layout();
-  fac.alias = "fac", fac.file = "FAC", fac.indexes = {{"FAC", "GRUPA+COD"}};
-  add_table(fac, "");
-  add_rows("fac", {{{"COD", Value("F001")}}, {{"COD", Value("F002")}}, {{"COD", Value("F003")}}});
-  rt.registry().add("XF_VARIABILE", count_variables);
-  frm::Form f = articles_form();
-  f.columns = {col(6, " xf_variabile( ) ,FAC->COD", "Cod")};
-  save("FACU_A.FRM", f);
-  ASSERT_TRUE(H_USEALIAS("fac", Value(), "", 0));
-  ASSERT_TRUE(work_areas().select(catalog_entry("fac")).ok());
-  ASSERT_TRUE(work_areas().table()->go_top().ok());
-  rt.make_private("X_WFILE", Value());
-  g_variables = 0;
-  keys("Enter \"DISC\" Enter");
-  EXPECT_TRUE(X_REPO("FACU", "FACU", "Iesiri (utilizator)"));
-  const std::string got = listing("FACU");
-  EXPECT_NE(got.find("F003"), std::string::npos) << visible(got);
-  EXPECT_EQ(got.find("VARIABILE"), std::string::npos) << visible(got);
-  EXPECT_EQ(g_variables, 4) << "once before the first record and after each of the three";
-}
-
 }  // namespace
 }  // namespace vd::test

@@ -28,7 +28,7 @@ frm::Form receipts_by_journal() {
   f.title = "Receptii pe jurnale;" + selection_mark();
   f.group = "NRJUR", f.group_heading = "Jurnal";
   f.page_width = 80, f.page_len = 60, f.left = 2, f.right = 2;
-  f.columns = {col(6, "NRTRAN", "Nr.rec"), col(4, "GEST", "Gest"), col(8, "DTOC(DATAINT)", "Data"),
+  f.columns = {col(6, "NRTRAN", "Nr.rec"), col(4, "GEST", "Gest"), col(10, "DTOC(DATAINT)", "Data"),
                col(9, "TIPFURN + '-' + FURNIZOR", "Furnizor"), col(20, "NRDOC", "Document"),
                col(12, "VAL", "Valoare", true, 2), col(12, "TVA", "TVA", true, 2)};
   return f;
