@@ -201,6 +201,14 @@ std::string header_parts(const Value& job, const std::string& letters) {
   return parts;
 }
 
+// The header's first line with the parts at its right.  On a line too
+// narrow for both the text gives way: the page number stays, a blank apart.
+std::string first_header_line(const std::string& text, const std::string& parts, size_t width) {
+  if (!parts.empty() && parts.size() >= width) return parts.substr(parts.size() - width);
+  if (parts.empty() || text.size() + 1 + parts.size() <= width) return H_PADM(text, parts, width);
+  return text.substr(0, width - parts.size() - 1) + " " + parts;
+}
+
 void print_header(const Value& job, const Value& header_arg) {
   std::string letters = "CDP";
   if (header_arg.is_logical() && !header_arg.logical()) letters.clear();
@@ -218,7 +226,7 @@ void print_header(const Value& job, const Value& header_arg) {
   if (width == 0) width = lines[0].size() + 1 + parts.size();
   for (size_t i = 0; i < lines.size(); ++i) {
     print::new_row(offset);
-    print::out_text(i == 0 ? H_PADM(lines[0], parts, width) : H_PADR(lines[i], width));
+    print::out_text(i == 0 ? first_header_line(lines[0], parts, width) : H_PADR(lines[i], width));
   }
 }
 

@@ -140,6 +140,31 @@ TEST_F(PageTest, FirstAndLastPagesLimitWhatIsWritten) {
   EXPECT_EQ(visible(listing("RANGE")), visible("<INIT>page 3\r\n\fpage 4\r\n"));
 }
 
+// A header too long for a narrow page gives way to the list code, date and
+// page number at its right, a blank apart.
+TEST_F(PageTest, ANarrowPageKeepsThePageNumberAfterTheCutHeader) {
+  struct Case {
+    const char* header;
+    int width;
+    const char* line;
+  };
+  const Case cases[] = {{"FIRMA", 30, "FIRMA  NARROW 05/03/26 Pag.  1"},
+                        {"FIRMATESTDECOMERT", 30, "FIRMAT NARROW 05/03/26 Pag.  1"},
+                        {"FIRMA", 20, "ROW 05/03/26 Pag.  1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    xb::Value job = plain_job("NARROW", 60);
+    job_slot(job, PJ_HEADER) = xb::Value(c.header);
+    job_slot(job, PJ_WIDTH) = xb::Value::num(c.width);
+    ASSERT_TRUE(H_BEGPRINT(job));
+    job_slot(job, PJ_WIDTH) = xb::Value::num(c.width);
+    H_NEWPG(job, std::nullopt, false, xb::Value());
+    H_ENDPRINT(job);
+    const std::string got = listing("NARROW");
+    EXPECT_EQ(got.substr(0, got.find('\r')), c.line) << visible(got);
+  }
+}
+
 TEST_F(PageTest, ControlBytesBecomeThePrintersSequences) {
   xb::Value job = plain_job("CTRL", 60);
   job_slot(job, PJ_BOLD) = eval("{.F., '[B]', '[b]'}");
