@@ -264,7 +264,7 @@ bool EXP_LD(const Value& journal, const Value& layout, const Value& totals, cons
   const Value& t = totals.deref();
   const Value& f = freeze.deref();
   if (!valid_layout_args(journal, layout) || !(t.is_nil() || t.is_logical()) || !(f.is_nil() || f.is_string())) {
-    (void)H_MESERR("Functia exp_ld() -argumente eronate!");
+    (void)H_MESERR("Functia exp_ld() -argumente eronate!", 0);
     return true;
   }
   const std::optional<JournalFile> j = current_journal();

@@ -204,7 +204,7 @@ Value job_of(const JournalFile& j, const Listing& l, const ListingPeriod& p, con
   }
   const std::string name = d ? d->name : journal_title(j.purchases);
   a.titles = Value::array({Value(""), Value(name + " - " + p.name), Value(X_SEMNATURA("I", l.width, 0)), Value("")});
-  Value job = H_NEWPRINT("", nl::lower(j.prefix) + "l" + list_number(), journal_title(j.purchases), a);
+  Value job = H_NEWPRINT("", nl::upper(j.prefix) + list_number(), journal_title(j.purchases), a);
   if (d) filewin::set_density(job, *d);
   if (l.summary) job_slot(job, PJ_SUMMARY) = Value(true);
   return job;
@@ -220,7 +220,7 @@ std::vector<std::string> group_exprs(const Listing& l) {
 
 bool PR_LD(const Value& journal, const Value& layout, const Value& margins) {
   if (!valid_layout_args(journal, layout) || !margins_ok(margins)) {
-    (void)H_MESERR("Functia pr_ld() -argumente eronate!");
+    (void)H_MESERR("Functia pr_ld() -argumente eronate!", 0);
     return true;
   }
   const std::optional<JournalFile> j = current_journal();

@@ -4,6 +4,7 @@
 
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "platform/dbf/env/env.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
@@ -101,7 +102,10 @@ bool ADD_EXTRE(const std::string& file) {
   const std::unique_ptr<Statement> s = current_statement("add_extrE");
   if (!s) return false;
   std::error_code ec;
-  if (xb::text::trim(file).empty() || !std::filesystem::is_regular_file(dbf::table_file_name(file, ".DBF"), ec)) {
+  // The file is opened by its name in any case, as another tool may have
+  // written it: so it is looked for.
+  const std::string path = dbf::Env::posix()->match_case(dbf::table_file_name(file, ".DBF"));
+  if (xb::text::trim(file).empty() || !std::filesystem::is_regular_file(path, ec)) {
     (void)H_MESERR("Fisier extern inexistent: " + file, 0);
     return false;
   }

@@ -30,7 +30,7 @@ TEST_F(JurListDemoTest, List04PrintsTheDemosLayoutOne) {
   for (const char* text : {"Document", "Client", "Valori", " Operatie TVA: 1Ax", " Total 1Ax: ", " TOTAL:"})
     EXPECT_NE(got.find(text), std::string::npos) << text;
   EXPECT_FALSE(vd::test::listings_in(lists()).empty());
-  EXPECT_EQ(vd::test::listings_in(lists()).begin()->first, "T2L04.LST");
+  EXPECT_EQ(vd::test::listings_in(lists()).begin()->first, "T204.LST");
 }
 
 TEST_F(JurListDemoTest, List05ExportsTheLayoutWithSubtotals) {

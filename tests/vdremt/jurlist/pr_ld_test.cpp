@@ -82,6 +82,36 @@ TEST_F(PrLdTest, WrongArgumentsPrintNothing) {
   }
 }
 
+// The refusal stays on the screen until a key, as the legal journal's does.
+TEST_F(PrLdTest, TheArgumentMessagesWaitForAKey) {
+  open_journal("T2", "Jurnal de vanzari");
+  for (const char* call : {"PR_LD('JV', '5')", "EXP_LD('JV', '5')"}) {
+    std::string waited;
+    vb_->set_idle_hook(nullptr);
+    vb_->set_exhausted_handler([&](con::VirtualBackend& v) {
+      waited = screen();
+      v.push_script("Esc");
+    });
+    EXPECT_TRUE(rt().eval(call).logical()) << call;
+    vb_->set_exhausted_handler(nullptr);
+    EXPECT_NE(waited.find("-argumente eronate!"), std::string::npos) << call << "\n" << waited;
+  }
+}
+
+// The listing's code: the journal's prefix and the list number.
+TEST_F(PrLdTest, TheListingIsNamedByTheJournalAndItsListNumber) {
+  open_journal("T2", "Jurnal de vanzari");
+  rt().make_public("NRLIST");
+  for (const auto& [number, file] : {std::pair{"", "T2__.LST"}, std::pair{"04", "T204.LST"}}) {
+    vd::test::remove_listings(lists());
+    rt().assign("NRLIST", Value(number));
+    print("PR_LD('JV', '3')");
+    std::vector<std::string> names;
+    for (const auto& [name, text] : vd::test::listings_in(lists())) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{file});
+  }
+}
+
 TEST_F(PrLdTest, TheJournalComesBackWithItsFilterOrderAndRecordAndNoIndex) {
   open_journal("T2", "Jurnal de vanzari");
   ASSERT_TRUE(table()->set_filter("ST2H3 > 200").ok());

@@ -1,4 +1,6 @@
 // Another database's statement merged into the current one.
+#include <filesystem>
+
 #include "tests/vdremt/statements/statement_fixture.h"
 
 namespace vdtest {
@@ -82,6 +84,17 @@ TEST_F(StatementMerge, AnEmptyStatementTakesAnyStatement) {
   const std::string file =
       outside({srow("C1", {{"0", Value("F")}, {"122", Value("777")}, {"081", Value(ymd(2030, 3, 31))}})});
   EXPECT_TRUE(merge(file).logical());
+  EXPECT_EQ(rows({"122", "X1"}), std::vector<std::string>{"122=777 X1=D"});
+}
+
+// Another tool writes its files in lower case; the name is typed in any.
+TEST_F(StatementMerge, AFileNamedInLowerCaseIsFound) {
+  statement("C1");
+  const std::string file =
+      outside({srow("C1", {{"0", Value("F")}, {"122", Value("777")}, {"081", Value(ymd(2030, 3, 31))}})});
+  std::filesystem::rename(file + ".DBF", dir_ + "extc1.dbf");
+  EXPECT_TRUE(merge(dir_ + "ExtC1").logical()) << seen_;
+  EXPECT_EQ(seen_.find("Fisier extern inexistent"), std::string::npos) << seen_;
   EXPECT_EQ(rows({"122", "X1"}), std::vector<std::string>{"122=777 X1=D"});
 }
 
