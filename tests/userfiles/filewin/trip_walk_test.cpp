@@ -16,6 +16,7 @@
 #include "tests/support/userfile_db.h"
 #include "tests/userfiles/filewin/answered_waits.h"
 #include "ui/form/block.h"
+#include "userfiles/fields/fields.h"
 #include "userfiles/file_window_link.h"
 
 namespace vd::test {
@@ -208,6 +209,42 @@ TEST_F(TripWalkTest, TheBrowseFilterStandsAsideWhileAdding) {
   ASSERT_NE(back, s.rend());
   EXPECT_NE(back->find("B-2 "), std::string::npos) << *back;
   EXPECT_EQ(back->find("B-101-ALF"), std::string::npos) << *back;
+}
+
+// The calculation formulas of a field as "condition = formula", trimmed.
+std::vector<std::string> formulas_of(const std::string& code) {
+  std::vector<std::string> out;
+  (void)cmps::each_row("cmpf", "R", [&](dbf::Table& t) {
+    if (nl::trim(cmps::column_text(t, "COMP")) == code && nl::trim(cmps::column_text(t, "FEXP")).empty())
+      out.push_back(nl::trim(cmps::column_text(t, "TIPF")) + " = " + nl::trim(cmps::column_text(t, "FCALC")));
+    return true;
+  });
+  return out;
+}
+
+// In the troubleshooting mode, the sheets' "Descriere: cimpuri": Tab in a
+// field's form shows the formulas window under it, whose keys change them.
+TEST_F(TripWalkTest, TabShowsTheFieldsFormulasAndAltAAddsOne) {
+  (void)call("X_SETDELDOL", {V("<"), V(true)});
+  ASSERT_EQ(formulas_of("N6A8").size(), 2u);
+  const std::vector<std::string> s = walk({"Up Up Enter",                              // "Descriere: cimpuri"
+                                           "Down Down Down Down Down Down Down Down",  // N6A8, the ninth field
+                                           "Right Right Enter", "Enter",               // Modificare > Cimp
+                                           "Tab",  // the form saved, the formulas shown
+                                           "Alt-A", "\"MOT\"", "\"ROUND(N6A6 * 7 / 100, 2)\" Ctrl-W",
+                                           "Esc", "Esc", "Esc", "Esc", "Esc"});
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("MODIFICARE CIMP / Foi de parcurs") != std::string::npos;
+  }));
+  const auto window = std::find_if(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("Formula calcul") != std::string::npos && x.find("ADAUGARE FORMULA") == std::string::npos;
+  });
+  ASSERT_NE(window, s.end()) << "Tab did not show the formulas\n" << (s.empty() ? "" : s.back());
+  EXPECT_NE(window->find("ELE             0"), std::string::npos) << *window;
+  EXPECT_NE(window->find("ROUND(N6A6 * N5A4 / 100, 2)"), std::string::npos) << *window;
+  const std::vector<std::string> after = formulas_of("N6A8");
+  ASSERT_EQ(after.size(), 3u) << (s.empty() ? "" : s.back());
+  EXPECT_NE(std::find(after.begin(), after.end(), "MOT = ROUND(N6A6 * 7 / 100, 2)"), after.end()) << after[2];
 }
 
 }  // namespace
