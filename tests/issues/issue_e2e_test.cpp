@@ -140,7 +140,7 @@ TEST_F(IssueE2E, AReturnTakesItsLineFromTheInvoiceItRefersTo) {
   EXPECT_EQ(text_of(doc, "NRSEC"), "000002");
   EXPECT_EQ(text_of(doc, "CODBENEF"), "1002   ");
   // The invoice's VAT operation, its lower-case letters kept.
-  EXPECT_EQ(text_of(doc, "OPTVA"), "1Aa  ");
+  EXPECT_EQ(text_of(doc, "OPTVA"), "1Ax  ");
   const std::vector<Row> lines = lines_of(dir_, text_of(doc, "TIP") + text_of(doc, "NRFAC"));
   ASSERT_EQ(lines.size(), 1u) << tail();
   EXPECT_EQ(xb::text::trim(text_of(lines[0], "CODMAT")), "BIRO002");

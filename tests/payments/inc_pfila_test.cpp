@@ -257,8 +257,8 @@ double stored_number(dbf::Table* t, const char* key, const std::string& value, c
   return -1;
 }
 
-// The demo's bank payments and collection are validated: what they settle
-// shows them paid, and invalidating one through the validation takes back
+// The demo's bank payment is validated: what it settles
+// shows it paid, and invalidating it through the validation takes back
 // exactly what it booked.
 TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
   struct Row {
@@ -271,7 +271,6 @@ TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
   };
   const Row rows[] = {
       {"102/01", "tran", "NRTRAN", "P00002", "PLA", 968.00},
-      {"201", "fac", "NRFAC", "000002", "VALPLA", 300.00},
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(stand_on("MIBRO", "260001", r.number)) << r.number;
@@ -287,14 +286,18 @@ TEST_F(DemoCashTest, TheDemoPaymentsAreBookedOnWhatTheySettle) {
   EXPECT_DOUBLE_EQ(number(inc(), "SUMA"), 32);
   for (const char* receipt : {"260001", "260002"})
     EXPECT_DOUBLE_EQ(stored_number(table("tran"), "NRTRAN", receipt, "PLA"), 0) << receipt;
+  // The client's advance settles nothing and waits for its validation.
   ASSERT_TRUE(stand_on("MIBRO", "260001", "201"));
+  EXPECT_EQ(text(inc(), "NRFAC"), std::string(6, ' '));
+  EXPECT_EQ(text(inc(), "STARE"), "   ");
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "102/01"));
   journal("MIBRO", "   ");
   nl::set_public("DATAMARFA", Value(day(2026, 3, 1)));
   INC_READ();
   run("INC_VALID('   ')");
-  ASSERT_TRUE(stand_on("MIBRO", "260001", "201"));
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "102/01"));
   EXPECT_EQ(text(inc(), "STARE"), "   ") << seen_;
-  EXPECT_DOUBLE_EQ(stored_number(table("fac"), "NRFAC", "000002", "VALPLA"), 0) << seen_;
+  EXPECT_DOUBLE_EQ(stored_number(table("tran"), "NRTRAN", "P00002", "PLA"), 0) << seen_;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ std::vector<Leg> road() {
        "ADAUGARE RECEPTIE"},
       {"its header", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"D1\" Enter Wait 0.2 Enter Wait 0.2 "
                      "\"1002\" Enter Wait 0.2 Enter Wait 0.2 \"FB 10400\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-                     "\"1Aa\" Enter Wait 0.2 \"1596.3\" Enter Wait 0.2 \"266.3\" Enter Wait 0.2",
+                     "\"1Ax\" Enter Wait 0.2 \"1596.3\" Enter Wait 0.2 \"266.3\" Enter Wait 0.2",
        "Total document furnizor =      1596.30"},
       {"saved through the expenses rows",
        "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
@@ -92,9 +92,9 @@ std::vector<Leg> road() {
       // Iesiri > Facturi/Iesiri > Adaugare, type FACT A.
       {"an invoice", "Esc Wait 0.5 Esc Wait 0.5 Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5",
        "MVF   FACT  A     Factura fiscala"},
-      {"its header: client 1001, VAT operation 1Aa",
+      {"its header: client 1001, VAT operation 1Ax",
        "Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-       "\"1001\" Enter Wait 0.3 \"1Aa\" Enter Wait 0.5",
+       "\"1001\" Enter Wait 0.3 \"1Ax\" Enter Wait 0.5",
        "ADAUGARE LOT DE IESIRE"},
       {"30 of the honey from its lot", "\"ALIM010\" Enter Wait 0.3 Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 "
                                       "\"30\" Enter Wait 0.3 Enter Wait 0.5",
@@ -241,7 +241,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
       // The invoice: validated final, owed by the client on 4111, and
       // collected in full.
       {"FAC.DBF", {{"TIP", "FACT"}, {"NRFAC", "000004"}},
-       {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F1"}, {"CONT", "4111"}, {"OPTVA", "1Aa"},
+       {{"NRJUR", "MVF"}, {"CODBENEF", "1001"}, {"STARE", "V"}, {"CODL", "F1"}, {"CONT", "4111"}, {"OPTVA", "1Ax"},
         {"VALLIV", "1072.00"}, {"VALICM", "161.12"}, {"VALINC", "1233.12"}, {"VALINR", "880.00"}, {"VALPLA", "1233.12"}}},
       // The two cash documents of the open sheet, validated, each naming
       // what it settles.
@@ -275,7 +275,6 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   const std::string bought = ym + "MRF NIRC " + receipt + " " + today() + " ";
   EXPECT_EQ(entries, (std::vector<std::string>{
                          head("MIBRO OP 102/01", 16) + "P00002 401/5121 968.000 0",
-                         head("MIBRO OPI 201", 18) + "000002 5121/4111 300.000 0",
                          head("MIC INCN 3", 5) + "000004 5311/4111 1233.120 0",
                          head("MIC PLN 2", 5) + receipt + " 401/5311 1596.300 0",
                          head("MRF NIRC " + year2() + "0001", 3) + "ALIM001 371/401 250.000 0",

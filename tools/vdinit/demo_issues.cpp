@@ -147,7 +147,7 @@ Record header_record(const Document& doc, const xb::Date& month, const Totals& t
           {"VALVIN", Value::num(round2(t.delivery), 2)}, {"VALLIV", Value::num(round2(t.delivery), 2)},
           {"VALINR", Value::num(round2(t.book), 2)}, {"VALICM", Value::num(round2(t.vat), 2)},
           {"CONT", Value(collect ? "4111" : "")}, {"CODL", Value(collect ? "F1" : "")},
-          {"OPTVA", Value(doc.vat ? "1Aa" : "")}, {"TXTLIB", Value(doc.free_text)}, {"NB_UPD", Value::num(0)}};
+          {"OPTVA", Value(doc.vat ? "1Ax" : "")}, {"TXTLIB", Value(doc.free_text)}, {"NB_UPD", Value::num(0)}};
 }
 
 std::string descriptor(const std::string& layout) {

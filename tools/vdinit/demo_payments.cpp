@@ -3,9 +3,10 @@
 // sheet is closed with its balance record; its second sheet is open.  The
 // bank's first statement is open: a transfer of 1000.00 to a supplier split
 // into the payment of its services receipt and an advance, and a
-// customer's part payment of invoice 000002.  The payments
-// that settle something are validated the way a validation posts them, so
-// the receipts' and the invoice's paid amounts have moved.  The family's
+// customer's advance (its invoices are not validated yet, so nothing of
+// theirs can be collected).  The payments that settle something are
+// validated the way a validation posts them, so the receipt's paid amount
+// has moved.  The family's
 // sheet template "FILA " prints a sheet of either journal; its collection
 // and payment types post to the cash desk's or the bank's account.
 #include <memory>
@@ -117,7 +118,7 @@ const Cash kCash[] = {
     {"MIBRO", "0001", 4, 'P', "OP   ", "101", "1002", "Plata marfa", 1200},
     {"MIBRO", "0001", 16, 'P', "OP   ", "102/01", "1002", "Plata FFB 10302", 0, {"P00002"}},
     {"MIBRO", "0001", 16, 'P', "OP   ", "102/02", "1002", "Avans furnizor", 32},
-    {"MIBRO", "0001", 18, 'I', "OPI  ", "201", "1002", "Incasare factura 000002", 300, {"000002", 300}},
+    {"MIBRO", "0001", 18, 'I', "OPI  ", "201", "1002", "Avans client", 300},
 };
 
 std::string year2(const xb::Date& d) {

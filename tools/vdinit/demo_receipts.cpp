@@ -70,20 +70,20 @@ struct Receipt {
 
 // clang-format off
 const Receipt kReceipts[] = {
-    {"MRF", "NIRC ", "", 3, "D1", "F", "1002", "FFB 10231", "1Aa", true, 'C',
+    {"MRF", "NIRC ", "", 3, "D1", "F", "1002", "FFB 10231", "1Ax", true, 'C',
      {{"ALIM001", "ALIM", 11, 100, 2.50, 0, 3.20}, {"ALIM002", "ALIM", 11, 50, 3.60, 0, 4.50}},
      "", 0, "Marfa receptionata cantitativ si calitativ."},
-    {"MRF", "NIRC ", "", 5, "M1", "F", "1002", "FFB 10275", "1Aa", true, 'C',
+    {"MRF", "NIRC ", "", 5, "M1", "F", "1002", "FFB 10275", "1Ax", true, 'C',
      {{"BAUT003", "BAUT", 21, 120, 4.80, 0.20, 6.20}, {"BIRO002", "BIRO", 21, 200, 0.75, 0, 1.20}}},
-    {"MRF", "NIRC ", "", 8, "D1", "F", "1001", "FAC 555", "1Aa", false, 'C',
+    {"MRF", "NIRC ", "", 8, "D1", "F", "1001", "FAC 555", "1Ax", false, 'C',
      {{"CURAT01", "CURAT", 21, 30, 6.10, 0, 8.20}}},
-    {"MRI", "NIRI ", "I00001", 4, "D1", "F", "1002", "FINV-2291", "2Aa", true, 'I',
+    {"MRI", "NIRI ", "I00001", 4, "D1", "F", "1002", "FINV-2291", "2Ax", true, 'I',
      {{"ALIM006", "ALIM", 11, 200, 9.95, 0, 14.67, 2.00}}, "EUR", 400.00},
     {"MRP", "PROD ", "P00001", 6, "D1", "G", "D1", "", "", true, 'P',
      // The warehouse's second lot of flour: a sale larger than the first
      // lot is split over both.
      {{"ALIM008", "ALIM", 11, 50, 3.00, 0.20, 4.90}, {"ALIM001", "ALIM", 11, 80, 2.70, 0.10, 3.20}}},
-    {"MRP", "SERV ", "P00002", 9, "M1", "F", "1002", "FFB 10302", "1As", true, 'S',
+    {"MRP", "SERV ", "P00002", 9, "M1", "F", "1002", "FFB 10302", "1Ax", true, 'S',
      {{"SERV001", "SERV", 21, 10, 80.00, 0, 120.00}}},
 };
 // clang-format on

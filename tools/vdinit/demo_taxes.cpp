@@ -44,8 +44,12 @@ Record term(const char* rubric, const char* code, const char* name, const char* 
 }
 
 // Each part of a code is a term: digits the operation, upper case the
-// tax treatment ("I" with "x"/"z" the VAT-on-payment marker), lower case
-// goods or services, other characters special cases.
+// right of deduction or the regime ("I" the VAT-on-collection regime),
+// lower case the VAT nature the journals split by ("x" taxed, "z" taxed
+// with VAT on collection, "s" exempt, "n" not taxable; for sales "b" and
+// "d" exempt with deduction, "f" exempt without), other characters the
+// special cases.  "a" (goods, no VAT nature) is kept for codes typed
+// before: the VAT journals cannot place such a document and mark it.
 std::vector<Record> operation_terms() {
   const char* in = "Oper.TVA  /I";
   const char* out = "Oper.TVA  /E";
@@ -53,15 +57,17 @@ std::vector<Record> operation_terms() {
       term(in, "1", "Achizitii interne", "001"),        term(in, "2", "Importuri", "002"),
       term(in, "3", "Achizitii intracomunitare", "003"), term(in, "A", "Cu drept de deducere", "004"),
       term(in, "N", "Fara drept de deducere", "005"),   term(in, "I", "Regim TVA la incasare", "006"),
-      term(in, "a", "Bunuri", "007"),                   term(in, "s", "Servicii", "008"),
-      term(in, "x", "Furnizor fara TVA la incasare", "009"), term(in, "z", "Furnizor cu TVA la incasare", "010"),
-      term(in, "#", "Taxare inversa", "011"),
+      term(in, "a", "Bunuri, fara natura TVA", "007"),  term(in, "s", "Scutite", "008"),
+      term(in, "x", "Taxabile", "009"),                 term(in, "z", "Taxabile, furnizor cu TVA la incasare", "010"),
+      term(in, "n", "Neimpozabile", "011"),             term(in, "#", "Taxare inversa", "012"),
       term(out, "1", "Livrari interne", "001"),         term(out, "2", "Exporturi", "002"),
       term(out, "3", "Livrari intracomunitare", "003"), term(out, "A", "Taxabile", "004"),
       term(out, "S", "Scutite", "005"),                 term(out, "I", "Regim TVA la incasare", "006"),
-      term(out, "a", "Bunuri", "007"),                  term(out, "s", "Servicii", "008"),
-      term(out, "x", "Fara TVA la incasare", "009"),    term(out, "z", "Cu TVA la incasare", "010"),
-      term(out, "#", "Taxare inversa", "011"),
+      term(out, "a", "Bunuri, fara natura TVA", "007"), term(out, "b", "Scutite cu drept de deducere (export)", "008"),
+      term(out, "d", "Scutite cu drept de deducere (intracomunitare)", "009"),
+      term(out, "f", "Scutite fara drept de deducere", "010"),
+      term(out, "n", "Neimpozabile", "011"),            term(out, "x", "Taxabile", "012"),
+      term(out, "z", "Taxabile, cu TVA la incasare", "013"), term(out, "#", "Taxare inversa", "014"),
   };
 }
 

@@ -169,17 +169,21 @@ Kind n_kind() {
 Kind e3_kind() {
   Kind k{.prefix = "E3", .user = "Declaratia 300-TVA", .singular = "Rand"};
   // The amounts come before the name, so that the window shows them whole.
-  k.fields = {text("E305", "Rand decont", 6, "Rand"),
+  // Each row carries the period it declares: the window shows the working
+  // period's, and a closed period's rows stay as they were filed.
+  k.fields = {text("E300", "Perioada", 7, "Perioada"),
+              text("E305", "Rand decont", 6, "Rand"),
               text("E3A2", "Total (T)", 1, "T", false),
               amount("E3VA", "Numar documente", 6, 0, "Nr.doc"),
               amount("E3VB", "Baza impozabila", 15, 2, "Baza"),
               amount("E3VT", "TVA", 15, 2, "TVA"),
               words("E3W1", "Denumire rand", 90, "Denumire"),
               text("E3Z1", "Observatii", 50, "Observatii", false)};
-  k.indexes = {{"E3", "SE305"}};
+  k.indexes = {{"E3", "SE300+SE305"}};
   k.defs = {{.ord = '1', .nr = "01", .name = "Calcul decont 300 din jurnale", .tipf = "D",
-             .oper = {"FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\")", "", "", "", "",
+             .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. GCMD_EXEC(\"D300\", \"EXTRAGERE\")", "", "", "", "",
                       "GCMD_EXEC(\"D300\", \"TOTALURI\")"},
+             .filc = "E300", .filv = "PERIOADA",
              .expl = {"Reface randurile decontului din jurnalele de", "cumparari si vanzari ale perioadei curente",
                       "(coloanele P_, randurile primare N_)."}},
             {.ord = '2', .nr = "01", .name = "Declaratia 300-TVA"},
@@ -193,6 +197,9 @@ const std::vector<Kind>& declaration_kinds() {
   return all;
 }
 
+// A base of 11 (8 digits), a tax of 9 and an undivided column of 10 keep
+// the purchase journal, the wider of the two with its import columns,
+// within the 330 columns of the A3 paper the print dialog proposes.
 std::vector<Record> p_records() {
   std::vector<Record> out;
   int order = 0;
@@ -202,7 +209,8 @@ std::vector<Record> p_records() {
     std::snprintf(ord, sizeof ord, "%03d", order += 10);
     out.push_back({{"SP_03", Value(c.code)}, {"SP_031", Value(c.name1)}, {"SP_032", Value(c.name2)},
                    {"SP_04", Value(ord)}, {"SP_020", Value(c.journal)}, {"SP_A1", Value("D")},
-                   {"SP_A2", Value(c.split)}, {"SP_A21", Value::num(12)}, {"SP_A22", Value::num(split ? 10 : 0)},
+                   {"SP_A2", Value(c.split)}, {"SP_A21", Value::num(split ? 11 : 10)},
+                   {"SP_A22", Value::num(split ? 9 : 0)},
                    {"SP_A3", Value(c.p1_field)}, {"SP_0331", Value(c.name1)}, {"SP_0332", Value(c.name2)},
                    {"SP_0338", Value(split ? "Baza|TVA" : "Valoare")}, {"NB_UPD", Value::num(0)}});
   }

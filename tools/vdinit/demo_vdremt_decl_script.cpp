@@ -12,7 +12,8 @@
 // TOTALURI adds the total rows (N_ rows of journal "TO"): each sums the
 // rows whose codes it lists through D_TOTF, D_TOTB and D_TOTT.
 //
-// E3 is the current file while the command runs; its order 1 is the code.
+// E3 is the current file while the command runs; its order 1 is the
+// period and the code, and every row it writes carries the period.
 #include "tools/vdinit/demo_vdremt_decl.h"
 
 namespace vdinit::uf {
@@ -60,8 +61,8 @@ constexpr const char* kExtraction =
     "DBSELECTAREA(V5); V8 := 1\r\n"
     "#WHILE V8 <= LEN(V1)\r\n"
     "V7 := V1[V8]\r\n"
-    "#IF EMPTY(V7[4]) .OR. !DBSEEK(V7[4])\r\n"
-    "H_ADDREC(); FIELDPUT(FIELDPOS(\"SE305\"), V7[4])\r\n"
+    "#IF EMPTY(V7[4]) .OR. !DBSEEK(PERIOADA + V7[4])\r\n"
+    "H_ADDREC(); FIELDPUT(FIELDPOS(\"SE300\"), PERIOADA); FIELDPUT(FIELDPOS(\"SE305\"), V7[4])\r\n"
     "#IF V7[8] == \"X\"\r\n"
     "FIELDPUT(FIELDPOS(\"SE3Z1\"), \"Fara rand in decont: \" + TRIM(V7[1]) + \"/\" + TRIM(V7[2]) + \"/\" + V7[3])\r\n"
     "#ELSE\r\n"
@@ -103,10 +104,10 @@ constexpr const char* kTotals =
     "H_CLOSEALIAS(, V0); DBSELECTAREA(V5); V8 := 1\r\n"
     "#WHILE V8 <= LEN(V1)\r\n"
     "V7 := V1[V8]; V2 := D_TOTF(V7[3]); V3 := D_TOTB(V7[3]); V4 := D_TOTT(V7[3])\r\n"
-    "#IF DBSEEK(V7[1])\r\n"
+    "#IF DBSEEK(PERIOADA + V7[1])\r\n"
     "H_RECLOCK()\r\n"
     "#ELSE\r\n"
-    "H_ADDREC(); FIELDPUT(FIELDPOS(\"SE305\"), V7[1])\r\n"
+    "H_ADDREC(); FIELDPUT(FIELDPOS(\"SE300\"), PERIOADA); FIELDPUT(FIELDPOS(\"SE305\"), V7[1])\r\n"
     "#ENDIF\r\n"
     "FIELDPUT(FIELDPOS(\"SE3W1\"), V7[2]); FIELDPUT(FIELDPOS(\"SE3A2\"), \"T\"); FIELDPUT(FIELDPOS(\"SE3VA\"), V2)\r\n"
     "FIELDPUT(FIELDPOS(\"SE3VB\"), V3); FIELDPUT(FIELDPOS(\"SE3VT\"), V4); H_UNLOCK()\r\n"

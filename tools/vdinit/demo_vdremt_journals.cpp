@@ -113,16 +113,16 @@ std::string offered_amounts(const std::string& p) {
          "P22 := " + p + "I22)";
 }
 
-// A document the extraction did not split by rate (an operation code
-// whose nature is neither taxed nor exempt) counts whole at the standard
-// rate, so that its VAT reaches the declaration.
-std::string unsplit_amounts(const std::string& p, bool purchases) {
-  const std::string split = purchases ? p + "I11+" + p + "I21+" + p + "I3+" + p + "I4"
-                                      : p + "I11+" + p + "I21+" + p + "I31+" + p + "I32+" + p + "I4";
-  return "IIF(" + split + "==0 .AND. " + p + "H2<>0, (" + p + "P11 := " + p + "H1, " + p + "P12 := " + p + "H2), .F.)";
+// A row whose amounts the extraction could not split by rate and kind
+// (an operation code without a VAT nature, a line of an unknown VAT type,
+// an import without lots) reaches no column: it is marked, so that the
+// journal's "Err" column and the declaration's messages name it.
+std::string row_error(const std::string& p, bool purchases) {
+  const std::string unplaced =
+      purchases ? p + "J1 == 0 .AND. " + p + "J2 == 0 .AND. " + p + "H3 <> 0"
+                : "ABS(" + p + "I11+" + p + "I21+" + p + "I31+" + p + "I32+" + p + "I4-" + p + "J1) >= 0.01";
+  return p + "ZA := IIF(EMPTY(" + p + "Z9), IIF(" + unplaced + ", \"Nedefalcat\", \"\"), \"CIF\")";
 }
-
-std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
 
 std::string journal_name(const std::string& prefix) {
   if (prefix == "T1") return "Jurnal de cumparari";
@@ -148,13 +148,21 @@ Kind journal_kind(const std::string& prefix) {
   // is deleted (an empty filter value would let every row through).  The
   // deletion gives the file's lock back: it is taken again for the rows
   // added and the per-row formulas.
+  // An archive keeps the closed periods: it shows them all (its listings
+  // ask which one), and the period's initialisation copies the journal's
+  // rows of the closed periods into it.
+  if (prefix == "T3" || prefix == "T4") {
+    const std::string journal = purchases ? "T1" : "T2";
+    k.defs.insert(k.defs.begin(), {Def{.ord = ' ', .nr = "01", .name = "Toate perioadele", .oper = {"(DBCLEARFILTER(), DBGOTOP(), .T.)"}},
+                                   Def{.ord = '0', .nr = "02", .name = purchases ? "Arhivare jurnal cumparari" : "Arhivare jurnal vanzari",
+                                       .oper = {"FIS_ADAUGARE(\"" + journal + "\", \"" + journal + "00 < PERIOADA\", \"\")"}}});
+  }
   if (prefix == "T1" || prefix == "T2") {
     const std::string extract = purchases ? "JC_EXT()" : "JV_EXT()";
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
                       .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. H_FILLOCK() .AND. " + extract,
-                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix),
-                                            unsplit_amounts(prefix, purchases)},
+                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix, purchases)},
                       .filc = prefix + "00", .filv = "PERIOADA",
                       .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
                                purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});
@@ -213,12 +221,12 @@ std::vector<Record> p1_records() {
                   {"SP1D3", Value(d3)},    {"SP1D4", Value(d4)},    {"SP1D8", Value(d8)}, {"NB_UPD", Value::num(0)}};
   };
   return {
-      sale("1Aa", "L1", "L2", "LS", "LF", "LN", "LI"),  sale("1As", "L1", "L2", "LS", "LF", "LN", "LI"),
       sale("1Ax", "L1", "L2", "LS", "LF", "LN", "LI"),  sale("1AIz", "L1I", "L2I", "LS", "LF", "LN", "LI"),
+      sale("1Sf", "", "", "", "LF", "", ""),            sale("1Nn", "", "", "", "", "LN", ""),
       sale("2Sb", "", "", "E1", "", "", ""),            sale("3Sd", "", "", "E3", "", "", ""),
-      buy("1Aa", "A1", "A2", "AS", "AN", "AI"),         buy("1As", "A1", "A2", "AS", "AN", "AI"),
       buy("1Ax", "A1", "A2", "AS", "AN", "AI"),         buy("1AIz", "A1I", "A2I", "AS", "AN", "AI"),
-      buy("2Aa", "M1", "M2", "MS", "MN", ""),           buy("1Nn", "", "", "AS", "AN", ""),
+      buy("1As", "", "", "AS", "", ""),                 buy("1Nn", "", "", "AS", "AN", ""),
+      buy("2Ax", "M1", "M2", "MS", "MN", ""),           buy("2As", "", "", "MS", "", ""),
   };
 }
 
@@ -228,9 +236,15 @@ Record reports_command(const std::string& code, const std::string& name, const s
 }
 
 std::vector<Record> journal_list_commands(const std::string& nr, const std::string& name,
-                                          const std::function<std::string(const std::string&)>& script_of) {
-  return {reports_command("T1L" + nr, name, script_of("JC") + "\r\n"),
-          reports_command("T2L" + nr, name, script_of("JV") + "\r\n")};
+                                          const std::function<std::string(const std::string&)>& script_of,
+                                          bool archives) {
+  std::vector<Record> out = {reports_command("T1L" + nr, name, script_of("JC") + "\r\n"),
+                             reports_command("T2L" + nr, name, script_of("JV") + "\r\n")};
+  if (archives) {
+    out.push_back(reports_command("T3L" + nr, name, script_of("JC") + "\r\n"));
+    out.push_back(reports_command("T4L" + nr, name, script_of("JV") + "\r\n"));
+  }
+  return out;
 }
 
 }  // namespace vdinit::uf

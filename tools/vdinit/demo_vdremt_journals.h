@@ -24,10 +24,12 @@ std::vector<Record> p1_records();
 // goods programs have neither its periods nor its journals).
 Record reports_command(const std::string& code, const std::string& name, const std::string& script,
                        const std::string& expl = "");
-// The commands T1L<nr> and T2L<nr> that list nr of each journal runs: the
-// script comes from the journal's code ("JC" purchases, "JV" sales).
+// The commands T1L<nr> and T2L<nr> (with the archives also T3L<nr> and
+// T4L<nr>) that list nr of each journal runs: the script comes from the
+// journal's code ("JC" purchases, "JV" sales).
 std::vector<Record> journal_list_commands(const std::string& nr, const std::string& name,
-                                          const std::function<std::string(const std::string&)>& script_of);
+                                          const std::function<std::string(const std::string&)>& script_of,
+                                          bool archives = false);
 
 }  // namespace vdinit::uf
 

@@ -1,6 +1,7 @@
 // The reports program's demo: the VAT journals' legal listings.  The
-// journals T1 and T2 get list 02, the legal journal of their documents,
-// and list 03, its summary by journal group; each runs the general command
+// journals T1 and T2 and their archives T3 and T4 get list 02, the legal
+// journal of their documents, and list 03, its summary by journal group
+// (an archive's asks the closed period first); each runs the general command
 // of its code, which calls PR_JTVA.  The legal journal is wider than the
 // continuous paper: a laser printer on A3 landscape paper (330 columns at
 // 20 cpi) is the pair the print dialog proposes for it.
@@ -38,16 +39,16 @@ dbf::Status wide_printer(const std::string& dir) {
 
 dbf::Status fill(const std::string& dir, const Options&) {
   dbf::Status s = wide_printer(dir);
-  for (const char* prefix : {"T1", "T2"})
+  for (const char* prefix : {"T1", "T2", "T3", "T4"})
     if (s.ok()) s = add_records(dir, vd::schema::tfl(), uf::tfl_rows(lists_of(prefix)));
   if (s.ok())
     s = add_records(dir, vd::schema::gcmd(),
                     uf::journal_list_commands("02", "Jurnal legal de TVA",
-                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .F.)"; }));
+                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .F.)"; }, true));
   if (s.ok())
     s = add_records(dir, vd::schema::gcmd(),
                     uf::journal_list_commands("03", "Jurnal legal de TVA centralizat",
-                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .T.)"; }));
+                                              [](const std::string& j) { return "PR_JTVA(\"" + j + "\", 0, .T.)"; }, true));
   return s;
 }
 

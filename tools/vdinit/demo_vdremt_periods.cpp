@@ -22,15 +22,27 @@ uf::Kind periods_kind() {
   auto date = [](const char* code, const char* name, const char* title) {
     return uf::Field{.code = code, .name = name, .type = 'D', .width = 10, .ff = "X", .tf = title, .fg = "V", .tg = name};
   };
-  auto code = [](const char* c, const char* name, int width, const char* title) {
-    return uf::Field{.code = c, .name = name, .type = 'C', .width = width, .ff = "X", .tf = title, .fg = "M", .tg = name};
+  auto code = [](const char* c, const char* name, int width, const char* title, std::string check = "") {
+    return uf::Field{.code = c, .name = name, .type = 'C', .width = width, .ff = "X", .tf = title, .fg = "M", .tg = name,
+                     .fval = check};
   };
+  // A period added by hand is checked as the programs read it: the code
+  // "aaaa.ll" with a month 01-12, a year of four digits, the kind L or T
+  // and one VAT-on-receipt letter D, N or blank per month.
+  auto refused = [](const std::string& ok, const std::string& message) {
+    return ".AND. (" + ok + " .OR. (H_MESERR(\"" + message + "\"), .F.))";
+  };
+  const std::string month = "VAL(SUBSTR(L_00, 6, 2))";
   // clang-format off
   k.fields = {
-      code("L_00", "Cod perioada", 7, "Perioada"),
-      code("L_000", "Tip perioada (L/T)", 1, "T"),
-      code("L_000I", "TVA la incasare", 3, "TVAI"),
-      code("L_001", "An", 4, "An"),
+      code("L_00", "Cod perioada", 7, "Perioada",
+           refused("X_ISALLDIGIT(LEFT(L_00, 4)) .AND. SUBSTR(L_00, 5, 1) == \".\" .AND. X_ISALLDIGIT(SUBSTR(L_00, 6, 2))"
+                   " .AND. " + month + " >= 1 .AND. " + month + " <= 12",
+                   "Perioada eronata: aaaa.ll, luna 01-12 !")),
+      code("L_000", "Tip perioada (L/T)", 1, "T", refused("L_000 $ \"LT\" .AND. !EMPTY(L_000)", "Tip perioada: L sau T !")),
+      code("L_000I", "TVA la incasare", 3, "TVAI",
+           refused("EMPTY(STRTRAN(STRTRAN(L_000I, \"D\", \"\"), \"N\", \"\"))", "TVA la incasare: D, N sau spatiu !")),
+      code("L_001", "An", 4, "An", refused("X_ISALLDIGIT(L_001)", "Anul are patru cifre !")),
       code("L_01", "Denumire perioada", 20, "Denumire"),
       date("L_08", "Prima zi a lunii", "Inceput"),
       date("L_081", "Ultima zi a lunii", "Sfirsit"),

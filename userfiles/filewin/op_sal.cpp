@@ -41,7 +41,9 @@ std::string literal(const std::string& s) {
 }
 
 // The kind's records of the working period only (initial operation "02"
-// sees every period).  The filter is set with the kind's area selected, so
+// sees every period).  The periods file is the list of the periods
+// themselves: its code is no period its records belong to, and it always
+// shows them all.  The filter is set with the kind's area selected, so
 // that its DELETED() speaks of the kind's record whichever area is current
 // when a browse or a listing moves the table.
 void period_filter(const sal::Kind& k, bool every_period) {
@@ -51,7 +53,7 @@ void period_filter(const sal::Kind& k, bool every_period) {
   // A kind whose list entry does not say where its period field is still
   // has one when its table carries the column.
   const std::string field = sal::CMPS_FLD(k.prefix + "00");
-  const bool has_period = k.period_pos > 0 || t->field_index(field) >= 0;
+  const bool has_period = k.prefix != "L_" && (k.period_pos > 0 || t->field_index(field) >= 0);
   if (has_period && !every_period) {
     const nl::AreaRestore keep;
     (void)nl::areas().select(area);

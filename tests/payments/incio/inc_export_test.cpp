@@ -93,7 +93,7 @@ TEST_F(IncExportTest, AJournalTravelsToAnotherDatabaseAndBackUnchanged) {
             "MIBRO;260001;20260304;OP;A;101;20260304;;F;F;1002;Plata marfa;;1200.00;;0.00\r\n"
             "MIBRO;260001;20260316;OP;A;102/01;20260316;P00002;F;F;1002;Plata FFB 10302;;968.00;;0.00\r\n"
             "MIBRO;260001;20260316;OP;A;102/02;20260316;;F;F;1002;Avans furnizor;;32.00;;0.00\r\n"
-            "MIBRO;260001;20260318;OPI;A;201;20260318;000002;;F;1002;Incasare factura 000002;;300.00;;0.00\r\n");
+            "MIBRO;260001;20260318;OPI;A;201;20260318;;;F;1002;Avans client;;300.00;;0.00\r\n");
 
   // The second database: the same demo with the bank's documents gone.
   reopen(4.9, day(2026, 3, 20));

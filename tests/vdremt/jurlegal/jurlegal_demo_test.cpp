@@ -1,7 +1,9 @@
 // The demo's legal journals: lists 02 and 03 of T1 and T2 run the general
 // commands that print the journal and its summary, the demo's own journal
 // columns on the wide paper that holds them.
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "tests/vdremt/jurlegal/jurlegal_fixture.h"
 
@@ -61,6 +63,38 @@ TEST_F(DemoLegalJournal, TheSalesJournalPrintsOnTheWidePaper) {
   EXPECT_NE(text.find("000301"), std::string::npos);
   EXPECT_EQ(seen_.find("Lat.pagina"), std::string::npos) << "the paper holds it";
   EXPECT_EQ(seen_.find("Numar erori"), std::string::npos) << "every amount in a column";
+}
+
+// Both journals, in detail and summarised, on the demo's columns: the
+// print dialog proposes the A3 pair (the destination is typed straight
+// away) and every line fits its 330 columns.
+TEST_F(DemoLegalJournal, BothJournalsFitThePaperTheDialogProposes) {
+  add_lines({{.number = "000301", .day = 2, .base = 100, .vat = 19}});
+  const Value march(xb::Date::from_ymd(2024, 3, 3));
+  ASSERT_TRUE(vdinit::add_records(dir_, vdinit::uf::layout_of(vdinit::uf::journal_kind("T1")),
+                                  {{{"ST100", Value("2024.03")}, {"ST1A2", Value("240001")}, {"ST1A3", march},
+                                    {"ST1A32", Value("FB 1")}, {"ST1B3", march}, {"ST1D2", Value("Furnizor Beta SRL")},
+                                    {"ST1E", Value("1Ax")}, {"ST1E11", Value("CU1")}, {"ST1TR1", Value("01")},
+                                    {"ST1H1", Value::num(100, 2)}, {"ST1H2", Value::num(21, 2)},
+                                    {"ST1H3", Value::num(121, 2)}, {"ST1P11", Value::num(100, 2)},
+                                    {"ST1P12", Value::num(21, 2)}, {"ST1TJ", Value("D")}, {"NB_UPD", Value::num(0)}}})
+                  .ok());
+  rt().make_public("H_APPLCODE");
+  rt().assign("H_APPLCODE", Value("t"));
+  for (const char* journal : {"T1", "T2"})
+    for (const char* list : {"02", "03"}) {
+      SCOPED_TRACE(std::string(journal) + " " + list);
+      open_journal(journal);
+      const std::string text = listing(std::string("GCMD_EXEC('") + journal + "L" + list + "')");
+      ASSERT_FALSE(text.empty()) << seen_;
+      EXPECT_EQ(seen_.find("INEXISTENTA"), std::string::npos) << seen_;
+      EXPECT_EQ(seen_.find("Lat.pagina"), std::string::npos) << seen_;
+      size_t widest = 0;
+      std::istringstream lines(text);
+      for (std::string l; std::getline(lines, l);) widest = std::max(widest, l.find_last_not_of("\r\f ") + 1);
+      EXPECT_LE(widest, 330u);
+      EXPECT_GT(widest, 250u) << "the journal's columns are there";
+    }
 }
 
 }  // namespace

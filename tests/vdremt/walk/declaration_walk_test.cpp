@@ -3,6 +3,8 @@
 // read its rows, then initialise the next period.  The real program runs
 // on a fresh demo whose invoices are validated (the demo leaves them to be
 // validated in VDREMI); keys go in, the snapped screens are read.
+#include <cmath>
+
 #include "tests/support/program_run.h"
 
 namespace vd::test {
@@ -82,6 +84,95 @@ TEST_F(DeclarationWalk, JournalsDeclarationAndTheNextPeriod) {
       EXPECT_EQ(screens[i].find(s.absent), std::string::npos) << s.name << "\n" << screens[i];
     }
   }
+}
+
+
+// Every live record of a table, by field name.
+using Rec = std::map<std::string, xb::Value>;
+std::vector<Rec> records(const std::string& path) {
+  std::vector<Rec> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(path, {false, true}, &t).ok()) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted()) continue;
+    Rec r;
+    for (const dbf::Field& f : t->fields()) (void)t->get(f.name, &r[f.name]);
+    out.push_back(std::move(r));
+  }
+  (void)t->close();
+  return out;
+}
+
+std::string str(const Rec& r, const char* f) {
+  const auto it = r.find(f);
+  return it != r.end() && it->second.is_string() ? xb::text::trim(it->second.str()) : "";
+}
+double num(const Rec& r, const char* f) {
+  const auto it = r.find(f);
+  return it != r.end() && it->second.is_number() ? it->second.n() : 0;
+}
+double cents(double v) { return std::round(v * 100) / 100; }
+
+struct Sum {
+  double base = 0, vat = 0;
+};
+
+// The declaration's rows as the documents give them: the validated
+// invoices' lines by their VAT type, the validated receipts' lots by their
+// article's VAT type at the rate in force (March 2025: 19% and 9%), domestic
+// receipts to 22/23, imports to 20/20A.
+std::map<std::string, Sum> from_documents(const std::string& dir) {
+  std::map<std::string, Sum> rows;
+  std::map<std::string, std::string> invoices;  // TIP+NRFAC of the month's declared invoices
+  for (const Rec& f : records(dir + "FAC.DBF"))
+    if (str(f, "STARE") == "V" && !str(f, "OPTVA").empty()) invoices[str(f, "TIP") + "/" + str(f, "NRFAC")] = str(f, "OPTVA");
+  for (const Rec& l : records(dir + "FACR.DBF")) {
+    if (!invoices.count(str(l, "TIP") + "/" + str(l, "NRFAC"))) continue;
+    Sum& s = rows[str(l, "TVAPOZ") == "AS" ? "09" : "10"];
+    s.base += num(l, "VBAZA"), s.vat += num(l, "VTVA");
+  }
+  std::map<std::string, std::string> receipts;  // NRTRAN -> its operation code
+  for (const Rec& r : records(dir + "TRAN.DBF"))
+    if (str(r, "STARE") == "V" && !str(r, "OPTVA").empty()) receipts[str(r, "NRTRAN")] = str(r, "OPTVA");
+  std::map<std::string, std::string> types;  // article -> VAT type
+  for (const Rec& a : records(dir + "NOMM.DBF")) types[str(a, "COD")] = str(a, "TVAPOZ");
+  for (const Rec& l : records(dir + "LOTM.DBF")) {
+    const auto r = receipts.find(str(l, "NRTRAN"));
+    if (r == receipts.end()) continue;
+    const bool standard = types[str(l, "CODMAT")] == "AS", import = r->second[0] == '2';
+    const double value = cents(num(l, "STOCI") * num(l, "PINR"));
+    Sum& s = rows[import ? (standard ? "20" : "20A") : (standard ? "22" : "23")];
+    s.base += value, s.vat += cents(value * (standard ? 19 : 9) / 100);
+  }
+  for (const auto& [total, parts] : std::map<std::string, std::vector<std::string>>{
+           {"17", {"09", "10"}}, {"27", {"20", "20A", "21", "22", "23", "26"}}})
+    for (const std::string& p : parts) rows[total].base += rows[p].base, rows[total].vat += rows[p].vat;
+  return rows;
+}
+
+// After the walk: each row of the declaration filed for March equals what
+// its documents say, and no journal row of the month is left unplaced.
+TEST_F(DeclarationWalk, TheDeclarationEqualsItsDocuments) {
+  ASSERT_NO_FATAL_FAILURE(build_demo());
+  std::string keys;
+  for (size_t i = 0; i < 7; ++i) keys += std::string(kSteps[i].keys) + "\n";
+  const Outcome r = run(keys + "Esc Wait 0.3 Esc Wait 0.3 Esc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::map<std::string, Sum> filed;
+  for (const Rec& row : records(dir_ + "E3.DBF"))
+    if (str(row, "SE300") == "2025.03") filed[str(row, "SE305")] = {num(row, "SE3VB"), num(row, "SE3VT")};
+  const std::map<std::string, Sum> expected = from_documents(dir_);
+  for (const char* code : {"09", "10", "17", "20", "20A", "21", "22", "23", "26", "27"}) {
+    SCOPED_TRACE(code);
+    const Sum want = expected.count(code) ? expected.at(code) : Sum{};
+    EXPECT_NEAR(filed[code].base, cents(want.base), 0.005);
+    EXPECT_NEAR(filed[code].vat, cents(want.vat), 0.005);
+  }
+  EXPECT_GT(expected.at("10").base, 0) << "the month has documents at both rates";
+  EXPECT_GT(expected.at("20A").base, 0) << "and an import";
+  EXPECT_EQ(filed.count(""), 0u) << "no row outside the declaration";
+  for (const char* journal : {"T1.DBF", "T2.DBF"})
+    for (const Rec& row : records(dir_ + journal)) EXPECT_EQ(str(row, journal[1] == '1' ? "ST1ZA" : "ST2ZA"), "") << journal;
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // viewer.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 
 #include "goods/catalog/umgrm_schema.h"
+#include "issues/fac/fac_schema.h"
+#include "receipts/lotm/lotm_schema.h"
 #include "tests/support/program_run.h"
 #include "vdremu/functions.h"
 #include "vdremu/vdremu.h"
@@ -91,25 +95,55 @@ TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
   }
 }
 
-// The unattended global check with the checks: 0 exactly when the report
-// holds no error; a planted duplicate adds one error to the count the end
-// gives, with exit code 1.  Whatever the demo itself holds is the baseline.
+// The unattended global check on the demo: the fresh demo is coherent
+// (exit 0, a report without findings); each planted fault that a phase
+// compares ends it at 1 with its count and its lines.  An invoice's total
+// against its lines is compared by no phase: the check passes it.
 TEST_F(VdremuTest, UnattendedGlobalCheckExitCodes) {
   if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
-  ASSERT_NO_FATAL_FAILURE(build());
-  Outcome r = run("", "/coer_gl");
-  const int baseline = error_count(r.out);
-  EXPECT_EQ(r.code, report_body().empty() ? 0 : 1) << r.out << r.err << report_body();
-  EXPECT_EQ(baseline == 0, r.code == 0) << r.out;
-  EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
-
-  ASSERT_NO_FATAL_FAILURE(plant_duplicate_unit());
-  r = run("", "/COER_GL");
-  EXPECT_EQ(r.code, 1) << r.out << r.err;
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "Verif.globala terminata cu erori.Nr.erori: %6d", baseline + 1);
-  EXPECT_TRUE(shows(r.out, expected)) << r.out;
-  EXPECT_TRUE(shows(report_body(), "ZZZ")) << report_body();
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    int errors;
+    std::vector<std::string> lines;
+  };
+  using V = xb::Value;
+  const std::vector<Case> cases = {
+      {"the fresh demo", [] {}, 0, {}},
+      {"two units of measure with one code", [this] { plant_duplicate_unit(); }, 1,
+       {"Unitatea de masura: ZZZ este multipla !"}},
+      {"a validated invoice takes 10 from a lot that says 5 went out",
+       [this] {
+         vdtest::change(dir_, schema::fac(), {{"NRFAC", "000003"}}, {{"STARE", V("V  ")}});
+         vdtest::change(dir_, schema::facr(), {{"NRFAC", "000003"}}, {{"CANT", V::num(10, 3)}});
+         vdtest::change(dir_, schema::lotm(), {{"NRTRAN", "P00001"}, {"CODMAT", "ALIM008"}},
+                        {{"IESIRI", V::num(5, 3)}});
+       },
+       1,
+       {"Lotul: P00001 D1   ALIM008         --> iesiri in lot:       5.000",
+        "                                       suma iesiri  :      10.000"}},
+      {"an invoice whose total is not its lines'",
+       [this] {
+         vdtest::change(dir_, schema::fac(), {{"NRFAC", "000001"}}, {{"VALINC", V::num(999, 2)}});
+       },
+       0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    ASSERT_NO_FATAL_FAILURE(c.plant());
+    const Outcome r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, c.errors ? 1 : 0) << r.out << r.err << report_body();
+    EXPECT_EQ(error_count(r.out), c.errors) << r.out;
+    std::vector<std::string> lines;
+    std::istringstream body(report_body());
+    for (std::string l; std::getline(body, l);) {
+      while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+      if (!l.empty()) lines.push_back(l);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
+  }
 }
 
 // A table cut to half its size, whose index then points past its end,
