@@ -113,15 +113,17 @@ std::string offered_amounts(const std::string& p) {
          "P22 := " + p + "I22)";
 }
 
+std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
+
 // A row whose amounts the extraction could not split by rate and kind
 // (an operation code without a VAT nature, a line of an unknown VAT type,
 // an import without lots) reaches no column: it is marked, so that the
 // journal's "Err" column and the declaration's messages name it.
-std::string row_error(const std::string& p, bool purchases) {
+std::string unplaced_row(const std::string& p, bool purchases) {
   const std::string unplaced =
       purchases ? p + "J1 == 0 .AND. " + p + "J2 == 0 .AND. " + p + "H3 <> 0"
                 : "ABS(" + p + "I11+" + p + "I21+" + p + "I31+" + p + "I32+" + p + "I4-" + p + "J1) >= 0.01";
-  return p + "ZA := IIF(EMPTY(" + p + "Z9), IIF(" + unplaced + ", \"Nedefalcat\", \"\"), \"CIF\")";
+  return "IIF(" + unplaced + ", " + p + "ZA := \"Nedefalcat\", .F.)";
 }
 
 std::string journal_name(const std::string& prefix) {
@@ -150,19 +152,23 @@ Kind journal_kind(const std::string& prefix) {
   // added and the per-row formulas.
   // An archive keeps the closed periods: it shows them all (its listings
   // ask which one), and the period's initialisation copies the journal's
-  // rows of the closed periods into it.
+  // rows of the closed periods into it.  The journal's prefix is spelled
+  // in two pieces and its field by its table name, as a formula reads a
+  // code of another file as that file's record.
   if (prefix == "T3" || prefix == "T4") {
     const std::string journal = purchases ? "T1" : "T2";
     k.defs.insert(k.defs.begin(), {Def{.ord = ' ', .nr = "01", .name = "Toate perioadele", .oper = {"(DBCLEARFILTER(), DBGOTOP(), .T.)"}},
                                    Def{.ord = '0', .nr = "02", .name = purchases ? "Arhivare jurnal cumparari" : "Arhivare jurnal vanzari",
-                                       .oper = {"FIS_ADAUGARE(\"" + journal + "\", \"" + journal + "00 < PERIOADA\", \"\")"}}});
+                                       .oper = {"FIS_ADAUGARE(\"T\" + \"" + journal.substr(1) + "\", \"S" + journal +
+                                                "00 < PERIOADA\", \"\")"}}});
   }
   if (prefix == "T1" || prefix == "T2") {
     const std::string extract = purchases ? "JC_EXT()" : "JV_EXT()";
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
                       .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. H_FILLOCK() .AND. " + extract,
-                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix, purchases)},
+                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix),
+                                            unplaced_row(prefix, purchases)},
                       .filc = prefix + "00", .filv = "PERIOADA",
                       .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
                                purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});

@@ -119,12 +119,12 @@ class Declaration : public UserfileDbTest {
 };
 
 TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
-  journal("T2", {{"1Aa", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"},
-                 {"1Aa", "1", true, {{"P21", 500}, {"P22", 55}}, "F2"},
-                 {"1Aa", "1", true, {{"P11", 200}, {"P12", 42}}, "F3"},
-                 {"1Aa", "1", false, {{"P11", 999}, {"P12", 99}}, "F4"}});
-  journal("T1", {{"1Aa", "1", true, {{"P11", 2000}, {"P12", 420}}, "R1"},
-                 {"2Aa", "2", true, {{"P11", 300}, {"P12", 63}}, "R2"}});
+  journal("T2", {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"},
+                 {"1Ax", "1", true, {{"P21", 500}, {"P22", 55}}, "F2"},
+                 {"1Ax", "1", true, {{"P11", 200}, {"P12", 42}}, "F3"},
+                 {"1Ax", "1", false, {{"P11", 999}, {"P12", 99}}, "F4"}});
+  journal("T1", {{"1Ax", "1", true, {{"P11", 2000}, {"P12", 420}}, "R1"},
+                 {"2Ax", "2", true, {{"P11", 300}, {"P12", 63}}, "R2"}});
   run();
   const std::map<std::string, E3Row> e3 = rows();
   struct Want {
@@ -152,7 +152,7 @@ TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
 }
 
 TEST_F(Declaration, WhatCannotBePlacedIsReportedAndKeptUnderABlankCode) {
-  journal("T2", {{"1Aa", "5", true, {{"P11", 100}, {"P12", 21}}, "F7"},
+  journal("T2", {{"1Ax", "5", true, {{"P11", 100}, {"P12", 21}}, "F7"},
                  {"9Zz", "9", true, {{"P11", 50}, {"P12", 10}}, "F8"}});
   run();
   const std::map<std::string, E3Row> e3 = rows();
@@ -166,7 +166,7 @@ TEST_F(Declaration, WhatCannotBePlacedIsReportedAndKeptUnderABlankCode) {
 }
 
 TEST_F(Declaration, ARunReplacesTheRowsOfTheRunBefore) {
-  journal("T2", {{"1Aa", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"}});
+  journal("T2", {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"}});
   run();
   run();
   const std::map<std::string, E3Row> e3 = rows();

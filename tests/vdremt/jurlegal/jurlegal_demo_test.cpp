@@ -2,6 +2,7 @@
 // commands that print the journal and its summary, the demo's own journal
 // columns on the wide paper that holds them.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -65,6 +66,24 @@ TEST_F(DemoLegalJournal, TheSalesJournalPrintsOnTheWidePaper) {
   EXPECT_EQ(seen_.find("Numar erori"), std::string::npos) << "every amount in a column";
 }
 
+// The columns a printed line takes: the printer's escape sequences (ESC and
+// one letter, ESC "(" up to its closing letter) and control codes take none.
+size_t printed_width(const std::string& line) {
+  size_t width = 0, shown = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == 0x1B && i + 1 < line.size() && line[i + 1] == '(') {
+      for (i += 2; i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i])); ++i) {}
+    } else if (c == 0x1B) {
+      ++i;
+    } else if (c >= 0x20) {
+      ++width;
+      if (c != ' ') shown = width;
+    }
+  }
+  return shown;
+}
+
 // Both journals, in detail and summarised, on the demo's columns: the
 // print dialog proposes the A3 pair (the destination is typed straight
 // away) and every line fits its 330 columns.
@@ -91,7 +110,7 @@ TEST_F(DemoLegalJournal, BothJournalsFitThePaperTheDialogProposes) {
       EXPECT_EQ(seen_.find("Lat.pagina"), std::string::npos) << seen_;
       size_t widest = 0;
       std::istringstream lines(text);
-      for (std::string l; std::getline(lines, l);) widest = std::max(widest, l.find_last_not_of("\r\f ") + 1);
+      for (std::string l; std::getline(lines, l);) widest = std::max(widest, printed_width(l));
       EXPECT_LE(widest, 330u);
       EXPECT_GT(widest, 250u) << "the journal's columns are there";
     }

@@ -4,6 +4,7 @@
 // on a fresh demo whose invoices are validated (the demo leaves them to be
 // validated in VDREMI); keys go in, the snapped screens are read.
 #include <cmath>
+#include <set>
 
 #include "tests/support/program_run.h"
 
@@ -52,12 +53,14 @@ const Step kSteps[] = {
      "Esc Wait 0.3 Esc Wait 0.3 Right Enter Wait 0.3 Down Enter Wait 0.5 Snap",
      {"Calcul decont 300 din jurnale", "Executati ?"}},
     {"the declaration's sales rows", "Enter Wait 1 Up Enter Wait 0.5 Snap",
-     {"│09          4          644.20           83.07 Livrari de bunuri si prestari de│",
-      "│17          4          644.20           83.07 Total taxa colectata (rd. 01 la │",
-      "│10          0            0.00            0.00 Livrari de bunuri si prestari de│"}},
+     {"│2025.03  09          2          122.00           25.62 Livrari de bunuri si pr│",
+      "│2025.03  10          4          522.20           57.45 Livrari de bunuri si pr│",
+      "│2025.03  17          6          644.20           83.07 Total taxa colectata (r│"}},
     {"the declaration's purchase rows", "PgDn Wait 0.3 Snap",
-     {"│22          2         1156.00          199.76 Achizitii de bunuri si servicii │",
-      "│27          3         1956.00          199.76 Total taxa dedusa (rd. 20 la 26)│"}},
+     {"│2025.03  20A         1         1990.00          179.10 Importuri de bunuri tax│",
+      "│2025.03  22          2         1550.00          294.50 Achizitii de bunuri si │",
+      "│2025.03  23          1          430.00           38.70 Achizitii de bunuri si │",
+      "│2025.03  27          4         3970.00          512.30 Total taxa dedusa (rd. │"}},
     {"the closing check of the period",
      "Esc Wait 0.3 Esc Wait 0.3 Left Left Wait 0.3 Down Enter Wait 0.5 Snap",
      {"Verificare inchidere perioada", "Ati inchis perioada Martie 2025 si"}},
@@ -173,6 +176,25 @@ TEST_F(DeclarationWalk, TheDeclarationEqualsItsDocuments) {
   EXPECT_EQ(filed.count(""), 0u) << "no row outside the declaration";
   for (const char* journal : {"T1.DBF", "T2.DBF"})
     for (const Rec& row : records(dir_ + journal)) EXPECT_EQ(str(row, journal[1] == '1' ? "ST1ZA" : "ST2ZA"), "") << journal;
+}
+
+// The close of March copied its journals' rows into the archives.
+TEST_F(DeclarationWalk, TheCloseArchivesTheJournals) {
+  ASSERT_NO_FATAL_FAILURE(build_demo());
+  std::string keys;
+  for (const Step& s : kSteps) keys += s.keys + "\n";
+  const Outcome r = run(keys + "Esc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  for (const auto& [journal, archive] : {std::pair{"T1", "T3"}, std::pair{"T2", "T4"}}) {
+    SCOPED_TRACE(archive);
+    std::multiset<std::string> kept, archived;
+    for (const Rec& row : records(dir_ + journal + ".DBF"))
+      kept.insert(str(row, ("S" + std::string(journal) + "00").c_str()) + " " + str(row, ("S" + std::string(journal) + "A2").c_str()));
+    for (const Rec& row : records(dir_ + archive + ".DBF"))
+      archived.insert(str(row, ("S" + std::string(archive) + "00").c_str()) + " " + str(row, ("S" + std::string(archive) + "A2").c_str()));
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(archived, kept);
+  }
 }
 
 }  // namespace

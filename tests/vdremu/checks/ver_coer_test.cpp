@@ -4,6 +4,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
+#include "goods/catalog/umgrm_schema.h"
 #include "tests/vdremu/checks/checks_fixture.h"
 #include "vdremu/checks/checks.h"
 #include "vdremu/checks/ver_lots.h"
@@ -20,9 +21,16 @@ std::vector<std::string> listing_files() {
   return out;
 }
 
-// The demo's customer paid part of an invoice that is not validated yet:
-// the one finding of the whole database.
+// Two units of measure with one code: the one finding of the otherwise
+// coherent demo.
+std::vector<vdinit::Record> duplicate_unit() {
+  const vdinit::Record unit{{"COD", xb::Value("ZZZ")}, {"DENUM", xb::Value("Dublura")}};
+  return {unit, unit};
+}
+constexpr const char* kDuplicateUnit = "Unitatea de masura: ZZZ este multipla !";
+
 TEST_F(ChecksTest, ReportHoldsHeadFindingsAndStop) {
+  add(vd::schema::um(), duplicate_unit());
   ASSERT_TRUE(run("VER_COER(.F.)", {}).logical()) << tail();
   const V lines = report_lines();
   ASSERT_EQ(lines.size(), 7u);
@@ -31,18 +39,15 @@ TEST_F(ChecksTest, ReportHoldsHeadFindingsAndStop) {
   EXPECT_EQ(lines[2].rfind("Statia de lucru: ", 0), 0u);
   EXPECT_EQ(lines[3], std::string(150, '-'));
   EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(Start \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"))) << lines[4];
-  EXPECT_EQ(lines[5], "Incasarea MIBRO/300001: factura 000002 este anulata!");
+  EXPECT_EQ(lines[5], kDuplicateUnit);
   EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Stop  \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"))) << lines[6];
   EXPECT_EQ(run("ERR_NRRW()", {}).n(), 1);
   // The station's own file became the report.
   EXPECT_EQ(listing_files(), V{"COER.LST"});
 }
 
+// The demo as it is built: coherent, nothing to report.
 TEST_F(ChecksTest, CleanDatabaseLeavesOnlyHeadAndStartStop) {
-  // The code tables as the demo has them, without documents.
-  for (const auto* l : {&vd::schema::inc(), &vd::schema::tran(), &vd::schema::lotm(), &vd::schema::fac(),
-                        &vd::schema::facr()})
-    erase_all(*l);
   ASSERT_TRUE(run("VER_COER(.F.)", {}).logical()) << tail();
   EXPECT_EQ(errors(), V{});
   EXPECT_EQ(report_lines().size(), 6u);
@@ -66,11 +71,12 @@ TEST_F(ChecksTest, InterruptedPhaseEndsTheReport) {
 }
 
 TEST_F(ChecksTest, FromTheMenuAsksFirst) {
+  add(vd::schema::um(), duplicate_unit());
   EXPECT_FALSE(run("VER_COER()", {"\"N\""}).logical());
   EXPECT_TRUE(saw("VERIFICARE COERENTA GLOBALA")) << tail();
   EXPECT_EQ(listing_files(), V{});
   EXPECT_TRUE(run("VER_COER()", {"\"D\""}).logical()) << tail();
-  EXPECT_EQ(errors(), V{"Incasarea MIBRO/300001: factura 000002 este anulata!"});
+  EXPECT_EQ(errors(), V{kDuplicateUnit});
 }
 
 }  // namespace
