@@ -28,20 +28,18 @@ uf::Kind periods_kind() {
   };
   // A period added by hand is checked as the programs read it: the code
   // "aaaa.ll" with a month 01-12, a year of four digits, the kind L or T
-  // and one VAT-on-receipt letter D, N or blank per month.
+  // and one VAT-on-receipt letter D, N or blank per month.  (A check and
+  // its message fit the 100 characters of the field's formula.)
   auto refused = [](const std::string& ok, const std::string& message) {
-    return ".AND. (" + ok + " .OR. (H_MESERR(\"" + message + "\"), .F.))";
+    return ".AND. (" + ok + " .OR. (H_MESERR(\"" + message + "\"),.F.))";
   };
-  const std::string month = "VAL(SUBSTR(L_00, 6, 2))";
   // clang-format off
   k.fields = {
       code("L_00", "Cod perioada", 7, "Perioada",
-           refused("X_ISALLDIGIT(LEFT(L_00, 4)) .AND. SUBSTR(L_00, 5, 1) == \".\" .AND. X_ISALLDIGIT(SUBSTR(L_00, 6, 2))"
-                   " .AND. " + month + " >= 1 .AND. " + month + " <= 12",
-                   "Perioada eronata: aaaa.ll, luna 01-12 !")),
+           refused("!EMPTY(H_CTOD(L_00+\".01\",\"aaaa.ll.zz\"))", "Perioada aaaa.ll eronata !")),
       code("L_000", "Tip perioada (L/T)", 1, "T", refused("L_000 $ \"LT\" .AND. !EMPTY(L_000)", "Tip perioada: L sau T !")),
       code("L_000I", "TVA la incasare", 3, "TVAI",
-           refused("EMPTY(STRTRAN(STRTRAN(L_000I, \"D\", \"\"), \"N\", \"\"))", "TVA la incasare: D, N sau spatiu !")),
+           refused("EMPTY(STRTRAN(STRTRAN(L_000I,\"D\",\"\"),\"N\",\"\"))", "TVAI: D, N sau blanc !")),
       code("L_001", "An", 4, "An", refused("X_ISALLDIGIT(L_001)", "Anul are patru cifre !")),
       code("L_01", "Denumire perioada", 20, "Denumire"),
       date("L_08", "Prima zi a lunii", "Inceput"),

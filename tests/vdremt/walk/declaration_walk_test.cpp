@@ -197,5 +197,16 @@ TEST_F(DeclarationWalk, TheCloseArchivesTheJournals) {
   }
 }
 
+// "Init." > "Perioade" lists every period, not only the working one.
+TEST_F(DeclarationWalk, ThePeriodsWindowListsEveryPeriod) {
+  ASSERT_NO_FATAL_FAILURE(build_demo());
+  const Outcome r = run("Wait 0.3 Enter Wait 0.3 Enter Wait 0.5 Snap\nEsc Wait 0.3 Esc Wait 0.3 Esc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  const std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_GE(screens.size(), 1u) << r.screens;
+  for (const char* period : {"2020.01", "2020.02", "2020.12"})
+    EXPECT_NE(screens[0].find(period), std::string::npos) << period << "\n" << screens[0];
+}
+
 }  // namespace
 }  // namespace vd::test
