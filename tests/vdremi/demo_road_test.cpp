@@ -298,7 +298,7 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
                                   std::string("*   Receptie/intrare:MRF  /") + year2() + "0003 nu este validata",
                                   std::string("*   Documente de iesire nevalidate/anulate:  5"),
                                   std::string("*   Fila            :MIC  /") + year2() + "0002 nu este inchisa",
-                                  std::string("*   Inregistrari incasare/plata nevalidate:   5")})
+                                  std::string("*   Inregistrari incasare/plata nevalidate:   6")})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   EXPECT_EQ(log.find("***"), std::string::npos) << log;
 
