@@ -39,13 +39,6 @@ TEST_F(DefsSaveTest, MovingWindow02Onto05MovesItsFieldsFlags) {
   EXPECT_EQ(flags_of("K1A", "FF"), "X   X");
   EXPECT_EQ(flags_of("K1H", "FF"), "    X");
   EXPECT_EQ(flags_of("K1G", "FF"), "X");
-  if (stand_in) {
-    ASSERT_EQ(flag_calls().size(), 1u);
-    EXPECT_EQ(flag_calls()[0].action, "M");
-    EXPECT_EQ(flag_calls()[0].kind, "2");
-    EXPECT_EQ(flag_calls()[0].from, 2);
-    EXPECT_EQ(flag_calls()[0].to, 5);
-  }
 }
 
 TEST_F(DefsSaveTest, AMoveIsLoggedStepByStep) {
@@ -91,7 +84,7 @@ TEST_F(DefsSaveTest, TheDestinationMustDifferAndExist) {
   EXPECT_FALSE(defs::copy_definition('M', "02"));
   EXPECT_FALSE(defs::copy_definition('C', "07"));
   EXPECT_EQ(name_of('2', "02"), "Pe soferi");
-  EXPECT_TRUE(flag_calls().empty());
+  EXPECT_EQ(flags_of("K1H", "FF"), " X") << "no flag moved";
   then({"Ctrl-Y \"07\" Enter", "Esc", "Esc", "Esc"});
   keys("Ctrl-Y \"02\" Enter");
   go_to('2', "02");

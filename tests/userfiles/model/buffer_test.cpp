@@ -12,14 +12,6 @@ namespace {
 
 using namespace vd::sal;
 
-bool g_art_init_armed = false;
-
-// Stands in for the record window's initialisation formulas.
-V fake_art_init(xb::Args&) {
-  if (g_art_init_armed) set_buffer_value("K1B", V("Initial"));
-  return V(true);
-}
-
 timespec mtime_of(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -51,25 +43,22 @@ TEST_F(SalTest, BufferVariablesBelongToTheOperation) {
   EXPECT_TRUE(buffer_value("K1A").is_nil());  // the public stays, emptied
 }
 
-TEST_F(SalTest, InitEmptiesEveryFieldByItsType) {
+TEST_F(SalTest, InitEmptiesEveryFieldByItsTypeAndThenRunsTheInitialisationFormulas) {
   use(1, "k1");
-  // The initialisation formulas stand aside first: a stand-in that does nothing yet.
-  rt().registry().add("ART_INIT", fake_art_init);
   xb::Runtime::PrivateScope operation(rt());
   create_buffer();
-  SAL_INIT();
+  const std::pair<const char*, V> before[] = {{"K1A", V("ABCD")}, {"K1B", V("Vechi")}, {"K1N", V::num(7)},
+                                              {"K1D", V(xb::Date::from_ymd(2024, 5, 6))}, {"K1M", V("nota")}};
+  for (const auto& [code, v] : before) set_buffer_value(code, v);
+  rt().eval("SAL_INIT()");
   EXPECT_EQ(text(buffer_value("K1A")), "    ");
-  EXPECT_EQ(text(buffer_value("K1B")), std::string(20, ' '));
   EXPECT_EQ(buffer_value("K1N").n(), 0);
   EXPECT_TRUE(buffer_value("K1D").date().empty());
   EXPECT_EQ(text(buffer_value("K1M")), "");
   EXPECT_EQ(buffer_value("SAL_NB_UPD").n(), 0);
-  // With the initialisation formulas in the program they run last.
-  g_art_init_armed = true;
-  rt().eval("SAL_INIT()");
-  g_art_init_armed = false;
-  EXPECT_EQ(text(buffer_value("K1B")), "Initial");
-  EXPECT_EQ(text(buffer_value("K1A")), "    ");
+  // K1B's initialisation formula ('Nou'), run by the record window's own
+  // ART_INIT after the emptying.
+  EXPECT_EQ(xb::text::rtrim(text(buffer_value("K1B"))), "Nou");
 }
 
 TEST_F(SalTest, ReadCopiesTheRecordAndNamesMissingColumns) {
