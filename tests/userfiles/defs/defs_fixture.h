@@ -41,13 +41,6 @@ class DefsTest : public FileWinTest {
       if (xb::text::trim(defs::raw_text(*t, "COMP")) == code) return xb::text::rtrim(defs::raw_text(*t, column));
     return "<none>";
   }
-
-  std::string all_shots() const {
-    std::string all;
-    for (const std::string& s : shots) all += s + "\n";
-    return all;
-  }
-
 };
 
 }  // namespace vd::test

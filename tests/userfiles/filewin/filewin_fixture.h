@@ -206,6 +206,11 @@ class FileWinTest : public PrintTest {
   void then(std::vector<std::string> more, size_t limit = 20) { answer_waits(*vt, &shots, std::move(more), limit); }
 
   std::vector<std::string> shots;
+  std::string all_shots() const {
+    std::string all;
+    for (const std::string& s : shots) all += s + "\n";
+    return all;
+  }
 };
 
 }  // namespace vd::test

@@ -31,7 +31,8 @@ class FileWindowTest : public FileWinTest {
  protected:
   FileWindowTest() {
     calls().clear();
-    for (const char* f : {"SAL_VIEW", "SAL_EDIT", "SAL_ADD", "SAL_DELETE", "SAL_CALCA"}) rt.registry().add(f, stand_in);
+    for (const char* f : {"SAL_EDIT", "SAL_ADD", "SAL_DELETE", "SAL_CALCA"}) rt.registry().add(f, stand_in);
+    set_var("H_APPLCODE", V("M"));
   }
   // OP_SAL on K1 with the keys given at each wait; its result.
   bool open_k1(std::vector<std::string> steps, const char* letter = "", const char* number = "") {
@@ -252,12 +253,15 @@ TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
 TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
   const V action = call("BACTV", {V::num(4), V("Vizualizare")});
   ASSERT_TRUE(action.is_block());
+  shots.clear();
   (void)eval_action(action);
-  EXPECT_TRUE(calls().empty()) << "no browse, no record";
+  EXPECT_EQ(all_shots().find("VIZUALIZARE"), std::string::npos) << "no browse, no record";
   add_rows("tfl", {def("K1", "3", "04", "Vizualizare", {{"TIPF", V("V")}})});
-  // Vizual. (the second entry now) and its window.
-  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc"}));
-  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_VIEW 04 Vizualizare @0001"}));
+  // Vizual. (the second entry now) opens the record window's own view.
+  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc", "Esc"}));
+  const std::string all = all_shots();
+  const size_t view = all.find("VIZUALIZARE FOAIE DE PARCURS / Vizualizare");
+  ASSERT_NE(view, std::string::npos) << all;
 }
 
 

@@ -196,17 +196,14 @@ TEST_F(PickListTest, SecondaryListsAreOfferedWhenThereAreTwo) {
 }
 
 TEST_F(PickListTest, TheOperationsMenuShowsTheRecordWindowsThatView) {
-  static std::string viewed;
-  viewed.clear();
-  rt().registry().add("SAL_VIEW", [](xb::Args& a) {
-    V code;
-    (void)areas().table(areas().area_of("u9"))->get("SU9A", &code);
-    viewed += xb::text::rtrim(code.str()) + "/" + a.str(1);
-    return V(true);
-  });
-  then({"Down", "F10", "Enter", "Esc"});
+  // The record window's own view, on the category the list stands on.
+  rt().make_public("H_APPLCODE");
+  rt().assign("H_APPLCODE", V("M"));
+  then({"Down", "F10", "Enter", "Esc", "Esc"});
   EXPECT_FALSE(sal::HLP_SAL_XX("U9", 1));
-  EXPECT_EQ(viewed, "K2/01");
+  const size_t view = seen_.find("VIZUALIZARE");
+  ASSERT_NE(view, std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("K2", view), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Operatii/categorii"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("01 Fisa categoriei"), std::string::npos) << seen_;
   EXPECT_EQ(seen_.find("02 Modificare"), std::string::npos) << seen_;
