@@ -28,9 +28,17 @@ std::string number_text(double n) {
   return r.ec == std::errc() ? std::string(buf, r.ptr) : "?";
 }
 
+// A refused text may be a whole line of the source: the message keeps
+// its start, enough to find it there.
+constexpr size_t kShownText = 40;
+
+std::string cut(const std::string& text) {
+  return text.size() <= kShownText ? text : text.substr(0, kShownText) + "...";
+}
+
 // The value as the message shows it: texts between quotes.
 std::string shown(const Value& v) {
-  if (v.is_string()) return "\"" + rtrim(v.str()) + "\"";
+  if (v.is_string()) return "\"" + cut(rtrim(v.str())) + "\"";
   if (v.is_number()) return number_text(v.n());
   if (v.is_date()) return v.date().dtos();
   if (v.is_logical()) return v.logical() ? ".T." : ".F.";
@@ -40,7 +48,7 @@ std::string shown(const Value& v) {
 // The value as a document name shows it: texts trimmed, no quotes, ""
 // for an empty one.
 std::string named(const Value& v) {
-  if (v.is_string()) return trim(v.str());
+  if (v.is_string()) return cut(trim(v.str()));
   if (v.is_nil() || (v.is_date() && v.date().empty())) return "";
   return shown(v);
 }

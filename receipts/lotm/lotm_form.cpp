@@ -28,6 +28,21 @@ namespace vd::lotm {
 
 using namespace ref::detail;
 
+bool lot_exists(const std::string& key) {
+  if (registered("VF_LOTM")) {
+    xb::Value r = call_named("VF_LOTM", {xb::Value(key)});
+    return r.is_logical() && r.logical();
+  }
+  dbf::Table* tb = table_of("lotm");
+  if (!tb) return false;
+  const uint32_t at = tb->recno();
+  const int order = tb->order();
+  const bool found = tb->set_order(1).ok() && tb->seek(xb::Value(key), false).ok() && tb->found() && !tb->deleted();
+  (void)tb->set_order(order);
+  (void)tb->go_to(at);
+  return found;
+}
+
 namespace {
 
 constexpr const char* kAmount = "999999999.99";
@@ -58,20 +73,6 @@ bool article_hook_exists() {
   return *exists;
 }
 
-bool lot_exists(const std::string& key) {
-  if (registered("VF_LOTM")) {
-    xb::Value r = call_named("VF_LOTM", {xb::Value(key)});
-    return r.is_logical() && r.logical();
-  }
-  dbf::Table* tb = table_of("lotm");
-  if (!tb) return false;
-  const uint32_t at = tb->recno();
-  const int order = tb->order();
-  const bool found = tb->set_order(1).ok() && tb->seek(xb::Value(key), false).ok() && tb->found() && !tb->deleted();
-  (void)tb->set_order(order);
-  (void)tb->go_to(at);
-  return found;
-}
 
 std::string name_in(const std::string& alias, const std::string& key) {
   dbf::Table* tb = table_of(alias);

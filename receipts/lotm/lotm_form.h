@@ -38,6 +38,11 @@ struct Receipt {
 };
 Receipt receipt_of(const std::string& nrtran, bool table_only = false);
 
+// Whether a live lot has the key (receipt number, article padded to 15,
+// location padded to 4): one receipt holds one lot of an article in a
+// location.
+bool lot_exists(const std::string& key);
+
 // The catalogue's record of an article.
 struct Article {
   bool found = false;

@@ -165,6 +165,10 @@ void store_line() {
   const std::string gest = field_text("GEST").empty() ? rtrim(docbuf::text("LOTM_GEST")) : field_text("GEST");
   set("LOTM_GEST", Value(pad(gest, 4)));
   set("LOTM_CODMAT", Value(pad(code, 15)));
+  // A second line of the article in the same location would be a second
+  // lot under the one key.
+  if (lotm::lot_exists(docbuf::text("TRAN_NRTRAN") + pad(code, 15) + pad(gest, 4)))
+    refuse(document() + ", articolul " + code + ", gestiunea " + gest + ": Lot EXISTENT !");
   lot_account(gest, a.group);
   const double rate = lotm::lot_vat_rate(a, docbuf::text("LOTM_TIPGEST"), docbuf::date("TRAN_DATAINT"));
   set("LOTM_TVA", Value::num(rate, 2));

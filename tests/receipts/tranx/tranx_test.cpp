@@ -130,6 +130,7 @@ TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
     const char* name;
     std::map<std::string, std::string> header, line;
     std::string message;
+    bool line_twice = false;  // the refused receipt's line given a second time
   };
   const Case cases[] = {
       {"unknown journal", {{"JRN_COD", q("MRX")}}, {}, "Tip jurnal inexistent: MRX   !"},
@@ -154,13 +155,20 @@ TEST_F(TranxTest, ARefusedDocumentStopsTheImport) {
        "Receptia MRF # F1, campul PUACH: valoare incorecta 9999999999.99999 (nu incape in 15,4 pozitii) !"},
       {"a date that does not exist", {{"JRNDATA", q("20260231")}}, {},
        "Receptia MRF # F1, campul JRNDATA: valoare incorecta \"20260231\" (data inexistenta) !"},
+      {"a whole source line given as the article", {}, {{"CODMAT", q("L;D1  ;ALIM001;100.000;2.5000;3.2000;3.5500;;;;")}},
+       "Receptia MRF # F1, campul CODMAT: valoare incorecta \"L;D1  ;ALIM001;100.000;2.5000;3.2000;3.5...\" "
+       "(mai lung de 15 caractere) !"},
+      {"the same article twice in one location", {}, {}, "Receptia MRF # F1, articolul BAUT003, gestiunea M1: Lot EXISTENT !",
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string code = "ITRR" + std::to_string(n++);
     const std::string good = "2602" + std::to_string(10 + n), bad = "2603" + std::to_string(10 + n);
-    add_command(code, package({receipt(good), with(receipt(bad), c.header, c.line)}, "D"));
+    Doc refused = with(receipt(bad), c.header, c.line);
+    if (c.line_twice) refused.lines.push_back(refused.lines[0]);
+    add_command(code, package({receipt(good), refused}, "D"));
     const size_t said = batch_lines().size();
     EXPECT_FALSE(TRAN_IMPORT(code));
     std::string message = c.message;
