@@ -44,7 +44,6 @@ void write_report(const std::vector<std::string>& report) {
 
 dbf::WorkAreas* areas(xb::Runtime& rt) { return dynamic_cast<dbf::WorkAreas*>(rt.fields()); }
 
-using xb::text::upper_cp852;
 
 bool create_or_open(const xb::Error& e) { return e.gencode == xb::EG_CREATE || e.gencode == xb::EG_OPEN; }
 
@@ -68,7 +67,7 @@ std::optional<Value> network_rule(xb::Runtime& rt, const xb::Error& e, int dos) 
 // Missing files and folders and refused access end the program: the site
 // must repair its installation.
 void file_rules(const xb::Error& e, int dos) {
-  const std::string file = upper_cp852(e.filename);
+  const std::string& file = e.filename;
   if (create_or_open(e) && dos == 2) H_END(kEndConfig, "Fisierul " + file + " NU exista !");
   if (create_or_open(e) && dos == 3) H_END(kEndConfig, "Subdirectorul " + file + " NU exista !");
   if (e.gencode == xb::EG_OPEN && dos == 4)
@@ -130,6 +129,11 @@ int shown_rows() {
   return (c ? c->screen().rows() : 25) - kRowsKept;
 }
 
+ErrorsStopOperation*& innermost_scope() {
+  static ErrorsStopOperation* scope = nullptr;
+  return scope;
+}
+
 [[noreturn]] void report_and_end(xb::Runtime& rt, const xb::Error& e) {
   std::string message = error_message(e);
   std::vector<std::string> lines = error_lines(rt, message);
@@ -138,6 +142,11 @@ int shown_rows() {
   } catch (const std::exception&) {
     // the end goes on without a report
   }
+  if (ErrorsStopOperation* scope = ErrorsStopOperation::innermost()) {
+    scope->keep(lines);
+    if (scope->raise() == ErrorsStopOperation::kBreak) throw xb::BreakSignal{Value(message)};
+    throw xb::ScriptError(e);
+  }
   collect_in_batch(lines);
   if (lines.size() == 1) H_END(kEndRuntime, message);
   lines.resize(std::min(lines.size(), static_cast<size_t>(std::max(1, shown_rows()))));
@@ -145,6 +154,12 @@ int shown_rows() {
 }
 
 }  // namespace
+
+ErrorsStopOperation::ErrorsStopOperation(Raise raise) : raise_(raise), outer_(innermost_scope()) {
+  innermost_scope() = this;
+}
+ErrorsStopOperation::~ErrorsStopOperation() { innermost_scope() = outer_; }
+ErrorsStopOperation* ErrorsStopOperation::innermost() { return innermost_scope(); }
 
 int dos_error_code(int os_error, const std::string& file) {
   switch (os_error) {
@@ -167,7 +182,7 @@ std::string error_message(const xb::Error& e) {
   if (!e.subsystem.empty()) m += " " + e.subsystem + "/" + std::to_string(e.subcode);
   if (!e.description.empty()) m += "  " + e.description;
   if (!e.operation.empty()) m += ": " + e.operation;
-  if (!e.filename.empty()) m += ": " + upper_cp852(e.filename);
+  if (!e.filename.empty()) m += ": " + e.filename;
   if (create_or_open(e)) {
     int dos = dos_error_code(e.oscode, e.filename);
     m += "  (Eroare DOS " + std::to_string(dos ? dos : e.oscode) + ")";

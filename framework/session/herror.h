@@ -43,6 +43,33 @@ xb::Value H_ERROR(const xb::Error& e);
 // Makes H_ERROR the runtime's ERRORBLOCK (as H_BEGIN does).
 void install_error_handler(xb::Runtime& rt);
 
+// While one lives, a run-time error that would end the program at level 3
+// (the last rule) is reported in error.log as usual and then raised to the
+// caller as xb::ScriptError instead: an operation that can undo its work
+// (a journaled update running a script) stops alone and says why.  The
+// lines the end would have shown are kept.  Scopes nest.  With kBreak the
+// error leaves as a BREAK instead, for work whose own recovery points
+// (the print engine's) put things back on the way out.
+class ErrorsStopOperation {
+ public:
+  enum Raise { kScriptError, kBreak };
+  explicit ErrorsStopOperation(Raise raise = kScriptError);
+  ~ErrorsStopOperation();
+  ErrorsStopOperation(const ErrorsStopOperation&) = delete;
+  ErrorsStopOperation& operator=(const ErrorsStopOperation&) = delete;
+  // The lines of the error that stopped the operation (empty when none).
+  const std::vector<std::string>& lines() const { return lines_; }
+  // The innermost scope alive, else nullptr.
+  static ErrorsStopOperation* innermost();
+  void keep(std::vector<std::string> lines) { lines_ = std::move(lines); }
+  Raise raise() const { return raise_; }
+
+ private:
+  Raise raise_;
+  ErrorsStopOperation* outer_;
+  std::vector<std::string> lines_;
+};
+
 // The classic code an errno stands for (0 when it is none of those the
 // rules know); a missing file whose folder is missing too is 3.
 int dos_error_code(int os_error, const std::string& file);

@@ -208,7 +208,7 @@ void internal(Lines& out, const xb::Error& e, const xb::Settings& s) {
   out.push_back("Description .......: " + upper_cp852(e.description));
   out.push_back("Operation .........: " + upper_cp852(e.operation));
   arguments(out, e, s);
-  out.push_back("Involved File .....: " + upper_cp852(e.filename));
+  out.push_back("Involved File .....: " + e.filename);
   out.push_back("Dos Error Code ....: " + std::to_string(e.oscode));
   out.emplace_back();
 }

@@ -119,16 +119,14 @@ TEST_F(NetlibTest, UndefinedAliasEndsTheProgram) {
 
 TEST_F(NetlibTest, MissingTableOrIndexEndsThroughTheErrorHandler) {
   batch(true);
-  std::string upper_dir = dir();
-  for (char& c : upper_dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   H_NEWALIAS("lipsa", dir(), "LIPSA");
   int level = -1;
-  EXPECT_EQ(end_message([] { H_USEALIAS("lipsa"); }, &level), "Fisierul " + upper_dir + "LIPSA.DBF NU exista !");
+  EXPECT_EQ(end_message([] { H_USEALIAS("lipsa"); }, &level), "Fisierul " + dir() + "LIPSA.DBF NU exista !");
   EXPECT_EQ(level, 1);
 
   H_BEGIN(dir());  // the end gave the error handler back
   std::filesystem::remove(dir() + "ART2.NTX");
-  EXPECT_EQ(end_message([] { H_USEALIAS("art"); }, &level), "Fisierul " + upper_dir + "ART2.NTX NU exista !");
+  EXPECT_EQ(end_message([] { H_USEALIAS("art"); }, &level), "Fisierul " + dir() + "ART2.NTX NU exista !");
 }
 
 TEST_F(NetlibTest, OpenModes) {

@@ -44,7 +44,7 @@ TEST(ErrorCodes, MessageIsBuiltFromThePartsPresent) {
   open.operation = "DBUSEAREA";
   open.filename = "/date/art.dbf";
   open.oscode = EACCES;
-  EXPECT_EQ(error_message(open), " DBFNTX/1021  Open error: DBUSEAREA: /DATE/ART.DBF  (Eroare DOS 5)");
+  EXPECT_EQ(error_message(open), " DBFNTX/1021  Open error: DBUSEAREA: /date/art.dbf  (Eroare DOS 5)");
   xb::Error arg;
   arg.subcode = 1110;
   arg.gencode = xb::EG_ARG;
@@ -120,10 +120,10 @@ TEST_F(ErrorHandlerTest, MissingFilesAndFoldersAndRefusedAccessEndAtLevelOne) {
     xb::Error e;
     const char* message;
   } rows[] = {
-      {error(xb::EG_CREATE, ENOENT, "/tmp/lipsa.dbf"), "Fisierul /TMP/LIPSA.DBF NU exista !"},
-      {error(xb::EG_OPEN, ENOENT, "/no-such-folder/art.ntx"), "Subdirectorul /NO-SUCH-FOLDER/ART.NTX NU exista !"},
+      {error(xb::EG_CREATE, ENOENT, "/tmp/lipsa.dbf"), "Fisierul /tmp/lipsa.dbf NU exista !"},
+      {error(xb::EG_OPEN, ENOENT, "/no-such-folder/art.ntx"), "Subdirectorul /no-such-folder/art.ntx NU exista !"},
       {error(xb::EG_OPEN, EMFILE, "/tmp/a.dbf"),
-       "Numarul de fisiere pe care programul le poate deschide este prea mic (/TMP/A.DBF) !"},
+       "Numarul de fisiere pe care programul le poate deschide este prea mic (/tmp/a.dbf) !"},
       {error(xb::EG_CREATE, EACCES, "/tmp/a.dbf"), "Acces nepermis in retea. (/tmp/a.dbf)"},
   };
   for (Row& r : rows) {
@@ -258,11 +258,6 @@ class ErrorProcessTest : public test::ProgramTest {
     all << in.rdbuf();
     return all.str();
   }
-  std::string upper_dir() {
-    std::string d = dir_;
-    xb::cp852::upper(d);
-    return d;
-  }
 };
 
 TEST_F(ErrorProcessTest, ProvokedErrorsEndWithTheirExitCodes) {
@@ -276,8 +271,8 @@ TEST_F(ErrorProcessTest, ProvokedErrorsEndWithTheirExitCodes) {
   } rows[] = {
       {"division by zero", {"expr", "(1/0) + 7"}, 0, "7", "(none)"},
       {"missing folder", {"expr", "H_NETUSE('/no-such-folder-vd/T')"}, 1,
-       "Subdirectorul /NO-SUCH-FOLDER-VD/T.DBF NU exista !", "(none)"},
-      {"missing index", {"use", "gcmd"}, 1, "Fisierul " + upper_dir() + "GCMD.NTX NU exista !", "(none)"},
+       "Subdirectorul /no-such-folder-vd/T.DBF NU exista !", "(none)"},
+      {"missing index", {"use", "gcmd"}, 1, "Fisierul " + dir_ + "GCMD.NTX NU exista !", "(none)"},
       {"wrong argument", {"expr", "SUBSTR(5)"}, 3, "Argument error: SUBSTR", "Argument error: SUBSTR"},
       {"undefined variable", {"expr", "x := NEDEFINIT + 1"}, 3, "NEDEFINIT", "NEDEFINIT"},
       {"undefined variable in a script", {"script", "a := 1\nb := NEDEFINIT + 1"}, 3, "NEDEFINIT",
