@@ -34,7 +34,10 @@ std::optional<std::string> quote_argument(std::string_view text, QuoteFor target
 // without a folder is looked up on PATH without its entries for the
 // current folder (empty, ".", relative), and the program gets that PATH
 // too: a script lying in the current folder runs only when named with it.
-int run_program(const std::vector<std::string>& argv);
+// Discarded: what the program writes to its output and error streams is
+// thrown away (a tool that talks while the screen is drawn).
+enum class ChildOutput { kInherited, kDiscarded };
+int run_program(const std::vector<std::string>& argv, ChildOutput output = ChildOutput::kInherited);
 
 // H_DOS: a text is a shell command line (the caller's own, run by
 // /bin/sh -c); an array is an argument vector run without any shell.  With

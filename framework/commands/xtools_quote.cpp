@@ -1,5 +1,6 @@
 // Quoting for command lines and command scripts, and starting a program
 // from an argument vector.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -122,7 +123,24 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-int run_program(const std::vector<std::string>& argv) {
+namespace {
+
+// The child's output and errors go nowhere: the screen is ours.
+struct Silenced {
+  Silenced() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  ~Silenced() { posix_spawn_file_actions_destroy(&actions); }
+  Silenced(const Silenced&) = delete;
+  Silenced& operator=(const Silenced&) = delete;
+  posix_spawn_file_actions_t actions;
+};
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& argv, ChildOutput output) {
   if (argv.empty() || argv[0].empty()) return -1;
   for (const std::string& a : argv)
     if (a.find('\0') != std::string::npos) return -1;
@@ -132,7 +150,9 @@ int run_program(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv, env = child_environment(dirs);
   std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(env);
   pid_t pid = 0;
-  if (posix_spawn(&pid, file.c_str(), nullptr, nullptr, arg_ptrs.data(), env_ptrs.data()) != 0) return -1;
+  Silenced silenced;
+  const posix_spawn_file_actions_t* actions = output == ChildOutput::kDiscarded ? &silenced.actions : nullptr;
+  if (posix_spawn(&pid, file.c_str(), actions, nullptr, arg_ptrs.data(), env_ptrs.data()) != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;

@@ -68,11 +68,13 @@ std::string program_on_path(const std::string& name) {
 }
 
 // Runs argv with TZ set as the unpacked files' times expect.
+// Its talk (one line a file unpacked) is thrown away: it would be written
+// over the screen.
 int run_with_tz(const std::vector<std::string>& argv) {
   const char* old = ::getenv("TZ");
   const std::string saved = old ? old : "";
   ::setenv("TZ", "GMT+2", 1);
-  const int rc = run_program(argv);
+  const int rc = run_program(argv, ChildOutput::kDiscarded);
   if (old) ::setenv("TZ", saved.c_str(), 1);
   else ::unsetenv("TZ");
   return rc;
@@ -81,11 +83,15 @@ int run_with_tz(const std::vector<std::string>& argv) {
 bool fetch(const std::string& source, const std::string& file, std::string& error) {
   const std::string src = xb::text::trim(source);
   if (!is_web_address(src)) {
-    if (H_FDEXIST(src) != "F") {
+    // The site names its folder as it likes: "*" and "?" are letters of
+    // the name here, not patterns.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(src, ec)) {
       error = "Fisier inexistent: " + shortened(src, 55);
       return false;
     }
-    (void)H_COPYFILE(src, file);
+    std::filesystem::copy_file(src, file, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) (void)H_HFDATTRIB(file);
     return true;
   }
   if (run_program({"wget", "-q", src, "-O", file}) != 0) {

@@ -3,7 +3,11 @@
 // arguments, archives with entries outside the target folder, and plain
 // HTTP in an update.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "framework/paths/paths.h"
 #include "tests/vdremu/update/update_fixture.h"
@@ -123,6 +127,36 @@ TEST_F(Fetch, UnzipGetsTheFolderAsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists(archive)) << "the archive is erased";
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "PWNED"));
+}
+
+// Unzip's talk goes nowhere: the screen belongs to the program.
+TEST_F(Fetch, UnzipSaysNothingOnTheScreen) {
+  start_db({});
+  stand_in("unzip", "echo '  inflating: x/a.txt'\necho 'caution: excluded' >&2\n");
+  std::ofstream(dir_ + "a.zip", std::ios::binary) << zip_of({{"a.txt"}});
+  const std::string screen = dir_ + "screen.txt";
+  std::fflush(stdout), std::fflush(stderr);
+  const int out = ::dup(1), err = ::dup(2);
+  const int file = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 1), ::dup2(file, 2), ::close(file);
+  std::string error;
+  const bool done = vdremu::UP_DOWNL_UPACK(dir_ + "a.zip", dir_ + "dest", "u", error);
+  ::dup2(out, 1), ::dup2(err, 2), ::close(out), ::close(err);
+  EXPECT_TRUE(done) << error;
+  EXPECT_EQ(read_text(screen), "");
+}
+
+// A folder of the site whose name holds "*" or "?" is a folder like any other.
+TEST_F(Fetch, APackageInAFolderNamedWithPatternCharactersIsFound) {
+  start_db({});
+  for (const std::string folder : {"pachete*", "versiunea ?", "[a-z]*?"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directories(dir_ + folder);
+    std::ofstream(dir_ + folder + "/P.UPD") << "continut";
+    std::string error;
+    EXPECT_TRUE(vdremu::UP_DOWNL_UPACK(dir_ + folder + "/P.UPD", dir_ + "tmp/P.UPD", "", error)) << error;
+    EXPECT_EQ(read_text(dir_ + "tmp/P.UPD"), "continut");
+  }
 }
 
 // The real unzip, where the machine has one, into a folder whose name a
