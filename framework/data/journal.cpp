@@ -46,6 +46,7 @@
 #include "framework/data/schema.h"
 #include "framework/session/prompts.h"
 #include "platform/console/console.h"
+#include "platform/dbf/change_hook.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -368,6 +369,9 @@ struct Transaction {
   // Records whose first before-image is journaled: a later image of the
   // same record would never be the one a roll-back leaves in place.
   std::unordered_map<std::string, std::unordered_set<uint32_t>> imaged;
+  // Every change of a table is journaled as the engine makes it
+  // (JournalEveryChange); off while images go back.
+  bool every_change = false;
 };
 
 // Pending images held in memory before they go out on their own.
@@ -750,7 +754,9 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
 namespace {
 
 // One record's entry queued; a record's second before-image is left out.
-void journal_record(const std::string& alias, int64_t number, char op) {
+// image() gives the before-image of an entry "R".
+template <class Image>
+void queue_entry(const std::string& alias, int64_t number, char op, const Image& image) {
   if (number < 1) bad_write();
   check_recno(alias, number);
   const uint32_t recno = uint32_t(number);
@@ -759,11 +765,40 @@ void journal_record(const std::string& alias, int64_t number, char op) {
   jrn::Entry e{alias, recno, op == 'E' ? 'R' : op, {}};
   if (e.op == 'R') {
     if (!t.imaged[alias].insert(recno).second) return;
-    e.image = image_of(alias, recno);
+    e.image = image();
   }
   t.pending_bytes += jrn::kEntryHead + e.image.size();
   t.pending.push_back(std::move(e));
   if (t.pending_bytes >= kMaxPendingBytes) check_file(flush_pending(), t.journal);
+}
+
+void journal_record(const std::string& alias, int64_t number, char op) {
+  queue_entry(alias, number, op, [&] { return image_of(alias, uint32_t(number)); });
+}
+
+// The alias of a table open in its catalogue entry's work area under the
+// catalogue's alias, "" for any other.
+std::string catalogue_alias_of(const dbf::Table& table) {
+  for (int n = 1; n <= catalog_size(); ++n)
+    if (areas().table(n) == &table) {
+      const std::string alias = catalog_alias(n);
+      return lower_trim(areas().alias(n)) == alias ? alias : "";
+    }
+  return "";
+}
+
+// The engine's change hook while every change is journaled: the table's
+// alias must be the catalogue's, for the roll-back opens it from there;
+// a pack or zap leaves nothing a record image could undo.
+Status journal_change(dbf::Table& table, uint32_t recno, char op, std::string_view image) {
+  if (!tx().every_change || !writing_allowed()) return Status::Ok();
+  if (op == 'P') return Status::Invalid("o tranzactie nu poate anula comprimarea fisierului " + table.path());
+  const std::string alias = catalogue_alias_of(table);
+  if (alias.empty() || alias.size() > jrn::kMaxAlias)
+    return Status::Invalid("fisierul " + table.path() + " nu este in catalog: modificarea lui nu poate fi anulata");
+  queue_entry(alias, recno, op, [&] { return std::string(image); });
+  tx().state = TxState::kWriting;
+  return Status::Ok();
 }
 
 std::string checked_write(const std::string& alias, const std::string& op) {
@@ -798,7 +833,19 @@ void H_ENDTRANSACTION() {
   if (!critical.empty()) warn_critical(critical);
 }
 
+JournalEveryChange::JournalEveryChange() {
+  if (!writing_allowed()) H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+  tx().every_change = true;
+  dbf::set_change_hook(journal_change);
+}
+
+JournalEveryChange::~JournalEveryChange() {
+  tx().every_change = false;
+  dbf::set_change_hook(nullptr);
+}
+
 std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
+  tx().every_change = false;  // the images going back are no changes to journal
   bool own = inside();
   std::string n = own ? tx().name : checked_name(name);
   if (!own && !open_semaphore(n, kDefaultWait)) return std::nullopt;

@@ -187,6 +187,20 @@ void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::stri
 // of syncs for all of them instead of one per record.
 void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos,
                               const std::string& op = "E");
+// While one lives inside a transaction, every change the table engine
+// makes is journaled as it is made - a record's first change, each
+// append's number - so that a script writing records its own way is
+// undone whole.  A change the journal could not undo is refused (the
+// engine's call fails): a table the catalogue does not name, a pack or a
+// zap.
+class JournalEveryChange {
+ public:
+  JournalEveryChange();
+  ~JournalEveryChange();
+  JournalEveryChange(const JournalEveryChange&) = delete;
+  JournalEveryChange& operator=(const JournalEveryChange&) = delete;
+};
+
 // Commits every table, erases the journal and frees the semaphore.
 void H_ENDTRANSACTION();
 // Writes the images back, newest first.  Inside a transaction the open one

@@ -142,6 +142,8 @@ class DbfTable : public Table {
   bool owned() const { return mode_.exclusive || flocked_; }
   Status set_owned(bool on);
   Status can_write();
+  // The change hook told of a change about to be made (see table.h).
+  Status announce(uint32_t recno, char op, std::string_view image = {});
   Status read_record(uint32_t n);
   void position(uint32_t n);
   Status load();

@@ -30,8 +30,10 @@ Status DbfTable::shorten_to(uint32_t n) {
 Status DbfTable::zap() {
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
   if (!owned()) return Status::Invalid("zap of " + path_ + " needs exclusive use or the table lock");
+  Status s = announce(0, 'P');
+  if (!s.ok()) return s;
   rec_dirty_ = rec_new_ = false;
-  Status s = empty_indexes();
+  s = empty_indexes();
   if (s.ok()) s = shorten_to(0);
   if (s.ok() && memo_) s = memo_->reset();
   if (!s.ok()) return s;
@@ -51,7 +53,8 @@ Status DbfTable::cut_to_count() {
 Status DbfTable::pack() {
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
   if (!owned()) return Status::Invalid("pack of " + path_ + " needs exclusive use or the table lock");
-  Status s = write_record();
+  Status s = announce(0, 'P');
+  if (s.ok()) s = write_record();
   if (s.ok()) s = empty_indexes();
   uint32_t kept = 0;
   for (uint32_t r = 1; r <= count_ && s.ok(); ++r) {

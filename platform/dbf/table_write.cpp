@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/dbf/dbf_format.h"
+#include "platform/dbf/change_hook.h"
 #include "platform/dbf/table_impl.h"
 
 namespace dbf {
@@ -20,7 +21,15 @@ namespace {
 
 constexpr uint64_t kIndexLock = format::kLockBase;  // one byte of each NTX file
 
+ChangeHook g_change_hook = nullptr;
+
 }  // namespace
+
+void set_change_hook(ChangeHook hook) { g_change_hook = hook; }
+
+Status DbfTable::announce(uint32_t recno, char op, std::string_view image) {
+  return g_change_hook ? g_change_hook(*this, recno, op, image) : Status::Ok();
+}
 
 Status DbfTable::set_owned(bool on) {
   if (on) {
@@ -104,7 +113,9 @@ Status DbfTable::can_write() {
   if (eof_) return Status::Invalid("no current record in " + path_);
   if (!owned() && !rlocks_.count(recno_))
     return Status::Invalid("record " + std::to_string(recno_) + " of " + path_ + " is not locked");
-  return load();
+  Status s = load();
+  if (s.ok() && !rec_dirty_ && !rec_new_) s = announce(recno_, 'E', rec_);
+  return s;
 }
 
 Status DbfTable::write_record() {
@@ -260,7 +271,8 @@ Status DbfTable::append_shared(uint32_t* n) {
   if (!s.ok()) return Status::Locked("append refused, " + path_ + " is locked by another station", s.os_error());
   if ((s = refresh_count()).ok()) {
     *n = count_ + 1;
-    s = file_->lock_range(format::kLockBase + *n, 1, LockKind::kExclusive);
+    s = announce(*n, 'A');
+    if (s.ok()) s = file_->lock_range(format::kLockBase + *n, 1, LockKind::kExclusive);
   }
   if (s.ok()) {
     std::string blank(record_len_, ' ');
@@ -283,6 +295,7 @@ Status DbfTable::append_blank(bool release_locks) {
   if (!s.ok()) return s;
   uint32_t n = 0;
   if (owned()) {
+    if (!(s = announce(count_ + 1, 'A')).ok()) return s;
     n = ++count_;
     header_dirty_ = eof_marker_due_ = unsynced_ = true;
   } else if (!(s = append_shared(&n)).ok()) {

@@ -1,5 +1,6 @@
 // X_UPDATE's run: the applications table held, the log, the script, the
 // new version and the note in the notes kind.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,8 +10,10 @@
 #include "framework/commands/prgexec.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/herror.h"
 #include "framework/session/prompts.h"
 #include "vdremu/update/update_internal.h"
 
@@ -19,6 +22,10 @@ namespace vd::vdremu::upd {
 namespace {
 
 using xb::Value;
+
+// The goods programs' journal: their next start offers to roll back what
+// a run killed half-way left.
+constexpr const char* kJournal = "JURMARFA";
 
 constexpr const char* kContactPlace = "sunt publicate pe pagina www.quelbsoft.ro, sectiunea Parteneri.";
 
@@ -81,6 +88,8 @@ void write_version(const Run& run) {
 struct Outcome {
   bool ran = false;  // the script ended normally
   bool err = false;  // it set ERR
+  // The error that stopped the script (its changes undone); empty when none.
+  std::vector<std::string> stopped;
 };
 
 Outcome run_script(const Run& run, const std::string& raw_product) {
@@ -88,10 +97,59 @@ Outcome run_script(const Run& run, const std::string& raw_product) {
   nl::rt().make_private("UPDATE", update_record(run, raw_product));
   Outcome o;
   std::string result;
-  o.ran = PRG_EXEC(run.text.script, result);
+  ErrorsStopOperation stop;
+  try {
+    o.ran = PRG_EXEC(run.text.script, result);
+  } catch (const xb::ScriptError& e) {
+    o.stopped = stop.lines().empty() ? std::vector<std::string>{e.what()} : stop.lines();
+    return o;
+  }
   const Value* rec = nl::var("UPDATE");
   const Value* err = rec && rec->is_hash() ? rec->hash_ptr()->get(Value("ERR")) : nullptr;
   o.err = err && err->is_logical() && err->logical();
+  return o;
+}
+
+// A script that did not end (an error, an abandonment) leaves nothing of
+// its work: what it wrote goes back, and the log says so.
+void undo(const Run& run, const Outcome& o) {
+  const std::optional<bool> back = H_ROLLBACKTRANSACTION();
+  std::vector<std::string> lines;
+  if (!o.stopped.empty()) lines.push_back("*** Update oprit de eroare:");
+  for (const std::string& l : o.stopped) lines.push_back(l);
+  lines.push_back(back && *back ? "*** Modificarile scriptului au fost anulate, versiunea bazei de date a ramas aceeasi."
+                                : "*** Modificarile scriptului se anuleaza la urmatoarea pornire a programului.");
+  append_log(run, lines);
+  if (o.stopped.empty()) return;
+  // The error's own line, not the general command's heading.
+  const auto said = std::find_if(o.stopped.begin(), o.stopped.end(),
+                                 [](const std::string& l) { return l.rfind("EROARE: ", 0) == 0; });
+  prompt::error(lines.front() + " " + (said == o.stopped.end() ? o.stopped.front() : said->substr(8)), 0);
+}
+
+// The script and the new version as one journaled update: killed anywhere,
+// the next start finds the database as before it or as after it.
+std::optional<Outcome> journaled_run(Run& run, const std::string& raw_product) {
+  if (catalog_entry("jrn") == 0) {
+    prompt::error("Fisierul jurnal nu este definit in catalogul fisierelor", 0);
+    return std::nullopt;
+  }
+  const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+  if (!begun) return std::nullopt;
+  if (!*begun) {
+    append_log(run, {std::string("*** Tranzactie ") + kJournal + " neterminata ! Update abandonat."});
+    prompt::error(std::string("Tranzactie ") + kJournal + " neterminata ! Update abandonat.", 0);
+    return std::nullopt;
+  }
+  Outcome o;
+  {
+    JournalEveryChange every_change;
+    o = run_script(run, raw_product);
+    if (o.err) append_log(run, {"*** Update cu erori, nu se actualizeaza versiunea bazei de date!"});
+    else if (o.ran) write_version(run);
+  }
+  if (o.ran || o.err) H_ENDTRANSACTION();
+  else undo(run, o);
   return o;
 }
 
@@ -118,10 +176,7 @@ std::optional<Outcome> locked_run(Run& run, const std::string& raw_product) {
   INITMSG(run.title());
   NEWMSG();
   write_head(run);
-  const Outcome o = run_script(run, raw_product);
-  if (o.err) append_log(run, {"*** Update cu erori, nu se actualizeaza versiunea bazei de date!"});
-  else if (o.ran) write_version(run);
-  return o;
+  return journaled_run(run, raw_product);
 }
 
 }  // namespace

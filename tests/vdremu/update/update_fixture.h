@@ -65,7 +65,22 @@ class UpdateTest : public ProgramTest {
   }
 
   void start_db(const UpdateDb& spec) {
+    write_db(spec);
+    begin(dir_);
+  }
+
+  // The database of the spec in dir_, the program not started.
+  void write_db(const UpdateDb& spec) {
     db::write_catalog(dir_, true);
+    {
+      // The goods programs' journal, which an update's run writes.
+      std::unique_ptr<dbf::Table> t;
+      db::check(dbf::Table::open(dir_ + "FILES", {true, false}, &t));
+      db::catalog_row(*t, "jrn", "JURMARFA", "JURNAL", "Jurnal tranzactii");
+      db::check(t->close());
+      std::filesystem::create_directories(dir_ + "JURNAL");
+      db::check(schema::create_table(schema::journal_semaphore(), dir_ + "JURNAL/", "JURMARFA"));
+    }
     if (spec.notes) {
       std::unique_ptr<dbf::Table> t;
       db::check(dbf::Table::open(dir_ + "FILES", {true, false}, &t));
@@ -87,7 +102,11 @@ class UpdateTest : public ProgramTest {
     db::check(t->append_blank());
     db::check(t->put("DESCR", xb::Value(memo)));
     db::check(t->close());
-    H_BEGIN(dir_);
+  }
+
+  // The program started on a database folder.
+  void begin(const std::string& dir) {
+    H_BEGIN(dir);
     reset_start_state();
     rt().error_block() = xb::Value();
     rt().make_public("H_APPLIDNT");

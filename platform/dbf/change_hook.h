@@ -1,0 +1,20 @@
+// The engine's change hook: runs before a change of any table reaches its
+// record buffer or its file.  op 'E': a record about to change for the
+// first time since it was read (image: its bytes as the file holds them);
+// 'A': an append about to take the number recno; 'P': a pack or zap about
+// to rewrite the table (recno 0).  A failure is the change's: nothing
+// changes.  A journal that must undo whatever a script does keeps its
+// before-images here.  nullptr: nothing runs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dbf/table.h"
+
+namespace dbf {
+
+using ChangeHook = Status (*)(Table& t, uint32_t recno, char op, std::string_view image);
+void set_change_hook(ChangeHook hook);
+
+}  // namespace dbf
