@@ -9,6 +9,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/session/herror.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
 #include "output/repo/repo_internal.h"
@@ -124,6 +125,13 @@ std::vector<FormFile> forms_of(const std::string& folder, const std::string& pre
   return out;
 }
 
+// The error's message without the lines of a general command around it.
+std::string error_text(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines)
+    if (l.rfind("EROARE: ", 0) == 0) return " " + xb::text::trim(l.substr(8));
+  return " " + xb::text::trim(lines.front());
+}
+
 Value load_form(const FormFile& form, const Value& browse) {
   std::string bytes;
   if (!read_bytes(form.path, &bytes) || bytes.empty()) {
@@ -184,7 +192,14 @@ bool X_REPO(const std::string& prefix, const std::string& list_code, const std::
   job_slot(job, PJ_LISTCODE) = Value(list_code);
   job_slot(job, PJ_TITLE) = Value(title);
   rt.assign("X_OPRINT", job);
+  // A form made for another table fails on its first record: the listing
+  // stops there and names the form, the program goes on.
+  ErrorsStopOperation stop(ErrorsStopOperation::kBreak);
   (void)X_LIST(job, Value(), Value(), browse);
+  if (!stop.lines().empty())
+    H_MESERR("Lista utilizator " + offered[static_cast<size_t>(chosen - 1)].file.name + " eronata:" +
+                 repo::error_text(stop.lines()),
+             0);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // User report forms: forms written by the form writer, refused when
 // damaged, offered by prefix, and listed from a browse through the print
 // dialog into listings compared with golden files.
+#include "framework/session/herror.h"
 #include "framework/session/batch.h"
 #include "output/repo/frm.h"
 #include "output/repo/repo.h"
@@ -236,6 +237,35 @@ TEST_F(RepoTest, DamagedFormsAreSkippedInTheList) {
   for (const std::string& m : messages()) all += m + "\n";
   EXPECT_NE(all.find("Fisier .FRM eronat"), std::string::npos) << all;
   EXPECT_NE(all.find("Eroare la citire fisier ART_GOL.FRM"), std::string::npos) << all;
+}
+
+// A form made for another table fails at its first record: the listing
+// stops, the message names the form and the error, and the program goes on.
+TEST_F(RepoTest, AFormMadeForAnotherTableStopsItsListingNamingIt) {
+  frm::Form other = articles_form();
+  other.columns[1].contents = "DENFURN";
+  clear_forms();
+  save("ART_ALT.FRM", other);
+  rt.make_private("X_WFILE", browse().value());
+  install_error_handler(rt);
+  set_error_log_path(dir + "error.log");
+  std::string seen;
+  vt->set_idle_hook([&](con::VirtualBackend& b) {
+    con::console().refresh();
+    for (int r = 0; r < 25; ++r) seen += b.shown_row(r) + "\n";
+    b.push_script("Esc");
+  });
+  keys("Enter \"DISC\" Enter");
+  try {
+    EXPECT_TRUE(X_REPO("art", "ARTU", "Articole"));
+  } catch (const ProgramEnd& e) {
+    ADD_FAILURE() << "the program ended: " << e.message;
+  }
+  vt->set_idle_hook(nullptr);
+  rt.error_block() = Value();
+  set_error_log_path("");
+  EXPECT_NE(seen.find("Lista utilizator ART_ALT eronata:"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("DENFURN"), std::string::npos) << seen;
 }
 
 TEST_F(PrintTest, WithoutAFormsFolderTheListSaysSo) {
