@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "framework/data/netlib_util.h"
+#include "platform/dbf/table.h"
+
 namespace vd {
 
 namespace {
@@ -92,17 +95,33 @@ const xb::FunctionEntry kDocnumFunctions[] = {
 }  // namespace
 
 std::string offered_number(const std::function<std::string()>& following,
-                           const std::function<bool(const std::string&)>& used) {
-  // Each look after the first follows a save that landed meanwhile; a few
-  // cover any burst of stations, and the last look only ever blanks.
-  constexpr int kLooks = 4;
-  std::string n = following();
-  for (int looks = 1; used(n); ++looks) {
-    std::string again = looks < kLooks ? following() : n;
-    if (again == n) return std::string(n.size(), ' ');
-    n = std::move(again);
+                           const std::function<NumberHolder(const std::string&)>& holder) {
+  const std::string first = following();
+  std::string n = first;
+  for (;;) {
+    const NumberHolder h = holder(n);
+    if (h == NumberHolder::None) return n;
+    if (h == NumberHolder::Other) break;
+    n = H_INCNRDOC(n);
+    if (n == first) break;
   }
-  return n;
+  return std::string(first.size(), ' ');
+}
+
+NumberHolder key_holder(dbf::Table* tb, int order, const std::string& key, const std::string& journal) {
+  if (!tb) return NumberHolder::None;
+  return nl::keeping(tb, [&] {
+    NumberHolder found = NumberHolder::None;
+    if (!tb->set_order(order).ok() || !tb->seek(xb::Value(key), false).ok()) return found;
+    for (; !tb->eof(); (void)tb->skip(1)) {
+      std::string k;
+      if (!tb->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) break;
+      if (tb->deleted()) continue;
+      if (nl::text_field(*tb, "NRJUR") == nl::trim(journal)) return NumberHolder::Journal;
+      found = NumberHolder::Other;
+    }
+    return found;
+  });
 }
 
 void register_docnum_helpers(xb::Registry& r) { r.add(kDocnumFunctions); }

@@ -9,6 +9,10 @@
 
 #include "platform/xbase/runtime.h"
 
+namespace dbf {
+class Table;
+}
+
 namespace vd {
 
 // The counter incremented, width kept ("A0099B" -> "A0100B", "999" -> "000");
@@ -22,14 +26,27 @@ int compare_doc_numbers(std::string_view a, std::string_view b);
 // The leading letters ("FA0012" -> "FA").
 std::string H_LEFTALPHA(std::string_view text);
 
+// Who holds a number: no live document, a document of the journal being
+// numbered, or one of another journal.
+enum class NumberHolder { None, Journal, Other };
+
 // The number offered to a new document: `following` reads the number after
-// the journal's last one on one index, `used` asks another whether a number
-// is taken.  Both read without locks, so another station's save may fall
-// between them: the first index does not hold its number yet, the second
-// already does.  A number found used is read again, and only one that stays
-// the same is really taken: that one is offered blank, at its width.
+// the journal's last one on one index, `holder` looks the number up on
+// another.  Both read without locks, so another station's save may fall
+// between them, its number already in the second index and not yet in the
+// first: a number a document of the journal holds means the journal has
+// moved past it, and the numbers after it are looked at in turn (so too
+// after a counter wrapped round onto the journal's first numbers).  A
+// number held by another journal's document was typed out of the
+// journal's sequence: that one is offered blank, at its width, for the
+// user to type, as is any number once every number of its width is held.
 std::string offered_number(const std::function<std::string()>& following,
-                           const std::function<bool(const std::string&)>& used);
+                           const std::function<NumberHolder(const std::string&)>& holder);
+
+// Who holds `key` in the table's order `order` (a prefix of its keys),
+// judged by the live records' NRJUR against `journal`; the table keeps
+// its order and record.
+NumberHolder key_holder(dbf::Table* tb, int order, const std::string& key, const std::string& journal);
 
 void register_docnum_helpers(xb::Registry& r);
 

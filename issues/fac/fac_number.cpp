@@ -88,24 +88,20 @@ void script_nrrs() {
   set("FAC_MODRS", xb::Value(open));
 }
 
-// The number the sections leave, offered as a new document's: one found
-// used runs them again from the same buffer (see offered_number).
+// The number the sections leave, offered as a new document's (see
+// offered_number).
 void offer_sections_number(const std::function<void()>& sections) {
-  const xb::Value number(doc_number());
   const std::string offered = offered_number(
       [&] {
-        set("FAC_NRFAC", number);
         sections();
         return doc_number();
       },
-      [](const std::string& n) { return !trim(n).empty() && number_taken(n); });
+      number_holder);
   set("FAC_NRFAC", xb::Value(offered));
 }
 
 void script_numbers(bool from_first) {
-  const xb::Value intrs(series());
   offer_sections_number([&] {
-    set("FAC_INTRS", intrs);
     if (from_first) (void)run_section("NRD_MVFR1");
     (void)run_section("NRD_MVFR2");
     set("FAC_INTRS", xb::Value(series()));
@@ -120,6 +116,13 @@ namespace fac {
 bool number_taken(const std::string& n) {
   const std::string nr = pad(n, kNumberWidth);
   return key_used(1, type() + nr) || (series_journal(journal()) && key_used(5, journal() + nr));
+}
+
+NumberHolder number_holder(const std::string& n) {
+  if (trim(n).empty()) return NumberHolder::None;
+  const std::string nr = pad(n, kNumberWidth);
+  if (series_journal(journal()) && key_used(5, journal() + nr)) return NumberHolder::Journal;
+  return key_holder(table(), 1, type() + nr, journal());
 }
 
 bool nrrs_taken(const std::string& n) { return key_used(6, series() + pad(n, kNrrsWidth)); }

@@ -1,6 +1,7 @@
 // What the two numbering files share.
 #pragma once
 
+#include "framework/data/docnum.h"
 #include "platform/xbase/value.h"
 
 namespace vd::fac {
@@ -17,6 +18,9 @@ bool range_numbers(bool choose_series);
 // by a live document (for numbers: of the type, or of the journal for
 // invoices and returns).
 bool number_taken(const std::string& n);
+// Who holds the number: a document of the buffer's journal, one of
+// another journal of the type, or none.
+NumberHolder number_holder(const std::string& n);
 bool nrrs_taken(const std::string& n);
 // The free number, or special-regime number, a document takes when the
 // one proposed to it (`taken`) went to another station: in range mode

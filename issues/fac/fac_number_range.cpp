@@ -164,6 +164,13 @@ void run_adjustment(const Range& r) {
   set("FAC_NRFAC", xb::Value(pad(text("X2_NRFAC"), kNumberWidth)));
 }
 
+// The range's next number, read without locks: another station's save
+// may already hold it, when the range's next free one is offered instead.
+std::string unheld(const std::string& next, bool (*taken)(const std::string&),
+                   std::string (*next_free)(const std::string&)) {
+  return trim(next).empty() || !taken(next) ? next : next_free(next);
+}
+
 void put_numbers(const std::string& rs, const std::string& nr) {
   set("FAC_NRRS", xb::Value(pad(rs, kNrrsWidth)));
   set("FAC_NRFAC", xb::Value(pad(nr, kNumberWidth)));
@@ -190,7 +197,7 @@ bool range_numbers(bool choose_series) {
   const bool first_rs_free = without_nrrs(r) || !nrrs_used(r, r.rs_first);
   if (first_rs_free && !nr_used(r.nr_first))
     put_numbers(without_nrrs(r) || trim(r.rs_last).empty() ? "" : r.rs_first, trim(r.nr_last).empty() ? "" : r.nr_first);
-  else put_numbers(next_nrrs(r), next_number(r));
+  else put_numbers(unheld(next_nrrs(r), nrrs_taken, next_free_nrrs), unheld(next_number(r), number_taken, next_free_number));
   run_adjustment(r);
   set("FAC_MODRS", xb::Value(contains(text("FAC_FL"), "#")));
   return true;

@@ -68,17 +68,9 @@ SheetDate proposed_sheet(dbf::Table* tb, const std::string& j) {
   return {std::string(kSheetWidth, ' '), {}};
 }
 
-bool number_used(dbf::Table* tb, const std::string& type, const std::string& number) {
-  const std::string key = type + number;
-  if (!tb->set_order(2).ok() || !tb->seek(Value(key), false).ok()) return false;
-  for (; !tb->eof() && text_of(tb, "TIPDOC") + text_of(tb, "NRDOC") == key; (void)tb->skip(1))
-    if (!tb->deleted()) return true;
-  return false;
-}
-
 std::string proposed_number(dbf::Table* tb, const std::string& j, const std::string& type) {
   return offered_number([&] { return inc_following_number(j, type); },
-                        [&](const std::string& n) { return number_used(tb, type, n); });
+                        [&](const std::string& n) { return key_holder(tb, 2, type + n, j); });
 }
 
 void common_defaults(const std::string& kind, const std::string& type) {

@@ -60,7 +60,10 @@ bool tran_number_taken(const std::string& number) {
 std::string tran_new_number(const std::string& journal, const xb::Date& date) {
   dbf::Table* tb = table();
   if (!tb) return std::string(kWidth, ' ');
-  return offered_number([&] { return following(tb, journal, date); }, tran_number_taken);
+  const auto holder = [&](const std::string& n) {
+    return trim(n).empty() ? NumberHolder::None : key_holder(tb, 1, pad(n, kWidth), pad(journal, 5));
+  };
+  return offered_number([&] { return following(tb, journal, date); }, holder);
 }
 
 // Numbers taken by other journals are stepped over; a counter that wraps

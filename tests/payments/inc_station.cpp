@@ -54,6 +54,8 @@ std::string add(int count, const std::string& journal, const std::string& sheet,
   for (int i = 0; i < count; ++i) {
     xb::Runtime::PrivateScope scope(rt());
     if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    // A number offered blank would take whatever the user types next.
+    if (trimmed("INC_NRDOC").empty()) return "ERR refused after" + numbers + " offered a blank number";
     const std::string answer = save();
     if (answer.rfind("OK ", 0) != 0) return "ERR refused after" + numbers + " " + answer;
     numbers += answer.substr(2);

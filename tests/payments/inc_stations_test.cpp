@@ -1,8 +1,9 @@
 // Two, four and eight stations adding cash documents the program numbers
 // to one journal at once, on the cash desk and on the bank, collections
 // and payments: each is offered the same number, one keeps it and each
-// other moves on to the journal's next free number; none is refused and no
-// number is stored twice.
+// other moves on to the journal's next free number; none is refused or
+// offered blank, every number stored is the journal's next, and none is
+// stored twice.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,7 +30,7 @@ std::map<std::string, int> stored_numbers(const std::string& dir, const std::str
   return out;
 }
 
-TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderANumberOfItsOwn) {
+TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderTheJournalsNextNumber) {
   std::string root, dir;
   ASSERT_TRUE(vdtest::make_scratch("/tmp/inc-stations-XXXXXX", &root, &dir));
   struct Cleanup {
@@ -53,11 +54,13 @@ TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderANumber
       {"bank payments", "MIBEU 260001 BNRP", "BNRP "},
   };
   for (const Family& f : families) {
+    // The types have no documents yet: the year's first number of today.
+    std::string next = xb::text::trim(rt().eval("SUBSTR(DTOS(DATE()), 3, 2)").str()) + "0001";
     for (int count : {2, 4, 8}) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(count));
       vdtest::Stations stations(INC_STATION, count, dir);
       ASSERT_TRUE(stations.ready());
-      const std::vector<std::string> answered = vdtest::race_for_one_number(stations, f.args, 1);
+      const std::vector<std::string> answered = vdtest::race_in_sequence(stations, f.args, 1, &next);
       const std::map<std::string, int> stored = stored_numbers(dir, f.type);
       for (const auto& [nr, times] : stored) EXPECT_EQ(times, 1) << nr << " stored " << times << " times";
       for (const std::string& n : answered) EXPECT_TRUE(stored.count(n)) << n;

@@ -6,7 +6,8 @@
 //   save               the kept document saved: "OK <number stored>" or
 //                      "ERR <messages>"
 //   add N ARGS         N documents added one after the other, as a user
-//                      adds them: "OK <numbers stored>"
+//                      adds them: "OK <numbers stored>", "ERR" at the
+//                      first refused or offered a blank number
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/docnum.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 
@@ -75,29 +77,39 @@ inline std::vector<std::string> numbers_answered(const std::vector<std::string>&
   return out;
 }
 
-// Every station is offered the same number, then all save at once: each
-// save is stored under a number of its own, one of them the number
-// offered.  Then each adds `each` more at once, none refused.  The
-// numbers stored, in no particular order.
-inline std::vector<std::string> race_for_one_number(Stations& stations, const std::string& args, int each) {
+// `count` numbers of a journal's sequence from `first` on.
+inline std::set<std::string> numbers_from(std::string first, size_t count) {
+  std::set<std::string> out;
+  for (size_t i = 0; i < count; ++i, first = vd::H_INCNRDOC(first)) out.insert(first);
+  return out;
+}
+
+// The first word after "OK " of an answer ("" for any other answer).
+inline std::string first_answered(const std::string& answer) {
+  if (answer.rfind("OK ", 0) != 0) return "";
+  std::istringstream in(answer.substr(3));
+  std::string n;
+  in >> n;
+  return n;
+}
+
+// Every station is offered the journal's next number, `*next`, then all
+// save at once: one keeps it, each other moves on to the journal's next
+// free number.  Then each adds `each` more at once, as a user adds them:
+// none is offered blank or refused.  Every number stored is the journal's
+// next: together they are the numbers from `*next` on, each once, and
+// `*next` moves past them.  The numbers stored, in no particular order.
+inline std::vector<std::string> race_in_sequence(Stations& stations, const std::string& args, int each,
+                                                 std::string* next) {
   const std::vector<std::string> offers = stations.all_at_once("propose " + args);
-  std::string offered;
-  for (const std::string& o : offers) {
-    EXPECT_EQ(o.substr(0, 3), "OK ") << o;
-    std::istringstream in(o.size() > 3 ? o.substr(3) : std::string());
-    std::string n;
-    in >> n;
-    if (offered.empty()) offered = n;
-    EXPECT_EQ(n, offered) << "each station is offered the same number";
-  }
+  for (const std::string& o : offers) EXPECT_EQ(first_answered(o), *next) << o;
   std::vector<std::string> stored = numbers_answered(stations.all_at_once("save"));
-  EXPECT_EQ(stored.size(), offers.size());
-  size_t got_offered = 0;
-  for (const std::string& n : stored) got_offered += n == offered ? 1 : 0;
-  EXPECT_EQ(got_offered, 1u) << offered;
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), numbers_from(*next, offers.size()));
   for (const std::string& n : numbers_answered(stations.all_at_once("add " + std::to_string(each) + " " + args)))
     stored.push_back(n);
-  EXPECT_EQ(stored.size(), offers.size() * static_cast<size_t>(each + 1));
+  const size_t total = offers.size() * static_cast<size_t>(each + 1);
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), numbers_from(*next, total));
+  for (size_t i = 0; i < total; ++i) *next = vd::H_INCNRDOC(*next);
   return stored;
 }
 

@@ -74,12 +74,14 @@ std::vector<Record> x2_records() {
                   {"SX2E1", Value(nr1)},      {"SX2E2", Value(nr2)},    {"SX2F1", Value(f1)},
                   {"SX2O", Value(note)},      {"NB_UPD", Value::num(0)}};
   };
+  // The issue documents seek their ranges under the family "MV", told
+  // apart by series; numbers are as wide as the documents' own.
   return {
-      range(day(2026, 1, 1), Value(xb::Date{}), "MVF", "FC", "ALF", "", "1", "5000", "ALLTRIM(LEFT(xF_NrRegSp, 3))",
-            "Facturi clienti, seria ALF"),
-      range(day(2026, 1, 1), Value(xb::Date{}), "MVI", "FA", "AVZ", "", "000001", "009999", "",
+      range(day(2026, 1, 1), Value(xb::Date{}), "MV", "FC", "ALF", "000000000001", "000001", "005000",
+            "ALLTRIM(LEFT(xF_NrRegSp, 3))", "Facturi clienti, seria ALF"),
+      range(day(2026, 1, 1), Value(xb::Date{}), "MV", "FA", "AVZ", "", "000001", "009999", "",
             "Avize de insotire a marfii"),
-      range(day(2026, 1, 1), day(2026, 12, 31), "MVR", "FC", "ALR", "000000000001", "000001", "000500", "",
+      range(day(2026, 1, 1), day(2026, 12, 31), "MV", "FC", "ALR", "000000000001", "000001", "000500", "",
             "Facturi de retur catre clienti"),
   };
 }

@@ -235,7 +235,7 @@ TEST_F(DemoUserFiles, CodesUsedElsewhereAreKeys) {
       EXPECT_TRUE(unece.count(str(r, "SU3A3"))) << str(r, "SU3A1");
     }
   bool alf = false;
-  for (const Row& r : rows_of(path("X2"))) alf = alf || (str(r, "SX2B1") == "MVF" && str(r, "SX2D0") == "ALF");
+  for (const Row& r : rows_of(path("X2"))) alf = alf || (str(r, "SX2B1") == "MV" && str(r, "SX2D0") == "ALF");
   EXPECT_TRUE(alf);
 }
 

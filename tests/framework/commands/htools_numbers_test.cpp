@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,31 +206,46 @@ TEST(DocumentNumbers, CounterRun) {
   });
 }
 
-// The journal's last number as successive looks read it, another station's
-// saves landing between them; the numbers the other index holds.
-TEST(DocumentNumbers, OfferedNumberLooksAgainOnlyWhileTheJournalMoves) {
+// The number after the journal's last one, and who holds the numbers
+// from there on: the journal itself (another station's save reached the
+// index `following` did not read yet, or the counter wrapped round) or
+// another journal (a number typed out of order).
+TEST(DocumentNumbers, AnOfferedNumberHeldByTheJournalMovesOnAndOneHeldElsewhereIsBlank) {
+  using H = NumberHolder;
   struct Case {
     const char* name;
-    std::vector<std::string> looks;  // what `following` returns, in turn
-    std::set<std::string> used;
+    std::string following;
+    std::map<std::string, H> held;
     std::string offered;
-    int looks_taken;
   } cases[] = {
-      {"free at once", {"0005"}, {}, "0005", 1},
-      {"a save fell between the indexes", {"0005", "0006"}, {"0005"}, "0006", 2},
-      {"a burst of saves", {"0005", "0006", "0007"}, {"0005", "0006"}, "0007", 3},
-      {"typed out of order: stays taken", {"0005", "0005"}, {"0005"}, "    ", 2},
-      {"still moving after the last look", {"0005", "0006", "0007", "0008", "0009"},
-       {"0005", "0006", "0007", "0008"}, "    ", 4},
+      {"free at once", "0005", {}, "0005"},
+      {"a save fell between the indexes", "0005", {{"0005", H::Journal}}, "0006"},
+      {"a burst of saves", "0005", {{"0005", H::Journal}, {"0006", H::Journal}, {"0007", H::Journal}}, "0008"},
+      {"typed out of order in another journal", "0005", {{"0005", H::Other}}, "    "},
+      {"the journal runs into another journal's number", "0005", {{"0005", H::Journal}, {"0006", H::Other}},
+       "    "},
+      {"a counter wrapped round", "0", {{"0", H::Journal}, {"1", H::Journal}}, "2"},
+      {"every number of the width held", "0",
+       {{"0", H::Journal}, {"1", H::Journal}, {"2", H::Journal}, {"3", H::Journal}, {"4", H::Journal},
+        {"5", H::Journal}, {"6", H::Journal}, {"7", H::Journal}, {"8", H::Journal}, {"9", H::Journal}},
+       " "},
+      {"a number without digits", "ABC", {{"ABC", H::Journal}}, "   "},
+      {"padded to its field", "000009    ", {{"000009    ", H::Journal}}, "000010    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    size_t next = 0;
+    int looks = 0;
     const std::string offered = offered_number(
-        [&] { return c.looks.at(std::min(next++, c.looks.size() - 1)); },
-        [&](const std::string& n) { return c.used.count(n) > 0; });
+        [&] {
+          ++looks;
+          return c.following;
+        },
+        [&](const std::string& n) {
+          const auto it = c.held.find(n);
+          return it == c.held.end() ? H::None : it->second;
+        });
     EXPECT_EQ(offered, c.offered);
-    EXPECT_EQ(static_cast<int>(next), c.looks_taken);
+    EXPECT_EQ(looks, 1);
   }
 }
 

@@ -92,6 +92,22 @@ TEST_F(FacNumberTest, RangeModeOffersTheRangesFirstOrNextNumbersAsTheSeriesChang
       << messages();
 }
 
+// The demo's own ranges, with no range of the test's: a new invoice goes
+// on from the series' last numbers, as wide as the documents', and its
+// add passes the range check.
+TEST_F(FacNumberTest, TheDemosRangesNumberANewInvoiceInRangeMode) {
+  ASSERT_TRUE(set_numbering(dir_, ".T."));
+  ASSERT_TRUE(begin_document("MVF", "FACT"));
+  EXPECT_EQ(text("FAC_INTRS"), "ALF");
+  EXPECT_EQ(text("FAC_NRFAC"), "000004");
+  EXPECT_EQ(text("FAC_NRRS"), "000000000004");
+  set("FAC_CODBENEF", Value("1001   "));
+  set("X_OPER", Value("A"));
+  forget_messages();
+  EXPECT_TRUE(FAC_RECOP()) << messages();
+  EXPECT_EQ(stored("FACT", "000004", "NRRS").str(), "ALF000000000004");
+}
+
 // A new invoice takes the series of the browse's invoice, and the
 // installation's adjustment command has the last word on the numbers.
 TEST_F(FacNumberTest, RangeModeTakesTheBrowsedSeriesAndTheAdjustmentCommandsNumbers) {

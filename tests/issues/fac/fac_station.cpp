@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/xbase/text.h"
 #include "tests/issues/fac/fac_fixture.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
@@ -23,13 +24,28 @@ namespace {
 
 using namespace vd::factest;
 
-// One document as a user adds it: begun and saved at once; a number
-// another station took meanwhile moves on at the save, so none is refused.
+// One document as a user adds it: begun, its series field left (the
+// numbering runs again), then saved; a number another station took
+// meanwhile moves on at the save, so none is refused.  A number offered
+// blank would take whatever the user types next.
 bool add_one(const std::string& journal, const std::string& type, std::string* number, std::string* why) {
   xb::Runtime::PrivateScope scope(rt());
   const size_t seen = vd::batch_lines().size();
-  *number = add_document(journal, type, "1001");
-  if (!number->empty()) return true;
+  if (!begin_document(journal, type)) {
+    *why = " no type " + type;
+    return false;
+  }
+  (void)rt().eval(vd::fac_range_mode() ? "VAL_INTRSG()" : "VAL_INTRS()");
+  if (xb::text::trim(rt().eval("FAC_NRFAC").str()).empty()) {
+    *why = " offered a blank number";
+    return false;
+  }
+  rt().assign("FAC_CODBENEF", Value("1001   "));
+  rt().assign("X_OPER", Value("A"));
+  if (vd::FAC_RECOP()) {
+    *number = rt().eval("FAC_NRFAC").str();
+    return true;
+  }
   *why += vdtest::told_since(seen, " | ");
   return false;
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "framework/data/hlog.h"
+#include "platform/xbase/text.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_fixture.h"
 #include "tests/support/station_docs.h"
@@ -26,29 +27,29 @@ namespace {
 
 using namespace vd::trantest;
 
-// One receipt as a user adds it: a number proposed blank (the next one
-// was seen taken while another station was saving) is typed as the next
-// free one, and a typed number refused as taken is typed again.
+// One receipt as a user adds it: begun and saved at once; a number
+// another station took meanwhile moves on at the save, so none is
+// refused.  A number offered blank would take whatever the user types
+// next.
 bool add_one(const std::string& journal, const std::string& type, int i, std::string* number, std::string* why) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    xb::Runtime::PrivateScope scope(rt());
-    if (!vd::tran_init_for(journal, type, "A")) {
-      *why = "no type " + type;
-      return false;
-    }
-    const Value* proposed = rt().var("TRAN_NRTRAN");
-    if (proposed && proposed->is_string() && proposed->str().find_first_not_of(' ') == std::string::npos)
-      rt().assign("TRAN_NRTRAN", Value(vd::tran_next_free_number(journal, day(2026, 3, 15))));
-    rt().assign("X_OPER", Value("A"));
-    rt().assign("TRAN_FURNIZOR", Value("1002   "));
-    rt().assign("TRAN_VAL", Value::num(100 + i, 2));
-    if (vd::TRAN_RECOP()) {
-      const Value* n = rt().var("TRAN_NRTRAN");
-      *number = n && n->is_string() ? n->str() : "?";
-      return true;
-    }
+  xb::Runtime::PrivateScope scope(rt());
+  const size_t seen = vd::batch_lines().size();
+  if (!vd::tran_init_for(journal, type, "A")) {
+    *why = " no type " + type;
+    return false;
   }
-  for (const std::string& l : vd::batch_lines()) *why += " | " + l;
+  if (xb::text::trim(rt().eval("TRAN_NRTRAN").str()).empty()) {
+    *why = " offered a blank number";
+    return false;
+  }
+  rt().assign("X_OPER", Value("A"));
+  rt().assign("TRAN_FURNIZOR", Value("1002   "));
+  rt().assign("TRAN_VAL", Value::num(100 + i, 2));
+  if (vd::TRAN_RECOP()) {
+    *number = rt().eval("TRAN_NRTRAN").str();
+    return true;
+  }
+  *why += vdtest::told_since(seen, " | ");
   return false;
 }
 

@@ -55,15 +55,17 @@ TEST_F(TranTest, StationsAddingToOneJournalNeverShareANumber) {
 }
 
 // Two, four and eight stations offered one number save at once: one keeps
-// it, each other moves on to the journal's next free number; nothing is
-// refused, no number stored twice.
-TEST_F(TranTest, StationsOfferedOneNumberEachStoreTheirReceiptUnderANumberOfItsOwn) {
+// it, each other moves on to the journal's next free number; then they
+// add at once.  Nothing is refused or offered blank, and every receipt
+// is stored under the journal's next number.
+TEST_F(TranTest, StationsOfferedOneNumberEachStoreTheirReceiptUnderTheJournalsNextNumber) {
   size_t expected = 3;  // the demo's receipts of the journal
+  std::string next = "260004";
   for (int count : {2, 4, 8}) {
     SCOPED_TRACE(count);
     vdtest::Stations stations(TRAN_STATION, count, dir_);
     ASSERT_TRUE(stations.ready());
-    const std::vector<std::string> answered = vdtest::race_for_one_number(stations, "MRF NIRC", 2);
+    const std::vector<std::string> answered = vdtest::race_in_sequence(stations, "MRF NIRC", 2, &next);
     expected += answered.size();
     std::set<std::string> numbers;
     size_t in_journal = 0;
