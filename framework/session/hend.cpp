@@ -1,12 +1,15 @@
 #include "framework/session/hend.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "framework/session/batch.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/prompts.h"
 #include "framework/session/vsolbeg.h"
+#include "platform/console/after_end.h"
 #include "platform/console/console.h"
 
 namespace vd {
@@ -105,6 +108,16 @@ void finish_console() {
   con::console().end(text);
 }
 
+// The end unwinds to main; should a careless catch on the way stop it, the
+// program's next wait for a key ends the process with the end's level, so
+// that it neither spins without a terminal nor keeps its locks.
+void end_process_on_later_keys(int level) {
+  con::set_after_end([level] {
+    std::fflush(nullptr);
+    std::_Exit(level);
+  });
+}
+
 bool handler_frame(const xb::Frame& f) { return xb::upper_name(f.name) == "H_ERROR"; }
 bool end_frame(const xb::Frame& f) { return xb::upper_name(f.name) == "H_END"; }
 
@@ -147,6 +160,7 @@ void H_END(int level, const std::string& message, const std::vector<std::string>
   rt.errorlevel = level;
   run_program_end();
   finish_console();
+  end_process_on_later_keys(level);
   throw ProgramEnd{level, message, lines};
 }
 

@@ -195,6 +195,8 @@ bool FAC_TERMINARE() {
   Value keeps;
   try {
     keeps = rt().eval(kept.str());
+  } catch (const ProgramEnd&) {
+    throw;  // the program is ending: never a value
   } catch (...) {
     keeps = Value(true);
   }

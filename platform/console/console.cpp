@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/console/after_end.h"
 #include "platform/console/keys.h"
 
 namespace con {
@@ -13,6 +14,11 @@ namespace con {
 namespace {
 
 constexpr size_t kTypeaheadLimit = 4096;  // stuffing beyond this is dropped
+
+std::function<void()>& after_end() {
+  static std::function<void()> action;
+  return action;
+}
 
 // The INKEY mask bit a mouse key belongs to.
 unsigned mask_of(int key) {
@@ -109,7 +115,10 @@ int Console::inkey(Wait wait, unsigned mask) {
     typeahead_.pop_front();
     return lastkey_;
   }
-  if (ended_) return 0;
+  if (ended_) {
+    if (after_end()) after_end()();
+    return 0;
+  }
   refresh();
   int key = read_event(wait, mask);
   if (key) lastkey_ = key;
@@ -229,8 +238,11 @@ void Console::tone(double hz, double seconds) {
   clock().sleep_ms(ms);
 }
 
+void set_after_end(std::function<void()> action) { after_end() = std::move(action); }
+
 void Console::end(std::string_view text) {
   if (ended_) return;
+  after_end() = nullptr;
   dispcount_ = 0;
   refresh();
   ended_ = true;

@@ -22,13 +22,11 @@ std::string three(int n) {
   return std::string(s.size() < 3 ? 3 - s.size() : 0, ' ') + s;
 }
 
+// Only judged, never built: a formula typed wrong must not reach the
+// error handler, which would end the program.
 bool compiles(const std::string& text) {
-  try {
-    const Value b = sal::BLDCB(text);
-    return b.is_nil() || b.is_block();
-  } catch (...) {
-    return false;
-  }
+  if (nl::trim(text).empty()) return true;
+  return !nl::rt().check("{|| " + nl::rtrim(text) + "}").has_value();
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ void main_inputs(Builder& b, const std::string& prefix) {
   b.text(0, 1, "Cimp          :");
   b.get(0, 17, "COMP", "!!!!!!", post([prefix] {
           const std::string code = active_text();
-          if (code.rfind(prefix, 0) != 0) return refuse_unless("Cimp vid!");
+          if (code.rfind(prefix, 0) != 0) return refuse_unless("Codul cimpului trebuie sa inceapa cu " + prefix + " !");
           return refuse_unless(check_code(code, prefix));
         }),
         f1([] { (void)call_named("HLP_CMPS", {Value::num(5), Value::num(1), Value::num(20), Value(false)}); }));

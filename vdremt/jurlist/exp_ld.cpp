@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/commands/gcmd.h"
+#include "framework/session/hend.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
@@ -53,6 +54,8 @@ Value level_column(const LayoutColumn& c, bool freeze) {
   Value v;
   try {
     v = xb::Runtime::current().eval(expr_of(c)).deref();
+  } catch (const ProgramEnd&) {
+    throw;  // the program is ending: never a value
   } catch (...) {
     v = Value("");
   }
@@ -181,6 +184,8 @@ class Walk {
     Value v;
     try {
       v = xb::Runtime::current().eval(e).deref();
+    } catch (const ProgramEnd&) {
+      throw;  // the program is ending: never a value
     } catch (...) {
       return "";
     }

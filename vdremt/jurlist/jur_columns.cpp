@@ -1,6 +1,7 @@
 // Reading the layout rows of P_ and the pieces both layout outputs build
 // from them.
 #include "vdremt/jurlist/jur_columns.h"
+#include "framework/session/hend.h"
 
 #include <cctype>
 
@@ -114,6 +115,8 @@ std::string index_key(const JournalFile& j, const std::vector<std::string>& grou
     Value v;
     try {
       v = rt.eval(e).deref();
+    } catch (const ProgramEnd&) {
+      throw;  // the program is ending: never a value
     } catch (...) {
       v = Value("");
     }

@@ -154,5 +154,28 @@ TEST_F(EndTest, ScriptsEndThroughTheSameRoad) {
   EXPECT_EQ(vb_->line_text().find("Apelat din H_END"), std::string::npos);
 }
 
+// A run-time error inside a field's check whose careless catch stops the
+// end on its way to main: the process does not spin on without its
+// terminal, holding its locks; the check's next wait for a key ends it with
+// the error's level.  In a child process, which the end leaves.
+TEST_F(EndTest, AnEndCaughtOnItsWayOutEndsTheProcessAtTheNextKey) {
+  batch(true);
+  auto careless_check = [] {
+    try {
+      (void)rt().eval("1 + \"a\"");
+    } catch (...) {
+      return false;
+    }
+    return true;
+  };
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 1000; ++i)
+          if (!careless_check()) (void)con::console().inkey(con::Wait::forever());
+        std::_Exit(99);
+      },
+      ::testing::ExitedWithCode(kEndRuntime), "");
+}
+
 }  // namespace
 }  // namespace vd::test
