@@ -22,7 +22,9 @@ frm::Column col(int width, const char* contents, const char* heading, bool total
 
 std::string selection_mark() { return std::string(60, 'X'); }
 
-// Receipts grouped by journal, values totalled per journal.
+// Receipts grouped by journal, values totalled per journal.  VAL is the
+// supplier's total with its VAT: the value column leaves the VAT out, so
+// that value and VAT add up to the document.
 frm::Form receipts_by_journal() {
   frm::Form f;
   f.title = "Receptii pe jurnale;" + selection_mark();
@@ -30,7 +32,7 @@ frm::Form receipts_by_journal() {
   f.page_width = 80, f.page_len = 60, f.left = 2, f.right = 2;
   f.columns = {col(6, "NRTRAN", "Nr.rec"), col(4, "GEST", "Gest"), col(10, "DTOC(DATAINT)", "Data"),
                col(9, "TIPFURN + '-' + FURNIZOR", "Furnizor"), col(20, "NRDOC", "Document"),
-               col(12, "VAL", "Valoare", true, 2), col(12, "TVA", "TVA", true, 2)};
+               col(12, "VAL - TVA", "Valoare;fara TVA", true, 2), col(12, "TVA", "TVA", true, 2)};
   return f;
 }
 
@@ -40,7 +42,7 @@ frm::Form receipts_list() {
   f.title = "Lista receptiilor;" + selection_mark();
   f.page_width = 80, f.page_len = 60, f.left = 2;
   f.columns = {col(5, "NRJUR", "Jurn."), col(6, "NRTRAN", "Nr.;rec."), col(8, "DTOC(DATADOC)", "Data;doc."),
-               col(20, "NRDOC", "Document"), col(15, "VAL + TVA", "Valoare;cu TVA", true, 2)};
+               col(20, "NRDOC", "Document"), col(15, "VAL", "Valoare;cu TVA", true, 2)};
   return f;
 }
 
