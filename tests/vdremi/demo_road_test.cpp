@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "tests/support/source_dir.h"
 #include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
@@ -56,6 +57,29 @@ std::string today() {
   return buf;
 }
 
+// A code span of the README's walk, typed as written: each key followed by
+// a short wait, as a user who reads the screen types.  The span is kept so
+// that the test can find it in the README.
+std::vector<std::string>& readme_spans() {
+  static std::vector<std::string> spans;
+  return spans;
+}
+
+std::string typed(const std::string& span) {
+  readme_spans().push_back(span);
+  std::string keys;
+  std::stringstream in(span);
+  for (std::string item; in >> item;) {
+    while (item.front() == '"' && (item.size() == 1 || item.back() != '"')) {
+      std::string more;
+      if (!(in >> more)) break;
+      item += " " + more;
+    }
+    keys += item + (item.front() == '"' ? " " : " Wait 0.3 ");
+  }
+  return keys;
+}
+
 std::vector<Leg> road() {
   // The open cash sheet is of the month's fifth day; the road's receipt
   // and invoice are of today.
@@ -63,69 +87,62 @@ std::vector<Leg> road() {
   return {
       // Cataloage > Nomenclator articole > Adaugare > Creare.
       {"a new article", "Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", "ADAUGARE ARTICOL"},
-      {"its fields", "\"ALIM010\" Enter Enter \"Miere de albine 500g\" Enter Enter \"ALIM\" Enter \"BUC\" Enter "
-                     "Enter Enter Enter Ctrl-Y \"25\" Enter Wait 0.3",
+      {"its fields",
+       typed("\"ALIM010\" Enter Enter \"Miere de albine 500g\" Enter Enter \"ALIM\" Enter \"BUC\" Enter Enter "
+             "Enter Enter \"25\" Enter"),
        "Pret unitar vanzare:                                       30.25 lei"},
-      {"saved, back to the main menu", "Ctrl-W Wait 0.3 Enter Wait 0.5 Esc Wait 0.5 Esc Wait 0.5", ""},
+      {"saved, back to the main menu", typed("Ctrl-W Enter") + "Wait 0.5 " + typed("Esc Esc") + "Wait 0.5", ""},
       // Intrari > Receptii/Intrari, journal MRF, Adaugare, type NIRC.
       {"a receipt", "Right Down Up Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5",
        "ADAUGARE RECEPTIE"},
-      {"its header", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"D1\" Enter Wait 0.2 Enter Wait 0.2 "
-                     "\"1002\" Enter Wait 0.2 Enter Wait 0.2 \"FB 10400\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-                     "\"1Ax\" Enter Wait 0.2 \"1596.3\" Enter Wait 0.2 \"266.3\" Enter Wait 0.2",
+      {"its header", typed("Enter Enter Enter \"D1\" Enter Enter \"1002\" Enter Enter \"FB 10400\" Enter Enter Enter "
+                           "\"1Ax\" Enter \"1596.3\" Enter \"266.3\" Enter"),
        "Total document furnizor =      1596.30"},
-      {"saved through the expenses rows",
-       "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-       "Enter Wait 0.2 Enter Wait 0.5",
+      {"saved through the expenses rows", typed("Enter Enter Enter Enter Enter Enter Enter Enter Enter") + "Wait 0.5",
        "ADAUGARE LOT DE INTRARE/STOC"},
       {"the honey: 100 at 12.00, markup 20%",
-       "\"ALIM010\" Enter Wait 0.3 \"100\" Enter Wait 0.2 \"12\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-       "\"20\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.5",
-       ""},
+       typed("\"ALIM010\" Enter \"100\" Enter \"12\" Enter Enter Enter \"20\" Enter Enter Enter Enter") + "Wait 0.5", ""},
       {"the flour: 50 kg at 2.60, markup 20%",
-       "\"ALIM001\" Enter Wait 0.3 \"50\" Enter Wait 0.2 \"2.6\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-       "\"20\" Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.5",
-       ""},
-      {"no more lots, the free text kept", "Esc Wait 0.5 Shift-Tab Wait 0.3 Ctrl-W Wait 0.5",
+       typed("\"ALIM001\" Enter \"50\" Enter \"2.6\" Enter Enter Enter \"20\" Enter Enter Enter Enter") + "Wait 0.5", ""},
+      // Esc ends the lots without a word of loss.
+      {"no more lots", typed("Esc"), "ESC apasat => Sfirsit adaugare loturi"},
+      {"the free text kept", "Wait 0.5 " + typed("Shift-Tab Ctrl-W") + "Wait 0.5",
        "D1   ALIM010              100.000        12.00"},
-      {"validated final", "Enter Wait 0.5 Enter Wait 1", ""},
+      {"validated final", typed("Enter Enter") + "Wait 1", ""},
+      // Its message gone, one Esc is the main menu.
+      {"back to the main menu", "Wait 2.5 " + typed("Esc") + "Wait 0.5", "Cataloage"},
       // Iesiri > Facturi/Iesiri > Adaugare, type FACT A.
-      {"an invoice", "Esc Wait 0.5 Esc Wait 0.5 Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5",
+      {"an invoice", "Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5",
        "MVF   FACT  A     Factura fiscala"},
       {"its header: client 1001, VAT operation 1Ax",
-       "Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 "
-       "\"1001\" Enter Wait 0.3 \"1Ax\" Enter Wait 0.5",
+       "Enter Wait 0.5 " + typed("Enter Enter Enter Enter Enter \"1001\" Enter \"1Ax\" Enter") + "Wait 0.5",
        "ADAUGARE LOT DE IESIRE"},
-      {"30 of the honey from its lot", "\"ALIM010\" Enter Wait 0.3 Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 "
-                                      "\"30\" Enter Wait 0.3 Enter Wait 0.5",
-       ""},
+      {"30 of the honey from its lot", typed("\"ALIM010\" Enter Enter Enter Enter \"30\" Enter Enter") + "Wait 0.5", ""},
       {"200 kg of flour from the first lot",
-       "\"ALIM001\" Enter Wait 0.3 Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.2 \"200\" Enter Wait 0.3 Enter Wait 0.5",
-       ""},
+       typed("\"ALIM001\" Enter Enter Enter Enter \"200\" Enter Enter") + "Wait 0.5", ""},
       // One Esc ends the lines; its message goes by itself.
-      {"no more lines", "Esc Wait 1.5", "ALIM001         ALIM   D1   P00001       50.000"},
-      {"the free text kept", "Shift-Tab Wait 0.5 Ctrl-W Wait 0.5", "VALIDARE / ANULARE"},
-      {"validated final, its totals saved", "Enter Wait 1 Ctrl-W Wait 0.5 \"D\" Wait 1", ""},
+      {"no more lines", typed("Esc") + "Wait 1.5", "ALIM001         ALIM   D1   P00001       50.000"},
+      {"the free text kept", typed("Shift-Tab Ctrl-W") + "Wait 0.5", "VALIDARE / ANULARE"},
+      {"validated final, its totals saved", typed("Enter") + "Wait 1 " + typed("Ctrl-W") + "Wait 0.5 " + typed("\"D\"") + "Wait 1",
+       ""},
       // Incasari/Plati, journal MIC, Adaugare, type INCN.
-      {"the client's collection", "Esc Wait 0.5 Right Wait 0.5 Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter "
+      {"the client's collection", typed("Esc") + "Wait 0.5 Right Wait 0.5 Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter "
                                   "Wait 0.5 Enter Wait 0.5",
        "ADAUGARE INCASARE / Casa in lei"},
-      {"of invoice 000004", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
-                            "\"000004\" Enter Wait 0.5",
+      {"of invoice 000004", typed("Enter Enter Enter Enter Enter \"000004\" Enter") + "Wait 0.5",
        "DE INCASAT:        0.00 x  0.000000 =      1233.12"},
       // After the open sheet's day the invoice is younger than the
       // collection: the validation warns, and the warning goes by itself.
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data factura (" : ""},
+      {"saved and validated", typed("Ctrl-W Enter") + "Wait 0.5", late ? "< Data factura (" : ""},
       {"the warning gone", "Wait 2.5", "ENTER-acceptare"},
       // Adaugare again, type PLN: the supplier paid on account 401.
       {"the supplier's payment", "Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
        "ADAUGARE PLATA / Casa in lei"},
-      {"for its receipt", "Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.3 "
-                          "Enter Wait 0.3 \"" + year2() + "0004\" Enter Wait 0.5",
+      {"for its receipt", typed("Enter Enter Enter Enter Enter Enter") + "\"" + year2() + "0004\" Enter Wait 0.5",
        ""},
-      {"saved and validated", "Ctrl-W Wait 0.5 Enter Wait 0.5", late ? "< Data receptie (" : ""},
+      {"saved and validated", typed("Ctrl-W Enter") + "Wait 0.5", late ? "Data plata (" : ""},
       {"the warning gone", "Wait 2.5", "1596.30 PLN   A 2"},
-      {"back to the main menu", "Esc Wait 0.5", "Incasari/Plati"},
+      {"back to the main menu", typed("Esc") + "Wait 0.5", "Incasari/Plati"},
       // Contab. > Contare, "Contare automata" over the working month.
       {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
        "Blocare actualizare in timpul contarii ? [D/N] : D"},
@@ -201,9 +218,25 @@ std::string script(const std::vector<Leg>& legs, std::vector<size_t>* last) {
 
 class DemoRoad : public VdremiTest {};
 
+// Blanks and line breaks as single blanks.
+std::string collapsed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
 TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   build();
+  readme_spans().clear();
   const std::vector<Leg> legs = road();
+  // The keys typed are the README's, as it writes them.
+  const std::string readme = collapsed(read_file(std::string(source_dir()) + "/README.md"));
+  for (const std::string& span : readme_spans())
+    EXPECT_NE(readme.find("`" + span + "`"), std::string::npos) << "the README's walk lacks `" << span << "`";
   std::vector<size_t> last;
   std::string keys = script(legs, &last);
   keys += "Esc Enter\n";  // "Sfirsit program ?" Da
