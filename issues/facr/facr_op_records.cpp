@@ -13,6 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/form/esc_words.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
 
@@ -164,6 +165,9 @@ bool FACR_EDIT(bool from_browse, const std::string& mode) {
   return true;
 }
 
+// Esc ends a run of additions: what was saved stays.
+constexpr const char* kLinesEnded = "ESC apasat => Sfirsit adaugare linii";
+
 // Lines are added one after another until Esc, the window's filter lifted
 // meanwhile.
 void add_lines(dbf::Table* t, const std::string& mode) {
@@ -176,6 +180,7 @@ void add_lines(dbf::Table* t, const std::string& mode) {
     } else {
       line_init();
     }
+    NextEscWords words(kLinesEnded);
     if (!line_form(mode == "R" ? "R" : "A")) break;
     if (save_add(return_of_invoice) == Saved::kHeaderChanged) break;
     doclines::line_added();

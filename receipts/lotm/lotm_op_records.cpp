@@ -9,6 +9,7 @@
 #include "receipts/lotm/lotm_ops.h"
 #include "receipts/lotm/lotm_ops_internal.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/form/esc_words.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
 
@@ -199,6 +200,9 @@ bool LOTM_EDIT(bool from_register) {
   return true;
 }
 
+// Esc ends a run of additions: what was saved stays.
+constexpr const char* kLotsEnded = "ESC apasat => Sfirsit adaugare loturi";
+
 bool LOTM_ADD() {
   LotScope scope("A");
   dbf::Table* t = lots();
@@ -213,6 +217,7 @@ bool LOTM_ADD() {
   for (;;) {
     (void)select_lots();
     lot_init();
+    NextEscWords words(kLotsEnded);
     if (!confirmed(lot_form())) break;
     const Added added = save_add();
     if (added == Added::kReceiptChanged) break;

@@ -536,6 +536,11 @@ const std::vector<Walk> kTypes = {
       {"Esc", "ESC apasat => Abandon"},
       {"Wait 1", "Foi de parcurs / Foi de parcurs"}},
      "Esc Esc Esc"},
+    // The trip sheets' date filter opens the calendar, as the other date
+    // filters do.
+    {"FoiDeParcursFiltruData", menu(7, 3) + " Wait 0.5 Enter", {},
+     {{"Down", ""}, {"Ctrl-Right Ctrl-Right", ""}, {"F1", kCalendar}, {"Esc", "Foi de parcurs / Foi de parcurs"}},
+     "Esc Esc Esc Esc"},
     // A driver picked from the persons' list fills the driver's code: the
     // form moves on to the odometer by itself, and the Enter after the
     // code does not skip the odometer.
@@ -585,6 +590,11 @@ const std::vector<Walk> kTypes = {
      {{"Right Right Right Right Right Wait 0.5 Enter Wait 0.3 Enter", "Listare lista notelor"},
       {"\"ECRAN\" Enter", "DEMO COMERT - Note", false, "DEMO COMERTNote"},
       {"Esc", "*"}},
+     "Esc Esc"},
+    // A note edited: its text shows below the form, as when it is viewed.
+    {"NotaModificare", "Ctrl-F1", {},
+     {{"Right Right Wait 0.5 Enter Wait 0.5 Enter Wait 0.5", "Inventarul gestiunilor se face"},
+      {"Esc Wait 1", "Note / Note"}},
      "Esc Esc"},
 };
 
@@ -662,7 +672,7 @@ const std::vector<Walk> kIssues = {
       {kIssueLine, "ADAUGARE LOT DE IESIRE"},
       {kIssueLine, "ADAUGARE LOT DE IESIRE"},
       {kIssueLine, "│ALIM001         ALIM   D1   260001        5.000         3.55        17.75  28 │"},
-      {"Esc", "ESC apasat => Abandon"},
+      {"Esc", "ESC apasat => Sfirsit adaugare linii"},
       {"Esc", "*"},
       {"Esc", "*"}}},
 };

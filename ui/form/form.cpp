@@ -8,6 +8,7 @@
 
 #include "framework/session/hend.h"
 #include "ui/form/block.h"
+#include "ui/form/esc_words.h"
 #include "ui/form/form_internal.h"
 #include "ui/form/getedit.h"
 #include "ui/input/keys.h"
@@ -24,6 +25,7 @@ ReadState& state() {
 
 namespace {
 bool g_read_exit = false;
+std::string g_next_esc_words;
 xb::Array& arr(const xb::Value& v) { return v.arr(); }
 bool truthy(const xb::Value& v) { return !v.is_logical() || v.logical(); }
 }  // namespace
@@ -38,7 +40,11 @@ void set_read_exit(bool on) { g_read_exit = on; }
 StateGuard::StateGuard(const Window& w) : saved_(std::move(state())) {
   state() = ReadState{};
   state().w = w;
+  if (!g_next_esc_words.empty()) state().esc_words = std::move(g_next_esc_words);
+  g_next_esc_words.clear();
 }
+
+void set_next_esc_words(std::string words) { g_next_esc_words = std::move(words); }
 StateGuard::~StateGuard() { state() = std::move(saved_); }
 
 xb::Value& cargo(const xb::Value& f) { return arr(f)[G_CARGO - 1]; }
@@ -310,6 +316,9 @@ bool H_VALNAME(std::optional<std::string> name) {
 }
 
 xb::Value H_READ(const Window& w) { return form::read(w); }
+
+NextEscWords::NextEscWords(std::string words) { form::set_next_esc_words(std::move(words)); }
+NextEscWords::~NextEscWords() { form::set_next_esc_words(""); }
 
 // --- The form window ----------------------------------------------------------
 

@@ -9,6 +9,8 @@
 
 namespace vd::form {
 
+inline constexpr const char* kEscAbandon = "ESC apasat => Abandon";
+
 // The form being run; StateGuard keeps the outer form's around a nested one.
 struct ReadState {
   Window w;
@@ -19,8 +21,11 @@ struct ReadState {
   std::vector<const xb::Array*> refreshed;  // fields whose dependents are being refreshed
   int help_position = 1;                     // the help menu's page, kept for the run
   std::string bottom_image;                  // the bottom row as the form found it
+  std::string esc_words = kEscAbandon;       // what Esc says when it leaves the form
 };
 ReadState& state();
+// Taken by the next form read (see NextEscWords).
+void set_next_esc_words(std::string words);
 bool read_exit();
 void set_read_exit(bool on);
 

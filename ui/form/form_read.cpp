@@ -179,7 +179,7 @@ Leave edit_keys(Run& r, int i, GetEditor& ed, bool help_due, bool& used_help) {
       default: break;
     }
     if (key == con::K_ESC && H_ISEXITKEY(r.w, key)) {
-      H_MESWAR("ESC apasat => Abandon", 1);
+      H_MESWAR(state().esc_words, 1);
       state().killed = true;
       return {-1, false, true};
     }

@@ -3,6 +3,7 @@
 // order and F1 help its type calls for.
 #include <algorithm>
 
+#include "documents/family/doc_columns.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/prompts.h"
 #include "platform/xbase/format.h"
@@ -131,7 +132,7 @@ Value field_column(const sal::Field& f, int position, const std::string& p) {
       break;
     case 'D':
       filter = filter_block(H_FEQNE, false);
-      help = filter_help_block(H_HDATE, "H_HDATE");
+      help = docbrowse::calendar_help("aaaa.ll.zz");  // the dates as the column shows them
       break;
     default: return H_NEWFCOLUMN(heading, value_block(f, false), picture);
   }

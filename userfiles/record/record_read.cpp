@@ -70,12 +70,19 @@ std::optional<bool> messages_pass() {
   return !error;
 }
 
+// The form read with the memo shown below it, as the view shows them.
+bool read_form(const RecWindow& w, Form& f) {
+  if (!w.memo) return accepted(H_READ(f.form).deref());
+  ShownWindow memo(memo_window(w, f.memo_height, false, false));
+  return accepted(H_READ(f.form).deref());
+}
+
 }  // namespace
 
 bool X_READ(const RecWindow& w, Form& f) {
   for (;;) {
     no_formula_reset(sal::fields().size());
-    if (!accepted(H_READ(f.form).deref())) return false;
+    if (!read_form(w, f)) return false;
     if (w.memo_editable && run_memo(w, f.memo_height, true) != kCtrlW) return false;
     const std::optional<bool> pass = messages_pass();
     if (!pass || *pass) return pass.value_or(false);
