@@ -4,6 +4,7 @@
 // list of kinds.
 #include <algorithm>
 
+#include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -60,13 +61,20 @@ Value named_action(const char* function, std::vector<Value> args = {}) {
 
 Value separator() { return H_NEWPCMD(std::string(44, '\xC4'), constant_block(Value(true))); }
 
+constexpr const char* kOperationsHidden = "Operatii neafisate: fisierul ";
+constexpr const char* kHeldElsewhere = " este folosit exclusiv de alta statie !";
+
 // The items of a kind's pull-down: the file window, its operations and the
 // two description editors.
 Value pulldown_items(const sal::Kind& k) {
   xb::Array items{H_NEWPCMD(k.list_name, named_action("OP_SAL"))};
   Value save = Value::array();
   std::vector<sal::Definition> ops;
-  if (H_USEALIAS("tfl", save, "R")) ops = offered_definitions(k.prefix, '1');
+  // Only read: shared even where tables open exclusively by default, and
+  // tried once, so that a station holding the definitions for itself
+  // delays nobody and hides the operations with a word.
+  if (H_USEALIAS("tfl", save, "RS", 0)) ops = offered_definitions(k.prefix, '1');
+  else prompt::warning(kOperationsHidden + nl::trim(catalog_user_name(catalog_entry("tfl"))) + kHeldElsewhere, 0.0);
   H_CLOSEALIAS({}, save);
   std::erase_if(ops, [](const sal::Definition& d) { return d.has('A'); });
   if (!ops.empty()) items.push_back(separator());

@@ -3,6 +3,8 @@
 // being written.
 #include "documents/accounts/account.h"
 #include "framework/data/catalog.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "output/view/editor.h"
 #include "platform/console/keys.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -89,6 +91,30 @@ int pull_down(Coord top, Coord left, const std::string& title, const std::vector
   return r.is_logical() && r.logical() ? pulldown_choice(p) : 0;
 }
 
+// The current kind's rows of cmps as (code, name): its descriptions while
+// its own table is not open (the field editor works on them alone).
+std::vector<std::pair<std::string, std::string>> described_fields() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::optional<sal::Kind> k = sal::current_kind();
+  if (!k || k->prefix.empty()) return out;
+  const Value save = Value::array();
+  if (H_USEALIAS("cmps", save, "RS")) {
+    dbf::Table* t = nl::areas().table(nl::areas().area_of("cmps"));
+    nl::keeping(t, [&] {
+      (void)t->set_order(1);
+      for (dbf::Status st = t->seek(Value(k->prefix), true); st.ok() && !t->eof(); st = t->skip(1)) {
+        Value code, name;
+        (void)t->get("COMP", &code), (void)t->get("DENUM", &name);
+        if (!code.is_string() || code.str().rfind(k->prefix, 0) != 0) break;
+        if (!t->deleted()) out.emplace_back(code.str(), name.is_string() ? nl::rtrim(name.str()) : "");
+      }
+      return 0;
+    });
+  }
+  H_CLOSEALIAS({}, save);
+  return out;
+}
+
 // The code of the chosen field, followed by a blank, typed where the
 // cursor is.
 void pick_field(Coord top, Coord left, bool every_kind) {
@@ -97,6 +123,11 @@ void pick_field(Coord top, Coord left, bool every_kind) {
     for (const sal::Field& f : sal::fields()) {
       codes.push_back(f.trimmed_code());
       texts.push_back(f.code + " " + nl::rtrim(f.name.empty() ? f.label : f.name));
+    }
+    if (!codes.empty()) return;
+    for (const auto& [code, name] : described_fields()) {
+      codes.push_back(nl::trim(code));
+      texts.push_back(code + " " + name);
     }
   };
   if (every_kind) {

@@ -1,0 +1,55 @@
+// The field editor of the troubleshooting mode on the real program and a
+// fresh demo: a new field of the vehicles whose formulas are typed wrong is
+// answered on each input, and the program goes on and ends as usual
+// instead of ending in an error it cannot leave; the formulas' help lists
+// the kind's fields and types the one chosen.
+#include "tests/vdremi/vdremi_fixture.h"
+
+namespace vd::test {
+namespace {
+
+// Main menu > Cataloage > Autovehicule > "Descriere: cimpuri", bar
+// Adaugare > Creare: the new field's form on its code.
+const char* const kNewField =
+    "Up Up Enter Wait 0.5 Up Up Enter Wait 1 Right Right Right Enter Wait 0.3 Enter Wait 0.5 ";
+
+class FieldEditor : public VdremiTest {};
+
+TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual) {
+  build();
+  struct Step {
+    const char* keys;
+    const char* shows;
+  };
+  const Step steps[] = {
+      // A code without the kind's prefix says what it must begin with.
+      {"\"B1\" Enter Wait 0.3", "Codul cimpului trebuie sa inceapa cu N5 !"},
+      // The code whole: the name, then Enter through type, width,
+      // decimals, condition and reference to the validation formula, whose
+      // help lists the kind's fields.
+      {"Ctrl-Y \"N5B1\" Enter \"Test\" Enter Enter Enter Enter Enter F1 Wait 0.5 Enter Wait 0.5",
+       "N5A0   Numar de inmatriculare"},
+      {"Enter Wait 0.3", "Formula validare       : N5A0"},
+      {"Ctrl-Y \".AND. N5B1 >\" Enter Wait 0.3", "Formula eronata !"},
+      {"Ctrl-Y \".AND. N5B1 > 0\" Enter \"1 + (\" Enter Wait 0.3", "Formula eronata !"},
+      {"Ctrl-Y \"N5A4 * 2\" Enter Wait 0.3", "Fereastra fisier"},
+  };
+  std::string keys = kNewField;
+  for (const Step& s : steps) keys += std::string(s.keys) + " Snap\n";
+  // Esc leaves the form, the bar's pull-down, the editor, the kind's and the
+  // catalogues' pull-downs; the main menu asks, Enter ends the program.
+  keys += "Esc Wait 1 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Snap Enter\n";
+  const Outcome r = run(keys, "$");
+  EXPECT_EQ(r.code, 0) << r.err << r.out;
+  const std::vector<std::string> s = screens_of(r.screens);
+  ASSERT_GE(s.size(), std::size(steps) + 1) << r.screens;
+  for (size_t i = 0; i < std::size(steps); ++i)
+    EXPECT_NE(s[i].find(steps[i].shows), std::string::npos) << i << "\n" << s[i];
+  EXPECT_NE(s[std::size(steps)].find("Sfirsit program ?"), std::string::npos) << s[std::size(steps)];
+  EXPECT_EQ(r.out.find("EROARE"), std::string::npos) << r.out;
+  EXPECT_FALSE(exists("error.log"));
+  EXPECT_FALSE(exists("data/TMP/error.log"));
+}
+
+}  // namespace
+}  // namespace vd::test
