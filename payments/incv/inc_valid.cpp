@@ -157,7 +157,7 @@ std::optional<std::string> Validation::check_settled() {
     return "TVA la plata, Vama si Cheltuieli interzis. VALIDARE ABANDONATA !";
   const xb::Date received = fdate(doc_, "DATAINT");
   if (!date.empty() && !received.empty() && date.jd < received.jd)
-    H_MESWAR("Data incasare (" + dmy(date) + ") < Data receptie (" + dmy(received) + ")", kWarnSeconds);
+    H_MESWAR("Data plata (" + dmy(date) + ") < Data receptie (" + dmy(received) + ")", kWarnSeconds);
   return std::nullopt;
 }
 

@@ -98,8 +98,9 @@ bool INC_CONTARE(xb::Date from) {
     const std::string journal = text_of(t, "NRJUR"), sheet = text_of(t, "NRFILA");
     if (text_of(t, "STARE").find('V') == std::string::npos) {
       ++not_validated;
-      posting_line("*   Incasarea/plata :" + journal + "/" + sheet + "/" + xb::text::trim(text_of(t, "NRDOC")) +
-                   " nu este validata");
+      // The type tells a collection from a payment of the same number.
+      posting_line("*   Incasarea/plata :" + journal + "/" + sheet + "/" + xb::text::trim(text_of(t, "TIPDOC")) + " " +
+                   xb::text::trim(text_of(t, "NRDOC")) + " nu este validata");
     } else {
       posting_progress(t, "TIPDOC", "NRDOC", "DATA");
       if (!post_document(t, cache)) return false;

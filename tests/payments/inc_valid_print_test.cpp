@@ -62,8 +62,8 @@ TEST_F(IncValidTest, ValidatedDocumentsArePostedAndTheOthersListed) {
                                                                     "CINC C2A MI-I 5311 4111 595.00",
                                                                     "CINC C2A MI-S 4111 4427 95.00"}))
       << testing::PrintToString(listed);
-  EXPECT_TRUE(shown(listed, "*   Incasarea/plata :MIC  /260001/CLOSED nu este validata"));
-  EXPECT_TRUE(shown(listed, "*   Incasarea/plata :MIC  /260002/C2B nu este validata"));
+  EXPECT_TRUE(shown(listed, "*   Incasarea/plata :MIC  /260001/CINC CLOSED nu este validata"));
+  EXPECT_TRUE(shown(listed, "*   Incasarea/plata :MIC  /260002/CINC C2B nu este validata"));
   EXPECT_TRUE(shown(listed, "*   Fila            :MIC  /260002 nu este inchisa"));
   EXPECT_FALSE(shown(listed, "*   Fila            :MIC  /260001 nu este inchisa"));
   EXPECT_TRUE(shown(listed, "*   File neinchise                        :   1"));
