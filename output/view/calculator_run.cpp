@@ -169,7 +169,11 @@ int next_key(const Window& w) {
     const int key = w.num(W_LASTKEY);
     if (key == con::K_LBUTTONDOWN || (key != 0 && kind::exit_key(w, key).is_nil())) return key;
   }
-  return H_INKEY(0.0, "*");
+  const int key = H_INKEY(0.0, "*");
+  if (key != '=') return key;
+  // "=" is the key a calculator's user reaches for: it does what Enter does.
+  w.set(W_LASTKEY, Value::num(con::K_ENTER));
+  return con::K_ENTER;
 }
 
 bool on_frame(const Window& w) {

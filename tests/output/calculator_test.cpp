@@ -70,6 +70,7 @@ TEST_F(Calculator, KeySequencesGiveTheAccumulator) {
       {"\"123\" BS \"+0\" Enter", "12", 0},
       {"\"12+3\" Enter \"4*2\" Enter", "8", 0},
       {"\"12+3\" Enter \"C\"", "empty", 0},
+      {"\"12+3=\"", "15", 0},  // "=" does what Enter does
       {"Enter", "empty", 1},
       // The memory: M+ with the input "0" adds the accumulator, M- with
       // it subtracts nothing; MS keeps the input, or the accumulator.
@@ -208,6 +209,7 @@ TEST_F(Calculator, AFormFieldGetsTheAccumulator) {
   } cases[] = {
       {"F1 \"*3+0,5\" Enter Enter", 21.5},  // F1 starts from the field's value
       {"F9 \"6*2\" Enter Enter", 12},
+      {"F9 \"6*2==\"", 12},
       {"F9 \"6*2\" Enter Esc Down", 7},
       {"F9 \"99999*2\" Enter Enter Down", 7},     // too wide for the picture
   };
