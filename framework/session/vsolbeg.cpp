@@ -180,6 +180,9 @@ void require_entries(const std::string& appl) {
     e.path = absolute(e.path.empty() ? "." : e.path, true);
     e.name = absolute(e.name, false);
     catalog_replace(tmp, e);
+    // Reports of fatal errors go with the database's other passing files,
+    // not into whatever folder the program was started from.
+    set_error_log_path(e.path + "error.log");
   }
   int prn = catalog_entry("prn");
   if (catalog_prn_is_folder(prn)) {

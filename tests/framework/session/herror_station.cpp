@@ -4,7 +4,7 @@
 //
 //   herror_station DATADIR CASE [ARG]
 //
-// Runs in DATADIR, so error.log is written there.  Prints the value of the
+// Runs in DATADIR; error.log goes into its temporary folder.  Prints the value of the
 // expression cases, and at the end the messages the batch run collected,
 // on stdout.
 #include <unistd.h>

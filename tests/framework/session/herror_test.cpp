@@ -251,8 +251,9 @@ class ErrorProcessTest : public test::ProgramTest {
     test::db::write_catalog(dir_, true);
     test::db::write_tables(dir_, spec);
   }
+  // The reports go into the database's temporary folder.
   std::string error_log() {
-    std::ifstream in(dir_ + "error.log");
+    std::ifstream in(dir_ + "tmp/error.log");
     if (!in) return "(none)";
     std::stringstream all;
     all << in.rdbuf();
@@ -281,7 +282,7 @@ TEST_F(ErrorProcessTest, ProvokedErrorsEndWithTheirExitCodes) {
        "Comanda generala: CMD1 Sectiunea: INITIALIZARI linia 11: a := ("},
   };
   for (const Row& r : rows) {
-    std::filesystem::remove(dir_ + "error.log");
+    std::filesystem::remove(dir_ + "tmp/error.log");
     std::vector<std::string> args{dir_};
     args.insert(args.end(), r.args.begin(), r.args.end());
     StationRun run = station(args);
