@@ -32,7 +32,7 @@ frm::Form receipts_by_journal() {
   f.page_width = 80, f.page_len = 60, f.left = 2, f.right = 2;
   f.columns = {col(6, "NRTRAN", "Nr.rec"), col(4, "GEST", "Gest"), col(10, "DTOC(DATAINT)", "Data"),
                col(9, "TIPFURN + '-' + FURNIZOR", "Furnizor"), col(20, "NRDOC", "Document"),
-               col(12, "VAL - TVA", "Valoare;fara TVA", true, 2), col(12, "TVA", "TVA", true, 2)};
+               col(11, "VAL - TVA", "Valoare;fara TVA", true, 2), col(11, "TVA", "TVA", true, 2)};
   return f;
 }
 
