@@ -28,6 +28,7 @@
 #include "ui/window/proginfo.h"
 #include "ui/input/mouse.h"
 #include "ui/window/window.h"
+#include "userfiles/fields/fields.h"
 
 namespace vd {
 
@@ -240,6 +241,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   prepare_tables_and_access();
   run_start_commands();
   check_station();
+  cmps::finish_restructures_at_start();
   recover_journal();
   if (variant().note_stock_card_layout) program().stock_card_layout = stock_card_layout();
   require_working_month();

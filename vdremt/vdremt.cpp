@@ -167,6 +167,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   take_second_argument(arg2);
   check_database_folder(data_dir, arg2);
   open_state();
+  cmps::finish_restructures_at_start();
   read_current_period();
   X_INFGEN();
   if (!X_ACCESTEST()) stop("ACCES INTERZIS", true);

@@ -2,6 +2,7 @@
 // work areas and the station's environment.
 #include "framework/data/netlib.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -246,6 +247,13 @@ std::string H_STATID() {
   if (s.empty()) return "";
   if (s.size() == 1) return s + " ";
   return s.substr(s.size() - 2);
+}
+
+std::string station_file_code() {
+  std::string out;
+  for (char c : H_STATID())
+    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
 std::string H_OS(std::string_view letter) {

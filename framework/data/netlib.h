@@ -114,6 +114,10 @@ void H_GETACCESMODE(const std::vector<int>& entries);
 // The station code: "" when STATION is unset or blank, "x " for one
 // character, else the last two characters after trailing blanks go.
 std::string H_STATID();
+// The station code as it names work files: its letters and digits in upper
+// case, so that a station's files have one name whatever case its code was
+// typed in (the table engine makes table files in upper case).
+std::string station_file_code();
 // Environment H_OS (else OS), trimmed; letter "l" lower case, "u" upper case.
 std::string H_OS(std::string_view letter = "");
 // Environment H_STOS likewise ("" when unset).

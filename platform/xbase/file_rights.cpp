@@ -34,6 +34,32 @@ std::ofstream new_stream(const std::string& path, std::ios::openmode mode) {
   return std::ofstream(path, mode | std::ios::out);
 }
 
+std::ofstream renewed_stream(const std::string& path) {
+  const mode_t replaced = rights_of(path);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::ofstream();
+  std::ofstream out = new_stream(path);
+  set_rights(path, replaced);
+  return out;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+  if (mode[0] == 'w' || mode[0] == 'a') (void)ensure_file(path);
+  return std::fopen(path.c_str(), mode);
+}
+
+mode_t rights_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void set_rights(const std::string& path, mode_t mode) {
+  if (mode != 0) (void)::chmod(path.c_str(), mode);
+}
+
+void keep_rights(const std::string& replaced, const std::string& replacement) {
+  set_rights(replacement, rights_of(replaced));
+}
+
 int make_folder(const std::string& path) { return ::mkdir(path.c_str(), kFolderBits); }
 
 bool make_folders(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -31,6 +32,19 @@ int open_new(const std::string& path, int flags);
 bool ensure_file(const std::string& path);
 // ensure_file, then a stream on the file opened for output with mode.
 std::ofstream new_stream(const std::string& path, std::ios::openmode mode = std::ios::binary | std::ios::trunc);
+// A file written anew: the old one erased first (a stream that is not
+// open when it cannot be), the new one given the old one's rights.
+std::ofstream renewed_stream(const std::string& path);
+// fopen(3) on a file made by the rule first when it did not exist.
+std::FILE* open_file(const std::string& path, const char* mode);
+// A file that takes the place of another (renamed over it, or made anew
+// under its name) keeps the rights the other had; nothing happens when
+// there was none.
+void keep_rights(const std::string& replaced, const std::string& replacement);
+// The rights of a file, or 0 when it does not exist.
+mode_t rights_of(const std::string& path);
+// The rights given back to a file, as keep_rights does (0: nothing).
+void set_rights(const std::string& path, mode_t mode);
 // mkdir(2) with the rule's bits: 0 or -1 with errno.
 int make_folder(const std::string& path);
 // The folder and every missing parent, each by the rule; true when the

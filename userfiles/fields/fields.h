@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/data/file_swap.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -80,6 +81,36 @@ struct Column {
 // CMPS_SALSTR: the current kind's table rebuilt from its cmps rows (plus
 // extra when given); false (nothing touched) when it cannot be done.
 bool CMPS_SALSTR(const std::optional<Column>& extra = std::nullopt);
+// The table of a catalogued alias rebuilt beside itself with these fields
+// (records copied by field name, deleted ones too when keep_deleted, its
+// index orders built again) and put in its place through an intent record
+// (framework/data/file_swap.h), so that a station killed on the way leaves
+// it old or new.  Open before, it is opened again in mode_after.  false
+// when nothing changed.
+bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fields, bool keep_deleted,
+                   const std::string& mode_after);
+// At a station's start: the restructures and consolidations a dead station
+// left half done are finished or undone, and this station's own work files
+// of them are removed.
+void finish_restructures_at_start();
+// A cmps row about to change for a restructure: its bytes from before go
+// into the restructure's intent record first, so that the row and the
+// table always agree - a station killed before the new table stands gets
+// the row back at the next start, one killed after keeps both new.  added:
+// the row was appended for the change (it goes again).  Change nothing
+// when not ok().
+class RowChange {
+ public:
+  explicit RowChange(dbf::Table& cmps, bool added = false);
+  ~RowChange();
+  RowChange(const RowChange&) = delete;
+  RowChange& operator=(const RowChange&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  swap::Replacement replacement_;
+  bool ok_ = false;
+};
 // Runs fn on the current kind's table opened exclusively (closed first
 // when open, opened shared again afterwards); false when it cannot be
 // opened so or fn fails.

@@ -201,6 +201,7 @@ bool rename_field(const std::string& new_code_in) {
   select_area("cmps");
   (void)t->go_to(recno);
   if (ok) {
+    RowChange change(*t);
     (void)t->put("COMP", Value(new_code));
     (void)t->commit();
     (void)CMPS_SALSTR();

@@ -3,11 +3,10 @@
 // copied by column name and its indexes built, then the files swapped.
 // The old files are only moved aside until the new ones stand under the
 // table's name, so a failure on the way leaves the old table whole.
-#include <cctype>
 #include <filesystem>
-#include <system_error>
 
 #include "framework/data/catalog.h"
+#include "framework/data/file_swap.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "userfiles/fields/fields.h"
@@ -51,14 +50,11 @@ std::string memo_of(const std::string& dbf_path) {
   return "";
 }
 
-bool move(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
+dbf::Env* env() { return nl::areas().env(); }
 
-// Every record of from appended to to, fields by name, deletions kept.
-bool copy_records(dbf::Table& from, dbf::Table& to) {
+// Every record of from appended to to, fields by name; deleted records
+// too when keep_deleted.
+bool copy_records(dbf::Table& from, dbf::Table& to, bool keep_deleted) {
   uint32_t count = 0;
   if (!from.lastrec(&count).ok()) return false;
   std::vector<std::pair<int, int>> pairs;  // (from, to) field indexes
@@ -67,7 +63,9 @@ bool copy_records(dbf::Table& from, dbf::Table& to) {
     if (f >= 0) pairs.emplace_back(f, static_cast<int>(i));
   }
   for (uint32_t r = 1; r <= count; ++r) {
-    if (!from.go_to(r).ok() || !to.append_blank(false).ok()) return false;
+    if (!from.go_to(r).ok()) return false;
+    if (from.deleted() && !keep_deleted) continue;
+    if (!to.append_blank(false).ok()) return false;
     for (const auto& [f, t] : pairs) {
       Value v;
       if (from.get(f, &v).ok()) (void)to.put(t, v);  // a value too wide for its new column is dropped
@@ -77,35 +75,8 @@ bool copy_records(dbf::Table& from, dbf::Table& to) {
   return to.commit().ok();
 }
 
-// The files of the new table (its DBF, memo and indexes) put in place of
-// the old ones: each old file moved aside first, and every move undone
-// when one fails, so the old table stays whole until the new one stands.
-// Pairs: (the table's file, its new version or "" when it has none).
-bool swap_in(const std::vector<std::pair<std::string, std::string>>& files, const std::string& aside_stem) {
-  std::vector<std::pair<std::string, std::string>> moved_aside, moved_in;
-  bool ok = true;
-  for (size_t i = 0; ok && i < files.size(); ++i) {
-    if (!fs::exists(files[i].first)) continue;
-    const std::string aside = aside_stem + std::to_string(i);
-    std::error_code ec;
-    fs::remove(aside, ec);
-    ok = move(files[i].first, aside);
-    if (ok) moved_aside.emplace_back(files[i].first, aside);
-  }
-  for (size_t i = 0; ok && i < files.size(); ++i) {
-    if (files[i].second.empty()) continue;  // an old file with no new one: it only goes
-    ok = move(files[i].second, files[i].first);
-    if (ok) moved_in.emplace_back(files[i].second, files[i].first);
-  }
-  if (ok) {
-    std::error_code ec;
-    for (const auto& [file, aside] : moved_aside) fs::remove(aside, ec);
-    return true;
-  }
-  for (const auto& [temp, file] : moved_in) (void)move(file, temp);
-  for (const auto& [file, aside] : moved_aside) (void)move(aside, file);
-  return false;
-}
+// The replacement begun for the cmps row a restructure follows, if any.
+swap::Replacement* pending = nullptr;
 
 // The orders of the old table, to be built again over the new one.
 std::vector<dbf::IndexSpec> orders_of(dbf::Table& t) {
@@ -125,13 +96,14 @@ std::vector<dbf::IndexSpec> orders_of(dbf::Table& t) {
 // indexes, each to take the place of the old file of the same role.
 struct NewFiles {
   std::string stem;  // folder + "SALTMP" + station
-  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<swap::Pair> pairs;
 
   std::string index(size_t i) const { return stem + "_" + std::to_string(i + 1) + ".NTX"; }
   void erase() const {
-    std::error_code ec;
-    for (const char* ext : {".DBF", ".FPT", ".DBT"}) fs::remove(stem + ext, ec);
-    for (size_t i = 0; i < 8; ++i) fs::remove(index(i), ec);
+    for (const char* ext : {".DBF", ".FPT", ".DBT"})
+      if (env()->exists(stem + ext)) (void)env()->remove(stem + ext);
+    for (size_t i = 0; i < 8; ++i)
+      if (env()->exists(index(i))) (void)env()->remove(index(i));
   }
 };
 
@@ -148,11 +120,6 @@ void refresh_period_position(const std::string& prefix, const std::vector<dbf::F
     if (fields[i].name == "S" + prefix + "00") at = static_cast<int>(i) + 1;
   if (e.size() < 5) e.resize(5);
   e[4] = Value::num(at);
-}
-
-// The kind's table opened again as it was before the restructure.
-void reopen(const std::string& alias, bool was_open) {
-  if (was_open) (void)H_USEALIAS(alias, Value(), "S");
 }
 
 }  // namespace
@@ -184,71 +151,99 @@ bool with_exclusive_table(const std::function<bool(dbf::Table&)>& fn) {
     ok = t && fn(*t) && t->commit().ok();
     H_CLOSEALIAS(alias);
   }
-  reopen(alias, was_open);
+  if (was_open) (void)H_USEALIAS(alias, Value(), "S");
   return ok;
 }
 
-bool CMPS_SALSTR(const std::optional<Column>& extra) {
-  const std::string prefix = kind_prefix();
-  const std::string alias = nl::lower(prefix);
-  const int entry = prefix.empty() ? 0 : catalog_entry(alias);
+bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fields, bool keep_deleted,
+                   const std::string& mode_after) {
+  const int entry = catalog_entry(alias);
   if (entry <= 0) return false;
   nl::AreaRestore keep_area;
-  std::vector<dbf::Field> fields;
-  for (const Column& c : described_columns(prefix)) fields.push_back(table_column(c));
-  fields.push_back({"NB_UPD", 'N', 3, 0});
-  if (extra) fields.push_back(table_column(*extra));
-
   const std::string table = catalog_table_file(entry);
   const std::string folder = table.substr(0, table.find_last_of("/\\") + 1);
-  // The station code names files: only its letters and digits are used.
-  std::string station;
-  for (char c : nl::trim(H_STATID()))
-    if (std::isalnum(static_cast<unsigned char>(c))) station += c;
+  const std::string station = station_file_code();
   NewFiles made{folder + "SALTMP" + station, {}};
   const std::string temp = made.stem + ".DBF";
   std::unique_ptr<dbf::Table> tmp;
-  if (!dbf::Table::create(temp, fields, nl::areas().env()).ok() ||
-      !dbf::Table::open(temp, {true, false}, &tmp, nl::areas().env()).ok()) {
+  if (!dbf::Table::create(temp, fields, env()).ok() || !dbf::Table::open(temp, {true, false}, &tmp, env()).ok()) {
     made.erase();
     return false;
   }
   const int area = nl::areas().area_of(alias);
   const bool was_open = area > 0;
   if (was_open) (void)nl::areas().close(area);
+  auto reopen = [&] {
+    if (was_open) (void)H_USEALIAS(alias, Value(), mode_after);
+  };
   if (!H_USEALIAS(alias, Value(), "EW")) {
     (void)tmp->close();
     made.erase();
-    reopen(alias, was_open);
+    reopen();
     return false;
   }
   dbf::Table* old = open_table(alias);
-  bool ready = old && copy_records(*old, *tmp);
+  bool ready = old && copy_records(*old, *tmp, keep_deleted);
   if (ready) {
     const std::vector<dbf::IndexSpec> orders = orders_of(*old);
     for (size_t i = 0; ready && i < orders.size() && i < 8; ++i) {
       dbf::IndexSpec s = orders[i];
       s.path = made.index(i);
       ready = tmp->create_index(s).ok();
-      made.pairs.emplace_back(orders[i].path, s.path);
+      made.pairs.push_back({orders[i].path, s.path});
     }
   }
   const std::string old_memo = memo_of(table);
-  (void)tmp->close();
+  // The new files whole on disk before any of them takes a table's place.
+  ready = ready && tmp->commit().ok();
+  ready = tmp->close().ok() && ready;
   H_CLOSEALIAS(alias);
   if (ready) {
-    made.pairs.emplace_back(table, temp);
+    made.pairs.push_back({table, temp});
     const std::string new_memo = memo_of(temp);
     const std::string target = new_memo.empty() ? "" : stem(table) + new_memo.substr(new_memo.size() - 4);
-    if (!new_memo.empty()) made.pairs.emplace_back(target, new_memo);
-    if (!old_memo.empty() && old_memo != target) made.pairs.emplace_back(old_memo, "");
+    if (!new_memo.empty()) made.pairs.push_back({target, new_memo});
+    if (!old_memo.empty() && old_memo != target) made.pairs.push_back({old_memo, ""});
   }
-  const bool swapped = ready && swap_in(made.pairs, folder + "SALOLD" + station + ".");
+  swap::Replacement own;
+  swap::Replacement* r = pending ? pending : &own;
+  const bool swapped = ready && (r->begun() || r->begin()) && r->swap(made.pairs, folder + "SALOLD" + station + ".");
   made.erase();
-  reopen(alias, was_open);
+  reopen();
+  return swapped;
+}
+
+bool CMPS_SALSTR(const std::optional<Column>& extra) {
+  const std::string prefix = kind_prefix();
+  const std::string alias = nl::lower(prefix);
+  if (prefix.empty() || catalog_entry(alias) <= 0) return false;
+  std::vector<dbf::Field> fields;
+  for (const Column& c : described_columns(prefix)) fields.push_back(table_column(c));
+  fields.push_back({"NB_UPD", 'N', 3, 0});
+  if (extra) fields.push_back(table_column(*extra));
+  const bool swapped = rebuild_table(alias, fields, true, "S");
   if (swapped) refresh_period_position(prefix, fields);
   sal::forget_descriptors();
   return swapped;
+}
+
+void finish_restructures_at_start() {
+  swap::finish_interrupted_swaps();
+  swap::remove_station_work_files({"SALTMP", "SALOLD", "MEXP_"});
+}
+
+RowChange::RowChange(dbf::Table& cmps, bool added) {
+  swap::Row row{cmps.path(), {}, cmps.recno(), ""};
+  for (int i = 1; i <= cmps.order_count(); ++i) row.indexes.push_back(cmps.order_info(i).path);
+  ok_ = cmps.get_bytes(&row.bytes).ok() && !row.bytes.empty();
+  if (ok_ && added) row.bytes[0] = '*';  // the row appended for the change goes again
+  ok_ = ok_ && replacement_.begin({row});
+  if (ok_) pending = &replacement_;
+}
+
+RowChange::~RowChange() {
+  if (pending == &replacement_) pending = nullptr;
+  replacement_.end();
 }
 
 }  // namespace vd::cmps

@@ -2,6 +2,8 @@
 // (or, adding, the new row's) and the event log's lock, which every update
 // of every station takes: the check of the update counter and the write
 // happen under it.  A refusal is told once every lock is let go.
+#include <optional>
+
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -49,6 +51,10 @@ bool edit(dbf::Table& t, std::string& refusal) {
   }
   if (!H_LOG("<")) return false;
   const Shape before = stored_shape(t);
+  const Shape after = buffer_shape();
+  const bool restructure = after.type == "M" || after != before;
+  std::optional<RowChange> change;
+  if (restructure && !change.emplace(t).ok()) return false;
   std::string image;
   (void)t.get_image(&image);
   const int read = buf_number("NB_UPD");
@@ -56,8 +62,7 @@ bool edit(dbf::Table& t, std::string& refusal) {
   write_buffer(t);
   (void)t.commit();
   bool ok = true;
-  const Shape after = buffer_shape();
-  if (after.type == "M" || after != before) {
+  if (restructure) {
     // The description may not outrun its table: a table that cannot be
     // rebuilt now keeps the row as it was.
     ok = CMPS_SALSTR();
@@ -96,10 +101,11 @@ bool add(dbf::Table& t, std::string& refusal) {
     return false;
   }
   (void)t.go_to(recno);
+  RowChange change(t, true);
   set_buf("NB_UPD", Value::num(0));
-  write_buffer(t);
+  if (change.ok()) write_buffer(t);
   (void)t.commit();
-  const bool ok = CMPS_SALSTR();
+  const bool ok = change.ok() && CMPS_SALSTR();
   select_cmps();
   (void)t.go_to(recno);
   if (!ok) (void)t.mark_deleted();  // a field without its column would fail every read
@@ -158,6 +164,7 @@ bool CMPS_DELETE(bool confirm) {
       if (t->deleted() || counter(*t) != read) {
         refusal = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
       } else if (H_LOG("<")) {
+        RowChange change(*t);
         (void)t->mark_deleted();
         (void)t->commit();
         (void)CMPS_SALSTR();  // a column left behind by a failed rebuild is only unused

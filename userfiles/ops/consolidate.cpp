@@ -1,13 +1,18 @@
 // The consolidation of a user file by a list's key fields: one record per
 // key group, numbers summed and texts kept where the group agrees.  The
-// records are copied aside first and the file is only changed once every
-// group is known, so that a failure half-way loses nothing: the copy stays.
+// groups are worked out on a copy aside; the file is then rewritten as one
+// update of the roll-back journal, so that a station killed half-way
+// loses nothing, and a table of its own is packed by building it again
+// beside itself.  The copy is removed either way.
 #include <filesystem>
+#include <optional>
 
+#include "framework/data/journal.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
 #include "ui/window/messages.h"
+#include "userfiles/fields/fields.h"
 #include "userfiles/filewin/filewin.h"
 #include "userfiles/ops/ops_internal.h"
 
@@ -16,6 +21,8 @@ namespace vd::salops {
 namespace {
 
 using xb::Value;
+
+constexpr const char* kJournal = "JURMARFA";
 
 bool is_empty(const Value& v) {
   if (v.is_string()) return nl::trim(v.str()).empty();
@@ -114,19 +121,43 @@ std::optional<std::vector<Group>> grouped_copy(dbf::Table& t, const std::string&
   return groups;
 }
 
-// The shown records replaced by the groups' records.
-bool rewrite(dbf::Table& t, const std::vector<Group>& groups) {
-  for ((void)t.go_top(); !t.eof(); (void)t.skip(1))
-    if (!t.mark_deleted().ok()) return false;
-  for (const Group& g : groups) {
-    if (!t.append_blank(false).ok()) return false;
+// The shown records replaced by the groups' records, every record that
+// changes journaled first.
+bool rewrite(dbf::Table& t, const std::string& alias, const std::vector<Group>& groups) {
+  std::vector<uint32_t> shown, added;
+  for ((void)t.go_top(); !t.eof(); (void)t.skip(1)) shown.push_back(t.recno());
+  uint32_t count = 0;
+  if (!t.lastrec(&count).ok()) return false;
+  for (size_t i = 1; i <= groups.size(); ++i) added.push_back(count + static_cast<uint32_t>(i));
+  H_WRITETRANSACTION_BLOCK(alias, shown, "E");
+  H_WRITETRANSACTION_BLOCK(alias, added, "A");
+  for (uint32_t r : shown)
+    if (!t.go_to(r).ok() || !t.mark_deleted().ok()) return false;
+  for (size_t n = 0; n < groups.size(); ++n) {
+    if (!t.append_blank(false).ok() || t.recno() != added[n]) return false;
+    const Group& g = groups[n];
     for (size_t i = 0; i < g.values.size(); ++i)
       if (!t.put(static_cast<int>(i), g.values[i]).ok()) return false;
     if (t.field_index("NB_UPD") >= 0) (void)t.put("NB_UPD", Value::num(0));
   }
-  if (!t.commit().ok()) return false;
-  if (t.exclusive()) (void)t.pack();
-  return true;
+  return t.commit().ok();
+}
+
+// The rewrite as one update of the roll-back journal: a station killed
+// half-way leaves the file as it was once the next start has rolled back.
+bool journaled_rewrite(dbf::Table& t, const std::string& alias, const std::vector<Group>& groups) {
+  const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+  if (!begun || !*begun) return false;
+  bool ok = false;
+  try {
+    ok = rewrite(t, alias, groups);
+  } catch (...) {
+    (void)H_ROLLBACKTRANSACTION();
+    throw;
+  }
+  if (ok) H_ENDTRANSACTION();
+  else (void)H_ROLLBACKTRANSACTION();
+  return ok;
 }
 
 }  // namespace
@@ -166,14 +197,21 @@ bool X_CENTRALIZARE(const std::string& prefix, int list) {
   if (key.empty() || !t) return true;
   (void)nl::areas().select(sal::X_FIL());
   const std::string folder = std::filesystem::path(t->path()).parent_path().string() + "/";
-  const std::string work = folder + "MEXP_" + nl::trim(H_STATID()) + ".DBF";
+  const std::string work = folder + "MEXP_" + station_file_code() + ".DBF";
   const std::optional<std::vector<Group>> groups = grouped_copy(*t, p, work, key, column_totals(*t, *d));
   if (!groups) H_END(kEndConfig, "Manevra export inaccesibil !");
   (void)nl::areas().select(sal::X_FIL());
-  // The copy aside stays when the file could not be rewritten whole.
-  if (!rewrite(*t, *groups)) H_END(kEndConfig, "Fisier export " + p + " inaccesibil !");
-  (void)H_SAFEERASE(work);
-  (void)t->go_top();
+  const std::string alias = nl::lower(p);
+  const bool rewritten = journaled_rewrite(*t, alias, *groups);
+  (void)H_SAFEERASE(work);  // the file itself is whole either way: rewritten, or rolled back
+  if (!rewritten) H_END(kEndConfig, "Fisier export " + p + " inaccesibil !");
+  // Only a table of its own is packed: built again beside itself and put
+  // in its place whole.
+  if (t->exclusive()) {
+    const std::vector<dbf::Field> fields = t->fields();
+    (void)cmps::rebuild_table(alias, fields, false, "E");
+  }
+  if (dbf::Table* now = sal::current_table()) (void)now->go_top();
   return true;
 }
 
