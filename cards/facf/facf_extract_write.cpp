@@ -17,7 +17,7 @@ namespace vd::facf {
 std::string error_list_path(Side side) {
   const int n = catalog_entry("tmp");
   const std::string dir = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  return dir + (side == Side::kClient ? "FISAC_" : "FISAF_") + H_STATID() + ".TXT";
+  return dir + (side == Side::kClient ? "FISAC_" : "FISAF_") + station_file_code() + ".TXT";
 }
 
 namespace detail {

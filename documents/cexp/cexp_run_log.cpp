@@ -16,7 +16,7 @@ using namespace ref::detail;
 
 std::string RunLog::path_for_station() {
   const int tmp = catalog_entry("tmp");
-  return tmp ? catalog_path(tmp) + "CEXP_" + H_STATID() + ".TXT" : std::string();
+  return tmp ? catalog_path(tmp) + "CEXP_" + station_file_code() + ".TXT" : std::string();
 }
 
 bool RunLog::open(const std::string& path) {
@@ -24,9 +24,7 @@ bool RunLog::open(const std::string& path) {
   written_ = header_ = 0;
   errors_ = false;
   if (path.empty()) return false;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  out_ = xb::rights::new_stream(path);
+  out_ = xb::rights::renewed_stream(path);
   return out_.is_open();
 }
 

@@ -64,7 +64,7 @@ void erase_files(const std::string& base) {
 
 std::string work_file() {
   const int tmp = catalog_entry("tmp");
-  return tmp ? catalog_path(tmp) + "EXPMAN" + H_STATID() : std::string();
+  return tmp ? catalog_path(tmp) + "EXPMAN" + station_file_code() : std::string();
 }
 
 dbf::Status work_open() {

@@ -118,8 +118,7 @@ Value s_HB_FTPGET(Args& a) {
   Handle h = open_handle(a, a.str(1), "ftp,ftps", 3);
   const std::string& local = a.str(2);
   if (!h) return Value(false);
-  (void)xb::rights::ensure_file(local);
-  std::unique_ptr<std::FILE, FileClose> f(std::fopen(local.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileClose> f(xb::rights::open_file(local, "wb"));
   if (!f) return Value(false);
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, to_file);
   curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, f.get());

@@ -199,8 +199,7 @@ Value s_HB_HTMLENCODE(Args& a) {
 Value s_HB_FILEAPPEND(Args& a) {
   const std::string& name = a.str(1);
   const std::string& text = a.str(2);
-  (void)xb::rights::ensure_file(name);
-  std::FILE* f = std::fopen(name.c_str(), "ab");
+  std::FILE* f = xb::rights::open_file(name, "ab");
   if (!f) return Value(false);
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;

@@ -77,6 +77,7 @@ bool write_whole(const std::string& file, const std::string& text) {
     out << text;
     if (!out.flush()) return false;
   }
+  xb::rights::keep_rights(file, part);
   for (int i = 0; i < 20; ++i) {
     std::error_code ec;
     fs::rename(part, file, ec);

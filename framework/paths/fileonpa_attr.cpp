@@ -55,11 +55,13 @@ void give_new_file_rights(const std::string& path) { (void)H_HFDATTRIB(path); }
 
 bool H_COPYFILE(std::string_view from, std::string_view to) {
   if (!H_FILEEX(from) || to.empty()) return false;
+  // A copy takes its source's rights: one written over keeps its own.
+  const mode_t replaced = xb::rights::rights_of(std::string(to));
   std::error_code ec;
   std::filesystem::copy_file(std::string(from), std::string(to),
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec || !H_FILEEX(to)) return false;
-  (void)H_HFDATTRIB(to);
+  xb::rights::set_rights(std::string(to), replaced ? replaced : xb::rights::new_file_mode());
   return true;
 }
 

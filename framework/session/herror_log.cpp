@@ -241,6 +241,7 @@ bool write_error_log(const std::vector<std::string>& report, const std::string& 
     if (old && old.peek() != std::ifstream::traits_type::eof()) out << old.rdbuf();
     if (!out.flush()) return false;
   }
+  xb::rights::keep_rights(log.string(), temp.string());
   std::filesystem::rename(temp, log, ec);
   if (!ec) return true;
   std::filesystem::remove(temp, ec);

@@ -163,7 +163,7 @@ bool LIST_ANEXE(const std::string& folder, std::string& error) {
   std::error_code ec;
   if (folder.empty() || !fs::is_directory(folder, ec)) return error = "Catalog anexe inexistent!", false;
   std::vector<Entry> rows = entries_of(folder);
-  const std::string table = catalog_path(catalog_entry("tmp")) + "ANXLST" + H_STATID() + ".DBF";
+  const std::string table = catalog_path(catalog_entry("tmp")) + "ANXLST" + station_file_code() + ".DBF";
   if (!write_table(table, rows)) {
     fs::remove(table, ec);
     return error = "Fisierul temporar nu s-a putut crea!", false;

@@ -187,7 +187,7 @@ namespace {
 // file that is erased after.  The file name is an argument, never part of
 // a command line.
 bool default_print(const std::string& path) {
-  const std::string out = catalog_path(catalog_entry("tmp")) + "PRINT" + H_STATID() + ".LST";
+  const std::string out = catalog_path(catalog_entry("tmp")) + "PRINT" + station_file_code() + ".LST";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, xb::rights::kFileBits);

@@ -17,6 +17,7 @@
 #include "platform/xbase/text.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd {
 
@@ -147,6 +148,7 @@ void rename_spool(const std::string& written, const std::string& final_name) {
   if (written.size() < 4 || written.substr(written.size() - 4) != ".~~~" || written == final_name ||
       !fs::exists(written, ec))
     return;
+  xb::rights::keep_rights(final_name, written);
   fs::remove(final_name, ec);
   fs::rename(written, final_name, ec);
   if (ec) H_MESERR("Fisierul nu poate fi redenumit: " + final_name, 0);

@@ -141,6 +141,7 @@ bool write_back(const std::string& file, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   const bool ok = done == text.size() && ::fsync(fd) == 0;
+  xb::rights::keep_rights(file, tmp);
   if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
     std::remove(tmp.c_str());
     return false;

@@ -147,9 +147,10 @@ void check_file(const xb::Value& v) {
 }
 
 void create_file(Export& e) {
+  const mode_t replaced = xb::rights::rights_of(e.file);
   if (std::remove(e.file.c_str()) != 0 && errno != ENOENT) throw Failure{201, ""};
-  (void)xb::rights::ensure_file(e.file);
-  e.f = std::fopen(e.file.c_str(), "wb");
+  e.f = xb::rights::open_file(e.file, "wb");
+  xb::rights::set_rights(e.file, replaced);
   if (!e.f) throw Failure{202, ""};
 }
 

@@ -33,7 +33,7 @@ xb::Date date_at(const Value& r, JurSoldSlot s) { return at(r, s).is_date() ? at
 std::string error_file() {
   const int n = catalog_entry("tmp");
   const std::string folder = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  return folder + "SLDJRN" + H_STATID() + ".TXT";
+  return folder + "SLDJRN" + station_file_code() + ".TXT";
 }
 
 constexpr const char* kTitle = "SOLDURI JURNALE - LISTA DE ERORI:";

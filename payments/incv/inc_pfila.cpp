@@ -38,9 +38,7 @@ using xb::Value;
 namespace incpfila {
 
 Report::Report(const std::string& path, bool range) : path_(path) {
-  std::error_code ec;
-  std::filesystem::remove(path_, ec);
-  out_ = xb::rights::new_stream(path_);
+  out_ = xb::rights::renewed_stream(path_);
   line("");
   line(std::string("Listare ") + (range ? " selectiva" : "") + " file utilizator" + ":");
   line("");
@@ -53,7 +51,7 @@ namespace {
 std::string report_path() {
   const int n = catalog_entry("tmp");
   const std::string folder = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  return folder + "FILES_" + H_STATID() + ".TXT";
+  return folder + "FILES_" + station_file_code() + ".TXT";
 }
 
 // The proposals: the current record's sheet, or the journal's sheets of
@@ -93,7 +91,7 @@ void print(const Choice& c) {
   const std::optional<PageFormat> f = incvalid::type_page(c.journal + "FILA " + c.model);
   if (!f) return;
   const bool range = c.first != c.last;
-  const std::string name = "F_" + (range ? "FILE_S" + H_STATID() : xb::text::trim(c.first));
+  const std::string name = "F_" + (range ? "FILE_S" + station_file_code() : xb::text::trim(c.first));
   const std::string title = (range ? "File: " + c.first + " - " + c.last : "Fila: " + c.first) + " din: " + c.journal;
   const int copies = std::max(1, f->v[10]);
   Report report(report_path(), range);

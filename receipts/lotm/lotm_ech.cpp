@@ -233,14 +233,9 @@ std::string mixed_sign_expr(const std::string& f) {
   return "IIF(" + f + ">=0,\"A\"+DESCEND(STR(" + f + ",12,3)),\"B\"+STR(" + f + ",12,3))";
 }
 
-// The station code comes from the environment: only letters, digits, "_"
-// and "-" go into a file name, so it cannot lead out of the folder.
-std::string work_file_station() {
-  std::string st = rtrim(H_STATID());
-  for (char& c : st)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
-  return st;
-}
+// The station code comes from the environment: only its letters and digits
+// go into a file name, so it cannot lead out of the folder.
+std::string work_file_station() { return station_file_code(); }
 
 bool HLP_LOTME(const PickArgs& a, std::string* gest, std::string* nrtran, bool type_back) {
   const int tmp = catalog_entry("tmp");

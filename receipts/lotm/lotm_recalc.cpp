@@ -94,10 +94,7 @@ class PriceLog {
   explicit PriceLog(std::string path) : path_(std::move(path)) {}
   // Erases an earlier log; false when it cannot be erased or written.
   bool open() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    if (ec || std::filesystem::exists(path_)) return false;
-    out_ = xb::rights::new_stream(path_);
+    out_ = xb::rights::renewed_stream(path_);
     return out_.is_open();
   }
   void line(const std::string& s) { out_ << s << "\r\n"; }

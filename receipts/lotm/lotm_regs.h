@@ -66,8 +66,7 @@ bool HLP_LOTME(const PickArgs& a, std::string* gest, std::string* nrtran, bool t
 std::string mixed_sign_key(double v);
 // The same as an xBase expression over a field.
 std::string mixed_sign_expr(const std::string& field);
-// The station code as the work files' names carry it (the characters a
-// file name may not take become "_").
+// The station code as the work files' names carry it (station_file_code).
 std::string work_file_station();
 
 bool X_HLOTDISP(std::optional<int> top, std::optional<int> left);

@@ -88,7 +88,7 @@ bool quarterly(const std::string& section) {
 Errors::Errors(bool to_file, const std::string& prefix) : to_file_(to_file) {
   if (!to_file_) return;
   const int tmp = catalog_entry("tmp");
-  path_ = (tmp ? catalog_path(tmp) : std::string()) + prefix + xb::text::trim(H_STATID()) + ".txt";
+  path_ = (tmp ? catalog_path(tmp) : std::string()) + prefix + station_file_code() + ".txt";
   xb::rights::new_stream(path_, std::ios::trunc);
 }
 

@@ -63,7 +63,7 @@ bool import_file(GcmdRecord& rec) {
 }
 
 bool outside_edit(GcmdRecord& rec) {
-  const std::string file = temp_folder() + "GENCMD" + H_STATID() + ".PRGH";
+  const std::string file = temp_folder() + "GENCMD" + station_file_code() + ".PRGH";
   if (!gcmd::write_file(file, rec.cmd)) {
     H_MESERR(file + " nu poate fi creat", 0);
     return false;

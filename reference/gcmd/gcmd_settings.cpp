@@ -59,7 +59,7 @@ std::string* setting(const std::string& key) {
 
 }  // namespace
 
-std::string gcmd_settings_file() { return catalog_path(catalog_entry("tmp")) + "GCMD_" + H_STATID() + ".INI"; }
+std::string gcmd_settings_file() { return catalog_path(catalog_entry("tmp")) + "GCMD_" + station_file_code() + ".INI"; }
 
 bool READ_SEDITORE() {
   settings() = {};

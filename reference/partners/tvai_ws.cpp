@@ -141,7 +141,7 @@ struct Exchange {
 };
 
 Exchange exchange_files() {
-  const std::string tail = "_" + xb::text::trim(H_STATID()) + "_" + stamp() + ".JSON";
+  const std::string tail = "_" + station_file_code() + "_" + stamp() + ".JSON";
   const std::string dir = folder();
   return {dir + "I_ANAFWS" + tail, dir + "O_ANAFWS" + tail};
 }

@@ -82,9 +82,7 @@ bool getweb_exists() {
 std::string temp_file() {
   const int n = catalog_entry("tmp");
   std::string folder = n ? catalog_path(n) : std::filesystem::temp_directory_path().string() + "/";
-  std::string station = H_STATID();
-  while (!station.empty() && station.back() == ' ') station.pop_back();
-  return folder + "BNRSTRING" + station + ".TXT";
+  return folder + "BNRSTRING" + station_file_code() + ".TXT";
 }
 
 bool load(const std::string& address, BnrDays& days, xb::Date* published, std::string* error) {

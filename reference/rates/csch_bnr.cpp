@@ -64,7 +64,7 @@ class Run {
  public:
   Run(const char* title, const char* file_prefix) : title_(title) {
     const int n = catalog_entry("tmp");
-    result.log_file = (n ? catalog_path(n) : std::string("/tmp/")) + file_prefix + station() + ".TXT";
+    result.log_file = (n ? catalog_path(n) : std::string("/tmp/")) + file_prefix + station_file_code() + ".TXT";
     log_ = xb::rights::new_stream(result.log_file, std::ios::trunc);
   }
   bool opened() const { return log_.is_open(); }

@@ -83,7 +83,7 @@ bool run_editor(std::vector<std::string> cmd, const std::string& file) {
   return started;
 }
 
-std::string work_file() { return catalog_path(catalog_entry("tmp")) + "PARA_" + H_STATID() + ".TXT"; }
+std::string work_file() { return catalog_path(catalog_entry("tmp")) + "PARA_" + station_file_code() + ".TXT"; }
 
 // The text as the terminal's editor reads it (its code page, bare line
 // feeds) and back.

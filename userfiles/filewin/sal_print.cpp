@@ -41,7 +41,7 @@ std::string list_order(dbf::Table* t, const sal::Definition& d) {
   return joined(parts, "+");
 }
 
-std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + H_STATID() + ".NTX"; }
+std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + station_file_code() + ".NTX"; }
 
 // What the listing changes of the browse's table.
 struct Kept {

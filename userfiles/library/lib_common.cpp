@@ -209,7 +209,7 @@ void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work) {
   if (exclusive_work || !again->go_to(recno).ok()) (void)again->go_top();
 }
 
-std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + H_STATID() + ".NTX"; }
+std::string temporary_index() { return catalog_path(catalog_entry("tmp")) + "MAN" + station_file_code() + ".NTX"; }
 
 bool order_by_temporary(dbf::Table& t, const std::string& key) {
   const nl::AreaRestore keep;

@@ -11,6 +11,7 @@
 #include "output/view/xmlexp.h"
 #include "ui/window/messages.h"
 #include "userfiles/ops/opfilter.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::salops {
 
@@ -198,6 +199,20 @@ void walk_next(const Selection& s) {
   while (!sal::XOP_EOF() && !record_selected(s));
 }
 
+namespace {
+
+bool write_outside(const Selection& s, const std::string& path, const std::string& kind) {
+  const nl::AreaRestore area;
+  (void)nl::areas().select(sal::X_FIL());
+  const nl::KeepOrder keep(sal::current_table());
+  if (kind == "TXT") return write_txt(s, path);
+  if (kind == "DBF") return write_dbf(s, path);
+  if (kind == "XLSXML") return write_xlsxml(s, path);
+  return write_delimited(s, path, kind);
+}
+
+}  // namespace
+
 bool X_EXTERN(const std::string& given_kind, const Value& file, const Value& list) {
   const std::string kind = nl::upper(nl::trim(given_kind));
   const std::optional<sal::Kind> k = sal::current_kind();
@@ -216,14 +231,12 @@ bool X_EXTERN(const std::string& given_kind, const Value& file, const Value& lis
   if (!path) return false;
   std::optional<Selection> s = selection(k->prefix, list);
   if (!s) return false;
+  // The file written anew keeps the rights of the one it replaces.
+  const mode_t replaced = xb::rights::rights_of(*path);
   if (!H_SAFEERASE(*path)) return false;
-  const nl::AreaRestore area;
-  (void)nl::areas().select(sal::X_FIL());
-  const nl::KeepOrder keep(sal::current_table());
-  if (kind == "TXT") return write_txt(*s, *path);
-  if (kind == "DBF") return write_dbf(*s, *path);
-  if (kind == "XLSXML") return write_xlsxml(*s, *path);
-  return write_delimited(*s, *path, kind);
+  const bool written = write_outside(*s, *path, kind);
+  xb::rights::set_rights(*path, replaced);
+  return written;
 }
 
 std::optional<Selection> selection(const std::string& prefix, const Value& list) {

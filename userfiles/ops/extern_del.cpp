@@ -8,6 +8,7 @@
 #include "framework/session/xparam.h"
 #include "userfiles/ops/extern.h"
 #include "userfiles/ops/opfilter.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::salops {
 
@@ -109,7 +110,7 @@ bool write_delimited(const Selection& s, const std::string& path, const std::str
   const std::map<std::string, Value> keys = compiled_keys(kind);
   const Value separator = run_over(keys.at("SEP_CIMP"), Value(), 0, 0);
   if (!separator.is_string()) H_END(kEndConfig, " separator de cimpuri incorect !");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out = xb::rights::new_stream(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   for (walk_first(s); !sal::XOP_EOF(); walk_next(s)) out << record_line(s, keys, separator.str()) << "\r\n";
   const Value end = run_over(keys.at("SF_FIS"), Value(), 0, 0);

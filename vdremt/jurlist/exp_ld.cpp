@@ -146,7 +146,7 @@ std::string list_number() {
 
 std::string export_file(const JournalFile& j, Levels mode) {
   const char* suffix = mode == Levels::kColumns ? "_C" : mode == Levels::kSubtotals ? "_T" : "_F";
-  return catalog_path(catalog_entry("tmp")) + j.prefix + list_number() + suffix + "_" + H_STATID() + ".XML";
+  return catalog_path(catalog_entry("tmp")) + j.prefix + list_number() + suffix + "_" + station_file_code() + ".XML";
 }
 
 // The export's rows: before each row the levels that changed are closed,

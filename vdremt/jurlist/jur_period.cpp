@@ -83,7 +83,7 @@ std::optional<ListingPeriod> ask_period(const JournalFile& j) {
 
 std::string temporary_index_path(const std::string& alias) {
   const std::string name = std::filesystem::path(catalog_file_name(catalog_entry(alias))).filename().string();
-  return catalog_path(catalog_entry("tmp")) + name + "_" + H_STATID() + ".NTX";
+  return catalog_path(catalog_entry("tmp")) + name + "_" + station_file_code() + ".NTX";
 }
 
 JournalOrder::JournalOrder(const JournalFile& j) : j_(j), path_(temporary_index_path(j.alias)) {

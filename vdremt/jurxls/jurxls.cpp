@@ -16,6 +16,7 @@
 #include "userfiles/model/sal.h"
 #include "vdremt/jurxls/jurxls_internal.h"
 #include "vdremt/vatjur/vatjur_internal.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::vdremt {
 
@@ -87,13 +88,15 @@ void export_journal(const Journal& j, const std::string& name, jurxls::Settings&
   const std::string tmpl = catalog_path(catalog_entry("lst")) + tmpl_name;
   std::error_code ec;
   if (!fs::exists(tmpl, ec)) return say("Nu exista fisierul de referinta " + tmpl);
-  const std::string station = nl::trim(H_STATID());
+  const std::string station = station_file_code();
   const std::string work = catalog_path(catalog_entry("tmp")) + "Xls_" + station + ".xlsx";
   if (!erase(target) || !erase(work)) return;
   if (!fs::copy_file(tmpl, work, ec))
     return say(std::string("Fisierul de referinta pt.jurnalul de ") + (j.sales ? "vanzari" : "cumparari") +
                " nu poate fi copiat !");
   if (!fs::exists(work, ec)) return say("Fisier absent: " + work);
+  // A copy takes the template's rights; the work file is the station's own.
+  xb::rights::set_rights(work, xb::rights::new_file_mode());
   struct WorkCopy {
     std::string path;
     ~WorkCopy() {

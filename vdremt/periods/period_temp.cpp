@@ -43,13 +43,7 @@ const Value* saved_list(const char* name) {
   return v && v->is_array() ? v : nullptr;
 }
 
-// Letters and digits of the station code: it names files.
-std::string station_part() {
-  std::string out;
-  for (char c : H_STATID())
-    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
+std::string station_part() { return station_file_code(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "vdremt/tdocprint/tdocprint_internal.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::vdremt::tdocprint {
 
@@ -70,7 +71,7 @@ void produce_end(Run& r) {
 }
 
 void open_work_file(Run& r) {
-  r.out = std::fopen(r.work_file.c_str(), "wb");
+  r.out = xb::rights::open_file(r.work_file, "wb");
   if (r.out) return;
   H_MESERR("Eroare creare fis.man.: " + r.work_file, 0);
   throw Abandoned{};

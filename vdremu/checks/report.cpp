@@ -43,9 +43,7 @@ std::string listings_folder() {
 // Two stations running the global check at once each write their own
 // file; only the finished report takes the common name.
 std::string station_file() {
-  std::string id;
-  for (char c : H_STATID())
-    if (std::isalnum(static_cast<unsigned char>(c))) id += c;
+  const std::string id = station_file_code();
   return listings_folder() + "COER" + (id.empty() ? std::string("_") : id) + ".TMP";
 }
 
@@ -134,6 +132,7 @@ bool X_SETMES() {
   st.out.close();
   st.report = false;
   std::error_code ec;
+  xb::rights::keep_rights(report_file(), st.temp_path);
   std::filesystem::rename(st.temp_path, report_file(), ec);
   return !ec;
 }

@@ -161,7 +161,7 @@ bool UP_DOWNL_UPACK(const std::string& source, const std::string& target, const 
   error.clear();
   const bool unpacking = mode.find_first_of("uU") != std::string::npos;
   const std::string file =
-      unpacking ? catalog_path(catalog_entry("tmp")) + "UP_" + H_STATID() + "_PACK__.ZIP" : target;
+      unpacking ? catalog_path(catalog_entry("tmp")) + "UP_" + station_file_code() + "_PACK__.ZIP" : target;
   std::error_code ec;
   if (std::filesystem::exists(file, ec) && !std::filesystem::remove(file, ec)) {
     error = "Fisierul destinatie vech nu poate fi sters!";

@@ -16,6 +16,7 @@
 #include "framework/session/herror.h"
 #include "framework/session/prompts.h"
 #include "vdremu/update/update_internal.h"
+#include "platform/xbase/file_rights.h"
 
 namespace vd::vdremu::upd {
 
@@ -41,7 +42,7 @@ std::string folder_name(std::string dir) {
 }
 
 void append_log(const Run& run, const std::vector<std::string>& lines) {
-  std::ofstream out(run.log_file, std::ios::binary | std::ios::app);
+  std::ofstream out = xb::rights::new_stream(run.log_file, std::ios::binary | std::ios::app);
   for (const std::string& l : lines) {
     out << l << "\r\n";
     PUTMSG(l);
@@ -58,7 +59,7 @@ std::string read_file(const std::string& file) {
 bool open_log(Run& run) {
   const std::string version = run.text.version;
   run.log_file = catalog_path(catalog_entry("tmp")) + log_file_name(nl::trim(nl::var_text("H_APPLCODE")), version, H_STATID());
-  std::ofstream out(run.log_file, std::ios::binary | std::ios::trunc);
+  std::ofstream out = xb::rights::new_stream(run.log_file, std::ios::binary | std::ios::trunc);
   if (!out) {
     prompt::error("Nu se poate deschide fisierul " + run.log_file, 0);
     return false;

@@ -1,8 +1,16 @@
 // The changes of a kind's fields that reach its table and the other
 // descriptions: saves with their restructure, rename, close, delete and
 // the bulk flag moves.
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "framework/data/netlib.h"
+#include "platform/xbase/file_rights.h"
 #include "tests/userfiles/fields/fields_fixture.h"
 
 namespace vdtest {
@@ -264,5 +272,68 @@ TEST_F(FieldsTest, AWiderKeyFieldRebuildsItsIndex) {
   EXPECT_TRUE(table()->found());
   EXPECT_EQ(table()->recno(), 3u);
 }
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+// The station's code for the length of a test.
+class StationCode {
+ public:
+  explicit StationCode(const char* code) {
+    const char* was = std::getenv("STATION");
+    if (was) was_ = was;
+    ::setenv("STATION", code, 1);
+  }
+  ~StationCode() {
+    if (was_) ::setenv("STATION", was_->c_str(), 1);
+    else ::unsetenv("STATION");
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+std::vector<std::string> work_files(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = vd::nl::upper(e.path().filename().string());
+    if (name.rfind("SALTMP", 0) == 0 || name.rfind("SALOLD", 0) == 0 || name.rfind("MEXP_", 0) == 0)
+      out.push_back(e.path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(FieldsTest, ALowerCaseStationCodeRestructuresAndCleansItsOwnLeftoversAtTheStart) {
+  StationCode station("ab");
+  EXPECT_EQ(vd::station_file_code(), "AB");
+  on_field("X9T");
+  set_buf("LGE", Value::num(30));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  EXPECT_EQ(column("SX9T")->len, 30);
+  EXPECT_EQ(work_files(dir_), std::vector<std::string>{});
+
+  // What a station that died left, in the case of earlier builds too; the
+  // files of another station stay.
+  for (const char* name : {"SALTMPab.DBF", "SALTMPAB_1.NTX", "SALOLDAB.0", "MEXP_ab.DBF", "SALTMPCD.DBF", "MEXP_ABC.DBF"})
+    std::ofstream(dir_ + name) << "x";
+  vd::cmps::finish_restructures_at_start();
+  EXPECT_EQ(work_files(dir_), (std::vector<std::string>{"MEXP_ABC.DBF", "SALTMPCD.DBF"}));
+}
+
+TEST_F(FieldsTest, ARestructuredTableKeepsTheRightsOfTheFilesItReplaces) {
+  const mode_t umask_was = ::umask(022);
+  const std::string table = vd::catalog_table_file(vd::catalog_entry("x9"));
+  ASSERT_EQ(::chmod(table.c_str(), 0660), 0);
+  on_field("X9T");
+  set_buf("LGE", Value::num(30));
+  ASSERT_TRUE(CMPS_RECOP(false));
+  ::umask(umask_was);
+  EXPECT_EQ(column("SX9T")->len, 30);
+  EXPECT_EQ(xb::rights::rights_of(table), mode_t(0660)) << "the group may still write it";
+}
+
 }  // namespace
 }  // namespace vdtest

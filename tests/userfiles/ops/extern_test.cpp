@@ -1,11 +1,15 @@
 // The outside files of an export and the consolidation of a file: the
 // exact bytes of each text form, the DBF's columns, the spreadsheet XML's
 // header rows, where the file may go, and the groups of a consolidation.
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "framework/session/hend.h"
 #include "framework/session/xparam.h"
+#include "platform/xbase/file_rights.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
 namespace vdtest {
@@ -163,6 +167,38 @@ TEST_F(Extern, ConsolidationSumsAndKeepsWhatTheGroupAgreesOn) {
   run("X_CENTRALIZARE('X4', 3)");
   EXPECT_NE(seen_.find("Tip lista 03 absent sau nedefinit"), std::string::npos) << seen_;
   EXPECT_EQ(eval("XINDEXKEY(3, 5, 6)").str(), "SX4B1+DTOS(SX4D1)+STR(SX4N1,8,2)");
+}
+
+}  // namespace
+}  // namespace vdtest
+
+namespace vdtest {
+namespace {
+
+TEST_F(Extern, AWrittenFileKeepsTheRightsOfTheOneItReplacesAndANewOneFollowsTheRule) {
+  const mode_t umask_was = ::umask(022);
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void()> write;
+  } cases[] = {
+      {"delimited export", "X4X.TXT", [&] { write("'DEL'"); }},
+      {"spreadsheet XML export", "X4X.XML", [&] { write("'XLSXML'"); }},
+      {"text appended", "ADAUS.TXT", [&] { (void)eval("HB_FILEAPPEND('" + path("ADAUS.TXT") + "', 'x')"); }},
+      {"file copied", "COPIE.TXT", [&] { (void)eval("H_COPYFILE('" + path("SURSA.TXT") + "', '" + path("COPIE.TXT") + "')"); }},
+  };
+  std::ofstream(path("SURSA.TXT")) << "sursa";
+  ASSERT_EQ(::chmod(path("SURSA.TXT").c_str(), 0604), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path(c.file));
+    c.write();
+    EXPECT_EQ(xb::rights::rights_of(path(c.file)), mode_t(0640)) << "a new file";
+    ASSERT_EQ(::chmod(path(c.file).c_str(), 0660), 0);
+    c.write();
+    EXPECT_EQ(xb::rights::rights_of(path(c.file)), mode_t(0660)) << "a file written over";
+  }
+  ::umask(umask_was);
 }
 
 }  // namespace
