@@ -24,6 +24,7 @@
 #include "ui/window/messages.h"
 #include "ui/window/proginfo.h"
 #include "ui/window/window.h"
+#include "userfiles/fields/fields.h"
 #include "vdremt/functions.h"
 #include "vdremt/vdremt_internal.h"
 

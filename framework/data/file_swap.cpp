@@ -80,12 +80,19 @@ void remove_quietly(const std::string& path) {
   if (exists(path)) (void)env()->remove(path);
 }
 
-// A record's bytes put back, its indexes kept in step.
+// A record's bytes put back, its indexes kept in step.  A record appended
+// for the change whose count never reached the table is no record.
 bool put_back(const Row& r) {
   std::unique_ptr<dbf::Table> t;
   Status s = dbf::Table::open(r.table, {false, false}, &t, env());
   for (const std::string& i : r.indexes)
     if (s.ok() && !i.empty()) s = t->attach_index(i);
+  uint32_t count = 0;
+  if (s.ok()) s = t->lastrec(&count);
+  if (s.ok() && r.recno > count) {
+    (void)t->close();
+    return true;
+  }
   if (s.ok()) s = t->lock_record(r.recno);
   if (s.ok()) s = t->go_to(r.recno);
   if (s.ok()) s = t->put_bytes(r.bytes);
@@ -166,12 +173,18 @@ std::string read_all(dbf::File& f) {
   return text;
 }
 
+// The lock that tells a live record: taken on the real file, whatever the
+// tables' disk is, since it changes nothing and must go with its holder.
+bool live_lock(const std::string& path, std::unique_ptr<dbf::File>* out) {
+  return dbf::Env::posix()->open(path, {true, false, false}, out).ok() &&
+         (*out)->lock_range(kLiveByte, 1, dbf::LockKind::kExclusive).ok();
+}
+
 // One record left by a station: finished when its swap was under way,
 // else its rows put back.  Left alone while its station still works.
 void finish(const std::string& path) {
   std::unique_ptr<dbf::File> f;
-  if (!env()->open(path, {true, false, false}, &f).ok()) return;
-  if (!f->lock_range(kLiveByte, 1, dbf::LockKind::kExclusive).ok()) return;
+  if (!live_lock(path, &f)) return;
   const Intent in = parse(read_all(*f));
   bool done = true;
   if (in.whole && in.state == 'S' && in.pairs_whole) {
@@ -180,7 +193,6 @@ void finish(const std::string& path) {
     undo(in.pairs, in.aside);
     done = put_back(in.rows);
   }
-  (void)f->unlock_range(kLiveByte, 1);
   f.reset();
   if (done) {
     (void)env()->remove(path);
@@ -202,9 +214,7 @@ std::string intent_path() {
 
 Replacement::Replacement() = default;
 
-Replacement::~Replacement() {
-  if (file_) (void)file_->unlock_range(kLiveByte, 1);
-}
+Replacement::~Replacement() = default;
 
 bool Replacement::begin(const std::vector<Row>& rows) {
   path_ = intent_path();
@@ -212,11 +222,12 @@ bool Replacement::begin(const std::vector<Row>& rows) {
   finish(path_);  // this station's own record from a run that died
   std::unique_ptr<dbf::File> f;
   Status s = env()->open(path_, {true, false, true}, &f);
-  if (s.ok()) s = f->lock_range(kLiveByte, 1, dbf::LockKind::kExclusive);
+  if (s.ok() && !live_lock(path_, &live_)) s = Status::Locked("intent record " + path_);
   if (s.ok()) s = append(*f, head_text(rows));
   if (s.ok()) s = jrn::sync_folder(env(), path_);
   if (!s.ok()) {
     f.reset();
+    live_.reset();
     remove_quietly(path_);
     return false;
   }
@@ -250,15 +261,15 @@ bool Replacement::swap(const std::vector<Pair>& pairs, const std::string& aside_
     return false;
   }
   // The record stays for the next start to finish.
-  (void)file_->unlock_range(kLiveByte, 1);
   file_.reset();
+  live_.reset();
   return false;
 }
 
 void Replacement::end() {
   if (!file_) return;
-  (void)file_->unlock_range(kLiveByte, 1);
   file_.reset();
+  live_.reset();
   if (env()->remove(path_).ok()) (void)jrn::sync_folder(env(), path_);
 }
 
@@ -269,7 +280,7 @@ void finish_interrupted_swaps() {
   std::vector<std::string> found;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = nl::upper(e.path().filename().string());
-    if (name.rfind("SWAP", 0) == 0 && name.size() > 8 && name.substr(name.size() - 4) == ".TXT")
+    if (name.rfind("SWAP", 0) == 0 && name.size() >= 8 && name.substr(name.size() - 4) == ".TXT")
       found.push_back(e.path().string());
   }
   for (const std::string& path : found) finish(path);

@@ -72,6 +72,7 @@ class Replacement {
   std::string aside_;
   std::vector<Row> rows_;
   std::unique_ptr<dbf::File> file_;
+  std::unique_ptr<dbf::File> live_;  // holds the lock that says the record is live
 };
 
 // Every intent record a dead station left in the journal folder, finished
