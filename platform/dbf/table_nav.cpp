@@ -85,11 +85,12 @@ Status DbfTable::go_phantom() {
   return s;
 }
 
-// A move that failed (a damaged table or index) leaves the table past its
+// A move that failed on a damaged table or index leaves the table past its
 // end: a loop driven by EOF() then stops on the table instead of asking
-// for the same broken step for ever, and the caller has the error.
+// for the same broken step for ever, and the caller has the error.  Other
+// failures (a filter that does not evaluate) keep the position.
 Status DbfTable::fail_move(Status s) {
-  if (s.ok()) return s;
+  if (s.ok() || s.code() != Status::kCorrupt) return s;
   blank_record();
   recno_ = count_ + 1;
   eof_ = true;

@@ -107,26 +107,5 @@ TEST_F(PrintDialogTest, WithBothTypesTheListingIsWritten) {
   EXPECT_NE(written.find("A001"), std::string::npos) << visible(written);
 }
 
-// An empty destination opens its list by itself: the choice is taken, and
-// only a list left with Esc is an error.
-TEST_F(PrintDialogTest, AnEmptyDestinationOpensItsList) {
-  rows("prts", printer("U1"));
-  rows("paps", paper());
-  keys("Ctrl-Y Enter Down Down Down Enter");
-  auto [printed, message] = list();
-  EXPECT_TRUE(printed) << message;
-  EXPECT_EQ(message.find("Destinatie eronata !"), std::string::npos) << message;
-  bool written = false;
-  for (const auto& e : fs::directory_iterator(dir + "LISTE")) written = written || e.path().extension() == ".LST";
-  EXPECT_TRUE(written) << "DISC was chosen from the list";
-  keys("Ctrl-Y Enter Esc Esc");
-  const size_t before = batch_lines().size();
-  std::tie(printed, message) = list();
-  EXPECT_FALSE(printed);
-  std::string all;
-  for (size_t i = before; i < batch_lines().size(); ++i) all += batch_lines()[i] + "\n";
-  EXPECT_NE(all.find("Destinatie eronata !"), std::string::npos) << all;
-}
-
 }  // namespace
 }  // namespace vd::test

@@ -170,12 +170,12 @@ struct StationCase {
   const char* suffix;   // in the work files' names
 };
 
-// The files carry the station code, with characters a file name cannot
-// take replaced, and are gone once the list closes.
+// The files carry the station code's letters and digits in upper case, and
+// are gone once the list closes.
 TEST_F(LotmEchTest, TheWorkFilesLiveOnlyWhileTheListIsShown) {
   const char* before = std::getenv("STATION");
   const std::string kept = before ? before : "";
-  const StationCase cases[] = {{nullptr, ""}, {"ST07", "07"}, {"x/", "x_"}, {"..", "__"}};
+  const StationCase cases[] = {{nullptr, ""}, {"ST07", "07"}, {"x/", "X"}, {"..", ""}};
   for (const StationCase& c : cases) {
     if (c.station) ::setenv("STATION", c.station, 1);
     else ::unsetenv("STATION");

@@ -25,8 +25,8 @@ class LotRecalcTest : public LotmTransfTest {
     Value v = lot_field(nrtran, codmat, gest, field);
     return v.is_string() ? v.str() : "<none>";
   }
-  // The station "/1" writes its log under "_1": no folder hides in a name.
-  std::string log_text() { return slurp(dir_ + "TMP/LOTFEX_1.TXT"); }
+  // The station "/1" writes its log under "1": its letters and digits only.
+  std::string log_text() { return slurp(dir_ + "TMP/LOTFEX1.TXT"); }
 };
 
 const char* kHeader =
