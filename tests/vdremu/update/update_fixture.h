@@ -64,13 +64,13 @@ class UpdateTest : public ProgramTest {
     ProgramTest::TearDown();
   }
 
-  void start_db(const UpdateDb& spec) {
-    write_db(spec);
+  void start_db(const UpdateDb& want) {
+    write_db(want);
     begin(dir_);
   }
 
-  // The database of the spec in dir_, the program not started.
-  void write_db(const UpdateDb& spec) {
+  // The database want describes, written in dir_; the program not started.
+  void write_db(const UpdateDb& want) {
     db::write_catalog(dir_, true);
     {
       // The goods programs' journal, which an update's run writes.
@@ -81,7 +81,7 @@ class UpdateTest : public ProgramTest {
       std::filesystem::create_directories(dir_ + "JURNAL");
       db::check(schema::create_table(schema::journal_semaphore(), dir_ + "JURNAL/", "JURMARFA"));
     }
-    if (spec.notes) {
+    if (want.notes) {
       std::unique_ptr<dbf::Table> t;
       db::check(dbf::Table::open(dir_ + "FILES", {true, false}, &t));
       db::catalog_row(*t, "j_", "J_", "", "Notite");
@@ -91,12 +91,12 @@ class UpdateTest : public ProgramTest {
                                                   {"SJ_O", 'M', 10, 0}}));
     }
     DatabaseSpec d;
-    d.pw2 = spec.pw2;
-    if (spec.notes) d.commands.push_back({"J_INCR", "Numar notita", "J_02A = \"N0007\""});
+    d.pw2 = want.pw2;
+    if (want.notes) d.commands.push_back({"J_INCR", "Numar notita", "J_02A = \"N0007\""});
     db::write_tables(dir_, d);
-    set_field("APL", "V", xb::Value(spec.version));
+    set_field("APL", "V", xb::Value(want.version));
     std::string memo;
-    (void)H_PUTSUBMEMO(memo, kParamSubmemo, spec.params);
+    (void)H_PUTSUBMEMO(memo, kParamSubmemo, want.params);
     std::unique_ptr<dbf::Table> t;
     db::check(dbf::Table::open(dir_ + "STAT", {true, false}, &t));
     db::check(t->append_blank());
