@@ -8,26 +8,26 @@
 
 namespace vd::nl {
 
-// The work area that was current, its table's order and its record come
-// back when the scope ends: what a report runs before each of its records
-// must leave the report standing where it was.
+// AreaRestore, and the area's order and record with it: what a report runs
+// before each of its records must leave the report standing where it was.
+// The table is looked up again at the end, since the call may have closed
+// and opened the area.
 class PlaceRestore {
  public:
-  PlaceRestore() : area_(areas().current()) {
-    if (dbf::Table* t = areas().table(area_)) order_ = t->order(), recno_ = t->recno();
+  PlaceRestore() {
+    if (dbf::Table* t = areas().table(area_.area())) order_ = t->order(), recno_ = t->recno();
   }
   ~PlaceRestore() {
-    (void)areas().select(area_);
-    dbf::Table* t = areas().table(area_);
+    dbf::Table* t = areas().table(area_.area());
     if (!t || recno_ == 0) return;
     (void)t->set_order(order_);
     (void)t->go_to(recno_);
-  }
+  }  // area_ selects the area again after this
   PlaceRestore(const PlaceRestore&) = delete;
   PlaceRestore& operator=(const PlaceRestore&) = delete;
 
  private:
-  int area_;
+  AreaRestore area_;
   int order_ = 0;
   uint32_t recno_ = 0;
 };
