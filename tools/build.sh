@@ -16,11 +16,11 @@ if [ -n "${CI:-}" ] || [ "${VDREM_WERROR:-0}" = 1 ]; then
   werror=ON
 fi
 if [ "${VDREM_SANITIZE:-0}" = 1 ]; then
-  # Line tables are all a sanitizer report needs, and -O1 runs the suite
-  # several times quicker than -O0 while keeping the reports exact.
+  # Line tables are all a sanitizer report needs; full debug information
+  # would make every object and link a good deal heavier.
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DVDREM_WERROR=$werror -DVDREM_SANITIZE=ON -DVDREM_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 else
   # Release: without debug information it is the quickest to compile.
   dir=build
