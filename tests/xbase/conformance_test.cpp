@@ -106,6 +106,37 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
   check_rows(rows);
 }
 
+TEST_F(ConformanceTest, NumericPicturesFillAndSeparate) {
+  // 9 # $ * are digit positions; "$" and "*" show in place of leading
+  // blanks; the first "." is the decimal point, so every digit position
+  // after it is a decimal and a later "." prints where it stands.  A ","
+  // is a separator after a digit and a leading blank before the first one.
+  const Row rows[] = {
+      {"dots", "", "'[' + TRANSFORM(123.4567, '999.99.99.99') + ']'", "[123.45.67.00]"},
+      {"dots-small", "", "'[' + TRANSFORM(1.5, '999.99.99.99') + ']'", "[  1.50.00.00]"},
+      {"dots-neg", "", "'[' + TRANSFORM(-1.5, '999.99.99') + ']'", "[ -1.50.00]"},
+      {"dollar", "", "'[' + TRANSFORM(12.5, '$$$$.99') + ']'", "[$$12.50]"},
+      {"star", "", "'[' + TRANSFORM(12.5, '****.99') + ']'", "[**12.50]"},
+      {"dollar-one", "", "'[' + TRANSFORM(12, '$9,999') + ']'", "[$   12]"},
+      {"dollar-neg", "", "'[' + TRANSFORM(-12, '$$,$$$') + ']'", "[$$$-12]"},
+      {"star-zero", "", "'[' + TRANSFORM(0.5, '**,***.99') + ']'", "[*****0.50]"},
+      {"comma-dollar", "", "'[' + TRANSFORM(12.5, '$$,$$$.99') + ']'", "[$$$$12.50]"},
+      {"comma-star", "", "'[' + TRANSFORM(12.5, '**,***.99') + ']'", "[****12.50]"},
+      {"comma-blank", "", "'[' + TRANSFORM(12.5, '99,999.99') + ']'", "[    12.50]"},
+      {"comma-shown", "", "'[' + TRANSFORM(1234.5, '$$,$$$.99') + ']'", "[$1,234.50]"},
+      {"comma-groups", "", "'[' + TRANSFORM(12, '9,999,999') + ']'", "[       12]"},
+      {"comma-groups-neg", "", "'[' + TRANSFORM(-1234, '9,999,999') + ']'", "[   -1,234]"},
+      {"bar-shown", "", "'[' + TRANSFORM(1234567, '9,999|999') + ']'", "[1,234|567]"},
+      {"bar-leading", "", "'[' + TRANSFORM(123, '9,999|999') + ']'", "[     |123]"},
+      {"bar-comma-blank", "", "'[' + TRANSFORM(12, '99|,999') + ']'", "[  |  12]"},
+      {"bar-comma-shown", "", "'[' + TRANSFORM(123456, '999|,999') + ']'", "[123|,456]"},
+      {"bar-comma-star", "", "'[' + TRANSFORM(12, '**|,***') + ']'", "[**|**12]"},
+      {"bar-comma-dollar", "", "'[' + TRANSFORM(12, '$$|,$$$') + ']'", "[$$|$$12]"},
+      {"bar-comma-neg", "", "'[' + TRANSFORM(-12, '99|,999') + ']'", "[  | -12]"},
+  };
+  check_rows(rows);
+}
+
 TEST_F(ConformanceTest, WrongTypesGiveNeutralValues) {
   const Row rows[] = {
       {"padr-nil", "", "PADR(NIL, 5) == ''", ".T."},

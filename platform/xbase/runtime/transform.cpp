@@ -339,28 +339,31 @@ std::string NumberLayout::format(double v) {
 }
 
 // Integer part, left to right: digits right-aligned in the digit positions,
-// fill before them.  A comma after a digit is the separator; elsewhere it
-// repeats the character before it, so it disappears into the fill.
+// fill before them.  A comma after a digit shown is the separator; between
+// the first digit position and the first digit it is part of the leading
+// blanks and takes the fill of the position before it (blank, "*", "$");
+// ahead of every digit position it prints as written.
 void NumberLayout::put_whole(std::string_view digits, bool stars) {
   int left = whole_slots_;
   int n = static_cast<int>(digits.size());
-  bool prev_fill = false;
+  bool shown = false;  // a digit is out
+  char fill_char = 0;  // the fill of the last digit position, 0 before any
   for (size_t i = 0; i < point_; ++i) {
     char t = t_[i], c = t;
     bool fill = false;
     if (is_digit_slot(t)) {
       fill = stars || left > n;
-      c = stars ? '*' : fill ? fill_of(t, p_.zeros) : digits[size_t(n - left)];
+      fill_char = stars ? '*' : fill_of(t, p_.zeros);
+      c = fill ? fill_char : digits[size_t(n - left)];
       if (!fill && first_digit_ == npos) first_digit_ = i;
       --left;
-    } else if (t == ',' && i > 0) {
-      char prev = out_[i - 1];
-      fill = !is_digit(prev) && prev_fill;
-      c = is_digit(prev) ? (p_.european ? '.' : ',') : prev;
+    } else if (t == ',' && (shown || fill_char != 0)) {
+      fill = !shown;
+      c = fill ? fill_char : p_.european ? '.' : ',';
     }
     out_ += c;
+    shown = shown || is_digit(c);
     if (fill && first_digit_ == npos) note_fill(i, c);
-    prev_fill = fill;
   }
 }
 
