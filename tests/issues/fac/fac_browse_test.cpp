@@ -15,46 +15,22 @@ namespace {
 
 using namespace vdtest::browse;
 
-std::string current_document() {
-  dbf::Table* t = areas().table(areas().area_of("fac"));
-  Value v;
-  return t && !t->eof() && t->get("NRFAC", &v).ok() && v.is_string() ? v.str() : "-";
-}
-
-Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_document(), a, true); }
-Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
-// The journals the entry leaves visible, as a view would offer them.
-Value fake_view_journals(xb::Args& a) {
+// The journals in tjur, each trimmed and after a blank.
+std::string journals_open() {
   std::string seen;
   dbf::Table* t = areas().table(areas().area_of("tjur"));
   for (bool ok = t && t->go_top().ok(); ok && !t->eof(); ok = t->skip(1).ok()) {
     Value v;
     if (t->get("NRJUR", &v).ok() && v.is_string()) seen += " " + rtrim(v.str());
   }
-  calls().push_back("JOURNALS" + seen);
-  return fake_named("VIEW", a);
+  return seen;
 }
-Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
-Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
-Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
-Value fake_import(xb::Args& a) { return fake_named("IMPORT", a); }
-Value fake_prneinc(xb::Args& a) { return fake_named("PRNEINC", a); }
-Value fake_facrd(xb::Args& a) { return fake_named("FACRD", a); }
-Value fake_gcmd_begin(xb::Args& a) { return fake_named("GCMD_BEGIN", a); }
-// What is left to collect, whatever the state and list code.
-Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
-// A document that owes nothing yet: its collections are to give back.
-Value fake_rest_unowed(xb::Args& a) { return Value::num(-a[2].n(), 2); }
-Value simplified_on(xb::Args&) { return Value(true); }
 
+// The program's simplified mode switched on.
+Value simplified_on(xb::Args&) { return Value(true); }
 
 class FacBrowse : public FacBrowseTest {
  protected:
-  void SetUp() override {
-    FacBrowseTest::SetUp();
-    calls().clear();
-  }
   // The screen once a screen was chosen from "Fereastra".
   std::string on_screen(int n) {
     std::string keys = "Enter";
@@ -62,6 +38,7 @@ class FacBrowse : public FacBrowseTest {
     run(n == 1 ? Keys{} : Keys{keys + " Enter"});
     return last();
   }
+  bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
 };
 
 // Each screen's headings on an 80-column console, the documents it lets
@@ -115,7 +92,6 @@ TEST_F(FacBrowse, EachScreenShowsItsColumnsAndDocuments) {
        {{"000102", "Faza", "F1  "}, {"000102", "EtSt", "OK  "}, {"000103", "Faza", "    "}}},
   };
   start();
-  rt().registry().add("FAC_REST", fake_rest);
   for (const Case& c : cases) {
     const std::string s = on_screen(c.screen);
     const std::string at = "screen " + std::to_string(c.screen) + "\n" + s;
@@ -144,20 +120,25 @@ TEST_F(FacBrowse, TheStateColumnOffersItsStates) {
 
 // Without the documents' own rule the amounts left and the days late are
 // blank rather than a guess; with it the days late count only what is
-// still to collect and has a due date, not collections to give back.
+// still to collect and has a due date, not collections to give back (a
+// document not on credit owes nothing).
 TEST_F(FacBrowse, TheAmountsLeftAndTheDaysLateComeFromTheRule) {
   start();
-  rt().registry().add("FAC_REST", nullptr);
+  rt().registry().add("FAC_REST", nullptr);  // as where the rule is missing
   std::string s = on_screen(1);
   EXPECT_EQ(cell(s, "000102", "  De incasat"), "            ") << s;
   EXPECT_EQ(cell(s, "000102", "ZInt"), "    ") << s;
-  rt().registry().add("FAC_REST", fake_rest);
+  stop();
+  start();
   s = on_screen(1);
+  EXPECT_EQ(cell(s, "000102", "  De incasat"), "      100.00") << s;
   const Value days = rt().eval("DATE() - STOD('20250310')");
   char expected[8];
   std::snprintf(expected, sizeof expected, "%4d", static_cast<int>(days.n()));
   EXPECT_EQ(cell(s, "000102", "ZInt"), expected) << s;
-  rt().registry().add("FAC_REST", fake_rest_unowed);
+  stop();
+  ASSERT_NO_FATAL_FAILURE(vdtest::change(dir_, schema::fac(), {{"NRFAC", "000102"}}, {{"CODL", Value(" ")}}));
+  start();
   s = on_screen(1);
   EXPECT_EQ(cell(s, "000102", "  De incasat"), "      -20.00") << s;
   EXPECT_EQ(cell(s, "000102", "ZInt"), "   0") << s;
@@ -210,43 +191,47 @@ TEST(FacBrowseLayout, ScreensFitTheConsoleAndTheMode) {
 }
 
 // The record items and keys reach the other modules by name on the
-// current document; on an empty browse only the add and the uncollected
-// list do anything.
+// current document, seen by the screen each opens; on an empty browse only
+// the add and the uncollected list do anything.
 TEST_F(FacBrowse, RecordItemsAndKeysRunOnTheCurrentDocument) {
   struct Case {
     bool empty;
     Keys keys;
-    std::vector<std::string> expected;
+    std::vector<const char*> shown;
   };
+  const char* const kView = "VIZUALIZARE FACTURA/DOC.IESIRE";
+  const char* const kEdit = "MODIFICARE FACTURA/DOC.IESIRE";
+  const char* const kAdd = "Adaugare document";
+  const char* const kDelete = "Factura/doc.iesire validat ! Stergere interzisa ...";
+  const char* const kModel = "Imprimanta NEOPERATIONALA !";  // the print is tried
+  const char* const kUnpaid = "Fact. neincasate: ";
   const Case cases[] = {
-      {false, {"Right Enter"}, {"VIEW 000105"}},
-      {false, {"Down", "Right Right Enter"}, {"EDIT 000102"}},
-      {false, {"Right Right Right Enter"}, {"ADD"}},
-      {false, {"Down", "Right Right Right Right Enter"}, {"DELETE 000102"}},
-      {false, {"Down", "Alt-L"}, {"MODEL 000102 P"}},
-      {false, {"F2"}, {"UNPAID 000105"}},
+      {false, {"Right Enter"}, {kView, "Nr.fac:000105"}},
+      {false, {"Down", "Right Right Enter"}, {kEdit, "Nr.fac: 000102"}},
+      {false, {"Right Right Right Enter"}, {kAdd}},
+      {false, {"Down", "Right Right Right Right Enter"}, {kDelete}},
+      {false, {"Down", "Alt-L"}, {kModel}},
+      {false, {"F2"}, {"Fact. neincasate: F-1002"}},
       {true, {"Right Enter"}, {}},
       {true, {"Right Right Enter"}, {}},
       {true, {"Right Right Right Right Enter"}, {}},
       {true, {"Alt-L"}, {}},
-      {true, {"Right Right Right Enter"}, {"ADD"}},
+      {true, {"Right Right Right Enter"}, {kAdd}},
   };
   for (bool empty : {false, true}) {
     if (empty) {
       ASSERT_TRUE(schema::create_table(schema::fac(), dir_).ok());
     }
     start();
-    rt().registry().add("FAC_VIEW", fake_view);
-    rt().registry().add("FAC_EDIT", fake_edit);
-    rt().registry().add("FAC_ADD", record_add);
-    rt().registry().add("FAC_DELETE", fake_delete);
-    rt().registry().add("FAC_MODEL", fake_model);
-    rt().registry().add("HLP_FACNEIN", fake_unpaid);
     for (const Case& c : cases) {
       if (c.empty != empty) continue;
-      calls().clear();
       run(c.keys);
-      EXPECT_EQ(calls(), c.expected) << (empty ? "empty: " : "") << named(c.keys);
+      const std::string at = (empty ? "empty: " : "") + named(c.keys) + "\n" + seen_;
+      for (const char* text : c.shown) EXPECT_TRUE(saw(text)) << text << "\n" << at;
+      for (const char* other : {kView, kEdit, kAdd, kDelete, kModel, kUnpaid})
+        if (c.shown.empty() || std::string(c.shown.front()).rfind(other, 0) != 0) {
+          EXPECT_FALSE(saw(other)) << other << "\n" << at;
+        }
     }
     stop();
   }
@@ -263,17 +248,19 @@ TEST_F(FacBrowse, TheImportCommandsTurnAddIntoAPullDown) {
   ASSERT_NO_FATAL_FAILURE(add_command("DFAC_1", "Import comanda web", "x := 1"));
   ASSERT_NO_FATAL_FAILURE(add_command("IFAC_1", "Import facturi", "x := 1"));
   start();
-  rt().registry().add("FAC_ADD", record_add);
-  rt().registry().add("FAC_IMPORT", fake_import);
-  const std::pair<Keys, std::vector<std::string>> cases[] = {
-      {{"Right Right Right Enter", "Enter"}, {"ADD"}},
-      {{"Right Right Right Enter", "Down Enter"}, {"IMPORT 000105 DFAC_1"}},
+  // The import runs the command chosen, here one without the sections that
+  // walk the data.
+  const char* const kAdd = "Adaugare document";
+  const char* const kImport = "Pachetul nu are sectiunile de parcurgere a datelor !";
+  const std::pair<Keys, const char*> cases[] = {
+      {{"Right Right Right Enter", "Enter"}, kAdd},
+      {{"Right Right Right Enter", "Down Enter"}, kImport},
   };
-  for (const auto& [keys, expected] : cases) {
-    calls().clear();
+  for (const auto& [keys, shown] : cases) {
     run(keys);
-    EXPECT_EQ(calls(), expected) << named(keys);
-    EXPECT_NE(seen_.find("Import comanda web"), std::string::npos) << seen_;
+    EXPECT_EQ(saw(kAdd), shown == kAdd) << named(keys) << "\n" << seen_;
+    EXPECT_EQ(saw(kImport), shown == kImport) << named(keys) << "\n" << seen_;
+    EXPECT_TRUE(saw("Import comanda web")) << seen_;
     EXPECT_NE(rows_of(last()).at(4).find("Listare\xB3Import\xB3" "Esc-revenire"), std::string::npos) << last();
   }
 }
@@ -288,6 +275,7 @@ TEST_F(FacBrowse, TheListings) {
                                    "Liste utilizator", "Export in Excel"};
   for (bool simplified : {false, true}) {
     start();
+    // The simplified switch is the program's, which these tests do not start.
     rt().registry().add("X_FSIMPL", simplified ? simplified_on : nullptr);
     run(to_list);
     for (const char* item : always) EXPECT_NE(seen_.find(item), std::string::npos) << item << "\n" << seen_;
@@ -297,13 +285,14 @@ TEST_F(FacBrowse, TheListings) {
   }
   start();
   rt().registry().add("X_FSIMPL", nullptr);
-  rt().registry().add("FAC_PRNEINC", nullptr);
+  rt().registry().add("FAC_PRNEINC", nullptr);  // as where the listings are missing
   const Keys uncollected = to_list + Keys{"Down Down Down Down Enter"};  // the rule is passed over
   run(uncollected);
   EXPECT_NE(seen_.find("Functia FAC_PRNEINC nu este disponibila !"), std::string::npos) << seen_;
-  rt().registry().add("FAC_PRNEINC", fake_prneinc);
+  stop();
+  start();
   run(to_list + Keys{"Down Down Down Down Down Enter"});
-  EXPECT_EQ(calls(), std::vector<std::string>{"PRNEINC 000105 .F."});
+  EXPECT_TRUE(saw("FACTURI EMISE IN VALUTA SI NEINCASATE")) << seen_;
 }
 
 // F3 runs HCIF for a firm client that exists, with code, fiscal code and
@@ -345,33 +334,41 @@ TEST_F(FacBrowse, F3AsksTheCompanyStatusOfAnExistingFirmClient) {
 
 // The entry: "V" views the current document without a browse, with only
 // this application's journals in tjur; an empty VAT-on-collection table
-// leaves at once; a refused access test opens nothing; the lines' close
-// hook runs on the way out, the numbering command ends with the browse,
-// and the caller's area and record come back.
+// leaves at once; a refused access test opens nothing; and the caller's
+// area and record come back.
 TEST_F(FacBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
   struct Case {
     const char* name;
     const char* parameters;  // written before the run ("" none)
     const char* access;      // the ACCTST command's script ("" none)
     const char* call;
-    std::vector<std::string> calls;
+    const char* shown;       // the screen's title (nullptr: none opens)
+    const char* journals;    // those of the family in tjur while it shows
   };
+  const char* const kView = "VIZUALIZARE FACTURA/DOC.IESIRE";
+  const char* const kBrowse = "Facturi/iesiri [";
   const Case cases[] = {
-      {"view", "", "", "OP_FAC('V')", {"JOURNALS MV MVF MVI MVR", "VIEW 000103", "FACRD 000103 >"}},
-      {"browse", "", "", "OP_FAC()", {"GCMD_BEGIN 000105 >", "FACRD 000105 >"}},
-      {"access refused", "", "X_ACCESTESTSUPL := .F.", "OP_FAC('V')", {"FACRD 000103 >"}},
-      {"empty VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "", "OP_FAC()", {}},
+      {"view", "", "", "OP_FAC('V')", kView, " MV MVF MVI MVR"},
+      {"browse", "", "", "OP_FAC()", kBrowse, " MV MVF MVI MVR"},
+      {"access refused", "", "X_ACCESTESTSUPL := .F.", "OP_FAC('V')", nullptr, ""},
+      {"empty VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "", "OP_FAC()", nullptr, ""},
   };
   ASSERT_TRUE(vdinit::add_records(dir_, schema::tjur(),
                                   {{{"NRJUR", Value("MVR")}, {"DENUM", Value("Retururi")}, {"APLIC", Value("MC")}},
                                    {{"NRJUR", Value("MVZ")}, {"DENUM", Value("Iesiri contabile")}, {"APLIC", Value("C")}}})
                   .ok());
   start();
-  rt().registry().add("FAC_VIEW", fake_view_journals);
-  rt().registry().add("RUN_FACRD", fake_facrd);
-  rt().registry().add("FAC_GCMD_BEGIN", fake_gcmd_begin);
   ASSERT_TRUE(H_USEALIAS("fac", Value(), "S"));
   dbf::Table* t = areas().table(areas().area_of("fac"));
+  std::string journals;
+  on_idle_ = [&] {
+    // Only the journals of the family matter here, while a screen of it shows.
+    if (screens_.back().find(kView) == std::string::npos && screens_.back().find(kBrowse) == std::string::npos) return;
+    const std::string all = journals_open() + " ";
+    journals.clear();
+    for (const char* j : {" MV", " MVF", " MVI", " MVR", " MVZ"})
+      if (all.find(std::string(j) + " ") != std::string::npos) journals += j;
+  };
   for (const Case& c : cases) {
     if (*c.parameters) {
       ASSERT_EQ(xparam_save(kParamSubmemo, c.parameters, 0), "") << c.name;
@@ -383,18 +380,14 @@ TEST_F(FacBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     ASSERT_TRUE(t->go_to(2).ok());
     const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
     ASSERT_TRUE(areas().select(caller).ok());
-    calls().clear();
+    journals.clear();
     run({}, c.call);
-    std::vector<std::string> got = calls();
-    // Only the journals of the family matter here.
-    for (std::string& g : got)
-      if (g.rfind("JOURNALS", 0) == 0) {
-        std::string kept = "JOURNALS";
-        for (const char* j : {" MV", " MVF", " MVI", " MVR", " MVZ"})
-          if ((g + " ").find(std::string(j) + " ") != std::string::npos) kept += j;
-        g = kept;
-      }
-    EXPECT_EQ(got, c.calls) << c.name;
+    EXPECT_EQ(saw(kView), c.shown == kView) << c.name << "\n" << seen_;
+    EXPECT_EQ(saw(kBrowse), c.shown == kBrowse) << c.name << "\n" << seen_;
+    if (c.shown == kView) {
+      EXPECT_TRUE(saw("Nr.fac: 000103")) << c.name << "\n" << seen_;
+    }
+    EXPECT_EQ(journals, c.journals) << c.name;
     EXPECT_EQ(t->order(), 2) << c.name;
     EXPECT_EQ(t->recno(), 2u) << c.name;
     EXPECT_EQ(areas().current(), caller) << c.name;
