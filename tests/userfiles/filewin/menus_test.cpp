@@ -1,5 +1,7 @@
 // The questions menus ask of the list of kinds, the menu bar built from a
 // menu structure and the pull-down of one kind.
+#include "framework/data/catalog.h"
+#include "tests/support/process.h"
 #include "tests/userfiles/filewin/filewin_fixture.h"
 
 namespace vd::test {
@@ -106,6 +108,33 @@ TEST_F(KindMenusTest, TheKindsPullDownOffersItsWindowOperationsAndDescriptions) 
     EXPECT_EQ(rows, want) << c.position;
   }
 }
+
+#ifdef RECORD_STATION
+// While another station holds the definitions for itself, the pull-down
+// comes up at once without the operations and says why.
+TEST_F(KindMenusTest, DefinitionsHeldElsewhereHideTheOperationsWithAWord) {
+  vdtest::CommandStation other(RECORD_STATION);
+  ASSERT_EQ(other("own " + catalog_file_name(catalog_entry("tfl"))), "OK");
+  then({"Enter", "Esc"});
+  EXPECT_TRUE(call("PULLDWNOP", {V::num(1)}).logical());
+  const std::string all = all_shots();
+  EXPECT_NE(all.find("Operatii neafisate: fisierul Ferestre este folosit exclusiv de alta statie !"),
+            std::string::npos) << all;
+  EXPECT_EQ(all.find("Incerc sa deschid EXCLUSIV"), std::string::npos) << all;
+  ASSERT_FALSE(shots.empty());
+  std::vector<std::string> rows = pulldown_rows(shots.back());
+  ASSERT_FALSE(rows.empty());
+  rows.erase(rows.begin());  // the title
+  for (std::string& r : rows) r.erase(r.find_last_not_of(' ') + 1);
+  EXPECT_EQ(rows, (std::vector<std::string>{" Foi de parcurs", " " + std::string(44, '\xC4'), " Descriere: cimpuri",
+                                            "            operatii/ferestre/liste"}));
+  ASSERT_EQ(other("unlock"), "OK");
+  shots.clear();
+  then({"Esc"});
+  EXPECT_TRUE(call("PULLDWNOP", {V::num(1)}).logical());
+  EXPECT_NE(all_shots().find("Operatia : 01 Recalculare consum"), std::string::npos) << "offered again once released";
+}
+#endif
 
 TEST_F(KindMenusTest, TheDefinitionsItemOpensTheDefinitionsEditor) {
   then({"Down Down Enter", "Esc", "Esc"});

@@ -6,6 +6,7 @@
 //   touch FILE RECNO FIELD TEXT   FILE without ".DBF"; TEXT the new value
 //   flock FILE                    the table held locked until "unlock"
 //   hold FILE                     the table held open (shared, unlocked) until "unlock"
+//   own FILE                      the table held open exclusively until "unlock"
 //   unlock
 //   quit
 #include <memory>
@@ -46,6 +47,7 @@ std::string run(const std::string& line) {
   in >> cmd >> file;
   if (cmd == "flock") return flock(file);
   if (cmd == "hold") return dbf::Table::open(file, {false, false}, &held).ok() ? "OK" : "ERR cannot open " + file;
+  if (cmd == "own") return dbf::Table::open(file, {true, false}, &held).ok() ? "OK" : "ERR cannot open " + file;
   if (cmd == "unlock") {
     if (held) (void)held->close();
     held.reset();
