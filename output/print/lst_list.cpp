@@ -151,6 +151,7 @@ bool list_job(const Value& job, const Value& w_print, const Value& body, const V
   }
   restore_table(state);
   if (accepted && (dest == "ECRAN" || dest.rfind("TEXT", 0) == 0)) show_destination(job, dest, job_text(job, PJ_TITLE));
+  if (printed && dest == "DISC") H_MESHLP("Lista scrisa in " + listing_path(job_text(job, PJ_LISTCODE)));
   return printed;
 }
 

@@ -275,6 +275,10 @@ TEST_F(BrowseListingTest, FilteredListingsAreMarkedAndKeepToTheBrowse) {
   EXPECT_EQ(got.find("B002"), std::string::npos) << visible(got);
   EXPECT_EQ(got.find("A001"), std::string::npos) << visible(got);
   EXPECT_EQ(t->filter_text(), "CANT > 100 .OR. GRUPA = 'G2'") << "the table's filter comes back";
+  std::string shown;
+  for (const std::string& r : rows(0, con::console().screen().max_row())) shown += r + "\n";
+  EXPECT_NE(shown.find("Lista scrisa in " + dir + "LISTE/ART_S.LST"), std::string::npos)
+      << "the user is told where the listing went\n" << shown;
 }
 
 std::string viewed;
