@@ -225,8 +225,11 @@ void flag_inputs(Builder& b) {
     const std::string title = r.title;
     b.get(r.row, 54, title, "@S23", {}, f1([title, kind] { fill_titles(title, kind); }));
   }
-  for (int i = 2; i <= 4; ++i)
+  // The list's title runs over four lines, numbered under its "Titlu:".
+  for (int i = 2; i <= 4; ++i) {
+    b.text(7 + i, 47, "    " + std::to_string(i) + ":");
     b.get(7 + i, 54, "TL" + std::to_string(i), "@S23", {}, f1([] { fill_titles("TL1", '5'); }));
+  }
 }
 
 void export_inputs(Builder& b, const std::string& exp) {

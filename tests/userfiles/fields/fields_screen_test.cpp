@@ -38,6 +38,18 @@ TEST_F(FieldsTest, InAViewTabShowsTheFormulasWithoutSaving) {
   EXPECT_EQ(described("X9A1", "NB_UPD"), "0");
 }
 
+// End goes to the form's last input, the list title's fourth line, which
+// is numbered under "Titlu:" like the second and third.
+TEST_F(FieldsTest, TheListTitlesLinesAreNumberedAndEndReachesTheLast) {
+  then({"Right Right Enter", "Enter", "End \"Rindul 4\" Ctrl-W", "Esc", "Esc", "Esc"});
+  run("OP_CMPS()");
+  EXPECT_NE(seen_.find("MODIFICARE CIMP / Relatii"), std::string::npos) << seen_;
+  for (const char* line : {"    2: ", "    3: ", "    4: "})
+    EXPECT_NE(seen_.find(line), std::string::npos) << line << "\n" << seen_;
+  EXPECT_EQ(described("X9A1", "TL4"), "Rindul 4");
+  EXPECT_EQ(described("X9A1", "DENUM"), "Cod") << "the name stays";
+}
+
 }  // namespace
 }  // namespace vdtest
 
