@@ -24,28 +24,8 @@ const Keys kPickMRX1 = {"Down", "Down", "Enter"};
 const Keys kPickFamilyMR = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
 const Keys kPickFamilyMRX = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
 
-std::string current_receipt() {
-  dbf::Table* t = areas().table(areas().area_of("tran"));
-  Value v;
-  return t && !t->eof() && t->get("NRTRAN", &v).ok() && v.is_string() ? v.str() : "-";
-}
-
-Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_receipt(), a); }
-Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
-Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
-Value fake_print(xb::Args& a) { return fake_named("PRINT", a); }
-Value fake_model(xb::Args& a) { return fake_named("MODEL", a); }
-Value fake_unpaid(xb::Args& a) { return fake_named("UNPAID", a); }
-// What is left to pay, whatever the state and list code.
-Value fake_rest(xb::Args& a) { return Value::num(a[1].n() - a[2].n(), 2); }
-
 class TranBrowse : public TranBrowseTest {
  protected:
-  void SetUp() override {
-    TranBrowseTest::SetUp();
-    calls().clear();
-  }
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
     std::string keys = "Enter";
@@ -53,7 +33,10 @@ class TranBrowse : public TranBrowseTest {
     run(view == 1 ? pick : pick + Keys{keys + " Enter"});
     return last();
   }
+  bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
 };
+
+const char* const kView = "VIZUALIZARE RECEPTIE";
 
 TEST_F(TranBrowse, AJournalShowsItsReceiptsWithTheFullBarAFamilyAllWithTheReducedOne) {
   struct Case {
@@ -97,16 +80,15 @@ TEST_F(TranBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     const char* name;
     const char* parameters;  // written before the run ("" none)
     const char* call;
-    std::vector<std::string> calls;
+    bool viewed;  // receipt 250004, record 3
     bool picked;
   };
   const Case cases[] = {
-      {"view", "", "OP_TRAN('V')", {"VIEW 250004"}, false},  // record 3
-      {"browse", "", "OP_TRAN()", {}, true},
-      {"bad VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "OP_TRAN()", {}, false},
+      {"view", "", "OP_TRAN('V')", true, false},
+      {"browse", "", "OP_TRAN()", false, true},
+      {"bad VAT table", "[TVAI]\r\nOP_TVAI_01 = {\"XX\"}\r\n", "OP_TRAN()", false, false},
   };
   start();
-  rt().registry().add("TRAN_VIEW", fake_view);
   ASSERT_TRUE(H_USEALIAS("tran", Value(), "S"));
   dbf::Table* t = areas().table(areas().area_of("tran"));
   for (const Case& c : cases) {
@@ -118,13 +100,12 @@ TEST_F(TranBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     ASSERT_TRUE(areas().select(areas().area_of("tran")).ok());
     const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
     ASSERT_TRUE(areas().select(caller).ok());
-    calls().clear();
     seen_.clear();
     screens_.clear();
     idles_ = 0;
     then({});
     EXPECT_TRUE(rt().eval(c.call).logical()) << c.name;
-    EXPECT_EQ(calls(), c.calls) << c.name;
+    EXPECT_EQ(saw(kView) && saw("Nr: 250004"), c.viewed) << c.name << "\n" << seen_;
     EXPECT_EQ(seen_.find("Selectare jurnal") != std::string::npos, c.picked) << c.name << "\n" << seen_;
     EXPECT_EQ(t->order(), 2) << c.name;
     EXPECT_EQ(t->recno(), 3u) << c.name;
@@ -200,7 +181,7 @@ TEST_F(TranBrowse, TheAmountsToPayComeFromTheReceiptsRule) {
   };
   for (const Case& c : cases) {
     start();
-    rt().registry().add("TRAN_REST", c.rule ? fake_rest : nullptr);
+    if (!c.rule) rt().registry().add("TRAN_REST", nullptr);  // as where the rule is missing
     const std::string s = in_view(kPickMRF, c.view);
     for (size_t i = 0; i < c.cells.size(); ++i)
       EXPECT_EQ(cell(s, "250002", "  De plata  ", int(i) + 1), c.cells[i]) << "view " << c.view << " #" << i << "\n" << s;
@@ -212,45 +193,48 @@ TEST_F(TranBrowse, TheAmountsToPayComeFromTheReceiptsRule) {
 // family's latest receipt by date.
 TEST_F(TranBrowse, TheBrowseStartsOnTheLastReceipt) {
   const std::pair<Keys, const char*> cases[] = {
-      {kPickMRF, "VIEW 250003"}, {kPickMRI, "VIEW 250004"}, {kPickFamilyMR, "VIEW 250004"}};
+      {kPickMRF, "Nr: 250003"}, {kPickMRI, "Nr: 250004"}, {kPickFamilyMR, "Nr: 250004"}};
   start();
-  rt().registry().add("TRAN_VIEW", fake_view);
   for (const auto& [pick, expected] : cases) {
-    calls().clear();
     run(pick + Keys{"Right Enter"});
-    EXPECT_EQ(calls(), std::vector<std::string>{expected}) << named(pick);
+    EXPECT_TRUE(saw(kView)) << named(pick) << "\n" << seen_;
+    EXPECT_TRUE(saw(expected)) << named(pick) << " " << expected << "\n" << seen_;
   }
 }
 
-// The record items and keys reach the record operations by name; on an
-// empty browse only the add and the unpaid list do anything.
+// The record items and keys reach the record operations by name, seen
+// by the screen each opens on the current receipt; on an empty browse only
+// the add and the unpaid list do anything.
 TEST_F(TranBrowse, RecordItemsAndKeysRunOnTheCurrentReceiptAndNotOnAnEmptyBrowse) {
   struct Case {
     Keys pick, bar;
-    std::vector<std::string> expected;
+    std::vector<const char*> shown;
   };
+  const char* const kEdit = "MODIFICARE RECEPTIE";
+  const char* const kAdd = "Adaugare document";
+  const char* const kDelete = "STERGERE RECEPTIE";
+  const char* const kModel = "Imprimanta NEOPERATIONALA !";  // the print is tried
+  const char* const kUnpaid = "Fact. neplatite: ";
   const Case cases[] = {
-      {kPickMRF, {"Right Right Enter"}, {"EDIT 250003"}},
-      {kPickMRF, {"Up", "Right Right Right Right Enter"}, {"DELETE 250002"}},
+      {kPickMRF, {"Right Right Enter"}, {kEdit, "Nr: 250003"}},
+      {kPickMRF, {"Up", "Right Right Right Right Enter"}, {kDelete, "Nr: 250002"}},
       {kPickMRX1, {"Right Enter"}, {}},
       {kPickMRX1, {"Right Right Enter"}, {}},
       {kPickMRX1, {"Right Right Right Right Enter"}, {}},
-      {kPickMRX1, {"Right Right Right Enter"}, {"ADD"}},
-      {kPickMRF, {"Up", "Alt-L"}, {"MODEL 250002 P"}},
+      {kPickMRX1, {"Right Right Right Enter"}, {kAdd}},
+      {kPickMRF, {"Up", "Alt-L"}, {kModel}},
       {kPickMRX1, {"Alt-L"}, {}},
-      {kPickMRF, {"F2"}, {"UNPAID 250003"}},
+      {kPickMRF, {"F2"}, {"Fact. neplatite: P-P0001"}},
   };
   start();
-  rt().registry().add("TRAN_VIEW", fake_view);
-  rt().registry().add("TRAN_EDIT", fake_edit);
-  rt().registry().add("TRAN_ADD", record_add);
-  rt().registry().add("TRAN_DELETE", fake_delete);
-  rt().registry().add("TRAN_MODEL", fake_model);
-  rt().registry().add("HLP_TRANNEIN", fake_unpaid);
   for (const Case& c : cases) {
-    calls().clear();
     run(c.pick + c.bar);
-    EXPECT_EQ(calls(), c.expected) << named(c.pick + c.bar);
+    const std::string at = named(c.pick + c.bar) + "\n" + seen_;
+    for (const char* text : c.shown) EXPECT_TRUE(saw(text)) << text << "\n" << at;
+    for (const char* other : {kView, kEdit, kAdd, kDelete, kModel, kUnpaid})
+      if (c.shown.empty() || std::string(c.shown.front()).rfind(other, 0) != 0) {
+        EXPECT_FALSE(saw(other)) << other << "\n" << at;
+      }
   }
 }
 
@@ -309,9 +293,8 @@ TEST_F(TranBrowse, TheSelectiveListingsReachTheirTools) {
   EXPECT_NE(seen_.find("TRANJUR"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Receptii pe jurnale"), std::string::npos) << seen_;
   EXPECT_EQ(seen_.find("nu este disponibila"), std::string::npos) << seen_;
-  rt().registry().add("TRAN_PRINT", fake_print);
   run(kPickMRF + to_list);
-  EXPECT_EQ(calls(), std::vector<std::string>{"PRINT 250003"});
+  EXPECT_TRUE(saw("Listare sel. lista receptiilor")) << seen_;
 }
 
 // Faza and EtSt come from the user file f5 of the receipt's type and
