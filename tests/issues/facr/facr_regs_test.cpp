@@ -6,11 +6,13 @@
 // order compared with their golden text.
 #include <chrono>
 #include <ctime>
+#include <fstream>
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
+#include "output/repo/frm.h"
 #include "tests/issues/facr/facr_regs_fixture.h"
 #include "tests/support/golden.h"
 
@@ -19,52 +21,13 @@ namespace {
 
 using test::slurp;
 
-struct Call {
-  std::string name, args, record;
-};
-
-std::vector<Call>& calls() {
-  static std::vector<Call> c;
-  return c;
-}
-
-std::string text_field(const char* alias, const char* field) {
-  auto& wa = areas();
-  const int area = wa.area_of(alias);
-  dbf::Table* t = area ? wa.table(area) : nullptr;
-  Value v;
-  if (t && !t->eof()) (void)t->get(field, &v);
-  return v.is_string() ? v.str() : "";
-}
-
-// Stand-ins of other modules' functions: each remembers its arguments and
-// the record its table stands on.
-Value remember(const char* name, xb::Args& args, const char* alias, std::vector<const char*> fields) {
-  std::string text, record;
-  for (size_t i = 1; i <= args.count(); ++i) text += args[i].is_logical() ? (args[i].logical() ? "T" : "F") : "?";
-  for (const char* f : fields) record += text_field(alias, f);
-  calls().push_back({name, text, record});
-  return Value(true);
-}
-Value fake_facr_view(xb::Args& a) { return remember("FACR_VIEW", a, "facr", {"TIP", "NRFAC"}); }
-Value fake_facr_edit(xb::Args& a) { return remember("FACR_EDIT", a, "facr", {"TIP", "NRFAC"}); }
-Value fake_fac_view(xb::Args& a) { return remember("FAC_VIEW", a, "fac", {"TIP", "NRFAC"}); }
-Value fake_op_nomm(xb::Args& a) { return remember("OP_NOMM", a, "nomm", {"COD"}); }
-Value fake_repo(xb::Args& a) {
-  calls().push_back({"X_REPO", a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""), ""});
-  return Value(true);
-}
-
 bool g_simplified = false;
+// The program's switches, stood in for: the program is not part of these tests.
 Value fake_simplified(xb::Args&) { return Value(g_simplified); }
 Value fake_second_program(xb::Args&) { return Value(true); }
 
 class FacrRegisterTest : public FacrRegsTest {
  protected:
-  void SetUp() override {
-    FacrRegsTest::SetUp();
-    calls().clear();
-  }
   void TearDown() override {
     unsetenv("STATION");
     reset_station_limits();
@@ -170,45 +133,43 @@ TEST_F(FacrRegisterTest, OnlyLinesOfValidatedDocumentsAreShown) {
 struct MenuCase {
   const char* name;
   std::vector<std::string> keys;
-  const char* function;
-  const char* args;
-  const char* record;
+  std::vector<const char*> shown;  // on the screen the item opens
 };
 
 // The items of other modules are called by name on the browse's line
-// (the first of the article order), its document or its article.
+// (the first of the article order), its document or its article.  The
+// line's type keeps no editable centres: the edit refuses with a beep.
 TEST_F(FacrRegisterTest, MenuItemsCallTheOtherModulesByName) {
-  rt().registry().add("FACR_VIEW", fake_facr_view);
-  rt().registry().add("FACR_EDIT", fake_facr_edit);
-  rt().registry().add("FAC_VIEW", fake_fac_view);
-  rt().registry().add("OP_NOMM", fake_op_nomm);
   const MenuCase cases[] = {
-      {"view the line", {"Right Enter", "Enter"}, "FACR_VIEW", "T", "FACT 000001"},
-      {"view the article", {"Right Enter", "Down Enter"}, "OP_NOMM", "?", "A001           "},
-      {"view the document", {"Right Enter", "Down Down Enter"}, "FAC_VIEW", "", "FACT 000001"},
-      {"edit the line", {"Right Right Enter"}, "FACR_EDIT", "T", "FACT 000001"},
+      {"view the line", {"Right Enter", "Enter"}, {"VIZUALIZARE LOT DE IESIRE", "FACTURA: 000001", "ARTICOL: A001"}},
+      {"view the article", {"Right Enter", "Down Enter"}, {"VIZUALIZARE ARTICOL", "Cod: A001"}},
+      {"view the document", {"Right Enter", "Down Down Enter"}, {"VIZUALIZARE FACTURA/DOC.IESIRE", "Nr.fac: 000001"}},
+      {"view the stock lot", {"Right Enter", "Down Down Down Enter"}, {"VIZUALIZARE LOT DE INTRARE/STOC", "R00001"}},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.name);
-    calls().clear();
     run_register(1, c.keys);
-    ASSERT_EQ(calls().size(), 1u) << seen_;
-    EXPECT_EQ(calls()[0].name, c.function);
-    EXPECT_EQ(calls()[0].args, c.args);
-    EXPECT_EQ(calls()[0].record, c.record);
+    for (const char* text : c.shown) EXPECT_NE(seen_.find(text), std::string::npos) << text << "\n" << seen_;
   }
+  const size_t tones = vb_->tones().size();
+  run_register(1, {"Right Right Enter"});
+  EXPECT_EQ(vb_->tones().size(), tones + 1) << seen_;
+  EXPECT_EQ(seen_.find("MODIFICARE"), std::string::npos) << seen_;
   run_register(1, {"Right Enter"});
   expect_in_order(seen_, {"Lot de iesire", "Articol", "Factura/doc.iesire", "Lot de intrare/stoc", "Receptie/doc.intrare"},
                   "Vizualizare");
-  // The user report forms of the lines, with their list code and title.
-  const xb::NativeFn real_repo = rt().registry().find("X_REPO");
-  rt().registry().add("X_REPO", fake_repo);
-  calls().clear();
+  // The user report forms of the lines (prefix FACRU) are offered.
+  frm::Form form;
+  form.title = "Loturi pe facturi;" + std::string(60, 'X');
+  form.page_width = 80, form.page_len = 60, form.left = 2;
+  form.columns = {{6, false, 0, "NRFAC", "Nr.fac"}, {15, false, 0, "CODMAT", "Articol"}};
+  {
+    std::ofstream out(dir_ + "FORME/FACRU1.FRM", std::ios::binary);
+    out << frm::write(form);
+  }
   run_register(1, {"Right Right Right Enter", "Down Enter"});
-  rt().registry().add("X_REPO", real_repo);
-  expect_in_order(seen_, {"Loturi de iesire", "Liste utilizator", "Export in Excel "}, "Listare selectiva");
-  ASSERT_EQ(calls().size(), 1u) << seen_;
-  EXPECT_EQ(calls()[0].args, "FACRU FACRU Loturi iesire (uti.)");
+  expect_in_order(seen_, {"Loturi de iesire", "Liste utilizator", "Export in Excel ", "Loturi pe facturi"},
+                  "Listare selectiva");
 }
 
 // The simplified mode leads with the station's types and locations and
