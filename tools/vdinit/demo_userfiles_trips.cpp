@@ -60,6 +60,14 @@ std::string sheet_number(int n) {
   return "FP" + std::string(6 - digits.size(), '0') + digits;
 }
 
+// An hour typed "hh:mm" (or left empty): two digits, a colon, two digits,
+// at most 23:59.
+std::string hour_ok(const std::string& f) {
+  const std::string minutes = "VAL(RIGHT(" + f + ", 2))";
+  return "(EMPTY(" + f + ") .OR. (STRZERO(VAL(" + f + "), 2) + \":\" + STRZERO(" + minutes + ", 2) == " + f +
+         " .AND. VAL(" + f + ") < 24 .AND. " + minutes + " < 60))";
+}
+
 }  // namespace
 
 Kind n5_kind() {
@@ -98,13 +106,18 @@ Kind n6_kind() {
   Kind k{.prefix = "N6", .user = "Foi de parcurs", .singular = "Foaie de parcurs"};
   const std::string message =
       "IIF(N6A5 < N6A4, \"** Km la sosire mai mici decit km la plecare\", "
-      "IIF(N6C6 < 0, \"* Rezervor negativ la sosire\", \"\"))";
+      "IIF(!" + hour_ok("N6B1") + ", \"** Ora plecarii eronata (hh:mm)\", "
+      "IIF(!" + hour_ok("N6B2") + ", \"** Ora sosirii eronata (hh:mm)\", "
+      "IIF(N6C6 < 0, \"* Rezervor negativ la sosire\", \"\"))))";
+  // One vehicle's sheets are numbered apart: the vehicle and number order.
+  const std::string own_number =
+      ".AND. !EMPTY(N6A1) .AND. H_VALID(!SAL_CHDUBLA(N6A0 + N6A1, 4), \"Nr.foaie EXISTENT !\")";
   // clang-format off
   k.fields = {
       {.code = "N6A0", .name = "Autovehicul", .type = 'C', .width = 10, .ff = "XXXX", .tf = "Autovehicul",
        .fg = "CX", .tg = "Autovehicul", .ll = " =X", .tl = {"Autovehicul"}, .fisn = "n5"},
       {.code = "N6A1", .name = "Numar foaie de parcurs", .type = 'C', .width = 8, .ff = "XXXX", .tf = "Nr.foaie",
-       .fg = "MX", .tg = "Numar foaie", .ll = "X X", .tl = {"Nr. foaie"}, .fval = ".AND. !EMPTY(N6A1)"},
+       .fg = "MX", .tg = "Numar foaie", .ll = "X X", .tl = {"Nr. foaie"}, .fval = own_number},
       {.code = "N6A2", .name = "Data", .type = 'D', .width = 10, .ff = "XXXX", .tf = "Data", .fg = "CX",
        .tg = "Data", .ll = "X X", .tl = {"Data"}, .fval = ".AND. !EMPTY(N6A2)", .fini = "DATE()"},
       {.code = "N6A3", .name = "Sofer", .type = 'C', .width = 5, .ff = "X", .tf = "Sofer", .fg = "C",
@@ -144,7 +157,8 @@ Kind n6_kind() {
       {.code = "N6Z1", .name = "Mesaj", .type = 'C', .width = 60, .ff = "X", .tf = "?", .fg = "X",
        .tg = "Mesaj", .calc = {{"", message}}},
   };
-  k.indexes = {{"N6", "SN6A1"}, {"N6V", "SN6A0+DTOS(SN6A2)"}, {"N6D", "DTOS(SN6A2)+SN6A1"}};
+  k.indexes = {{"N6", "SN6A1"}, {"N6V", "SN6A0+DTOS(SN6A2)"}, {"N6D", "DTOS(SN6A2)+SN6A1"},
+               {"N6N", "SN6A0+SN6A1"}};
   k.defs = {
       {.ord = '1', .nr = "01", .name = "Recalculare foi de parcurs", .tipf = "D",
        .oper = {"", "ART_RECALCUL()"},

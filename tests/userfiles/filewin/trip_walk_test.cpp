@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
@@ -109,6 +110,66 @@ TEST_F(TripWalkTest, ASheetAddedThroughTheScreensKeepsItsCalculatedFields) {
   EXPECT_EQ(xb::text::trim(got.at("SN6Z1").str()), "* Rezervor negativ la sosire");
 }
 
+// The sheets stored under a number, by vehicle.
+std::multiset<std::string> vehicles_numbered(const std::string& number) {
+  std::multiset<std::string> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(vd::catalog_file_name(vd::catalog_entry("n6")), {false, true}, &t).ok()) return out;
+  for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+    V n, car;
+    if (!t->deleted() && t->get("SN6A1", &n).ok() && t->get("SN6A0", &car).ok() && xb::text::trim(n.str()) == number)
+      out.insert(xb::text::trim(car.str()));
+  }
+  (void)t->close();
+  return out;
+}
+
+// A sheet's number is refused for a vehicle that has it already: back on
+// the number, the form says so.
+TEST_F(TripWalkTest, ASecondSheetNumberForOneVehicleIsRefused) {
+  const std::vector<std::string> s = walk({"Enter", "Right Right Right", "Enter", "Enter",  // "Adaugare", its window
+                                           "F1", "Enter",                                  // the first vehicle
+                                           "\"FP000001\"",                                // its own first sheet's number
+                                           "Up", "Enter", "Esc", "Esc", "Esc", "Esc", "Esc", "Esc"});
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const std::string& x) {
+    return x.find("Nr.foaie EXISTENT !") != std::string::npos;
+  }));
+  EXPECT_EQ(vehicles_numbered("FP000001"), std::multiset<std::string>{"B-101-ALF"});
+}
+
+// Another vehicle may take the number; an hour that is not "hh:mm" within
+// the day keeps the form from being saved.
+TEST_F(TripWalkTest, AnHourOutsideTheDayIsRefused) {
+  struct Case {
+    const char* hour;     // typed at the departure hour
+    const char* refusal;  // shown, or nullptr when the sheet is saved
+    std::multiset<std::string> after;
+  } cases[] = {
+      {"\"25:99\"", "** Ora plecarii eronata (hh:mm)", {"B-101-ALF"}},
+      {"\"8:1x \"", "** Ora plecarii eronata (hh:mm)", {"B-101-ALF"}},
+      {"\"23:59\"", nullptr, {"B-101-ALF", "B-303-ALF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hour);
+    const std::vector<std::string> s = walk({
+        "Enter", "Right Right Right", "Enter", "Enter",  // "Adaugare", its record window
+        "F1", "Down", "Down", "Enter",                  // the third vehicle
+        "\"FP000001\" Enter",                            // B-101-ALF's number
+        "\"P0001\"", "\"25000\" Enter", "\"25150\" Enter",
+        c.hour,                                           // the departure hour fills its width
+        "Enter Enter Enter Enter Enter Enter Enter Enter",  // to the last field
+        "Enter",                                          // past it: the form is read
+        "Enter",                                          // the record's message
+        "Enter",                                          // "Salvati ?" yes after the warning
+        "Esc", "Esc", "Esc", "Esc", "Esc", "Esc"});
+    std::string all;
+    for (const std::string& x : s) all += x + "\n";
+    if (c.refusal) {
+      EXPECT_NE(all.find(c.refusal), std::string::npos) << all;
+    }
+    EXPECT_EQ(vehicles_numbered("FP000001"), c.after) << (s.empty() ? "" : s.back());
+  }
+}
 
 // "Listare selectiva" prints the trip sheets by vehicle and driver to the
 // screen viewer: headed groups, then at the end of the text the group
