@@ -115,30 +115,22 @@ TEST_F(LotmPickTest, EscLeavesTheCallersLotAndNothingTyped) {
   EXPECT_EQ(typed(), std::vector<int>{});
 }
 
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
-
-Value fake_op_lotm(xb::Args& a) {
-  dbf::Table* t = areas().table(areas().area_of("lotm"));
-  Value nr, gest;
-  (void)t->get("NRTRAN", &nr), (void)t->get("GEST", &gest);
-  calls().push_back("OP_LOTM " + a.str(1, "") + " " + nr.str() + " " + gest.str());
-  return Value(true);
-}
-
 // Alt V views the lot through OP_LOTM, or says it is not available.
 TEST_F(LotmPickTest, AltVViewsTheLotByName) {
-  calls().clear();
+  const xb::NativeFn real_op = rt().registry().find("OP_LOTM");
   rt().registry().add("OP_LOTM", nullptr);  // as where the lot operations are missing
   then({"Down", "Alt-V", "Esc"});
   EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
   EXPECT_NE(seen_.find("Functia OP_LOTM nu este disponibila !"), std::string::npos) << seen_;
-  rt().registry().add("OP_LOTM", fake_op_lotm);
+  rt().registry().add("OP_LOTM", real_op);
+  // The chart of accounts the lot's tables need, attached from the
+  // accounting product's database as the program attaches it at start.
+  then({});
+  ASSERT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
   then({"Down", "Alt-V", "Esc"});
   EXPECT_FALSE(rt().eval("HLP_LOTMF(2, 1, 20, 'A00', @G, @N, '')").logical());
-  EXPECT_EQ(calls(), std::vector<std::string>{"OP_LOTM V 000003 D2  "}) << seen_;
+  for (const char* text : {"VIZUALIZARE LOT DE INTRARE/STOC", "Gestiunea: D2", "Nr.recep: 000003"})
+    EXPECT_NE(seen_.find(text), std::string::npos) << text << "\n" << seen_;
 }
 
 // F1 on the mark's filter explains it, as X_HLOTDISP does anywhere.

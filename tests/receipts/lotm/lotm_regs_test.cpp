@@ -147,39 +147,19 @@ TEST_F(LotmRegisterTest, NamesLocalitiesAndOrdersComeFromTheCatalogueAndTheRecei
   EXPECT_NE(screens_.back().find("CMD-7"), std::string::npos) << screens_.back();
 }
 
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
-
-Value fake_lotm_view(xb::Args& a) {
-  dbf::Table* t = areas().table(areas().area_of("lotm"));
-  Value nr, cod;
-  (void)t->get("NRTRAN", &nr), (void)t->get("CODMAT", &cod);
-  calls().push_back("LOTM_VIEW " + nr.str() + " " + xb::text::rtrim(cod.str()) + " " +
-                    std::to_string(a.count()));
-  return Value(true);
-}
-
-Value fake_tran_view(xb::Args&) {
-  dbf::Table* t = areas().table(areas().area_of("tran"));
-  Value nr;
-  (void)t->get("NRTRAN", &nr);
-  calls().push_back("TRAN_VIEW " + nr.str() + " " + reftest::padr_text(xb::text::upper_ascii(areas().alias(areas().current())), 4));
-  return Value(true);
-}
-
 // The first lot shown is 000001/A001 (order 3's first, shown in order 1).
 TEST_F(LotmRegisterTest, ItemsOfOtherModulesRunByNameOrSayTheyAreNotAvailable) {
-  calls().clear();
+  const xb::NativeFn real_view = rt().registry().find("LOTM_VIEW");
   rt().registry().add("LOTM_VIEW", nullptr);  // as where the lot operations are missing
   run_register("I", 1, {"Right Enter Enter"});
   EXPECT_NE(seen_.find("Functia LOTM_VIEW nu este disponibila !"), std::string::npos) << seen_;
-  rt().registry().add("LOTM_VIEW", fake_lotm_view);
-  rt().registry().add("TRAN_VIEW", fake_tran_view);
+  rt().registry().add("LOTM_VIEW", real_view);
   run_register("I", 1, {"Right Enter Enter"});
+  for (const char* text : {"VIZUALIZARE LOT DE INTRARE/STOC", "Nr.recep: 000001", "Cod articol: A001"})
+    EXPECT_NE(seen_.find(text), std::string::npos) << text << "\n" << seen_;
   run_register("I", 1, {"Right Enter Down Down Enter"});
-  EXPECT_EQ(calls(), (std::vector<std::string>{"LOTM_VIEW 000001 A001 0", "TRAN_VIEW 000001 TRAN"})) << seen_;
+  for (const char* text : {"VIZUALIZARE RECEPTIE", "RECEPTIE:Nr: 000001"})
+    EXPECT_NE(seen_.find(text), std::string::npos) << text << "\n" << seen_;
 }
 
 }  // namespace
