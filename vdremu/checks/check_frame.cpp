@@ -8,6 +8,7 @@
 #include "framework/data/netlib_util.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 #include "vdremu/checks/report.h"
 
@@ -140,6 +141,11 @@ std::string raw(dbf::Table& t, const char* field) {
   Value v;
   if (!t.get(field, &v).ok() || !v.is_string()) return "";
   return v.str();
+}
+
+std::string issue_line_id(dbf::Table& line) {
+  return "Lotul de iesire: " + xb::text::trim(raw(line, "TIP")) + " " + raw(line, "NRFAC") + " " + raw(line, "CODMAT") +
+         " " + raw(line, "GEST") + " " + raw(line, "NRTRAN");
 }
 
 double num(dbf::Table& t, const char* field) {

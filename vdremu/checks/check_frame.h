@@ -43,6 +43,10 @@ bool walk(const char* alias, const std::string& label, const std::function<bool(
 // Fields of the current record: the text as stored (blanks kept), a
 // number (0 when not one), a date, whether a text field holds a letter.
 std::string raw(dbf::Table& t, const char* field);
+// An issue line as the checks and corrections name it: "Lotul de iesire: ",
+// its document (type and number: an invoice and a return may share the
+// number), article, stock unit and the receipt of its lot.
+std::string issue_line_id(dbf::Table& line);
 double num(dbf::Table& t, const char* field);
 xb::Date date(dbf::Table& t, const char* field);
 bool has(dbf::Table& t, const char* field, char letter);

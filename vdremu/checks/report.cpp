@@ -27,6 +27,7 @@ struct ReportState {
   int errors = 0;
   int column = 0;      // where XU_MESS leaves the running line
   std::string label;   // the progress label of the last row
+  std::string phase;   // the global check's phase, over the progress
 };
 
 ReportState& state() {
@@ -167,7 +168,9 @@ void XU_MESSB(const std::string& label) {
 
 bool XU_MESW(const std::string& text, const std::string& prefix) {
   if (report_mode()) {
-    X_MONITOR(".", {prefix + "/" + text});
+    const std::string progress = prefix + "/" + text;
+    X_MONITOR(".", state().phase.empty() ? std::vector<std::string>{progress}
+                                         : std::vector<std::string>{state().phase, progress});
   } else if (con::Console* c = screen_console()) {
     con::Screen& s = c->screen();
     const int col = static_cast<int>(state().label.size()) + 2;
@@ -197,6 +200,8 @@ void XU_MESERR0(const std::string& text) {
   if (report_mode()) file_line(text);
   else XU_MES(text);
 }
+
+void set_phase(const std::string& label) { state().phase = label; }
 
 int ERR_NRRW(const std::string& op) {
   const int n = state().errors;

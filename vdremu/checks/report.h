@@ -25,7 +25,8 @@ void XU_MES(const std::string& text);
 void XU_MES0(const std::string& text);  // text + "..." and a key
 void XU_MESS(const std::string& text);  // without a new line
 void XU_MESSB(const std::string& label);
-// Progress after the label; false when Esc asks to stop the check.
+// Progress after the label; false when Esc asks to stop the check.  In the
+// report mode the progress window shows it under the phase under way.
 bool XU_MESW(const std::string& text, const std::string& prefix = "");
 // An error, counted; false when the user pressed Esc to stop the check.
 bool XU_MESERR(const std::string& text, const std::optional<std::string>& second = std::nullopt);
@@ -37,6 +38,10 @@ int ERR_NRRW(const std::string& op = "");
 // The progress window: "<<" title, "<" open, "-" lines and n full blocks,
 // "." lines only, ">" close, ">>" forget the title.
 void X_MONITOR(const std::string& op, const std::vector<std::string>& lines = {}, int n = 0);
+
+// The global check's phase under way, kept on the progress window's first
+// line while the phase's own progress runs under it ("" none).
+void set_phase(const std::string& label);
 
 // Forgets every state (tests, a new program start).
 void reset_report_state();

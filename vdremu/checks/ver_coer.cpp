@@ -42,14 +42,18 @@ const std::vector<std::string>& explanation() {
 }
 
 // The phases into the open report; false at the first interrupted one.
+// The window's second line is each phase's own progress.
 bool phases() {
   int done = 0;
+  bool ok = true;
   for (const Phase& p : kPhases) {
+    set_phase(p.label);
     X_MONITOR("-", {p.label}, done);
-    if (!p.check(false)) return false;
+    if (!(ok = p.check(false))) break;
     X_MONITOR("-", {p.label}, ++done);
   }
-  return true;
+  set_phase("");
+  return ok;
 }
 
 }  // namespace
@@ -61,7 +65,7 @@ bool VER_COER(bool interactive) {
   }
   (void)ERR_NRRW("d");
   X_MONITOR("<<", {"Coerenta globala"});
-  X_MONITOR("<", {kPhases[0].label}, kPhaseCount);
+  X_MONITOR("<", {kPhases[0].label, ""}, kPhaseCount);
   bool done = false;
   if (X_SETMES()) {
     done = phases();

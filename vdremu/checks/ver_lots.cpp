@@ -143,28 +143,23 @@ bool lot_settled(dbf::Table& lot, bool count_wait) {
   }
 }
 
-std::string line_id(dbf::Table& line) {
-  return "Lotul de iesire: " + raw(line, "NRFAC") + " " + raw(line, "CODMAT") + " " + raw(line, "GEST") + " " +
-         raw(line, "NRTRAN");
-}
-
 std::string source_id(dbf::Table& lot) {
   return "Lotul de intrare:       " + raw(lot, "NRTRAN") + " " + raw(lot, "CODMAT") + " " + raw(lot, "GEST");
 }
 
 bool one_line(dbf::Table& line) {
   if (document(raw(line, "TIP") + raw(line, "NRFAC")) == Doc::kMissing &&
-      !XU_MESERR(line_id(line) + " --> lipseste factura"))
+      !XU_MESERR(issue_line_id(line) + " --> lipseste factura"))
     return false;
   dbf::Table& lot = *table("lotm");
   if (!seek(lot, 1, raw(line, "NRTRAN") + raw(line, "CODMAT") + raw(line, "GEST")))
-    return XU_MESERR(line_id(line) + " --> lipseste intrarea");
+    return XU_MESERR(issue_line_id(line) + " --> lipseste intrarea");
   if (raw(lot, "METSTOC").rfind("CMPL", 0) != 0 && round_to(num(line, "PUCONT"), 4) != round_to(num(lot, "PCONT"), 4) &&
-      !XU_MESERR(line_id(line) + " --> PU Cont=" + amount(num(line, "PUCONT"), 15, 4),
+      !XU_MESERR(issue_line_id(line) + " --> PU Cont=" + amount(num(line, "PUCONT"), 15, 4),
                  source_id(lot) + " --> PU Cont=" + amount(num(lot, "PCONT"), 15, 4)))
     return false;
   if (raw(line, "GRUPA") != raw(lot, "GRUPA"))
-    return XU_MESERR(line_id(line) + " --> Grupa=" + raw(line, "GRUPA"), source_id(lot) + " --> Grupa=" + raw(lot, "GRUPA"));
+    return XU_MESERR(issue_line_id(line) + " --> Grupa=" + raw(line, "GRUPA"), source_id(lot) + " --> Grupa=" + raw(lot, "GRUPA"));
   return true;
 }
 

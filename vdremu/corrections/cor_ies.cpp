@@ -11,6 +11,7 @@
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "vdremu/checks/check_frame.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
 
@@ -61,8 +62,7 @@ struct Run {
   bool line() {
     const std::string lot = text_of(facr, "NRTRAN"), article = text_of(facr, "CODMAT"), unit = text_of(facr, "GEST");
     if (!lotm->seek(Value(lot + article + unit), false).ok() || !lotm->found() || lotm->eof()) {
-      if (cor::error("Lotul de iesire: " + text_of(facr, "NRFAC") + " " + article + " " + unit + " " + lot +
-                     " --> lipseste intarea"))
+      if (cor::error(vdremu::checks::issue_line_id(*facr) + " --> lipseste intarea"))
         return true;
       cor::line(kInterrupted);
       return false;

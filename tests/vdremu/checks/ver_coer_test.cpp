@@ -70,6 +70,26 @@ TEST_F(ChecksTest, InterruptedPhaseEndsTheReport) {
   EXPECT_EQ(listing_files(), V{"COER.LST"});
 }
 
+// The progress window names the phase under way: another station's goods
+// update holds the stock phase at its first lot, where the window is seen;
+// then the update ends and the check goes on.
+TEST_F(ChecksTest, TheProgressWindowNamesThePhaseUnderWay) {
+  ASSERT_TRUE(vd::H_BEGTRANSACTION("JURMARFA").value_or(false));
+  std::string during;
+  vb_->set_idle_hook([&during](con::VirtualBackend&) {
+    if (!during.empty()) return;
+    during = vdtest::screen_text();
+    vd::H_ENDTRANSACTION();
+  });
+  EXPECT_TRUE(vd::reftest::rt().eval("VER_COER(.F.)").logical());
+  vb_->set_idle_hook(nullptr);
+  ASSERT_FALSE(during.empty()) << "the stock phase waited for the update";
+  EXPECT_NE(during.find("Faza 2/7 -Stocuri"), std::string::npos) << during;
+  EXPECT_NE(during.find("Loturi de stoc/"), std::string::npos) << "and the phase's own progress\n" << during;
+  EXPECT_EQ(during.find("Faza 1/7"), std::string::npos) << during;
+  EXPECT_NE(during.find("\xDB\xDB\xDB\xDB\xB0\xB0\xB0\xB0"), std::string::npos) << "one phase done\n" << during;
+}
+
 TEST_F(ChecksTest, FromTheMenuAsksFirst) {
   add(vd::schema::um(), duplicate_unit());
   EXPECT_FALSE(run("VER_COER()", {"\"N\""}).logical());

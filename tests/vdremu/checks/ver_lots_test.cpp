@@ -30,8 +30,8 @@ class LotsTest : public ChecksTest {
                               {"IESIRI", n(out)}, {"MONEDA", t(currency)}, {"METSTOC", t(method)}, {"PCONT", n(2.5, 4)}}});
   }
   void line(const char* nrfac, const char* nrtran, const char* codmat, double qty, double price = 2.5,
-            const char* group = "GR1") {
-    add(vd::schema::facr(), {{{"TIP", t("FACT")}, {"NRFAC", t(nrfac)}, {"CODMAT", t(codmat)}, {"GEST", t("G1")},
+            const char* group = "GR1", const char* type = "FACT") {
+    add(vd::schema::facr(), {{{"TIP", t(type)}, {"NRFAC", t(nrfac)}, {"CODMAT", t(codmat)}, {"GEST", t("G1")},
                               {"NRTRAN", t(nrtran)}, {"CANT", n(qty)}, {"PUCONT", n(price, 4)}, {"GRUPA", t(group)}}});
   }
 };
@@ -84,13 +84,27 @@ TEST_F(LotsTest, IssueCheckFindsEachFault) {
   line("900001", "900001", "ART4", 1, 9.99, "GR2");      // an average-cost lot: only the group counts
   line("900001", "900003", "ART5", 1);                   // no lot
   EXPECT_EQ(report_of("VER_IES"),
-            (V{"Lotul de iesire: 900009 ART1            G1   900001 --> lipseste factura",
-               "Lotul de iesire: 900001 ART1            G1   900001 --> PU Cont=         2.6000",
+            (V{"Lotul de iesire: FACT 900009 ART1            G1   900001 --> lipseste factura",
+               "Lotul de iesire: FACT 900001 ART1            G1   900001 --> PU Cont=         2.6000",
                "Lotul de intrare:       900001 ART1            G1   --> PU Cont=         2.5000",
-               "Lotul de iesire: 900001 ART4            G1   900001 --> Grupa=GR2",
+               "Lotul de iesire: FACT 900001 ART4            G1   900001 --> Grupa=GR2",
                "Lotul de intrare:       900001 ART4            G1   --> Grupa=GR1",
-               "Lotul de iesire: 900001 ART5            G1   900003 --> lipseste intrarea"}));
+               "Lotul de iesire: FACT 900001 ART5            G1   900003 --> lipseste intrarea"}));
   EXPECT_EQ(run("ERR_NRRW()", {}).n(), 4);
+}
+
+// An invoice and a return share a number; each has a line whose lot is
+// missing: the global check's two lines say which document each is.
+TEST_F(LotsTest, AMissingLotNamesItsDocument) {
+  add(vd::schema::fac(), {{{"TIP", t("RETUR")}, {"NRFAC", t("900001")}, {"NRJUR", t("MVF")}, {"STARE", t("V")}}});
+  line("900001", "900003", "ART5", 1);
+  line("900001", "900003", "ART5", -1, 2.5, "GR1", "RETUR");
+  ASSERT_TRUE(run("VER_COER(.F.)", {}).logical()) << tail();
+  V missing;
+  for (const std::string& l : errors())
+    if (l.find("lipseste intrarea") != std::string::npos) missing.push_back(l);
+  EXPECT_EQ(missing, (V{"Lotul de iesire: FACT 900001 ART5            G1   900003 --> lipseste intrarea",
+                        "Lotul de iesire: RETUR 900001 ART5            G1   900003 --> lipseste intrarea"}));
 }
 
 // A goods update of another station under way: the check waits, then

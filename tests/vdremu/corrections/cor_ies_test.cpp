@@ -30,7 +30,7 @@ TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
   EXPECT_EQ(reported(), (std::vector<std::string>{
                             "XU_MESSB: Loturi de iesire", "XU_MESW: 100.0",
-                            "XU_MESERR: Lotul de iesire: 700002 A1              03   000009 --> lipseste intarea"}));
+                            "XU_MESERR: Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea"}));
 }
 
 Value esc_on_error(xb::Args& a) {
