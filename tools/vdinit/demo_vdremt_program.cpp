@@ -15,9 +15,9 @@ namespace {
 using xb::Value;
 
 constexpr const char* kShowPeriod =
-    "// Perioada curenta si intervalul ei\r\n"
+    "// Perioada curenta si intervalul ei, pina la o tasta\r\n"
     "H_MESWAR(\"Perioada curenta: \" + PERIOADA + \" \" + NUMEPERIOADA + \" (\" + DTOC(DATA_INC) + \" - \" + "
-    "DTOC(DATA_SF) + \")\")\r\n";
+    "DTOC(DATA_SF) + \")\", 0)\r\n";
 
 // Unattended: vdremt DATADIR TPER writes PERIOADA.TXT in the temporary folder.
 constexpr const char* kWritePeriod =

@@ -83,7 +83,7 @@ std::string demo_update_text(const std::string& from_version) {
          "H_USEALIAS(\"gcmd\")\r\n"
          "H_ADDREC(); FIELDPUT(FIELDPOS(\"COD\"), \"UUVERS\"); FIELDPUT(FIELDPOS(\"APLIC\"), \"M\")\r\n"
          "FIELDPUT(FIELDPOS(\"NUME\"), \"Versiunea bazei de date\"); FIELDPUT(FIELDPOS(\"DESCH\"), .T.)\r\n"
-         "FIELDPUT(FIELDPOS(\"CMD\"), 'H_MESWAR(\"Baza de date este la versiunea \" + X_VERDB(.T.))')\r\n"
+         "FIELDPUT(FIELDPOS(\"CMD\"), 'H_MESWAR(\"Baza de date este la versiunea \" + X_VERDB(.T.), 0)')\r\n"
          "H_UNLOCK(); H_CLOSEALIAS(\"gcmd\")\r\n"
          "PUTMSG(\"S-a adaugat utilitarul UUVERS\")\r\n"
          "//Sfarsit script\r\n"

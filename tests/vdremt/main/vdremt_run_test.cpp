@@ -206,3 +206,32 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+class VdremtDemo : public ProgramRunTest {
+ protected:
+  VdremtDemo() { program_ = VDREMT_PROGRAM; }
+};
+
+// The demo's "Utilitare" > "Perioada curenta" (" Da " to its question)
+// leaves the period on the bottom row until a key, then the menu is back.
+TEST_F(VdremtDemo, TheCurrentPeriodStaysUntilAKey) {
+  vdinit::Options o;
+  o.working_month = xb::Date::from_ymd(2025, 3, 1);
+  ASSERT_NO_FATAL_FAILURE(build(o));
+  const Outcome r = run(
+      "Wait 0.3 Right Right Right Right Wait 0.3 Down Enter Wait 0.5\nLeft Enter Wait 3 Snap\n"
+      "Enter Wait 0.5 Snap\nEsc Wait 0.5 Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  const std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_GE(screens.size(), 2u) << r.screens;
+  const std::string shown = "Perioada curenta: 2025.03 Martie 2025 (01/03/2025 - 31/03/2025) ...";
+  EXPECT_NE(screens[0].find(shown), std::string::npos) << screens[0];
+  EXPECT_EQ(screens[1].find("Perioada curenta: "), std::string::npos) << screens[1];
+  EXPECT_NE(screens[1].find("│ Perioada curenta "), std::string::npos) << "the menu is back\n" << screens[1];
+}
+
+}  // namespace
+}  // namespace vd::test
