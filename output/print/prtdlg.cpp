@@ -257,6 +257,8 @@ void add_fields(const DialogPtr& d) {
                                                                                     : std::string("Imprimanta eronata !");
   }), action(d, choose_printer));
   d->f_dest = field(9, 17, &Dialog::dest, "X_LDEST", "@!", check(d, [](Dialog& x) {
+    // Left empty, the destination is chosen from its list at once.
+    if (text(x.dest).empty()) choose_destination(x, x.f_dest);
     std::string msg = dest_rule(x);
     if (msg.empty()) dest_changed(x);
     return msg;

@@ -107,5 +107,44 @@ TEST_F(PrintDialogTest, WithBothTypesTheListingIsWritten) {
   EXPECT_NE(written.find("A001"), std::string::npos) << visible(written);
 }
 
+// An empty destination left with Enter opens its list: the entry chosen
+// fills it and the listing goes there; a list left with Esc leaves the
+// field empty and refused.
+TEST_F(PrintDialogTest, AnEmptyDestinationOpensItsList) {
+  rows("prts", printer("U1"));
+  rows("paps", paper());
+  std::string opened;
+  int waits = 0;
+  vt->set_idle_hook([&](con::VirtualBackend& b) {
+    if (waits++ == 0) return (void)b.push_script("Ctrl-Y Enter");
+    if (waits == 2)
+      for (const std::string& r : UiTest::rows(0, 24)) opened += r + "\n";
+    b.push_script(waits == 2 ? "Down Down Down Enter" : "Esc");
+  });
+  auto [printed, message] = list();
+  EXPECT_TRUE(printed) << message;
+  for (const char* entry : {"IMPRIMANTA", "TEXT", "ECRAN", "DISC"})
+    EXPECT_NE(opened.find(entry), std::string::npos) << entry << "\n" << opened;
+  EXPECT_EQ(message.find("Destinatie eronata !"), std::string::npos) << message;
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(dir + "LISTE"))
+    if (e.path().extension() == ".LST") written.push_back(e.path().stem().string());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].rfind("ECRAN", 0), std::string::npos) << "DISC keeps the listing's own code: " << written[0];
+
+  waits = 0;
+  vt->set_idle_hook([&](con::VirtualBackend& b) {
+    if (waits++ == 0) return (void)b.push_script("Ctrl-Y Enter");
+    b.push_script("Esc");
+  });
+  const size_t before = batch_lines().size();
+  std::tie(printed, message) = list();
+  vt->set_idle_hook(nullptr);
+  EXPECT_FALSE(printed);
+  std::string all;
+  for (size_t i = before; i < batch_lines().size(); ++i) all += batch_lines()[i] + "\n";
+  EXPECT_NE(all.find("Destinatie eronata !"), std::string::npos) << all;
+}
+
 }  // namespace
 }  // namespace vd::test

@@ -103,7 +103,9 @@ TEST_F(TranJournal, ErrorsGatheredInAFileAreListedAtTheEnd) {
   // Receipt 2: a VAT of 21% on part of its base does not fit the rate,
   // so the lots decide.
   change(vd::schema::tran(), {{"NRDOC", Value("FFB 10275")}}, {{"TVA", Value::num(120.96, 2)}});
-  const std::string journal = print("TRAN_PRJUR('1')", "JRNCUMP1", {}, {"Enter", "\"DISC\" Enter", "Enter"});
+  // The question takes the Enter after the journal's dialog; the errors'
+  // dialog gets its destination.
+  const std::string journal = print("TRAN_PRJUR('1')", "JRNCUMP1", {}, {"\"DISC\" Enter"});
   EXPECT_NE(journal.find("FFB 10275"), std::string::npos);
   EXPECT_TRUE(saw("Nr.erori in jurnal cumparari:   ")) << tail();
   const std::string errors = listing("ERRJC1");
