@@ -99,11 +99,18 @@ TEST_F(SystemTables, AnotherAliasOfASystemTableIsRefusedToo) {
   EXPECT_EQ(bytes_of(dir_ + "APL.DBF"), before);
 }
 
+// Read as an outside table, or as the table of a kind of user file whose
+// entry a formula pointed at it.
 TEST_F(SystemTables, ThePasswordsAreNotRead) {
   rt().make_public("XPW");
-  const std::string message = end_of("EXT_CIT('apl', '.T.', 'XPW', 'PW1')");
-  EXPECT_EQ(message, "Fisierul sistem APLICATII (APL.DBF) nu poate fi citit din formule !");
-  EXPECT_TRUE(vd::nl::var_text("XPW").empty());
+  rt().make_public("XERR");
+  ASSERT_TRUE(vd::nl::areas().close(vd::catalog_entry("k8")).ok());
+  vd::H_NEWALIAS("k8", dir_, "APL", std::string("APLICATII"), std::vector<std::string>{}, std::string());
+  ASSERT_TRUE(vd::H_USEALIAS("k8", V(), "S"));
+  for (const char* reader : {"EXT_CIT('apl', '.T.', 'XPW', 'PW1')", "(XPW := CIMP_CIT('K8', '', 'PW1', @XERR))"}) {
+    EXPECT_EQ(end_of(reader), "Fisierul sistem APLICATII (APL.DBF) nu poate fi citit din formule !") << reader;
+    EXPECT_TRUE(vd::nl::var_text("XPW").empty()) << reader;
+  }
   // Other system tables are read as any table.
   EXPECT_EQ(vd::nl::rtrim(eval("EXT_CIT('stat', '.T.', {{, 'STARE'}})").str()), "DESCHIS");
 }
