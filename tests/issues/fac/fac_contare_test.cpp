@@ -21,7 +21,6 @@ Value january_without_notices(xb::Args& a) {
 
 TEST_F(FacContare, ValidatedDocumentsArePostedAndTheOthersListed) {
   start();
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
   rt().registry().add("FAC_FILTER", january_without_notices);
   dbf::Table* work = open_work_table(dir_);
   ASSERT_NE(work, nullptr);
@@ -54,8 +53,6 @@ TEST_F(FacContare, ValidatedDocumentsArePostedAndTheOthersListed) {
 // does not hold are listed and left out; the document's other line posts.
 TEST_F(FacContare, LinesWithoutLotOrArticleAreListedAndSkipped) {
   start();
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
-  rt().registry().add("FAC_FILTER", [](xb::Args&) { return Value(true); });
   dbf::Table* work = open_work_table(dir_);
   bool result = false;
   const std::vector<std::string> listed = post(day(2030, 2, 1), &result);
@@ -71,8 +68,6 @@ TEST_F(FacContare, LinesWithoutLotOrArticleAreListedAndSkipped) {
 // Esc typed during the run stops it before the next document.
 TEST_F(FacContare, EscStopsThePosting) {
   start();
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
-  rt().registry().add("FAC_FILTER", [](xb::Args&) { return Value(true); });
   dbf::Table* work = open_work_table(dir_);
   keys("Esc");
   bool result = true;

@@ -160,7 +160,6 @@ TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
   }
   // The notice posts through its own sections: the delivery not yet
   // invoiced, the goods out of the stock at their book value.
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
   rt().registry().add("FAC_FILTER", [](xb::Args& a) {
     dbf::Table* fac = areas().table(areas().area_of("fac"));
     Value v;

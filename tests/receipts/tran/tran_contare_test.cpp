@@ -26,8 +26,7 @@ std::vector<std::string> lines_of(dbf::Table* t) {
 
 TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
   start();
-  // The posting run's hook of each accounting line is the run's own.
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
+  // No posting hook command is defined: each accounting line goes as it is.
   (void)validate("250001", "V  ");
   dbf::Table* work = open_work_table(dir_);
   ASSERT_NE(work, nullptr);
@@ -47,7 +46,6 @@ TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
 // posted nor listed.
 TEST_F(TranValidTest, ReceiptsBeforeTheFirstDayAreLeftOut) {
   start();
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
   (void)validate("250001", "V  ");
   dbf::Table* work = open_work_table(dir_);
   ASSERT_NE(work, nullptr);
@@ -61,7 +59,6 @@ TEST_F(TranValidTest, ReceiptsBeforeTheFirstDayAreLeftOut) {
 // Esc typed during the run stops it before the next receipt.
 TEST_F(TranValidTest, EscStopsThePosting) {
   start();
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
   dbf::Table* work = open_work_table(dir_);
   ASSERT_NE(work, nullptr);
   H_SETBAT(false);
