@@ -12,6 +12,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/session/access_hook.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "framework/session/lockshare.h"
@@ -171,6 +172,8 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   cmps::finish_restructures_at_start();
   read_current_period();
   X_INFGEN();
+  // The shared modules (document types, lists) ask this program's test.
+  set_access_test([](const std::string& op, const std::string& detail) { return vdremt::X_ACCESTEST(op, detail); });
   if (!X_ACCESTEST()) stop("ACCES INTERZIS", true);
   run_start_commands_reporting(report_bad_declaration);
   if (!attach_accounting_database()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");

@@ -107,7 +107,8 @@ bool TDOC_VIEW(const std::string& kind) {
 bool TDOC_EDIT(const std::string& kind) {
   if (!begin() || types()->eof()) return false;
   OperationScope scope("E");
-  if (!X_ACCESTEST("E")) return true;
+  // The page format alone ("format") is a lesser change than the type.
+  if (!X_ACCESTEST("E", kind)) return true;
   TDOC_READ();
   Window form = tdoc_form("E", kind);
   if (read_and_confirm(form)) (void)tdoc_save("");

@@ -1,5 +1,6 @@
 // The access test and the passwords of the application.
 #include "framework/session/access.h"
+#include "framework/session/access_hook.h"
 
 #include <array>
 
@@ -194,7 +195,19 @@ bool special_operation(const std::string& alias, const std::string& op, const st
   return false;
 }
 
+namespace {
+
+AccessTest& program_test() {
+  static AccessTest test;
+  return test;
+}
+
+}  // namespace
+
+void set_access_test(AccessTest test) { program_test() = std::move(test); }
+
 bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
+  if (const AccessTest& own = program_test()) return own(op_arg, detail);
   const std::string op = xb::upper_name(script::trim(op_arg));
   bool allowed_by_command = command_allows();
   if (!access_passwords_readable()) return false;
