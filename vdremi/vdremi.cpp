@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "documents/journals/month.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd_hooks.h"
@@ -108,6 +109,8 @@ void read_identity() {
   if (!X_CITESTE(st)) stop(identity_failure(), true);
   rt().assign("DATAMARFA", Value(st.working_date));
   if (variant().read_archive_date) rt().assign("DATAARHIVA", Value(st.archive_date));
+  // Another station may close a month while this one runs.
+  keep_archive_date_current(variant().read_archive_date);
   set_period_dates();
 }
 

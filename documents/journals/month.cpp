@@ -59,6 +59,11 @@ xb::Date vat_journal_date(xb::Date month) {
   return first_day(data.date()) == first_day(month) ? jur.date() : xb::Date{};
 }
 
+bool& archive_date_kept_current() {
+  static bool on = false;
+  return on;
+}
+
 bool& stat_running() {
   static bool running = false;
   return running;
@@ -87,7 +92,15 @@ bool VALIDLUNA(xb::Date d) {
   return false;
 }
 
+void keep_archive_date_current(bool on) { archive_date_kept_current() = on; }
+
 bool LPERARHIVA(xb::Date d) {
+  // The archive date only moves forward: an unreadable state record keeps
+  // the date known.
+  if (archive_date_kept_current()) {
+    const nl::AreaRestore keep_selection;
+    if (const xb::Date now = state_date("ARHDATA"); !now.empty()) rt().assign("DATAARHIVA", xb::Value(now));
+  }
   xb::Date archive = var_date("DATAARHIVA");
   return !archive.empty() && !d.empty() && d <= archive;
 }

@@ -16,8 +16,13 @@ namespace vd {
 xb::Date DATACURENTA();
 // Whether the date lies in the working month; else an error message.
 bool VALIDLUNA(xb::Date d);
-// An archive date is set and the date is on or before it.
+// An archive date is set and the date is on or before it.  Where the
+// program keeps the archive date current, it is read again from the state
+// record first: a month another station closed is closed here at once.
 bool LPERARHIVA(xb::Date d);
+// Whether LPERARHIVA reads the archive date again (off: DATAARHIVA as the
+// start left it).
+void keep_archive_date_current(bool on);
 // Today brought into the month of `month` (clamped to its first and last day).
 xb::Date day_in_month(xb::Date month, xb::Date today);
 
