@@ -13,6 +13,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -27,6 +28,7 @@ namespace {
 using xb::Value;
 
 constexpr const char* kNoCheck = "Nu s-a efectuat Verificare inchidere perioada !";
+constexpr const char* kNotDone = "Nu s-a efectuat Initializare perioada !";
 constexpr const char* kFailed = "Initializare perioada nereusita. Restaurati copia de arhiva !";
 
 bool call_true(const char* name, std::vector<Value> args) {
@@ -106,7 +108,7 @@ bool confirmed(const std::string& current_name, const std::string& new_name) {
        "Neefectuarea restaurarii cauzeaza incoerente in baza de date !", "", "Initializati ?"},
       {" Da ", " Nu "}, 2, "WARNING");
   if (choice == 1) return true;
-  (void)H_MESWAR("Nu s-a efectuat Initializare perioada !", 0);
+  (void)H_MESWAR(kNotDone, 0);
   return false;
 }
 
@@ -165,6 +167,34 @@ bool initialise(const std::vector<Value>& old) {
   return true;
 }
 
+// The period of L_ beginning on `first` becomes the run's permanent one.
+void adopt_period(xb::Date first) {
+  PeriodFile l;
+  dbf::Table* t = l.table();
+  if (!t) return;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value v;
+    if (!t->get("SL_08", &v).ok() || !v.is_date() || v.date() != first) continue;
+    set_period_from(*t);
+    SAVE_DAPPL();
+    return;
+  }
+}
+
+// Another station may have initialised the period since this one showed
+// it; the state record, held exclusively here, tells.  Then nothing runs
+// twice: the run moves to the period now current and says so.
+bool offered_still_current(const std::vector<Value>& offered) {
+  const xb::Date now = stat_date();
+  if (now.empty() || now == date_of(offered, 2)) return true;
+  adopt_period(now);
+  redraw_status();
+  (void)H_MESERR("Perioada " + text_of(offered, 1) + " a fost initializata pe alta statie. Perioada curenta: " +
+                     nl::var_text("NUMEPERIOADA"),
+                 0);
+  return false;
+}
+
 }  // namespace
 
 bool STAT_EDIT() {
@@ -188,7 +218,7 @@ bool OP_STAT() {
     const Value save = Value::array();
     if (H_USEALIAS("stat", save, "E") && H_USEALIAS({"l_", "tfl"}, save, "SR")) {
       (void)nl::areas().select(nl::areas().area_of("stat"));
-      if (access_granted() && H_LOGLOCK()) {
+      if (access_granted() && offered_still_current(period_values()) && H_LOGLOCK()) {
         const bool begun = H_LOG("<", LogKey::kNo, std::string("Initializare perioada"), std::string("stat"));
         H_LOGUNLOCK();
         // The steps' operations write entries of their own.
@@ -206,6 +236,8 @@ bool OP_STAT() {
   const int stat_area = nl::areas().area_of("stat");
   if (stat_area > 0) (void)nl::areas().close(stat_area);
   if (!H_USEALIAS("stat", Value(), "S")) H_END(kEndConfig, "Fisierul Stare nu poate fi deschis. Relansati aplicatia !");
+  // Unattended, an initialisation that did not happen fails the run.
+  if (!done && H_GETBAT().batch) (void)H_MESBAT(std::string("*** ") + kNotDone);
   return done;
 }
 

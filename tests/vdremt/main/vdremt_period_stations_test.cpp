@@ -1,0 +1,95 @@
+// Two stations of the real program on one demo: the second closes the
+// month while the first, started before, still shows it; the first is
+// then refused the same initialisation and moves to the new period.
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "tests/support/program_run.h"
+
+namespace vd::test {
+namespace {
+
+class VdremtPeriodStationsTest : public ProgramRunTest {
+ protected:
+  VdremtPeriodStationsTest() { program_ = VDREMT_PROGRAM; }
+
+  // A station run in the background on its own key script and screen
+  // dump, on the real clock.
+  pid_t start(const std::string& station, const std::string& keys) {
+    const std::string base = root_ + "/" + station;
+    std::ofstream(base + ".keys") << keys;
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("VDREM_KEYS", (base + ".keys").c_str(), 1);
+      setenv("VDREM_SCREEN_DUMP", (base + ".screens").c_str(), 1);
+      setenv("STATION", station.c_str(), 1);
+      setenv("VDREM_REAL_CLOCK", "1", 1);
+      setenv("BEEP", "OFF", 1);
+      unsetenv("H_FIL0");
+      if (chdir(root_.c_str()) != 0 || !freopen((base + ".out").c_str(), "w", stdout) ||
+          !freopen((base + ".err").c_str(), "w", stderr))
+        _exit(120);
+      execl(program_.c_str(), program_.c_str(), dir_.c_str(), static_cast<char*>(nullptr));
+      _exit(122);
+    }
+    return pid;
+  }
+  std::string screens(const std::string& station) { return file(station + ".screens"); }
+
+  // The exit code; a station still running after two minutes is killed.
+  static int finish(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 1200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(VdremtPeriodStationsTest, TheMonthClosedOnAnotherStationIsNotClosedAgain) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  // Init. > "Initializare perioada urmatoare" (below "Perioade"), " Da "
+  // to the command, to the closing check and to the confirmation.
+  const std::string init = "Down Enter Wait 0.5 Left Enter Wait 1 ";
+  const std::string close = init + "Left Enter Wait 1 Left Enter Wait 3 Snap ";
+  // Station 01 shows its menu, waits while 07 closes, then asks for the
+  // same initialisation.
+  const pid_t first = start("01", "Wait 1 Snap Wait 25 " + init + "Snap");
+  for (int i = 0; i < 600 && screens("01").find("=== screen") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(screens("01").find("=== screen"), std::string::npos) << file("01.err");
+  const pid_t second = start("07", close);
+  EXPECT_GE(finish(second), 0);
+  const std::string closed = screens("07");
+  EXPECT_EQ(closed.find("pe alta statie"), std::string::npos) << closed;
+  EXPECT_GE(finish(first), 0);
+  const std::vector<std::string> seen = screens_of(screens("01"));
+  ASSERT_GE(seen.size(), 2u) << screens("01");
+  const std::string& last = seen.back();
+  EXPECT_NE(last.find("a fost initializata pe alta statie"), std::string::npos) << last;
+  // The status line names the new period, the one station 07 moved to.
+  int initialisations = 0;
+  for (const LogRow& r : log_rows())
+    if (r.text == "Initializare perioada") ++initialisations;
+  EXPECT_EQ(initialisations, 1);
+}
+
+// Unattended, the initialisation answers its questions " Nu ": nothing
+// is done, and the run says so with its exit code.
+TEST_F(VdremtPeriodStationsTest, AnUnattendedInitialisationThatDidNothingFails) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("", "IPER");
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  int initialisations = 0;
+  for (const LogRow& l : log_rows())
+    if (l.text == "Initializare perioada") ++initialisations;
+  EXPECT_EQ(initialisations, 1) << "the attempt is in the log";
+}
+
+}  // namespace
+}  // namespace vd::test
