@@ -58,8 +58,8 @@ TEST_F(VdremtPeriodStationsTest, TheMonthClosedOnAnotherStationIsNotClosedAgain)
   const std::string init = "Down Enter Wait 0.5 Left Enter Wait 1 ";
   const std::string close = init + "Left Enter Wait 1 Left Enter Wait 3 Snap ";
   // Station 01 shows its menu, waits while 07 closes, then asks for the
-  // same initialisation.
-  const pid_t first = start("01", "Wait 1 Snap Wait 25 " + init + "Snap");
+  // same initialisation: the refusal comes before any question.
+  const pid_t first = start("01", "Wait 1 Snap Wait 25 Down Enter Wait 1 Snap");
   for (int i = 0; i < 600 && screens("01").find("=== screen") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_NE(screens("01").find("=== screen"), std::string::npos) << file("01.err");
@@ -73,6 +73,7 @@ TEST_F(VdremtPeriodStationsTest, TheMonthClosedOnAnotherStationIsNotClosedAgain)
   const std::string& last = seen.back();
   EXPECT_NE(last.find("a fost initializata pe alta statie"), std::string::npos) << last;
   // The status line names the new period, the one station 07 moved to.
+  EXPECT_NE(last.find("Ianuarie 2027"), std::string::npos) << last;
   int initialisations = 0;
   for (const LogRow& r : log_rows())
     if (r.text == "Initializare perioada") ++initialisations;

@@ -43,8 +43,11 @@ TEST_F(VdremtTdocAccessTest, OperationsAllowedOutsideAndInsideTheTroubleshooting
   } cases[] = {
       {"view", "Enter Wait 0.5 Enter Wait 0.5", true},
       {"print", "Right Right Right Right Right Right Right Enter Wait 0.5 Enter Wait 0.5", true},
-      // "Tip document", the two headings and "Text liber" before it.
-      {"edit format", "Right Enter Wait 0.5 Down Down Down Down Enter Wait 0.5", true},
+      // The pop-up reads "Tip document", "Text liber", "Format pagina",
+      // "Formular", "Formule" (its headings are passed over).
+      {"edit page format", "Right Enter Wait 0.5 Down Down Enter Wait 0.5", true},
+      {"edit printed form", "Right Enter Wait 0.5 Down Down Down Enter Wait 0.5", true},
+      {"edit form formulas", "Right Enter Wait 0.5 Down Down Down Down Enter Wait 0.5", false},
       {"edit type", "Right Enter Wait 0.5 Enter Wait 0.5", false},
       {"add", "Right Right Enter Wait 0.5 Enter Wait 0.5", false},
       {"open/close", "Right Right Right Right Right Enter Wait 0.5", false},
@@ -57,8 +60,11 @@ TEST_F(VdremtTdocAccessTest, OperationsAllowedOutsideAndInsideTheTroubleshooting
       const std::vector<std::string> screens = screens_of(r.screens);
       ASSERT_FALSE(screens.empty()) << r.out << r.err;
       const std::string& last = screens.back();
-      EXPECT_NE(last.find("Tipuri de documente"), std::string::npos) << last;
       const bool refused = last.find("ACCES INTERZIS") != std::string::npos;
+      // The full-screen editors cover the browse; a refusal stands on it.
+      if (refused) {
+        EXPECT_NE(last.find("Tipuri de documente"), std::string::npos) << last;
+      }
       EXPECT_EQ(refused, !(dollar || c.allowed_outside)) << last;
     }
   }
