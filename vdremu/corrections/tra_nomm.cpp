@@ -39,8 +39,9 @@ Value check(std::function<std::string()> refusal) {
   });
 }
 
-// The form; false on Esc.
-bool ask(Value* old_code, Value* new_code) {
+// The form's window, wide and tall enough for the two articles compared
+// under the codes.
+Window form_window(Value* old_code, Value* new_code) {
   const Value items = Value::array(
       {say(1, 2, "   V E C H I         N O U"),
        GETNEW(2, 2, bind(old_code), "GETN_CODV", "", {}, check([old_code] {
@@ -48,9 +49,12 @@ bool ask(Value* old_code, Value* new_code) {
               })),
        GETNEW(2, 4 + kCodeWidth, bind(new_code), "GETN_CODN", "", {},
               check([old_code, new_code] { return tranomm::refusal(text(*old_code), text(*new_code)); }))});
-  const Window w = H_NEWGETWINDOW("", 6, 16, 12, 62, Value("MODIFICARI CODURI NOMENCLATOR ARTICOLE"), {}, items);
-  ShownWindow shown(w);
-  const Value r = H_READ(w).deref();
+  return H_NEWGETWINDOW("", 1, 5, 20, 74, Value("MODIFICARI CODURI NOMENCLATOR ARTICOLE"), {}, items);
+}
+
+// The codes read in the shown form; false on Esc.
+bool ask(const Window& form) {
+  const Value r = H_READ(form).deref();
   return r.is_logical() && r.logical();
 }
 
@@ -83,10 +87,15 @@ std::vector<std::string> compared(const std::string& old_code, const std::string
   return lines;
 }
 
+// The comparison goes under the codes in the form, which stays on the
+// screen while "Sigur ?" is asked.
 bool sure(const std::string& old_code, const std::string& new_code) {
   bool differ = false;
   const std::vector<std::string> lines = compared(old_code, new_code, &differ);
-  if (!lines.empty() && H_OPTIONBOX("", lines, {" OK "}) == 0) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    H_SETPOS(static_cast<int>(i) + 4, 2);
+    H_SCREENOUT(Value(lines[i]));
+  }
   std::string answer = "N";
   if (!H_MESQRY("Sigur ? [D/N]:", "DN", answer) || answer != "D") return false;
   return !differ || H_OPTIONBOX("", {"Informatiile", "    din     ", "nomenclator ", "  difera !  ", "",
@@ -114,8 +123,12 @@ bool TRA_NOMM() {
   bool any = false;
   for (;;) {
     Value old_code(std::string(kCodeWidth, ' ')), new_code(std::string(kCodeWidth, ' '));
-    if (!ask(&old_code, &new_code)) return any;
-    if (!sure(text(old_code), text(new_code))) continue;
+    {
+      const Window form = form_window(&old_code, &new_code);
+      ShownWindow shown(form);
+      if (!ask(form)) return any;
+      if (!sure(text(old_code), text(new_code))) continue;
+    }
     std::string why;
     if (tranomm::recode(text(old_code), text(new_code), &why)) any = true;
     else if (!why.empty()) (void)H_MESERR(why, 0);

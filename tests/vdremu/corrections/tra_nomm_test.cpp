@@ -70,11 +70,32 @@ TEST_F(SharedReceiptTest, BothCodesInOneReceiptAndUnitAreRefused) {
 // The form: the two codes, the articles side by side, "Sigur ?", the
 // window saying they differ answered "DA"; then Esc leaves the form.
 TEST_F(CorrectionsTest, TheFormRecodesAfterBothConfirmations) {
-  run("TRA_NOMM()", "\"A1\" Enter \"A2\" Enter", {"Enter", "\"D\"", "Left Enter", "Esc"});
+  run("TRA_NOMM()", "\"A1\" Enter \"A2\" Enter", {"\"D\"", "Left Enter", "Esc"});
   EXPECT_NE(seen_.find("MODIFICARI CODURI NOMENCLATOR ARTICOLE"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("  difera !  "), std::string::npos) << seen_;
   EXPECT_EQ(live(dir_, schema::facr(), {"CODMAT"}), std::vector<std::string>{"A2"}) << seen_;
   EXPECT_EQ(live(dir_, schema::nomm(), {"COD"}), std::vector<std::string>{"A2"});
+}
+
+// "Sigur ?" is asked with the form still there: the two codes and the
+// articles compared, each line marked "=" or "#".
+TEST_F(CorrectionsTest, TheQuestionKeepsTheCodesAndTheComparison) {
+  seen_.clear();
+  keys("\"A1\" Enter \"A2\" Enter");
+  then({"\"N\"", "Esc"});
+  EXPECT_FALSE(rt().eval("TRA_NOMM()").logical());
+  std::string asking;
+  for (size_t at = 0; at < seen_.size() && asking.empty();) {
+    const std::string one = seen_.substr(at, 25 * 81);
+    if (one.find("Sigur ?") != std::string::npos) asking = one;
+    at += one.size();
+  }
+  ASSERT_FALSE(asking.empty()) << seen_;
+  for (const char* shown : {"MODIFICARI CODURI NOMENCLATOR ARTICOLE", "   V E C H I         N O U",
+                            "  A1               A2      ", "  Denumire    Surub vechi             # Surub nou ",
+                            "  Pret lei    0.000                   = 0.000 "})
+    EXPECT_NE(asking.find(shown), std::string::npos) << shown << "\n" << asking;
+  EXPECT_EQ(live(dir_, schema::nomm(), {"COD"}), (std::vector<std::string>{"A1", "A2"})) << "N keeps both";
 }
 
 class KeyedCardsTest : public CorrectionsTest {
@@ -96,7 +117,7 @@ TEST_F(KeyedCardsTest, TheCardsAreEmptiedOnlyWhenTheUserGoesOn) {
   EXPECT_NE(seen_.find("Continutul fisierului Fise de magazie va fi sters !"), std::string::npos) << seen_;
   EXPECT_EQ(live(dir_, schema::lotf1(), {"CODMAT"}), std::vector<std::string>{"A1"});
 
-  run("TRA_NOMM()", "", {"Enter", "\"A1\" Enter \"A2\" Enter", "Enter", "\"D\"", "Left Enter", "Esc"});
+  run("TRA_NOMM()", "", {"Enter", "\"A1\" Enter \"A2\" Enter", "\"D\"", "Left Enter", "Esc"});
   EXPECT_EQ(live(dir_, schema::lotf1(), {"CODMAT"}), std::vector<std::string>{});
   EXPECT_EQ(live(dir_, schema::facr(), {"CODMAT"}), std::vector<std::string>{"A2"}) << seen_;
 }
