@@ -208,6 +208,8 @@ Status FaultEnv::undo_file(const std::string& path, const std::vector<Undo>& und
   for (const auto& [file, where] : open_)
     if (where.first == path && where.second) f = file;
   std::unique_ptr<File> own;
+  // A file removed by other means than this Env took its writes with it.
+  if (!f && !base_->exists(path)) return Status::Ok();
   if (!f) {
     Status s = base_->open(path, OpenMode{true, false, false}, &own);
     if (!s.ok()) return s;

@@ -16,7 +16,8 @@
 //
 // Only file contents are modelled: the creation, renaming and removal of a
 // file are taken as lasting the moment they return (a renamed file keeps
-// what it had not synced under its new name; a removed one loses it).
+// what it had not synced under its new name; a removed one loses it,
+// whether it went through this Env or not).
 #pragma once
 
 #include <cstdint>
