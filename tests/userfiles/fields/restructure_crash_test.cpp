@@ -26,6 +26,7 @@
 #include "tests/framework/data/journal_fixture.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/kill_env.h"
+#include "tests/support/power_cut.h"
 #include "tests/support/scratch_db.h"
 #include "tests/support/userfile_start.h"
 #include "userfiles/fields/fields.h"
@@ -131,19 +132,13 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
     return dbf::Table::open(dir_ + "N6", {false, true}, &t).ok() && t->field_index(column) >= 0;
   }
 
-  // The change in a program started on the database, its tables on disk;
-  // arm() once it stands on the trip sheets.  false when it died.
-  bool station(const Change& c, dbf::Env* disk, const std::function<void()>& arm) {
-    dbf::WorkAreas areas(xb::Runtime::current(), disk);
-    areas.install();
+  // The change in a program started on the database; arm() once it
+  // stands on the trip sheets.  false when it died.
+  bool station(const Change& c, const std::function<void()>& arm = [] {}) {
     start();
     const bool ready = on_trip_sheets();
     arm();
-    bool done = false;
-    try {
-      done = ready && c.run();
-    } catch (...) {
-    }
+    const bool done = ready && until_its_end(c.run);
     stop();
     return done;
   }
@@ -167,8 +162,10 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   bool killed_at(const Change& c, int k) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-      vdtest::KillEnv disk(dbf::Env::posix());
-      ::_exit(station(c, &disk, [&] { disk.arm(k); }) ? 0 : 1);
+      KillEnv disk(dbf::Env::posix());
+      dbf::WorkAreas areas(xb::Runtime::current(), &disk);
+      areas.install();
+      ::_exit(station(c, [&] { disk.arm(k); }) ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
@@ -186,10 +183,10 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   bool cut_at(const Change& c, int k, dbf::FaultEnv::Loss loss) {
     bool cut = false;
     {
-      dbf::FaultEnv disk(dbf::Env::posix());
-      (void)station(c, &disk, [&] { disk.power_cut_at_sync(k, loss); });
-      cut = disk.power_cut();
-      disk.power_cut_now();
+      PowerCutDisk disk(k, loss);
+      (void)station(c);
+      cut = disk.cut();
+      disk.cut_now();
       EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
     }
     next_start();
@@ -242,7 +239,7 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   int at_every(const Change& c, const std::function<bool(int)>& dies_at) {
     prepared(c);
     const State before = state();
-    EXPECT_TRUE(station(c, dbf::Env::posix(), [] {})) << "the change does not complete";
+    EXPECT_TRUE(station(c)) << "the change does not complete";
     const State after = state();
     EXPECT_NE(after.live, before.live);
     int k = 1;
