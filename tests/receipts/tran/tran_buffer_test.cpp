@@ -1,6 +1,7 @@
 // The receipt's record buffer: what TRAN_READ derives from the record and
 // the type, what TRAN_WRITE stores (the document fields joined again) and
 // what it must leave to the payments, the revaluation and the validation.
+#include "framework/data/submemo.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
 
@@ -59,12 +60,22 @@ TEST_F(TranTest, WriteJoinsTheDocumentsAndLeavesTheOwnersFields) {
   EXPECT_EQ(text("TRAN_NRDOC"), padr_text("AB 77", 19));
 }
 
-int initialisations = 0;
-Value fake_initialisation(xb::Args&) {
-  ++initialisations;
-  rt().assign("XR_LOPTVA", Value::array({Value("1Aa"), Value("1As")}));
-  rt().assign("TRAN_NRCMD", Value(padr_text("DIN TIP", 12)));
-  return Value(true);
+// The type's initialisation script.
+void type_initialises_with(const std::string& type, const std::string& lines) {
+  dbf::Table* t = reftest::areas().table(reftest::areas().area_of("tdoc"));
+  ASSERT_NE(t, nullptr);
+  for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+    Value cod, descr;
+    (void)t->get("COD", &cod);
+    if (cod.str() != type) continue;
+    (void)t->get("DESCR", &descr);
+    std::string memo = descr.str();
+    (void)H_PUTSUBMEMO(memo, "INITIALIZARE", "#RIND\r\n" + lines);
+    ASSERT_TRUE(t->lock_record().ok() && t->put("DESCR", Value(memo)).ok() && t->commit().ok());
+    (void)t->unlock();
+    return;
+  }
+  FAIL() << "no type " << type;
 }
 
 TEST_F(TranTest, NewReceiptTakesTheTypesSettings) {
@@ -77,6 +88,7 @@ TEST_F(TranTest, NewReceiptTakesTheTypesSettings) {
       {"MRI", "NIRI ", "I00002", "F", "IHs", ""},
   };
   for (const Case& c : cases) {
+    set("XR_LOPTVA", Value::array({Value("2Aa")}));  // the list in force as the receipt begins
     ASSERT_TRUE(tran_init_for(c.journal, c.type, "A")) << c.type;
     EXPECT_EQ(text("TRAN_NRTRAN"), c.number) << c.type;
     EXPECT_EQ(text("TRAN_NRJUR"), padr_text(c.journal, 5));
@@ -90,12 +102,9 @@ TEST_F(TranTest, NewReceiptTakesTheTypesSettings) {
   }
   EXPECT_FALSE(tran_init_for("MRF", "NUEXI", "A"));
 
-  // The type's initialisation runs when it is there; its list is kept as
-  // the type's own.
-  rt().registry().add("TRAN_INITIALIZARE", fake_initialisation);
-  initialisations = 0;
+  // The type's initialisation runs; its list is kept as the type's own.
+  ASSERT_NO_FATAL_FAILURE(type_initialises_with("NIRC ", "    # XR_LOPTVA := {'1Aa', '1As'}; TRAN_NRCMD := PADR('DIN TIP', 12)\r\n"));
   ASSERT_TRUE(tran_init_for("MRF", "NIRC ", "A"));
-  EXPECT_EQ(initialisations, 1);
   EXPECT_EQ(text("TRAN_NRCMD"), padr_text("DIN TIP", 12));
   EXPECT_EQ(eval("LEN(XR_LOPTVA0)").n(), 2);
 }

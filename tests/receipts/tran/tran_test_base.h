@@ -59,8 +59,9 @@ inline StoredReceipt stored_receipt(const std::string& dir, const std::string& n
 
 class TranTest : public ::testing::Test {
  protected:
-  static constexpr const char* kFaked[] = {"TIP_PART394", "D394T_VDOCA", "D394T_HDOCA", "TRAN_INITIALIZARE",
-                                           "GET_TVAISOC"};
+  // The tax authority's company status is asked over the network: without
+  // a test's stand-in it is not there.
+  static constexpr const char* kFaked[] = {"GET_TVAISOC"};
 
   void SetUp() override {
     char tmpl[] = "/tmp/tran-XXXXXX";
@@ -78,8 +79,6 @@ class TranTest : public ::testing::Test {
     } catch (const ProgramEnd& e) {
       FAIL() << "program ended: " << e.message;
     }
-    // Other modules' functions are faked case by case; without a fake
-    // they are not there.
     for (const char* name : kFaked) rt().registry().add(name, nullptr);
     scope_.emplace(rt());
   }
