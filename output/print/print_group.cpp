@@ -118,14 +118,20 @@ void add_to_totals(const Value& job, size_t column, size_t line, const Value& va
   }
 }
 
-void print_group_title(const Value& job, size_t level, bool first, bool) {
+// On a page that has just begun, the enclosing groups' titles come first,
+// so that a continued page names every group it continues.
+void print_group_title(const Value& job, size_t level, bool first, bool page_started) {
   const Value g = group_at(job, level);
   const Value title = at(g, RG_TITLE);
-  if (title.is_nil()) return;
+  if (title.is_nil()) {
+    if (page_started && level > 1) print_group_title(job, level - 1, false, true);
+    return;
+  }
   const std::vector<Value> actions = title.is_array() ? title.arr() : std::vector<Value>{title};
   const int spacing = as_int(at(g, RG_SPACING), 1), reclines = job_int(job, PJ_RECLINES, 1);
   const int need = title.is_array() ? static_cast<int>(actions.size()) + spacing + reclines : 2 + reclines;
-  if (H_NEWPG(job, need, true) && level > 1) print_group_title(job, level - 1, false, false);
+  const bool new_page = H_NEWPG(job, need, true) || page_started;
+  if (new_page && level > 1) print_group_title(job, level - 1, false, true);
   bool first_row = true;
   for (const Value& a : actions) {
     const Value r = eval_value(a, {Value(first), at(g, RG_KEYVALUE)});
@@ -151,7 +157,7 @@ void print_totals(const Value& job, size_t level) {
     const Value r = eval_value(a, {Value(), at(g, RG_KEYVALUE)});
     if (r.is_nil()) return;
     const int left = static_cast<int>(actions.size() - line) + 1 + (first_row ? spacing : 0);
-    if (H_NEWPG(job, left, true)) print_group_title(job, level, false, false);
+    if (H_NEWPG(job, left, true)) print_group_title(job, level, false, true);
     if (first_row) skip_rows(spacing);
     first_row = false;
     new_row(H_PGOFFSET(job));

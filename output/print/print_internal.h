@@ -70,7 +70,9 @@ std::string format_value(const xb::Value& v, const std::string& picture);
 int picture_decimals(const std::string& picture);
 
 // The grouped report's pieces (print_report.cpp, print_group.cpp).
-void print_group_title(const xb::Value& job, size_t level, bool first, bool innermost_plain);
+// `page_started`: a new page has just begun, whose titles repeat the
+// enclosing groups' first.
+void print_group_title(const xb::Value& job, size_t level, bool first, bool page_started);
 void print_totals(const xb::Value& job, size_t level);
 void add_to_totals(const xb::Value& job, size_t column, size_t line, const xb::Value& value);
 void reset_totals(const xb::Value& group);

@@ -138,7 +138,7 @@ void print_detail(const Value& job, size_t level, bool summary) {
     if (!summary) {
       const int need = n == 1 ? std::max(std::min(wrapped, 10), reclines) : 1;
       if (H_NEWPG(job, need, true)) {
-        print::print_group_title(job, level, false, false);
+        print::print_group_title(job, level, false, true);
         if (n == 1)
           for (int i = 0; i < spacing; ++i) print::new_row(0);
       }

@@ -8,6 +8,7 @@
 #include "platform/dbf/workareas.h"
 #include "output/print/print.h"
 #include "platform/xbase/format.h"
+#include "platform/xbase/text.h"
 #include "ui/form/block.h"
 #include "userfiles/filewin/listing.h"
 
@@ -193,11 +194,11 @@ Value group_of(const sal::Field& f, const Built& b, const JobRef& job_ref, bool 
   const Value key = text_block([f](std::span<Value>) { return Value(formatted(f)); });
   const Value title = text_block([label](std::span<Value> a) {
     const bool first = !a.empty() && a[0].is_logical() && a[0].logical();
-    const std::string value = a.size() > 1 && a[1].is_string() ? a[1].str() : "";
+    const std::string value = a.size() > 1 && a[1].is_string() ? xb::text::rtrim(a[1].str()) : "";
     return Value(" " + label + value + (first ? "" : " (continuare)"));
   });
   const Value footer = b.any_total ? text_block([job_ref, first = b.first_total](std::span<Value> a) {
-    std::string label = " Total " + (a.size() > 1 && a[1].is_string() ? a[1].str() : std::string()) + ":";
+    std::string label = " Total " + (a.size() > 1 && a[1].is_string() ? xb::text::rtrim(a[1].str()) : std::string()) + ":";
     const size_t room = label_room(job_ref, first);
     if (label.size() > room) label.resize(room);
     return Value(label);

@@ -3,6 +3,7 @@
 // with its vehicle picked from the vehicles' list and its distance and
 // fuel calculated, the list printed with its groups and totals.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
+#include "tests/support/golden.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/userfile_db.h"
@@ -171,6 +173,26 @@ TEST_F(TripWalkTest, AnHourOutsideTheDayIsRefused) {
   }
 }
 
+// The same list on disk: the page it runs over to names the vehicle and
+// the driver it continues, and the totals name their group without the
+// value's padding.
+TEST_F(TripWalkTest, AContinuedPageNamesEveryGroupItContinues) {
+  (void)walk({"Enter", "Right Right Right Right Right", "Enter", "Enter", "\"DISC\" Enter", "Esc", "Esc", "Esc",
+              "Esc"});
+  const std::string folder =
+      std::filesystem::path(vd::catalog_file_name(vd::catalog_entry("n6"))).parent_path().string() + "/LISTE/";
+  const std::string text = vd::test::slurp(folder + "N6L01.LST");
+  const size_t page2 = text.find("Pag.  2");
+  ASSERT_NE(page2, std::string::npos) << text;
+  const size_t car = text.find(" Autovehicul: CJ-10-ALF (continuare)", page2);
+  const size_t driver = text.find(" Sofer: P0002 (continuare)", page2);
+  EXPECT_NE(car, std::string::npos) << text.substr(page2);
+  EXPECT_NE(driver, std::string::npos) << text.substr(page2);
+  EXPECT_LT(car, driver) << "the vehicle before its driver";
+  for (const char* total : {" Total B-101-ALF:", " Total CJ-10-ALF:", " Total P0001:"})
+    EXPECT_NE(text.find(total), std::string::npos) << total << "\n" << text;
+}
+
 // "Listare selectiva" prints the trip sheets by vehicle and driver to the
 // screen viewer: headed groups, then at the end of the text the group
 // totals, the report's total and the signatures.
@@ -190,7 +212,7 @@ TEST_F(TripWalkTest, TheListGoesToTheScreenWithGroupsAndTotals) {
     EXPECT_NE(first->find(part), std::string::npos) << part << "\n" << *first;
   ASSERT_NE(first + 1, s.end());
   const std::string& last = *(first + 1);
-  for (const char* part : {" Total P0002:", " Total CJ-10-ALF :", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+  for (const char* part : {" Total P0002:", " Total CJ-10-ALF:", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
 }
 
 // "Vizual." from the file window pages through the sheets with PgDn and
