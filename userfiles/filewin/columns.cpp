@@ -162,7 +162,10 @@ std::optional<Value> filter_column(const sal::Definition& d, Layout& l) {
   const bool anywhere = f->type == 'T' && f->index_order == 0;
   if (anywhere) l.filter_text = nl::upper(l.filter_text);
   const FilterFn fn = f->type == 'N' ? H_FNUM : anywhere ? H_FNAME : H_FEQNE;
-  return H_NEWFCOLUMN(Value(centred(f->col_title, std::max<size_t>(f->width, f->col_title.size()))),
+  // A message field's "?" titles its one-letter status column; shown whole
+  // here, it goes by its label.
+  const std::string& title = status_field(*f, prefix()) ? f->label : f->col_title;
+  return H_NEWFCOLUMN(Value(centred(title, std::max<size_t>(f->width, title.size()))),
                       value_block(*f, false), {}, Value("L"), filter_block(fn, f->type == 'T'),
                       Value(l.filter_text), f->index_order > 0 ? Value::num(f->index_order) : Value());
 }

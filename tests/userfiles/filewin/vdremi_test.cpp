@@ -50,6 +50,28 @@ TEST_F(VdremiKindsTest, EachKindsItemOpensItsFileWindow) {
   }
 }
 
+// The trip sheets' message field: a one-letter status column titled "?" in
+// the sheets' window, shown whole under its label where the window of the
+// sheets in error filters on it.
+TEST_F(VdremiKindsTest, TheMessageFieldIsTitledByItsUse) {
+  ASSERT_GT(select_kind("N6"), 0);
+  ASSERT_TRUE(H_USEALIAS({"n6", "tfl"}, V(), "", 0));
+  ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+  const int message = sal::field_position("N6Z1");
+  ASSERT_GT(message, 0);
+  struct Case {
+    int window, position;
+    const char* heading;
+  } cases[] = {{1, message, "?"}, {4, 0, "Mesaj"}};
+  for (const Case& c : cases) {
+    const filewin::Layout l = filewin::build_layout(c.window, true);
+    const auto at = std::find(l.positions.begin(), l.positions.end(), c.position);
+    ASSERT_NE(at, l.positions.end()) << c.window;
+    const V column = l.columns.arr()[static_cast<size_t>(at - l.positions.begin())];
+    EXPECT_EQ(xb::text::trim(column.arr()[FC_HEADING - 1].str()), c.heading) << c.window;
+  }
+}
+
 // The customs codes' description column is searched in the capitals copy
 // the file keeps of it, not in the text the column shows.
 TEST_F(VdremiKindsTest, TheTariffCodesDescriptionIsSearchedInItsCapitalsCopy) {
@@ -99,7 +121,7 @@ TEST_F(VdremiKindsTest, TheTripSheetsListGroupsAndTotals) {
     got += text;
   ASSERT_FALSE(got.empty());
   for (const char* part : {"Foi de parcurs pe autovehicule", " Autovehicul: B-101-ALF", " Sofer: P0001",
-                           " Total P0001:", " Total B-101-ALF :", " Autovehicul: CJ-10-ALF", " Sofer: P0002 (continuare)",
+                           " Total P0001:", " Total B-101-ALF:", " Autovehicul: CJ-10-ALF", " Sofer: P0002 (continuare)",
                            "\xB3Nr. foaie\xB3", " TOTAL:", "Intocmit"})
     EXPECT_NE(got.find(part), std::string::npos) << part << "\n" << visible(got);
 }
