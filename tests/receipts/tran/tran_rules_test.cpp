@@ -1,6 +1,6 @@
 // The amounts still to pay, the supplier's VAT-on-collection mark with the
 // allowed VAT codes, and the supplier document kinds, each with the other
-// modules' functions faked or missing.
+// modules' functions real or missing.
 #include "goods/stock/tvai.h"
 #include "platform/console/keys.h"
 #include "receipts/tran/tran.h"
@@ -39,34 +39,36 @@ TEST_F(TranTest, RestIsOwedOnlyByPayableValidatedDocuments) {
   EXPECT_DOUBLE_EQ(eval("TRAN_REST(100, 30, \"V\")").n(), 70);
 }
 
-// The company's status (GET_TVAISOC) and the partner classification.
+// The company's status, which the tax authority gives over the network
+// (GET_TVAISOC), and the classifications the real classifier made.
 struct Fakes {
-  std::string company = "D", company_error, partner_flag = "D", partner_type = "1", person_kind = "J";
+  std::string company = "D", company_error;
   int classifications = 0;
-  std::vector<std::string> kinds = {"1", "2"}, allowed = {"1", "2"};
 };
 Fakes fakes;
+xb::NativeFn real_classify = nullptr, real_kinds = nullptr;
 
 Value fake_company(xb::Args& a) {
   a.set_ref(2, Value(fakes.company_error));
   return Value(fakes.company);
 }
-Value fake_classify(xb::Args& a) {
+// The real classifier, its calls counted.
+Value counted_classify(xb::Args& a) {
   ++fakes.classifications;
-  a.set_ref(5, Value(fakes.partner_type));
-  a.set_ref(6, Value(fakes.partner_flag));
-  a.set_ref(7, Value(fakes.person_kind));
-  return Value(true);
+  return real_classify(a);
 }
-Value fake_kinds(xb::Args&) {
-  xb::Array out;
-  for (const std::string& k : fakes.kinds) out.push_back(Value::array({Value(k), Value("Tip " + k), Value("")}));
-  return Value::array(std::move(out));
-}
-Value fake_allowed(xb::Args& a) {
-  for (const std::string& k : fakes.allowed)
-    if (a[3].is_string() && a[3].str() == k) return Value(true);
-  return Value(false);
+// A document kind defined in the declaration's table (as another user
+// would define it while a browse runs).
+void define_kind(const char* kind) {
+  ASSERT_TRUE(H_USEALIAS("p1", Value(), "S"));
+  dbf::Table* t = reftest::areas().table(reftest::areas().area_of("p1"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->append_blank().ok());
+  for (auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+           {"SP1020", Value("DA")}, {"SP1H6", Value(kind)}, {"SP1H61", Value("Tip nou")}, {"SP1H63", Value("99")}})
+    ASSERT_TRUE(t->put(f, v).ok()) << f;
+  ASSERT_TRUE(t->commit().ok());
+  (void)t->unlock();
 }
 
 class TranRulesTest : public TranTest {
@@ -78,6 +80,8 @@ class TranRulesTest : public TranTest {
     VAL_TDOCFURN(">", "f");
     ASSERT_TRUE(tran_init_for("MRF", "NIRC ", "A"));  // its layout has "J"
     rt().registry().add("GET_TVAISOC", fake_company);
+    real_classify = rt().registry().find("TIP_PART394");
+    real_kinds = rt().registry().find("D394T_HDOCA");
     set("ATVAI", builtin_tvai_table());
     set("XR_LOPTVA0", Value::array({Value("1Aa"), Value("1Ix"), Value("1Iz")}));
   }
@@ -114,7 +118,7 @@ TEST_F(TranRulesTest, SupplierMarkFollowsKindTypeAndClassification) {
     fakes.company = c.company;
     reset_stvaisoc_cache();
     VAL_TDOCFURN(">", "f");
-    rt().registry().add("TIP_PART394", c.classifier ? fake_classify : nullptr);
+    rt().registry().add("TIP_PART394", c.classifier ? real_classify : nullptr);  // or as where it is missing
     // A rule table always has every status; one without is only read for
     // the mark, under a layout without the VAT-on-collection rules.
     set("TRAN_FL", Value(c.company_rules ? "CHsJxN1" : "CHs"));
@@ -161,7 +165,7 @@ TEST_F(TranRulesTest, UnknownCompanyStatusEmptiesTheAllowedCodes) {
 
 TEST_F(TranRulesTest, ClassificationIsKeptUntilTheBrowseEnds) {
   supplier("F", "1002", day(2026, 3, 1));
-  rt().registry().add("TIP_PART394", fake_classify);
+  rt().registry().add("TIP_PART394", counted_classify);
   std::string code;
   ASSERT_TRUE(TRAN_LOPTVA(true, &code));
   ASSERT_TRUE(TRAN_LOPTVA(true, &code));
@@ -183,7 +187,7 @@ TEST_F(TranRulesTest, DocumentKindMustBeDefined) {
       {"any kind without a list", false, "f", "1002", "Z", true},
       {"blank kind with a partner", false, "f", "1002", " ", false},
       {"blank kind without a partner", false, "f", "", " ", true},
-      {"listed kind", true, "f", "1002", "2", true},
+      {"listed kind", true, "f", "1002", "B", true},
       {"unlisted kind", true, "f", "1002", "3", false},
       {"customs firm with a blank kind", true, "v", "1001", " ", false},
       {"no expenses firm", true, "c", "", " ", true},
@@ -191,7 +195,7 @@ TEST_F(TranRulesTest, DocumentKindMustBeDefined) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VAL_TDOCFURN(">", "f");
-    rt().registry().add("D394T_HDOCA", c.defined_list ? fake_kinds : nullptr);
+    rt().registry().add("D394T_HDOCA", c.defined_list ? real_kinds : nullptr);  // or as where it is missing
     const std::string which = c.which;
     const char* partner = which == "v" ? "TRAN_FURVAMA" : which == "c" ? "TRAN_FURCHEL" : "TRAN_FURNIZOR";
     const char* kind = which == "v" ? "TRAN_FVAMA" : which == "c" ? "TRAN_FCHEL" : "TRAN_FDOC";
@@ -204,34 +208,33 @@ TEST_F(TranRulesTest, DocumentKindMustBeDefined) {
 }
 
 TEST_F(TranRulesTest, DefinedKindsAreKeptUntilTheBrowseEnds) {
-  rt().registry().add("D394T_HDOCA", fake_kinds);
   supplier("F", "1002", day(2026, 3, 1));
   set("TRAN_FDOC", Value("3"));
   EXPECT_FALSE(VAL_TDOCFURN("V", "f"));
-  fakes.kinds.push_back("3");
+  ASSERT_NO_FATAL_FAILURE(define_kind("3"));
   EXPECT_FALSE(VAL_TDOCFURN("V", "f"));
   VAL_TDOCFURN(">", "f");
   EXPECT_TRUE(VAL_TDOCFURN("V", "f"));
 }
 
+// A firm may use invoices (F) and notices (A), a person receipts (B) and
+// bills (C), as the demo's declaration tables say.
 TEST_F(TranRulesTest, ActiveKindFieldProposesTheFirstAllowedKind) {
-  rt().registry().add("D394T_HDOCA", fake_kinds);
-  rt().registry().add("TIP_PART394", fake_classify);
-  rt().registry().add("D394T_VDOCA", fake_allowed);
-  fakes.allowed = {"2"};
-  supplier("F", "1002", day(2026, 3, 1));
-  set("TRAN_FDOC", Value("1"));
-  VAL_TDOCFURN("W", "f");
-  EXPECT_EQ(text("TRAN_FDOC"), "2");
-  VAL_TDOCFURN("W", "f");  // an allowed kind stays
-  EXPECT_EQ(text("TRAN_FDOC"), "2");
-  fakes.allowed = {};
-  VAL_TDOCFURN("W", "f");
-  EXPECT_EQ(text("TRAN_FDOC"), " ");
-  supplier("F", "", day(2026, 3, 1));
-  set("TRAN_FDOC", Value("1"));
-  VAL_TDOCFURN("W", "f");
-  EXPECT_EQ(text("TRAN_FDOC"), " ");
+  struct Case {
+    const char *kind, *code, *before, *after;
+  } cases[] = {
+      {"F", "1002", "B", "F"},  // the first the firm may use
+      {"F", "1002", "A", "A"},  // an allowed kind stays
+      {"P", "P0001", "F", "B"},
+      {"F", "", "B", " "},  // no partner
+  };
+  for (const Case& c : cases) {
+    supplier(c.kind, c.code, day(2026, 3, 1));
+    VAL_TDOCFURN(">", "f");
+    set("TRAN_FDOC", Value(c.before));
+    VAL_TDOCFURN("W", "f");
+    EXPECT_EQ(text("TRAN_FDOC"), c.after) << c.kind << "-" << c.code << " " << c.before;
+  }
 }
 
 }  // namespace
@@ -254,10 +257,6 @@ std::string typed_keys() {
 }
 
 TEST_F(TranRulesTest, PickListOffersThePartnersKinds) {
-  rt().registry().add("D394T_HDOCA", fake_kinds);
-  rt().registry().add("TIP_PART394", fake_classify);
-  rt().registry().add("D394T_VDOCA", fake_allowed);
-  fakes.allowed = {"2"};
   H_SETBAT(false);  // the list is shown and keys choose
   struct Case {
     const char* partner;
@@ -265,9 +264,9 @@ TEST_F(TranRulesTest, PickListOffersThePartnersKinds) {
     const char* keys;
     const char* typed;
   } cases[] = {
-      {"", false, "Down Down Enter", "^Y2<Enter>"},     // blank, 1, 2
-      {"1002", true, "Down Enter", "^Y1<Enter>"},       // the browse's filter: every kind
-      {"1002", false, "Enter", "^Y2<Enter>"},           // only what the partner may use
+      {"", false, "Down Down Enter", "^YB<Enter>"},  // blank, F, B, C, A, D
+      {"1002", true, "Down Enter", "^YF<Enter>"},    // the browse's filter: every kind
+      {"1002", false, "Down Enter", "^YA<Enter>"},   // only what the partner may use: F, A
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
