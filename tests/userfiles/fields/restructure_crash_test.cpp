@@ -59,7 +59,13 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
 
   std::string fresh() {
     remove_scratch(root_);
-    EXPECT_TRUE(copy_scratch(userfile_master(), "/tmp/vdsalstr-XXXXXX", &root_, &dir_));
+    // Hundreds of runs: their copies in memory where the system has room
+    // for them, since a real disk's syncs only slow them down (a killed
+    // station loses nothing it wrote, and the power cut keeps its own
+    // account of what was synced).
+    const bool in_memory = fs::is_directory("/dev/shm");
+    EXPECT_TRUE(copy_scratch(userfile_master(), in_memory ? "/dev/shm/vdsalstr-XXXXXX" : "/tmp/vdsalstr-XXXXXX", &root_,
+                             &dir_));
     return dir_;
   }
 
@@ -209,6 +215,8 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
     std::vector<std::string> live;
   };
   State state() { return {table_files(), live()}; }
+  // A restructured table byte for byte, a consolidated one by its live records.
+  static bool same(const Change& c, const State& a, const State& b) { return *c.column ? a.files == b.files : a.live == b.live; }
 
   // After the next start: the table old or new, the row with it.
   void expect_old_or_new(const Change& c, const State& before, const State& after) {
@@ -248,6 +256,13 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
       prepared(c);
       died = dies_at(k);
       expect_old_or_new(c, before, after);
+      // Run again after a death that left it undone, the change applies
+      // as if nothing had happened.
+      if (died && !HasFailure() && same(c, state(), before)) {
+        EXPECT_TRUE(station(c)) << "the change run again does not complete";
+        EXPECT_TRUE(same(c, state(), after)) << "the change run again differs from the one never disturbed";
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+      }
     }
     return k;
   }
