@@ -419,15 +419,20 @@ TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisationWhenThereIsOne) {
   }
 }
 
-// The partner classification of the declaration that fails warns when
-// the header is saved, which is saved all the same.
-Value fake_tip_part394(xb::Args& a) {
-  a.set_ref(18, Value("Firma 1001 negasita in Firme"));
-  return Value(false);
-}
-
+// The partner classification of the declaration that fails (the client
+// is not in the firms' table) warns when the header is saved, which is
+// saved all the same.
 TEST_F(FacFormTest, AFailedClientClassificationWarnsOnSave) {
-  rt().registry().add("TIP_PART394", fake_tip_part394);
+  dbf::Table* firm = areas().table(areas().area_of("firm"));
+  ASSERT_NE(firm, nullptr);
+  for (dbf::Status st = firm->go_top(); st.ok() && !firm->eof(); st = firm->skip(1)) {
+    Value cod;
+    (void)firm->get("COD", &cod);
+    if (cod.is_string() && cod.str().rfind("1001", 0) == 0) {
+      ASSERT_TRUE(firm->lock_record().ok() && firm->mark_deleted().ok() && firm->commit().ok());
+      (void)firm->unlock();
+    }
+  }
   run("", "FACT 100004", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Firma 1001 negasita in Firme")) << seen_ << messages_;
   EXPECT_EQ(str_of("RECOPS"), "[E]");
