@@ -8,9 +8,11 @@
 #include "ui/browse/browse.h"
 #include "cards/facf/facf_list.h"
 #include "cards/facf/facf_list_listings.h"
+#include "framework/data/netlib_util.h"
 #include "framework/data/schema.h"
 #include "framework/session/xparam.h"
 #include "tests/cards/facf/facf_list_fixture.h"
+#include "tests/support/repo_form.h"
 
 #include <sstream>
 
@@ -129,29 +131,25 @@ TEST_F(ListingTest, PenaltyParametersKeepToThePeriod) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".LST");
 }
 
-std::vector<std::string>& repo_calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-Value fake_repo(xb::Args& a) {
-  repo_calls().push_back(a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""));
-  return Value(true);
-}
-
-// "Liste utilizator" of both sides: the user report forms of their table;
-// the demo has no form of theirs, so nothing is offered and nothing said.
+// "Liste utilizator" of both sides: the user report forms of their table,
+// printed under the side's own list code and title.
 TEST_F(ListingTest, UserReportFormsOfBothSides) {
   run("FACF_REPO()", {});
-  EXPECT_FALSE(saw("nu este disponibila")) << tail();
-  const xb::NativeFn real = vd::reftest::rt().registry().find("X_REPO");
-  vd::reftest::rt().registry().add("X_REPO", fake_repo);
-  repo_calls().clear();
-  run("FACF_REPO()", {});
-  run("FURF_REPO()", {});
-  vd::reftest::rt().registry().add("X_REPO", real);
-  EXPECT_EQ(repo_calls(), (std::vector<std::string>{"facf FACFU Fise clienti (utilizator)",
-                                                     "furf FURFU Fise furnizor (utilizator)"}));
+  EXPECT_FALSE(saw("nu este disponibila")) << tail() << "the demo has no form of theirs: nothing offered";
+  for (const char* side : {"FACF", "FURF"}) ASSERT_TRUE(test::save_record_form(side, "Fise pe inregistrari"));
+  const struct {
+    const char *call, *alias, *code, *title;
+  } sides[] = {{"FACF_REPO()", "facf", "FACFU", "Listare fise clienti (utilizator)"},
+               {"FURF_REPO()", "furf", "FURFU", "Listare fise furnizor (utilizator)"}};
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.call);
+    ASSERT_NE(open_table(c.alias), nullptr);
+    ASSERT_TRUE(nl::areas().select(nl::areas().area_of(c.alias)).ok());
+    std::filesystem::remove(listing_path(c.code));
+    run(c.call, {"Enter", "\"DISC\" Enter"});
+    EXPECT_TRUE(saw(c.title)) << tail();
+    EXPECT_NE(test::slurp(listing_path(c.code)).find("Fise pe inregistrari"), std::string::npos) << tail();
+  }
 }
 
 // Overdue and penalties need the invoice as last level.

@@ -3,6 +3,7 @@
 // its total, and the refusals before either prints.
 #include "payments/incl/inc_list.h"
 #include "tests/payments/incl/inc_list_fixture.h"
+#include "tests/support/repo_form.h"
 
 namespace vd::inctest {
 namespace {
@@ -119,26 +120,22 @@ TEST_F(IncListTest, TheRegistersListingMenuRunsTheListings) {
 namespace vd::inctest {
 namespace {
 
-std::vector<std::string>& repo_calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-Value fake_repo(xb::Args& a) {
-  repo_calls().push_back(a.str(1, "") + " " + a.str(2, "") + " " + a.str(3, ""));
-  return Value(true);
-}
-
 // The user report forms of the table: through X_REPO when the program has
-// it, else the message that it has not.
+// it (a program built without the report tool says so), printed under the
+// cash documents' own list code and title.
 TEST_F(IncListTest, UserReportFormsGoThroughTheProgramsReportTool) {
+  const xb::NativeFn tool = rt().registry().find("X_REPO");
   rt().registry().add("X_REPO", nullptr);
   run("INC_REPO()", {"Esc"});
   EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << seen_;
-  repo_calls().clear();
-  rt().registry().add("X_REPO", fake_repo);
-  run("INC_REPO()");
-  EXPECT_EQ(repo_calls(), std::vector<std::string>{"inc INCU Incasari/Plati (uti)"});
+  rt().registry().add("X_REPO", tool);
+  ASSERT_TRUE(test::save_record_form("INC", "Documente pe inregistrari"));
+  ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+  run("INC_REPO()", {"Enter", kToDisk});
+  EXPECT_TRUE(saw("Listare incasari/Plati (uti)")) << seen_;
+  const auto got = listings();
+  ASSERT_EQ(got.count("INCU.LST"), 1u) << seen_;
+  EXPECT_NE(got.at("INCU.LST").find("Documente pe inregistrari"), std::string::npos);
 }
 
 }  // namespace
@@ -154,8 +151,7 @@ TEST_F(IncListTest, ARefusedAccessTestPrintsNothing) {
                                   {{{"COD", Value("ACCTST")}, {"NUME", Value("ACCTST")}, {"DESCH", Value(true)},
                                     {"CMD", Value("X_ACCESTESTSUPL := X_OPER <> \"P\"")}}})
                   .ok());
-  repo_calls().clear();
-  rt().registry().add("X_REPO", fake_repo);
+  ASSERT_TRUE(test::save_record_form("INC", "Documente pe inregistrari"));
   ASSERT_TRUE(stand_on("MIC", "260001", "1"));
   journal("MIC", "   ");
   for (const char* call : {"INC_PRINTREG()", "INC_PRINTBOR()", "INC_PRINT('')", "INC_PRINT('V')", "INC_SOLD()",
@@ -168,7 +164,6 @@ TEST_F(IncListTest, ARefusedAccessTestPrintsNothing) {
     for (const char* asked : {"Fila: ", "La data: ", "Cod lista:"}) EXPECT_FALSE(saw(asked)) << asked << seen_;
     EXPECT_TRUE(listings().empty());
   }
-  EXPECT_TRUE(repo_calls().empty());
 }
 
 }  // namespace
