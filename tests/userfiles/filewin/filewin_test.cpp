@@ -9,29 +9,9 @@
 namespace vd::test {
 namespace {
 
-// The calls the stand-ins of other families saw.
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
-
-V stand_in(xb::Args& a) {
-  std::string call(a.function());
-  for (size_t i = 1; i <= a.count(); ++i)
-    call += " " + (a[i].is_string() ? a[i].str() : a[i].is_number() ? std::to_string(int(a[i].n())) : "?");
-  // The record the browse stands on.
-  dbf::Table* t = work_areas().table(catalog_entry("k1"));
-  V code;
-  if (t && t->get("SK1A", &code).ok()) call += " @" + code.str();
-  calls().push_back(call);
-  return V(true);
-}
-
 class FileWindowTest : public FileWinTest {
  protected:
   FileWindowTest() {
-    calls().clear();
-    for (const char* f : {"SAL_EDIT", "SAL_ADD", "SAL_DELETE", "SAL_CALCA"}) rt.registry().add(f, stand_in);
     set_var("H_APPLCODE", V("M"));
   }
   // OP_SAL on K1 with the keys given at each wait; its result.
@@ -98,14 +78,18 @@ TEST_F(FileWindowTest, AnotherFileWindowChangesColumnsAndTitle) {
 }
 
 TEST_F(FileWindowTest, ARecordWindowOpensOnTheBrowsesRecord) {
-  // Modif. and its only window.
-  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc"}));
-  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0001"}));
+  // Modif. and its only window: the edit form on the first trip.
+  EXPECT_TRUE(open_k1({"Right", "Enter", "Enter", "Esc", "Esc", "Esc"}));
+  ASSERT_GE(shots.size(), 4u);
+  EXPECT_NE(shots[3].find("MODIFICARE FOAIE DE PARCURS / Cursa"), std::string::npos) << shots[3];
+  EXPECT_NE(shots[3].find("Ruta                : BUCURESTI-PITESTI"), std::string::npos) << shots[3];
 }
 
 TEST_F(FileWindowTest, OperationsRunOnTheRecordFromF10) {
-  EXPECT_TRUE(open_k1({"F10", "Enter", "Esc"}));
-  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_CALCA 01 @0001"}));
+  EXPECT_TRUE(open_k1({"F10", "Enter", "Esc", "Esc", "Esc"}));
+  ASSERT_GE(shots.size(), 3u);
+  for (const char* shown : {"Recalculare consum", "Cod foaie: 0001", "Executati ?"})
+    EXPECT_NE(shots[2].find(shown), std::string::npos) << shown << "\n" << shots[2];
 }
 
 TEST_F(FileWindowTest, AWrongLetterIsRefused) {
@@ -185,13 +169,12 @@ TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
     for (const char* s : c.hidden) EXPECT_EQ(menu.find(s), std::string::npos) << s;
   }
   // Modif. on the locked 0004 only beeps; on 0003 it edits.
-  calls().clear();
   const size_t tones = vt->tones().size();
   EXPECT_TRUE(open_k1({"Down", "Down Down", "Enter", "Esc", "Right Right", "Enter", "Enter", "Esc", "Esc"}));
-  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(all_shots().find("MODIFICARE"), std::string::npos) << all_shots();
   EXPECT_GT(vt->tones().size(), tones);
-  EXPECT_TRUE(open_k1({"Down", "Down", "Enter", "Esc", "Right Right", "Enter", "Enter", "Esc", "Esc"}));
-  EXPECT_EQ(calls(), (std::vector<std::string>{"SAL_EDIT 1 01 Cursa @0003"}));
+  EXPECT_TRUE(open_k1({"Down", "Down", "Enter", "Esc", "Right Right", "Enter", "Enter", "Esc", "Esc", "Esc"}));
+  EXPECT_NE(all_shots().find("Ruta                : BUCURESTI-PLOIESTI"), std::string::npos) << all_shots();
 }
 
 
