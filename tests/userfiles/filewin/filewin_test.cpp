@@ -13,6 +13,19 @@ class FileWindowTest : public FileWinTest {
  protected:
   FileWindowTest() {
     set_var("H_APPLCODE", V("M"));
+    route_in_record_window();
+  }
+  // The route is the field of the record window "Cursa": its edit form
+  // shows it.
+  void route_in_record_window() {
+    ASSERT_TRUE(H_USEALIAS("cmps", V(), "", 0));
+    dbf::Table* t = work_areas().table(catalog_entry("cmps"));
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      V code;
+      if (!t->get("COMP", &code).ok() || xb::text::trim(code.str()) != "K1T") continue;
+      ASSERT_TRUE(t->lock_record(t->recno()).ok() && t->put("FG", V("M")).ok() && t->unlock().ok());
+    }
+    H_CLOSEALIAS("cmps");
   }
   // OP_SAL on K1 with the keys given at each wait; its result.
   bool open_k1(std::vector<std::string> steps, const char* letter = "", const char* number = "") {
