@@ -15,6 +15,7 @@
 
 #include "framework/session/access.h"
 #include "documents/journals/tjur.h"
+#include "framework/commands/xsales.h"
 #include "framework/data/schema.h"
 #include "framework/session/batch.h"
 #include "platform/dbf/functions.h"
@@ -136,7 +137,8 @@ class FileWinTest : public PrintTest {
     // DELETED() and kin.
     dbf::register_table_functions(rt.registry());
     register_userfiles_functions(rt.registry());
-    rt.registry().add("X_SOCDATA", [](xb::Args&) { return V("SC Transport Rapid SRL"); });
+    // The company the start reads from its table.
+    X_WRITE_XS("XSOCOBJ", V::array({V::array({V("SH_NAME"), V("SC Transport Rapid SRL")})}));
     add_table(schema::apl(), "");
     add_rows("apl", {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
     add_rows("prts", {{{"CODE", V("TXT")}, {"NAME", V("Text")}, {"USED", V("U1")},
@@ -160,6 +162,7 @@ class FileWinTest : public PrintTest {
     set_var("ApelBat", V(false));
   }
   ~FileWinTest() override {
+    reset_sales_context();
     H_SETBAT(false);
     reset_access_state();
     vt->set_idle_hook(nullptr);
