@@ -2,7 +2,9 @@
 // file, and the kinds that print nothing.
 #include <regex>
 
+#include "documents/tdoc/tdoc.h"
 #include "tests/userfiles/filewin/filewin_fixture.h"
+#include "vdremt/functions.h"
 
 namespace vd::test {
 namespace {
@@ -72,32 +74,30 @@ TEST_F(ListingTest, AProgrammedListRunsItsGeneralCommand) {
   EXPECT_EQ(rt.var("FW_LIST")->deref().str(), "06");
 }
 
-// The document printer stand-in: its calls, arguments joined.
-std::vector<std::string>& document_calls() {
-  static std::vector<std::string> c;
-  return c;
-}
-
-V document_printer(xb::Args& a) {
-  std::string call;
-  for (size_t i = 1; i <= a.count(); ++i)
-    call += (i > 1 ? "|" : "") + (a[i].is_string() ? a[i].str() : a[i].is_number() ? std::to_string(int(a[i].n())) : "NIL");
-  document_calls().push_back(call);
-  return V(true);
-}
-
+// The document printer is the reports program's: the list's document type
+// (journal, kind and list, letter) reaches it, which names a type it does
+// not have.
 TEST_F(ListingTest, ADocumentListGoesToTheDocumentPrinterOnlyInTheDocumentTypeMode) {
-  document_calls().clear();
-  rt.registry().add("TDOC_PDHM2", document_printer);
+  xb::Registry reports;
+  register_vdremt_functions(reports);
+  rt.registry().add("TDOC_PDHM2", reports.find("TDOC_PDHM2"));
   add_table(schema::tjur(), "");
   add_rows("tjur", {{{"NRJUR", V("V1")}, {"APLIC", V("T")}}, {{"NRJUR", V("J1")}, {"APLIC", V("MT")}}});
   add_table(schema::stat(), "");
   add_rows("stat", {{}});
+  add_table(schema::tdoc(), "");
+  H_SETBAT(true);
+  const std::string refused = "Tip document: J1   K107 A INEXISTENT/INCHIS !";
+  auto said = [&] {
+    for (const std::string& l : batch_lines())
+      if (l.find(refused) != std::string::npos) return true;
+    return false;
+  };
   EXPECT_TRUE(print_list("07").empty());
-  EXPECT_TRUE(document_calls().empty()) << "outside the document-type mode nothing is printed";
+  EXPECT_FALSE(said()) << "outside the document-type mode nothing is printed";
   set_var("TDOC_MODE", V(true));
   EXPECT_TRUE(call("SAL_PRINT", {V("07")}).logical());
-  EXPECT_EQ(document_calls(), (std::vector<std::string>{"J1   K107 A|K107_A|M|8"}));
+  EXPECT_TRUE(said());
 }
 
 TEST_F(ListingTest, ListsBeyondTwentyAreOfferedOnlyWhenProgrammedOrDocuments) {
