@@ -14,11 +14,6 @@ namespace {
 
 class FacrLinesTest : public FacrOpsTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(FacrOpsTest::SetUp());
-    rt().registry().add("FACR_VARTVA", [](xb::Args&) { return Value(true); });
-  }
-
   // The lines window of a document run as the dialog runs it, with keys;
   // the screens of its waits are kept.
   void run_window(const std::string& nrfac, const std::string& oper, const std::string& layout,
