@@ -211,13 +211,10 @@ TEST_F(LotOpsTest, TheEntryLeavesTheCallersTablesAsTheyWere) {
   ASSERT_TRUE(hold_receipt("000001", "E"));
   dbf::Table* tran = open_table("tran");
   ASSERT_TRUE(tran->set_order(2).ok());
-  rt().registry().add("LOTM_ALL", [](xb::Args& a) {
-    forms().register_calls.push_back(a[1].deref().str() + "/" + var_text("X_INTSTOC"));
-    return Value(true);
-  });
   run("OP_LOTM('', 'I')");
+  EXPECT_NE(seen_.find("Loturi de intrare ["), std::string::npos) << seen_;
   run("OP_LOTM('X', 'S')");
-  EXPECT_EQ(forms().register_calls, (std::vector<std::string>{"/I", "X/S"}));
+  EXPECT_NE(seen_.find("Loturi de stoc ["), std::string::npos) << seen_;
   EXPECT_EQ(open_table("cont"), nullptr);
   EXPECT_EQ(open_table("tjur"), nullptr);
   EXPECT_EQ(tran->order(), 2);

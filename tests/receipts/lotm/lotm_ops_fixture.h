@@ -84,7 +84,6 @@ struct FakeForms {
   std::deque<FormAnswer> answers;
   std::function<void()> while_open;
   int shown = 0;
-  std::vector<std::string> register_calls;  // LOTM_ALL's arguments
 };
 inline FakeForms& forms() {
   static FakeForms f;
@@ -130,10 +129,6 @@ inline void register_fakes() {
   r.add("LOTM_READ", [](xb::Args&) { return Value(recbuf_read(rt(), "lotm").ok()); });
   r.add("LOTM_WRITE", [](xb::Args&) { return Value(recbuf_write(rt(), "lotm").ok()); });
   r.add("LOTM_GETS", [](xb::Args&) { return fake_gets(); });
-  r.add("LOTM_ALL", [](xb::Args& a) {
-    forms().register_calls.push_back(a[1].deref().is_string() ? a[1].deref().str() : "<nil>");
-    return Value(true);
-  });
 }
 
 // The program on dir with the receipts' functions and the stand-ins; the
