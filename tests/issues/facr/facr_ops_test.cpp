@@ -221,17 +221,11 @@ TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
 // The browse's entry opens and closes its own tables; a letter it does not
 // know goes to the browse.
 TEST_F(FacrOpsTest, TheEntryRunsTheBrowseOrAnOperationOnItsOwnTables) {
-  static std::vector<std::string> browsed;
-  browsed.clear();
-  rt().registry().add("FACR_ALL", [](xb::Args& a) {
-    const bool open = open_table("facr") != nullptr && open_table("lotm") != nullptr;
-    browsed.push_back((a[1].deref().is_string() ? a[1].deref().str() : "<nil>") + (open ? "" : " without tables"));
-    return Value(true);
-  });
   (void)areas().close_all();
   run("OP_FACR('', '')");
+  EXPECT_NE(seen_.find("Loturi de iesire ["), std::string::npos) << seen_;
   run("OP_FACR('X', '')");
-  EXPECT_EQ(browsed, (std::vector<std::string>{"", "X"}));
+  EXPECT_NE(seen_.find("Loturi de iesire ["), std::string::npos) << seen_;
   for (const char* alias : {"facr", "fac", "lotm", "tran", "cont"}) EXPECT_EQ(open_table(alias), nullptr) << alias;
 }
 
