@@ -259,11 +259,6 @@ inline Value fake_intrs(xb::Args&) {
   return Value(true);
 }
 
-inline Value fake_hcif(xb::Args&) {
-  note("HCIFS", str_of("FAC_CODBENEF"));
-  return Value(true);
-}
-
 class FacFormTest : public reftest::ConsoleDbTest {
  protected:
   void SetUp() override { open(false); }

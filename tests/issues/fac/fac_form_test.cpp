@@ -3,6 +3,7 @@
 // return's copy of its invoice, the dialog's end and the delete refusals.
 #include "framework/session/xparam.h"
 #include "tests/issues/fac/fac_form_fixture.h"
+#include "tests/support/stored_records.h"
 
 namespace vd::facformtest {
 namespace {
@@ -287,27 +288,30 @@ TEST_F(FacFormTest, AnAddedHeaderIsSavedStartsItsFirstLineAndOffersValidation) {
   EXPECT_EQ(stored_text("FACT 100010", "NRJUR"), "MVF  ");
 }
 
-// F2 shows the client's uncollected documents and F3 the company status,
-// each through its function when the program has it.
+// F2 shows the client's uncollected documents and F3 the company status
+// (the HCIF command), each through its function when the program has it.
 TEST_F(FacFormTest, F2AndF3CallTheirFunctionsWhenThereAreAny) {
   struct Row {
     const char* name;
-    bool hcif;
+    const char* missing;  // the function taken out ("" none)
     const char* key;
     const char* message;
     const char* hcifs;
   };
   const std::vector<Row> rows = {
-      {"F2 without the list", false, "F2", "Functia HLP_FACNEIN nu este disponibila !", ""},
-      {"F3 without the status", false, "F3", "", ""},
-      {"F3 with the status", true, "F3", "", "[1001   ]"},
+      {"F2 without the list", "HLP_FACNEIN", "F2", "Functia HLP_FACNEIN nu este disponibila !", ""},
+      {"F2 with the list", "", "F2", "Fact. neincasate: F-1001", ""},
+      {"F3 without the status", "FAC_HCIF", "F3", "", ""},
+      {"F3 with the status", "", "F3", "", "[1001]"},
   };
-  // Another suite of the program may have left its own list registered.
-  rt().registry().add("HLP_FACNEIN", nullptr);
+  vdtest::add_general_command(dir_, "HCIF", "HCIF", "HCIFS := HCIFS + '[' + ALLTRIM(HCIF_COD) + ']'");
   for (const Row& r : rows) {
-    rt().registry().add("FAC_HCIF", r.hcif ? fake_hcif : nullptr);
+    xb::Registry& reg = rt().registry();
+    const xb::NativeFn real = *r.missing ? reg.find(r.missing) : nullptr;
+    if (*r.missing) reg.add(r.missing, nullptr);  // as where the program lacks it
     rt().assign("HCIFS", Value(std::string()));
     run("", "FACT 100004", "FAC_VIEW()", {"Shift-Tab", r.key, "Esc"});
+    if (*r.missing) reg.add(r.missing, real);
     if (*r.message) {
       EXPECT_TRUE(saw(r.message)) << r.name << seen_;
     }
