@@ -1,29 +1,21 @@
 // The catalogue's listings in the second program's simplified mode: the
-// fixed listings only, no user lists and no spreadsheet export.  X_FSIMPL
-// is a stand-in here.
+// fixed listings only, no user lists and no spreadsheet export.
 #include <gtest/gtest.h>
 
 #include "tests/goods/catalog/catalog_fixture.h"
+#include "tests/vdremo/simplified/second_program.h"
 
 namespace vd::cattest {
 namespace {
-
-bool& simplified() {
-  static bool on = false;
-  return on;
-}
-
-Value stand_in_fsimpl(xb::Args&) { return Value(simplified()); }
 
 class NommSimplifiedTest : public CatalogTest {
  protected:
   void SetUp() override {
     CatalogTest::SetUp();
     start(80);
-    rt().registry().add("X_FSIMPL", stand_in_fsimpl);
   }
   void TearDown() override {
-    simplified() = false;
+    vdremo::reset_switches();
     CatalogTest::TearDown();
   }
 
@@ -48,7 +40,7 @@ class NommSimplifiedTest : public CatalogTest {
 TEST_F(NommSimplifiedTest, TheSimplifiedModeKeepsToTheFixedListings) {
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "simplified" : "full");
-    simplified() = on;
+    ASSERT_NO_FATAL_FAILURE(test::second_program_in(rt().registry(), on));
     const std::string seen = listing_pulldown();
     EXPECT_NE(seen.find("Catalog pret-valuta"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("Liste utilizator") != std::string::npos, !on) << seen;
