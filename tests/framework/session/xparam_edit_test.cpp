@@ -8,6 +8,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
+#include "output/view/editor.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 #include "ui/form/block.h"
@@ -27,11 +28,14 @@ class ParamEditor : public test::ProgramTest {
     had_os_ = os != nullptr;
     setenv("H_OS", "linux_wp", 1);
     start();
+    // The text window is the program's own memo editor.
+    register_editor_functions(rt().registry());
     write_params("[A]\r\nK = 1\r\n");
   }
   void TearDown() override {
     if (had_os_) setenv("H_OS", saved_os_.c_str(), 1);
     else unsetenv("H_OS");
+    vb_->set_idle_hook(nullptr);
     ProgramTest::TearDown();
   }
 
@@ -50,44 +54,31 @@ class ParamEditor : public test::ProgramTest {
     H_CLOSEALIAS("stat");
   }
 
-  // H_NEWMEMO's stand-in (below) "edits" the text into edited and ends as
-  // Ctrl W (true) or Esc (false).
-  void memo_window(std::string edited, bool save) {
-    fake() = FakeMemo{std::move(edited), save, "", "", ""};
-    rt().registry().add("H_NEWMEMO", fake_newmemo);
-  }
-  struct FakeMemo {
-    std::string edited;
-    bool save = false;
-    std::string shown, mode, title;
-  };
-  static FakeMemo& fake() {
-    static FakeMemo f;
-    return f;
-  }
-  static Value fake_newmemo(xb::Args& a) {
-    fake().shown = a[8].arr()[0].str();
-    fake().mode = a[9].arr()[0].str();
-    fake().title = a.str(6, "");
-    Value run = native_block([](xb::Runtime&, std::span<Value> w) {
-      Window win = Window::from(w[0]);
-      win.slot(W_ITEMS).arr()[0] = Value(fake().edited);
-      return Value(fake().save);
+  // The keys typed in the parameters' text window at its first wait, then
+  // the answer to the question (if any), then Esc; the screens of the
+  // waits are kept.
+  void memo_keys(std::string keys, int answer = 0) {
+    screens_.clear();
+    vb_->set_idle_hook([this, keys, answer](con::VirtualBackend& b) {
+      const size_t n = screens_.size();
+      screens_.emplace_back();
+      for (int r = 0; r < 25; ++r) screens_.back() += b.shown_row(r) + "\n";
+      if (n == 0) b.push_script(keys);
+      else if (n == 1 && answer) b.push_key(answer);
+      else b.push_key(con::K_ESC);
     });
-    return H_NEWWINDOW("O", 1, 0, 23, 79, a[6], {}, a[8], a[9], run).value();
   }
-
+  std::string first_screen() const { return screens_.empty() ? std::string() : screens_[0]; }
+  std::vector<std::string> screens_;
   std::string saved_os_;
   bool had_os_ = false;
 };
 
 TEST_F(ParamEditor, EditedTextSavedAfterTheQuestion) {
-  memo_window("[A]\r\nK = 2\r\n", true);
-  vb_->push_key('D');
+  memo_keys("Down End BackSpace \"2\" Ctrl-W", 'D');
   EXPECT_TRUE(OP_XPARAM("E", kParamSubmemo, "Parametri"));
-  EXPECT_EQ(fake().shown, "[A]\r\nK = 1\r\n");
-  EXPECT_EQ(fake().mode, "E");
-  EXPECT_EQ(fake().title, "Parametri");
+  EXPECT_NE(first_screen().find("Parametri"), std::string::npos) << first_screen();
+  EXPECT_NE(first_screen().find("K = 1"), std::string::npos) << first_screen();
   EXPECT_EQ(XPARAM_SGM(kParamSubmemo), "[A]\r\nK = 2\r\n");
 }
 
@@ -105,16 +96,14 @@ TEST_F(ParamEditor, NothingSavedOnNoOrEscOrView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    memo_window("[A]\r\nK = 3\r\n", c.save);
-    if (c.answer) vb_->push_key(c.answer);
+    memo_keys(std::string("Down End BackSpace \"3\" ") + (c.save ? "Ctrl-W" : "Esc"), c.answer);
     OP_XPARAM(c.op, kParamSubmemo, "Parametri");
-    EXPECT_EQ(fake().mode, c.op);
+    EXPECT_NE(first_screen().find("K = 1"), std::string::npos) << first_screen();
     EXPECT_EQ(XPARAM_SGM(kParamSubmemo), "[A]\r\nK = 1\r\n");
   }
 }
 
 TEST_F(ParamEditor, EditingOnlyWhereTheSystemAllows) {
-  memo_window("[A]\r\nK = 4\r\n", true);
   setenv("H_OS", "dos", 1);
   std::string seen;
   vb_->set_idle_hook([&](con::VirtualBackend& b) {
@@ -123,7 +112,7 @@ TEST_F(ParamEditor, EditingOnlyWhereTheSystemAllows) {
   });
   EXPECT_FALSE(OP_XPARAM("E", kParamSubmemo, "Parametri"));
   EXPECT_NE(seen.find("Neimplementat sub dos"), std::string::npos);
-  EXPECT_EQ(fake().mode, "") << "no memo window";
+  EXPECT_EQ(seen.find("K = 1"), std::string::npos) << "no memo window";
 }
 
 }  // namespace
