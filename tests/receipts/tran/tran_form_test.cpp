@@ -211,40 +211,52 @@ TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
   }
 }
 
-// The classification of the supplier for the declaration: type "2" (not
-// VAT registered) with person kind "J"; T394 = "ERR" makes it fail.
-Value fake_tip_part394(xb::Args& a) {
-  if (str_of("T394") == "ERR") {
-    a.set_ref(18, Value("Firma 1001 negasita in Firme"));
-    return Value(false);
+// The supplier firm 1001 as the declaration's classifier finds it: its
+// fiscal code changed (one without "RO": not registered for VAT; none:
+// the classification fails).
+void supplier_firm(const char* fiscal) {
+  dbf::Table* firm = areas().table(areas().area_of("firm"));
+  ASSERT_NE(firm, nullptr);
+  for (dbf::Status st = firm->go_top(); st.ok() && !firm->eof(); st = firm->skip(1)) {
+    Value cod;
+    (void)firm->get("COD", &cod);
+    if (!cod.is_string() || cod.str().rfind("1001", 0) != 0) continue;
+    ASSERT_TRUE(firm->lock_record().ok());
+    ASSERT_TRUE(firm->put("COD1", Value(fiscal)).ok());
+    ASSERT_TRUE(firm->commit().ok());
+    (void)firm->unlock();
   }
-  a.set_ref(5, Value("2"));
-  a.set_ref(7, Value("J"));
-  return Value(true);
 }
-Value fake_vdoca(xb::Args&) { return Value(false); }
 
 // A confirming key shows its warnings and saves all the same.
 TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
-  rt().make_public("T394");
   struct Row {
     const char* name;
     bool classified;
-    const char* t394;
+    const char* fiscal;  // firm 1001's
     std::vector<std::string> shown, not_shown;
   };
   const std::vector<Row> rows = {
-      {"no classification in the program", false, "",
+      {"no classification in the program", false, "RO12345674",
        {"Luna receptiei (01.2030) # Luna document furnizor (12.2029)"},
        {"nerecomandat", "neinregistrat"}},
-      {"not registered for VAT", true, "2J",
+      {"not registered for VAT", true, "12345674",
        {"Tip document furnizor nerecomandat!", "Tip partener neinregistrat TVA si TVA # 0 !"}, {}},
-      {"classification failed", true, "ERR", {"Firma 1001 negasita in Firme"}, {"nerecomandat!"}},
+      {"classification failed", true, "", {"Firma 1001 CIF necompletat"}, {"nerecomandat!"}},
   };
+  // The supplier's document a notice (kind A), which a firm not registered
+  // for VAT should not give.
+  dbf::Table* tran = areas().table(areas().area_of("tran"));
+  ASSERT_TRUE(tran && tran->set_order(1).ok() && tran->seek(Value("300004"), false).ok() && tran->found());
+  ASSERT_TRUE(tran->lock_record().ok() && tran->put("NRDOC", Value("AFA100")).ok() && tran->commit().ok());
+  (void)tran->unlock();
+  xb::Registry& reg = rt().registry();
+  const xb::NativeFn classify = reg.find("TIP_PART394"), allowed = reg.find("D394T_VDOCA");
   for (const Row& r : rows) {
-    rt().registry().add("TIP_PART394", r.classified ? fake_tip_part394 : nullptr);
-    rt().registry().add("D394T_VDOCA", r.classified ? fake_vdoca : nullptr);
-    rt().assign("T394", Value(r.t394));
+    // As where the program lacks the declaration's classification.
+    reg.add("TIP_PART394", r.classified ? classify : nullptr);
+    reg.add("D394T_VDOCA", r.classified ? allowed : nullptr);
+    ASSERT_NO_FATAL_FAILURE(supplier_firm(r.fiscal));
     const int saves = static_cast<int>(rt().eval("RECOPS").n());
     // From the lines to the header, on to the document date.
     run("C", "300004", "TRAN_EDIT()", "",
