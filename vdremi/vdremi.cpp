@@ -153,7 +153,7 @@ void log_start() {
 void check_database_folder(const std::string& data_dir) {
   const std::vector<std::string> lines = check_database_locks(trim(data_dir));
   if (lines.empty()) return;
-  if (program().unattended) stop(lines.front());
+  if (program().unattended) stop(locks_refusal(lines));
   H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 

@@ -94,7 +94,7 @@ void take_second_argument(const std::string& arg2) {
 void check_database_folder(const std::string& data_dir, const std::string& arg2) {
   const std::vector<std::string> lines = check_database_locks(trim(data_dir));
   if (lines.empty()) return;
-  if (unattended(arg2) && !X_OPTLOC("$")) stop(lines.front());
+  if (unattended(arg2) && !X_OPTLOC("$")) stop(locks_refusal(lines));
   H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 

@@ -17,7 +17,8 @@ constexpr size_t kLogText = 80;
 
 void log_reason(const std::string& reason) {
   if (!H_LOGLOCK()) return;
-  H_LOG("<", LogKey::kDefault, ("Blocarile nu ajung la alte statii: " + reason).substr(0, kLogText));
+  if (H_LOG("<", LogKey::kDefault, ("Blocarile nu ajung la alte statii: " + reason).substr(0, kLogText)))
+    (void)H_LOG(">");
   H_LOGUNLOCK();
 }
 
@@ -43,6 +44,10 @@ std::vector<std::string> check_database_locks(const std::string& folder) {
           "si pot pierde actualizari fara niciun mesaj.",
           "Montati folderul cu blocari: NFS fara nolock sau local_lock,",
           "SMB fara nobrl."};
+}
+
+std::string locks_refusal(const std::vector<std::string>& lines) {
+  return lines.size() > 1 ? lines[0] + " " + lines[1] : lines.empty() ? "" : lines[0];
 }
 
 void set_lock_sharing_check(LockSharingCheck check) { installed_check() = check; }

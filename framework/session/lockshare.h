@@ -11,10 +11,13 @@
 namespace vd {
 
 // Checks the folder ("" the current one).  Empty when its locks reach the
-// other stations; otherwise the lines of the warning, the first of them a
-// message that stands alone (an unattended run's end), after writing the
-// reason in the event log (as an entry of the current operation).
+// other stations; otherwise the lines of the warning, the second of them
+// the reason in brackets, after writing the reason in the event log (an
+// entry of the current operation, begun and completed).
 std::vector<std::string> check_database_locks(const std::string& folder);
+// The warning as one message that stands alone (an unattended run's end):
+// its first line and the reason.
+std::string locks_refusal(const std::vector<std::string>& lines);
 
 // Why the folder's locks stay on this machine, "" when they do not.
 std::string why_locks_stay_local(const std::string& folder);

@@ -2,7 +2,7 @@
 // to the other stations: the real program on a local folder passes it
 // quietly; the probe program, whose folder keeps its locks on this machine,
 // says so before the menu and in the event log, and run unattended ends
-// before its work with code 1.
+// before its work with code 1, naming the reason.
 #include <algorithm>
 #include <filesystem>
 
@@ -59,13 +59,15 @@ TEST_F(LocksProbeTest, AnUnattendedRunEndsBeforeItsWorkWithCodeOne) {
   add_commands({{"EXPT", "Export", "MEMOWRIT('batch.txt', 'ok')"}});
   Outcome r = run("", "EXPT");
   EXPECT_EQ(r.code, 1) << r.out << r.err;
-  EXPECT_TRUE(has(r.out, std::string("\nEROARE: ") + kWarning + "\n")) << r.out;
+  const std::string refusal = std::string(kWarning) + " (montat nfs cu optiunea nolock)";
+  EXPECT_TRUE(has(r.out, "\nEROARE: " + refusal + "\n")) << r.out;
   EXPECT_FALSE(exists("batch.txt"));
   const std::vector<LogRow> rows = log_rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].text, kLogged);
   EXPECT_EQ(rows[2].oper, "!");
-  EXPECT_EQ(rows[2].text, kWarning);
+  EXPECT_EQ(rows[2].text, refusal.substr(0, rows[2].text.size()));
+  EXPECT_GT(rows[2].text.size(), std::string(kWarning).size()) << "the reason is logged too";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(VdremtLocksTest, AnUnattendedRunEndsBeforeItsCommandWithCodeOne) {
   add_commands({{"TOK", "Bun", "MEMOWRIT('batch.txt', 'ok')"}});
   Outcome r = run("", "TOK");
   EXPECT_EQ(r.code, 1) << r.out << r.err;
-  EXPECT_TRUE(has(r.out, std::string("EROARE: ") + kWarning)) << r.out;
+  EXPECT_TRUE(has(r.out, std::string("EROARE: ") + kWarning + " (montat cifs cu optiunea nobrl)")) << r.out;
   EXPECT_FALSE(exists("batch.txt"));
   EXPECT_TRUE(logged());
 }
