@@ -155,7 +155,12 @@ std::string CMPTIP_CLIPTIP(char type, std::string_view mode);
 // BLDCB: the right-trimmed text compiled as a block without parameters;
 // NIL for an empty text.
 xb::Value BLDCB(std::string_view text);
-// A stored formula of the current kind: implicit-lookup rewriting, then BLDCB.
+// Why a stored formula of the current kind does not compile, "" when it
+// does (or is empty).
+std::string formula_error(std::string_view text);
+// A stored formula of the current kind: implicit-lookup rewriting, then
+// BLDCB.  A text that does not compile is refused: NIL, after a message
+// that gives the error and the text.
 xb::Value compile_formula(std::string_view text);
 // Runs a compiled formula (NIL gives NIL).
 xb::Value run_formula(const xb::Value& block);

@@ -5,6 +5,9 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
+#include "platform/console/console.h"
+#include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/sal_internal.h"
 
@@ -199,7 +202,31 @@ xb::Value BLDCB(std::string_view text) {
   return nl::rt().eval("{|| " + t + "}");
 }
 
-xb::Value compile_formula(std::string_view text) { return BLDCB(CMPS_EXPR(nl::rtrim(text), Rule::kImplicit)); }
+void detail::tell_refused_formula(const std::string& message) {
+  if (con::current_console() || batch_mode()) (void)H_MESERR(message, 0);
+}
+
+namespace {
+
+std::string block_text(std::string_view text) { return "{|| " + CMPS_EXPR(nl::rtrim(text), Rule::kImplicit) + "}"; }
+
+}  // namespace
+
+std::string formula_error(std::string_view text) {
+  if (nl::trim(text).empty()) return "";
+  const std::optional<xb::SyntaxError> e = nl::rt().check(block_text(text));
+  return e ? e->message : "";
+}
+
+// Stored text is the users' own: one that does not compile must not end
+// the program for every station that opens the file.
+xb::Value compile_formula(std::string_view text) {
+  if (const std::string e = formula_error(text); !e.empty()) {
+    detail::tell_refused_formula("Formula eronata (" + e + "): " + nl::trim(text));
+    return xb::Value();
+  }
+  return BLDCB(CMPS_EXPR(nl::rtrim(text), Rule::kImplicit));
+}
 
 xb::Value run_formula(const xb::Value& block) {
   if (!block.deref().is_block()) return xb::Value();

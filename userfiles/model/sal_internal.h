@@ -56,4 +56,8 @@ std::function<void()>& between_reads();
 // Text of a value for messages and keys: strings right-trimmed.
 std::string rtrim_text(const xb::Value& v);
 
+// Tells of a stored formula refused (the user acknowledges it; an
+// unattended run collects it); nothing without a console.
+void tell_refused_formula(const std::string& message);
+
 }  // namespace vd::sal::detail

@@ -38,9 +38,22 @@ bool ends_with(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// The field's formulas that do not compile, each named with its error:
+// they are left out, the field working as without them, and told once
+// the descriptions are read and the lock on them let go.
+using Refusals = std::vector<std::string>;
+
+Value field_formula(const std::string& code, const char* what, const std::string& text, Refusals& refused) {
+  if (const std::string e = formula_error(text); !e.empty()) {
+    refused.push_back("Cimpul " + nl::trim(code) + ": formula de " + what + " eronata (" + e + "): " + nl::trim(text));
+    return Value();
+  }
+  return compile_formula(text);
+}
+
 // The validation formula: the join operator at either end tells whether the
 // built-in check comes first; without one the formula is not used.
-void set_validation(Field& f, const std::string& stored) {
+void set_validation(Field& f, const std::string& stored, Refusals& refused) {
   std::string text = nl::trim(stored);
   const std::string up = nl::upper(text);
   struct Join {
@@ -55,14 +68,14 @@ void set_validation(Field& f, const std::string& stored) {
     const size_t n = std::string_view(j.op).size();
     if (j.leading ? !starts_with(up, j.op) : !ends_with(up, j.op)) continue;
     f.valid_join = j.join;
-    f.valid = compile_formula(j.leading ? text.substr(n) : text.substr(0, text.size() - n));
+    f.valid = field_formula(f.code, "validare", j.leading ? text.substr(n) : text.substr(0, text.size() - n), refused);
     return;
   }
 }
 
 // The calculation formulas of a code: cmpf rows of the code with an empty
 // FEXP, in order 1.
-std::vector<Formula> formulas_of(dbf::Table& cmpf, const std::string& code6) {
+std::vector<Formula> formulas_of(dbf::Table& cmpf, const std::string& code6, Refusals& refused) {
   std::vector<Formula> out;
   nl::KeepOrder keep(&cmpf);
   (void)cmpf.set_order(1);
@@ -72,7 +85,7 @@ std::vector<Formula> formulas_of(dbf::Table& cmpf, const std::string& code6) {
     Formula fm;
     fm.cond = nl::rtrim(raw_text(cmpf, "TIPF"));
     fm.text = nl::rtrim(raw_text(cmpf, "FCALC"));
-    fm.block = compile_formula(fm.text);
+    fm.block = field_formula(code6, "calcul", fm.text, refused);
     out.push_back(std::move(fm));
   }
   return out;
@@ -83,6 +96,7 @@ struct Sources {
   dbf::Table* cmpf;
   dbf::Table* table;  // the kind's own
   std::vector<std::string> orders;
+  Refusals* refused;
 };
 
 Field read_field(const Sources& s) {
@@ -98,15 +112,15 @@ Field read_field(const Sources& s) {
   const std::string table = raw_text(c, "FISN");
   if (!nl::trim(rubric).empty()) f.ref_kind = 'D', f.ref_name = rubric;
   else if (!nl::trim(table).empty()) f.ref_kind = 'N', f.ref_name = xb::text::padr(nl::lower(nl::trim(table)), 4);
-  set_validation(f, raw_text(c, "FVAL"));
-  f.init = compile_formula(raw_text(c, "FINI"));
+  set_validation(f, raw_text(c, "FVAL"), *s.refused);
+  f.init = field_formula(f.code, "initializare", raw_text(c, "FINI"), *s.refused);
   f.file_flags = raw_text(c, "FF");
   f.col_title = nl::rtrim(raw_text(c, "TF"));
   f.rec_flags = raw_text(c, "FG");
   f.label = nl::rtrim(raw_text(c, "TG"));
   f.list_flags = raw_text(c, "LL");
   for (int i = 0; i < 4; ++i) f.list_titles[i] = nl::rtrim(raw_text(c, "TL" + std::to_string(i + 1)));
-  f.formulas = formulas_of(*s.cmpf, f.code);
+  f.formulas = formulas_of(*s.cmpf, f.code, *s.refused);
   f.table_pos = s.table->field_index(f.table_field()) + 1;
   for (size_t i = 0; i < s.orders.size() && f.index_order == 0; ++i)
     if (s.orders[i] == f.code) f.index_order = static_cast<int>(i) + 1;
@@ -119,9 +133,9 @@ Field read_field(const Sources& s) {
   return f;
 }
 
-std::optional<std::vector<Field>> read_fields(const std::string& prefix, dbf::Table* table) {
+std::optional<std::vector<Field>> read_fields(const std::string& prefix, dbf::Table* table, Refusals& refused) {
   nl::AreaRestore area;
-  Sources s{nullptr, nullptr, table, BLDINDORD()};
+  Sources s{nullptr, nullptr, table, BLDINDORD(), &refused};
   AliasGuard open({"cmps", "cmpf"});
   if (!open.ok()) return std::nullopt;
   const int cmps_area = nl::areas().area_of("cmps");
@@ -156,13 +170,18 @@ std::optional<std::vector<Field>> read_fields(const std::string& prefix, dbf::Ta
 std::optional<std::vector<Field>> load_fields(const std::string& prefix) {
   dbf::Table* table = current_table();
   if (!table) return std::nullopt;
-  if (!con::current_console()) return read_fields(prefix, table);
+  Refusals refused;
   std::optional<std::vector<Field>> out;
-  const Window notice = H_NEWMESSAGE("", std::nullopt, std::nullopt, Value(), Value(), {" Incarcare descrieri "});
-  H_WAITBLOCK(notice, [&] {
-    out = read_fields(prefix, table);
-    return Value();
-  });
+  if (!con::current_console()) {
+    out = read_fields(prefix, table, refused);
+  } else {
+    const Window notice = H_NEWMESSAGE("", std::nullopt, std::nullopt, Value(), Value(), {" Incarcare descrieri "});
+    H_WAITBLOCK(notice, [&] {
+      out = read_fields(prefix, table, refused);
+      return Value();
+    });
+  }
+  for (const std::string& m : refused) tell_refused_formula(m);
   return out;
 }
 

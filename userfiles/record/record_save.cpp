@@ -73,9 +73,15 @@ class WrittenWith {
 class Save {
  public:
   Save(const RecWindow& w, SaveOp op)
-      : op_(op), formula_(sal::compile_formula(w.def.oper[0])), journaled_(!formula_.is_nil()) {}
+      : op_(op),
+        formula_(sal::compile_formula(w.def.oper[0])),
+        journaled_(!formula_.is_nil()),
+        refused_(formula_.is_nil() && !nl::trim(w.def.oper[0]).empty()) {}
 
   bool run() {
+    // A record formula that does not compile (its message is shown) would
+    // let through what it is there to stop: nothing is saved.
+    if (refused_) return false;
     if (journaled_ && !begin()) return false;
     const bool ok = locked_run();
     if (journaled_ && !rolled_back_) H_ENDTRANSACTION();
@@ -224,6 +230,7 @@ class Save {
   SaveOp op_;
   xb::Value formula_;
   bool journaled_;
+  bool refused_;
   bool rolled_back_ = false;
   std::string refusal_;
 };

@@ -32,6 +32,7 @@ struct FieldDef {
   std::string flags;  // FG: one letter a window number
   std::vector<std::pair<std::string, std::string>> formulas = {};  // condition value, formula
   std::string init = "", cond = "";
+  std::string valid = "";  // FVAL, its join operator included
 };
 
 struct WindowDef {
@@ -230,7 +231,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   void add_field(const FieldDef& f) {
     using V = xb::Value;
     append_row("cmps", {{"COMP", V(f.code)}, {"DENUM", V(f.label)}, {"TIP", V(std::string(1, f.type))},
-                        {"LGE", V::num(f.width)}, {"LGZ", V::num(f.dec)}, {"COND", V(f.cond)}, {"FINI", V(f.init)},
+                        {"LGE", V::num(f.width)}, {"LGZ", V::num(f.dec)}, {"COND", V(f.cond)}, {"FINI", V(f.init)}, {"FVAL", V(f.valid)},
                         {"FG", V(f.flags)}, {"TG", V(f.label)}, {"TF", V(f.label)}, {"DESCH", V(true)}});
     for (const auto& [cond, text] : f.formulas)
       append_row("cmpf", {{"COMP", V(f.code)}, {"TIPF", V(cond)}, {"FCALC", V(text)}});
