@@ -24,14 +24,14 @@ TEST_F(IncBufferTest, ANewDocumentProposesSheetDateAndNumber) {
     std::string number;
   };
   const std::vector<Row> rows = {
-      {"browse on the open sheet", "MIC", "260002", "2", "INCN ", "260002", day(2026, 3, 5), "I", " ",
-       "3"},
-      {"browse on a closed sheet: the sheet after the balance", "MIC", "260001", "1", "INCN ", "260002",
-       day(2026, 3, 15), "I", " ", "3"},
-      {"a split document counts by its number", "MIC", "260002", "2", "SPL  ", "260002", day(2026, 3, 5), "P",
+      {"browse on the open sheet", "MIC", "260002", "000002", "INCN ", "260002", day(2026, 3, 5), "I", " ",
+       "000003"},
+      {"browse on a closed sheet: the sheet after the balance", "MIC", "260001", "000001", "INCN ", "260002",
+       day(2026, 3, 15), "I", " ", "000003"},
+      {"a split document counts by its number", "MIC", "260002", "000002", "SPL  ", "260002", day(2026, 3, 5), "P",
        "F", "8"},
       {"no flag '+': no number", "MIBRO", "260001", "101", "OP   ", "260001", day(2026, 3, 4), "P", "F", ""},
-      {"a journal without records", "MICXX", "260002", "2", "INCN ", "260001", day(2026, 3, 15), "I", " ",
+      {"a journal without records", "MICXX", "260002", "000002", "INCN ", "260001", day(2026, 3, 15), "I", " ",
        year_of_today() + "0001"},
   };
   for (const Row& r : rows) {
@@ -55,8 +55,8 @@ TEST_F(IncBufferTest, ANewDocumentProposesSheetDateAndNumber) {
 
 // A number another journal already gave to the type is not proposed.
 TEST_F(IncBufferTest, ANumberAlreadyUsedForTheTypeIsLeftBlank) {
-  add_cash({"MIBRO", "260001", day(2026, 3, 6), "I", "INCN ", "3", 0, 10, "   "});
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  add_cash({"MIBRO", "260001", day(2026, 3, 6), "I", "INCN ", "000003", 0, 10, "   "});
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   ASSERT_TRUE(SR_TDOC("MIC  INCN A"));
   ASSERT_TRUE(INC_INIT());
   EXPECT_EQ(var_text("INC_NRDOC"), std::string(20, ' '));
@@ -108,7 +108,7 @@ TEST_F(IncBufferTest, ReadingFindsWhatIsStillDueOnTheSettledDocument) {
       {"nothing settled", "P", "      ", "F", 0, 0, 0, 0, "   "},
   };
   for (const Row& r : rows) {
-    ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+    ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
     ASSERT_TRUE(H_RECLOCK());
     ASSERT_TRUE(inc()->put("TIPIP", Value(r.kind)).ok());
     ASSERT_TRUE(inc()->put("NRFAC", Value(r.number)).ok());
@@ -126,7 +126,7 @@ TEST_F(IncBufferTest, ReadingFindsWhatIsStillDueOnTheSettledDocument) {
 // The buffer goes back whole into the record; the flags of the type are
 // read with it.
 TEST_F(IncBufferTest, WritingStoresTheBufferReadBack) {
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   INC_READ();
   EXPECT_EQ(var_text("INC_FL"), "I+");
   EXPECT_DOUBLE_EQ(var_number("INC_SUMA"), 150);
@@ -136,7 +136,7 @@ TEST_F(IncBufferTest, WritingStoresTheBufferReadBack) {
   ASSERT_TRUE(INC_WRITE());
   ASSERT_TRUE(inc()->commit().ok());
   H_UNLOCK();
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   EXPECT_DOUBLE_EQ(number(inc(), "SUMA"), 175.5);
   EXPECT_EQ(xb::text::trim(text(inc(), "OBS2FAC")), "Rest avans");
 }

@@ -25,7 +25,7 @@ bool live_record(const char* j, const char* sheet, const char* number, bool bala
 }
 
 TEST_F(IncDeleteTest, RefusalsComeBeforeTheQuestion) {
-  add_cash({"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "3", 0, 70, "   ", "V  "});
+  add_cash({"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "000003", 0, 70, "   ", "V  "});
   struct Row {
     const char *name, *sheet, *number;
     bool balance;
@@ -35,10 +35,10 @@ TEST_F(IncDeleteTest, RefusalsComeBeforeTheQuestion) {
   const std::vector<Row> rows = {
       {"balance followed by a closed sheet", "260000", "", true, "", "Fila urmatoare este inchisa, STERGERE INTERZISA !",
        true},
-      {"document of a closed sheet", "260001", "1", false, "", "Fila este inchisa, STERGERE INTERZISA !", true},
-      {"validated document", "260002", "3", false, "", "Incasare validata, STERGERE INTERZISA !", true},
-      {"answered no", "260002", "2", false, "\"N\"", "Stergeti ?", true},
-      {"answered yes", "260002", "2", false, "\"D\"", "Stergeti ?", false},
+      {"document of a closed sheet", "260001", "000001", false, "", "Fila este inchisa, STERGERE INTERZISA !", true},
+      {"validated document", "260002", "000003", false, "", "Incasare validata, STERGERE INTERZISA !", true},
+      {"answered no", "260002", "000002", false, "\"N\"", "Stergeti ?", true},
+      {"answered yes", "260002", "000002", false, "\"D\"", "Stergeti ?", false},
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(r.balance ? stand_on_balance("MIC", r.sheet) : stand_on("MIC", r.sheet, r.number)) << r.name;
@@ -66,7 +66,7 @@ TEST_F(IncDeleteTest, DeletingABalanceReopensItsSheet) {
 // Another station's save between the question and the lock abandons the
 // delete.
 TEST_F(IncDeleteTest, AChangeByAnotherUserAbandonsTheDelete) {
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   rt().registry().add("INC_GETS", [](xb::Args&) {
     dbf::Table* t = areas().table(areas().area_of("inc"));
     if (H_RECLOCK()) {
@@ -78,7 +78,7 @@ TEST_F(IncDeleteTest, AChangeByAnotherUserAbandonsTheDelete) {
   });
   run("INC_DELETE()", {"\"D\""});
   EXPECT_TRUE(saw("Modificari de alt Utilizator. STERGERE ABANDONATA !")) << seen_;
-  EXPECT_TRUE(live_record("MIC", "260002", "2", false));
+  EXPECT_TRUE(live_record("MIC", "260002", "000002", false));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ class IncAllocTest : public IncFormTest {
 // The typed payment: the type picker's PLN, the receipt (kind "F") and the
 // amount.
 std::vector<std::string> payment(const std::string& receipt, const std::string& amount) {
-  return {"Down Down Down", "Enter", "Enter Enter Enter \"5\" Enter \"15012030\" Enter \"F\" Enter \"" + receipt + "\" Enter",
+  return {"Down Down Down", "Enter", "Enter Enter Enter \"000005\" Enter \"15012030\" Enter \"F\" Enter \"" + receipt + "\" Enter",
           "Enter Enter Enter Enter Enter \"" + amount + "\" Enter"};
 }
 
@@ -138,25 +138,25 @@ TEST_F(IncAllocTest, APaymentsSurplusGoesOverTheSuppliersReceiptsPartByPart) {
   const std::vector<Row> rows = {
       {"to the end: supplier, customs, expenses, another supplier's customs, the rest",
        {"Enter", kSave, kContinue, kSave, kContinue, kSave, kContinue, kSave, kContinue, kSave, kContinue},
-       {{"5/01", "F", "800001", 1000}, {"5/02", "V", "800001", 80}, {"5/03", "C", "800002", 50},
-        {"5/04", "V", "800004", 70}, {"5/05", "", "", 400}},
+       {{"000005/01", "F", "800001", 1000}, {"000005/02", "V", "800001", 80}, {"000005/03", "C", "800002", 50},
+        {"000005/04", "V", "800004", 70}, {"000005/05", "", "", 400}},
        nullptr},
       // An ignored document gives back what it took, even an amount typed
       // into it; its suffix goes to the next one.
       {"ignored and abandoned",
        {"Enter", kSave, kContinue, "\"30\" Enter", kIgnore, kSave, kContinue, kSave, kAbandon, "Enter"},
-       {{"5/01", "F", "800001", 1000}, {"5/02", "C", "800002", 50}},
+       {{"000005/01", "F", "800001", 1000}, {"000005/02", "C", "800002", 50}},
        "Suma de: 550.00 lei nu a fost repartizata !"},
       {"generated form left with Esc",
        {"Enter", kSave, kContinue, "Esc", "Enter"},
-       {{"5/01", "F", "800001", 1000}},
+       {{"000005/01", "F", "800001", 1000}},
        "Suma de: 600.00 lei nu a fost repartizata !"},
-      {"amount accepted", {"Right Enter"}, {{"5", "F", "800001", 1600}}, nullptr},
+      {"amount accepted", {"Right Enter"}, {{"000005", "F", "800001", 1600}}, nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const size_t before = payments().size();
-    ASSERT_TRUE(stand_on("PLN  ", "1"));
+    ASSERT_TRUE(stand_on("PLN  ", "000001"));
     std::vector<std::string> keys = payment("800001", "1600");
     keys.insert(keys.end(), r.after.begin(), r.after.end());
     run("INC_ADD()", keys);
@@ -205,7 +205,7 @@ TEST_F(IncAllocTest, TheCandidatesOfAPayment) {
 // Explanation and account of a generated payment come from the part it
 // settles; what is left is shown beneath the amounts.
 TEST_F(IncAllocTest, AGeneratedPaymentShowsThePartItSettlesAndWhatIsLeft) {
-  ASSERT_TRUE(stand_on("PLN  ", "1"));
+  ASSERT_TRUE(stand_on("PLN  ", "000001"));
   std::vector<std::string> keys = payment("800001", "1600");
   for (const char* k : {"Enter", kSave, kContinue, kSave, kAbandon, "Enter"}) keys.push_back(k);
   run("INC_ADD()", keys);
@@ -225,12 +225,12 @@ TEST_F(IncAllocTest, TheReceiptsAndInvoicesStayWhereTheyStood) {
   ASSERT_TRUE(f->set_order(2).ok());
   ASSERT_TRUE(f->go_bottom().ok());
   const uint32_t tran_at = t->recno(), fac_at = f->recno();
-  ASSERT_TRUE(stand_on("PLN  ", "1"));
+  ASSERT_TRUE(stand_on("PLN  ", "000001"));
   std::vector<std::string> keys = payment("800001", "1600");
   for (const char* k : {"Enter", kSave, kContinue, kSave, kAbandon, "Enter"}) keys.push_back(k);
   run("INC_ADD()", keys);
   ASSERT_EQ(payments().size(), 1u + 1u) << seen_;  // the demo's payment and 5/01
-  EXPECT_EQ(payments()[1], Payment("5/01", "F", "800001", 1000));
+  EXPECT_EQ(payments()[1], Payment("000005/01", "F", "800001", 1000));
   EXPECT_TRUE(saw("DV 800001-")) << seen_;
   EXPECT_EQ(t->order(), 3);
   EXPECT_EQ(t->recno(), tran_at);
@@ -242,7 +242,7 @@ TEST_F(IncAllocTest, TheReceiptsAndInvoicesStayWhereTheyStood) {
 // After 99 generated documents another one is refused and the rest is
 // reported.
 TEST_F(IncAllocTest, NoMoreThanNinetyNineGeneratedDocuments) {
-  ASSERT_TRUE(stand_on("PLN  ", "1"));
+  ASSERT_TRUE(stand_on("PLN  ", "000001"));
   std::vector<std::string> keys = payment("810000", "1000");
   std::string all;
   for (int i = 0; i < 99; ++i) all += "Ctrl-W Enter ";
@@ -253,8 +253,8 @@ TEST_F(IncAllocTest, NoMoreThanNinetyNineGeneratedDocuments) {
   EXPECT_TRUE(saw("Suma de: 901.00 lei nu a fost repartizata !")) << seen_;
   const auto now = payments();
   ASSERT_EQ(now.size(), 1u + 99u);  // the demo's payment and ours
-  EXPECT_EQ(now[1], Payment("5/01", "F", "810000", 1));
-  EXPECT_EQ(now.back(), Payment("5/99", "F", "810098", 1));
+  EXPECT_EQ(now[1], Payment("000005/01", "F", "810000", 1));
+  EXPECT_EQ(now.back(), Payment("000005/99", "F", "810098", 1));
 }
 
 // A document saved into another journal leaves the table on its old
@@ -263,7 +263,7 @@ TEST_F(IncFormTest, AnEditMovingTheDocumentLeavesTheTableOnItsOldSheet) {
   put_document("INCN ", "77", "300002", 5);
   ASSERT_TRUE(stand_on("INCN ", "77"));
   const uint32_t left_behind = inc()->recno();
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   const uint32_t edited = inc()->recno();
   // Once the form is up the journal changes, as on a sheet that allows it.
   bool moved = false;

@@ -31,34 +31,34 @@ TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
     const char* warning;
   };
   const std::vector<Row> rows = {
-      {"exact amount: no question", "1000", {}, {{"3", "900001", 1000}}, nullptr},
+      {"exact amount: no question", "1000", {}, {{"000003", "900001", 1000}}, nullptr},
       {"allocation to the end",
        "1500",
        {"Enter", "Ctrl-W", kContinue, "Ctrl-W", kContinue, "Ctrl-W", kContinue},
-       {{"3/01", "900001", 1000}, {"3/02", "900003", 300}, {"3/03", "", 200}},
+       {{"000003/01", "900001", 1000}, {"000003/02", "900003", 300}, {"000003/03", "", 200}},
        nullptr},
-      {"amount accepted", "1500", {"Right Enter"}, {{"3", "900001", 1500}}, nullptr},
+      {"amount accepted", "1500", {"Right Enter"}, {{"000003", "900001", 1500}}, nullptr},
       {"question abandoned", "1500", {"Esc"}, {}, nullptr},
       {"first invoice ignored: its suffix goes to the next",
        "1500",
        {"Enter", "Ctrl-W", kIgnore, "Ctrl-W", kContinue, "Ctrl-W", kContinue},
-       {{"3/01", "900003", 300}, {"3/02", "", 1200}},
+       {{"000003/01", "900003", 300}, {"000003/02", "", 1200}},
        nullptr},
       {"allocation abandoned on the second",
        "1500",
        {"Enter", "Ctrl-W", kContinue, "Ctrl-W", kAbandon, "Enter"},
-       {{"3/01", "900001", 1000}},
+       {{"000003/01", "900001", 1000}},
        "Suma de: 500.00 lei nu a fost repartizata !"},
       {"generated form left with Esc",
        "1500",
        {"Enter", "Ctrl-W", kContinue, "Esc", "Enter"},
-       {{"3/01", "900001", 1000}},
+       {{"000003/01", "900001", 1000}},
        "Suma de: 500.00 lei nu a fost repartizata !"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const auto before = stored("INCN ");
-    ASSERT_TRUE(stand_on("INCN ", "2"));
+    ASSERT_TRUE(stand_on("INCN ", "000002"));
     std::vector<std::string> keys = collection("900001", r.amount);
     keys.insert(keys.end(), r.after.begin(), r.after.end());
     run("INC_ADD()", keys);
@@ -89,7 +89,7 @@ TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
 
 // A number that cannot take a suffix ends the run before anything is saved.
 TEST_F(IncFormTest, ANumberWithoutRoomForASuffixCannotBeSplit) {
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   const auto before = stored("INCN ");
   run("INC_ADD()", {"Enter", "Enter Enter Enter \"ABCDEFGHIJKLMNOPQR\" Enter Enter \"900001\" Enter",
                     "Enter Enter Enter Enter Enter \"1500\" Enter", "Enter"});
@@ -134,14 +134,31 @@ TEST_F(IncFormTest, TheNumberingRuleOfCashDeskCollections) {
 // and says so.
 TEST_F(IncFormTest, AProposedNumberTakenMeanwhileGivesTheNextFreeOne) {
   const auto before = stored("INCN ");
-  ASSERT_TRUE(stand_on("INCN ", "2"));
-  run("INC_ADD()", collection("900001", "1000"), [this] { put_document("INCN ", "3", "300002", 5); }, 2);
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
+  run("INC_ADD()", collection("900001", "1000"), [this] { put_document("INCN ", "000003", "300002", 5); }, 2);
   const auto now = stored("INCN ");
   ASSERT_EQ(now.size(), before.size() + 2) << seen_ << messages_;
-  EXPECT_EQ(now.back().nr, "4");
+  EXPECT_EQ(now.back().nr, "000004");
   EXPECT_EQ(now.back().invoice, "900001");
   EXPECT_DOUBLE_EQ(now.back().lei, 1000);
-  EXPECT_TRUE(saw("Nr.document 3 ocupat de alt utilizator -> 4")) << seen_ << messages_;
+  EXPECT_TRUE(saw("Nr.document 000003 ocupat de alt utilizator -> 000004")) << seen_ << messages_;
+}
+
+// One station adds a dozen collections in a row on the demo's cash desk:
+// each form proposes the number after the last one, in six digits, on
+// past the ninth and the tenth document.
+TEST_F(IncFormTest, TheCashDeskProposesItsNumbersOneAfterAnotherZeroPadded) {
+  for (int i = 3; i <= 14; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(stand_on("INCN ", "000002"));
+    run("INC_ADD()", collection("900001", "1"));
+    const auto now = stored("INCN ");
+    ASSERT_FALSE(now.empty());
+    const std::string want = std::string(i < 10 ? "00000" : "0000") + std::to_string(i);
+    ASSERT_EQ(now.back().nr, want) << seen_ << messages_;
+    EXPECT_NE(seen_.find(want), std::string::npos) << "on the form";
+    EXPECT_DOUBLE_EQ(now.back().lei, 1);
+  }
 }
 
 // A typed number another station takes before the form is accepted is
@@ -149,7 +166,7 @@ TEST_F(IncFormTest, AProposedNumberTakenMeanwhileGivesTheNextFreeOne) {
 // number typed instead.
 TEST_F(IncFormTest, ATypedNumberTakenMeanwhileIsRefusedAndTheFormStaysOpen) {
   const auto before = stored("INCN ");
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   run("INC_ADD()",
       {"Enter", "Enter Enter Enter Ctrl-Y \"77\" Enter Enter \"900001\" Enter",
        "Enter Enter Enter Enter Enter \"1000\" Enter",  // refused: the form stays on the number
@@ -165,7 +182,7 @@ TEST_F(IncFormTest, ATypedNumberTakenMeanwhileIsRefusedAndTheFormStaysOpen) {
 // Under the table lock a typed cash-desk collection number that is taken
 // is refused naming it, for the form to come back; nothing is appended.
 TEST_F(IncFormTest, TheSaveRefusesATypedNumberThatIsTakenNamingIt) {
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   put_document("INCN ", "77", "300002", 5);
   const auto before = stored("INCN ");
   xb::Runtime::PrivateScope scope(rt());
@@ -199,10 +216,10 @@ TEST_F(IncFormTest, TheSumOfASplitDocument) {
 
 TEST_F(IncFormTest, AClosedSheetRefusesAddAndEdit) {
   const auto before = stored("INCN ");
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   run("INC_ADD()", {"Down", "Down", "Enter", "\"300001\"", "Esc"});
   EXPECT_TRUE(saw("Fila este inchisa !")) << seen_ << messages_;
-  ASSERT_TRUE(stand_on("INCN ", "1"));
+  ASSERT_TRUE(stand_on("INCN ", "000001"));
   run("INC_EDIT()", {"Ctrl-W"});
   EXPECT_TRUE(saw("Fila este inchisa, MODIFICARE INTERZISA !")) << seen_ << messages_;
   EXPECT_EQ(stored("INCN ").size(), before.size());
@@ -212,7 +229,7 @@ TEST_F(IncFormTest, AClosedSheetRefusesAddAndEdit) {
 }
 
 TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   const uint32_t recno = inc()->recno();
   // The document carries its type's model, which the form checks.
   ASSERT_TRUE(inc()->lock_record().ok());
@@ -229,7 +246,7 @@ TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   EXPECT_DOUBLE_EQ(docs[1].lei, 120);
   EXPECT_EQ(docs[1].nb_upd, 1);
   // Another station saves the document while the form is open.
-  ASSERT_TRUE(stand_on("INCN ", "2"));
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
   run("INC_EDIT()", {"Ctrl-W"}, [&] {
     dbf::Table* tb = inc();
     const uint32_t at = tb->recno();

@@ -15,7 +15,7 @@ TEST_F(IncLookupTest, VfIncSeeksTheRegisterAndKeepsThePlace) {
   };
   const std::vector<Row> rows = {{"MIC  260001", true}, {"MIC  260001S", true}, {"MIBRO", true},
                                  {"MIC  260005", false}, {"MIX", false}};
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   (void)inc()->set_order(3);
   for (const Row& r : rows) {
     const uint32_t here = inc()->recno();
@@ -27,13 +27,13 @@ TEST_F(IncLookupTest, VfIncSeeksTheRegisterAndKeepsThePlace) {
       EXPECT_EQ(inc()->recno(), here) << r.key;
     }
   }
-  EXPECT_TRUE(rt().eval("VF_INC2(\"INCN 2\")").logical());
+  EXPECT_TRUE(rt().eval("VF_INC2(\"INCN 000002\")").logical());
 }
 
 // A record found whose key is not the one sought means the indexes are
 // damaged: a sheet changed behind the index's back.
 TEST_F(IncLookupTest, ABrokenIndexEndsTheProgram) {
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   const uint32_t recno = inc()->recno();
   H_CLOSEALIAS({"inc"});
   {
@@ -75,7 +75,7 @@ std::string typed_keys() {
 // One line per sheet of the journal; Enter types the sheet, Esc leaves the
 // table where it stood.
 TEST_F(IncLookupTest, ThePickListShowsOneLinePerSheet) {
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   const Value chosen = run("HLP_INC(2, 10, 20, \"MIC\")", {"Down", "Enter"});
   EXPECT_TRUE(chosen.logical());
   const std::string first = first_screen(seen_);

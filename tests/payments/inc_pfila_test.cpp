@@ -84,7 +84,7 @@ TEST_F(IncPfilaTest, SheetsPrintThroughTheJournalsTemplate) {
     bool reported;
   };
   const Case cases[] = {
-      {"one closed sheet", "MIC", "260001", "1", "1", "F_260001.LST", "inc_pfila_mic_260001.lst",
+      {"one closed sheet", "MIC", "260001", "000001", "1", "F_260001.LST", "inc_pfila_mic_260001.lst",
        "Fila: 260001 din: MIC  ", false},
       // (Listing files are named in eight characters.)
       {"the month's sheets", "MIBRO", "260001", "101", "S", "F_FILE_S.LST",
@@ -127,7 +127,7 @@ TEST_F(IncPfilaTest, TheFormChecksTheModelAndTheSheets) {
   };
   for (const Case& c : cases) {
     clear_lists();
-    ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+    ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
     journal("MIC", "   ");
     run("INC_PFILA('1')", c.keys);
     EXPECT_TRUE(saw(c.shown)) << c.keys.front() << "\n" << seen_;
@@ -144,7 +144,7 @@ TEST_F(IncPfilaTest, TheRegistersListingMenuPrintsTheCurrentSheet) {
   const std::map<std::string, std::string> got = listings();
   ASSERT_EQ(got.size(), 1u) << seen_;
   EXPECT_EQ(got.begin()->first, "F_260002.LST");
-  EXPECT_NE(got.begin()->second.find("INCN  2"), std::string::npos) << got.begin()->second;
+  EXPECT_NE(got.begin()->second.find("INCN  000002"), std::string::npos) << got.begin()->second;
 }
 
 // Each sheet prints as many copies as the template's page format asks.
@@ -160,7 +160,7 @@ TEST_F(IncPfilaTest, EachSheetPrintsTheTemplatesCopies) {
     ASSERT_TRUE(t->unlock_record(t->recno()).ok());
   }
   ASSERT_TRUE(t->commit().ok());
-  print("MIC", "260001", "1", "S", "Enter Enter Enter");
+  print("MIC", "260001", "000001", "S", "Enter Enter Enter");
   const std::map<std::string, std::string> got = listings();
   ASSERT_EQ(got.size(), 1u) << seen_;
   const std::string& text = got.begin()->second;
@@ -192,7 +192,7 @@ TEST_F(IncPfilaTest, NoTemplateOrNoRecordsRefuseAtOnce) {
         }
       ASSERT_TRUE(t->commit().ok());
     }
-    ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+    ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
     journal(c.journal, "   ");
     EXPECT_TRUE(run("INC_PFILA('1')").logical());
     EXPECT_TRUE(saw(c.shown)) << c.journal << "\n" << seen_;
@@ -212,23 +212,23 @@ TEST_F(IncPfilaTest, WhatStopsTheListingIsReported) {
     std::string line;
   };
   const Case cases[] = {
-      {"missing invoice", {"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "3", 0, 10, ""}, "000099", " ", false,
+      {"missing invoice", {"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "000003", 0, 10, ""}, "000099", " ", false,
        "**  MVF  /000099 -factura INEXISTENTA !"},
-      {"missing receipt", {"MIC", "260002", day(2026, 3, 6), "P", "PLN  ", "3", 0, 10, ""}, "260099", "F", false,
+      {"missing receipt", {"MIC", "260002", day(2026, 3, 6), "P", "PLN  ", "000003", 0, 10, ""}, "260099", "F", false,
        "**  260099Receptie INEXISTENTA !"},
-      {"template error", {"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "3", 0, 10, ""}, "", " ", true, "*** "},
+      {"template error", {"MIC", "260002", day(2026, 3, 6), "I", "INCN ", "000003", 0, 10, ""}, "", " ", true, "*** "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reopen(4.9, day(2026, 3, 20));
     clear_lists();
     add_cash(c.doc);
-    ASSERT_TRUE(stand_on("MIC", "260002", "3"));
+    ASSERT_TRUE(stand_on("MIC", "260002", "000003"));
     ASSERT_TRUE(inc()->put("NRFAC", Value(c.settles)).ok());
     ASSERT_TRUE(inc()->put("TIPFACT", Value(c.kind)).ok());
     ASSERT_TRUE(inc()->commit().ok());
     if (c.bad_template) add_type("MIC", "FILA ", "#INCEPUT 1\r\n#RIND 1\r\n{X  }\r\n", "X;Eroare;1 + 'a';C4\r\n");
-    print("MIC", "260002", "3", "1", "Enter Enter Enter");
+    print("MIC", "260002", "000003", "1", "Enter Enter Enter");
     const std::string r = report();
     EXPECT_NE(r.find("    MIC  /260002\r\n" + c.line), std::string::npos) << r;
     EXPECT_TRUE(saw("Listare file utilizator")) << seen_;

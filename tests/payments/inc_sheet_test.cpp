@@ -19,7 +19,7 @@ TEST_F(IncSheetTest, WhetherASheetOrTheNextIsClosed) {
       {"MIC", "259999", true, true},     {"MIC", "260003", false, false}, {"MIBRO", "260000", true, false},
       {"MIBRO", "260001", false, false}, {"MIBXX", "260001", false, false},
   };
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   const uint32_t here = inc()->recno();
   for (const Row& r : rows) {
     EXPECT_EQ(INC_EXSOLD(r.journal, r.sheet), r.closed) << r.journal << r.sheet;
@@ -34,7 +34,7 @@ TEST_F(IncSheetTest, WhetherASheetOrTheNextIsClosed) {
 // its last document.
 TEST_F(IncSheetTest, ClosingALeiSheetAppendsItsBalance) {
   add_cash({"MIC", "260002", day(2026, 3, 7), "P", "PLN  ", "9", 0, 40, "   "});
-  ASSERT_TRUE(stand_on("MIC", "260002", "2"));
+  ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   journal("MIC", "   ");
   run("INC_INCH()", {"Enter"});
   ASSERT_TRUE(saw("Inchidere FILA")) << seen_;

@@ -141,7 +141,7 @@ std::vector<Leg> road() {
       {"for its receipt", typed("Enter Enter Enter Enter Enter Enter") + "\"" + year2() + "0004\" Enter Wait 0.5",
        ""},
       {"saved and validated", typed("Ctrl-W Enter") + "Wait 0.5", late ? "Data plata (" : ""},
-      {"the warning gone", "Wait 2.5", "1596.30 PLN   A 2"},
+      {"the warning gone", "Wait 2.5", "1596.30 PLN   A 000002"},
       {"back to the main menu", typed("Esc") + "Wait 0.5", "Incasari/Plati"},
       // Contab. > Contare, "Contare automata" over the working month.
       {"the posting run's form", "Right Wait 0.3 Enter Wait 0.5 Right Right Enter Wait 0.5",
@@ -278,10 +278,10 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
         {"VALLIV", "1072.00"}, {"VALICM", "161.12"}, {"VALINC", "1233.12"}, {"VALINR", "880.00"}, {"VALPLA", "1233.12"}}},
       // The two cash documents of the open sheet, validated, each naming
       // what it settles.
-      {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "INCN"}, {"NRDOC", "3"}},
+      {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "INCN"}, {"NRDOC", "000003"}},
        {{"NRFILA", year2() + "0002"}, {"TIPIP", "I"}, {"NRFAC", "000004"}, {"PARTENER", "1001"}, {"SUMA", "1233.12"},
         {"CONTCR", "4111"}, {"STARE", "V"}}},
-      {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "PLN"}, {"NRDOC", "2"}},
+      {"INC.DBF", {{"NRJUR", "MIC"}, {"TIPDOC", "PLN"}, {"NRDOC", "000002"}},
        {{"NRFILA", year2() + "0002"}, {"TIPIP", "P"}, {"TIPFACT", "F"}, {"NRFAC", receipt}, {"PARTENER", "1002"}, {"SUMA", "1596.30"}, {"CONTCR", "401"},
         {"STARE", "V"}}},
   };
@@ -308,8 +308,8 @@ TEST_F(DemoRoad, FromANewArticleToItsPaidInvoiceAndThePaidSupplier) {
   const std::string bought = ym + "MRF NIRC " + receipt + " " + today() + " ";
   EXPECT_EQ(entries, (std::vector<std::string>{
                          head("MIBRO OP 102/01", 16) + "P00002 401/5121 968.000 0",
-                         head("MIC INCN 3", 5) + "000004 5311/4111 1233.120 0",
-                         head("MIC PLN 2", 5) + receipt + " 401/5311 1596.300 0",
+                         head("MIC INCN 000003", 5) + "000004 5311/4111 1233.120 0",
+                         head("MIC PLN 000002", 5) + receipt + " 401/5311 1596.300 0",
                          head("MRF NIRC " + year2() + "0001", 3) + "ALIM001 371/401 250.000 0",
                          head("MRF NIRC " + year2() + "0001", 3) + "ALIM002 371/401 180.000 0",
                          head("MRF NIRC " + year2() + "0001", 3) + "TVA deductibila 4426/401 47.300 0",

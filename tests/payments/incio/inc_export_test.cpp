@@ -116,9 +116,9 @@ TEST_F(IncExportTest, AJournalLimitsTheExport) {
   add_command("EINC_T", kExport);
   EXPECT_TRUE(INC_EXPORT("EINC_T", "MIC"));
   EXPECT_EQ(slurp(files_ + "INC1.TXT"),
-            "MIC;260001;20260302;INCN;A;1;20260302;;;F;1001;Incasare factura;;500.00;;0.00\r\n"
-            "MIC;260001;20260303;PLN;A;1;20260303;;F;F;1002;Plata furnizor;;200.00;;0.00\r\n"
-            "MIC;260002;20260305;INCN;A;2;20260305;;;F;1001;Avans client;;150.00;;0.00\r\n");
+            "MIC;260001;20260302;INCN;A;000001;20260302;;;F;1001;Incasare factura;;500.00;;0.00\r\n"
+            "MIC;260001;20260303;PLN;A;000001;20260303;;F;F;1002;Plata furnizor;;200.00;;0.00\r\n"
+            "MIC;260002;20260305;INCN;A;000002;20260305;;;F;1001;Avans client;;150.00;;0.00\r\n");
   EXPECT_FALSE(INC_EXPORT("EINCXX", "MIC")) << "a command that does not exist";
   // A journal code is never taken as part of an expression.
   std::filesystem::remove(files_ + "INC1.TXT");

@@ -89,8 +89,8 @@ TEST_F(IncIoTest, ARefusedRecordStopsTheImportAndUndoesThePackage) {
       {"date outside the working month", {{"JRNDATA", "STOD(\"20260220\")"}},
        "Data nu este in luna curenta, F6 - modificare luna curenta"},
       {"existing cash-desk collection",
-       {{"JRN_COD", q("MIC")}, {"JRN_NR", q("260002")}, {"DOC_TIP", q("INCN")}, {"DOC_NR", q("2")}},
-       "Document existent: INCN 2 !"},
+       {{"JRN_COD", q("MIC")}, {"JRN_NR", q("260002")}, {"DOC_TIP", q("INCN")}, {"DOC_NR", q("000002")}},
+       "Document existent: INCN 000002 !"},
       // Values that do not fit the table field they go into.
       {"an amount in words", {{"DOC_VAL", q("zece lei")}},
        "Documentul MIBRO OP 502, campul DOC_VAL: valoare incorecta \"zece lei\" (nu este numar) !"},

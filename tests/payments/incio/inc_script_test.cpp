@@ -27,7 +27,7 @@ TEST_F(IncIoTest, TheSplitDocumentAddsItsPartsOfTheSameDay) {
       {"MIC", "260002", "7/02", "7", 100, ""},
       {"MIC", "260002", "9/01", "9", 20, "9/02 este nevalidat"},
       {"MIC", "260002", "8/01", "8", 5, "8/02 este incasare in casa pe alta data/partener"},
-      {"MIC", "260002", "2", "2", 150, ""},          // not split: the record itself
+      {"MIC", "260002", "000002", "000002", 150, ""},  // not split: the record itself
       {"MIBRO", "260001", "102/01", "102", 1000, "102/02 este nevalidat"},
   };
   for (const char* v : {"V1", "V2", "V3", "V4"}) nl::set_public(v, Value());

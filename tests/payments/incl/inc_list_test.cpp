@@ -14,7 +14,7 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
   // The cash desk's 260002 closed: its one document's day, no day column.
   add_cash({"MIC", "260002", day(2026, 3, 5), "S", "SOLD ", "--------------------", 0, 1450, "   "});
   // 260003: a payment whose long explanation wraps in its column.
-  add_cash({"MIC", "260003", day(2026, 3, 6), "P", "PLN  ", "3", 0, 50.5, "   ", "V  "});
+  add_cash({"MIC", "260003", day(2026, 3, 6), "P", "PLN  ", "000003", 0, 50.5, "   ", "V  "});
   dbf::Table* t = inc();
   ASSERT_TRUE(t->put("OBS1FAC", Value("Chirie depozit februarie, avans; restul")).ok());
   ASSERT_TRUE(t->put("OBSPART", Value("Imobiliare Nord SRL")).ok());
@@ -26,13 +26,13 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
     std::string listing, golden;
   };
   const Case cases[] = {
-      {"register of a period", "MIC", "   ", "260001", "1", "INC_PRINTREG()", "R_260001.LST", "inc_reg_mic_260001.lst"},
+      {"register of a period", "MIC", "   ", "260001", "000001", "INC_PRINTREG()", "R_260001.LST", "inc_reg_mic_260001.lst"},
       {"register in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTREG()", "R_260001.LST",
        "inc_reg_mibeu_260001.lst"},
-      {"register of one day", "MIC", "   ", "260002", "2", "INC_PRINTREG()", "R_260002.LST", "inc_reg_mic_260002.lst"},
-      {"register with a long explanation", "MIC", "   ", "260003", "3", "INC_PRINTREG()", "R_260003.LST",
+      {"register of one day", "MIC", "   ", "260002", "000002", "INC_PRINTREG()", "R_260002.LST", "inc_reg_mic_260002.lst"},
+      {"register with a long explanation", "MIC", "   ", "260003", "000003", "INC_PRINTREG()", "R_260003.LST",
        "inc_reg_mic_260003.lst"},
-      {"bordereau of one day", "MIC", "   ", "260002", "2", "INC_PRINTBOR()", "B_260002.LST",
+      {"bordereau of one day", "MIC", "   ", "260002", "000002", "INC_PRINTBOR()", "B_260002.LST",
        "inc_bor_mic_260002.lst"},
       {"bordereau in currency", "MIBEU", "EUR", "260001", "E1", "INC_PRINTBOR()", "B_260001.LST",
        "inc_bor_mibeu_260001.lst"},
@@ -73,7 +73,7 @@ TEST_F(IncListTest, SheetListingsRefuseWhatCannotPrint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     clear_lists();
-    ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+    ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
     journal(c.journal, c.journal[2] == 'B' ? "EUR" : "   ");
     run(c.call, {c.keys});
     EXPECT_TRUE(saw(c.shown)) << seen_;
@@ -152,7 +152,7 @@ TEST_F(IncListTest, ARefusedAccessTestPrintsNothing) {
                                     {"CMD", Value("X_ACCESTESTSUPL := X_OPER <> \"P\"")}}})
                   .ok());
   ASSERT_TRUE(test::save_record_form("INC", "Documente pe inregistrari"));
-  ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+  ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
   journal("MIC", "   ");
   for (const char* call : {"INC_PRINTREG()", "INC_PRINTBOR()", "INC_PRINT('')", "INC_PRINT('V')", "INC_SOLD()",
                            "INC_REPO()"}) {

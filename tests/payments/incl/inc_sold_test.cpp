@@ -16,7 +16,7 @@ TEST_F(IncListTest, TheSelectiveListInLeiAndInCurrency) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     clear_lists();
-    ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+    ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
     journal("MIC", "   ");
     EXPECT_TRUE(run(std::string("INC_PRINT('") + c.mode + "')", {kToDisk}).logical()) << seen_;
     const auto got = listings();
