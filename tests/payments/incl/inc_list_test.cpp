@@ -130,7 +130,7 @@ TEST_F(IncListTest, UserReportFormsGoThroughTheProgramsReportTool) {
   EXPECT_TRUE(saw("Functia X_REPO nu este disponibila !")) << seen_;
   rt().registry().add("X_REPO", tool);
   ASSERT_TRUE(test::save_record_form("INC", "Documente pe inregistrari"));
-  ASSERT_TRUE(stand_on("MIC", "260001", "1"));
+  ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
   run("INC_REPO()", {"Enter", kToDisk});
   EXPECT_TRUE(saw("Listare incasari/Plati (uti)")) << seen_;
   const auto got = listings();
