@@ -281,23 +281,24 @@ TEST_F(BrowseListingTest, FilteredListingsAreMarkedAndKeepToTheBrowse) {
       << "the user is told where the listing went\n" << shown;
 }
 
-std::string viewed;
-Value fake_viewer(xb::Args& a) {
-  viewed = a.str(1, "");
-  return Value(true);
-}
-
+// The file is shown in the text viewer and left with Esc.
 TEST_F(BrowseListingTest, TheScreenShowsTheFileWrittenWhateverTheStationCode) {
-  xb::NativeFn viewer = rt.registry().find("H_VIEWFILE");
-  rt.registry().add("H_VIEWFILE", fake_viewer);
   setenv("STATION", "a/", 1);
   rt.make_private("X_WFILE", browse.value());
   keys("\"ECRAN\" Enter");
+  std::string shown;
+  vt->set_idle_hook([&](con::VirtualBackend& b) {
+    if (shown.empty())
+      for (const std::string& r : rows(0, con::console().screen().max_row())) shown += r + "\n";
+    b.push_script("Esc");
+  });
   EXPECT_TRUE(X_SELLIST(columns()));
+  vt->set_idle_hook(nullptr);
   setenv("STATION", "01", 1);
-  if (viewer) rt.registry().add("H_VIEWFILE", viewer);
-  EXPECT_EQ(viewed, dir + "LISTE/ECRANA_.LST");
-  EXPECT_NE(slurp(viewed).find("B001 G2"), std::string::npos) << "no margins on the screen";
+  const std::string file = dir + "LISTE/ECRANA_.LST";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_NE(slurp(file).find("B001 G2"), std::string::npos) << "no margins on the screen";
+  EXPECT_NE(shown.find("B001 G2"), std::string::npos) << shown;
 }
 
 TEST_F(BrowseListingTest, TheDialogRefusesWrongValuesAndEscAbandons) {
