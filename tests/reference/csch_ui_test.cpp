@@ -44,8 +44,13 @@ std::vector<std::pair<const char*, Value>> currency(const char* code, const char
 dbf::Status build_rates_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
                                                      &schema::hlog(), &schema::stat(), &schema::dict(),
-                                                     &schema::csch(), &cash()};
+                                                     &schema::csch(), &cash(), &schema::gcmd()};
   dbf::Status s = build_layouts(dir, layouts);
+  // The installation's RUND would start the browser: here it notes what it
+  // was given.
+  if (s.ok())
+    s = append(dir, schema::gcmd(), {{{"COD", Value("RUND")}, {"NUME", Value("Lansare")}, {"DESCH", Value(true)},
+                                      {"CMD", Value("X_OPENED := X_1")}}});
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, schema::dict(), {currency("EUR", "001"), currency("USD", "002")});
   if (s.ok())
@@ -199,23 +204,17 @@ TEST_F(CschUiTest, TheBanksPagesOpenFromTheBrowse) {
   ASSERT_TRUE(st->commit().ok());
   H_CLOSEALIAS("stat");
   unsetenv("H_EXEHTM");
-  static Value opened;
-  opened = Value();
-  rt().registry().add("GCMD_EXEC", [](xb::Args& a) {
-    const Value* x1 = a.rt().var("X_1");
-    if (a.str(1) == "RUND" && x1) opened = x1->deref();
-    return Value(true);
-  });
+  rt().make_public("X_OPENED");
   keys("Left Enter Enter");
   then({"Esc", "Esc"});
   EXPECT_TRUE(eval("OP_CSCH(\"\")").logical());
   EXPECT_NE(seen_.find("Vizualizare \xB3" "Modificare \xB3" "Adaugare "), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("Banca Alfa"), std::string::npos) << seen_;
-  ASSERT_TRUE(opened.is_array());
+  const Value opened = rt().var("X_OPENED")->deref();
+  ASSERT_TRUE(opened.is_array()) << seen_;
   ASSERT_EQ(opened.arr().size(), 2u);
   EXPECT_EQ(opened.arr()[0].str(), "iexplore");
   EXPECT_EQ(opened.arr()[1].str(), "alfa.ro");
-  opened = Value();
 }
 
 // "Stergere" > "selectiva" asks first; "N" deletes nothing.
