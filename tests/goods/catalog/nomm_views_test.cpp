@@ -3,6 +3,8 @@
 // user catalogue links read from the parameters and where they lead.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "framework/session/xparam.h"
 #include "goods/catalog/nomm_browse.h"
 #include "tests/goods/catalog/catalog_fixture.h"
@@ -111,41 +113,43 @@ Value fake_www(xb::Args& a) {
   return Value(true);
 }
 
-Value fake_gcmd_exec(xb::Args& a) {
-  const Value* x1 = a.rt().var("X_1");
-  const Value v = x1 ? x1->deref() : Value();
-  opened().push_back((a[1].is_string() ? a[1].str() : std::string("?")) + " " +
-                     (v.is_string() ? v.str() : std::string("(not a text)")));
-  return Value(true);
-}
-
 class LinkTest : public CatalogTest {};
 
+// Web pages go to the browser; files to the installation's RUND, which
+// shows them in the text viewer.
 TEST_F(LinkTest, WebTargetsOpenAsPagesAndOthersRunRund) {
   start();
+  std::ofstream(dir_ + "FISE.TXT", std::ios::binary) << "Fisa tehnica A001\r\n";
+  std::ofstream(dir_ + "wwwnote.txt", std::ios::binary) << "Nota interna\r\n";
   const std::string params =
       "[NOMENCLATOR_ARTICOLE]\r\n"
       "CATALOG1 = {\"Catalog furnizor\", \"WWW.Furnizor.ro/catalog\"}\r\n"
-      "CATALOG_FISE = {\"Fise tehnice\", \"/srv/cataloage/fise.pdf\", \"ignorat\"}\r\n"
+      "CATALOG_FISE = {\"Fise tehnice\", \"" + dir_ + "FISE.TXT\", \"ignorat\"}\r\n"
       "Catalog3 = {\"Portal intern\", \"Http://portal.local/articole\"} // pagina web\r\n"
       "CATALOG4 = {\"Arhiva\", \"FTP://arhiva.local\"} //\r\n"
-      "CATALOG5 = {\"Note\", \"wwwnote.txt\"}\r\n"
+      "CATALOG5 = {\"Note\", \"" + dir_ + "wwwnote.txt\"}\r\n"
       "CATALOGX = \"nu e o lista\"\r\n"
       "CATALOGY = {\"singur\"}\r\n"
       "ALTCEVA = {\"x\", \"y\"}\r\n";
   ASSERT_EQ(xparam_save(kParamSubmemo, params, 0), "");
   rt().registry().add("X_WWWRUND", fake_www);
-  rt().registry().add("GCMD_EXEC", fake_gcmd_exec);
   opened().clear();
+  std::string viewed;
+  vb_->set_idle_hook([&](con::VirtualBackend& vb) {
+    viewed += screen();
+    vb.push_script("Esc");
+  });
   std::vector<std::string> titles;
   for (const nomm::Link& l : nomm::catalogue_links()) {
     titles.push_back(l.title);
     nomm::open_link(l.target);
   }
+  vb_->set_idle_hook(nullptr);
   EXPECT_EQ(titles, (std::vector<std::string>{"Catalog furnizor", "Fise tehnice", "Portal intern", "Arhiva", "Note"}));
-  EXPECT_EQ(opened(), (std::vector<std::string>{"www WWW.Furnizor.ro/catalog", "RUND /srv/cataloage/fise.pdf",
-                                                "www Http://portal.local/articole", "www FTP://arhiva.local",
-                                                "RUND wwwnote.txt"}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{"www WWW.Furnizor.ro/catalog", "www Http://portal.local/articole",
+                                                "www FTP://arhiva.local"}));
+  EXPECT_NE(viewed.find("Fisa tehnica A001"), std::string::npos) << viewed;
+  EXPECT_NE(viewed.find("Nota interna"), std::string::npos) << viewed;
 }
 
 }  // namespace
