@@ -4,6 +4,8 @@
 // nothing without them), and the caller brought back on an article added.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "framework/session/xparam.h"
 #include "goods/catalog/nomm_browse.h"
 #include "tests/goods/catalog/catalog_fixture.h"
@@ -32,13 +34,6 @@ Value fake_add(xb::Args& a) {
   calls().push_back("ADD " + (a[1].is_string() ? a[1].str() : std::string("?")));
   dbf::Table* t = areas().table(areas().area_of("nomm"));
   if (t && t->append_blank().ok() && t->put("COD", Value("Z999")).ok()) (void)t->unlock();
-  return Value(true);
-}
-
-Value fake_gcmd_exec(xb::Args& a) {
-  const Value* x1 = a.rt().var("X_1");
-  calls().push_back("GCMD " + (a[1].is_string() ? a[1].str() : std::string()) + " " +
-                    (x1 && x1->deref().is_string() ? x1->deref().str() : std::string()));
   return Value(true);
 }
 
@@ -81,16 +76,16 @@ TEST_F(NommBrowseTest, AViewChosenRebuildsTheColumnsAndTheTitle) {
 // The links follow the views after a rule; choosing one runs RUND with
 // the path and keeps the view.
 TEST_F(NommBrowseTest, TheUserLinksFollowTheViewsAndOpenTheirTarget) {
+  std::ofstream(dir_ + "FISE.TXT", std::ios::binary) << "Fisa tehnica A001\r\n";
   ASSERT_EQ(xparam_save(kParamSubmemo,
-                        "[NOMENCLATOR_ARTICOLE]\r\nCATALOG1 = {\"Fise tehnice\", \"/srv/fise.pdf\"}\r\n", 0),
+                        "[NOMENCLATOR_ARTICOLE]\r\nCATALOG1 = {\"Fise tehnice\", \"" + dir_ + "FISE.TXT\"}\r\n", 0),
             "");
-  rt().registry().add("GCMD_EXEC", fake_gcmd_exec);
   std::string to_link;
   for (int i = 0; i < 10; ++i) to_link += "Down ";  // ten views; the rule is passed over
-  then({"Enter", to_link + "Enter", "Esc"});
+  then({"Enter", to_link + "Enter", "Esc", "Esc"});
   EXPECT_TRUE(rt().eval("OP_NOMM()").logical());
   EXPECT_NE(seen_.find("   Fise tehnice"), std::string::npos) << seen_;
-  EXPECT_EQ(calls(), (std::vector<std::string>{"GCMD RUND /srv/fise.pdf"})) << seen_;
+  EXPECT_NE(seen_.find("Fisa tehnica A001"), std::string::npos) << "the installation's RUND shows the file\n" << seen_;
 }
 
 // "Vizual." runs NOMM_VIEW on the browse's record when it is registered,
