@@ -177,8 +177,11 @@ TEST_F(TripWalkTest, AnHourOutsideTheDayIsRefused) {
 // the driver it continues, and the totals name their group without the
 // value's padding.
 TEST_F(TripWalkTest, AContinuedPageNamesEveryGroupItContinues) {
-  (void)walk({"Enter", "Right Right Right Right Right", "Enter", "Enter", "\"DISC\" Enter", "Esc", "Esc", "Esc",
-              "Esc"});
+  const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter", "Enter",
+                                           "\"DISC\" Enter", "Esc", "Esc", "Esc", "Esc"});
+  std::string all;
+  for (const std::string& x : s) all += x + "\n=====\n";
+  EXPECT_NE(all.find("Lista scrisa in "), std::string::npos) << all;
   const std::string folder =
       std::filesystem::path(vd::catalog_file_name(vd::catalog_entry("n6"))).parent_path().string() + "/LISTE/";
   const std::string text = vd::test::slurp(folder + "N6L01.LST");
