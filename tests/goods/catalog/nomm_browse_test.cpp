@@ -24,11 +24,6 @@ std::string current_code() {
   return t && !t->eof() && t->get("COD", &v).ok() && v.is_string() ? reftest::padr_text(v.str(), 4).substr(0, 4) : "-";
 }
 
-Value fake_view(xb::Args&) {
-  calls().push_back("VIEW " + current_code());
-  return Value(true);
-}
-
 // Appends an article and stays on it, as an add that was saved.
 Value fake_add(xb::Args& a) {
   calls().push_back("ADD " + (a[1].is_string() ? a[1].str() : std::string("?")));
@@ -88,21 +83,19 @@ TEST_F(NommBrowseTest, TheUserLinksFollowTheViewsAndOpenTheirTarget) {
   EXPECT_NE(seen_.find("Fisa tehnica A001"), std::string::npos) << "the installation's RUND shows the file\n" << seen_;
 }
 
-// "Vizual." runs NOMM_VIEW on the browse's record when it is registered,
-// and nothing otherwise.
+// "Vizual." and the entry's "V" open the article's view form on the
+// browse's record.
 TEST_F(NommBrowseTest, RecordItemsReachTheRecordOperationsByName) {
-  then({"Right Enter", "Esc"});
+  then({"Right Enter", "Esc", "Esc"});
   EXPECT_TRUE(rt().eval("OP_NOMM()").logical());
-  EXPECT_EQ(calls(), std::vector<std::string>{});
-  rt().registry().add("NOMM_VIEW", fake_view);
+  EXPECT_NE(seen_.find("VIZUALIZARE ARTICOL"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Cod: A001"), std::string::npos) << seen_;
   seen_.clear();
   idles_ = 0;
-  then({"Right Enter", "Esc"});
-  EXPECT_TRUE(rt().eval("OP_NOMM()").logical());
-  EXPECT_EQ(calls(), std::vector<std::string>{"VIEW A001"});
-  calls().clear();
+  then({"Esc"});
   EXPECT_TRUE(rt().eval("OP_NOMM('V')").logical());
-  EXPECT_EQ(calls(), std::vector<std::string>{"VIEW A001"});
+  EXPECT_NE(seen_.find("VIZUALIZARE ARTICOL"), std::string::npos) << seen_;
+  EXPECT_NE(seen_.find("Cod: A001"), std::string::npos) << seen_;
 }
 
 // A caller that has nomm open comes back on the article its add created;
