@@ -204,13 +204,11 @@ TEST_F(IncBrowse, TheSupplementaryViewDropsColumnsToFit) {
 // The browse opens on the last record of the journal or family.
 TEST_F(IncBrowse, TheBrowseStartsOnTheLastRecord) {
   const std::pair<Keys, const char*> cases[] = {
-      {kPickMIC, "VIEW CH-3"}, {kPickMIBEU, "VIEW OP-9"}, {kPickFamilyMI, "VIEW CH-3"}, {kPickFamilyMIB, "VIEW OP-9"}};
+      {kPickMIC, "CH-3"}, {kPickMIBEU, "OP-9"}, {kPickFamilyMI, "CH-3"}, {kPickFamilyMIB, "OP-9"}};
   start();
-  rt().registry().add("INC_VIEW", fake_view);
-  for (const auto& [pick, expected] : cases) {
-    calls().clear();
+  for (const auto& [pick, document] : cases) {
     run(pick + Keys{"Right Enter"});
-    EXPECT_EQ(calls(), std::vector<std::string>{expected}) << named(pick);
+    EXPECT_NE(seen_.find(std::string("Nr.docum. : ") + document), std::string::npos) << named(pick) << "\n" << seen_;
   }
 }
 
