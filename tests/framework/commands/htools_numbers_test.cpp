@@ -78,36 +78,27 @@ TEST(NumberTexts, LeadingZerosAndDecimalComma) {
   });
 }
 
-std::string g_picture;
-Value fake_transform(xb::Args& a) {
-  g_picture = a.str(2);
-  return Value("1,234.50");
-}
-
-TEST(NumberTexts, TransformExchangesSeparatorsOutsideTheFunctionPart) {
-  test::ScriptEnv env;
-  env.rt.registry().add("TRANSFORM", fake_transform);
-  struct {
-    const char* picture;
-    const char* seen;
-  } cases[] = {
-      {"999.999,99", "999,999.99"},
-      {"@Z 999.999,99", "@Z 999,999.99"},
-      {"@E.,", "@E.,"},
-      {"", ""},
-  };
-  for (auto c : cases) {
-    EXPECT_EQ(show(env.call("H_TRANSFORM", {N(1234.5), S(c.picture)})), "\"1.234,50\"") << c.picture;
-    EXPECT_EQ(g_picture, c.seen);
-  }
-}
-
+// The separators are exchanged in the picture outside its function part
+// and back in the result, so the runtime's picture gives the Romanian
+// form.
 TEST(NumberTexts, TransformWithTheRuntimePictures) {
   test::ScriptEnv env;
   xb::register_stdlib(env.rt.registry());
   register_framework_functions(env.rt.registry());
-  EXPECT_EQ(show(env.call("H_TRANSFORM", {Value::num(1234.5, 2), S("999.999,99")})), "\"  1.234,50\"");
-  EXPECT_EQ(show(env.call("H_TRANSFORM", {Value::num(0, 2), S("@Z 999.999,99")})), "\"          \"");
+  const struct {
+    double value;
+    const char *picture, *shown;
+  } cases[] = {
+      {1234.5, "999.999,99", "\"  1.234,50\""},
+      {1234.5, "@Z 999.999,99", "\"  1.234,50\""},
+      {0, "@Z 999.999,99", "\"          \""},
+      // A function part alone is the runtime's: its European form is
+      // exchanged back like any result.
+      {1234.5, "@E.,", "\"      1234.50\""},
+      {1234.5, "", "\"      1234,50\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(show(env.call("H_TRANSFORM", {Value::num(c.value, 2), S(c.picture)})), c.shown) << c.picture;
 }
 
 TEST(AmountsInWords, IntegerParts) {

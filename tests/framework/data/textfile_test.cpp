@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "framework/data/textfile.h"
+#include "platform/xbase/stdlib.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {
@@ -217,17 +218,17 @@ TEST_F(TextFiles, ObjectsForScripts) {
             "h_InpFile:Close() -fisierul input nu a fost deschis!");
 }
 
-Value g_ferror;
-Value fake_ferror(xb::Args&) { return g_ferror; }
-
+// The runtime's FERROR after the script's last file operation: an open
+// that found its file, then one that did not.
 TEST_F(TextFiles, FileErrorCheckForScripts) {
   test::ScriptEnv env;
-  env.rt.registry().add("FERROR", fake_ferror);
-  g_ferror = test::N(0);
+  xb::register_stdlib(env.rt.registry());
+  write("x.txt", "x");
+  env.rt.eval("FCLOSE(FOPEN('" + path("x.txt") + "'))");
   EXPECT_EQ(show(env.call("H_FILEERR", {S("x.txt")})), ".T.");
-  g_ferror = test::N(5);
+  env.rt.eval("FOPEN('" + path("missing.txt") + "')");
   EXPECT_EQ(test::end_message([&] { env.call("H_FILEERR", {S("date/x.txt")}); }),
-            "Eroare DOS 5 ptr. fisierul DATE/X.TXT");
+            "Eroare DOS 2 ptr. fisierul DATE/X.TXT");
 }
 
 }  // namespace
