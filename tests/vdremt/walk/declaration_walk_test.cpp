@@ -197,6 +197,37 @@ TEST_F(DeclarationWalk, TheCloseArchivesTheJournals) {
   }
 }
 
+// The legal sales journal of March written to disk before the close, and
+// again from the archive after it ("Listare selectiva" > "02 Jurnal legal",
+// the closed period asked): the reprint is the listing the month had.
+TEST_F(DeclarationWalk, TheClosedMonthReprintsFromTheArchive) {
+  ASSERT_NO_FATAL_FAILURE(build_demo());
+  const std::string listing = dir_ + "LISTE/JTVAV.LST";
+  const std::string to_disk = "Wait 0.5 \"DISC\" Enter Wait 1 Snap\n";
+  const std::string lists = "Enter Wait 0.5 Esc Wait 0.5 Right Right Enter Wait 0.5 Enter Wait 0.5 Enter Wait 0.5";
+  const std::string leave = "Esc Wait 0.3 Esc Wait 0.3 Esc Wait 0.3 Esc Wait 0.5 Enter";  // the lists, the window, the kind
+  const Outcome before = run(kSteps[1].keys + "\n" + kSteps[2].keys + "\n" + lists + "\n" + to_disk + leave);
+  EXPECT_EQ(before.code, 0) << before.out << before.err;
+  const std::string march = read_file(listing);
+  for (const char* text : {"JURNAL PENTRU VANZARI - 2025.03", "ALFA COM SRL", "TOTAL GENERAL", "727.27"})
+    EXPECT_NE(march.find(text), std::string::npos) << text << "\n" << march;
+  EXPECT_NE(before.screens.find("Lista scrisa in " + listing), std::string::npos) << before.screens;
+  fs::remove(listing);
+
+  const Outcome after = run(
+      "Wait 0.3 Down Enter Wait 0.5 Left Enter Wait 0.5 Left Enter Wait 1 Snap\n"
+      "Right Wait 0.3 Down Down Down Enter Wait 0.5 Enter Wait 0.8 " + lists + " Snap\n"
+      "Enter " + to_disk + leave);
+  EXPECT_EQ(after.code, 0) << after.out << after.err;
+  const std::vector<std::string> screens = screens_of(after.screens);
+  ASSERT_GE(screens.size(), 3u) << after.screens;
+  EXPECT_NE(screens[0].find("DEMO COMERT / Aprilie 2025"), std::string::npos) << "the month closed\n" << screens[0];
+  for (const char* text : {"Arhiva jurnal de vanzari", "Perioada: 2025.03"})
+    EXPECT_NE(screens[1].find(text), std::string::npos) << text << "\n" << screens[1];
+  EXPECT_NE(screens[2].find("Lista scrisa in " + listing), std::string::npos) << screens[2];
+  EXPECT_EQ(read_file(listing), march) << "the archive's reprint of the closed month";
+}
+
 // "Init." > "Perioade" lists every period, not only the working one.
 TEST_F(DeclarationWalk, ThePeriodsWindowListsEveryPeriod) {
   ASSERT_NO_FATAL_FAILURE(build_demo());
