@@ -5,7 +5,9 @@
 #   < framework < ui < output < reference < documents < userfiles
 #   < goods (goods/taxes < goods/stock; goods/packages beside them; both
 #     under goods/catalog)
-#   < receipts < issues < payments < cards < vdremi, vdremt < vdremo, vdremu < tools
+#   < receipts < issues < payments < cards < program < vdremi, vdremt
+#   < vdremo, vdremu < tools
+# (program: the road, screens and family list every program shares)
 # (VDREMO and VDREMU are the goods program with other menus: they stand on
 # its main module)
 # tests/, bench/ and test files (*_test.cpp) may include anything.
@@ -19,7 +21,7 @@ cd "$root"
 
 dirs=()
 for d in platform framework ui output reference documents userfiles goods \
-         receipts issues payments cards vdremi vdremo vdremt vdremu tools; do
+         receipts issues payments cards program vdremi vdremo vdremt vdremu tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 
@@ -42,7 +44,7 @@ BEGIN {
   n = split("xbase:1 codepage:2 dbf:3 console:4 framework:10 ui:11 output:12 " \
             "reference:13 documents:14 userfiles:15 goods/taxes:16 goods/packages:16 " \
             "goods/stock:17 goods/catalog:18 goods:19 receipts:20 issues:21 payments:22 " \
-            "cards:23 vdremi:24 vdremt:24 vdremo:25 vdremu:25 tools:26 tests:99", kv, " ")
+            "cards:23 program:24 vdremi:25 vdremt:25 vdremo:26 vdremu:26 tools:27 tests:99", kv, " ")
   for (i = 1; i <= n; i++) { split(kv[i], p, ":"); height[p[1]] = p[2] }
   found = 0
   while ((getline entry < allow) > 0) {

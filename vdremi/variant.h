@@ -1,7 +1,8 @@
 // What differs between the programs that stand on the goods program's
 // main module (VDREMI, VDREMO, VDREMU): one ProgramVariant per program,
-// handed to run_program, which runs the common start-up road, the menu or
-// the unattended work, and the end road (see vdremi.h).
+// handed to run_program, which runs the goods start-up steps, the menu or
+// the unattended work on the road every program shares (program/run.h),
+// VDREMT's included.
 //
 // Everything not said here is the same for all of them: the named
 // variables, the identity's version and application code, the access test,
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/xbase/runtime.h"
+#include "program/run.h"
 #include "vdremi/vdremi_menu.h"
 
 namespace vd {
@@ -35,12 +37,8 @@ enum class SecondArgument {
                      // anything else: stored as a batch code, the menu runs
 };
 
-// How the unattended work ended: the level and message H_END gets after
-// the end entry of the event log (level 0: an orderly end).
-struct UnattendedOutcome {
-  int level = 0;
-  std::string message;
-};
+// How the unattended work ended (program/run.h).
+using UnattendedOutcome = program::UnattendedOutcome;
 
 struct ProgramVariant {
   // H_APPLIDNT's product, the status line's name and the notes file's

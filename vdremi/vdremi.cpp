@@ -20,6 +20,7 @@
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/journal.h"
+#include "program/run.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/variant.h"
 #include "platform/xbase/text.h"
@@ -32,6 +33,8 @@
 #include "userfiles/fields/fields.h"
 
 namespace vd {
+
+namespace prog = ::vd::program;
 
 namespace vdremi {
 
@@ -72,16 +75,8 @@ void prepare_run(const std::string& arg2) {
 
 // Step 4.
 void open_background() {
-  const con::Screen& s = con::console().screen();
-  program().background = H_NEWSCREEN("", 1, s.max_row() - 1, "", Value("BACKGROUND"), "\xB0");
-  H_CREATEWINDOW(program().background);
+  prog::open_background(program());
   rt().settings().set_century(false);
-}
-
-void close_background() {
-  Window bg = program().background;
-  program().background = Window();
-  if (bg && bg.life() == kWinCreated) H_DESTROYWINDOW(bg);
 }
 
 // Why X_CITESTE refused, when it is the version (its own message is
@@ -137,24 +132,6 @@ void require_event_log() {
   H_GETACCESMODE({n});
   w.default_exclusive = exclusive;
   if (catalog_access_mode(n) == "R") stop("Fisierul Lista evenimente NU este accesibil in regim de scriere !");
-}
-
-// Step 11: the run's first entry.
-void log_start() {
-  if (!H_LOGLOCK()) stop();
-  const std::string& text = variant().log_text;
-  if (text.empty()) H_LOG("<");
-  else H_LOG("<", LogKey::kDefault, text);
-  H_LOGUNLOCK();
-}
-
-// A database folder whose locks stay on this machine is said before any
-// update; unattended, the run ends there.
-void check_database_folder(const std::string& data_dir) {
-  const std::vector<std::string> lines = check_database_locks(trim(data_dir));
-  if (lines.empty()) return;
-  if (program().unattended) stop(locks_refusal(lines));
-  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 
 // Steps 12 to 14.
@@ -230,8 +207,7 @@ void recover_journal() {
 
 void start_up(const std::string& data_dir, const std::string& arg2) {
   prepare_run(arg2);
-  rt().assign("X_OPER", Value("<"));
-  print_program_start_line();
+  prog::announce_start();
   H_BEGIN(data_dir);
   open_background();
   read_identity();
@@ -239,8 +215,8 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   install_hot_keys();
   set_public("XB_BON", Value());
   require_event_log();
-  log_start();
-  check_database_folder(data_dir);
+  prog::log_run_start(variant().log_text);  // step 11: the run's first entry
+  prog::check_database_folder(data_dir, program().unattended);
   prepare_tables_and_access();
   run_start_commands();
   check_station();
@@ -252,43 +228,10 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   run_init_command();
 }
 
-[[noreturn]] void finish(int level, const std::string& message) {
-  close_all_tables();
-  H_END(level, message);
-}
-
-// Step 26.
-[[noreturn]] void orderly_end(const UnattendedOutcome& outcome) {
-  if (variant().end_commands) run_end_commands();
-  if (H_LOGLOCK()) {
-    rt().assign("X_OPER", Value(">"));
-    H_LOG("<");
-    H_LOGCLOSE();
-  }
-  finish(outcome.level, outcome.message);
-}
-
-[[noreturn]] void end_after_stop(const Stop& s) {
-  program().end_message = s.message;
-  if (s.shown && !s.message.empty()) {
-    end_console_line("");
-    end_console_line("EROARE: " + s.message);
-  }
-  finish(kEndConfig, s.shown ? "" : s.message);
-}
-
-[[noreturn]] void run(const std::string& data_dir, const std::string& arg2) {
-  start_up(data_dir, arg2);
-  UnattendedOutcome outcome;
-  if (program().unattended) {
-    if (variant().unattended_work) outcome = variant().unattended_work();
-  } else {
-    prepare_interactive();
-    configure_user_file_kinds();
-    main_menu_loop();
-  }
-  close_background();
-  orderly_end(outcome);
+void interactive() {
+  prepare_interactive();
+  configure_user_file_kinds();
+  main_menu_loop();
 }
 
 }  // namespace
@@ -304,14 +247,15 @@ void run_program(const ProgramVariant& variant, const std::string& data_dir, con
   FUNCTIIEXTERNE(vdremi::rt().registry());
   if (variant.own_functions) variant.own_functions(vdremi::rt().registry());
   vdremi::reset_program();
-  set_program_end(X_END);
-  try {
-    vdremi::run(data_dir, arg2);
-  } catch (const vdremi::Stop& s) {
-    vdremi::end_after_stop(s);
-  } catch (const xb::BreakSignal&) {
-    vdremi::end_after_stop(vdremi::Stop{});
-  }
+  prog::ProgramRoad road;
+  road.state = &vdremi::program();
+  road.end_lines = X_END;
+  road.start_up = vdremi::start_up;
+  road.unattended = [] { return vdremi::program().unattended; };
+  road.unattended_work = variant.unattended_work;
+  road.interactive = vdremi::interactive;
+  road.end_commands = variant.end_commands;
+  prog::run_road(road, data_dir, arg2);
 }
 
 int GET_LOTFV() { return vdremi::stock_card_layout(); }

@@ -12,10 +12,8 @@
 //   "9_" commands ◀─────────────────────────────────────────────────┘
 //   ─▶ event log ">" end entry ─▶ H_END() (exit code 0)
 //
-// A start step that cannot go on ("stop") skips the "9_" commands and the
-// end entry and ends through H_END at level 1, so a failed start or a
-// failed unattended run never reports success.  Every end, orderly or
-// fatal, leaves MAIN as vd::ProgramEnd (hend.h).
+// The road around the steps, the stop of a step that cannot go on and the
+// end are the ones every program shares (program/run.h).
 #pragma once
 
 #include <optional>
@@ -25,11 +23,10 @@
 
 namespace vd {
 
-// The product's identity (H_APPLIDNT): maker, product, version, years.
-inline constexpr const char* kMakerName = "Quelb Soft";
+// The product's identity (H_APPLIDNT; the maker and years in
+// program/variables.h).
 inline constexpr const char* kProductName = "vDREMA";
 inline constexpr const char* kProgramVersion = "V 8.E0.4";
-inline constexpr const char* kProductYears = "1995-2025";
 
 // The program: run_program (variant.h) with VDREMI's own variant.
 // data_dir goes to H_BEGIN; arg2 is "", "$" (the troubleshooting mode) or

@@ -115,10 +115,10 @@ void run_batch() {
   const std::string code = program().batch_code;
   if (is_impexp_code(code)) {
     run_packages();
-  } else if (std::optional<std::string> failure = run_batch_command(code)) {
-    stop(*failure);
+  } else {
+    ::vd::program::run_unattended_command(code);
   }
-  if (H_ERRBAT() == 1) stop("Executia neasistata a semnalat erori !");
+  ::vd::program::check_unattended_errors();
 }
 
 }  // namespace vdremi

@@ -11,6 +11,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
+#include "program/screens.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/variant.h"
@@ -24,6 +25,8 @@
 #include "ui/window/proginfo.h"
 
 namespace vd {
+
+namespace prog = ::vd::program;
 
 namespace vdremi {
 
@@ -56,54 +59,13 @@ Value developer_action() {
       "{|| X_DEZVOPT(...)}");
 }
 
-// Ctrl F4 and Ctrl F5.
-constexpr int kDeveloperKeys[] = {-23, -24};
-
-struct HotKey {
-  int code;
-  const char* help;
-  Value action;
-};
-
-std::vector<HotKey> hot_keys() {
-  return {
-      {-3, "F4         - Insumare coloana selectata", late_action("H_SUMCOL")},
-      {-13, "Shift F4   - Afisare continut coloana", late_action("H_CONTCOL")},
-      {-23, "Ctrl  F4   - Vizualizare campuri", late_action("X_VIEWCOL")},
-      {-4, "F5         - Cursuri de schimb", rates_action()},
-      {-24, "Ctrl  F5   - Editare Comenzi/Utilitare", developer_action()},
-      {-5, "F6         - Modificare temporara luna curenta", late_action("OP_STAT", {Value(true)})},
-      {-6, "F7         - Informatii", plain_block(X_GETINFO, "{|| X_GETINFO()}")},
-      {-7, "F8         - Imprimare", late_action("H_PRINT")},
-      {-8, "F9         - Calculator", late_action("H_CALCULATOR")},
-      {-18, "Shift F9   - Calendar  ", late_action("H_CALENDAR")},
-      {-20, "Ctrl F1    - Notite", plain_block(XNOTITE, "{|| XNOTITE()}")},
-  };
-}
-
 std::string text_of(const Value& v) { return v.is_string() ? v.str() : std::string(); }
 
 std::string status_text(int cols) {
   const std::string company = text_of(X_SOCDATA());
   const xb::Date month = var_date("DATAMARFA");
-  if (cols > 40)
-    return " " + H_PADM(current_variant().product_name + " " + X_VERDB(), company + " / " + X_LUNAAN(month),
-                        static_cast<size_t>(cols - 2)) + " ";
+  if (cols > 40) return prog::status_text(current_variant().product_name + " " + X_VERDB(), company + " / " + X_LUNAAN(month));
   return H_PADM(X_VERDB(), company + "/" + H_DTOC(month, "aaaa.ll"), static_cast<size_t>(cols));
-}
-
-// The notes file: the product's name in the applications table's folder.
-std::string notes_file() {
-  std::string name = current_variant().product_name;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return catalog_path(catalog_entry("apl")) + name + ".NOT";
-}
-
-void text_notes() {
-  const int apl = catalog_entry("apl");
-  const bool writable = H_SETACCESMODE() == "W" && apl != 0 && catalog_access_mode(apl) == "W";
-  call_if_present(writable ? "H_EDITFILE" : "H_VIEWFILE",
-                  {Value(notes_file()), Value("Notite"), Value::num(80), Value(), Value("")});
 }
 
 // The notes kind J_ (13th of X_FISIERE) in its own file window.
@@ -122,37 +84,30 @@ void notes_file_window(int area) {
 
 void install_hot_keys() {
   const bool developer = current_variant().developer_keys;
-  for (HotKey& k : hot_keys()) {
-    if (!developer && std::find(std::begin(kDeveloperKeys), std::end(kDeveloperKeys), k.code) != std::end(kDeveloperKeys))
-      continue;
-    H_SETGLOBALKEY(H_NEWKEY(k.code, k.help, k.action));
-  }
+  prog::ProgramKeys keys;
+  keys.field_viewer = developer;
+  keys.rates = rates_action();
+  if (developer) keys.developer = developer_action();
+  keys.month = late_action("OP_STAT", {Value(true)});
+  keys.information = plain_block(X_GETINFO, "{|| X_GETINFO()}");
+  keys.notes = plain_block(XNOTITE, "{|| XNOTITE()}");
+  prog::install_hot_keys(keys);
 }
 
 }  // namespace vdremi
 
-using vdremi::program;
+void X_INFGEN() { prog::draw_status(vdremi::program(), vdremi::status_text(con::console().screen().cols())); }
 
-void X_INFGEN() {
-  draw_status_line(program().status_palette, vdremi::status_text(con::console().screen().cols()));
-}
-
-xb::Value X_ESC() {
-  const int chosen = H_OPTIONBOX("", {" ", " Sfirsit program ? "}, {" Da ", " Nu "}, 1, "WARNING");
-  return chosen == 1 ? xb::Value(false) : xb::Value();
-}
+xb::Value X_ESC() { return prog::end_question(); }
 
 bool X_GETINFO() {
-  if (program().info_open) return H_BEEPKEY() || true;
-  FlagGuard open(program().info_open);
-  show_program_information("Gestiunea si contabilitatea activitatii comerciale, financiare, a stocurilor",
-                           kProgramVersion);
-  return true;
+  return prog::show_information(vdremi::program(), "Gestiunea si contabilitatea activitatii comerciale, financiare, a stocurilor",
+                                kProgramVersion);
 }
 
 bool XNOTITE() {
   if (int area = catalog_entry("j_")) vdremi::notes_file_window(area);
-  else vdremi::text_notes();
+  else prog::text_notes(current_variant().product_name);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/session/xparam.h"
+#include "program/screens.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/variant.h"
@@ -155,23 +156,6 @@ Value bar_commands(const std::vector<MainMenuBar>& bars) {
   return Value::array(std::move(cmds));
 }
 
-// Every table closed (so every lock released) before each display.
-void prepare_pass() {
-  close_all_tables();
-  rt().assign("HCIF_CIF", Value());
-  rt().assign("HCIF_DATA", Value());
-}
-
-Value show_menu(const Window& menu) {
-  program().at_main_menu = true;
-  struct Unmark {
-    ~Unmark() { program().at_main_menu = false; }
-  } unmark;
-  return H_POPUPWINDOW(menu);
-}
-
-bool ends(const Value& v) { return v.is_logical() && !v.logical(); }
-
 }  // namespace
 
 void main_menu_loop() {
@@ -179,17 +163,8 @@ void main_menu_loop() {
   const MainMenuSpec spec = v.main_menu();
   const std::vector<MainMenuBar>& bars = spec.bars;
   const Window menu = new_main_menu(bars, spec.title, spec.first_bar);
-  for (bool again = true; again;) {
-    prepare_pass();
-    const Value r = show_menu(menu);
-    if (r.is_logical() && r.logical()) {
-      auto [b, i] = menubar_choice(menu);
-      again = !ends(eval_action(main_menu_action(bars, b, i)));
-      if (v.after_menu_action) v.after_menu_action();
-    } else {
-      again = !ends(X_ESC());
-    }
-  }
+  ::vd::program::run_main_menu(
+      program(), menu, [&bars](int b, int i) { return main_menu_action(bars, b, i); }, v.after_menu_action);
 }
 
 }  // namespace vdremi
@@ -201,12 +176,7 @@ std::vector<MainMenuBar> main_menu_bars() {
 }
 
 Window new_main_menu(const std::vector<MainMenuBar>& bars, const std::string& title, int first_bar) {
-  const con::Screen& s = con::console().screen();
-  Window w = H_NEWMENUBAR("", 1, 0, s.max_col(), xb::Value(title), xb::Value("MENU"),
-                          vdremi::bar_commands(bars), first_bar, 0);
-  set_key_in(w.exit_keys(), H_NEWKEY(13, "", constant_block(xb::Value(true))));
-  set_key_in(w.exit_keys(), H_NEWKEY(27, "Esc        - Terminare program", constant_block(xb::Value(false))));
-  return w;
+  return ::vd::program::new_menu_bar(title, vdremi::bar_commands(bars), first_bar);
 }
 
 xb::Value main_menu_action(const std::vector<MainMenuBar>& bars, int bar, int item) {

@@ -2,27 +2,12 @@
 // by name, and the script adaptors of the module.
 #include <algorithm>
 
-#include "documents/functions.h"
-#include "framework/functions.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
-#include "goods/catalog/functions.h"
-#include "issues/functions.h"
-#include "payments/functions.h"
-#include "cards/functions.h"
-#include "receipts/functions.h"
-#include "goods/packages/functions.h"
-#include "goods/stock/functions.h"
-#include "goods/taxes/functions.h"
+#include "program/families.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
-#include "output/functions.h"
-#include "platform/console/functions.h"
-#include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
-#include "reference/functions.h"
-#include "ui/functions.h"
-#include "userfiles/functions.h"
 
 namespace vd {
 
@@ -52,25 +37,9 @@ bool VF_CLAS() { return false; }
 void HLP_COR(const std::string& caller) { H_END(kEndConfig, caller + " implementat local !"); }
 void VF_COR(const std::string& caller) { H_END(kEndConfig, caller + " implementat local !"); }
 
-// The families the program links: the standard library comes with every
-// runtime; every other layer registers here.
+// The families every program links, then the goods program's own.
 void FUNCTIIEXTERNE(xb::Registry& r) {
-  dbf::register_table_functions(r);
-  con::register_console_functions(r);
-  register_framework_functions(r);
-  register_ui_functions(r);
-  register_output_functions(r);
-  register_reference_functions(r);
-  register_documents_functions(r);
-  register_userfiles_functions(r);
-  register_taxes_functions(r);
-  register_stocklib_functions(r);
-  register_packages_functions(r);
-  register_catalog_functions(r);
-  register_receipts_functions(r);
-  register_issues_functions(r);
-  register_payments_functions(r);
-  register_cards_functions(r);
+  ::vd::program::register_families(r);
   register_goods_functions(r);
 }
 

@@ -5,8 +5,7 @@
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/variant.h"
-#include "platform/dbf/workareas.h"
-#include "platform/xbase/text.h"
+#include "program/variables.h"
 #include "ui/form/block.h"
 
 namespace vd::vdremi {
@@ -53,12 +52,6 @@ Value user_file_kinds() {
   return Value::array(std::move(kinds));
 }
 
-void create_identity() {
-  set_public("H_APPLIDNT", Value::array({Value(kMakerName), Value(current_variant().product_name), Value(kProgramVersion),
-                                         Value(kProductYears)}));
-  set_public("H_APPLCODE", Value("M"));
-  set_public("X_OPER", Value(""));
-}
 
 void create_dates() {
   for (const char* name : {"DATAMARFA", "DATAARHIVA", "DATACURENTA", "DATAAPPL", "DATA_INC", "DATA_SF"})
@@ -81,8 +74,6 @@ void create_user_file_variables() {
   set_public("X_FIL", Value::num(0));
 }
 
-using xb::text::upper_ascii;
-
 }  // namespace
 
 ProgramState& program() {
@@ -92,25 +83,17 @@ ProgramState& program() {
 
 void reset_program() { program() = ProgramState{}; }
 
-void stop(std::string message, bool shown) { throw Stop{std::move(message), shown}; }
-
 const std::vector<std::string>& program_aliases() {
   static const std::vector<std::string> all(std::begin(kAliases), std::end(kAliases));
   return all;
 }
 
 void create_program_variables() {
-  create_identity();
+  ::vd::program::create_identity(current_variant().product_name, kProgramVersion, "M");
   create_dates();
   create_exchange_variables();
   create_user_file_variables();
-  for (const std::string& alias : program_aliases()) set_public("FIL_" + upper_ascii(alias), Value());
-}
-
-void close_all_tables() {
-  dbf::WorkAreas& w = dbf::WorkAreas::of(rt());
-  (void)w.close_all();
-  (void)w.select(1);
+  ::vd::program::create_alias_variables(program_aliases());
 }
 
 }  // namespace vd::vdremi

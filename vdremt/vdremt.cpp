@@ -26,11 +26,13 @@
 #include "ui/window/proginfo.h"
 #include "ui/window/window.h"
 #include "userfiles/fields/fields.h"
+#include "program/run.h"
 #include "vdremt/functions.h"
 #include "vdremt/vdremt_internal.h"
 
 namespace vd::vdremt {
 
+namespace prog = ::vd::program;
 using namespace mainmod;
 
 namespace {
@@ -45,8 +47,7 @@ void prepare_run(const std::string& arg2) {
   create_program_variables();
   dbf::WorkAreas::of(rt()).default_exclusive = false;
   if (unattended(arg2)) H_SETBAT(true);
-  rt().assign("X_OPER", Value("<"));
-  print_program_start_line();
+  prog::announce_start();
 }
 
 // Step 2.
@@ -54,9 +55,7 @@ void begin(const std::string& data_dir) {
   H_BEGIN(data_dir);
   rt().assign("TDOC_MODE", Value(catalog_entry("tjur") != 0));
   rt().settings().set_century(true);
-  const con::Screen& s = con::console().screen();
-  program().background = H_NEWSCREEN("", 1, s.max_row() - 1, "", Value("BACKGROUND"), "\xB0");
-  H_CREATEWINDOW(program().background);
+  prog::open_background(program());
 }
 
 // Step 3.
@@ -74,9 +73,7 @@ void require_event_log() {
   H_GETACCESMODE({n});
   if (H_SETACCESMODE() == "R" || catalog_access_mode(n) == "R")
     stop("Fisierul Lista evenimente NU este accesibil in regim de scriere !");
-  if (!H_LOGLOCK()) stop();
-  H_LOG("<");
-  H_LOGUNLOCK();
+  prog::log_run_start();
 }
 
 // Step 5.
@@ -87,15 +84,6 @@ void take_second_argument(const std::string& arg2) {
   program().arg2 = arg2;
   program().mode = arg2 == "$" ? "$" : "";
   if (X_OPTLOC("$")) dbf::WorkAreas::of(rt()).default_exclusive = true;
-}
-
-// A database folder whose locks stay on this machine is said before any
-// update; unattended, the run ends there.
-void check_database_folder(const std::string& data_dir, const std::string& arg2) {
-  const std::vector<std::string> lines = check_database_locks(trim(data_dir));
-  if (lines.empty()) return;
-  if (unattended(arg2) && !X_OPTLOC("$")) stop(locks_refusal(lines));
-  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
 }
 
 // Step 6.
@@ -167,7 +155,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   read_identity();
   require_event_log();
   take_second_argument(arg2);
-  check_database_folder(data_dir, arg2);
+  prog::check_database_folder(data_dir, unattended(arg2) && !X_OPTLOC("$"));
   open_state();
   cmps::finish_restructures_at_start();
   read_current_period();
@@ -184,52 +172,16 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
 }
 
 // Step 15.
-void run_unattended(const std::string& code) {
+prog::UnattendedOutcome run_unattended() {
   rt().assign("APELBAT", Value(true));
-  if (std::optional<std::string> failure = run_batch_command(trim(code))) stop(*failure);
-  if (H_ERRBAT() == 1) stop("Executia neasistata a semnalat erori !");
+  prog::run_unattended_command(trim(program().arg2));
+  prog::check_unattended_errors();
+  return {};
 }
 
-[[noreturn]] void finish(int level, const std::string& message) {
-  close_all_tables();
-  H_END(level, message);
-}
-
-// Step 19.
-[[noreturn]] void orderly_end() {
-  run_end_commands();
-  if (!H_LOGLOCK()) stop();
-  rt().assign("X_OPER", Value(">"));
-  H_LOG("<");
-  H_LOGCLOSE();
-  finish(kEndNormal, "");
-}
-
-[[noreturn]] void end_after_stop(const Stop& s) {
-  program().end_message = s.message;
-  if (s.shown && !s.message.empty()) {
-    end_console_line("");
-    end_console_line("EROARE: " + s.message);
-  }
-  finish(kEndConfig, s.shown ? "" : s.message);
-}
-
-void close_background() {
-  Window bg = program().background;
-  program().background = Window();
-  if (bg && bg.life() == kWinCreated) H_DESTROYWINDOW(bg);
-}
-
-[[noreturn]] void run(const std::string& data_dir, const std::string& arg2) {
-  start_up(data_dir, arg2);
-  if (unattended(arg2) && !X_OPTLOC("$")) {
-    run_unattended(arg2);
-  } else {
-    save_permanent_period();
-    main_menu_loop();
-  }
-  close_background();
-  orderly_end();
+void interactive() {
+  save_permanent_period();
+  main_menu_loop();
 }
 
 }  // namespace
@@ -243,14 +195,15 @@ std::vector<std::string> uncompiled_declarations(const std::string& text) {
 
 void MAIN(const std::string& data_dir, const std::string& arg2) {
   reset_program();
-  set_program_end(X_END);
-  try {
-    run(data_dir, arg2);
-  } catch (const Stop& s) {
-    end_after_stop(s);
-  } catch (const xb::BreakSignal&) {
-    end_after_stop(Stop{});
-  }
+  prog::ProgramRoad road;
+  road.state = &program();
+  road.end_lines = X_END;
+  road.start_up = start_up;
+  road.unattended = [] { return unattended(program().arg2) && !X_OPTLOC("$"); };
+  road.unattended_work = run_unattended;
+  road.interactive = interactive;
+  road.end_entry_required = true;
+  prog::run_road(road, data_dir, arg2);
 }
 
 void X_END() { print_program_end_lines(program().end_message); }

@@ -12,6 +12,9 @@
 //   "9_" commands ◀────────────────────────────────────────────┘
 //   ─▶ event log ">" ─▶ H_END() (exit code 0)
 //
+// The road, the lock check, the end and the unattended mode are the ones
+// every program shares (program/run.h); this module gives its own steps.
+//
 // Every menu action starts from the permanent period and catalogue: after
 // each one the temporary period's files go (DEL_FTMP), the saved catalogue
 // entries come back and the period variables are read from DATAAPPL0.
@@ -24,10 +27,8 @@
 
 namespace vd::vdremt {
 
-inline constexpr const char* kMakerName = "Quelb Soft";
 inline constexpr const char* kProductName = "vDREMT";
 inline constexpr const char* kProgramVersion = "V 4.E0.4";
-inline constexpr const char* kProductYears = "1995-2025";
 inline constexpr const char* kMenuTitle = "vDREMA - Rapoarte contabile si declaratii";
 
 // The program.  arg2: "", "$" (the troubleshooting mode) or the code of a

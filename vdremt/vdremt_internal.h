@@ -9,29 +9,22 @@
 
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
+#include "program/run.h"
 #include "ui/form/block.h"
 #include "ui/window/window.h"
 
 namespace vd::vdremt::mainmod {
 
-struct ProgramState {
+struct ProgramState : ::vd::program::RunState {
   std::string arg2;              // the second argument, as given
   std::string mode;              // "$" in the troubleshooting mode
-  bool info_open = false;        // F7's window is up
-  bool at_main_menu = false;     // the main menu waits for a choice
   bool notes_open = false;       // the notes are up
-  int status_palette = 0;        // X_INFGEN's palette, 0 before its first drawing
-  Window background;
-  std::string end_message;
 };
 ProgramState& program();
 void reset_program();
 
-struct Stop {
-  std::string message;
-  bool shown = false;
-};
-[[noreturn]] void stop(std::string message = "", bool shown = false);
+// A start step (or the unattended work) that cannot go on (program/run.h).
+using ::vd::program::stop;
 
 using nl::rt;
 using nl::set_public;
@@ -54,6 +47,6 @@ void main_menu_loop();
 void save_permanent_period();
 // After every menu action: the permanent period and catalogue back.
 void restore_permanent_period();
-void close_all_tables();
+using ::vd::program::close_all_tables;
 
 }  // namespace vd::vdremt::mainmod

@@ -13,11 +13,13 @@
 #include "ui/input/mouse.h"
 #include "ui/window/messages.h"
 #include "ui/window/proginfo.h"
+#include "program/screens.h"
 #include "vdremt/vdremt.h"
 #include "vdremt/vdremt_internal.h"
 
 namespace vd::vdremt {
 
+namespace prog = ::vd::program;
 using namespace mainmod;
 
 namespace {
@@ -49,46 +51,13 @@ Value classification_action() {
       "{|| H_EDITFILE(\"clasif.hlp\", ...)}");
 }
 
-struct HotKey {
-  int code;
-  const char* help;
-  Value action;
-};
-
-std::vector<HotKey> hot_keys() {
-  return {
-      {-3, "F4         - Insumare coloana selectata", late_action("H_SUMCOL")},
-      {-13, "Shift F4   - Afisare continut coloana", late_action("H_CONTCOL")},
-      {-23, "Ctrl  F4   - Vizualizare campuri", late_action("X_VIEWCOL")},
-      {-24, "Ctrl  F5   - Editare Comenzi/Utilitare", developer_action()},
-      {-6, "F7         - Informatii", plain_block(X_GETINFO, "{|| X_GETINFO()}")},
-      {-7, "F8         - Imprimare", late_action("H_PRINT")},
-      {-8, "F9         - Calculator", late_action("H_CALCULATOR")},
-      {-18, "Shift F9   - Calendar  ", late_action("H_CALENDAR")},
-      {-20, "Ctrl F1    - Notite", plain_block(XNOTITE, "{|| XNOTITE()}")},
-      {-21, "Ctrl F2    - Clasificare notiuni", classification_action()},
-  };
-}
-
 std::string text_of(const Value& v) { return v.is_string() ? v.str() : std::string(); }
 
-std::string status_text(int cols) {
+std::string status_text() {
   std::string right = text_of(X_SOCDATA()) + " / " + var_text("NUMEPERIOADA");
   const std::string temporary = var_text("NUMEPERTEMP");
   if (!xb::text::trim(temporary).empty()) right += " - " + temporary;
-  return " " + H_PADM(std::string(kProductName) + " " + X_VERDB() + " ", right, static_cast<size_t>(cols - 2)) + " ";
-}
-
-std::string notes_file() {
-  std::string name = xb::text::upper_ascii(kProductName);
-  return catalog_path(catalog_entry("apl")) + name + ".NOT";
-}
-
-void text_notes() {
-  const int apl = catalog_entry("apl");
-  const bool writable = H_SETACCESMODE() == "W" && apl != 0 && catalog_access_mode(apl) == "W";
-  call_if_present(writable ? "H_EDITFILE" : "H_VIEWFILE",
-                  {Value(notes_file()), Value("Notite"), Value::num(80), Value(), Value("")});
+  return prog::status_text(std::string(kProductName) + " " + X_VERDB() + " ", right);
 }
 
 void notes_file_window(int area) {
@@ -108,26 +77,23 @@ void notes_file_window(int area) {
 }  // namespace
 
 void mainmod::install_hot_keys() {
-  for (HotKey& k : hot_keys()) H_SETGLOBALKEY(H_NEWKEY(k.code, k.help, k.action));
+  prog::ProgramKeys keys;
+  keys.developer = developer_action();
+  keys.information = plain_block(X_GETINFO, "{|| X_GETINFO()}");
+  keys.notes = plain_block(XNOTITE, "{|| XNOTITE()}");
+  keys.classification = classification_action();
+  prog::install_hot_keys(keys);
 }
 
-void X_INFGEN() { draw_status_line(program().status_palette, status_text(con::console().screen().cols())); }
+void X_INFGEN() { prog::draw_status(program(), status_text()); }
 
-Value X_ESC() {
-  const int chosen = H_OPTIONBOX("", {" ", " Sfirsit program ? "}, {" Da ", " Nu "}, 1, "WARNING");
-  return chosen == 1 ? Value(false) : Value();
-}
+Value X_ESC() { return prog::end_question(); }
 
-bool X_GETINFO() {
-  if (program().info_open) return H_BEEPKEY() || true;
-  FlagGuard open(program().info_open);
-  show_program_information(kMenuTitle, kProgramVersion);
-  return true;
-}
+bool X_GETINFO() { return prog::show_information(program(), kMenuTitle, kProgramVersion); }
 
 bool XNOTITE() {
   if (int area = catalog_entry("j_")) notes_file_window(area);
-  else text_notes();
+  else prog::text_notes(kProductName);
   return true;
 }
 

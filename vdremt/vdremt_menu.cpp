@@ -13,6 +13,7 @@
 #include "ui/window/menu.h"
 #include "ui/window/window.h"
 #include "userfiles/filewin/filewin.h"
+#include "program/screens.h"
 #include "vdremt/vdremt.h"
 #include "vdremt/vdremt_internal.h"
 
@@ -158,16 +159,6 @@ Value chosen_action(const Value& commands, int bar, int item) {
   return p.is_array() && p.arr().size() >= PC_ACTION ? p.arr()[PC_ACTION - 1].deref() : Value();
 }
 
-Value show_menu(const Window& menu) {
-  program().at_main_menu = true;
-  struct Unmark {
-    ~Unmark() { program().at_main_menu = false; }
-  } unmark;
-  return H_POPUPWINDOW(menu);
-}
-
-bool ends(const Value& v) { return v.is_logical() && !v.logical(); }
-
 // The saved permanent catalogue entries of the period tables.
 void restore_permanent_entries() {
   const Value saved = var_value("H_FILE0");
@@ -233,23 +224,9 @@ void mainmod::restore_permanent_period() {
 
 void mainmod::main_menu_loop() {
   const Value commands = filewin::BLDMENU(main_menu_structure());
-  const con::Screen& s = con::console().screen();
-  Window menu = H_NEWMENUBAR("", 1, 0, s.max_col(), Value(kMenuTitle), Value("MENU"), commands, 1, 0);
-  set_key_in(menu.exit_keys(), H_NEWKEY(13, "", constant_block(Value(true))));
-  set_key_in(menu.exit_keys(), H_NEWKEY(27, "Esc        - Terminare program", constant_block(Value(false))));
-  for (bool again = true; again;) {
-    close_all_tables();
-    rt().assign("HCIF_CIF", Value());
-    rt().assign("HCIF_DATA", Value());
-    const Value r = show_menu(menu);
-    if (r.is_logical() && r.logical()) {
-      auto [b, i] = menubar_choice(menu);
-      again = !ends(eval_action(chosen_action(commands, b, i)));
-      restore_permanent_period();
-    } else {
-      again = !ends(X_ESC());
-    }
-  }
+  const Window menu = ::vd::program::new_menu_bar(kMenuTitle, commands);
+  ::vd::program::run_main_menu(
+      program(), menu, [&commands](int b, int i) { return chosen_action(commands, b, i); }, restore_permanent_period);
 }
 
 }  // namespace vd::vdremt

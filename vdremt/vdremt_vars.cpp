@@ -1,6 +1,5 @@
 // VDREMT's run-wide named variables, its x-file kinds and the module state.
-#include "platform/dbf/workareas.h"
-#include "platform/xbase/text.h"
+#include "program/variables.h"
 #include "ui/form/block.h"
 #include "vdremt/vdremt.h"
 #include "vdremt/vdremt_internal.h"
@@ -81,16 +80,12 @@ Value together_list(const char* text) {
 }
 
 void create_identity() {
-  set_public("H_APPLIDNT", Value::array({Value(kMakerName), Value(kProductName), Value(kProgramVersion),
-                                         Value(kProductYears)}));
-  set_public("H_APPLCODE", Value("t"));
-  set_public("X_OPER", Value(""));
+  ::vd::program::create_identity(kProductName, kProgramVersion, "t");
   set_public("H_GRUPEUTIL", Value(""));
 }
 
 void create_catalogue_variables() {
-  using xb::text::upper_ascii;
-  for (const char* alias : kAliases) set_public("FIL_" + upper_ascii(alias), Value());
+  ::vd::program::create_alias_variables(std::vector<std::string>(std::begin(kAliases), std::end(kAliases)));
   for (const KindRow& k : kKinds) {
     set_public(std::string("FIL_") + k.prefix, Value());
     set_public(std::string("FIL_") + k.prefix + "X", Value());
@@ -149,19 +144,11 @@ ProgramState& program() {
 
 void reset_program() { program() = ProgramState{}; }
 
-void stop(std::string message, bool shown) { throw Stop{std::move(message), shown}; }
-
 void create_program_variables() {
   create_identity();
   create_catalogue_variables();
   create_period_variables();
   create_script_variables();
-}
-
-void close_all_tables() {
-  dbf::WorkAreas& w = dbf::WorkAreas::of(rt());
-  (void)w.close_all();
-  (void)w.select(1);
 }
 
 }  // namespace vd::vdremt::mainmod

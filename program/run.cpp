@@ -1,0 +1,121 @@
+// The road every program runs and the start-up steps they share (see run.h).
+#include "program/run.h"
+
+#include "framework/commands/gcmd_hooks.h"
+#include "framework/data/hlog.h"
+#include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
+#include "framework/session/hend.h"
+#include "framework/session/lockshare.h"
+#include "platform/console/console.h"
+#include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
+#include "ui/window/messages.h"
+#include "ui/window/proginfo.h"
+
+namespace vd::program {
+
+namespace {
+
+using xb::Value;
+using xb::text::trim;
+
+[[noreturn]] void finish(int level, const std::string& message) {
+  close_all_tables();
+  H_END(level, message);
+}
+
+[[noreturn]] void orderly_end(const ProgramRoad& road, const UnattendedOutcome& outcome) {
+  if (road.end_commands) run_end_commands();
+  const bool locked = H_LOGLOCK();
+  if (!locked && road.end_entry_required) stop();
+  if (locked) {
+    nl::rt().assign("X_OPER", Value(">"));
+    H_LOG("<");
+    H_LOGCLOSE();
+  }
+  finish(outcome.level, outcome.message);
+}
+
+[[noreturn]] void end_after_stop(RunState& st, const Stop& s) {
+  st.end_message = s.message;
+  if (s.shown && !s.message.empty()) {
+    end_console_line("");
+    end_console_line("EROARE: " + s.message);
+  }
+  finish(kEndConfig, s.shown ? "" : s.message);
+}
+
+[[noreturn]] void run(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  road.start_up(data_dir, arg2);
+  UnattendedOutcome outcome;
+  if (road.unattended()) {
+    if (road.unattended_work) outcome = road.unattended_work();
+  } else {
+    road.interactive();
+  }
+  close_background(*road.state);
+  orderly_end(road, outcome);
+}
+
+}  // namespace
+
+void stop(std::string message, bool shown) { throw Stop{std::move(message), shown}; }
+
+void run_road(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  set_program_end(road.end_lines);
+  try {
+    run(road, data_dir, arg2);
+  } catch (const Stop& s) {
+    end_after_stop(*road.state, s);
+  } catch (const xb::BreakSignal&) {
+    end_after_stop(*road.state, Stop{});
+  }
+}
+
+void announce_start() {
+  nl::rt().assign("X_OPER", Value("<"));
+  print_program_start_line();
+}
+
+void open_background(RunState& st) {
+  const con::Screen& s = con::console().screen();
+  st.background = H_NEWSCREEN("", 1, s.max_row() - 1, "", Value("BACKGROUND"), "\xB0");
+  H_CREATEWINDOW(st.background);
+}
+
+void close_background(RunState& st) {
+  Window bg = st.background;
+  st.background = Window();
+  if (bg && bg.life() == kWinCreated) H_DESTROYWINDOW(bg);
+}
+
+void log_run_start(const std::string& text) {
+  if (!H_LOGLOCK()) stop();
+  if (text.empty()) H_LOG("<");
+  else H_LOG("<", LogKey::kDefault, text);
+  H_LOGUNLOCK();
+}
+
+void check_database_folder(const std::string& data_dir, bool unattended) {
+  const std::vector<std::string> lines = check_database_locks(trim(data_dir));
+  if (lines.empty()) return;
+  if (unattended) stop(locks_refusal(lines));
+  H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
+}
+
+void close_all_tables() {
+  dbf::WorkAreas& w = dbf::WorkAreas::of(nl::rt());
+  (void)w.close_all();
+  (void)w.select(1);
+}
+
+void run_unattended_command(const std::string& code) {
+  if (std::optional<std::string> failure = run_batch_command(code)) stop(*failure);
+}
+
+void check_unattended_errors() {
+  if (H_ERRBAT() == 1) stop("Executia neasistata a semnalat erori !");
+}
+
+}  // namespace vd::program
