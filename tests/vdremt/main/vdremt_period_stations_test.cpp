@@ -5,15 +5,13 @@
 
 #include <thread>
 
-#include "tests/support/program_run.h"
+#include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
 namespace {
 
-class VdremtPeriodStationsTest : public ProgramRunTest {
+class VdremtPeriodStationsTest : public VdremtRunTest {
  protected:
-  VdremtPeriodStationsTest() { program_ = VDREMT_PROGRAM; }
-
   // A station run in the background on its own key script and screen
   // dump, on the real clock.
   pid_t start(const std::string& station, const std::string& keys) {

@@ -2,7 +2,7 @@
 // commands and their exit codes, the "$" mode, the start-up commands, a
 // missing event log, the main menu on the virtual console and the status
 // line after an action that chose another period.
-#include "tests/support/program_run.h"
+#include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
 namespace {
@@ -20,10 +20,8 @@ const schema::TableLayout& periods_layout() {
   return l;
 }
 
-class VdremtTest : public ProgramRunTest {
+class VdremtTest : public VdremtRunTest {
  protected:
-  VdremtTest() { program_ = VDREMT_PROGRAM; }
-
   static constexpr int kYear = 2025, kMonth = 3;
 
   // The demo without its reports-program user files, with a period file of
@@ -210,10 +208,7 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
 namespace vd::test {
 namespace {
 
-class VdremtDemo : public ProgramRunTest {
- protected:
-  VdremtDemo() { program_ = VDREMT_PROGRAM; }
-};
+using VdremtDemo = VdremtRunTest;
 
 // The demo's "Utilitare" > "Perioada curenta" (" Da " to its question)
 // leaves the period on the bottom row until a key, then the menu is back.

@@ -2,15 +2,13 @@
 // menus: outside the troubleshooting mode they are viewed, printed and
 // their page formats edited, and nothing else; in it every operation
 // reaches its form.
-#include "tests/support/program_run.h"
+#include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
 namespace {
 
-class VdremtTdocAccessTest : public ProgramRunTest {
+class VdremtTdocAccessTest : public VdremtRunTest {
  protected:
-  VdremtTdocAccessTest() { program_ = VDREMT_PROGRAM; }
-
   // The browse starts on the first type in code order; "Down"s to the
   // demo's own type of this program's journal, T601 A.
   std::string down_to_t601() {

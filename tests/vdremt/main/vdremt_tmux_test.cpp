@@ -1,16 +1,13 @@
 // VDREMT in a real terminal: started in a tmux session on the demo, it
 // shows its menu bar and leaves through Esc and " Da ".  Skipped where tmux
 // is not installed.
-#include "tests/support/program_run.h"
+#include "tests/vdremt/vdremt_fixture.h"
 #include "tests/support/terminal_run.h"
 
 namespace vd::test {
 namespace {
 
-class VdremtTmuxTest : public ProgramRunTest {
- protected:
-  VdremtTmuxTest() { program_ = VDREMT_PROGRAM; }
-};
+using VdremtTmuxTest = VdremtRunTest;
 
 TEST_F(VdremtTmuxTest, RunsInARealTerminal) {
   if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "tests/support/program_run.h"
+#include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
 namespace {
@@ -20,10 +20,8 @@ struct Step {
   std::string absent = "";
 };
 
-class DeclarationWalk : public ProgramRunTest {
+class DeclarationWalk : public VdremtRunTest {
  protected:
-  DeclarationWalk() { program_ = VDREMT_PROGRAM; }
-
   void build_demo() {
     vdinit::Options o;
     o.working_month = xb::Date::from_ymd(2025, 3, 1);
