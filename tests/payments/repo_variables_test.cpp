@@ -4,6 +4,7 @@
 // the browse, with the total of them.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "output/print/lst.h"
 #include "output/repo/frm.h"
@@ -24,6 +25,13 @@ class RepoVariablesTest : public DemoE2E {
   void SetUp() override {
     DemoE2E::SetUp();
     vd::register_payments_functions(vd::reftest::rt().registry());
+    // The browse given to the report tool as X_WFILE goes with the test:
+    // the runtime outlives it, and a later listing must not print it.
+    scope_ = std::make_unique<xb::Runtime::PrivateScope>(vd::reftest::rt());
+  }
+  void TearDown() override {
+    scope_.reset();
+    DemoE2E::TearDown();
   }
 
   // A browse of the table in its first order, showing its record numbers.
@@ -43,6 +51,8 @@ class RepoVariablesTest : public DemoE2E {
       if (!t->deleted()) out.push_back(t->recno());
     return out;
   }
+
+  std::unique_ptr<xb::Runtime::PrivateScope> scope_;
 };
 
 // Each row: the record's number between marks, and a column of ones
