@@ -119,12 +119,14 @@ std::vector<std::pair<std::string, std::string>> described_fields() {
 // cursor is.
 void pick_field(Coord top, Coord left, bool every_kind) {
   std::vector<std::string> codes, texts;
+  // A kind whose table is not open gives its rows of cmps instead.
   auto add = [&] {
+    const size_t before = codes.size();
     for (const sal::Field& f : sal::fields()) {
       codes.push_back(f.trimmed_code());
       texts.push_back(f.code + " " + nl::rtrim(f.name.empty() ? f.label : f.name));
     }
-    if (!codes.empty()) return;
+    if (codes.size() > before) return;
     for (const auto& [code, name] : described_fields()) {
       codes.push_back(nl::trim(code));
       texts.push_back(code + " " + name);

@@ -52,6 +52,20 @@ TEST_F(ScreensTest, TheHelpMenuTypesTheChosenFieldIntoTheFormula) {
   EXPECT_TRUE(shown("K7B    Denumire")) << "the fields in code order: K7, K7A, K7B";
 }
 
+// With "t" every kind gives its fields: one whose table is open from its
+// loaded descriptors, one whose table is closed (as in the description
+// editors) from its rows of cmps, whatever kind came before it.
+TEST_F(ScreensTest, TheHelpMenuOfEveryKindListsAlsoTheKindsWhoseTableIsClosed) {
+  vd::H_CLOSEALIAS({"k7"});
+  vd::sal::forget_descriptors();
+  ASSERT_TRUE(vd::H_USEALIAS("k8", V(), "S"));
+  rt().assign("XVAL", V(std::string(30, ' ')));
+  then_afresh({"F1", "Enter", "End Enter", "Enter"});
+  EXPECT_TRUE(eval("SAL_GPARAM(@XVAL, 'Formula', 'Expresie', \"HLP_FORMULE(3, 5, 'ct')\")").logical());
+  EXPECT_TRUE(shown("K8B    Denumire")) << seen_;
+  EXPECT_EQ(vd::nl::var_text("XVAL"), "K7N") << "the closed kind, defined last, ends the list\n" << seen_;
+}
+
 TEST_F(ScreensTest, ThePredefinedFunctionsAreTheCataloguesHelpFile) {
   std::ofstream(vd::catalog_path(vd::catalog_entry("cmps")) + "FORMULE.HLP") << "ABS(n)   - valoarea absoluta\r\n";
   then_afresh({"Enter", "Esc"});
