@@ -1,6 +1,7 @@
 // Document types: the checks a section's new text gets before it is
 // stored, its export file in the temporary folder and the import back.
 #include "tests/documents/tdoc/tdoc_edit_fixture.h"
+#include "ui/functions.h"
 #include "ui/window/messages.h"
 
 namespace vd::reftest {
@@ -12,29 +13,12 @@ const char* const kForm = "{NR   } {DATA      }\r\n";
 const char* const kFields = "NR;Numar;NRDOC;C7\r\nDATA;Data;DATADOC;D12\r\n";
 const char* const kScript = "#INCEPUT\r\n    # X := 1\r\n#RIND\r\n    #DACA X > 0\r\n        # X := X + 1\r\n";
 
-// The picked file as the import dialog would give it: the file named as
-// its default.  Records what it was asked.
-std::string g_title, g_default;
-bool g_cancel = false;
-Value fake_readimpfile(xb::Args& a) {
-  g_title = a.str(2, "");
-  g_default = a.str(3, "");
-  if (g_cancel) return Value(false);
-  std::ifstream in(g_default, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  a.set_ref(1, Value(s.str()));
-  return Value(true);
-}
-
 class TdocFileTest : public TdocEditTest {
  protected:
   void SetUp() override {
     TdocEditTest::SetUp();
-    rt().registry().add("X_READIMPFILE", fake_readimpfile);
-    g_title.clear();
-    g_default.clear();
-    g_cancel = false;
+    // The import goes through the real file dialog on the console.
+    register_ui_functions(rt().registry());
     H_SETBAT(true);
   }
   void TearDown() override {
@@ -46,6 +30,15 @@ class TdocFileTest : public TdocEditTest {
     for (const auto& [name, text] : sections) EXPECT_TRUE(H_PUTSUBMEMO(d, name, text));
     return d;
   }
+  // The dialog's answer: the keys typed once it is on the screen; the
+  // screen it showed is kept.
+  void answer_dialog(const char* typed) {
+    then([this, typed] {
+      dialog_screen_ = screen();
+      keys(typed);
+    });
+  }
+  std::string dialog_screen_;
   bool errors_contain(const std::string& text) {
     for (const std::string& l : batch_lines())
       if (l.find(text) != std::string::npos) return true;
@@ -108,9 +101,11 @@ TEST_F(TdocFileTest, ExportAndImportKeepTheTextByteForByte) {
   ASSERT_TRUE(t->lock_record(t->recno()).ok());
   ASSERT_TRUE(t->put("DESCR", Value(descriptor({{"VALIDARE", "// alt text\r\n"}, {"MODEL", kForm}}))).ok());
   ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  // Enter takes the file proposed: the section's own export file.
+  answer_dialog("Enter");
   EXPECT_TRUE(rt().eval("TDOC_IMP('VALIDARE')").logical());
-  EXPECT_EQ(g_title, "FORMULE DE VALIDARE ");
-  EXPECT_EQ(g_default, dir_ + "tmp/AB___AV.TXT");
+  EXPECT_NE(dialog_screen_.find("IMPORT FORMULE DE VALIDARE DIN FISIER EXTERN"), std::string::npos)
+      << dialog_screen_;
   EXPECT_EQ(section("VALIDARE"), kScript);
   EXPECT_EQ(section("MODEL"), kForm);
   EXPECT_EQ(type_field("OK"), std::string(10, ' '));
@@ -137,16 +132,17 @@ TEST_F(TdocFileTest, ExportWritesLinesAsTheEditorShowsThem) {
 // mend it; a cancelled pick changes nothing.
 TEST_F(TdocFileTest, ABrokenImportIsStoredAndMarked) {
   ASSERT_NO_FATAL_FAILURE(add_type("AB   ", "A", descriptor({{"MODEL", kForm}, {"FORMULE", kFields}})));
-  g_cancel = true;
+  write_tmp("AB___AC.TXT", "#DACA\r\n");
+  answer_dialog("Esc");
   EXPECT_FALSE(rt().eval("TDOC_IMP('CONTARE')").logical());
   EXPECT_EQ(type_field("NB_UPD"), "0");
-  g_cancel = false;
-  write_tmp("AB___AC.TXT", "#DACA\r\n");
+  answer_dialog("Enter");
   EXPECT_TRUE(rt().eval("TDOC_IMP('CONTARE')").logical());
   EXPECT_EQ(section("CONTARE"), "#DACA\r\n");
   EXPECT_EQ(type_field("OK"), "    X     ");
   // A field list without DATA marks the stored form too.
   write_tmp("AB___AM2.TXT", "NR;Numar;NRDOC;C7\r\n");
+  answer_dialog("Enter");
   EXPECT_TRUE(rt().eval("TDOC_IMP('FORMULE')").logical());
   EXPECT_EQ(type_field("OK"), "   XX     ");
   EXPECT_EQ(type_field("NB_UPD"), "2");
@@ -156,6 +152,7 @@ TEST_F(TdocFileTest, ABrokenImportIsStoredAndMarked) {
 TEST_F(TdocFileTest, AnImportPastTheDescriptorLimitLeavesTheSection) {
   ASSERT_NO_FATAL_FAILURE(add_type("AB   ", "A", descriptor({{"TXTLIBER", "vechi"}, {"MODEL", kForm}})));
   write_tmp("AB___AE1.TXT", std::string(kSubmemoMax, 'y'));
+  answer_dialog("Enter");
   EXPECT_FALSE(rt().eval("TDOC_IMP('TXTLIBER')").logical());
   EXPECT_TRUE(errors_contain("Depasire lungime sir descriptor !"));
   EXPECT_EQ(section("TXTLIBER"), "vechi");

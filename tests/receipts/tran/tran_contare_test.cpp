@@ -32,7 +32,9 @@ TEST_F(TranValidTest, ValidatedReceiptsArePostedAndTheOthersListed) {
   ASSERT_NE(work, nullptr);
   H_SETBAT(false);
   H_SETBAT(true);
-  EXPECT_TRUE(TRAN_CONTARE(day(2025, 3, 1)));
+  // Reached as the posting run reaches it: through its registered name.
+  Value from(day(2025, 3, 1));
+  EXPECT_TRUE(rt().call("TRAN_CONTARE", std::span<Value>(&from, 1)).logical());
   const std::vector<std::string> listed = batch_lines();
   // 250003 is validated but was never computed: its lot's purchase value is 5.00.
   EXPECT_EQ(lines_of(work), (std::vector<std::string>{"250001 Receptie 371 329.62", "250001 TV09 371 250.00",
