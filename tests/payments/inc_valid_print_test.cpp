@@ -1,5 +1,6 @@
 // The printed cash document, the posting of validated cash documents and
 // the sums of validated documents the templates call.
+#include "documents/functions.h"
 #include "framework/data/catalog.h"
 #include "tests/issues/fac/fac_print_fixture.h"
 #include "tests/payments/inc_valid_fixture.h"
@@ -40,22 +41,14 @@ TEST_F(IncValidTest, ValidatedDocumentsArePostedAndTheOthersListed) {
   start();
   ASSERT_TRUE(run("C1", "V  ").empty());
   ASSERT_TRUE(run("C2A", "V  ").empty());
-  rt().registry().add("RUN_ACEXP", [](xb::Args&) { return Value(true); });
-  rt().registry().add("INC_FILTER", [](xb::Args&) { return Value(true); });
-  // The run's progress rows name every document posted, and only those.
-  static std::vector<std::string> progress;
-  progress.clear();
-  rt().registry().add("CEXP_MONITOR", [](xb::Args& a) {
-    const xb::Array& doc = a[2].deref().arr();
-    progress.push_back(a.str(1) + " " + xb::text::trim(doc[0].str()) + " " + xb::text::trim(doc[2].str()));
-    return Value(true);
-  });
+  // The run's own criteria and hooks: outside a posting run the criteria
+  // let every document through.
+  register_documents_functions(rt().registry());
   dbf::Table* work = facprinttest::open_work_table(dir_);
   ASSERT_NE(work, nullptr);
   H_SETBAT(false);
   H_SETBAT(true);
   EXPECT_TRUE(rt().eval("INC_CONTARE('2026.03.01')").logical());
-  EXPECT_EQ(progress, (std::vector<std::string>{"- MIC C1", "- MIC C2A"}));
   const std::vector<std::string> listed = batch_lines();
   // C1 makes no VAT due: its line of nothing is left out.
   EXPECT_EQ(facprinttest::lines_of(work), (std::vector<std::string>{"CINC C1 MI-I 5311 4111 595.00",

@@ -296,7 +296,8 @@ TEST_F(CexpRun, TheFormRunsThePostingAfterItsChecksAndTheUsersAgreement) {
     question = trimmed_row(24);
     keys("\"N\" Enter");
   });
-  EXPECT_TRUE(CEXP_MARFA());
+  // The menu item reaches the operation by its registered name.
+  EXPECT_TRUE(rt.eval("CEXP_MARFA()").logical());
   std::string all;
   for (const std::string& r : form) all += r + "\n";
   EXPECT_NE(all.find("CONTARE AUTOMATA"), std::string::npos) << all;
