@@ -1,6 +1,7 @@
 // The document browses' shared filter tests and helps.
 #include "documents/family/doc_columns.h"
 
+#include "framework/commands/htools_dates.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -12,6 +13,26 @@ namespace vd::docbrowse {
 using xb::Value;
 using ref::detail::call_named;
 using ref::detail::registered;
+
+double RowFields::num(std::string_view field) const {
+  const Value v = ref::detail::field_of(ref::detail::table_of(alias), field);
+  return v.is_number() ? v.n() : 0;
+}
+
+std::string RowFields::text(std::string_view field) const {
+  return ref::detail::text_of(ref::detail::table_of(alias), field);
+}
+
+std::string RowFields::date_text(std::string_view field, const char* pattern) const {
+  const Value v = ref::detail::field_of(ref::detail::table_of(alias), field);
+  return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
+}
+
+std::string cut(const std::string& s, size_t width, size_t from) {
+  std::string out = from < s.size() ? s.substr(from, width) : std::string();
+  out.resize(width, ' ');
+  return out;
+}
 
 Value filter_block(bool (*fn)(const Value&, const std::string&), const char* name) {
   return native_block([fn](xb::Runtime&, std::span<Value> a) {

@@ -6,12 +6,27 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/xbase/value.h"
 
 namespace vd::docbrowse {
+
+// The cells of a document browse's row: the fields of the current record
+// of the open table of `alias` (zero, blanks or an empty date when the
+// table is not open or the field is not there).
+struct RowFields {
+  const char* alias;
+  double num(std::string_view field) const;
+  std::string text(std::string_view field) const;
+  // A date field in `pattern`, blank-filled.
+  std::string date_text(std::string_view field, const char* pattern) const;
+};
+
+// s from `from`, cut or padded with blanks to `width`.
+std::string cut(const std::string& s, size_t width, size_t from = 0);
 
 // A column's filter: `fn` tests the value against the text typed; no
 // text lets every row through.

@@ -25,18 +25,7 @@ constexpr const char* kAmount = "999999999.99";
 
 dbf::Table* documents() { return table_of("fac"); }
 
-double num(std::string_view field) {
-  Value v = field_of(documents(), field);
-  return v.is_number() ? v.n() : 0;
-}
-
-std::string text(std::string_view field) { return text_of(documents(), field); }
-
-std::string cut(const std::string& s, size_t width) {
-  std::string out = s.substr(0, std::min(s.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
+constexpr docbrowse::RowFields kRow{"fac"};
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
@@ -47,13 +36,13 @@ Value rest(double value, double collected) {
   return call_named("FAC_REST", {Value::num(value, 2), Value::num(collected, 2)});
 }
 
-double total() { return round2(num("VALINC") + num("VALREV")); }
+double total() { return round2(kRow.num("VALINC") + kRow.num("VALREV")); }
 
 // Days the collection is late: from the due date to today, none without a
 // due date or with nothing left to collect.
 Value days_late() {
   const Value due = field_of(documents(), "DSCAD");
-  const Value left = rest(total(), num("VALPLA"));
+  const Value left = rest(total(), kRow.num("VALPLA"));
   if (left.is_nil()) return Value();
   // Collected beyond what is owed (or collected on a document that owes
   // nothing yet) is nothing left to collect: no day is late.
@@ -64,8 +53,8 @@ Value days_late() {
 }
 
 Value neexigible_vat() {
-  if (text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
-  return Value::num(round2(num("VALICM") - num("TVAI")), 2);
+  if (kRow.text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
+  return Value::num(round2(kRow.num("VALICM") - kRow.num("TVAI")), 2);
 }
 
 // Locality and county of the client, blanks when it is not found.
@@ -73,8 +62,8 @@ Value client_place(bool county, size_t width) {
   Partner p;
   PartnerWidths w;
   w.county = 2;
-  if (!VF_PART(text("TIPBENEF") + text("CODBENEF"), &p, w)) return Value(std::string(width, ' '));
-  return Value(cut(county ? p.county : p.locality, width));
+  if (!VF_PART(kRow.text("TIPBENEF") + kRow.text("CODBENEF"), &p, w)) return Value(std::string(width, ' '));
+  return Value(docbrowse::cut(county ? p.county : p.locality, width));
 }
 
 // Faza and EtSt: the transport fields of the user file c5 record of this
@@ -86,29 +75,24 @@ Value transport_field(const char* field, size_t width) {
   const int order = c5->order();
   (void)c5->set_order(1);
   std::string out;
-  if (c5->seek(Value(text("TIP") + text("NRFAC")), false).ok() && c5->found()) out = text_of(c5, field);
+  if (c5->seek(Value(kRow.text("TIP") + kRow.text("NRFAC")), false).ok() && c5->found()) out = text_of(c5, field);
   (void)c5->set_order(order);
   (void)c5->go_to(here);
-  return Value(cut(out, width));
-}
-
-std::string date_text() {
-  const Value v = field_of(documents(), "DATAFAC");
-  return H_DTOC(v.is_date() ? v.date() : xb::Date(), "aaaa.ll.zz", ' ');
+  return Value(docbrowse::cut(out, width));
 }
 
 Value value_of(Col c, size_t width) {
   switch (c) {
-    case Col::kTipJrn: return Value(padr(text("NRJUR"), 5) + text("TIP"));
-    case Col::kData: return Value(date_text());
-    case Col::kClient: return Value(cut(text("TIPBENEF") + "-" + text("CODBENEF"), width));
+    case Col::kTipJrn: return Value(padr(kRow.text("NRJUR"), 5) + kRow.text("TIP"));
+    case Col::kData: return Value(kRow.date_text("DATAFAC", "aaaa.ll.zz"));
+    case Col::kClient: return Value(docbrowse::cut(kRow.text("TIPBENEF") + "-" + kRow.text("CODBENEF"), width));
     case Col::kLocalitate: return client_place(false, width);
     case Col::kJd: return client_place(true, width);
     case Col::kTotal: return Value::num(total(), 2);
-    case Col::kRest: return rest(total(), num("VALPLA"));
+    case Col::kRest: return rest(total(), kRow.num("VALPLA"));
     case Col::kZInt: return days_late();
-    case Col::kTotalDol: return Value::num(round2(num("DOLINC")), 2);
-    case Col::kRestDol: return rest(num("DOLINC"), num("DOLPLA"));
+    case Col::kTotalDol: return Value::num(round2(kRow.num("DOLINC")), 2);
+    case Col::kRestDol: return rest(kRow.num("DOLINC"), kRow.num("DOLPLA"));
     case Col::kTvaNeex: return neexigible_vat();
     case Col::kFaza: return transport_field("SC5B22", width);
     case Col::kEtSt: return transport_field("SC5B23", width);
@@ -170,10 +154,10 @@ Value state_help() {
 
 // The numbering ranges of the current document's series.
 std::vector<Value> range_args() {
-  const std::string nrrs = text("NRRS");
-  const Value document = Value::array({field_of(documents(), "DATAFAC"), Value("MV"), Value(text("TIP")),
+  const std::string nrrs = kRow.text("NRRS");
+  const Value document = Value::array({field_of(documents(), "DATAFAC"), Value("MV"), Value(kRow.text("TIP")),
                                        Value(nrrs.substr(0, std::min<size_t>(3, nrrs.size()))),
-                                       Value(nrrs.size() > 3 ? nrrs.substr(3) : ""), Value(text("NRFAC"))});
+                                       Value(nrrs.size() > 3 ? nrrs.substr(3) : ""), Value(kRow.text("NRFAC"))});
   return {document, Value(false)};
 }
 
@@ -182,12 +166,12 @@ Value help_of(Col c) {
     case Col::kJur: return docbrowse::table_help("HLP_TJUR");
     case Col::kTip: case Col::kTipJrn:
       return docbrowse::named_help("HLP_TDOC", [] {
-        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(rtrim(text("NRJUR")))};
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(), Value(rtrim(kRow.text("NRJUR")))};
       });
     case Col::kModel:
       return docbrowse::named_help("HLP_TDOCMODEL", [] {
-        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIP")),
-                                  Value(text("MODEL"))};
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(kRow.text("NRJUR")), Value(kRow.text("TIP")),
+                                  Value(kRow.text("MODEL"))};
       });
     case Col::kRegimSpec: return docbrowse::named_help("HLP_NRRS", range_args);
     case Col::kNrCmd: return docbrowse::rubric_help("Nr.comanda  ");
@@ -201,7 +185,7 @@ Value help_of(Col c) {
     case Col::kCentru: return docbrowse::dictionary_help([] { return GET_CENTRU(Value("CENTRU_V")); });
     case Col::kClient:
       return docbrowse::named_help("HLP_PART", [] {
-        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPBENEF"))};
+        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(kRow.text("TIPBENEF"))};
       });
     case Col::kDeleg: return docbrowse::table_help("HLP_PER");
     case Col::kLocalitate: return docbrowse::table_help("HLP_LOC");
@@ -248,10 +232,10 @@ Value hidden_limit(std::function<bool()> pass, const char* text) {
   return H_NEWFCOLUMN(Value(""), value, Value(), Value("N"), test, Value("*"));
 }
 
-bool station_type() { return H_TDOCALLOWED(Value(padr(text("NRJUR"), 5) + padr(text("TIP"), 5))); }
+bool station_type() { return H_TDOCALLOWED(Value(padr(kRow.text("NRJUR"), 5) + padr(kRow.text("TIP"), 5))); }
 
 bool invoice_or_return() {
-  const std::string j = padr(text("NRJUR"), 5);
+  const std::string j = padr(kRow.text("NRJUR"), 5);
   return j == "MVF  " || j == "MVR  ";
 }
 

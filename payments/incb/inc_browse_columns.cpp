@@ -26,18 +26,7 @@ constexpr const char* kAmount = "999999999.99";
 
 dbf::Table* documents() { return table_of("inc"); }
 
-std::string text(std::string_view field) { return text_of(documents(), field); }
-
-std::string cut(const std::string& s, size_t width) {
-  std::string out = s.substr(0, std::min(s.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string date_text(std::string_view field, const char* pattern) {
-  const Value v = field_of(documents(), field);
-  return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
-}
+constexpr docbrowse::RowFields kRow{"inc"};
 
 struct Def {
   Col col;
@@ -66,11 +55,11 @@ const Def& def(Col c) {
 bool is_amount(Col c) { return c == Col::kSumaVal || c == Col::kSuma || c == Col::kTvaIP; }
 
 Value value_of(Col c, const std::string& field, size_t width) {
-  if (c == Col::kData) return Value(date_text(field, "aaaa.ll.zz"));
-  if (c == Col::kDataDoc) return Value(date_text(field, "aa.ll.zz"));
-  if (c == Col::kPartener) return Value(cut(text("TIPPART") + "-" + text("PARTENER"), width));
+  if (c == Col::kData) return Value(kRow.date_text(field, "aaaa.ll.zz"));
+  if (c == Col::kDataDoc) return Value(kRow.date_text(field, "aa.ll.zz"));
+  if (c == Col::kPartener) return Value(docbrowse::cut(kRow.text("TIPPART") + "-" + kRow.text("PARTENER"), width));
   Value v = field_of(documents(), field);
-  if (v.is_string()) return Value(cut(v.str(), width));
+  if (v.is_string()) return Value(docbrowse::cut(v.str(), width));
   if (v.is_nil()) return Value(std::string(width, ' '));
   return v;
 }
@@ -99,16 +88,16 @@ std::string type_journal(const Journal& j) { return j.last_level ? j.trimmed() :
 // collection, a goods receipt of the payment's kind otherwise.
 Value settled_help() {
   return native_block([](xb::Runtime&, std::span<Value>) {
-    const std::string nrfac = text("NRFAC");
+    const std::string nrfac = kRow.text("NRFAC");
     if (xb::text::trim(nrfac).empty()) return Value(H_BEEPKEY());
-    const std::string currency = text("MONEDA");
-    if (text("TIPIP") == "I") {
+    const std::string currency = kRow.text("MONEDA");
+    if (kRow.text("TIPIP") == "I") {
       if (!registered("HLP_FAC")) return Value(H_BEEPKEY());
       return call_named("HLP_FAC", {Value(), Value(), Value(), Value(true), Value("MVF  "), Value(), Value(nrfac),
                                     Value(currency)});
     }
     if (!registered("HLP_TRAN")) return Value(H_BEEPKEY());
-    return call_named("HLP_TRAN", {Value(), Value(), Value(), Value(true), Value(text("TIPFACT")), Value(currency)});
+    return call_named("HLP_TRAN", {Value(), Value(), Value(), Value(true), Value(kRow.text("TIPFACT")), Value(currency)});
   }, "{|| HLP_FAC() / HLP_TRAN()}");
 }
 
@@ -128,8 +117,8 @@ Value help_of(Col c, const Journal& j) {
     }
     case Col::kModel:
       return docbrowse::named_help("HLP_TDOCMODEL", [] {
-        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(text("NRJUR")), Value(text("TIPDOC")),
-                                  Value(text("MODEL"))};
+        return std::vector<Value>{Value(), Value(), Value(), Value(false), Value(kRow.text("NRJUR")), Value(kRow.text("TIPDOC")),
+                                  Value(kRow.text("MODEL"))};
       });
     case Col::kNrCmd: return docbrowse::rubric_help("Nr.comanda  ");
     case Col::kNrFac: return settled_help();
@@ -141,7 +130,7 @@ Value help_of(Col c, const Journal& j) {
       }, "{|c| HLP_OBS2FAC(c[6], 27)}");
     case Col::kPartener:
       return docbrowse::named_help("HLP_PART", [] {
-        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(text("TIPPART"))};
+        return std::vector<Value>{Value(), Value(), Value(), Value(true), Value(kRow.text("TIPPART"))};
       });
     case Col::kMoneda: return docbrowse::rubric_help("Moneda      ");
     case Col::kCont: return docbrowse::named_help("HLP_CONT", [] { return nils(4); });

@@ -23,23 +23,7 @@ constexpr const char* kAmount = "999999999.99";
 
 dbf::Table* receipts() { return table_of("tran"); }
 
-double num(std::string_view field) {
-  Value v = field_of(receipts(), field);
-  return v.is_number() ? v.n() : 0;
-}
-
-std::string text(std::string_view field) { return text_of(receipts(), field); }
-
-std::string cut(const std::string& s, size_t from, size_t width) {
-  std::string out = from < s.size() ? s.substr(from, width) : std::string();
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string date_text(std::string_view field, const char* pattern) {
-  Value v = field_of(receipts(), field);
-  return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
-}
+constexpr docbrowse::RowFields kRow{"tran"};
 
 // The amount still to pay, from the receipts' own rule; blanks when that
 // rule is not in the program.
@@ -59,37 +43,37 @@ Value transport_field(const char* field) {
   const int order = f5->order();
   (void)f5->set_order(1);
   std::string out;
-  if (f5->seek(Value(text("TIPDCM") + text("NRTRAN")), false).ok() && f5->found()) {
+  if (f5->seek(Value(kRow.text("TIPDCM") + kRow.text("NRTRAN")), false).ok() && f5->found()) {
     Value v = field_of(f5, field);
     out = v.is_string() ? v.str() : "";
   }
   (void)f5->set_order(order);
   (void)f5->go_to(here);
-  return Value(cut(out, 0, 4));
+  return Value(docbrowse::cut(out, 4));
 }
 
 Value neexigible_vat() {
-  if (text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
-  return Value::num(num("TVA") - num("TVANED") - num("TVAP"), 2);
+  if (kRow.text("OPTVA").find('z') == std::string::npos) return Value::num(0, 2);
+  return Value::num(kRow.num("TVA") - kRow.num("TVANED") - kRow.num("TVAP"), 2);
 }
 
 Value value_of(Col c, size_t width) {
   switch (c) {
-    case Col::kDataInt: return Value(date_text("DATAINT", "aaaa.ll.zz"));
-    case Col::kDataDoc: return Value(date_text("DATADOC", "zz.ll.aa"));
-    case Col::kDataVama: return Value(date_text("DATAVAMA", "zz.ll.aa"));
-    case Col::kDataChel: return Value(date_text("DATACHEL", "zz.ll.aa"));
-    case Col::kFurn: return Value(cut(text("TIPFURN") + "-" + text("FURNIZOR"), 0, width));
-    case Col::kFDoc: return Value(cut(text("NRDOC"), 0, 1));
-    case Col::kNrDoc: case Col::kDocShort: return Value(cut(text("NRDOC"), 1, width));
-    case Col::kFChelKind: return Value(cut(text("NRCHEL"), 0, 1));
-    case Col::kNrChel: return Value(cut(text("NRCHEL"), 1, width));
-    case Col::kVal: return Value::num(num("VAL") + num("VALREV"), 2);
-    case Col::kRest: return rest(num("VAL") + num("VALREV"), num("PLA"), "");
-    case Col::kRestDol: return rest(num("VALDOL"), num("PLADOL"), "");
-    case Col::kRestVama: return rest(num("VALVAMA"), num("PLAVAMA"), "V");
-    case Col::kRestChel: return rest(num("VALCHEL"), num("PLACHEL"), "C");
-    case Col::kTvaDed: return Value::num(num("TVA") - num("TVANED"), 2);
+    case Col::kDataInt: return Value(kRow.date_text("DATAINT", "aaaa.ll.zz"));
+    case Col::kDataDoc: return Value(kRow.date_text("DATADOC", "zz.ll.aa"));
+    case Col::kDataVama: return Value(kRow.date_text("DATAVAMA", "zz.ll.aa"));
+    case Col::kDataChel: return Value(kRow.date_text("DATACHEL", "zz.ll.aa"));
+    case Col::kFurn: return Value(docbrowse::cut(kRow.text("TIPFURN") + "-" + kRow.text("FURNIZOR"), width));
+    case Col::kFDoc: return Value(docbrowse::cut(kRow.text("NRDOC"), 1));
+    case Col::kNrDoc: case Col::kDocShort: return Value(docbrowse::cut(kRow.text("NRDOC"), width, 1));
+    case Col::kFChelKind: return Value(docbrowse::cut(kRow.text("NRCHEL"), 1));
+    case Col::kNrChel: return Value(docbrowse::cut(kRow.text("NRCHEL"), width, 1));
+    case Col::kVal: return Value::num(kRow.num("VAL") + kRow.num("VALREV"), 2);
+    case Col::kRest: return rest(kRow.num("VAL") + kRow.num("VALREV"), kRow.num("PLA"), "");
+    case Col::kRestDol: return rest(kRow.num("VALDOL"), kRow.num("PLADOL"), "");
+    case Col::kRestVama: return rest(kRow.num("VALVAMA"), kRow.num("PLAVAMA"), "V");
+    case Col::kRestChel: return rest(kRow.num("VALCHEL"), kRow.num("PLACHEL"), "C");
+    case Col::kTvaDed: return Value::num(kRow.num("TVA") - kRow.num("TVANED"), 2);
     case Col::kTvaNeex: return neexigible_vat();
     case Col::kFaza: return transport_field("SF5B22");
     case Col::kEtSt: return transport_field("SF5B23");
