@@ -28,11 +28,6 @@ const Criteria*& active_run() {
   return c;
 }
 
-struct ActiveRun {
-  explicit ActiveRun(const Criteria& c) { active_run() = &c; }
-  ~ActiveRun() { active_run() = nullptr; }
-};
-
 std::string count3(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3d", n);
@@ -264,6 +259,9 @@ struct RunTables {
 }  // namespace
 
 const Criteria* active() { return active_run(); }
+
+ActiveRun::ActiveRun(const Criteria& c) : before_(active_run()) { active_run() = &c; }
+ActiveRun::~ActiveRun() { active_run() = before_; }
 
 std::pair<std::string, std::string> entry_month(const Criteria& c) {
   if (!whole_month(c.from, c.to) || c.journal.size() > 2 || !c.type.empty() || !c.number.empty()) return {"", ""};

@@ -70,6 +70,17 @@ bool has_manual_entries();
 
 // The criteria of the run in progress; nullptr outside a run.
 const Criteria* active();
+// Makes c the criteria of the run in progress for its lifetime.
+class ActiveRun {
+ public:
+  explicit ActiveRun(const Criteria& c);
+  ~ActiveRun();
+  ActiveRun(const ActiveRun&) = delete;
+  ActiveRun& operator=(const ActiveRun&) = delete;
+
+ private:
+  const Criteria* before_;
+};
 
 // --- Totalling (the work table open as "cexp1", the buffer as "cexp") ------------
 struct Totals {

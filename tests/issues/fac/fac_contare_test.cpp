@@ -7,46 +7,50 @@
 namespace vd::facprinttest {
 namespace {
 
-// The run's criteria: January, and no notices.
-Value january_without_notices(xb::Args& a) {
-  dbf::Table* fac = areas().table(areas().area_of("fac"));
-  Value v;
-  if (a[1].deref().str() == "D") {
-    (void)fac->get("DATAFAC", &v);
-    return Value(v.date().jd <= day(2030, 1, 31).jd);
-  }
-  (void)fac->get("NRJUR", &v);
-  return Value(v.str() != "MVI  ");
-}
-
+// January of every journal: the validated documents posted, the others
+// listed; January of the returns' journal: only the return.
 TEST_F(FacContare, ValidatedDocumentsArePostedAndTheOthersListed) {
   start();
-  rt().registry().add("FAC_FILTER", january_without_notices);
   dbf::Table* work = open_work_table(dir_);
   ASSERT_NE(work, nullptr);
+  {
+    const cexprun::Criteria january{day(2030, 1, 1), day(2030, 1, 31), "", "", "", false};
+    cexprun::ActiveRun running(january);
+    bool result = false;
+    const std::vector<std::string> listed = post(day(2030, 1, 1), &result);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(lines_of(work), (std::vector<std::string>{
+                                  "FACT 000001 MV-I/C1 4111 707 146.06",
+                                  "FACT 000001 MV-R/L1/ALIM001 607 371 50.00",
+                                  "FACT 000001 MV-R/C1/BAUT003 607 371 50.00",
+                                  "FACT 000001 MV-S 4111 4427 20.06",
+                                  "FACT 000002 MV-I/ 4111 707 561.11",
+                                  "FACT 000002 MV-R//ALIM006 607 371 298.50",
+                                  "FACT 000002 MV-R//BIRO002 607 371 37.50",
+                                  "FACT 000002 MV-S 4111 4427 61.01",
+                                  // The return has no posting of its own: its invoice's type posts it.
+                                  "RETUR 000001 MV-I/ 4111 707 -7.10",
+                                  "RETUR 000001 MV-R/L1/ALIM001 607 371 -5.00",
+                                  "RETUR 000001 MV-S 4111 4427 -0.70",
+                              }))
+        << testing::PrintToString(listed);
+    EXPECT_TRUE(shown(listed, "Contare iesiri:")) << testing::PrintToString(listed);
+    EXPECT_TRUE(shown(listed, "*   Factura/iesirea : MVF  /000003 nu este validata"));
+    EXPECT_TRUE(shown(listed, "*   Factura/iesirea : MVF  /000001 nu este validata"));  // GRP 000001
+    EXPECT_TRUE(shown(listed, "*   Factura/iesirea : MVI  /000001 nu este validata"));
+    EXPECT_TRUE(shown(listed, "*   Documente de iesire nevalidate/anulate:  3")) << testing::PrintToString(listed);
+  }
+  (void)work->zap();
+  const cexprun::Criteria returns{day(2030, 1, 1), day(2030, 1, 31), "MVR", "", "", false};
+  cexprun::ActiveRun running(returns);
   bool result = false;
   const std::vector<std::string> listed = post(day(2030, 1, 1), &result);
   EXPECT_TRUE(result);
-  EXPECT_EQ(lines_of(work), (std::vector<std::string>{
-                                "FACT 000001 MV-I/C1 4111 707 146.06",
-                                "FACT 000001 MV-R/L1/ALIM001 607 371 50.00",
-                                "FACT 000001 MV-R/C1/BAUT003 607 371 50.00",
-                                "FACT 000001 MV-S 4111 4427 20.06",
-                                "FACT 000002 MV-I/ 4111 707 561.11",
-                                "FACT 000002 MV-R//ALIM006 607 371 298.50",
-                                "FACT 000002 MV-R//BIRO002 607 371 37.50",
-                                "FACT 000002 MV-S 4111 4427 61.01",
-                                // The return has no posting of its own: its invoice's type posts it.
-                                "RETUR 000001 MV-I/ 4111 707 -7.10",
-                                "RETUR 000001 MV-R/L1/ALIM001 607 371 -5.00",
-                                "RETUR 000001 MV-S 4111 4427 -0.70",
-                            }))
+  EXPECT_EQ(lines_of(work), (std::vector<std::string>{"RETUR 000001 MV-I/ 4111 707 -7.10",
+                                                      "RETUR 000001 MV-R/L1/ALIM001 607 371 -5.00",
+                                                      "RETUR 000001 MV-S 4111 4427 -0.70"}))
       << testing::PrintToString(listed);
-  EXPECT_TRUE(shown(listed, "Contare iesiri:")) << testing::PrintToString(listed);
-  EXPECT_TRUE(shown(listed, "*   Factura/iesirea : MVF  /000003 nu este validata"));
-  EXPECT_TRUE(shown(listed, "*   Factura/iesirea : MVF  /000001 nu este validata"));  // GRP 000001
-  EXPECT_FALSE(shown(listed, "*   Factura/iesirea : MVI  /000001 nu este validata"));
-  EXPECT_TRUE(shown(listed, "*   Documente de iesire nevalidate/anulate:  2"));
+  EXPECT_FALSE(shown(listed, "nu este validata")) << testing::PrintToString(listed);
 }
 
 // A line on a lot that does not exist and one on an article the catalogue

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/cexp/cexp_run.h"
 #include "documents/functions.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"

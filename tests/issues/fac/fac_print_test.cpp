@@ -160,14 +160,12 @@ TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
   }
   // The notice posts through its own sections: the delivery not yet
   // invoiced, the goods out of the stock at their book value.
-  rt().registry().add("FAC_FILTER", [](xb::Args& a) {
-    dbf::Table* fac = areas().table(areas().area_of("fac"));
-    Value v;
-    (void)fac->get("NRJUR", &v);
-    return Value(a[1].deref().str() == "D" || v.str() == "MVI  ");
-  });
+  const cexprun::Criteria notices{day(2030, 1, 1), day(2030, 1, 31), "MVI", "", "", false};
   dbf::Table* work = open_work_table(dir_);
-  EXPECT_TRUE(FAC_CONTARE(day(2030, 1, 1)));
+  {
+    cexprun::ActiveRun running(notices);
+    EXPECT_TRUE(FAC_CONTARE(day(2030, 1, 1)));
+  }
   EXPECT_EQ(lines_of(work), (std::vector<std::string>{"AVIZ 000001 ALIM002 418 707 45.00",
                                                       "AVIZ 000001 ALIM002 607 371 36.00"}));
   clear_lists();

@@ -16,6 +16,8 @@
 
 #include "documents/accounts/account.h"
 #include "documents/journals/tjur.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/submemo.h"
 #include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
@@ -48,14 +50,24 @@ inline Row line(const char* nrfac, const char* code, const char* nr, double qty,
           {"SPLIT", Value(mark)},        {"NB_UPD", Value::num(counter)}};
 }
 
+// The invoice type FACT of MVF with the MACHETA letters given.
+inline Row invoice_type(const std::string& letters) {
+  std::string memo;
+  (void)H_PUTSUBMEMO(memo, "MACHETA", letters);
+  return {{"NRJUR", Value("MVF  ")},     {"COD", Value("FACT ")},  {"MODEL", Value("A")},
+          {"DENUM", Value("Factura")},   {"DESCH", Value(true)},   {"OK", Value(std::string(10, ' '))},
+          {"DESCR", Value(tdoc_descriptor(memo, 'A', PageFormat{}).value_or(""))}, {"NB_UPD", Value::num(0)}};
+}
+
 inline dbf::Status build_issues_db(const std::string& dir) {
   dbf::Status s = build_layouts(dir, {&schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(),
                                       &schema::stat(), &schema::gcmd(), &schema::nomm(), &schema::lotm(),
-                                      &schema::tran(), &schema::tjur(), &schema::cont(), &schema::fac(),
-                                      &schema::facr()});
+                                      &schema::tran(), &schema::tjur(), &schema::tdoc(), &schema::cont(),
+                                      &schema::fac(), &schema::facr()});
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok())
     s = append(dir, schema::tjur(), {{{"NRJUR", Value("MVF  ")}, {"DENUM", Value("Facturi")}, {"APLIC", Value("M")}}});
+  if (s.ok()) s = append(dir, schema::tdoc(), {invoice_type("vc")});
   if (s.ok())
     s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
                                      {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},

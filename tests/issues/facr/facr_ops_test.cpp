@@ -233,12 +233,6 @@ TEST_F(FacrOpsTest, TheEntryRunsTheBrowseOrAnOperationOnItsOwnTables) {
 // validated lines keep editable centres may be edited there, and not
 // under an archive date.
 TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
-  static std::string layout;
-  rt().registry().add("FAC_READ", [](xb::Args&) {
-    (void)recbuf_read(rt(), "fac");
-    rt().assign("FAC_FL", Value(layout));
-    return Value(true);
-  });
   rt().make_public("DATAARHIVA");
   struct Case {
     const char* layout;
@@ -247,7 +241,7 @@ TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
   };
   const Case cases[] = {{"vc", false, true}, {"v2", false, true}, {"v", false, false}, {"vc", true, false}};
   for (const Case& c : cases) {
-    layout = c.layout;
+    ASSERT_TRUE(set_type_letters(c.layout));
     rt().assign("DATAARHIVA", c.archived ? Value(xb::Date::from_ymd(2026, 1, 31)) : Value(xb::Date()));
     ASSERT_TRUE(on_line("F00003", 0));
     fakes() = FakeLines{};

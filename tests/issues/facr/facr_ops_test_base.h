@@ -65,6 +65,15 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
     return out;
   }
 
+  // The invoice type's MACHETA letters, as the types' editor saves them.
+  bool set_type_letters(const std::string& letters) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + "TDOC", {false, false}, &t).ok() || !t->go_top().ok()) return false;
+    const Row type = invoice_type(letters);
+    const bool ok = t->lock_record().ok() && t->put("DESCR", type[6].second).ok() && t->unlock().ok();
+    return t->close().ok() && ok;
+  }
+
   // "CODMAT/NRTRAN=quantity" of the document's live lines, in file order.
   std::string live_lines(const std::string& nrfac) {
     std::string out;
