@@ -60,7 +60,7 @@ inline dbf::Status build_lines_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(), &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),
       &schema::gcmd(), &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::gest(), &schema::um(),
-      &schema::icm(),  &schema::grm(), &lines()};
+      &schema::icm(),  &schema::grm(), &schema::fac(), &lines()};
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, schema::um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "issues/facr/facr_form_internal.h"
+#include "issues/functions.h"
 #include "tests/issues/facr/facr_fixture.h"
 #include "ui/form/form.h"
 
@@ -78,31 +79,50 @@ TEST_F(LineTest, TitlesFollowTheOperation) {
   }
 }
 
-// The client's earlier lines, as the registers' pick list would copy one:
-// rate X_RATE under type AS, quantity 2 as it was sold.
-xb::Value fake_pick(xb::Args&) {
-  const Value* chosen = rt().var("X_PICKS");
-  if (!chosen || !chosen->deref().logical()) return Value(false);
-  const std::pair<const char*, Value> line[] = {
-      {"FACR_GEST", Value("D1  ")},       {"FACR_NRTRAN", Value("000001")},   {"FACR_CANT", Value::num(2, 3)},
-      {"FACR_TVAPOZ", Value("AS ")},      {"FACR_TVAN", rt().var("X_RATE")->deref()},
-      {"FACR_ICM", rt().var("X_RATE")->deref()},
-      {"FACR_PULIV", Value::num(10, 5)},  {"FACR_PUVIN", Value::num(11.9, 4)}, {"FACR_PUINI", Value::num(8, 4)}};
-  for (const auto& [name, v] : line) rt().assign(name, v);
-  return Value(true);
-}
-
+// The client's earlier invoice FACT 000001, validated, with a line of A1:
+// 2 of lot D1/000001 under type AS at the rate given.
 class ReturnLineTest : public LineTest {
  protected:
   void SetUp() override {
     LineTest::SetUp();
-    rt().registry().add("FACRR_EXTCLIENT", [](xb::Args&) { return Value(true); });
-    rt().registry().add("HLP_FACRR", fake_pick);
-    rt().make_public("X_PICKS");
-    rt().make_public("X_RATE");
+    register_issues_functions(rt().registry());
+    ASSERT_TRUE(H_USEALIAS(AliasList{"fac"}));
+    ASSERT_NO_FATAL_FAILURE(append("fac", {{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")},
+                                           {"NRFAC", Value("000001")}, {"DATAFAC", Value(day(2026, 7, 20))},
+                                           {"STARE", Value("V  ")}, {"TIPBENEF", Value("F")},
+                                           {"CODBENEF", Value("0000001")}}));
+    ASSERT_NO_FATAL_FAILURE(append("facr", {{"TIP", Value("FACT ")}, {"NRFAC", Value("000001")},
+                                            {"CODMAT", Value("A1")}, {"GEST", Value("D1")},
+                                            {"NRTRAN", Value("000001")}, {"GRUPA", Value("ALIM")},
+                                            {"CANT", Value::num(2, 3)}, {"TVAPOZ", Value("AS ")},
+                                            {"PULIV", Value::num(10, 5)}, {"PUVIN", Value::num(11.9, 4)},
+                                            {"PUINI", Value::num(8, 4)}}));
+    // The client's lines go back a few months from the working month.
+    rt().make_public("DATAMARFA");
+    rt().assign("DATAMARFA", Value(day(2026, 9, 1)));
     // After the rate of AS went up to 21 %.
     header("lv", day(2026, 9, 10));
     FACR_INIT();
+  }
+  void TearDown() override {
+    (void)rt().eval("FACRR_EXTCLIENT('>')");
+    LineTest::TearDown();
+  }
+
+  void append(const char* alias, const Row& row) {
+    dbf::Table* t = table(alias);
+    ASSERT_TRUE(t && t->append_blank().ok());
+    for (const auto& [f, v] : row) ASSERT_TRUE(t->put(f, v).ok()) << f;
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  }
+
+  // The rate of the earlier line; the client's lines are gathered again.
+  void earlier_rate(double rate) {
+    (void)rt().eval("FACRR_EXTCLIENT('>')");
+    dbf::Table* t = table("facr");
+    ASSERT_TRUE(t->go_top().ok() && t->lock_record().ok());
+    ASSERT_TRUE(t->put("TVAN", Value::num(rate, 2)).ok() && t->put("ICM", Value::num(rate, 2)).ok());
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
   }
 };
 
@@ -114,17 +134,18 @@ TEST_F(ReturnLineTest, TheLineTakenBackComesNegativeAndChecksItsRate) {
     std::vector<std::string> more;
   };
   const Case cases[] = {
-      {19, "ASV", nullptr, {"Enter Enter Ctrl-W"}},  // the twin type still at the old rate
-      {21, "AS ", nullptr, {"Enter Enter Ctrl-W"}},
-      {5, "AS ", "AS  5% inexistent, corectati TipTVA !", {"Enter", "Enter Enter Ctrl-W"}},
+      // The description, then the client's lines open on the empty location: Enter takes the line.
+      {19, "ASV", nullptr, {"Enter", "Enter", "Enter Ctrl-W"}},  // the twin type still at the old rate
+      {21, "AS ", nullptr, {"Enter", "Enter", "Enter Ctrl-W"}},
+      {5, "AS ", "AS  5% inexistent, corectati TipTVA !", {"Enter", "Enter", "Enter Enter Ctrl-W"}},
   };
   for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(earlier_rate(c.rate));
     FACR_INIT();
-    rt().assign("X_PICKS", Value(true));
-    rt().assign("X_RATE", Value::num(c.rate, 2));
     ASSERT_TRUE(form("R", "\"A1\" Enter", c.more)) << c.rate << "\n" << seen_;
     EXPECT_EQ(str("TIP"), "FACT ");
     EXPECT_EQ(str("NRFAC"), "000010");
+    EXPECT_NE(seen_.find("Loturi de iesire pentru: F-0000001/A1"), std::string::npos) << seen_;
     EXPECT_EQ(num("CANT"), -2) << c.rate;
     EXPECT_EQ(str("TVAPOZ"), c.type) << c.rate;
     EXPECT_EQ(num("STOC"), 6);
@@ -135,8 +156,8 @@ TEST_F(ReturnLineTest, TheLineTakenBackComesNegativeAndChecksItsRate) {
 }
 
 TEST_F(ReturnLineTest, ALotTheClientNeverTookIsRefused) {
-  rt().assign("X_PICKS", Value(false));
-  EXPECT_FALSE(form("R", "\"A1\" Enter Ctrl-Y \"D1\" Enter Ctrl-Y \"000009\"")) << seen_;
+  // The client's lines are left with Esc.
+  EXPECT_FALSE(form("R", "\"A1\" Enter", {"Enter", "Esc Ctrl-Y \"D1\" Enter Ctrl-Y \"000009\""})) << seen_;
   EXPECT_EQ(error_of("NRTRAN"), "Lot inexistent !") << seen_;
   EXPECT_EQ(str("CODMAT").substr(0, 2), "A1");
   EXPECT_EQ(str("GEST"), "D1  ");
