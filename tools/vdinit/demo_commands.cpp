@@ -16,11 +16,14 @@ Record command(const char* code, const char* name, const char* script) {
 }
 
 // X_1: a file name, shown in the text viewer, or {program, address} of a
-// web page, which a text terminal cannot open.
+// web page, which a text terminal cannot open.  A ZIP archive (a workbook
+// of the spreadsheet exports) is no text: the message says where it is.
 constexpr const char* kRund =
     "// Deschide fisierul din X_1 (pe terminal: in vizualizatorul de texte)\r\n"
     "#IF VALTYPE(X_1) == \"A\"\r\n"
     "H_MESWAR(\"Pagina web nu se poate deschide pe terminal: \" + X_1[2])\r\n"
+    "#ELSEIF LEFT(MEMOREAD(ALLTRIM(X_1)), 2) == \"PK\"\r\n"
+    "H_MESWAR(\"Fisierul a fost scris in \" + ALLTRIM(X_1), 0)\r\n"
     "#ELSE\r\n"
     "H_VIEWFILE(X_1, ALLTRIM(X_1), 254, 66, \"\")\r\n"
     "#ENDIF\r\n";

@@ -27,6 +27,13 @@ Field text(const std::string& p, const char* code, const char* name, int width, 
   return f;
 }
 
+// A text whose case carries meaning (the VAT operation codes "1Aa" and
+// "1AA" differ): a text field, shown as typed, not a code in capitals.
+Field cased(Field f) {
+  f.type = 'T';
+  return f;
+}
+
 Field amount(const std::string& p, const char* code, const char* name, bool shown = false, const char* title = "",
              int width = 15) {
   Field f{.code = p + code, .name = name, .type = 'N', .width = width, .decimals = 2};
@@ -63,9 +70,9 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
   f.push_back(day(p, "B3", "Data document partener"));
   for (Field x : {text(p, "D0", "Tip partener", 1), text(p, "D1", "Cod partener", 7),
                   text(p, "D2", "Denumire partener", 40, true, "Partener"), text(p, "D5", "Cod fiscal", 20),
-                  text(p, "E", "Operatie TVA", 5, true, "OpTVA"), text(p, "E1", "Operatie (cifre)", 5),
+                  cased(text(p, "E", "Operatie TVA", 5, true, "OpTVA")), text(p, "E1", "Operatie (cifre)", 5),
                   text(p, "E11", "Cod grupare jurnal", 5), text(p, "E2", "Regim (majuscule)", 5),
-                  text(p, "E21", "Cod grupare 2", 5), text(p, "E3", "Natura (minuscule)", 5),
+                  text(p, "E21", "Cod grupare 2", 5), cased(text(p, "E3", "Natura (minuscule)", 5)),
                   text(p, "E31", "Cod grupare 3", 5), amount(p, "H1", "Baza document"),
                   amount(p, "H2", "TVA document", true, "TVA")})
     f.push_back(x);
@@ -183,8 +190,8 @@ Kind p1_kind() {
   k.layout = &vd::schema::p1();
   const std::string p = "P1";
   k.fields = {text(p, "020", "Tip (JV vanzari, JC cumparari)", 2, true, "Tip"),
-              text(p, "02A", "Operatie TVA vanzari", 5, true, "OpTVA V"),
-              text(p, "02B", "Operatie TVA cumparari", 5, true, "OpTVA C"),
+              cased(text(p, "02A", "Operatie TVA vanzari", 5, true, "OpTVA V")),
+              cased(text(p, "02B", "Operatie TVA cumparari", 5, true, "OpTVA C")),
               text(p, "C1", "Coloana cota standard", 6, true, "C1"),
               text(p, "C2", "Coloana cota redusa", 6, true, "C2"),
               text(p, "C31", "Coloana scutite cu drept", 6, true, "C31"),

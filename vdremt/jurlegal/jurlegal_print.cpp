@@ -49,17 +49,22 @@ Value key_block(const std::shared_ptr<Run>& run, const std::string& code) {
 
 std::string key_text(const Value& v) { return v.deref().is_string() ? xb::text::trim(v.deref().str()) : ""; }
 
+// A group whose key is empty (rows the site's formulas did not group) has
+// neither title nor total line: its rows print under the enclosing group.
 // A title action: the group's value, continued on a later page.
 Value continued_title() {
   return native_block([](xb::Runtime&, std::span<Value> a) {
     const bool first = !a.empty() && a[0].deref().is_logical() && a[0].deref().logical();
-    return Value(key_text(a.size() > 1 ? a[1] : Value()) + (first ? "" : " (continuare)"));
+    const std::string key = key_text(a.size() > 1 ? a[1] : Value());
+    return key.empty() ? Value() : Value(key + (first ? "" : " (continuare)"));
   });
 }
 
-Value label(const std::string& before) {
-  return native_block([before](xb::Runtime&, std::span<Value> a) {
-    return Value(before + key_text(a.size() > 1 ? a[1] : Value()));
+// A total label; NIL (no total line) for an empty key unless kept.
+Value label(const std::string& before, bool keep_empty = false) {
+  return native_block([before, keep_empty](xb::Runtime&, std::span<Value> a) {
+    const std::string key = key_text(a.size() > 1 ? a[1] : Value());
+    return key.empty() && !keep_empty ? Value() : Value(before + key);
   });
 }
 
@@ -74,7 +79,7 @@ Value groups(const std::shared_ptr<Run>& run, const std::vector<bool>& totalled)
   Value period = H_NEWGROUP(none, Value("TOTAL GENERAL"), key_block(run, "00"), false, totals(totalled));
   Value tr1 = H_NEWGROUP(continued_title(), label("Total "), key_block(run, "TR1"), false, totals(totalled));
   Value e11 = run->summary
-                  ? H_NEWGROUP(none, label(" "), key_block(run, "E11"), false, totals(totalled), Value::num(0))
+                  ? H_NEWGROUP(none, label(" ", true), key_block(run, "E11"), false, totals(totalled), Value::num(0))
                   : H_NEWGROUP(continued_title(), label("Total "), key_block(run, "E11"), false, totals(totalled));
   return Value::array({period, tr1, e11});
 }
@@ -123,10 +128,13 @@ void carry(const Value& job, Pages& p) {
     p.shrunk = true;
   }
   H_NEWPG(job, std::nullopt, true);
-  print_at(PROW() + 2, H_PGOFFSET(job));
-  H_ESCSECV(job, "grtitl_inc");
-  H_PDEVOUT(Value(key_text(slot_of(group_of(job, kTr1Level), RG_KEYVALUE)) + " (continuare)"));
-  H_ESCSECV(job, "grtitl_sf");
+  const std::string tr1 = key_text(slot_of(group_of(job, kTr1Level), RG_KEYVALUE));
+  if (!tr1.empty()) {
+    print_at(PROW() + 2, H_PGOFFSET(job));
+    H_ESCSECV(job, "grtitl_inc");
+    H_PDEVOUT(Value(tr1 + " (continuare)"));
+    H_ESCSECV(job, "grtitl_sf");
+  }
   sums_line(job, p, "Suma reportata:", sums);
 }
 

@@ -45,6 +45,7 @@ struct Run {
   bool price;  // PUCONT, else GRUPA
   dbf::Table *facr, *lotm, *fac;
   std::set<std::string> documents;  // TIP + NRFAC of the lines repriced
+  long lines_changed = 0, totals_changed = 0;
 
   // The lot's value for the line; false when the line keeps its own.
   bool wanted(Value* v) {
@@ -77,6 +78,7 @@ struct Run {
     const bool ok = facr->put(price ? "PUCONT" : "GRUPA", v).ok() && bump(facr) && facr->commit().ok();
     if (price) documents.insert(text_of(facr, "TIP") + text_of(facr, "NRFAC"));
     if (!ok) cor::line(kInterrupted);
+    if (ok) ++lines_changed;
     return ok;
   }
 
@@ -98,6 +100,7 @@ struct Run {
     UnlockGuard unlock;
     const bool ok = put_number(fac, "VALINR", sum) && bump(fac) && fac->commit().ok();
     if (!ok) cor::line(kInterrupted);
+    if (ok) ++totals_changed;
     return ok;
   }
 
@@ -122,6 +125,12 @@ struct Run {
     for (const std::string& key : documents)
       if (!total(key)) return false;
     return done;
+  }
+
+  // What the run changed, also when it stopped part way.
+  void summary() const {
+    cor::line("Loturi de iesire modificate: " + std::to_string(lines_changed));
+    if (price) cor::line("Facturi cu valoarea contabila recalculata: " + std::to_string(totals_changed));
   }
 
   static bool progress(uint32_t recno, uint32_t last) {
@@ -151,7 +160,10 @@ bool COR_IES(const std::string& kind, bool interactive) {
   cor::LogEntry log("Corectie " + what + " in loturi de iesire");
   if (!log.ok()) return false;
   cor::report("XU_MESSB", {Value("Loturi de iesire")});
-  return run.walk();
+  const bool done = run.walk();
+  run.summary();
+  if (interactive) (void)cor::report("XU_MES0", {Value("Sfarsit corectie")});
+  return done;
 }
 
 }  // namespace vd::vdremu

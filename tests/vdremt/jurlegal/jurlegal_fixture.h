@@ -33,6 +33,7 @@ struct JournalLine {
   const char* op = "1Ax";
   double base = 0, vat = 0, exempt = 0, exempt_no_deduction = 0;
   const char* group = "VZ1";
+  const char* tr1 = "01";
   const char* m0 = "";
   const char* m1 = "";
   int m2 = 0;
@@ -97,7 +98,7 @@ class LegalJournalTest : public RecordTest {
         {"D5", Value("RO1234567")},
         {"E", Value(l.op)},
         {"E11", Value(l.group)},
-        {"TR1", Value("01")},
+        {"TR1", Value(l.tr1)},
         {"H1", Value::num(l.base + l.exempt + l.exempt_no_deduction, 2)},
         {"H2", Value::num(l.vat, 2)},
         {"H3", Value::num(total, 2)},

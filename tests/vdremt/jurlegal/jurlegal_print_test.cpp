@@ -123,6 +123,64 @@ TEST_F(LegalJournalTest, CompactPagesRepeatOnlyTheLastHeadingLines) {
   EXPECT_LT(pages, count_of(listing("PR_JTVA('JV', 35, .F.)"), "\f") + 1) << "a longer page is not compact";
 }
 
+// The total labels printed: each line's text up to the first wide gap,
+// without the printer's escape pairs (bold on and off).
+std::vector<std::string> total_labels(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines_of(text)) {
+    std::string l;
+    for (size_t i = 0; i < line.size(); ++i) (line[i] == '\x1B') ? void(++i) : l.push_back(line[i]);
+    const size_t at = l.find_first_not_of(' ');
+    if (at == std::string::npos || (l.compare(at, 5, "Total") != 0 && l.compare(at, 5, "TOTAL") != 0)) continue;
+    const size_t gap = l.find("  ", at);
+    out.push_back(l.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+  }
+  return out;
+}
+
+// The longest run of empty lines between the heading and the last total.
+size_t blank_run(const std::string& text) {
+  const std::vector<std::string> lines = lines_of(text);
+  size_t run = 0, longest = 0, from = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("B1,B2") != std::string::npos) from = i + 2;
+  for (size_t i = from; i < lines.size(); ++i) {
+    run = lines[i].find_first_not_of(' ') == std::string::npos ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// Rows the site's formulas left ungrouped print under the enclosing group:
+// no empty heading line, no bare "Total".
+TEST_F(LegalJournalTest, GroupsWithAnEmptyKeyHaveNoHeadingNorTotal) {
+  struct Case {
+    const char *tr1, *group, *call;
+    std::vector<std::string> totals;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "PR_JTVA('JV', 0, .F.)", {"TOTAL GENERAL"}},
+      {"01", "", "PR_JTVA('JV', 0, .F.)", {"Total 01", "TOTAL GENERAL"}},
+      {"", "VZ1", "PR_JTVA('JV', 0, .F.)", {"Total VZ1", "TOTAL GENERAL"}},
+      {"", "", "PR_JTVA('JV', 0, .T.)", {"TOTAL GENERAL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tr1) + "/" + c.group + " " + c.call);
+    vd::H_CLOSEALIAS("t2");
+    erase_all(vdinit::uf::layout_of(vdinit::uf::journal_kind("T2")));
+    add_lines({{.number = "000501", .day = 2, .base = 100, .vat = 19, .group = c.group, .tr1 = c.tr1},
+               {.number = "000502", .day = 3, .base = 200, .vat = 38, .group = c.group, .tr1 = c.tr1}});
+    open_journal();
+    const std::string text = listing(c.call);
+    ASSERT_FALSE(text.empty()) << seen_;
+    EXPECT_EQ(total_labels(text), c.totals) << vd::test::visible(text);
+    EXPECT_LE(blank_run(text), 1u) << vd::test::visible(text);
+    EXPECT_EQ(count_of(text, "(continuare)"), 0u);
+    EXPECT_NE(text.find(std::string(c.call).find(".T.") == std::string::npos ? "000502" : "300.00"),
+              std::string::npos);
+  }
+}
+
 TEST_F(LegalJournalTest, WrongArgumentsPrintNothing) {
   add_lines(kLines);
   open_journal();

@@ -2,12 +2,14 @@
 // month's receipts, operation 02 writes the journal into the demo's
 // purchases template under the export entry t1x.
 #include <filesystem>
+#include <fstream>
 
 #include "framework/commands/htools_dates.h"
 #include "framework/commands/xsales.h"
 #include "framework/session/batch.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "tests/vdremt/jurxls/xlsx_reader.h"
+#include "output/xlsx/workbook.h"
 #include "vdremt/functions.h"
 
 namespace vdtest {
@@ -73,6 +75,33 @@ TEST_F(DemoJournalSheet, OperationTwoWritesTheJournalIntoItsSpreadsheet) {
   for (const auto& [ref, cell] : b.cells) grand = grand || (ref[0] == 'A' && cell.value == "TOTAL GENERAL:");
   EXPECT_TRUE(grand);
   EXPECT_EQ(b.names["_1A"], "'Jurnal'!$B:$B");
+}
+
+// On a text terminal the demo's "RUND" shows a text file in the viewer; a
+// workbook (a ZIP archive) is not text: the message says where it went.
+TEST_F(RecordTest, TheDemosOpenFileCommandNamesAWorkbookAndShowsAText) {
+  const std::string folder = vd::catalog_path(vd::catalog_entry("tmp"));
+  std::unique_ptr<vd::xlsx::Workbook> wb =
+      vd::xlsx::Workbook::open(vd::catalog_path(vd::catalog_entry("lst")) + "jurnCct.xlsx", nullptr);
+  ASSERT_NE(wb, nullptr);
+  ASSERT_TRUE(wb->save(folder + "JURNAL.xlsx", nullptr));
+  {
+    std::ofstream text(folder + "NOTE.TXT", std::ios::binary);
+    text << "Rind de text\r\n";
+  }
+  struct Case {
+    std::string file, expected, absent;
+  };
+  for (const Case& c : {Case{folder + "JURNAL.xlsx", "Fisierul a fost scris in " + folder + "JURNAL.xlsx", "PK"},
+                        Case{folder + "NOTE.TXT", "Rind de text", "Fisierul a fost scris"}}) {
+    SCOPED_TRACE(c.file);
+    xb::Runtime::PrivateScope scope(rt());
+    rt().make_private("X_1", Value(c.file));
+    then_afresh({"Esc", "Esc"});
+    run("GCMD_EXEC('RUND', '', '')");
+    EXPECT_NE(seen_.find(c.expected), std::string::npos) << seen_;
+    EXPECT_EQ(seen_.find(c.absent), std::string::npos) << seen_;
+  }
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
   EXPECT_EQ(reported(), (std::vector<std::string>{
                             "XU_MESSB: Loturi de iesire", "XU_MESW: 100.0",
-                            "XU_MESERR: Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea"}));
+                            "XU_MESERR: Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea",
+                            "XU_MES: Loturi de iesire modificate: 1",
+                            "XU_MES: Facturi cu valoarea contabila recalculata: 1"}));
 }
 
 Value esc_on_error(xb::Args& a) {
@@ -43,7 +45,8 @@ Value esc_on_error(xb::Args& a) {
 TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
   rt().registry().add("XU_MESERR", esc_on_error);
   EXPECT_FALSE(vdremu::COR_IES("PUCONT", false));
-  EXPECT_EQ(reported().back(), "XU_MES:            Modificare intrerupta !");
+  EXPECT_EQ(reported().end()[-3], "XU_MES:            Modificare intrerupta !");
+  EXPECT_EQ(reported().end()[-2], "XU_MES: Loturi de iesire modificate: 1");
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
 }
 
@@ -62,12 +65,33 @@ TEST_F(CorIesTest, TheMenuRunAsksAndIsLogged) {
   EXPECT_FALSE(rt().eval("COR_IES(\"GRUPA\")").logical());
   EXPECT_EQ(dump(dir_, schema::facr()), before);
   EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "");
-  keys("\"D\"");
+  keys("\"D\" Enter");
   EXPECT_TRUE(rt().eval("COR_IES(\"GRUPA\")").logical());
   EXPECT_EQ(live(dir_, schema::facr(), {"GRUPA"}), (std::vector<std::string>{"G1", "G1", "G2", "G1"}));
   EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "O>");
   EXPECT_NE(std::find(reported().begin(), reported().end(), "XU_MES: CORECTIE GRUPA IN LOTURI DE IESIRE"),
             reported().end());
+}
+
+// Run from the menu with the program's own reporting: the screen says how
+// many lines and documents changed, and a second run finds nothing to do.
+TEST_F(CorIesTest, TheRunSaysWhatItChanged) {
+  register_vdremu_functions(rt().registry());
+  struct Case {
+    const char* call;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"COR_IES(\"PUCONT\")", {"Loturi de iesire modificate: 1", "Facturi cu valoarea contabila recalculata: 1"}},
+      {"COR_IES(\"PUCONT\")", {"Loturi de iesire modificate: 0", "Facturi cu valoarea contabila recalculata: 0"}},
+      {"COR_IES(\"GRUPA\")", {"Loturi de iesire modificate: 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    run(c.call, "\"D\"", {"Enter"});
+    for (const std::string& line : c.said) EXPECT_NE(seen_.find(line), std::string::npos) << seen_;
+    EXPECT_NE(seen_.find("Sfarsit corectie..."), std::string::npos) << seen_;
+  }
 }
 
 TEST_F(CorIesTest, AnUnknownKindChangesNothing) {
