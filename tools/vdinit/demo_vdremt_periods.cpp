@@ -4,6 +4,7 @@
 // earlier ones.  The company declares VAT monthly and does not apply VAT
 // on receipt (SL_000, SL_000I), so the VAT-status checks of the working
 // month and of the documents find their period.
+#include "framework/commands/htools_dates.h"
 #include "tools/vdinit/demo_parts.h"
 #include "tools/vdinit/demo_userfiles.h"
 #include "userfiles/model/sal_schema.h"
@@ -13,9 +14,6 @@ namespace vdinit {
 namespace {
 
 using xb::Value;
-
-const char* const kMonths[12] = {"Ianuarie", "Februarie", "Martie",     "Aprilie",   "Mai",       "Iunie",
-                                 "Iulie",    "August",    "Septembrie", "Octombrie", "Noiembrie", "Decembrie"};
 
 uf::Kind periods_kind() {
   uf::Kind k{.prefix = "L_", .user = "Perioade", .singular = "Perioada"};
@@ -76,7 +74,8 @@ Record month_record(int y, int m) {
           {"SL_000", Value("L")},
           {"SL_000I", Value("N  ")},
           {"SL_001", Value(year)},
-          {"SL_01", Value(std::string(kMonths[m - 1]) + " " + year)},
+          // Named as the goods programs name their working month.
+          {"SL_01", Value(vd::X_LUNAAN(day(y, m, 1)))},
           {"SL_08", Value(day(y, m, 1))},
           {"SL_081", Value(last_day(y, m))},
           {"SL_30", Value(year + ".T" + std::to_string(q + 1))},

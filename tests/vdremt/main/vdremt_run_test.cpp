@@ -2,6 +2,7 @@
 // commands and their exit codes, the "$" mode, the start-up commands, a
 // missing event log, the main menu on the virtual console and the status
 // line after an action that chose another period.
+#include "framework/commands/htools_dates.h"
 #include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
@@ -150,6 +151,20 @@ TEST_F(VdremtTest, MainMenuShowsTheInstalledKinds) {
   EXPECT_FALSE(shows(screens[0], "Sit.TVA"));
   EXPECT_TRUE(shows(screens[1], "│ Parametri ")) << screens[1];
   EXPECT_TRUE(shows(screens[1], "│ Dictionar ")) << screens[1];
+}
+
+// On the demo's own period file the status line names the working month
+// as the goods programs name it ("DEMO COMERT / martie 2025" there too).
+TEST_F(VdremtTest, TheDemosPeriodIsNamedAsTheGoodsProgramsNameTheMonth) {
+  vdinit::Options o;
+  o.working_month = xb::Date::from_ymd(kYear, kMonth, 1);
+  ASSERT_NO_FATAL_FAILURE(build(o));
+  Outcome r = run("Snap Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 1u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / " + X_LUNAAN(o.working_month))) << screens[0];
+  EXPECT_TRUE(shows(screens[0], "DEMO COMERT / martie 2025")) << screens[0];
 }
 
 // A kind appears when its table is catalogued and not otherwise: the
