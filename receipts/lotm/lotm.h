@@ -46,6 +46,12 @@ void reset_lotm_form_state();
 
 namespace lotm {
 
+// The second program's simplified mode shows the delivery price only, or
+// no price at all where LOTM_PU says so: in the lot form, the registers'
+// columns and their listings alike.
+enum class PricesShown { kAll, kDelivery, kNone };
+PricesShown prices_shown();
+
 // The buffer's price values and back.
 Prices buffer_prices();
 void set_buffer_prices(const Prices& p);

@@ -120,21 +120,6 @@ struct Context {
   xb::Date date;
 };
 
-// The second program's simplified mode shows the delivery price only, or
-// no price at all where LOTM_PU says so.
-enum class PricesShown { kAll, kDelivery, kNone };
-
-bool switch_on(std::vector<xb::Value> args) {
-  if (!registered("X_FSIMPL")) return false;
-  const xb::Value on = call_named("X_FSIMPL", std::move(args));
-  return on.is_logical() && on.logical();
-}
-
-PricesShown prices_shown() {
-  if (!switch_on({})) return PricesShown::kAll;
-  return switch_on({xb::Value("S")}) ? PricesShown::kNone : PricesShown::kDelivery;
-}
-
 struct Form {
   std::string op;
   PricesShown prices = PricesShown::kAll;
@@ -520,7 +505,18 @@ bool run(Form& f, const Window& form) {
   return ok;
 }
 
+bool switch_on(std::vector<xb::Value> args) {
+  if (!registered("X_FSIMPL")) return false;
+  const xb::Value on = call_named("X_FSIMPL", std::move(args));
+  return on.is_logical() && on.logical();
+}
+
 }  // namespace
+
+PricesShown prices_shown() {
+  if (!switch_on({})) return PricesShown::kAll;
+  return switch_on({xb::Value("S")}) ? PricesShown::kNone : PricesShown::kDelivery;
+}
 
 }  // namespace vd::lotm
 

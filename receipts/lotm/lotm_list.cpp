@@ -8,6 +8,7 @@
 #include "output/print/lst.h"
 #include "output/print/print.h"
 #include "platform/xbase/format.h"
+#include "receipts/lotm/lotm.h"
 #include "receipts/lotm/lotm_transf.h"
 #include "receipts/lotm/lotm_transf_internal.h"
 #include "reference/pattern/ref_tables.h"
@@ -187,14 +188,22 @@ Listing price_catalogue() {
   return l;
 }
 
+// The second program's simplified mode leaves out the prices its lot form
+// hides: the purchase side, or every price.
 Listing stocks() {
+  using lotm::PricesShown;
+  const PricesShown shown = lotm::prices_shown();
   Listing l{"STOC", "Stocuri", {}, {}, 6};
-  l.columns = {gest_column(), code_column(), name_column(), unit_column(), stock_column(), expiry_column(),
-               field_amount("Pu en-gros", "", "PINI"),
-               column("Adaos", "%", 7, [] { return Value::num(markup_percent(), 2); }, "9999.99"),
-               field_amount("Pret livrare", "", "PLIV"),
-               column("TVA", "%", 3, [] { return Value::num(vat_percent()); }, "999"),
-               field_amount("Pret vanzare", "", "PVIN")};
+  l.columns = {gest_column(), code_column(), name_column(), unit_column(), stock_column(), expiry_column()};
+  if (shown == PricesShown::kAll) {
+    l.columns.push_back(field_amount("Pu en-gros", "", "PINI"));
+    l.columns.push_back(column("Adaos", "%", 7, [] { return Value::num(markup_percent(), 2); }, "9999.99"));
+  }
+  if (shown != PricesShown::kNone) {
+    l.columns.push_back(field_amount("Pret livrare", "", "PLIV"));
+    l.columns.push_back(column("TVA", "%", 3, [] { return Value::num(vat_percent()); }, "999"));
+    l.columns.push_back(field_amount("Pret vanzare", "", "PVIN"));
+  }
   l.groups = {count_group(), fives_group(columns_width(l.columns))};
   return l;
 }

@@ -9,6 +9,7 @@
 #include "goods/stock/stock.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "receipts/lotm/lotm.h"
 #include "receipts/lotm/lotm_regs_internal.h"
 #include "receipts/lotm/lotm_transf.h"
 #include "reference/partners/part.h"
@@ -140,11 +141,14 @@ Value column(const ViewColumn& v) {
 
 // --- The browse ------------------------------------------------------------------------
 
+using ::vd::lotm::PricesShown;
+
 struct State {
   char kind = 'I';
   int view = 1;
   bool rebuild = false;
   bool simplified = false;  // the second program's simplified mode
+  PricesShown prices = PricesShown::kAll;
 };
 
 using docbrowse::current_browse;
@@ -157,11 +161,10 @@ Value supplementary_columns(const State& s) {
   return docbrowse::supplementary_columns("lotm", s.view == view_count(s.kind, true) && has_supplementary());
 }
 
-// The second program's simplified mode.
-bool simplified_mode() {
-  if (!registered("X_FSIMPL")) return false;
-  const Value on = call_named("X_FSIMPL", {});
-  return on.is_logical() && on.logical();
+// The prices the lot form hides stay out of the register too.
+bool price_shown(Col c, PricesShown shown) {
+  if (c == Col::kPcont || c == Col::kPach) return shown == PricesShown::kAll;
+  return c != Col::kPliv || shown != PricesShown::kNone;
 }
 
 // Hidden, with a filter the user cannot clear: the station's stock
@@ -181,6 +184,7 @@ Value columns_of(const State& s) {
   xb::Array out;
   if (s.simplified) out.push_back(station_limits_column());
   for (const ViewColumn& v : view_layout(s.kind, s.view, screen_cols(), docbrowse::heading_widths(supl))) {
+    if (!price_shown(v.col, s.prices)) continue;
     if (v.col != Col::kSupl) out.push_back(column(v));
     else if (static_cast<size_t>(v.supl) <= supl.arr().size()) out.push_back(supl.arr()[static_cast<size_t>(v.supl - 1)]);
   }
@@ -268,11 +272,20 @@ Value changes_command() {
                                  H_NEWPCMD("Modificare grupe+conturi de stoc", other_item("LOTM_CONT", {}, false))}));
 }
 
+// The listings of the prices the form hides are left out with them: the
+// catalogue of delivery prices stays while the form shows that price, and
+// the stocks always (they leave out what is hidden themselves).
 Value stock_listings(const State& s) {
-  xb::Array items{H_NEWPCMD("Catalog preturi ", listing("CATALG")), H_NEWPCMD("Stocuri         ", listing("STOC")),
-                  separator(), H_NEWPCMD("Valori stocuri/1", listing("VSTOC1")),
-                  H_NEWPCMD("Valori stocuri/2", listing("VSTOC2")), separator(),
-                  H_NEWPCMD("Loturi de stoc  ", listing(""))};
+  xb::Array items;
+  if (s.prices != PricesShown::kNone) items.push_back(H_NEWPCMD("Catalog preturi ", listing("CATALG")));
+  items.push_back(H_NEWPCMD("Stocuri         ", listing("STOC")));
+  if (s.prices == PricesShown::kAll) {
+    items.push_back(separator());
+    items.push_back(H_NEWPCMD("Valori stocuri/1", listing("VSTOC1")));
+    items.push_back(H_NEWPCMD("Valori stocuri/2", listing("VSTOC2")));
+    items.push_back(separator());
+    items.push_back(H_NEWPCMD("Loturi de stoc  ", listing("")));
+  }
   add_user_listings(items, s, "Liste utilizator");
   return Value::array(std::move(items));
 }
@@ -339,7 +352,8 @@ bool LOTM_ALL(const std::string&) {
   ref::detail::make_private("X_FLGECRAN", Value::num(1));
   auto s = std::make_shared<State>();
   s->kind = register_kind();
-  s->simplified = simplified_mode();
+  s->prices = ::vd::lotm::prices_shown();
+  s->simplified = s->prices != PricesShown::kAll;
   while (run_view(s)) (void)select_alias("lotm");
   return true;
 }
