@@ -122,6 +122,8 @@ struct MessageWindowState {
 };
 inline constexpr int kMessageLines = 10;
 const MessageWindowState& message_window();
+// The characters a line of the open message window holds.
+size_t message_width();
 
 void register_prgexec_functions(xb::Registry& r);      // prgexec.cpp
 void register_prgexec_msg_functions(xb::Registry& r);  // prgexec_msg.cpp

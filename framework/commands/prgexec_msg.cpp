@@ -81,6 +81,8 @@ void undraw() {
 
 const MessageWindowState& message_window() { return window().state; }
 
+size_t message_width() { return inner_width(); }
+
 void INITMSG(const std::string& title) { window().state.title = title; }
 
 void NEWMSG() {

@@ -50,9 +50,9 @@ std::vector<Record> correspondences() {
   return {
       journal_op("JC", "1Ax", "AIB", "Achizitii interne taxabile"),
       journal_op("JC", "1AIz", "AII", "Achizitii cu TVA la incasare"),
-      journal_op("JC", "3Ax", "", "Achizitii intracomunitare: in declaratia 390"),
+      journal_op("JC", "3Ax", "", "Achizitii intracomunitare (D390)"),
       journal_op("JV", "1Ax", "LIB", "Livrari interne taxabile"),
-      journal_op("JV", "3Sd", "", "Livrari intracomunitare: in declaratia 390"),
+      journal_op("JV", "3Sd", "", "Livrari intracomunitare (D390)"),
       correspondence("A", "AIB", "1", "~~", "A", "21", "B", "1"),
       correspondence("A", "AIB", "2", "~~", "N", "0", "B", "2"),
       correspondence("A", "AII", "1", "~~", "I", "21", "B", "1"),

@@ -247,12 +247,29 @@ std::string folder_form(std::string dir) {
 
 }  // namespace
 
+// A text the demo writes is whole: one longer than its column (a name the
+// screens would show cut, a code cut into another's) is a fault of the
+// demo, not of the database.  The record windows' labels (TG) are the
+// exception: a window shows their first 20 characters, the rest of the
+// field's name being its description.
+Status fits(const dbf::Table& t, const char* field, const Value& v) {
+  const int i = t.field_index(field);
+  if (i < 0 || !v.is_string() || t.fields()[static_cast<size_t>(i)].type != 'C') return Status::Ok();
+  if (std::string_view(field) == "TG") return Status::Ok();
+  const size_t width = t.fields()[static_cast<size_t>(i)].len;
+  if (xb::text::rtrim(v.str()).size() <= width) return Status::Ok();
+  return Status::Invalid(std::string(field) + " holds " + std::to_string(width) + " characters: " + v.str());
+}
+
 Status add_records(const std::string& dir, const schema::TableLayout& l, const std::vector<Record>& records) {
   std::unique_ptr<dbf::Table> t;
   Status s = open_layout(dir, l, &t);
   for (size_t r = 0; s.ok() && r < records.size(); ++r) {
     s = t->append_blank();
-    for (size_t f = 0; s.ok() && f < records[r].size(); ++f) s = t->put(records[r][f].first, records[r][f].second);
+    for (size_t f = 0; s.ok() && f < records[r].size(); ++f) {
+      s = fits(*t, records[r][f].first, records[r][f].second);
+      if (s.ok()) s = t->put(records[r][f].first, records[r][f].second);
+    }
   }
   if (t) {
     Status c = t->close();

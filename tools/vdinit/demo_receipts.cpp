@@ -148,11 +148,11 @@ dbf::Status fill(const std::string& dir, const Options& o) {
   xb::Date month = o.working_month;
   if (month.jd == 0) month = Options::first_of_this_month();
   dbf::Status st = add_records(folder, vd::schema::tjur(), {
-      {{"NRJUR", Value(vd::tjur_key("MRP"))}, {"DENUM", Value("Receptii din productie si servicii")},
+      {{"NRJUR", Value(vd::tjur_key("MRP"))}, {"DENUM", Value("Receptii productie si servicii")},
        {"MONEDA", Value("RON")}, {"APLIC", Value("MC")}, {"REZ", Value("N")}, {"NB_UPD", Value::num(0)}},
   });
   if (st.ok()) st = add_records(folder, vd::schema::tdoc(), {
-      type("MRF", "NIRC ", "Nota receptie furnizori interni", "F", "CHsJxN1",
+      type("MRF", "NIRC ", "Nota receptie furnizori", "F", "CHsJxN1",
            "Marfa a fost receptionata cantitativ si calitativ."),
       type("MRI", "NIRI ", "Nota receptie import", "F", "IHs"),
       type("MR", "PROD ", "Raport de productie", "G", "P"),

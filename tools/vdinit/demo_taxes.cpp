@@ -64,7 +64,7 @@ std::vector<Record> operation_terms() {
       term(out, "3", "Livrari intracomunitare", "003"), term(out, "A", "Taxabile", "004"),
       term(out, "S", "Scutite", "005"),                 term(out, "I", "Regim TVA la incasare", "006"),
       term(out, "a", "Bunuri, fara natura TVA", "007"), term(out, "b", "Scutite cu drept de deducere (export)", "008"),
-      term(out, "d", "Scutite cu drept de deducere (intracomunitare)", "009"),
+      term(out, "d", "Scutite cu drept de deducere (intracom.)", "009"),
       term(out, "f", "Scutite fara drept de deducere", "010"),
       term(out, "n", "Neimpozabile", "011"),            term(out, "x", "Taxabile", "012"),
       term(out, "z", "Taxabile, cu TVA la incasare", "013"), term(out, "#", "Taxare inversa", "014"),

@@ -87,8 +87,8 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
   if (purchases) {
     f.push_back(amount(p, "I3", "Baza scutita"));
   } else {
-    f.push_back(amount(p, "I31", "Baza scutita cu drept de deducere"));
-    f.push_back(amount(p, "I32", "Baza scutita fara drept de deducere"));
+    f.push_back(amount(p, "I31", "Baza scutita cu deducere"));
+    f.push_back(amount(p, "I32", "Baza scutita fara deducere"));
   }
   f.push_back(amount(p, "I4", "Baza neimpozabila"));
   f.push_back(amount(p, "J1", "Total baza"));

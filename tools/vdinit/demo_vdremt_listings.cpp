@@ -75,7 +75,7 @@ std::vector<Record> layout_records() {
 uf::Kind lists_of(const std::string& prefix) {
   uf::Kind k{.prefix = prefix, .user = "", .singular = ""};
   k.defs = {{.ord = '5', .nr = "04", .name = "Jurnal pe coloane", .tipl = "P"},
-            {.ord = '5', .nr = "05", .name = "Jurnal pe coloane in foaie de calcul", .tipl = "P"}};
+            {.ord = '5', .nr = "05", .name = "Jurnal pe coloane in Excel", .tipl = "P"}};
   return k;
 }
 

@@ -56,7 +56,7 @@ std::vector<Field> statement_fields(const std::string& p, bool suppliers) {
       shown(text(p, "A2", "Numar document", 6), "Numar", true),
       shown(day(p, "A3", "Data document"), "Data", true),
   };
-  if (suppliers) f.push_back(text(p, "A9", "Datorie (F furnizor, V vama, C cheltuieli)", 1));
+  if (suppliers) f.push_back(text(p, "A9", "Datorie (F, V vama, C chelt.)", 1));
   for (Field x : {text(p, "B1", "Tip document partener", 5), text(p, "B2", "Document partener", 42),
                   day(p, "B3", "Data document partener"), shown(day(p, "B4", "Scadenta"), "Scadenta", false),
                   text(p, "B5", "Cont", 11), text(p, "11", "Cod partener", 7),

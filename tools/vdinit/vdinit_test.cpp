@@ -22,6 +22,7 @@
 #include "framework/commands/xsales.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
+#include "userfiles/model/sal_schema.h"
 #include "platform/dbf/workareas.h"
 #include "output/functions.h"
 #include "output/print/print.h"
@@ -281,6 +282,27 @@ TEST_F(Builder, AnExistingDatabaseIsKeptUnlessForced) {
   o.force = true;
   o.db_version = "V 9.A";
   EXPECT_TRUE(build(dir_, o).ok());
+}
+
+// The demo writes its names and codes whole (its build would fail on a
+// cut one): a text longer than its column is refused, a record window's
+// label (shown by its first 20 characters) is not.
+TEST_F(Builder, ATextLongerThanItsColumnIsRefused) {
+  ASSERT_TRUE(build(dir_, march()).ok());
+  struct Case {
+    const char* field;
+    std::string text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"DENUM", std::string(30, 'n'), true},
+      {"DENUM", "Jurnal pe coloane in foaie de calcul", false},
+      {"TG", "Cheie declaratie 394 vanzari", true},
+  };
+  for (const Case& c : cases) {
+    const dbf::Status s = add_records(dir_, vd::schema::cmps(), {{{c.field, Value(c.text)}}});
+    EXPECT_EQ(s.ok(), c.ok) << c.field << " " << c.text << " " << s.to_string();
+  }
 }
 
 TEST(Arguments, CommandLine) {

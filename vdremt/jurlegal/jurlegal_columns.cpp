@@ -50,6 +50,25 @@ std::string centred(const std::string& s, size_t w) {
   return xb::text::padr(H_PADC(xb::text::trim(s), w), w);
 }
 
+// Heading lines wider than their column go on in the lines below, broken
+// at a blank where one fits: the empty lines at the bottom make the room.
+std::vector<std::string> fitted(const std::vector<std::string>& lines, size_t w, size_t room) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    const std::string t = xb::text::trim(l);
+    if (t.size() <= w) {
+      out.push_back(t);
+      continue;
+    }
+    const std::string all = H_PADR(std::vector<std::string>{t}, w, " ", " ");
+    for (size_t at = 0; at < all.size(); at += w) out.push_back(xb::text::trim(all.substr(at, w)));
+  }
+  for (size_t i = out.size(); out.size() > room && i-- > 0;)
+    if (out[i].empty()) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+  if (out.size() > room) out.resize(room);
+  return out;
+}
+
 Cell cell(size_t w, const std::vector<std::string>& lines, const std::string& letter, Fn value,
           std::string picture = "", bool totalled = false) {
   Cell c;
@@ -169,7 +188,8 @@ void add_description_cells(const std::shared_ptr<Run>& run, const Description& d
   const std::string letter = d.code + (d.suffix.empty() ? "" : "-" + d.suffix);
   const size_t wb = static_cast<size_t>(std::max(d.base_width, 4));
   if (!d.split) {
-    std::vector<std::string> lines = d.headings;
+    std::vector<std::string> lines = fitted(d.headings, wb, 7);
+    lines.resize(7);
     lines.push_back(d.split_line);
     out.push_back(cell(wb, lines, letter, corr_amount(run, d.code), nines(static_cast<int>(wb)), true));
     return;
@@ -177,8 +197,9 @@ void add_description_cells(const std::shared_ptr<Run>& run, const Description& d
   const size_t wt = static_cast<size_t>(std::max(d.tax_width, 4)), span = wb + 1 + wt;
   Cell base = cell(wb, {}, letter + "B", corr_amount(run, d.code + "B"), nines(static_cast<int>(wb)), true);
   Cell tax = cell(wt, {}, letter + "T", corr_amount(run, d.code + "T"), nines(static_cast<int>(wt)), true);
-  for (size_t i = 0; i < d.headings.size() && i < 7; ++i) {
-    const std::string line = centred(d.headings[i], span);
+  const std::vector<std::string> headings = fitted(d.headings, span, 7);
+  for (size_t i = 0; i < headings.size(); ++i) {
+    const std::string line = centred(headings[i], span);
     base.rows[i + 1] = line.substr(0, wb);
     base.joint += line[wb];
     tax.rows[i + 1] = line.substr(wb + 1);

@@ -224,4 +224,11 @@ std::string log_file_name(std::string_view application, std::string_view version
   return "U" + std::string(application) + "_" + v + "_" + std::string(station) + ".TXT";
 }
 
+std::vector<std::string> message_pieces(std::string_view line, size_t width) {
+  if (line.empty() || width == 0) return {std::string(line)};
+  std::vector<std::string> out;
+  for (size_t at = 0; at < line.size(); at += width) out.emplace_back(line.substr(at, width));
+  return out;
+}
+
 }  // namespace vd::vdremu

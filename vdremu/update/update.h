@@ -60,6 +60,9 @@ std::string package_file_name(std::string_view product, std::string_view version
 std::string reported_product(std::string_view product);
 // "U" + application + "_" + version without blanks and dots + "_" + station + ".TXT".
 std::string log_file_name(std::string_view application, std::string_view version, std::string_view station);
+// A log line as the message window shows it whole: pieces of at most width
+// characters (one empty piece for an empty line).
+std::vector<std::string> message_pieces(std::string_view line, size_t width);
 
 // --- Fetching -------------------------------------------------------------------
 // Copies a file or fetches an address (wget) into the target; with "u" in

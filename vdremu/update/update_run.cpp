@@ -45,7 +45,7 @@ void append_log(const Run& run, const std::vector<std::string>& lines) {
   std::ofstream out = xb::rights::new_stream(run.log_file, std::ios::binary | std::ios::app);
   for (const std::string& l : lines) {
     out << l << "\r\n";
-    PUTMSG(l);
+    for (const std::string& piece : message_pieces(l, message_width())) PUTMSG(piece);
   }
 }
 

@@ -33,6 +33,7 @@ TEST_F(LegalJournalTest, DetailListingMatchesItsGoldenText) {
   EXPECT_TRUE(printed);
   expect_golden("jtva_detail.txt", text);
   EXPECT_EQ(text.find("000105"), std::string::npos) << "a row out of the journal is not printed";
+  EXPECT_NE(text.find(" deducere "), std::string::npos) << "a heading wider than its column goes on below";
   EXPECT_NE(seen_.find("Numar erori:    2 Vezi coloana Err !"), std::string::npos) << seen_;
 }
 

@@ -54,7 +54,7 @@ TEST_F(PrLdTest, AnArchiveAsksItsPeriodAndListsOnlyThatOne) {
   print("PR_LD('JV', '3')");
   const std::string got = listed();
   ASSERT_FALSE(got.empty());
-  EXPECT_NE(got.find("Octombrie 2026"), std::string::npos) << got;
+  EXPECT_NE(got.find("octombrie 2026"), std::string::npos) << got;
   EXPECT_NE(got.find("000090"), std::string::npos);
   EXPECT_NE(got.find("Document"), std::string::npos) << "the headings";
   EXPECT_EQ(got.find("000101"), std::string::npos) << "November's rows stay out";

@@ -39,7 +39,7 @@ class DeclarationWalk : public VdremtRunTest {
 // clang-format off
 const Step kSteps[] = {
     {"the main menu in the working month", "Wait 0.3 Snap",
-     {"DEMO COMERT / Martie 2025", "│Init.│Sit.TVA│Declaratii│"}},
+     {"DEMO COMERT / martie 2025", "│Init.│Sit.TVA│Declaratii│"}},
     {"the sales journal's extraction asks", "Right Enter Wait 0.3 Down Enter Wait 0.3 Snap",
      {"Extragere jurnal vanzari", "Executati ?"}},
     {"the sales journal holds the month's invoices", "Enter Wait 1 Up Enter Wait 0.5 Snap",
@@ -61,11 +61,11 @@ const Step kSteps[] = {
       "│2025.03  27          4         3970.00          512.30 Total taxa dedusa (rd. │"}},
     {"the closing check of the period",
      "Esc Wait 0.3 Esc Wait 0.3 Left Left Wait 0.3 Down Enter Wait 0.5 Snap",
-     {"Verificare inchidere perioada", "Ati inchis perioada Martie 2025 si"}},
+     {"Verificare inchidere perioada", "Ati inchis perioada martie 2025 si"}},
     {"the confirmation names both periods", "Left Enter Wait 0.5 Snap",
-     {"Perioada curenta   : Martie 2025", "Perioada urmatoare : Aprilie 2025", "Initializati ?"}},
+     {"Perioada curenta   : martie 2025", "Perioada urmatoare : aprilie 2025", "Initializati ?"}},
     {"the next period is current", "Left Enter Wait 1 Snap",
-     {"DEMO COMERT / Aprilie 2025"}, "nereusita"},
+     {"DEMO COMERT / aprilie 2025"}, "nereusita"},
 };
 // clang-format on
 

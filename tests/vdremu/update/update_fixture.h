@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/data/submemo.h"
+#include "framework/commands/prgexec.h"
 #include "framework/session/prompts.h"
 #include "framework/session/xparam.h"
 #include "tests/framework/program_fixture.h"
@@ -167,6 +168,7 @@ class UpdateTest : public ProgramTest {
     p.text_window = [this](const std::string&, const std::string& title, const std::string& text)
         -> std::optional<std::string> {
       viewed_.push_back(title + "\n" + text);
+      window_at_view_ = message_window().lines;
       return std::nullopt;
     };
     install_prompts(p);
@@ -204,6 +206,7 @@ class UpdateTest : public ProgramTest {
   std::vector<std::string> messages_;
   std::vector<Shown> windows_;
   std::vector<std::string> viewed_;
+  std::vector<std::string> window_at_view_;  // the message window's lines when the log is shown
   std::deque<int> answers_;
   std::optional<std::string> password_;
   int passwords_asked_ = 0;

@@ -73,6 +73,38 @@ TEST_F(XUpdate, RunsOnceThenRefusesTheSamePackage) {
   EXPECT_EQ(records("J_"), 1u);
 }
 
+// The message window holds lines of its width: a longer log line (the
+// digest, the log's path) goes on in the next lines, nothing cut.
+TEST(UpdateMessages, ALongLineGoesOnInTheNextLines) {
+  struct Case {
+    std::string line;
+    size_t width;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"", 60, {""}},
+      {"SHA-256: 0123", 60, {"SHA-256: 0123"}},
+      {std::string(60, 'a'), 60, {std::string(60, 'a')}},
+      {"SHA-256: " + std::string(64, 'f'), 60, {"SHA-256: " + std::string(51, 'f'), std::string(13, 'f')}},
+      {std::string(130, 'x'), 60, {std::string(60, 'x'), std::string(60, 'x'), std::string(10, 'x')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vdremu::message_pieces(c.line, c.width), c.pieces) << c.line;
+}
+
+TEST_F(XUpdate, TheMessageWindowShowsTheLogsLinesWhole) {
+  start_db({});
+  const std::string folder = put_package(package_text("V 8.E0.4", "V 8.E0.5", kScript));
+  run_update(folder, {2, 1});
+  ASSERT_EQ(viewed_.size(), 1u);
+  std::string shown;
+  for (const std::string& l : window_at_view_) {
+    EXPECT_EQ(l.size(), message_width()) << l;
+    shown += l;
+  }
+  // The contact line is longer than the window: its end is there too.
+  EXPECT_NE(shown.find("sectiunea Parteneri."), std::string::npos) << shown;
+}
+
 TEST_F(XUpdate, AScriptSettingErrLeavesTheVersionButIsNoted) {
   start_db({});
   const std::string folder = put_package(package_text("V 8.E0.4", "V 8.E0.5", "UPDATE[\"ERR\"] = .T."));
