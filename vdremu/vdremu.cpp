@@ -88,11 +88,13 @@ UnattendedOutcome global_check_outcome() {
   return {};
 }
 
+// The reindexing is a utility of this program's " Utilitare " bar (the
+// general command the installation gives it).
 std::vector<std::string> recommendation_lines(int n) {
-  const std::string tail1 = "- reorganizarea intregii baze de date (Reorganizare/Totala)";
-  const std::string tail2 = "- sau macar reindexarea bazei de date (Indexare    /Totala)";
-  if (n == 1) return {"", "Inainte de VERIFICARI executati cu vKROM:", tail1, tail2, ""};
-  return {"", "Inainte de MODIFICARI/UPDATE executati cu vKROM:", tail1, tail2,
+  const std::string tail1 = "- reindexarea bazei de date, cu celelalte statii oprite:   ";
+  const std::string tail2 = "  Utilitare / Reindexare baza de date                      ";
+  if (n == 1) return {"", "Inainte de VERIFICARI executati:", tail1, tail2, ""};
+  return {"", "Inainte de MODIFICARI/UPDATE executati:", tail1, tail2,
           "- si o copie de siguranta a bazei de date                  ", ""};
 }
 

@@ -184,6 +184,11 @@ Status create_journal_semaphores(const std::string& dir, const Options& o) {
   return s;
 }
 
+bool& whole_texts() {
+  static bool on = false;
+  return on;
+}
+
 Status fill_tables(const std::string& dir, const Options& o) {
   Status s = add_records(dir, schema::comp(), companies());
   if (s.ok()) s = add_records(dir, schema::apl(), applications(o));
@@ -193,6 +198,7 @@ Status fill_tables(const std::string& dir, const Options& o) {
   if (s.ok()) s = add_records(dir, schema::dict(), dictionary());
   if (s.ok()) s = add_records(dir, schema::prts(), printers());
   if (s.ok()) s = add_records(dir, schema::paps(), papers());
+  const WholeTexts whole;
   for (const DemoPart& part : demo_parts())
     if (s.ok() && part.fill) s = part.fill(dir, o);
   return s;
@@ -247,12 +253,15 @@ std::string folder_form(std::string dir) {
 
 }  // namespace
 
-// A text the demo writes is whole: one longer than its column (a name the
-// screens would show cut, a code cut into another's) is a fault of the
-// demo, not of the database.  The record windows' labels (TG) are the
-// exception: a window shows their first 20 characters, the rest of the
-// field's name being its description.
+WholeTexts::WholeTexts() : before_(std::exchange(whole_texts(), true)) {}
+WholeTexts::~WholeTexts() { whole_texts() = before_; }
+
+// A text longer than its column (a name the screens would show cut, a
+// code cut into another's) is a fault of the demo, not of the database.
+// The record windows' labels (TG) are the exception: a window shows their
+// first 20 characters, the rest of the field's name being its description.
 Status fits(const dbf::Table& t, const char* field, const Value& v) {
+  if (!whole_texts()) return Status::Ok();
   const int i = t.field_index(field);
   if (i < 0 || !v.is_string() || t.fields()[static_cast<size_t>(i)].type != 'C') return Status::Ok();
   if (std::string_view(field) == "TG") return Status::Ok();

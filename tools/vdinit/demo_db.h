@@ -82,6 +82,19 @@ struct DemoPart {
   std::vector<vd::schema::CatalogRecord> entries{};
 };
 
+// While one lives, add_records refuses a text longer than its column: the
+// demo fills its own tables so, and writes every name and code whole.
+class WholeTexts {
+ public:
+  WholeTexts();
+  ~WholeTexts();
+  WholeTexts(const WholeTexts&) = delete;
+  WholeTexts& operator=(const WholeTexts&) = delete;
+
+ private:
+  bool before_;
+};
+
 // Appends records (field name, value) to the table of a layout in folder
 // (a path ending in "/"), keeping every index of the layout.
 using Record = std::vector<std::pair<const char*, xb::Value>>;

@@ -299,6 +299,7 @@ TEST_F(Builder, ATextLongerThanItsColumnIsRefused) {
       {"DENUM", "Jurnal pe coloane in foaie de calcul", false},
       {"TG", "Cheie declaratie 394 vanzari", true},
   };
+  const WholeTexts whole;
   for (const Case& c : cases) {
     const dbf::Status s = add_records(dir_, vd::schema::cmps(), {{{c.field, Value(c.text)}}});
     EXPECT_EQ(s.ok(), c.ok) << c.field << " " << c.text << " " << s.to_string();

@@ -74,7 +74,7 @@ TEST(VdremuOutcome, RecommendationsForChangesAskForABackup) {
   for (int n : {2, 3}) {
     const std::vector<std::string> lines = vdremu::recommendation_lines(n);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[1], "Inainte de MODIFICARI/UPDATE executati cu vKROM:");
+    EXPECT_EQ(lines[1], "Inainte de MODIFICARI/UPDATE executati:");
     EXPECT_EQ(lines[4], "- si o copie de siguranta a bazei de date                  ");
   }
 }

@@ -193,8 +193,9 @@ TEST_F(VdremuTest, MainMenuRecommendationsAndMissingReport) {
   EXPECT_TRUE(shows(screens[0], "│ " + rule + " │")) << screens[0];
   EXPECT_TRUE(shows(screens[0], "│ - coerenta nomenclatoare ")) << screens[0];
   EXPECT_TRUE(shows(screens[1], "RECOMANDARI")) << screens[1];
-  EXPECT_TRUE(shows(screens[1], "│ Inainte de VERIFICARI executati cu vKROM:")) << screens[1];
-  EXPECT_TRUE(shows(screens[1], "│ - sau macar reindexarea bazei de date (Indexare    /Totala) │")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Inainte de VERIFICARI executati:")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│   Utilitare / Reindexare baza de date ")) << screens[1];
+  EXPECT_FALSE(shows(screens[1], "vKROM")) << "a program this one does not have";
   EXPECT_TRUE(shows(screens[2], "Nu exista fisierul \"erori de coerenta globala\" ! ")) << screens[2];
   EXPECT_TRUE(shows(screens[3], "│ Recomandari ")) << screens[3];
   EXPECT_TRUE(shows(screens[3], "│ Recodificare coduri Articole │")) << screens[3];
@@ -245,6 +246,26 @@ TEST_F(VdremuTest, UtilityCommandsMakeTheirBar) {
   EXPECT_FALSE(shows(screens[1], "URMA UTILITARULUI")) << screens[1];
   EXPECT_TRUE(shows(screens[1], "VDREMU V 8.E0.4")) << screens[1];
   EXPECT_TRUE(shows(screens[1], "\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91")) << screens[1];
+}
+
+// The recommendations' way to reindex: the demo's utility opens every
+// table of the goods database alone and builds its indexes again; the
+// tables stay sound and the database checks as before.
+TEST_F(VdremuTest, TheRecommendedReindexingRuns) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  const auto before = std::filesystem::last_write_time(dir_ + "NOMM.NTX");
+  // Utilitare: the second item, " Nu " offered first; its closing message.
+  Outcome r = run("Left Left Wait 0.3 Down Snap Enter Wait 0.5 Left Enter Wait 2 Snap Enter Wait 0.5 Right Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  EXPECT_TRUE(shows(screens[0], "│ Reindexare baza de date")) << screens[0];
+  EXPECT_TRUE(shows(screens[1], "Reindexare terminata: 20 fisiere")) << screens[1];
+  EXPECT_NE(std::filesystem::last_write_time(dir_ + "NOMM.NTX"), before) << "the index was built again";
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "NOMM.DBF", {false, true}, &t).ok());
+  ASSERT_TRUE(t->attach_index(dir_ + "NOMM.NTX").ok());
+  EXPECT_TRUE(dbf::check(*t).empty());
 }
 
 }  // namespace
