@@ -48,7 +48,7 @@ dbf::Status fill(const std::string& dir, const Options&) {
   if (st.ok())
     st = add_records(dir, s::gcmd(),
                      {command("OTRAN1", "Jurnal cumparari", "TRAN_PRJUR(\"1\")\r\n"),
-                      command("OFACJ1", "Jurnal vinzari", "FAC_PRJUR(\"1\")\r\n")});
+                      command("OFAC_1", "Jurnal vinzari", "FAC_PRJUR(\"1\")\r\n")});
   return st;
 }
 
