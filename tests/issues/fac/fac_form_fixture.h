@@ -85,12 +85,18 @@ inline const schema::TableLayout& c5_layout() {
   return t;
 }
 
-inline vdinit::Record type_row(const char* journal, const char* code, const char* macheta) {
+// The type's descriptor: its MACHETA letters and its initialisation script.
+inline std::string type_descr(const char* macheta, const std::string& initialisation = "") {
   std::string memo;
   (void)H_PUTSUBMEMO(memo, "MACHETA", macheta);
+  if (!initialisation.empty()) (void)H_PUTSUBMEMO(memo, "INITIALIZARE", initialisation);
+  return tdoc_descriptor(memo, 'A', PageFormat{}).value_or("");
+}
+
+inline vdinit::Record type_row(const char* journal, const char* code, const char* macheta) {
   return {{"NRJUR", Value(tjur_key(journal))}, {"COD", Value(code)}, {"MODEL", Value("A")},
           {"DENUM", Value(std::string("Tip ") + code)}, {"DESCH", Value(true)},
-          {"OK", Value(std::string(10, ' '))}, {"DESCR", Value(tdoc_descriptor(memo, 'A', PageFormat{}).value_or(""))},
+          {"OK", Value(std::string(10, ' '))}, {"DESCR", Value(type_descr(macheta))},
           {"NB_UPD", Value::num(0)}};
 }
 
@@ -219,6 +225,8 @@ inline Value fake_lines(xb::Args& a) {
   Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Rinduri"), {}, {}, {},
                          native_block([](xb::Runtime&, std::span<Value> args) {
                            int key = 0;
+                           const int lots = areas().area_of("lotm");
+                           if (lots) note("LOT_FILTERS", areas().table(lots)->filter_text());
                            do {
                              key = H_INKEY(0);
                              note("LINES_KEYS", std::to_string(key));
@@ -283,20 +291,31 @@ class FacFormTest : public reftest::ConsoleDbTest {
     r.add("VAL_INTRSG", fake_intrsg);
     r.add("VAL_INTRS", fake_intrs);
     for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "T_JUR", "T_TIP", "RECOPS", "VALIDS", "LINES_KEYS",
-                          "VFFACR", "LOPTVAS", "NUMBERINGS", "HCIFS"}) {
+                          "VFFACR", "LOPTVAS", "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
       rt().make_public(v);
       rt().assign(v, Value(std::string()));
     }
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
     for (const char* a : {"fac", "facr", "c5", "nomm", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc",
-                          "cf"})
+                          "cf", "lotm"})
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 
   void reopen(bool short_text, bool order_rubric = false) {
     close_program();
     open(short_text, order_rubric);
+  }
+
+  bool stand_on_type(const std::string& journal, const std::string& code) {
+    dbf::Table* tb = areas().table(areas().area_of("tdoc"));
+    for (dbf::Status st = tb ? tb->go_top() : dbf::Status(); tb && st.ok() && !tb->eof(); st = tb->skip(1)) {
+      Value j, c;
+      (void)tb->get("NRJUR", &j), (void)tb->get("COD", &c);
+      if (j.is_string() && c.is_string() && xb::text::trim(j.str()) == xb::text::trim(journal) && c.str() == code)
+        return true;
+    }
+    return false;
   }
 
   bool stand_on(const std::string& tip, const std::string& nr) {

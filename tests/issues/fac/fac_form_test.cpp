@@ -376,46 +376,35 @@ TEST_F(FacFormTest, TheOrderNumberFieldFollowsItsRubric) {
 
 // The type's initialisation leaves the VAT operations allowed; a new
 // invoice takes the first valid one, or has them recomputed when one is on
-// collection ("Iz"/"Ix").  Initialisation, lot filter and its end run
-// only when the program has them.
-Value fake_initialisation(xb::Args&) {
-  note("HOOKS", "I");
-  rt().assign("XF_LOPTVA", rt().eval(str_of("T_LIST")));
-  return Value(true);
-}
-Value fake_lot_filter(xb::Args&) {
-  note("HOOKS", "F");
-  return Value(true);
-}
-Value fake_end(xb::Args&) {
-  note("HOOKS", "T");
-  return Value(true);
-}
-
-TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisationWhenThereIsOne) {
-  for (const char* v : {"HOOKS", "T_LIST"}) rt().make_public(v);
+// collection ("Iz"/"Ix").  The lot filter it names holds while the
+// document is open and the lots' own filter is back at the end.
+TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisation) {
   struct Row {
     const char* name;
-    bool hooks;
-    const char *list, *optva, *loptvas, *calls;
+    const char* initialisation;  // the type's script ("" none)
+    const char *optva, *loptvas, *lot_filters;
   };
   const std::vector<Row> rows = {
-      {"no initialisation", false, "{}", "     ", "", ""},
-      {"first valid allowed code", true, "{'Q9', '1Aa'}", "1Aa  ", "", "[I][F][T]"},
-      {"a code on collection", true, "{'1Aa', '1AIz'}", "     ", "[L]", "[I][F][T]"},
+      {"no initialisation", "", "     ", "", "[!DELETED()]"},
+      {"first valid allowed code", "#RIND\r\n    # XF_LOPTVA := {'Q9', '1Aa'}\r\n", "1Aa  ", "", "[!DELETED()]"},
+      {"a code on collection", "#RIND\r\n    # XF_LOPTVA := {'1Aa', '1AIz'}\r\n", "     ", "[L]", "[!DELETED()]"},
+      {"a lot filter", "#RIND\r\n    # XF_FILTLOT := \"GEST = 'D1'\"\r\n", "     ", "", "[GEST = 'D1']"},
   };
+  dbf::Table* lots = areas().table(areas().area_of("lotm"));
+  ASSERT_TRUE(lots->set_filter("!DELETED()").ok());
   for (const Row& r : rows) {
-    xb::Registry& reg = rt().registry();
-    reg.add("FAC_INITIALIZARE", r.hooks ? fake_initialisation : nullptr);
-    reg.add("FAC_LOTMFILT", r.hooks ? fake_lot_filter : nullptr);
-    reg.add("FAC_TERMINARE", r.hooks ? fake_end : nullptr);
-    rt().assign("T_LIST", Value(r.list));
-    for (const char* v : {"HOOKS", "LOPTVAS"}) rt().assign(v, Value(std::string()));
+    ASSERT_TRUE(stand_on_type("MVF  ", "FACT "));
+    dbf::Table* types = areas().table(areas().area_of("tdoc"));
+    ASSERT_TRUE(types->lock_record().ok());
+    ASSERT_TRUE(types->put("DESCR", Value(type_descr("TE", r.initialisation))).ok());
+    ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
+    for (const char* v : {"LOPTVAS", "LOT_FILTERS"}) rt().assign(v, Value(std::string()));
     (void)fac_table()->go_top();
     add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc"});
     EXPECT_EQ(stored_text("FACT 100010", "OPTVA"), r.optva) << r.name;
     EXPECT_EQ(str_of("LOPTVAS").substr(0, std::string(r.loptvas).size()), r.loptvas) << r.name;
-    EXPECT_EQ(str_of("HOOKS"), r.calls) << r.name;
+    EXPECT_EQ(str_of("LOT_FILTERS"), r.lot_filters) << r.name;
+    EXPECT_EQ(lots->filter_text(), "!DELETED()") << r.name;
     ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
     (void)fac_table()->lock_record();
     (void)fac_table()->mark_deleted();
