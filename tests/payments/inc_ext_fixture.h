@@ -40,7 +40,7 @@ inline Record cash_record(const char* sheet, const char* kind, const char* type,
 }
 
 // Journal MIC: its opening balance and sheet 260001, closed, holding the
-// collection generated for invoice 000002; nothing after it, so a new
+// collection generated for invoice 000002 (open again); nothing after it, so a new
 // document goes to sheet 260002.  Types of MIC: CHIT a collection, TVAI
 // one with VAT on collection.
 class IncExtTest : public FacValidTest {
@@ -61,11 +61,13 @@ class IncExtTest : public FacValidTest {
                     .ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(),
                                     {doc_record({"MVF", "CASHV", "000020", "   ", "1Aa", "F"}),
-                                     doc_record({"MVF", "CASHS", "000021", "   ", "1Aa", "F"})})
+                                     doc_record({"MVF", "CASHS", "000021", "   ", "1Aa", "F"}),
+                                     doc_record({"MVF", "CASH ", "000002", "   ", "1Aa", "F"})})
                     .ok());
     ASSERT_TRUE(vdinit::add_records(dir_, schema::facr(),
                                     {line_record({"CASHV", "000020", "A09", "260001", 1, 10, 9, 6}),
-                                     line_record({"CASHS", "000021", "A09", "260001", 1, 10, 9, 6})})
+                                     line_record({"CASHS", "000021", "A09", "260001", 1, 10, 9, 6}),
+                                     line_record({"CASH ", "000002", "A09", "260001", 1, 10, 9, 6})})
                     .ok());
   }
 

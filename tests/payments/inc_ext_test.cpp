@@ -192,6 +192,21 @@ TEST_F(IncExtTest, AFailedValidationTakesItsCashDocumentBack) {
   EXPECT_FALSE(journal_left(dir_));
 }
 
+// The invoice's generated collection sits in a closed sheet: the cash
+// module refuses it and the validation fails with its reason, leaving the
+// invoice and the cash desk as they were.
+TEST_F(IncExtTest, ACollectionTheCashDeskRefusesFailsTheValidation) {
+  const std::vector<std::string> before = cash_rows();
+  start_cash();
+  const std::vector<std::string> lines = validate("CASH", "000002", "V  ");
+  stop();
+  EXPECT_TRUE(shown(lines, "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"))
+      << testing::PrintToString(lines);
+  EXPECT_EQ(text(field(dir_, schema::fac(), {{"TIP", "CASH"}, {"NRFAC", "000002"}}, "STARE")), "   ");
+  EXPECT_EQ(live_rows(), before);
+  EXPECT_FALSE(journal_left(dir_));
+}
+
 // The script's variables passed by reference receive what was stored.
 TEST_F(IncExtTest, TheValidationScriptSeesTheStoredCollection) {
   start_cash();
