@@ -27,6 +27,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
@@ -79,6 +80,11 @@ bool H_REPORT(const xb::Value& job, const xb::Value& summary = {});
 // level (in a total label's action: the group being closed); 0 outside a
 // report.  A summary listing counts the records it totals.
 long report_records();
+// A framed table: the piece of its bottom rule under each column ("" none).
+// Every run of detail rows is closed by the rule under its last row, before
+// the totals, title or page end that follows; a new page's headings open
+// the frame again.
+void frame_detail_rows(const xb::Value& job, std::vector<std::string> bottom);
 // false while lines still fit; otherwise a new page and true.  lines NIL:
 // always a new page.  header: NIL the parts "CDP", .F. none, a text the
 // parts' letters.

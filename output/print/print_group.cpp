@@ -129,7 +129,8 @@ void print_group_title(const Value& job, size_t level, bool first, bool page_sta
   }
   const std::vector<Value> actions = title.is_array() ? title.arr() : std::vector<Value>{title};
   const int spacing = as_int(at(g, RG_SPACING), 1), reclines = job_int(job, PJ_RECLINES, 1);
-  const int need = title.is_array() ? static_cast<int>(actions.size()) + spacing + reclines : 2 + reclines;
+  const int need = (title.is_array() ? static_cast<int>(actions.size()) + spacing + reclines : 2 + reclines) +
+                   frame_lines(job);
   const bool new_page = H_NEWPG(job, need, true) || page_started;
   if (new_page && level > 1) print_group_title(job, level - 1, false, true);
   bool first_row = true;
@@ -150,6 +151,7 @@ void print_totals(const Value& job, size_t level) {
   const std::vector<Value> actions = labels.is_array() ? labels.arr() : std::vector<Value>{labels};
   const Value cols = job_slot(job, PJ_COLUMNS).deref();
   const int spacing = as_int(at(g, RG_SPACING), 1);
+  close_frame(job);
   bool first_row = true;
   for (size_t line = 1; line <= actions.size(); ++line) {
     const Value& a = actions[line - 1].deref();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct Engine {
   // now open at each level (outermost first).
   size_t report_level = 0;
   std::vector<long> group_records;
+  // The framed table's bottom rule, for the job that set it; `open` while
+  // detail rows stand without it.
+  struct Frame {
+    std::weak_ptr<xb::Array> job;
+    std::vector<std::string> bottom;
+    bool open = false;
+  } frame;
 };
 Engine& engine();
 
@@ -68,6 +76,12 @@ xb::Value eval_value(const xb::Value& action, std::vector<xb::Value> args = {});
 std::string format_value(const xb::Value& v, const std::string& picture);
 // Decimals a picture gives (9 # * $ after the point).
 int picture_decimals(const std::string& picture);
+
+// The lines a framed job keeps free under its detail rows (0 or 1), and the
+// rule drawn under them when they are open.
+int frame_lines(const xb::Value& job);
+void frame_opened(const xb::Value& job);
+void close_frame(const xb::Value& job);
 
 // The grouped report's pieces (print_report.cpp, print_group.cpp).
 // `page_started`: a new page has just begun, whose titles repeat the

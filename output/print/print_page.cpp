@@ -269,6 +269,43 @@ void print_headings(const Value& job) {
 
 }  // namespace
 
+namespace print {
+
+namespace {
+bool framed(const Value& job) {
+  const Engine::Frame& f = engine().frame;
+  return job.deref().is_array() && !f.bottom.empty() && f.job.lock() == job.deref().array_ptr();
+}
+}  // namespace
+
+int frame_lines(const Value& job) { return framed(job) ? 1 : 0; }
+
+void frame_opened(const Value& job) {
+  if (framed(job)) engine().frame.open = true;
+}
+
+void close_frame(const Value& job) {
+  Engine::Frame& f = engine().frame;
+  if (!f.open || !framed(job)) return;
+  f.open = false;
+  const Value cols = job_slot(job, PJ_COLUMNS).deref();
+  if (!cols.is_array()) return;
+  new_row(H_PGOFFSET(job));
+  for (size_t c = 0; c < cols.arr().size() && c < f.bottom.size(); ++c) {
+    const int pos = as_int(at(cols.arr()[c], PC_POS));
+    if (f.bottom[c].empty() || pos < engine().col) continue;
+    print_at(engine().row, pos);
+    out_text(f.bottom[c]);
+  }
+}
+
+}  // namespace print
+
+void frame_detail_rows(const Value& job, std::vector<std::string> bottom) {
+  if (!is_print_job(job)) return;
+  engine().frame = {job.deref().array_ptr(), std::move(bottom), false};
+}
+
 void H_EJECT(const Value& job) {
   if (is_print_job(job)) eject(job, false);
 }
@@ -287,6 +324,7 @@ bool H_NEWPG(const Value& job, std::optional<int> lines, bool titles, const Valu
   if (lines && (len <= 0 || len - job_int(job, PJ_BOTTOMLINES) - 1 - e.row >= *lines)) return false;
   const int page = job_int(job, PJ_PAGE), first = job_int(job, PJ_FIRSTPAGE), last = job_int(job, PJ_LASTPAGE);
   if (last > 0 && page + 1 > last) print::abandon();
+  print::close_frame(job);
   if (e.row != 0 || e.col != 0) {
     print::newline();
     H_EJECT(job);
@@ -317,6 +355,7 @@ void reset_print_engine() {
   e.saved_bottom.clear();
   e.discard = e.strip_head = false;
   e.page_start = true;
+  e.frame = {};
 }
 
 }  // namespace vd

@@ -136,7 +136,7 @@ void print_detail(const Value& job, size_t level, bool summary) {
     std::vector<std::string> out(n_cols);
     for (size_t c = 1; c <= n_cols; ++c) out[c - 1] = column_piece(job, c, n, &wrapped);
     if (!summary) {
-      const int need = n == 1 ? std::max(std::min(wrapped, 10), reclines) : 1;
+      const int need = (n == 1 ? std::max(std::min(wrapped, 10), reclines) : 1) + print::frame_lines(job);
       if (H_NEWPG(job, need, true)) {
         print::print_group_title(job, level, false, true);
         if (n == 1)
@@ -150,6 +150,7 @@ void print_detail(const Value& job, size_t level, bool summary) {
         print_at(print::engine().row, pos);
         H_PDEVOUT(Value(text));
       }
+      print::frame_opened(job);
     }
     bool more = n < reclines;
     for (size_t c = 1; c <= n_cols && !more; ++c) more = !print::as_text(at(cols.arr()[c - 1], PC_REST)).empty();

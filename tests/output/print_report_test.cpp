@@ -22,6 +22,7 @@ struct ReportCase {
   bool new_page;  // a new page after each inner group
   bool wrap;      // the name column wraps at 12
   bool summary;
+  bool framed = false;  // a rule of "=" closes the detail rows
 };
 
 class ReportTest : public PrintTest {
@@ -48,6 +49,12 @@ class ReportTest : public PrintTest {
     a.left_even = xb::Value::num(4);
     xb::Value job = H_NEWPRINT("D", c.code, "Articole", a);
     if (c.summary) job_slot(job, PJ_SUMMARY) = xb::Value(true);
+    if (c.framed) {
+      std::vector<std::string> bottom;
+      for (const xb::Value& col : job_slot(job, PJ_COLUMNS).arr())
+        bottom.push_back(std::string(static_cast<size_t>(print::as_int(print::at(col, PC_WIDTH))), '='));
+      frame_detail_rows(job, bottom);
+    }
     return job;
   }
 
@@ -91,6 +98,40 @@ TEST_F(ReportTest, PageBreaksKeepTheBottomLinesAndNumberThePages) {
     EXPECT_LE(++rows, 14 - 1) << "a page holds at most its length less the bottom lines";
   }
   EXPECT_NE(got.find("Pag.  2"), std::string::npos);
+}
+
+// A framed report closes every run of detail rows under its last row,
+// before the totals and at each page end, and the rule keeps within the
+// page.  Pages of 13 lines break inside both groups' rows (G2's twice
+// closed), longer pages only between the groups.
+TEST_F(ReportTest, AFramedReportClosesItsRowsBeforeTotalsAndAtEveryPageEnd) {
+  for (auto [len, closed] : {std::pair{13, 3}, {14, 2}, {15, 2}, {16, 2}, {60, 2}}) {
+    SCOPED_TRACE(len);
+    (void)work_areas().close_all();
+    ASSERT_TRUE(schema::create_table(articles_layout(), dir).ok());
+    const std::string got = run_report({"", "FRAME", len, false, false, false, true});
+    std::vector<std::string> lines;
+    std::vector<bool> page_start;
+    for (size_t from = 0; from < got.size();) {
+      const size_t end = std::min(got.find("\r\n", from), got.size());
+      const std::string line = got.substr(from, end - from);
+      page_start.push_back(line.starts_with("\f"));
+      lines.push_back(line.substr(std::min(line.find_first_not_of(" \f"), line.size())));
+      from = end + 2;
+    }
+    auto detail = [](const std::string& l) { return l.starts_with("A00") || l.starts_with("B00"); };
+    auto rule = [](const std::string& l) { return l.size() > 30 && l.find_first_not_of('=') == std::string::npos; };
+    int rows = 0, rules = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      rows = page_start[i] ? 1 : rows + 1;
+      EXPECT_LE(rows, len - 1) << "the rule keeps within the page";
+      if (rule(lines[i])) ++rules;
+      if (detail(lines[i]) && i + 1 < lines.size()) {
+        EXPECT_TRUE(detail(lines[i + 1]) || rule(lines[i + 1])) << "open after " << lines[i] << "\n" << visible(got);
+      }
+    }
+    EXPECT_EQ(rules, closed) << visible(got);
+  }
 }
 
 TEST_F(ReportTest, CharacterTotalsKeepOnlyAgreeingValues) {

@@ -108,6 +108,7 @@ Value number_value(const sal::Field& f) {
 
 struct Built {
   xb::Array columns, totals;
+  std::vector<std::string> bottom;  // the rule that closes the frame, per column
   bool any_total = false;
   size_t first_total = 0;  // the first column that totals a field (1-based, 0 none)
 };
@@ -130,15 +131,17 @@ size_t label_room(const JobRef& job_ref, size_t first_total) {
   return static_cast<size_t>(std::max(0, static_cast<int>(pos.n()) - H_PGOFFSET(job)));
 }
 
-void add_column(Built& b, const Value& column, Value total) {
+void add_column(Built& b, const Value& column, Value total, size_t width) {
   b.columns.push_back(column);
+  b.bottom.push_back(rule(width));
   if (!total.is_nil()) b.any_total = true;
   b.totals.push_back(std::move(total));
 }
 
 // A frame column; a consolidation, whose lines are its totals, frames them.
-void add_separator(Built& b, const Value& column, bool consolidation) {
+void add_separator(Built& b, const Value& column, const char* bottom, bool consolidation) {
   b.columns.push_back(column);
+  b.bottom.emplace_back(bottom);
   b.totals.push_back(consolidation ? Value("A ") : Value());
 }
 
@@ -150,7 +153,7 @@ Built build_columns(const sal::Definition& d, bool consolidation, std::shared_pt
   for (const sal::Field& f : sal::fields())
     if (f.open && listed(f.list_flag(n))) fs.push_back(&f), lines = std::max(lines, title_count(f));
   Built b;
-  add_separator(b, separator_column(lines, "\xDA", "\xC3"), consolidation);
+  add_separator(b, separator_column(lines, "\xDA", "\xC3"), "\xC0", consolidation);
   for (size_t i = 0; i < fs.size(); ++i) {
     const sal::Field& f = *fs[i];
     const char flag = f.list_flag(n);
@@ -170,9 +173,10 @@ Built build_columns(const sal::Definition& d, bool consolidation, std::shared_pt
     if (kind == 'S') total = Value::num(0);
     else if (kind == 'U' || kind == 'K') total = Value("A ");
     if ((kind == 'S' || kind == 'U') && b.first_total == 0) b.first_total = b.columns.size() + 1;
-    add_column(b, col, std::move(total));
+    add_column(b, col, std::move(total), width);
     const bool last = i + 1 == fs.size();
-    add_separator(b, separator_column(lines, last ? "\xBF" : "\xC2", last ? "\xB4" : "\xC5"), consolidation);
+    add_separator(b, separator_column(lines, last ? "\xBF" : "\xC2", last ? "\xB4" : "\xC5"), last ? "\xD9" : "\xC1",
+                  consolidation);
   }
   return b;
 }
@@ -255,6 +259,7 @@ void print_columns(const sal::Definition& d) {
   Value job = H_NEWPRINT("", list_code(d), d.name, a);
   *job_ref = job.array_ptr();
   set_density(job, d);
+  frame_detail_rows(job, b.bottom);
   // A consolidation prints its groups' totals only.
   if (consolidation) job_slot(job, PJ_SUMMARY) = Value(true);
   (void)run_job(job);

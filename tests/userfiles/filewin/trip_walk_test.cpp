@@ -41,6 +41,17 @@ class TripWalkTest : public MainMenuTest {
     if (action.is_block()) (void)eval_action(action);
     return shots_;
   }
+  // The list printed to disk ("DISC") from "Listare selectiva": its file.
+  std::string listed_to_disk() {
+    const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter", "Enter",
+                                             "\"DISC\" Enter", "Esc", "Esc", "Esc", "Esc"});
+    std::string all;
+    for (const std::string& x : s) all += x + "\n=====\n";
+    EXPECT_NE(all.find("Lista scrisa in "), std::string::npos) << all;
+    const std::string folder =
+        std::filesystem::path(vd::catalog_file_name(vd::catalog_entry("n6"))).parent_path().string() + "/LISTE/";
+    return vd::test::slurp(folder + "N6L01.LST");
+  }
   std::vector<std::string> shots_;
   std::function<void(const std::string&)> on_answer_;  // at each wait answered, with its screen
 };
@@ -177,14 +188,7 @@ TEST_F(TripWalkTest, AnHourOutsideTheDayIsRefused) {
 // the driver it continues, and the totals name their group without the
 // value's padding.
 TEST_F(TripWalkTest, AContinuedPageNamesEveryGroupItContinues) {
-  const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter", "Enter",
-                                           "\"DISC\" Enter", "Esc", "Esc", "Esc", "Esc"});
-  std::string all;
-  for (const std::string& x : s) all += x + "\n=====\n";
-  EXPECT_NE(all.find("Lista scrisa in "), std::string::npos) << all;
-  const std::string folder =
-      std::filesystem::path(vd::catalog_file_name(vd::catalog_entry("n6"))).parent_path().string() + "/LISTE/";
-  const std::string text = vd::test::slurp(folder + "N6L01.LST");
+  const std::string text = listed_to_disk();
   const size_t page2 = text.find("Pag.  2");
   ASSERT_NE(page2, std::string::npos) << text;
   const size_t car = text.find(" Autovehicul: CJ-10-ALF (continuare)", page2);
@@ -194,6 +198,55 @@ TEST_F(TripWalkTest, AContinuedPageNamesEveryGroupItContinues) {
   EXPECT_LT(car, driver) << "the vehicle before its driver";
   for (const char* total : {" Total B-101-ALF:", " Total CJ-10-ALF:", " Total P0001:"})
     EXPECT_NE(text.find(total), std::string::npos) << total << "\n" << text;
+}
+
+// The listing's lines without their left margin; a page's form feed
+// starts the line of its header.
+std::vector<std::string> margin_free_lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = std::min(text.find("\r\n", from), text.size());
+    const std::string line = text.substr(from, end - from);
+    const size_t start = line.find_first_not_of(' ');
+    out.push_back(start == std::string::npos ? std::string() : line.substr(start));
+    from = end + 2;
+  }
+  return out;
+}
+
+// The frame of the sheets is closed under every run of them: before the
+// totals and at the page end, where the next page's headings open it
+// again over the rest of the driver's sheets.
+TEST_F(TripWalkTest, TheFrameClosesUnderEveryRunOfSheetsAndAtThePageEnd) {
+  const std::vector<std::string> lines = margin_free_lines(listed_to_disk());
+  const auto top = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("\xDA"); });
+  ASSERT_NE(top, lines.end());
+  std::string bottom = *top;
+  for (char& c : bottom) c = c == '\xDA' ? '\xC0' : c == '\xC2' ? '\xC1' : c == '\xBF' ? '\xD9' : c;
+  size_t closed = 0, page_end = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] == bottom) ++closed;
+    if (lines[i + 1].starts_with("\f")) page_end = i;
+    if (!lines[i].starts_with("\xB3")) continue;
+    const std::string& next = lines[i + 1];
+    EXPECT_TRUE(next.starts_with("\xB3") || next.starts_with("\xC3") || next == bottom)
+        << "open frame after line " << i << ": " << lines[i] << "\n" << next;
+  }
+  EXPECT_EQ(closed, 5u) << "four vehicles' sheets and the page end";
+  ASSERT_GT(page_end, 0u) << "one page break";
+  EXPECT_EQ(lines[page_end], bottom) << "the last line of page 1";
+  EXPECT_NE(lines[page_end - 1].find("FP000008"), std::string::npos) << lines[page_end - 1];
+  // Page 2: the headings open the frame, the groups continue, the sheets follow.
+  const std::vector<std::string> page2(lines.begin() + static_cast<long>(page_end) + 1, lines.end());
+  const auto reopened = std::find(page2.begin(), page2.end(), *top);
+  const auto car = std::find_if(page2.begin(), page2.end(), [](const std::string& l) {
+    return l.find("Autovehicul: CJ-10-ALF (continuare)") != std::string::npos;
+  });
+  const auto sheet = std::find_if(page2.begin(), page2.end(), [](const std::string& l) {
+    return l.find("FP000012") != std::string::npos;
+  });
+  EXPECT_LT(reopened, car);
+  EXPECT_LT(car, sheet);
 }
 
 // "Listare selectiva" prints the trip sheets by vehicle and driver to the
