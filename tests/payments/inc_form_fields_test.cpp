@@ -271,18 +271,12 @@ TEST_F(IncFieldsTest, TheListsBehindTheReferenceFields) {
 // amount its lei value, and F1 on the rate lists the currency's rates from
 // the document date.
 TEST_F(IncFieldsTest, ACurrencyDocumentFollowsTheRateOfItsDay) {
-  static std::vector<Value> asked;
-  asked.clear();
-  rt().registry().add("HLP_CSCH", [](xb::Args& a) {
-    for (size_t i = 1; i <= 7; ++i) asked.push_back(a[i]);
-    return Value(false);
-  });
   rt().assign("X_MONEDA", Value("EUR"));
   ASSERT_TRUE(stand_on(kCollection.type, kCollection.nr));
-  run("INC_ADD()", {"Enter", "Enter \"02012030\"", enters(10) + "\"100\" Enter F1", "Ctrl-W", "Esc"});
-  ASSERT_EQ(asked.size(), 7u) << seen_ << messages_;
-  EXPECT_EQ(asked[4].str(), "EUR");
-  EXPECT_EQ(asked[5].date(), day(2030, 1, 3));
+  run("INC_ADD()", {"Enter", "Enter \"02012030\"", enters(10) + "\"100\" Enter F1", "Esc", "Ctrl-W", "Esc"});
+  // F1 on the rate: the picker of the euro's rates, the document's day.
+  EXPECT_TRUE(saw("Cursuri de schimb")) << seen_;
+  EXPECT_TRUE(saw("EUR 2030.01.01  4.974100")) << seen_;
   const auto docs = stored("INCN ");
   ASSERT_FALSE(docs.empty());
   EXPECT_DOUBLE_EQ(docs.back().lei, 497.41) << seen_ << messages_;

@@ -161,6 +161,18 @@ TEST_F(RevaluationTest, NegativeBalancesOnlyWhenAllowed) {
   EXPECT_DOUBLE_EQ(vdtest::number_of(docs[0], "SUMA"), -20);  // -100 x 5 + 480
 }
 
+// Each side's method is read from its own section of the parameters and
+// kept until the caller asks for it again (after the parameter editor).
+TEST_F(RevaluationTest, TheMethodIsReadPerSideAndKeptUntilReadAgain) {
+  parameters("[FISE_CLIENTI]\r\nREEV_TIP = \"2\"\r\n[FISE_FURNIZORI]\r\nREEV_TIP = \"1\"\r\n");
+  EXPECT_EQ(run("XF_REEVTIP(.T.)", {}).str(), "2");
+  EXPECT_EQ(run("XR_REEVTIP(.T.)", {}).str(), "1");
+  parameters("[FISE_CLIENTI]\r\nREEV_TIP = \"1\"\r\n");
+  EXPECT_EQ(run("XF_REEVTIP()", {}).str(), "2");
+  EXPECT_EQ(run("XF_REEVTIP(.T.)", {}).str(), "1");
+  EXPECT_EQ(run("XR_REEVTIP(.T.)", {}).str(), "1");  // no entry: method 1
+}
+
 // The supplier side revalues a euro receipt: a payment-side document
 // "REVF " and the receipt's revalued amount.
 TEST_F(RevaluationTest, ASuppliersReceiptIsRevaluedOnItsSide) {
