@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "framework/commands/htools_texts.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
 #include "tests/framework/test_support.h"
 
 namespace vd {
@@ -117,9 +122,17 @@ TEST(Words, TypeWrapsAliasesBeforeArrows) {
   EXPECT_EQ(alias_wrapped("FIELD->A + M->B + (a)->C"), "FIELD->A + M->B + (a)->C");
   EXPECT_EQ(alias_wrapped("\"01->X\" + 'a->b'"), "\"01->X\" + 'a->b'");
   EXPECT_EQ(alias_wrapped("x - > y"), "x - > y");
+  // The field of the table in area 1 is found through the wrapped alias.
   test::ScriptEnv env;
-  env.rt.registry().add("TYPE", [](xb::Args& a) { return Value(a.str(1) == "(01)->CODE" ? "C" : "U"); });
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vdtype" + std::to_string(getpid()) + ".DBF")).string();
+  ASSERT_TRUE(dbf::Table::create(path, {{"CODE", 'C', 5, 0}}).ok());
+  dbf::WorkAreas& areas = dbf::WorkAreas::of(env.rt);
+  ASSERT_TRUE(areas.use(1, path, "t01", dbf::TableMode{true, false}).ok());
   EXPECT_EQ(show(env.call("H_TYPE", {S("01->CODE")})), "\"C\"");
+  EXPECT_EQ(show(env.call("H_TYPE", {S("01->NONE")})), "\"U\"");
+  (void)areas.close_all();
+  std::filesystem::remove(path);
 }
 
 TEST(LineEnds, ConvertBothWays) {
