@@ -35,18 +35,18 @@ TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
                             "XU_MES: Facturi cu valoarea contabila recalculata: 1"}));
 }
 
-Value esc_on_error(xb::Args& a) {
-  reported().push_back("XU_MESERR: " + a.str(1));
-  return Value(false);
-}
-
 // Esc on the missing lot's message (the last line) stops the run; the
-// lines already repriced keep their documents' totals in step.
+// lines already repriced keep their documents' totals in step.  The
+// message is the real report's, answered on the screen.
 TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
-  rt().registry().add("XU_MESERR", esc_on_error);
+  register_vdremu_functions(rt().registry());
+  then({"Esc"});
   EXPECT_FALSE(vdremu::COR_IES("PUCONT", false));
-  EXPECT_EQ(reported().end()[-3], "XU_MES:            Modificare intrerupta !");
-  EXPECT_EQ(reported().end()[-2], "XU_MES: Loturi de iesire modificate: 1");
+  EXPECT_NE(seen_.find("Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea"),
+            std::string::npos)
+      << seen_;
+  for (const char* said : {"Modificare intrerupta !", "Loturi de iesire modificate: 1"})
+    EXPECT_NE(screen().find(said), std::string::npos) << said << "\n" << screen();
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
 }
 
