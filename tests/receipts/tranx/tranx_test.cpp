@@ -49,7 +49,8 @@ TEST_F(TranxTest, AJournalsReceiptsTravelToAnotherDatabaseAndBack) {
   });
   remove_rows("TRAN", [](dbf::Table& t) { return of_journal(t, "MRF"); });
   add_command("ITRANT", tran_import_script("D"));
-  EXPECT_TRUE(TRAN_IMPORT("ITRANT")) << ::testing::PrintToString(batch_lines());
+  // The packages' menu reaches the import of one journal by its name.
+  EXPECT_TRUE(rt().eval("TRAN_JIMPORT('ITRANT', 'MRF')").logical()) << ::testing::PrintToString(batch_lines());
   EXPECT_EQ(receipts("MRF").size(), numbers.size());
   nl::set_public("T_FTXT", Value(files_ + "DOC2.TXT"));
   add_command("ETRANT", kTranExport);
