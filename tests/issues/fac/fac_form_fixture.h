@@ -249,11 +249,6 @@ inline Value fake_valid(xb::Args& a) {
   return Value(true);
 }
 
-inline Value fake_loptva(xb::Args&) {
-  note("LOPTVAS", "L");
-  return Value(true);
-}
-
 // Range numbering of a new series: the number follows the series.
 inline Value fake_intrsg(xb::Args&) {
   note("NUMBERINGS", "G" + str_of("FAC_INTRS"));
@@ -287,15 +282,17 @@ class FacFormTest : public reftest::ConsoleDbTest {
     r.add("FACR_WFILE", fake_lines);
     r.add("VF_FACR", fake_vf_facr);
     r.add("FAC_VALID", fake_valid);
-    r.add("FAC_LOPTVA", fake_loptva);
     r.add("VAL_INTRSG", fake_intrsg);
     r.add("VAL_INTRS", fake_intrs);
     for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "T_JUR", "T_TIP", "RECOPS", "VALIDS", "LINES_KEYS",
-                          "VFFACR", "LOPTVAS", "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
+                          "VFFACR", "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
       rt().make_public(v);
       rt().assign(v, Value(std::string()));
     }
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
+    // The VAT-on-collection table the program loads at its start.
+    rt().make_public("ATVAI");
+    rt().assign("ATVAI", rt().eval("BLD_AVTVAI()"));
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
     for (const char* a : {"fac", "facr", "c5", "nomm", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc",
                           "cf", "lotm"})
@@ -305,6 +302,15 @@ class FacFormTest : public reftest::ConsoleDbTest {
   void reopen(bool short_text, bool order_rubric = false) {
     close_program();
     open(short_text, order_rubric);
+  }
+
+  // The invoice type FACT's initialisation script, as the types' editor saves it.
+  void set_initialisation(const std::string& script) {
+    ASSERT_TRUE(stand_on_type("MVF  ", "FACT "));
+    dbf::Table* types = areas().table(areas().area_of("tdoc"));
+    ASSERT_TRUE(types->lock_record().ok());
+    ASSERT_TRUE(types->put("DESCR", Value(type_descr("TE", script))).ok());
+    ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
   }
 
   bool stand_on_type(const std::string& journal, const std::string& code) {

@@ -186,11 +186,13 @@ TEST_F(FacFormTest, AReturnTakesWhatItsInvoiceSays) {
 // type and rate would both change; an accepted one recomputes the
 // allowed VAT operations.
 TEST_F(FacFormTest, ANewDateMustKeepTheVatOfTheLines) {
+  ASSERT_NO_FATAL_FAILURE(set_initialisation("#RIND\r\n    # XF_LOPTVA := {'1AIz', '1Aa'}\r\n"));
   run("", "FACT 100005", "FAC_EDIT()",
       {"Shift-Tab", "Ctrl-Y \"25012030\"", "Up Ctrl-Y \"16012030\"", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Modificare data factura implica cote TVA diferite !")) << seen_;
   EXPECT_EQ(stored("FACT 100005", "DATAFAC").date(), day(2030, 1, 16));
-  EXPECT_EQ(str_of("LOPTVAS"), "[L]");
+  // Recomputed for the new date: the company is not on VAT collection.
+  EXPECT_EQ(stored_text("FACT 100005", "OPTVA"), "1Aa  ");
 }
 
 // A character TXTLIB takes no more text than its width: the editor says
@@ -382,27 +384,23 @@ TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisation) {
   struct Row {
     const char* name;
     const char* initialisation;  // the type's script ("" none)
-    const char *optva, *loptvas, *lot_filters;
+    const char *optva, *lot_filters;
   };
   const std::vector<Row> rows = {
-      {"no initialisation", "", "     ", "", "[!DELETED()]"},
-      {"first valid allowed code", "#RIND\r\n    # XF_LOPTVA := {'Q9', '1Aa'}\r\n", "1Aa  ", "", "[!DELETED()]"},
-      {"a code on collection", "#RIND\r\n    # XF_LOPTVA := {'1Aa', '1AIz'}\r\n", "     ", "[L]", "[!DELETED()]"},
-      {"a lot filter", "#RIND\r\n    # XF_FILTLOT := \"GEST = 'D1'\"\r\n", "     ", "", "[GEST = 'D1']"},
+      {"no initialisation", "", "     ", "[!DELETED()]"},
+      {"first valid allowed code", "#RIND\r\n    # XF_LOPTVA := {'Q9', '1Aa'}\r\n", "1Aa  ", "[!DELETED()]"},
+      // Recomputed for a company not on VAT collection: the code on collection goes.
+      {"a code on collection", "#RIND\r\n    # XF_LOPTVA := {'1AIz', '1Aa'}\r\n", "1Aa  ", "[!DELETED()]"},
+      {"a lot filter", "#RIND\r\n    # XF_FILTLOT := \"GEST = 'D1'\"\r\n", "     ", "[GEST = 'D1']"},
   };
   dbf::Table* lots = areas().table(areas().area_of("lotm"));
   ASSERT_TRUE(lots->set_filter("!DELETED()").ok());
   for (const Row& r : rows) {
-    ASSERT_TRUE(stand_on_type("MVF  ", "FACT "));
-    dbf::Table* types = areas().table(areas().area_of("tdoc"));
-    ASSERT_TRUE(types->lock_record().ok());
-    ASSERT_TRUE(types->put("DESCR", Value(type_descr("TE", r.initialisation))).ok());
-    ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
-    for (const char* v : {"LOPTVAS", "LOT_FILTERS"}) rt().assign(v, Value(std::string()));
+    ASSERT_NO_FATAL_FAILURE(set_initialisation(r.initialisation));
+    rt().assign("LOT_FILTERS", Value(std::string()));
     (void)fac_table()->go_top();
     add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc"});
     EXPECT_EQ(stored_text("FACT 100010", "OPTVA"), r.optva) << r.name;
-    EXPECT_EQ(str_of("LOPTVAS").substr(0, std::string(r.loptvas).size()), r.loptvas) << r.name;
     EXPECT_EQ(str_of("LOT_FILTERS"), r.lot_filters) << r.name;
     EXPECT_EQ(lots->filter_text(), "!DELETED()") << r.name;
     ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
