@@ -3,6 +3,9 @@
 // import, production, services) and a few receipts of the working month
 // with their stock lots, all validated but one.  Lot prices follow the
 // price build-up of their origin; the headers' totals are their lines'.
+// A receipt whose lots carry expenses has the expenses invoice they were
+// distributed from, and the import has its customs declaration with the
+// customs VAT of its lots.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -50,6 +53,12 @@ struct Lot {
   double currency = 0;   // PACHDOL
 };
 
+// A customs or expenses document: its firm and kind letter + number.
+struct Side {
+  const char* firm = "";
+  const char* document = "";
+};
+
 struct Receipt {
   const char* journal;
   const char* type;
@@ -66,7 +75,12 @@ struct Receipt {
   const char* currency = "";
   double currency_value = 0;
   const char* free_text = "";
+  Side customs{};
+  Side expenses{};
 };
+
+// The expenses invoices are for transport, a service at the standard rate.
+constexpr double kExpensesVat = 21;
 
 // clang-format off
 const Receipt kReceipts[] = {
@@ -74,11 +88,12 @@ const Receipt kReceipts[] = {
      {{"ALIM001", "ALIM", 11, 100, 2.50, 0, 3.20}, {"ALIM002", "ALIM", 11, 50, 3.60, 0, 4.50}},
      "", 0, "Marfa receptionata cantitativ si calitativ."},
     {"MRF", "NIRC ", "", 5, "M1", "F", "1002", "FFB 10275", "1Ax", true, 'C',
-     {{"BAUT003", "BAUT", 21, 120, 4.80, 0.20, 6.20}, {"BIRO002", "BIRO", 21, 200, 0.75, 0, 1.20}}},
+     {{"BAUT003", "BAUT", 21, 120, 4.80, 0.20, 6.20}, {"BIRO002", "BIRO", 21, 200, 0.75, 0, 1.20}},
+     "", 0, "", {}, {"1002", "FFB 10276"}},
     {"MRF", "NIRC ", "", 8, "D1", "F", "1001", "FAC 555", "1Ax", false, 'C',
      {{"CURAT01", "CURAT", 21, 30, 6.10, 0, 8.20}}},
     {"MRI", "NIRI ", "I00001", 4, "D1", "F", "1002", "FINV-2291", "2Ax", true, 'I',
-     {{"ALIM006", "ALIM", 11, 200, 9.95, 0, 14.67, 2.00}}, "EUR", 400.00},
+     {{"ALIM006", "ALIM", 11, 200, 9.95, 0, 14.67, 2.00}}, "EUR", 400.00, "", {"1002", "DDV 4171"}},
     {"MRP", "PROD ", "P00001", 6, "D1", "G", "D1", "", "", true, 'P',
      // The warehouse's second lot of flour: a sale larger than the first
      // lot is split over both.
@@ -108,28 +123,64 @@ Record lot_record(const Receipt& r, const std::string& number, const Lot& l) {
   return rec;
 }
 
+// The lots' values: purchase (a production receipt's recording value),
+// customs VAT and distributed expenses.
+struct Values {
+  double purchase = 0, vat = 0, customs_vat = 0, expenses = 0;
+};
+
+Values values_of(const Receipt& r) {
+  Values v;
+  for (const Lot& l : r.lots) {
+    const double line = round2(l.quantity * (r.origin == 'P' ? l.purchase + l.expenses : l.purchase));
+    v.purchase += line;
+    if (r.origin == 'C' || r.origin == 'S') v.vat += round2(line * l.vat / 100);
+    if (r.origin == 'I') v.customs_vat += round2(line * l.vat / 100);
+    if (r.origin != 'P') v.expenses += round2(l.quantity * l.expenses);
+  }
+  return v;
+}
+
+// The customs declaration holds only the customs VAT (the goods pay no
+// duty or excise); the expenses invoice holds the lots' expenses and their
+// VAT.
+void add_sides(const Receipt& r, const Values& v, const xb::Date& day, Record& rec) {
+  const xb::Date due{day.jd + 30};
+  if (r.customs.firm[0] != '\0') {
+    const Value vat = Value::num(round2(v.customs_vat), 2);
+    rec.insert(rec.end(), {{"FURVAMA", Value(r.customs.firm)}, {"NRVAMA", Value(r.customs.document)},
+                           {"DATAVAMA", Value(day)}, {"VDSCAD", Value(due)}, {"VALVAMA", vat},
+                           {"TXVAMA", Value::num(0, 2)}, {"ACC", Value::num(0, 2)}, {"TVAVAMA", vat},
+                           {"CONTVAMA", Value("401")}});
+  }
+  if (r.expenses.firm[0] != '\0') {
+    const double vat = round2(v.expenses * kExpensesVat / 100);
+    rec.insert(rec.end(), {{"FURCHEL", Value(r.expenses.firm)}, {"NRCHEL", Value(r.expenses.document)},
+                           {"DATACHEL", Value(day)}, {"CDSCAD", Value(due)},
+                           {"VALCHEL", Value::num(round2(v.expenses + vat), 2)}, {"TVACHEL", Value::num(vat, 2)},
+                           {"CONTCHEL", Value("401")}});
+  }
+}
+
 // The supplier's total and VAT are the lines' purchase value; a
 // production receipt's value is its lines' recording value, without VAT.
 Record receipt_record(const Receipt& r, const std::string& number, const xb::Date& month) {
-  double value = 0, vat = 0;
-  for (const Lot& l : r.lots) {
-    const double line = round2(l.quantity * (r.origin == 'P' ? l.purchase + l.expenses : l.purchase));
-    value += line;
-    if (r.origin == 'C' || r.origin == 'S') vat += round2(line * l.vat / 100);
-  }
+  const Values v = values_of(r);
   int y = 0, m = 0, d = 0;
   month.to_ymd(y, m, d);
   const xb::Date day = xb::Date::from_ymd(y, m, r.day);
   const bool payable = r.origin != 'P';
-  return {{"NRJUR", Value(vd::tjur_key(r.journal))}, {"NRTRAN", Value(number)}, {"TIPDCM", Value(r.type)},
-          {"MODEL", Value("A")}, {"DATAINT", Value(day)}, {"GEST", Value(r.gest)},
-          {"TIPFURN", Value(r.partner_kind)}, {"FURNIZOR", Value(r.partner)}, {"NRDOC", Value(r.document)},
-          {"DATADOC", Value(day)}, {"FDSCAD", Value(payable ? xb::Date{day.jd + 30} : xb::Date{})},
-          {"MONEDA", Value(r.currency)}, {"VALDOL", Value::num(r.currency_value, 2)},
-          {"VAL", Value::num(round2(value + vat), 2)}, {"TVA", Value::num(round2(vat), 2)},
-          {"OPTVA", Value(r.optva)}, {"CONT", Value(payable ? "401" : "")},
-          {"CODL", Value(payable ? "F1" : "")}, {"STARE", Value(r.validated ? "V  " : "   ")},
-          {"TXTLIBER", Value(r.free_text)}, {"NB_UPD", Value::num(0)}};
+  Record rec = {{"NRJUR", Value(vd::tjur_key(r.journal))}, {"NRTRAN", Value(number)}, {"TIPDCM", Value(r.type)},
+                {"MODEL", Value("A")}, {"DATAINT", Value(day)}, {"GEST", Value(r.gest)},
+                {"TIPFURN", Value(r.partner_kind)}, {"FURNIZOR", Value(r.partner)}, {"NRDOC", Value(r.document)},
+                {"DATADOC", Value(day)}, {"FDSCAD", Value(payable ? xb::Date{day.jd + 30} : xb::Date{})},
+                {"MONEDA", Value(r.currency)}, {"VALDOL", Value::num(r.currency_value, 2)},
+                {"VAL", Value::num(round2(v.purchase + v.vat), 2)}, {"TVA", Value::num(round2(v.vat), 2)},
+                {"OPTVA", Value(r.optva)}, {"CONT", Value(payable ? "401" : "")},
+                {"CODL", Value(payable ? "F1" : "")}, {"STARE", Value(r.validated ? "V  " : "   ")},
+                {"TXTLIBER", Value(r.free_text)}, {"NB_UPD", Value::num(0)}};
+  add_sides(r, v, day, rec);
+  return rec;
 }
 
 // The suppliers' receipts are numbered from the year's first in journal

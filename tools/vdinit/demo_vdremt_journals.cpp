@@ -148,8 +148,9 @@ Kind journal_kind(const std::string& prefix) {
   k.fields = journal_fields(prefix, purchases);
   const std::string s = "S" + prefix;
   // Keys stay distinct within a period, so that appending a period's rows
-  // never walks a long run of equal keys.
-  const std::string document = "DTOS(" + s + "A3)+" + s + "A2";
+  // never walks a long run of equal keys; a receipt's supplier, customs and
+  // expenses rows differ by their origin.
+  const std::string document = "DTOS(" + s + "A3)+" + s + "A2" + (purchases ? "+" + s + "A21" : "");
   k.indexes = {{prefix, s + "00+" + document}, {prefix + "E", s + "00+" + s + "E+" + document}};
   k.defs = {{.ord = '2', .nr = "01", .name = journal_name(prefix)},
             {.ord = '3', .nr = "01", .name = k.singular, .tipf = "V"}};
@@ -221,7 +222,8 @@ const std::vector<Kind>& journal_kinds() {
 // Sales columns: "L" internal deliveries (L1 standard, L2 reduced), "S"
 // exempt with and without deduction, "N" not taxable, "I" reverse charge;
 // purchases likewise with "A" (A1, A2 the rates, AS exempt, AN not taxable,
-// AI reverse charge).
+// AI reverse charge); "1Ix" is the expenses invoice of a domestic
+// purchase.
 std::vector<Record> p1_records() {
   auto sale = [](const char* code, const char* c1, const char* c2, const char* c31, const char* c32, const char* c4,
                  const char* c8) {
@@ -239,6 +241,7 @@ std::vector<Record> p1_records() {
       sale("2Sb", "", "", "E1", "", "", ""),            sale("3Sd", "", "", "E3", "", "", ""),
       buy("1Ax", "A1", "A2", "AS", "AN", "AI"),         buy("1AIz", "A1I", "A2I", "AS", "AN", "AI"),
       buy("1As", "", "", "AS", "", ""),                 buy("1Nn", "", "", "AS", "AN", ""),
+      buy("1Ix", "A1", "A2", "AS", "AN", "AI"),
       buy("2Ax", "M1", "M2", "MS", "MN", ""),           buy("2As", "", "", "MS", "", ""),
   };
 }

@@ -53,7 +53,7 @@ TEST_F(FacfTest, NewUserExtractsAndBrowsesTheDemoSupplierCards) {
   const std::string confirm = "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter";
   run({"Right Right Enter", "Down Down Down Down Down", "Enter", confirm, "Right Enter", "PgDn"}, "OP_FURF()");
   EXPECT_TRUE(seen("Fise furnizori [2. Furnizori in lei]"));
-  for (const char* shown : {"F-1002", "SOLDP", "477.30", "878.46", "968.00", "102/01", "TSUME", "2323.76"})
+  for (const char* shown : {"F-1002", "SOLDP", "477.30", "878.46", "968.00", "102/01", "TSUME", "2571.70"})
     EXPECT_TRUE(seen(shown)) << shown;
   EXPECT_FALSE(seen("1990.00")) << "the euro receipt stays out of the lei cards";
   EXPECT_TRUE(seen("VIZUALIZARE SOLD"));

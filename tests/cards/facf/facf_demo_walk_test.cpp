@@ -64,10 +64,10 @@ TEST_F(FacfDemoWalk, ANewUserExtractsBrowsesAndPrintsTheSupplierCards) {
     std::vector<const char*> texts;
   };
   const Shown shown[] = {
-      {0, {"Fise furnizori [2. Furnizori in lei]", "SOLDP", "477.30", "102/01", "TSUME", "2323.76"}},
-      {1, {"Balanta furnizori", "Cont: 401", "BETA IMPEX SA", "2323.76", "Total cont: 401", "TOTAL:"}},
+      {0, {"Fise furnizori [2. Furnizori in lei]", "SOLDP", "477.30", "102/01", "TSUME", "2571.70"}},
+      {1, {"Balanta furnizori", "Cont: 401", "BETA IMPEX SA", "2571.70", "Total cont: 401", "TOTAL:"}},
       {2, {"Fise furnizori [1. Furnizori in lei si valuta]", "260001", "I00001", "TSUME"}},
-      {3, {"Balanta plati restante", "Sold final", "4313.76", "968.00", "3345.76"}},
+      {3, {"Balanta plati restante", "Sold final", "4561.70", "968.00", "3593.70"}},
       {4, {"Golire fise furnizori ?  D  <N>"}},
       {5, {"Sfirsit program ?"}},
   };

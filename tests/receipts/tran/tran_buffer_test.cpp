@@ -46,7 +46,7 @@ TEST_F(TranTest, WriteJoinsTheDocumentsAndLeavesTheOwnersFields) {
   StoredReceipt r = stored_receipt(dir_, "260002");
   ASSERT_TRUE(r.found);
   EXPECT_EQ(r.text("NRDOC"), padr_text("2AB 77", 20));
-  EXPECT_EQ(r.text("NRCHEL"), padr_text("3", 20));
+  EXPECT_EQ(r.text("NRCHEL"), padr_text("3FB 10276", 20));  // the kind changed, the number kept
   EXPECT_EQ(r.text("NRCMD"), padr_text("CMD-1", 12));
   EXPECT_EQ(r.text("TXTLIBER"), "Text nou");
   for (const char* f : {"PLA", "PLADOL", "PLAVAMA", "PLACHEL", "TVAP", "VALREV", "VALREV2", "ETMASA", "ETVLIV"})

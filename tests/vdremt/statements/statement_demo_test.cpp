@@ -66,9 +66,13 @@ TEST_F(DemoStatement, TheFirstOperationBuildsTheStatementFromTheSupplierCard) {
   vdinit::Options::first_of_this_month().to_ymd(y, m, d);
   const std::string yy = std::to_string(y % 100 + 100).substr(1);
   const std::vector<std::string> first = statement();
+  // The second receipt's expenses invoice and the import's customs
+  // declaration are the supplier's documents too.
   EXPECT_EQ(first, (std::vector<std::string>{"F|23456783|1002|" + yy + "0001|F|FFB 10231|BETA IMPEX SA||477.30",
+                                             "F|23456783|1002|" + yy + "0002|C|FFB 10276|BETA IMPEX SA||29.04",
                                              "F|23456783|1002|" + yy + "0002|F|FFB 10275|BETA IMPEX SA||878.46",
-                                             "C|23456783|1002||||BETA IMPEX SA||1355.76"}));
+                                             "F|23456783|1002|I00001|V|DDV 4171|BETA IMPEX SA||218.90",
+                                             "C|23456783|1002||||BETA IMPEX SA||1603.70"}));
   // Running it again builds the same statement, not a second one.
   operation("01");
   EXPECT_EQ(statement(), first);

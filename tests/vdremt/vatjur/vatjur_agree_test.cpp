@@ -4,7 +4,6 @@
 // same base and VAT in each rate's columns and the same exempt amounts.
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "tests/receipts/tranp/tranp_fixture.h"
@@ -36,7 +35,8 @@ double cell(const std::string& line, size_t start, size_t width) {
 }
 
 // The printed journal's rows: the heading line of column numbers gives
-// where each cell starts; key picks the document's number from column 2.
+// where each cell starts; key picks the document's number from column 2,
+// and the rows of the same number are summed.
 Journal printed(const std::string& text, const std::map<std::string, int>& columns,
                 std::string (*key)(const std::string&)) {
   std::vector<std::string> lines;
@@ -67,7 +67,9 @@ Journal printed(const std::string& text, const std::map<std::string, int>& colum
     for (size_t i = 0; i < 5; ++i)
       for (const auto& [name, col] : columns)
         if (name.rfind(names[i], 0) == 0) *fields[i] += cell(l, at[std::to_string(col)], 15);
-    out[key(xb::text::trim(l.substr(at["2"], at["3"] - at["2"])))] = a;
+    Amounts& sum = out[key(xb::text::trim(l.substr(at["2"], at["3"] - at["2"])))];
+    sum.base_s += a.base_s, sum.vat_s += a.vat_s, sum.base_r += a.base_r, sum.vat_r += a.vat_r;
+    sum.exempt += a.exempt;
   }
   return out;
 }
@@ -107,12 +109,10 @@ class JournalsAgree : public ListingTest {
     return out;
   }
 
-  // Both journals hold the same documents with the same amounts; apart:
-  // documents each program journals by a rule of its own.
-  void expect_same(const Journal& goods, const Journal& reports, const std::set<std::string>& apart = {}) {
+  // Both journals hold the same documents with the same amounts.
+  void expect_same(const Journal& goods, const Journal& reports) {
     EXPECT_FALSE(goods.empty());
     for (const auto& [doc, a] : goods) {
-      if (apart.count(doc)) continue;
       SCOPED_TRACE(doc);
       ASSERT_TRUE(reports.count(doc)) << "not in the reports program's journal";
       EXPECT_EQ(shown(reports.at(doc)), shown(a));
@@ -131,18 +131,15 @@ TEST_F(JournalsAgree, TheSalesJournals) {
   expect_same(goods, extracted("T2", "JV_EXT()", false));
 }
 
-// Two receipts of the demo are journalled by different rules, so they are
-// left out: the import without a customs document (the goods program lists
-// its value as exempt, the reports program charges the reduced rate on its
-// lots) and the receipt whose lots carry distribution costs without an
-// expenses document (the reports program adds them to the lots' value, the
-// supplier's total does not hold them).
+// Every receipt of the month, with the rows of its customs declaration
+// (the import) and of its expenses invoice (the receipt whose lots carry
+// the expenses) summed under the receipt's number.
 TEST_F(JournalsAgree, ThePurchaseJournals) {
   const Journal goods = printed(print("TRAN_PRJUR('1')", "JRNCUMP1"),
                                 {{"ex", 6}, {"bs", 7}, {"vs", 8}, {"br", 9}, {"vr", 10}}, receipt_of);
   const Journal reports = extracted("T1", "JC_EXT()", true);
-  expect_same(goods, reports, {"I00001", "300002"});
-  EXPECT_GE(goods.size() - 2, 2u) << "a receipt at each rate compared";
+  expect_same(goods, reports);
+  EXPECT_GE(goods.size(), 4u) << "a receipt at each rate, the import and the expenses compared";
 }
 
 }  // namespace
