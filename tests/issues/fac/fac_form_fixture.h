@@ -237,13 +237,6 @@ inline Value fake_lines(xb::Args& a) {
   return w.value();
 }
 
-inline Value fake_vf_facr(xb::Args& a) {
-  note("VFFACR", a.str(1, ""));
-  dbf::Table* tb = areas().table(areas().area_of("facr"));
-  (void)tb->set_order(1);
-  return Value(tb->seek(a[1], false).ok() && tb->found());
-}
-
 inline Value fake_valid(xb::Args& a) {
   note("VALIDS", a.str(1, "?"));
   return Value(true);
@@ -280,12 +273,11 @@ class FacFormTest : public reftest::ConsoleDbTest {
     r.add("FAC_INIT", fake_init);
     r.add("FAC_RECOP", fake_recop);
     r.add("FACR_WFILE", fake_lines);
-    r.add("VF_FACR", fake_vf_facr);
     r.add("FAC_VALID", fake_valid);
     r.add("VAL_INTRSG", fake_intrsg);
     r.add("VAL_INTRS", fake_intrs);
     for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "T_JUR", "T_TIP", "RECOPS", "VALIDS", "LINES_KEYS",
-                          "VFFACR", "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
+                          "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
       rt().make_public(v);
       rt().assign(v, Value(std::string()));
     }

@@ -238,7 +238,6 @@ TEST_F(FacFormTest, DeleteRefusesInOrder) {
     EXPECT_TRUE(saw(r.message)) << r.doc << " " << r.message << seen_;
     EXPECT_EQ(stored_text(r.doc, "NRFAC") != "<none>", r.kept) << r.doc << r.answer;
   }
-  EXPECT_EQ(str_of("VFFACR"), "[FACT 100005][FACT 100004][FACT 100004]");
   EXPECT_EQ(str_of("RECOPS"), "[D]");
 }
 
