@@ -178,6 +178,25 @@ TEST_F(TdocFormTest, CopyTakesTheWholeDescriptorWithANewKey) {
   EXPECT_EQ(stored_number("MVF  FACT C", "NB_UPD"), 0);
 }
 
+// "Stergere" shows the type and asks, "N" proposed: "N" keeps the type,
+// "D" removes it.
+TEST_F(TdocFormTest, DeleteAsksAndRemovesTheTypeOnYes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  stand_on(2);  // MVF AVIZ B
+  std::string asked;
+  then_keys([&] { asked = screen(); }, "\"N\"");
+  EXPECT_TRUE(rt().eval("TDOC_DELETE()").logical());
+  EXPECT_EQ(stored_text("MVF  AVIZ B", "COD"), "AVIZ ");
+  EXPECT_NE(asked.find("STERGERE TIP DOCUMENT"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Stergeti ?  D  <N>"), std::string::npos) << asked;
+  stand_on(2);
+  keys("\"D\"");
+  watch();
+  EXPECT_TRUE(rt().eval("TDOC_DELETE()").logical());
+  EXPECT_EQ(stored_text("MVF  AVIZ B", "COD"), "<none>") << seen_;
+  EXPECT_EQ(stored_text("MV   FACT A", "COD"), "FACT ");
+}
+
 TEST_F(TdocFormTest, ViewPagesThroughTheBrowse) {
   ASSERT_NO_FATAL_FAILURE(start());
   std::vector<std::string> screens;
