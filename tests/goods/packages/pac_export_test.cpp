@@ -181,20 +181,32 @@ TEST_F(PacExportTest, TheStockCardsExportTheirWorkTable) {
   EXPECT_EQ(trace(), "PAC_INCEPUT DOC_RIND F1 DOC_URM DOC_RIND F2 DOC_URM ");
 }
 
-// The customer cards' export: its work table from the first row, with the
-// journals limited to this application's invoice journals.
-TEST_F(PacExportTest, TheCustomerCardsExportTheirWorkTableWithTheInvoiceJournals) {
+// The cards' exports, reached by their registered names: the work table
+// from the first row, with the journals limited to this application's
+// invoice (customers) or receipt (suppliers) journals.
+TEST_F(PacExportTest, TheCardsExportTheirWorkTableWithTheirJournals) {
   ASSERT_TRUE(reftest::rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
-  static const schema::TableLayout facf{"facf", "FACF", "Fise clienti", {{"COD", 'C', 15, 0}}, {}, ""};
   std::filesystem::create_directories(dir_ + "USER");
-  ASSERT_TRUE(schema::create_table(facf, dir_ + "USER/").ok());
-  ASSERT_TRUE(reftest::append(dir_ + "USER/", facf, {{{"COD", Value("C1")}}}).ok());
-  H_NEWALIAS("facf", "USER", "FACF", std::string("Fise clienti"), std::vector<std::string>{}, std::string(""));
-  add_command("EFACF1", script({{"PAC_INCEPUT", std::string(kTop) + "; X_1 := X_1 + TRIM(tjur->NRJUR) + \" \""},
-                                {"DOC_RIND", kRow},
-                                {"DOC_URM", kNext}}));
-  EXPECT_TRUE(pac::FACF_EXPORT("EFACF1")) << ::testing::PrintToString(messages());
-  EXPECT_EQ(trace(), "PAC_INCEPUT MVF DOC_RIND C1 DOC_URM ");
+  struct Case {
+    const char* alias;
+    const char* file;
+    const char* call;
+    const char* trace;
+  } cases[] = {{"facf", "FACF", "FACF_EXPORT('EFACF1')", "PAC_INCEPUT MVF DOC_RIND C1 DOC_URM "},
+               {"furf", "FURF", "FURF_EXPORT('EFURF1')", "PAC_INCEPUT MR DOC_RIND C1 DOC_URM "}};
+  for (const Case& c : cases) {
+    const schema::TableLayout cards{c.alias, c.file, "Fise", {{"COD", 'C', 15, 0}}, {}, ""};
+    ASSERT_TRUE(schema::create_table(cards, dir_ + "USER/").ok());
+    ASSERT_TRUE(reftest::append(dir_ + "USER/", cards, {{{"COD", Value("C1")}}}).ok());
+    H_NEWALIAS(c.alias, "USER", c.file, std::string("Fise"), std::vector<std::string>{}, std::string(""));
+    add_command(std::string("E") + c.file + "1",
+                script({{"PAC_INCEPUT", std::string(kTop) + "; X_1 := X_1 + TRIM(tjur->NRJUR) + \" \""},
+                        {"DOC_RIND", kRow},
+                        {"DOC_URM", kNext}}));
+    reftest::rt().assign("X_1", Value(""));
+    EXPECT_TRUE(reftest::rt().eval(c.call).logical()) << c.call << ::testing::PrintToString(messages());
+    EXPECT_EQ(trace(), c.trace) << c.call;
+  }
 }
 
 }  // namespace
