@@ -61,6 +61,14 @@ TEST_F(GcmdTest, ListShowsVisibleCommandsOfThePrefixSortedByCode) {
   EXPECT_EQ(log(), "w1");  // WHEN sections ran (W3 has no EXECUTE: not even run)
   rt().assign("H_APPLCODE", xb::Value("t"));
   EXPECT_EQ(codes(GCMD_LIST("1_")), "1_A:e 1_B:e 1_D:e 1_E:e 1_W1:w ");
+  // The same list as scripts and the help menu ask for it by name: rows
+  // {code, name, explanations, mark}.
+  const xb::Value rows = rt().eval("GCMD_LIST('1_')");
+  ASSERT_TRUE(rows.is_array());
+  std::string by_name;
+  for (const xb::Value& r : rows.arr()) by_name += script::trim(r.arr()[0].str()) + ":" + r.arr()[3].str() + " ";
+  EXPECT_EQ(by_name, "1_A:e 1_B:e 1_D:e 1_E:e 1_W1:w ");
+  EXPECT_EQ(script::trim(rows.arr()[0].arr()[1].str()), "Start A");
 }
 
 TEST_F(GcmdTest, WhenThatIsNotLogicalEndsTheProgram) {
