@@ -1,7 +1,7 @@
 // The issue header form's tests: the demo database with a few documents of
 // each journal, the program started on it with a virtual console, and
-// small stand-ins for the functions other modules give the form (buffer,
-// save, numbering, lines window, validation).
+// small stand-ins for some functions other modules give the form (a new
+// buffer, save, numbering, lines window, validation).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -174,14 +174,6 @@ inline void derived() {
   rt().assign("FAC_ADDRIND", Value(false));
 }
 
-inline Value fake_read(xb::Args&) {
-  (void)recbuf_read(rt(), "fac");
-  split_regime();
-  derived();
-  rt().assign("FAC_MODRS", Value(false));
-  return Value(true);
-}
-
 // A new document of the journal and type the test names (T_JUR, T_TIP).
 inline Value fake_init(xb::Args&) {
   (void)recbuf_init(rt(), "fac");
@@ -269,7 +261,6 @@ class FacFormTest : public reftest::ConsoleDbTest {
     register_stocklib_functions(rt().registry());
     register_issues_functions(rt().registry());
     xb::Registry& r = rt().registry();
-    r.add("FAC_READ", fake_read);
     r.add("FAC_INIT", fake_init);
     r.add("FAC_RECOP", fake_recop);
     r.add("FACR_WFILE", fake_lines);
@@ -305,6 +296,22 @@ class FacFormTest : public reftest::ConsoleDbTest {
     ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
   }
 
+  // The MACHETA letters of a document's type, the rest of its descriptor kept.
+  void set_letters(const std::string& tip_nr, const std::string& letters) {
+    std::string journal;
+    for (const Doc& d : docs())
+      if (std::string(d.tip) + d.nrfac == tip_nr) journal = d.nrjur;
+    ASSERT_TRUE(stand_on_type(journal, tip_nr.substr(0, 5))) << tip_nr;
+    dbf::Table* types = areas().table(areas().area_of("tdoc"));
+    Value descr;
+    ASSERT_TRUE(types->get("DESCR", &descr).ok());
+    std::string memo = descr.is_string() ? descr.str() : "";
+    (void)H_PUTSUBMEMO(memo, "MACHETA", letters);
+    ASSERT_TRUE(types->lock_record().ok());
+    ASSERT_TRUE(types->put("DESCR", Value(memo)).ok());
+    ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
+  }
+
   bool stand_on_type(const std::string& journal, const std::string& code) {
     dbf::Table* tb = areas().table(areas().area_of("tdoc"));
     for (dbf::Status st = tb ? tb->go_top() : dbf::Status(); tb && st.ok() && !tb->eof(); st = tb->skip(1)) {
@@ -330,6 +337,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
     messages_.clear();
     rt().assign("T_FL", Value(type));
     if (!tip_nr.empty()) {
+      ASSERT_NO_FATAL_FAILURE(set_letters(tip_nr, type));
       ASSERT_TRUE(stand_on(tip_nr.substr(0, 5), tip_nr.substr(5))) << tip_nr;
     }
     vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);

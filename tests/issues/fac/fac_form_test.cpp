@@ -84,6 +84,7 @@ TEST_F(FacFormTest, TheOperationAndTheDocumentsStateDecideWhichFieldsAreEditable
       rt().assign("T_TIP", Value(r.tip));
       rt().eval("FAC_INIT()");
     } else {
+      ASSERT_NO_FATAL_FAILURE(set_letters(r.doc, r.type));
       ASSERT_TRUE(stand_on(std::string(r.doc).substr(0, 5), std::string(r.doc).substr(5))) << r.name;
       rt().eval("FAC_READ()");
     }
