@@ -71,7 +71,7 @@ TEST_F(VdremtPeriodStationsTest, TheMonthClosedOnAnotherStationIsNotClosedAgain)
   const std::string& last = seen.back();
   EXPECT_NE(last.find("a fost initializata pe alta statie"), std::string::npos) << last;
   // The status line names the new period, the one station 07 moved to.
-  EXPECT_NE(last.find("Ianuarie 2027"), std::string::npos) << last;
+  EXPECT_NE(last.find("ianuarie 2027"), std::string::npos) << last;
   int initialisations = 0;
   for (const LogRow& r : log_rows())
     if (r.text == "Initializare perioada") ++initialisations;

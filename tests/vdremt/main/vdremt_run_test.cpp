@@ -237,7 +237,7 @@ TEST_F(VdremtDemo, TheCurrentPeriodStaysUntilAKey) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   const std::vector<std::string> screens = screens_of(r.screens);
   ASSERT_GE(screens.size(), 2u) << r.screens;
-  const std::string shown = "Perioada curenta: 2025.03 Martie 2025 (01/03/2025 - 31/03/2025) ...";
+  const std::string shown = "Perioada curenta: 2025.03 martie 2025 (01/03/2025 - 31/03/2025) ...";
   EXPECT_NE(screens[0].find(shown), std::string::npos) << screens[0];
   EXPECT_EQ(screens[1].find("Perioada curenta: "), std::string::npos) << screens[1];
   EXPECT_NE(screens[1].find("│ Perioada curenta "), std::string::npos) << "the menu is back\n" << screens[1];

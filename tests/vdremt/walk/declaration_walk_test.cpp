@@ -219,7 +219,7 @@ TEST_F(DeclarationWalk, TheClosedMonthReprintsFromTheArchive) {
   EXPECT_EQ(after.code, 0) << after.out << after.err;
   const std::vector<std::string> screens = screens_of(after.screens);
   ASSERT_GE(screens.size(), 3u) << after.screens;
-  EXPECT_NE(screens[0].find("DEMO COMERT / Aprilie 2025"), std::string::npos) << "the month closed\n" << screens[0];
+  EXPECT_NE(screens[0].find("DEMO COMERT / aprilie 2025"), std::string::npos) << "the month closed\n" << screens[0];
   for (const char* text : {"Arhiva jurnal de vanzari", "Perioada: 2025.03"})
     EXPECT_NE(screens[1].find(text), std::string::npos) << text << "\n" << screens[1];
   EXPECT_NE(screens[2].find("Lista scrisa in " + listing), std::string::npos) << screens[2];
