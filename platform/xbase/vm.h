@@ -63,14 +63,7 @@ class ValueStack {
     }
     return acquire_next(n);
   }
-  // Gives the n slots back; what they own is cleared (see let_go).
-  // Inline: every block call ends here, and most slots hold plain values.
-  void release(const Mark& m, Value* base, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-      if (base[i].type() > Type::Date) let_go(base[i]);
-    seg_ = m.seg;
-    top_ = m.top;
-  }
+  void release(const Mark& m, Value* base, size_t n);  // clears what the n slots own
 
  private:
   struct Segment {
@@ -79,7 +72,6 @@ class ValueStack {
   };
   static Segment make(size_t n) { return Segment{std::make_unique<Value[]>(n), n}; }
   Value* acquire_next(size_t n);  // in a new or the next segment
-  static void let_go(Value& v);
   static constexpr size_t kSegment = 4096;
   std::vector<Segment> segs_;
   size_t seg_ = 0, top_ = 0;
@@ -201,7 +193,6 @@ class Vm {
   static Value index(Runtime& rt, const Value& a, const Value& i);
   static void set_index(Runtime& rt, const Value& a, const Value& i, const Value& v);
   static Value call_site(Runtime& rt, const Compiled& u, const Instr& in, std::span<Value> args);
-  static Value no_function(Runtime& rt, const std::string& name, std::span<Value> args);
   static Value send(Runtime& rt, const Value& obj, const std::string& msg, std::span<Value> args);
   static Value make_array(std::span<Value> items);
   static Value make_hash(Runtime& rt, std::span<Value> items);
