@@ -1,12 +1,10 @@
 // The program's runtime set up for document-type scripts: the framework
 // and document functions, a LOG variable scripts append to, messages
-// collected (batch mode), and on demand the posting run's work table
-// cexp1 and a document-type table tdoc in a scratch folder.
-//
-// The document-type search and the posting hooks belong to other modules;
-// the fixture registers stand-ins: SR_TDOC finds the exact key in the
-// fixture's tdoc (and counts its calls), RUN_ACEXP appends its code and
-// "|" to the variable HOOKS.
+// collected (batch mode), and a scratch data directory with the journal
+// MR, the document types (tdoc, opened on demand) and the posting run's
+// per-line hooks: general commands CEXP1, CEXP1V, CEXP1I and CEXP1R, each
+// appending its code and "|" to the variable HOOKS.  The posting run's
+// work table cexp1 is opened on demand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +14,13 @@
 #include <vector>
 
 #include "documents/accounts/formula.h"
+#include "documents/cexp/cexp_run.h"
+#include "documents/journals/tjur.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/commands/gcmd.h"
 #include "documents/functions.h"
 #include "framework/functions.h"
+#include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
@@ -26,8 +29,6 @@
 #include "ui/window/messages.h"
 
 namespace vd::test {
-
-inline int g_sr_tdoc_calls = 0;
 
 inline dbf::Table* fixture_table(const char* alias) {
   dbf::WorkAreas& w = work_areas();
@@ -41,24 +42,6 @@ inline std::string field_text(dbf::Table* t, const char* name) {
   return v.is_string() ? v.str() : "";
 }
 
-// SR_TDOC(key, @name, @counter, parents): the exact key, tdoc left on it.
-inline xb::Value fake_sr_tdoc(xb::Args& a) {
-  ++g_sr_tdoc_calls;
-  dbf::Table* t = fixture_table("tdoc");
-  if (!t) return xb::Value(false);
-  for (t->go_top(); !t->eof(); t->skip(1))
-    if (field_text(t, "NRJUR") + field_text(t, "COD") + field_text(t, "MODEL") == a.str(1))
-      return xb::Value(true);
-  return xb::Value(false);
-}
-
-inline xb::Value fake_run_acexp(xb::Args& a) {
-  xb::Runtime& rt = a.rt();
-  const xb::Value* hooks = rt.var("HOOKS");
-  rt.assign("HOOKS", xb::Value((hooks && hooks->is_string() ? hooks->str() : "") + a.str(1) + "|"));
-  return xb::Value(true);
-}
-
 class FormulaFixture : public ::testing::Test {
  protected:
   xb::Runtime& rt = program();
@@ -66,8 +49,19 @@ class FormulaFixture : public ::testing::Test {
   FormulaFixture() {
     fresh_run();
     register_documents_functions(rt.registry());
-    rt.registry().add("SR_TDOC", fake_sr_tdoc);
-    rt.registry().add("RUN_ACEXP", fake_run_acexp);
+    reset_gcmd_state();
+    catalog_self(dir_.path());
+    for (const schema::TableLayout* t : {&schema::tjur(), &schema::tdoc(), &schema::gcmd()})
+      (void)add_catalogued_table(dir_.path(), *t);
+    append_rows("tjur", {{{"NRJUR", xb::Value(tjur_key("MR"))}, {"DENUM", xb::Value("MR")}}});
+    std::vector<FieldRow> hooks;
+    for (const char* code : {"CEXP1 ", "CEXP1V", "CEXP1I", "CEXP1R"})
+      hooks.push_back({{"COD", xb::Value(code)},
+                       {"NUME", xb::Value(code)},
+                       {"DESCH", xb::Value(true)},
+                       {"CMD", xb::Value(std::string("HOOKS := HOOKS + '") + code + "|'")}});
+    append_rows("gcmd", hooks);
+    cexprun::load_hooks();
     saved_handler_ = rt.error_block();
     rt.error_block() = xb::Value();
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
@@ -75,15 +69,17 @@ class FormulaFixture : public ::testing::Test {
     rt.make_private("HOOKS", xb::Value(""));
     rt.make_private("ApelBat", xb::Value(false));
     H_SETBAT(true);
-    g_sr_tdoc_calls = 0;
   }
 
   ~FormulaFixture() override {
     H_SETBAT(false);
+    cexprun::forget_hooks();
+    reset_gcmd_state();
     (void)work_areas().close_all();
     (void)work_areas().select(1);
     scope_.reset();
     rt.error_block() = saved_handler_;
+    fresh_run();
   }
 
   std::string var(const char* name) {
@@ -102,21 +98,32 @@ class FormulaFixture : public ::testing::Test {
     open_table("EXPMAN", "cexp1", f, 5);
   }
 
-  // The document types, each {key (11), OK (10), descriptor memo}.
+  // The document types, each {key (11), OK (10), descriptor memo}, added
+  // to tdoc, which stays open with the journals, as the documents keep them.
   struct Type {
     std::string key, ok, descr;
   };
   void open_tdoc(const std::vector<Type>& types) {
-    std::vector<dbf::Field> f{{"NRJUR", 'C', 5, 0}, {"COD", 'C', 5, 0}, {"MODEL", 'C', 1, 0},
-                              {"OK", 'C', 10, 0},   {"DESCR", 'M', 10, 0}};
-    dbf::Table* t = open_table("TDOC", "tdoc", f, 6);
-    for (const Type& ty : types) {
-      ASSERT_TRUE(t->append_blank().ok());
-      (void)t->put("NRJUR", xb::Value(ty.key.substr(0, 5)));
-      (void)t->put("COD", xb::Value(ty.key.substr(5, 5)));
-      (void)t->put("MODEL", xb::Value(ty.key.substr(10, 1)));
-      (void)t->put("OK", xb::Value(ty.ok));
-      (void)t->put("DESCR", xb::Value(ty.descr));
+    std::vector<FieldRow> rows;
+    for (const Type& ty : types)
+      rows.push_back({{"NRJUR", xb::Value(ty.key.substr(0, 5))}, {"COD", xb::Value(ty.key.substr(5, 5))},
+                      {"MODEL", xb::Value(ty.key.substr(10, 1))}, {"OK", xb::Value(ty.ok)},
+                      {"DESCR", xb::Value(ty.descr)}});
+    append_rows("tdoc", rows);
+    EXPECT_TRUE(H_USEALIAS("tjur", xb::Value(), "", 0));
+    EXPECT_TRUE(H_USEALIAS("tdoc", xb::Value(), "", 0));
+  }
+
+  // Deletes the type of the key from tdoc, as another station's editor would.
+  void delete_type(const std::string& key) {
+    dbf::Table* t = fixture_table("tdoc");
+    ASSERT_NE(t, nullptr);
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      if (field_text(t, "NRJUR") + field_text(t, "COD") + field_text(t, "MODEL") != key) continue;
+      ASSERT_TRUE(t->lock_record(t->recno()).ok());
+      ASSERT_TRUE(t->mark_deleted().ok());
+      ASSERT_TRUE(t->commit().ok());
+      ASSERT_TRUE(t->unlock_record(t->recno()).ok());
     }
   }
 

@@ -68,12 +68,13 @@ class FormulaTypesTest : public FormulaFixture {
 TEST_F(FormulaTypesTest, ValidationOfADocumentCompilesOnce) {
   EXPECT_TRUE(validate(kKey));
   EXPECT_EQ(var("LOG"), "total 28.50");
-  EXPECT_EQ(test::g_sr_tdoc_calls, 1);
   EXPECT_EQ(cache_keys(), std::string(kKey) + "|");
+  // Gone from the types, it still validates from the cache.
+  delete_type(kKey);
   rt.exec("CANT[2] := 0, LOG := ''");
   EXPECT_FALSE(validate(kKey));  // refused on the second line
   EXPECT_EQ(var("LOG"), "");
-  EXPECT_EQ(test::g_sr_tdoc_calls, 1);
+  EXPECT_TRUE(batch_lines().empty());
   EXPECT_TRUE(TDOC_VALPROCESS(kKey, "#NIMIC", cache()));  // no such section
 }
 
@@ -90,8 +91,9 @@ TEST_F(FormulaTypesTest, PostingAppendsToTheWorkTableAndKeepsTheArea) {
   std::string ref = "TVA";
   ref.resize(40, ' ');
   EXPECT_EQ(got[1].substr(0, 73), "MR   |NIR  |000001||" + ref + "|4426       |");
+  delete_type(kKey);  // the cache answers: the type is not looked up again
   EXPECT_EQ(TDOC_CNTPROCESS(kKey, "#SFIRSIT", cache()), 0);
-  EXPECT_EQ(test::g_sr_tdoc_calls, 1);
+  EXPECT_TRUE(batch_lines().empty());
   (void)test::work_areas().close(5);
   EXPECT_THROW(TDOC_CNTPROCESS(kKey, "#RIND", cache()), xb::ScriptError);  // no work table
   EXPECT_EQ(test::work_areas().current(), 1);
@@ -148,7 +150,6 @@ TEST_F(FormulaTypesTest, TheSeventhTypeEvictsTheLastTwo) {
     keys.push_back(std::string("MR   T") + c + "   A");
     types.push_back({keys.back(), std::string(10, ' '), descriptor("CONTARE", "'MR';;;;;'371';'401';1")});
   }
-  (void)test::work_areas().close(6);
   open_tdoc(types);
   std::string expected;
   for (int i = 0; i < 6; ++i) {
@@ -158,11 +159,15 @@ TEST_F(FormulaTypesTest, TheSeventhTypeEvictsTheLastTwo) {
   EXPECT_EQ(cache_keys(), expected);
   EXPECT_TRUE(TDOC_CNTEXISTS(keys[6], "", cache()));
   EXPECT_EQ(cache_keys(), keys[6] + "|" + keys[0] + "|" + keys[1] + "|" + keys[2] + "|" + keys[3] + "|");
-  EXPECT_EQ(test::g_sr_tdoc_calls, 7);
+  // Gone from the types, the cached one still answers; the evicted one is
+  // looked up again and found missing.
+  delete_type(keys[0]);
+  delete_type(keys[5]);
   EXPECT_TRUE(TDOC_CNTEXISTS(keys[0], "", cache()));
-  EXPECT_EQ(test::g_sr_tdoc_calls, 7);
-  EXPECT_TRUE(TDOC_CNTEXISTS(keys[5], "", cache()));  // evicted: found and compiled again
-  EXPECT_EQ(test::g_sr_tdoc_calls, 8);
+  EXPECT_TRUE(batch_lines().empty());
+  EXPECT_FALSE(TDOC_CNTEXISTS(keys[5], "", cache()));
+  ASSERT_EQ(batch_lines().size(), 1u);
+  EXPECT_EQ(batch_lines()[0], "*** Tip document inexistent:" + keys[5]);
 }
 
 TEST_F(FormulaTypesTest, PiecesOfAListOneByOne) {

@@ -55,6 +55,15 @@ struct Request {
   int row = 0;
 };
 
+// The small invoice as the runtime's variables.
+inline void set_invoice(xb::Runtime& rt) {
+  rt.exec("NRDOC := '1234', DATADOC := STOD('20260305'), CLIENT := 'SC Alfa SRL', TOT := 0");
+  rt.exec("DEN := {'Surub M8x40', 'Piulita hexagonala M8 zincata', 'Saiba', "
+          "'ABCDEFGHIJKLMNOPQRSTUVWXY'}");
+  rt.exec("CANT := {100, 100, 200, 3}, PRET := {0.35, 0.12, 0.05, 10}, "
+          "OBS := {'', 'de la furnizor nou', '', ''}, I := 1");
+}
+
 class TemplateFixture : public ::testing::Test {
  protected:
   xb::Runtime rt;
@@ -64,11 +73,7 @@ class TemplateFixture : public ::testing::Test {
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(xb::Runtime::current());
     xb::Runtime::current().make_private("ApelBat", xb::Value(false));
     H_SETBAT(true);
-    rt.exec("NRDOC := '1234', DATADOC := STOD('20260305'), CLIENT := 'SC Alfa SRL', TOT := 0");
-    rt.exec("DEN := {'Surub M8x40', 'Piulita hexagonala M8 zincata', 'Saiba', "
-            "'ABCDEFGHIJKLMNOPQRSTUVWXY'}");
-    rt.exec("CANT := {100, 100, 200, 3}, PRET := {0.35, 0.12, 0.05, 10}, "
-            "OBS := {'', 'de la furnizor nou', '', ''}, I := 1");
+    set_invoice(rt);
   }
 
   ~TemplateFixture() override {

@@ -6,41 +6,10 @@
 #include "framework/session/hend.h"
 #include "framework/data/submemo.h"
 #include "tests/documents/journals/template_fixture.h"
+#include "tests/documents/journals/tjur_fixture.h"
 
 namespace vd::test {
 namespace {
-
-// Document types as SR_TDOC finds them: the OK status and the descriptor
-// of the record it stands on.
-struct FakeTypes : xb::FieldResolver {
-  struct Type {
-    std::string ok;
-    std::string descr;
-  };
-  std::map<std::string, Type> types;
-  std::string current;
-  int searches = 0;
-
-  bool get_field(std::string_view alias, std::string_view name, xb::Value& out) override {
-    auto it = types.find(current);
-    if (xb::upper_name(alias) != "TDOC" || it == types.end()) return false;
-    if (name == "OK") out = xb::Value(it->second.ok);
-    else if (name == "DESCR") out = xb::Value(it->second.descr);
-    else return false;
-    return true;
-  }
-  bool put_field(std::string_view, std::string_view, const xb::Value&) override { return false; }
-  bool with_alias(std::string_view, const std::function<void()>&) override { return false; }
-};
-
-FakeTypes* g_types = nullptr;
-
-xb::Value sr_tdoc(xb::Args& a) {
-  ++g_types->searches;
-  if (!g_types->types.count(a.str(1))) return xb::Value(false);
-  g_types->current = a.str(1);
-  return xb::Value(true);
-}
 
 // The message of the orderly end the call ends with, or "(no end)".
 std::string end_message(const std::function<void()>& fn, int* level) {
@@ -76,30 +45,41 @@ const char* const kForm =
     "#RIND/A\r\n"
     "a {CLIENT            }";
 
-class TemplateType : public TemplateFixture {
+// The program's runtime on a data directory with the journals MV and MR
+// and the document types, which SR_TDOC searches.
+class TemplateType : public JournalsTest {
  protected:
-  FakeTypes fake;
+  xb::Runtime& rt = program();
 
-  TemplateType() {
-    g_types = &fake;
-    rt.set_fields(&fake);
-    rt.registry().add("SR_TDOC", sr_tdoc);
+  void SetUp() override {
+    JournalsTest::SetUp();
+    add_journals({{"MV"}, {"MR"}});
+    set_invoice(rt);
     add_type(kKey, "          ", kForm, kInvoiceFields, page_format(4, 40));
     rt.exec("aC := {}");
   }
-  ~TemplateType() override {
-    rt.set_fields(nullptr);
-    g_types = nullptr;
-  }
 
+  // Adds the type of the key, or replaces its status and descriptor.
   void add_type(const std::string& key, const std::string& ok, const std::string& model,
                 const std::string& fields, const std::string& pg = "") {
     std::string descr;
     if (!pg.empty()) H_PUTSUBMEMO(descr, "PgDescr:", pg);
     H_PUTSUBMEMO(descr, "MODEL", model);
     H_PUTSUBMEMO(descr, "FORMULE", fields);
-    fake.types[key] = {ok, descr};
+    dbf::Table* t = open("tdoc");
+    ASSERT_NE(t, nullptr);
+    (void)t->set_order(1);
+    const bool found = t->seek(xb::Value(key), false).ok() && t->found();
+    ASSERT_TRUE((found ? t->lock_record(t->recno()) : t->append_blank()).ok());
+    for (const auto& [f, v] : {std::pair{"NRJUR", key.substr(0, 5)}, {"COD", key.substr(5, 5)},
+                               {"MODEL", key.substr(10, 1)}, {"OK", ok}, {"DESCR", descr}})
+      ASSERT_TRUE(t->put(f, xb::Value(v)).ok()) << f;
+    ASSERT_TRUE(t->commit().ok());
+    ASSERT_TRUE(t->unlock().ok());
+    (void)open("tjur");
   }
+
+  const std::vector<std::string>& messages() { return batch_lines(); }
 
   std::string text(const std::string& expr) {
     xb::Value v = rt.eval(expr);
@@ -110,6 +90,9 @@ class TemplateType : public TemplateFixture {
 TEST_F(TemplateType, ADocumentPrintsThroughTheCacheAndCompilesOnce) {
   const std::string E = "\r\n";
   std::string out = text("TDOC_FRMPROCESS('MV   FACT A', '#INCEPUT', aC)");
+  // Gone from the types, the form prints on from the cache.
+  ASSERT_TRUE(open("tdoc")->go_to(1).ok());
+  change("tdoc");
   for (int i = 1; i <= 4; ++i) {
     rt.exec("I := " + std::to_string(i));
     out += text("TDOC_FRMPROCESS('MV   FACT A', {'#RIND', '#SFIRSITPAGINA', '#INCEPUTPAGINA'}, aC)");
@@ -117,7 +100,6 @@ TEST_F(TemplateType, ADocumentPrintsThroughTheCacheAndCompilesOnce) {
   // Four text lines a page: the fit test turns the page at its last row.
   EXPECT_EQ(out, "Factura 1234   " + E + "    1" + E + "    2" + E + "--" + E + "Pagina     2" + E +
                      "    3" + E + "    4" + E);
-  EXPECT_EQ(fake.searches, 1);
   EXPECT_EQ(rt.eval("LEN(aC)").n(), 3);
   EXPECT_EQ(text("aC[1]"), kKey);
   EXPECT_EQ(rt.eval("aC[2][2]").n(), 2);  // the page state runs on
@@ -126,7 +108,7 @@ TEST_F(TemplateType, ADocumentPrintsThroughTheCacheAndCompilesOnce) {
   // A new document starts at page 1 again, still without compiling.
   EXPECT_EQ(text("TDOC_FRMPROCESS('MV   FACT A', '#INCEPUT', aC)"), "Factura 1234   " + E);
   EXPECT_EQ(rt.eval("aC[2][2]").n(), 1);
-  EXPECT_EQ(fake.searches, 1);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(TemplateType, AnotherTypeReplacesTheEntry) {
@@ -136,8 +118,9 @@ TEST_F(TemplateType, AnotherTypeReplacesTheEntry) {
   EXPECT_EQ(text("aC[1]"), "MR   NIR  A");
   EXPECT_EQ(rt.eval("aC[2][6]").n(), 56);  // no page format: the default text length
   EXPECT_EQ(rt.eval("aC[2][7]").n(), 78);
-  text("TDOC_FRMPROCESS('MV   FACT A', '#INCEPUT', aC)");
-  EXPECT_EQ(fake.searches, 3);
+  // The first type, changed meanwhile, is read again.
+  add_type(kKey, "          ", "#INCEPUT\r\nalta {NR   }", kInvoiceFields, page_format(4, 40));
+  EXPECT_EQ(text("TDOC_FRMPROCESS('MV   FACT A', '#INCEPUT', aC)"), "alta 1234   \r\n");
   EXPECT_EQ(rt.eval("aC[2][6]").n(), 4);
   EXPECT_EQ(rt.eval("aC[2][7]").n(), 40);
 }
