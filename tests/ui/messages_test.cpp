@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/keys.h"
+#include "framework/commands/gcmd.h"
+#include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -478,48 +480,53 @@ TEST_F(Messages, OddScriptArgumentsGiveUsableWindowsOrClearErrors) {
 
 // --- The help menu ----------------------------------------------------------------------------
 
-std::vector<std::string> executed;
-
-xb::Value fake_gcmd_list(xb::Args& a) {
-  const std::string prefix = a.str(1);
-  xb::Array out;
-  auto add = [&](const char* code, const char* name) {
-    if (std::string(code).rfind(prefix, 0) == 0) out.push_back(xb::Value::array({xb::Value(code), xb::Value(name)}));
-  };
-  add("DOCUTI", "Manual utilizator");
-  add("DOCOP1", "Operare 1");
-  add("DOCUM1", "Ghid rapid");
-  add("DOCUM2", "Noutati");
-  return xb::Value::array(std::move(out));
-}
-
-xb::Value fake_gcmd_exec(xb::Args& a) {
-  executed.push_back(a.str(1));
-  return xb::Value(true);
-}
-
 TEST_F(Messages, TheHelpMenuOffersDocumentationThenThePages) {
-  rt.registry().add("GCMD_LIST", fake_gcmd_list);
-  rt.registry().add("GCMD_EXEC", fake_gcmd_exec);
-  executed.clear();
+  // The documentation commands in the general commands' table; each run
+  // notes its code in RAN.
+  ScratchDir dir;
+  fresh_run();
+  reset_gcmd_state();
+  catalog_self(dir.path());
+  (void)add_catalogued_table(dir.path(), schema::gcmd());
+  std::vector<FieldRow> commands;
+  for (const auto& [code, name] : {std::pair{"DOCUTI", "Manual utilizator"}, {"DOCOP1", "Operare 1"},
+                                   {"DOCUM1", "Ghid rapid"}, {"DOCUM2", "Noutati"}})
+    commands.push_back({{"COD", xb::Value(code)},
+                        {"NUME", xb::Value(name)},
+                        {"DESCH", xb::Value(true)},
+                        {"CMD", xb::Value(std::string("RAN := RAN + '") + code + "|'")}});
+  append_rows("gcmd", commands);
+  xb::Runtime::PrivateScope scope(rt);
+  rt.make_private("RAN", xb::Value(""));
   std::vector<Window> pages = three_pages();
   then([&] {
+    // The names as the table holds them (padded to the field) widen the
+    // menu: each item is read between its frame's sides.
     std::vector<std::string> items;
-    for (int r = 10; r <= 17; ++r) items.push_back(text(r, 29, 21));
-    EXPECT_EQ(items, (std::vector<std::string>{"\xB3 Manual utilizator \xB3", "\xB3 Ghid rapid        \xB3",
-                                               "\xB3 Noutati           \xB3", "\xB3 ----------------- \xB3",
-                                               "\xB3 Unu               \xB3", "\xB3 Doi               \xB3",
-                                               "\xB3 Trei              \xB3", "\xC0" + std::string(19, '\xC4') + "\xD9"}));
+    for (int r = 10; r <= 16; ++r) {
+      const std::string line = row(r);
+      const size_t left = line.find('\xB3'), right = line.rfind('\xB3');
+      ASSERT_LT(left, right) << line;
+      std::string item = line.substr(left + 1, right - left - 1);
+      item = item.substr(0, item.find_last_not_of(' ') + 1);
+      items.push_back(item.substr(item.find_first_not_of(' ')));
+    }
+    const std::string separator = items[3];
+    EXPECT_EQ(separator.find_first_not_of('-'), std::string::npos) << separator;
+    EXPECT_EQ(items, (std::vector<std::string>{"Manual utilizator", "Ghid rapid", "Noutati", separator, "Unu", "Doi",
+                                               "Trei"}));
+    EXPECT_NE(row(17).find('\xD9'), std::string::npos) << row(17);
     keys("Down, Enter");
   });
   int chosen = 0;
   EXPECT_EQ(H_PMESSAGES(pages, chosen), 2);
-  EXPECT_EQ(executed, (std::vector<std::string>{"DOCUM1"}));
+  EXPECT_EQ(rt.var("RAN")->str(), "DOCUM1|");
   keys("End, Up, Enter, PgDn, Esc");  // page "Doi", then on to "Trei"
   EXPECT_EQ(H_PMESSAGES(pages, chosen), 7);
   keys("Esc");
   EXPECT_EQ(H_PMESSAGES(pages, chosen), 7);
-  rt.registry().add("GCMD_LIST", nullptr);
+  reset_gcmd_state();
+  fresh_run();
 }
 
 }  // namespace
