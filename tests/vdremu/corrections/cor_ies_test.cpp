@@ -23,23 +23,29 @@ class CorIesTest : public CorrectionsTest {
 };
 
 TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
+  then({"Enter"});  // the key the missing lot's message asks for
   EXPECT_TRUE(vdremu::COR_IES("PUCONT", false));
   EXPECT_EQ(live(dir_, schema::facr(), {"NRFAC", "PUCONT", "GRUPA"}),
             (std::vector<std::string>{"700001|2.50|G1", "700001|3.00|G9", "700002|4.50|G2", "700002|1.00|G1"}));
   // 10 x 2.50 + 5 x 3.00; the averaged lot's document keeps its total.
   EXPECT_EQ(live(dir_, schema::fac(), {"NRFAC", "VALINR"}), (std::vector<std::string>{"700001|40.00", "700002|12.00"}));
-  EXPECT_EQ(reported(), (std::vector<std::string>{
-                            "XU_MESSB: Loturi de iesire", "XU_MESW: 100.0",
-                            "XU_MESERR: Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea",
-                            "XU_MES: Loturi de iesire modificate: 1",
-                            "XU_MES: Facturi cu valoarea contabila recalculata: 1"}));
+  // The screen: the missing lot (which waited for its key), then the
+  // counts; the phase's progress on the last row.
+  const std::string shown = screen();
+  EXPECT_NE(shown.find("Loturi de iesire: 100.0"), std::string::npos) << shown;
+  size_t from = 0;
+  for (const char* said : {"Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea...",
+                           "Loturi de iesire modificate: 1", "Facturi cu valoarea contabila recalculata: 1"}) {
+    from = shown.find(said, from);
+    ASSERT_NE(from, std::string::npos) << said << "\n" << shown;
+  }
+  EXPECT_EQ(idles_, 1);
 }
 
 // Esc on the missing lot's message (the last line) stops the run; the
 // lines already repriced keep their documents' totals in step.  The
 // message is the real report's, answered on the screen.
 TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
-  register_vdremu_functions(rt().registry());
   then({"Esc"});
   EXPECT_FALSE(vdremu::COR_IES("PUCONT", false));
   EXPECT_NE(seen_.find("Lotul de iesire: FACT 700002 A1              03   000009 --> lipseste intarea"),
@@ -51,6 +57,7 @@ TEST_F(CorIesTest, EscOnAnErrorStopsWithTheTotalsInStep) {
 }
 
 TEST_F(CorIesTest, GroupsComeFromTheLotsAndThePricesStay) {
+  then({"Enter"});
   EXPECT_TRUE(vdremu::COR_IES("GRUPA", false));
   EXPECT_EQ(live(dir_, schema::facr(), {"NRFAC", "PUCONT", "GRUPA"}),
             (std::vector<std::string>{"700001|2.00|G1", "700001|3.00|G1", "700002|4.50|G2", "700002|1.00|G1"}));
@@ -65,18 +72,15 @@ TEST_F(CorIesTest, TheMenuRunAsksAndIsLogged) {
   EXPECT_FALSE(rt().eval("COR_IES(\"GRUPA\")").logical());
   EXPECT_EQ(dump(dir_, schema::facr()), before);
   EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "");
-  keys("\"D\" Enter");
-  EXPECT_TRUE(rt().eval("COR_IES(\"GRUPA\")").logical());
+  run("COR_IES(\"GRUPA\")", "\"D\"", {"Enter"});
   EXPECT_EQ(live(dir_, schema::facr(), {"GRUPA"}), (std::vector<std::string>{"G1", "G1", "G2", "G1"}));
   EXPECT_EQ(log_phases("Corectie Grupa in loturi de iesire"), "O>");
-  EXPECT_NE(std::find(reported().begin(), reported().end(), "XU_MES: CORECTIE GRUPA IN LOTURI DE IESIRE"),
-            reported().end());
+  EXPECT_NE((seen_ + screen()).find("CORECTIE GRUPA IN LOTURI DE IESIRE"), std::string::npos) << seen_;
 }
 
-// Run from the menu with the program's own reporting: the screen says how
-// many lines and documents changed, and a second run finds nothing to do.
+// Run from the menu: the screen says how many lines and documents changed,
+// and a second run finds nothing to do.
 TEST_F(CorIesTest, TheRunSaysWhatItChanged) {
-  register_vdremu_functions(rt().registry());
   struct Case {
     const char* call;
     std::vector<std::string> said;

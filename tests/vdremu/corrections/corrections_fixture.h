@@ -1,7 +1,6 @@
 // The corrections' database: two articles (A1 and A2) in lots, issue
 // lines, stock cards in the simple layout and the supplier and customer
-// relations, and the messages the corrections report, kept by stand-ins
-// of the reporting functions.
+// relations.  The corrections report on the program's screen.
 #pragma once
 
 #include <cstdio>
@@ -27,24 +26,6 @@ namespace vd::cortest {
 using reftest::areas;
 using reftest::rt;
 using xb::Value;
-
-// What the corrections reported through the reporting functions.
-inline std::vector<std::string>& reported() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-inline Value keep_line(xb::Args& a) {
-  reported().push_back(std::string(a.function()) + ": " + (a[1].is_string() ? a[1].str() : ""));
-  return Value(true);
-}
-
-// The reporting module's names, kept here so that the tests read what
-// the corrections say whichever reporting module the program has.
-inline void stand_in_reporting(xb::Registry& r) {
-  for (const char* name : {"XU_MES", "XU_MESERR", "XU_MESW", "XU_MESSB"}) r.add(name, keep_line);
-  reported().clear();
-}
 
 struct Db {
   std::vector<vdinit::Record> nomm, lotm, fac, facr, lotf, furn, clie;
@@ -183,7 +164,6 @@ class CorrectionsTest : public reftest::ConsoleDbTest {
   void SetUpWith(const Db& d) {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdcor-XXXXXX", [&d](const std::string& dir) { return build(dir, d); }));
     register_vdremu_functions(rt().registry());
-    stand_in_reporting(rt().registry());
   }
   void TearDown() override { close_program(); }
 };
