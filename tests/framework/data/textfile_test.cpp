@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <sstream>
 
 #include "framework/data/textfile.h"
+#include "framework/paths/paths.h"
 #include "platform/xbase/stdlib.h"
 #include "tests/framework/test_support.h"
 
@@ -119,12 +121,17 @@ TEST_F(TextFiles, MisuseAndMissingFilesEndTheProgram) {
   EXPECT_EQ(test::end_message([&] { in.Open(); in.GetChar(); }).substr(0, 13), "Eroare DOS 5 ");
 }
 
-std::vector<std::string> g_moded;
-void record_mode(const std::string& path) { g_moded.push_back(path); }
+// The mode of a file on disk (0 when missing).
+mode_t mode_of(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
 
+// Written files get the shared data's rights, here (umask 007) read and
+// write for the group, also when held back to their owner before.
 TEST_F(TextFiles, WritingLinesEndsAndAppend) {
-  g_moded.clear();
-  set_file_mode_hook(record_mode);
+  set_file_mode_hook(give_new_file_rights);
+  const mode_t old_mask = ::umask(007);
   h_OutFile out;
   out.Init(path("out.txt"));
   out.Open();
@@ -133,33 +140,42 @@ TEST_F(TextFiles, WritingLinesEndsAndAppend) {
   out.PutLine("", "");
   out.Close();
   EXPECT_EQ(read("out.txt"), "a\r\nb\n\x1A");
+  EXPECT_EQ(mode_of(path("out.txt")), 0660u);
+  ::chmod(path("out.txt").c_str(), 0600);
   out.Init(path("out.txt"), true);
   out.Open();
   out.PutLine("c");
   out.Close("");
   EXPECT_EQ(read("out.txt"), "a\r\nb\n\x1A" "c\r\n");
+  EXPECT_EQ(mode_of(path("out.txt")), 0660u);
+  ::chmod(path("out.txt").c_str(), 0600);
   out.Init(path("out.txt"), false);  // without append the file is replaced
   out.Open();
   out.Close("END");
   EXPECT_EQ(read("out.txt"), "END");
+  EXPECT_EQ(mode_of(path("out.txt")), 0660u);
   out.Init(path("new.txt"), true);  // append to a missing file creates it
   out.Open();
   out.Close();
   EXPECT_EQ(read("new.txt"), "\x1A");
-  EXPECT_EQ(g_moded.size(), 4u);
+  EXPECT_EQ(mode_of(path("new.txt")), 0660u);
+  ::umask(old_mask);
   set_file_mode_hook(nullptr);
 }
 
 TEST_F(TextFiles, MemoReadWriteRoundTrip) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 % 256);
-  g_moded.clear();
-  set_file_mode_hook(record_mode);
+  set_file_mode_hook(give_new_file_rights);
+  const mode_t old_mask = ::umask(007);
+  ASSERT_TRUE(H_MEMOWRIT(path("memo.bin"), "old"));
+  ::chmod(path("memo.bin").c_str(), 0600);
   EXPECT_TRUE(H_MEMOWRIT(path("memo.bin"), bytes));
+  EXPECT_EQ(mode_of(path("memo.bin")), 0660u);
+  ::umask(old_mask);
   set_file_mode_hook(nullptr);
   EXPECT_EQ(read("memo.bin"), bytes);
   EXPECT_EQ(H_MEMOREAD(path("memo.bin")), bytes);
-  EXPECT_EQ(g_moded, std::vector<std::string>{path("memo.bin")});
   EXPECT_TRUE(H_MEMOWRIT(path("memo.bin"), ""));
   EXPECT_EQ(H_MEMOREAD(path("memo.bin")), "");
 }
