@@ -140,6 +140,11 @@ uint32_t last_added(const RefTable& t) {
 
 void set_last_added(const RefTable& t, uint32_t recno) { states()[t.code].added = recno; }
 
+Window running_picker() {
+  const xb::Value* v = rt().var("X_WFILE");
+  return Window::from(v ? v->deref() : xb::Value());
+}
+
 void refuse(const std::string& text) { H_MESERR(text, 0); }
 
 }  // namespace detail

@@ -75,6 +75,11 @@ Window calling_browse(const RefTable& t);
 uint32_t last_added(const RefTable& t);
 void set_last_added(const RefTable& t, uint32_t recno);
 
+// The pick list running (X_WFILE). A list's own keys find it there rather
+// than holding it: a key kept by the window and holding the window would
+// keep both alive for ever.
+Window running_picker();
+
 // Shows a refusal on the bottom row and waits for a key.
 void refuse(const std::string& text);
 

@@ -84,13 +84,6 @@ Window picker_window(const RefTable& t, std::optional<int> top, std::optional<in
 }
 
 // Alt M and Alt A run the operation and leave the list on its record.
-// The pick list running (X_WFILE): its keys find it there rather than
-// holding it, which would keep the window alive through its own keys.
-Window running_picker() {
-  const xb::Value* v = rt().var("X_WFILE");
-  return Window::from(v ? v->deref() : xb::Value());
-}
-
 // The add (sub "o": a copy of the current record) and the list on the
 // record added, else on its current one again.
 xb::Value add_key(const RefTable* tp, const std::string& sub) {

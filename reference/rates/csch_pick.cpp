@@ -90,12 +90,14 @@ void picker_keys(const Window& w, bool returns) {
   if (returns) {
     kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
     kind::set_func_key_action(w, con::K_ALT_A, "Alt A      - Adaugare curs de schimb",
-                              native_block([w](xb::Runtime&, std::span<Value>) {
+                              native_block([](xb::Runtime&, std::span<Value>) {
+                                const Window list = detail::running_picker();
                                 const ref::RefTable* t = table();
                                 if (t) detail::set_last_added(*t, 0);
                                 add(Kind::kOperation);
-                                if (uint32_t added = t ? detail::last_added(*t) : 0) HF_REFRPOS(w, added, false);
-                                else HF_REFRCURRENT(w, false);
+                                if (!list) return Value(true);
+                                if (uint32_t added = t ? detail::last_added(*t) : 0) HF_REFRPOS(list, added, false);
+                                else HF_REFRCURRENT(list, false);
                                 return Value(true);
                               }));
   }

@@ -242,6 +242,20 @@ TEST_F(CschUiTest, TheSelectiveDeleteRemovesTheFilteredRowsOnly) {
   EXPECT_EQ(logged("S"), 1);  // a delete is logged as "S"
 }
 
+// Alt A in a picker that hands a currency back: the rate added is the row
+// the list then stands on, and Enter hands its currency to the field.  The
+// key finds its list by name: a key held by the window and holding it
+// would keep both alive after the picker closes (the leak checker sees it).
+TEST_F(CschUiTest, ARateAddedInThePickerIsTheOneHandedBack) {
+  keys("Alt-A");
+  then({"Enter \"usd\" \"4.61\" Enter", "Esc", "Enter", "Enter"});
+  EXPECT_TRUE(eval("HLP_CSCH(2, 0, 20, .T.)").logical()) << seen_;
+  EXPECT_TRUE(has_row("USD 20240308 4.610000/0.000000/0/002")) << seen_;
+  std::string typed;
+  for (int k; (k = static_cast<int>(eval("INKEY()").n())) != 0;) typed += static_cast<char>(k);
+  EXPECT_EQ(typed, "\x19USD\r") << seen_;
+}
+
 // F5 in a cash document's browse: the picker shows the document's
 // currency only, standing on its latest rate on or before the document's
 // date.
