@@ -193,18 +193,39 @@ TEST_F(IncExtTest, AFailedValidationTakesItsCashDocumentBack) {
 }
 
 // The invoice's generated collection sits in a closed sheet: the cash
-// module refuses it and the validation fails with its reason, leaving the
-// invoice and the cash desk as they were.
+// module refuses to make it again, or to cancel it, and the validation
+// (or its cancellation) fails with its reason, leaving the invoice and the
+// cash desk as they were.
 TEST_F(IncExtTest, ACollectionTheCashDeskRefusesFailsTheValidation) {
-  const std::vector<std::string> before = cash_rows();
-  start_cash();
-  const std::vector<std::string> lines = validate("CASH", "000002", "V  ");
-  stop();
-  EXPECT_TRUE(shown(lines, "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"))
-      << testing::PrintToString(lines);
-  EXPECT_EQ(text(field(dir_, schema::fac(), {{"TIP", "CASH"}, {"NRFAC", "000002"}}, "STARE")), "   ");
-  EXPECT_EQ(live_rows(), before);
-  EXPECT_FALSE(journal_left(dir_));
+  // 000023 validated, its collection in the closed sheet.
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::fac(),
+                                  {doc_record({"MVF", "CASH ", "000023", "V  ", "1Aa", "F", "", 30})})
+                  .ok());
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::facr(), {line_record({"CASH ", "000023", "A09", "260001", 1, 10, 9, 6})})
+                  .ok());
+  ASSERT_TRUE(vdinit::add_records(cash_dir(), schema::inc(),
+                                  {cash_record("260001", "I", "CHIT ", "C 3", "000023", "VF ", 30, day(2026, 3, 2))})
+                  .ok());
+  struct Case {
+    const char *number, *state, *message, *stare;
+  };
+  const Case cases[] = {
+      {"000002", "V  ", "Incasare: fila MIC/260001 este inchisa ! Validare nereusita", "   "},
+      {"000023", "   ", "Incasare: fila MIC/260001 este inchisa ! Anulare nereusita", "V  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::vector<std::string> before = cash_rows();
+    const std::vector<std::string> invoices = dump(dir_, schema::fac());
+    start_cash();
+    const std::vector<std::string> lines = validate("CASH", c.number, c.state);
+    stop();
+    EXPECT_TRUE(shown(lines, c.message)) << testing::PrintToString(lines);
+    EXPECT_EQ(text(field(dir_, schema::fac(), {{"TIP", "CASH"}, {"NRFAC", c.number}}, "STARE")), c.stare);
+    EXPECT_EQ(dump(dir_, schema::fac()), invoices);
+    EXPECT_EQ(live_rows(), before);
+    EXPECT_FALSE(journal_left(dir_));
+  }
 }
 
 // The script's variables passed by reference receive what was stored.

@@ -2,7 +2,7 @@
 // totals the type's scripts leave in the header, the state changes of the
 // state table in sequence, the negative-stock rule, the scripts' veto,
 // the header's mapping from the variables, every refusal with its message
-// and nothing changed, and the cash document the scripts ask for.
+// and nothing changed, and a collection asked for without the cash module.
 #include <cmath>
 
 #include "framework/commands/prgexec.h"
@@ -601,61 +601,19 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
   }
 }
 
-// The cash module's stand-in: CASH_ANSWER is {result, reason}; the amount
-// asked comes back as stored.
-Value fake_addext(xb::Args& a) {
-  const Value* v = rt().var("CASH_ANSWER");
-  const Value ans = v ? v->deref() : Value();
-  if (!rt().var("CASH_CALL")) rt().make_public("CASH_CALL");
-  rt().assign("CASH_CALL", Value(a.str(5) + "/" + a.str(7) + "/" + a.str(8) + "/" + a.str(11)));
-  a.set_ref(15, ans.arr()[1]);
-  return ans.arr()[0];
-}
-
-// XF_INCASARE: without the cash module the validation is refused with its
-// reason; with it the amount collected is kept in the invoice, and a
-// cancellation cancels the cash document or is refused with its reason.
-// The cases run in turn on the same invoice.
-TEST_F(FacValidTest, TheCashDocumentOfTheScriptsIsKeptOrRefusesTheValidation) {
-  struct CashCase {
-    const char* name;
-    const char* state;
-    const char* routine;  // the cash module's routine, "" none
-    bool accepted;
-    const char* stare;
-    double valpla;
-    const char* message;
-  };
-  const CashCase cases[] = {
-      {"no cash module", "V  ", "", false, "   ", 0,
-       "Incasare: modulul de incasari nu este disponibil ! Validare nereusita"},
-      {"the cash module refuses", "V  ", "INC_ADDEXT", false, "   ", 0,
-       "Incasare: fila MIC/260001 este inchisa ! Validare nereusita"},
-      {"the cash document is made", "V  ", "INC_ADDEXT", true, "V  ", 100, ""},
-      {"its cancellation is refused", "   ", "INC_ANUEXT", false, "V  ", 100,
-       "Incasare: fila MIC/260001 este inchisa ! Anulare nereusita"},
-      {"it is cancelled", "   ", "INC_ANUEXT", true, "   ", 0, ""},
-  };
-  for (const CashCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<std::string> fac_before = dump(dir_, schema::fac());
-    start();
-    if (*c.routine) {
-      rt().registry().add(c.routine, fake_addext);
-      buffer("CASH_ANSWER", Value::array({Value(c.accepted), Value(c.accepted ? "" : "fila MIC/260001 este inchisa")}));
-    }
-    const std::vector<std::string> lines = validate("CASH", "000008", c.state);
-    if (*c.routine) {
-      EXPECT_EQ(rt().eval("CASH_CALL").str(), "CH 1                /000008/ /1001   ");
-    }
-    stop();
-    if (*c.message) {
-      EXPECT_TRUE(shown(lines, c.message)) << testing::PrintToString(lines);
-      EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
-    }
-    EXPECT_EQ(text(doc(dir_, "CASH", "000008", "STARE")), c.stare);
-    EXPECT_NEAR(num(doc(dir_, "CASH", "000008", "VALPLA")), c.valpla, 1e-9);
-  }
+// XF_INCASARE without the cash module in the program: the validation is
+// refused with its reason and the invoice stays as it was.  (With the
+// cash module the collection is tested with the payments.)
+TEST_F(FacValidTest, WithoutTheCashModuleACollectingValidationIsRefused) {
+  const std::vector<std::string> fac_before = dump(dir_, schema::fac());
+  start();
+  const std::vector<std::string> lines = validate("CASH", "000008", "V  ");
+  stop();
+  EXPECT_TRUE(shown(lines, "Incasare: modulul de incasari nu este disponibil ! Validare nereusita"))
+      << testing::PrintToString(lines);
+  EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
+  EXPECT_EQ(text(doc(dir_, "CASH", "000008", "STARE")), "   ");
+  EXPECT_NEAR(num(doc(dir_, "CASH", "000008", "VALPLA")), 0, 1e-9);
 }
 
 }  // namespace
