@@ -16,9 +16,9 @@ class LinesWindowTest : public LotOpsTest {
  protected:
   // The lines window of a receipt run as the dialog runs it, with keys;
   // the screens of its waits are kept.
-  void run_window(const std::string& nr, const std::string& oper, const std::string& script) {
+  void run_window(const std::string& nr, const std::string& oper, const std::string& script, int top = 10) {
     ASSERT_TRUE(hold_receipt(nr, oper));
-    Window w = LOTM_WFILE(10);
+    Window w = LOTM_WFILE(top);
     seen_.clear();
     idles_ = 0;
     keys(script);
@@ -106,31 +106,28 @@ TEST_F(LinesWindowTest, TheKeysFollowWhatTheDialogMayDo) {
 }
 
 TEST_F(LinesWindowTest, AddingFromTheWindowShowsTheNewLine) {
-  forms().answers = {{"N1", 6, true}};
-  run_window("000001", "E", "Alt-A");
+  run_window("000001", "E", "Alt-A " + lot_keys("N1", 6));
   EXPECT_EQ(live_lots(), "000001/A1=10 000001/B1=4 000002/C1=7 000001/N1=6");
   EXPECT_NE(seen_.find("N1"), std::string::npos) << seen_;
   // The plain key A starts an add too (the dialog types it after a new
   // receipt's header is saved).
-  forms().answers = {{"C1", 1, true}};
-  run_window("000001", "E", "\"A\"");
+  run_window("000001", "E", "\"A\" " + lot_keys("C1", 1));
   EXPECT_NE(live_lots().find("000001/C1=1"), std::string::npos) << live_lots();
 }
 
 // While lots are added one after another, the window under the form
-// shows each one saved before the next form opens.
+// shows each one saved before the next form opens (the window starts
+// below the form, to be seen).
 TEST_F(LinesWindowTest, TheWindowShowsEachLotAsItIsAdded) {
-  std::string under_second_form;
-  forms().answers = {{"N1", 6, true}, {"", 0, false}};
-  forms().while_open = [&] { forms().while_open = [&] { under_second_form = vdtest::screen_text(); }; };
-  run_window("000001", "E", "Alt-A");
-  forms().while_open = nullptr;
+  run_window("000001", "E", "Alt-A " + lot_keys("N1", 6), 19);
   EXPECT_EQ(live_lots(), "000001/A1=10 000001/B1=4 000002/C1=7 000001/N1=6");
+  // The first wait after the keys is the second form's.
+  const std::string under_second_form = seen_.substr(0, 25 * 81);
+  EXPECT_NE(under_second_form.find("ADAUGARE LOT DE INTRARE/STOC"), std::string::npos) << under_second_form;
   EXPECT_NE(under_second_form.find("N1"), std::string::npos) << under_second_form;
 }
 
 TEST_F(LinesWindowTest, DeletingTheCurrentLineTakesItOffTheWindow) {
-  forms().answers = {{"", 0, true}};
   run_window("000001", "E", "Alt-S \"D\"");
   EXPECT_EQ(live_lots(), "000001/B1=4 000002/C1=7");
   // The last screen kept shows the window without the deleted line.

@@ -1,14 +1,13 @@
 // A small receipts database for the lot operations' tests: three receipts
 // (000001 open with two lots, 000002 validated with one lot, 000003 open
 // without lots), the catalogue's articles, a journal, the chart of
-// accounts and, when asked, issue lines naming lot B1 of 000001.  The lot
-// module's buffer and form are stood in for: LOTM_INIT/READ/WRITE are the
-// framework's record buffer, LOTM_GETS takes its answers from forms().
-// The second-station program starts on a directory a test built.
+// accounts and, when asked, issue lines naming lot B1 of 000001.  The
+// receipts are of type MR/NIR (MACHETA "C") at location D1, whose food
+// articles go to account 371; the lot form is typed on the console.  The
+// second-station program starts on a directory a test built.
 #pragma once
 
-#include <deque>
-#include <functional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,12 @@
 #include "documents/accounts/account.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/recbuf.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
+#include "goods/catalog/umgrm_schema.h"
+#include "goods/taxes/icm_schema.h"
+#include "reference/pattern/ref_schema.h"
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
@@ -43,51 +47,69 @@ inline std::vector<std::pair<const char*, Value>> lot(const char* nr, const char
           {"NB_UPD", Value::num(counter)}};
 }
 
+inline std::vector<std::pair<const char*, Value>> article(const char* code, const char* name) {
+  return {{"COD", Value(code)},        {"DENUM", Value(name)},       {"UM", Value("BUC")},
+          {"GRUPA", Value("ALIM")},    {"TVA", Value::num(19)},      {"TVAPOZ", Value("AS")},
+          {"NB_UPD", Value::num(1)}};
+}
+
+inline std::vector<std::pair<const char*, Value>> receipt(const char* nr, const char* state, int counter) {
+  return {{"NRJUR", Value("MR")},   {"NRTRAN", Value(nr)},       {"TIPDCM", Value("NIR")},
+          {"MODEL", Value("A")},    {"DATAINT", Value(xb::Date::from_ymd(2026, 2, 10))},
+          {"GEST", Value("D1")},    {"STARE", Value(state)},     {"NB_UPD", Value::num(counter)}};
+}
+
+// The tables the lot form reads: the location, its accounts, units, VAT
+// rates and the receipts' type.
+inline dbf::Status add_form_tables(const std::string& dir, dbf::Status s) {
+  if (s.ok()) s = append(dir, schema::um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}}});
+  if (s.ok()) s = append(dir, schema::gest(), {{{"COD", Value("D1")}, {"DENUM", Value("Depozit central")}}});
+  if (s.ok())
+    s = append(dir, schema::cnts(), {{{"GEST", Value("D1")}, {"GRUPA", Value("ALIM")}, {"TIP", Value("MA")},
+                                      {"CONT", Value("371")}}});
+  if (s.ok())
+    s = append(dir, schema::icm(),
+               {{{"DATA", Value(xb::Date::from_ymd(2025, 1, 1))}, {"ICMPOZ", Value("AS")}, {"ICM", Value::num(19)}}});
+  std::string descr;
+  (void)H_PUTSUBMEMO(descr, "MACHETA", "C");
+  if (s.ok())
+    s = append(dir, schema::tdoc(), {{{"NRJUR", Value("MR")}, {"COD", Value("NIR")}, {"MODEL", Value("A")},
+                                      {"DENUM", Value("Nota de receptie")}, {"DESCR", Value(descr)}}});
+  return s;
+}
+
 inline dbf::Status build_lots_db(const std::string& dir, bool with_issues) {
-  std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(),  &schema::lst(),
-                                                     &schema::hlog(), &schema::stat(), &schema::gcmd(),
-                                                     &schema::nomm(), &schema::lotm(), &schema::tran(),
-                                                     &schema::tjur(), &schema::cont()};
+  std::vector<const schema::TableLayout*> layouts = {
+      &schema::comp(), &schema::apl(),  &schema::lst(), &schema::hlog(), &schema::stat(), &schema::gcmd(),
+      &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::tjur(), &schema::cont(), &schema::gest(),
+      &schema::um(),   &schema::icm(),  &schema::cnts(), &schema::tdoc(), &schema::dict()};
   if (with_issues) layouts.push_back(&facr());
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok())
     s = append(dir, schema::tjur(), {{{"NRJUR", Value("MR   ")}, {"DENUM", Value("Receptii")}, {"APLIC", Value("M")}}});
   if (s.ok())
-    s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
-                                     {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},
-                                     {{"COD", Value("C1")}, {"DENUM", Value("Cafea")}},
-                                     {{"COD", Value("N1")}, {"DENUM", Value("Nuci")}}});
+    s = append(dir, schema::nomm(),
+               {article("A1", "Apa"), article("B1", "Biscuiti"), article("C1", "Cafea"), article("N1", "Nuci")});
   if (s.ok())
-    s = append(dir, schema::tran(), {{{"NRJUR", Value("MR")}, {"NRTRAN", Value("000001")}, {"NB_UPD", Value::num(3)}},
-                                     {{"NRJUR", Value("MR")}, {"NRTRAN", Value("000002")}, {"STARE", Value("V  ")},
-                                      {"NB_UPD", Value::num(5)}},
-                                     {{"NRJUR", Value("MR")}, {"NRTRAN", Value("000003")}, {"NB_UPD", Value::num(0)}}});
+    s = append(dir, schema::tran(), {receipt("000001", "   ", 3), receipt("000002", "V  ", 5), receipt("000003", "   ", 0)});
   if (s.ok())
     s = append(dir, schema::lotm(),
                {lot("000001", "A1", 10, 1), lot("000001", "B1", 4, 999), lot("000002", "C1", 7, 2)});
   if (s.ok() && with_issues)
     s = append(dir, facr(), {{{"NRFAC", Value("F00001")}, {"CODMAT", Value("B1")}, {"GEST", Value("D1")},
                               {"NRTRAN", Value("000001")}}});
-  return s;
+  return add_form_tables(dir, s);
 }
 
-// What the stand-in lot form answers, one entry per call: the article and
-// quantity it types (add and edit) and whether it is confirmed; no entry
-// left is Esc.  while_open runs once, the next time the form is open.
-struct FormAnswer {
-  std::string codmat;
-  double stoci = 0;
-  bool confirm = true;
-};
-struct FakeForms {
-  std::deque<FormAnswer> answers;
-  std::function<void()> while_open;
-  int shown = 0;
-};
-inline FakeForms& forms() {
-  static FakeForms f;
-  return f;
+// The keys that type a lot into the lot form and save it: for an add its
+// article, quantity and purchase price, for an edit the new quantity.
+inline std::string lot_keys(const std::string& code, double qty) {
+  char q[32];
+  std::snprintf(q, sizeof q, "%g", qty);
+  const std::string quantity = "Ctrl-Y \"" + std::string(q) + "\" Enter";
+  if (code.empty()) return quantity + " Ctrl-W";
+  return "\"" + code + "\" Enter " + quantity + " Ctrl-Y \"2.5\" Enter Ctrl-W";
 }
 
 inline std::string var_text(const char* name) {
@@ -95,52 +117,16 @@ inline std::string var_text(const char* name) {
   return v && v->deref().is_string() ? v->deref().str() : std::string();
 }
 
-inline Value fake_gets() {
-  FakeForms& f = forms();
-  ++f.shown;
-  if (f.while_open) {
-    auto run = std::move(f.while_open);
-    f.while_open = nullptr;
-    run();
-  }
-  if (f.answers.empty()) return Value(false);
-  FormAnswer a = f.answers.front();
-  f.answers.pop_front();
-  const std::string op = var_text("X_OPER");
-  if (op == "D") {  // as the real form, which asks itself
-    std::string answer = "N";
-    return Value(a.confirm && H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D");
-  }
-  if (op == "A" || op == "E") {
-    if (!a.codmat.empty()) rt().assign("LOTM_CODMAT", Value(padr_text(a.codmat, 15)));
-    rt().assign("LOTM_STOCI", Value::num(a.stoci, 3));
-  }
-  return Value(a.confirm);
-}
-
-inline void register_fakes() {
-  xb::Registry& r = rt().registry();
-  r.add("LOTM_INIT", [](xb::Args&) {
-    (void)recbuf_init(rt(), "lotm");
-    rt().assign("LOTM_NRTRAN", Value(var_text("TRAN_NRTRAN")));
-    rt().assign("LOTM_GEST", Value("D1  "));
-    return Value();
-  });
-  r.add("LOTM_READ", [](xb::Args&) { return Value(recbuf_read(rt(), "lotm").ok()); });
-  r.add("LOTM_WRITE", [](xb::Args&) { return Value(recbuf_write(rt(), "lotm").ok()); });
-  r.add("LOTM_GETS", [](xb::Args&) { return fake_gets(); });
-}
-
-// The program on dir with the receipts' functions and the stand-ins; the
-// receipt dialog's tables open, as the receipts' entry leaves them.
+// The program on dir with the receipts' functions; the receipt dialog's
+// tables open, as the receipts' entry leaves them.
 inline void start_lots(const std::string& dir) {
   start_program(dir);
   register_receipts_functions(rt().registry());
-  register_fakes();
-  forms() = FakeForms{};
 }
 
-inline bool open_lots() { return H_USEALIAS(AliasList{"nomm", "tran", "lotm"}); }
+inline bool open_lots() {
+  return H_USEALIAS(AliasList{"nomm", "tran", "lotm", "gest", "um", "icm", "cnts", "dict", "gcmd"});
+}
 
 inline dbf::Table* open_table(const char* alias) {
   const int area = areas().area_of(alias);
@@ -153,18 +139,23 @@ inline bool on_receipt(const std::string& nr) {
   return t && t->set_order(1).ok() && t->seek(Value(nr), false).ok() && t->found();
 }
 
-// The receipt dialog's buffer as it reads a receipt: number, state and
-// counter, with the dialog's operation.
+// The receipt dialog's buffer as it reads a receipt, with the dialog's
+// operation and the type's layout.
+inline const char* const kHeldBuffer[] = {"TRAN_NRJUR", "TRAN_NRTRAN", "TRAN_TIPDCM", "TRAN_GEST",  "TRAN_STARE",
+                                          "TRAN_NB_UPD", "TRAN_DATAINT", "TRAN_MONEDA", "TRAN_CENTDOC",
+                                          "TRAN_CURS",  "TRAN_FL",     "X_OPER"};
+
 inline bool hold_receipt(const std::string& nr, const std::string& oper) {
   if (!on_receipt(nr)) return false;
   dbf::Table* t = open_table("tran");
-  Value state, counter;
-  (void)t->get("STARE", &state);
-  (void)t->get("NB_UPD", &counter);
-  for (const char* v : {"TRAN_NRTRAN", "TRAN_STARE", "TRAN_NB_UPD", "X_OPER"}) rt().make_public(v);
-  rt().assign("TRAN_NRTRAN", Value(padr_text(nr, 6)));
-  rt().assign("TRAN_STARE", state);
-  rt().assign("TRAN_NB_UPD", counter);
+  for (const char* v : kHeldBuffer) rt().make_public(v);
+  for (const char* f : {"NRJUR", "NRTRAN", "TIPDCM", "GEST", "STARE", "NB_UPD", "DATAINT", "MONEDA", "CENTDOC"}) {
+    Value v;
+    (void)t->get(f, &v);
+    rt().assign(std::string("TRAN_") + f, v);
+  }
+  rt().assign("TRAN_CURS", Value::num(0, 6));
+  rt().assign("TRAN_FL", Value("C"));
   rt().assign("X_OPER", Value(oper));
   return true;
 }

@@ -10,10 +10,8 @@ const char* kOriginal = "000001/A1=10 000001/B1=4 000002/C1=7";
 
 TEST_F(LotOpsTest, AddingWritesEachConfirmedLineUntilEsc) {
   ASSERT_TRUE(hold_receipt("000003", "E"));
-  forms().answers = {{"N1", 5, true}, {"A1", 2.5, true}};
-  run("OP_LOTM('A', '')");
+  type_in("OP_LOTM('A', '')", {lot_keys("N1", 5), lot_keys("A1", 2.5)});  // the third form is left with Esc
   EXPECT_EQ(live_lots(), std::string(kOriginal) + " 000003/N1=5 000003/A1=2.5");
-  EXPECT_EQ(forms().shown, 3);  // the third form was left with Esc
   EXPECT_EQ(logged("A"), 2);
   EXPECT_EQ(logged("", "<"), 0);
   // The dialog's lot table stays on the lot added last; the receipt's
@@ -27,15 +25,21 @@ TEST_F(LotOpsTest, AddingWritesEachConfirmedLineUntilEsc) {
   EXPECT_EQ(n.n(), 0);
 }
 
-// The duplicate's appended record is deleted again, not left blank.
+// A key the form let through but another user added before the save: the
+// duplicate's appended record is deleted again, not left blank.  A key
+// already there the form refuses itself.
 TEST_F(LotOpsTest, AnAddOverAnExistingKeyRemovesItsRecord) {
   ASSERT_TRUE(hold_receipt("000001", "E"));
-  forms().answers = {{"A1", 3, true}};
-  run("OP_LOTM('A', '')");
-  EXPECT_NE(seen_.find("Modificari de alt utilizator. ADAUGARE ABANDONATA !"), std::string::npos) << seen_;
+  type_in("OP_LOTM('A', '')", {"\"A1\" Enter"});
+  EXPECT_NE(seen_.find("Lot EXISTENT !"), std::string::npos) << seen_;
   EXPECT_EQ(live_lots(), kOriginal);
+  const std::string typed = lot_keys("N1", 3);
+  type_in("OP_LOTM('A', '')", {typed.substr(0, typed.rfind(" Ctrl-W")), "Ctrl-W"},
+          [this] { add_lot_elsewhere("000001", "N1", 5); }, 2);
+  EXPECT_NE(seen_.find("Modificari de alt utilizator. ADAUGARE ABANDONATA !"), std::string::npos) << seen_;
+  EXPECT_EQ(live_lots(), std::string(kOriginal) + " 000001/N1=5");
   const std::vector<StoredLot> all = stored_lots(true);
-  ASSERT_EQ(all.size(), 4u);
+  ASSERT_EQ(all.size(), 5u);
   EXPECT_TRUE(all.back().deleted);
   EXPECT_EQ(logged(""), 0);
   EXPECT_EQ(logged("", "<"), 0);
@@ -50,8 +54,7 @@ TEST_F(LotOpsTest, EditingMovesTheLotsCounterOnAndWrapsAfter999) {
   for (const Row r : {Row{"A1", 12, 2}, Row{"B1", 6, 0}}) {
     ASSERT_TRUE(hold_receipt("000001", "E"));
     ASSERT_TRUE(on_lot("000001", r.code));
-    forms().answers = {{"", r.qty, true}};
-    run("OP_LOTM('E', '')");
+    type_in("OP_LOTM('E', '')", {lot_keys("", r.qty)});
     const std::vector<StoredLot> all = stored_lots();
     const StoredLot* l = find_lot(all, "000001", r.code);
     ASSERT_NE(l, nullptr) << r.code;
@@ -65,10 +68,8 @@ TEST_F(LotOpsTest, EditingMovesTheLotsCounterOnAndWrapsAfter999) {
 TEST_F(LotOpsTest, DeletingAskesAndRemovesTheLot) {
   ASSERT_TRUE(hold_receipt("000001", "E"));
   ASSERT_TRUE(on_lot("000001", "A1"));
-  forms().answers = {{"", 0, true}};
   run("OP_LOTM('D', '')", "\"N\"");
   EXPECT_EQ(live_lots(), kOriginal);
-  forms().answers = {{"", 0, true}};
   ASSERT_TRUE(on_lot("000001", "A1"));
   run("OP_LOTM('D', '')", "\"D\"");
   EXPECT_EQ(live_lots(), "000001/B1=4 000002/C1=7");
@@ -98,15 +99,16 @@ TEST_F(LotOpsTest, AReceiptChangedElsewhereRefusesEveryLineChange) {
     const char* call;
     const char* lot;  // the window's current lot
     bool while_form_open;
-    const char* keys;
+    std::string keys;  // typed into the form, when it shows
     const char* message;
     bool form_shown;
   };
   const Row rows[] = {
       {"add", "OP_LOTM('A', '')", "", false, "", "Modificari de alt Utilizator. ADAUGARE NEPERMISA !", false},
-      {"add, form open", "OP_LOTM('A', '')", "", true, "", "Modificari de alt Utilizator. ADAUGARE NEPERMISA !", true},
+      {"add, form open", "OP_LOTM('A', '')", "", true, lot_keys("N1", 9),
+       "Modificari de alt Utilizator. ADAUGARE NEPERMISA !", true},
       {"edit", "OP_LOTM('E', '')", "A1", false, "", "Modificari de alt Utilizator. MODIFICARE NEPERMISA !", false},
-      {"edit, form open", "OP_LOTM('E', '')", "A1", true, "",
+      {"edit, form open", "OP_LOTM('E', '')", "A1", true, lot_keys("", 9),
        "Modificari de alt utilizator. MODIFICARE ABANDONATA !", true},
       {"delete", "OP_LOTM('D', '')", "A1", true, "\"D\"", "Modificari de alt Utilizator. STERGERE NEPERMISA !", true},
       {"delete all", "OP_LOTM('d', '')", "A1", false, "Home, Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !",
@@ -117,13 +119,11 @@ TEST_F(LotOpsTest, AReceiptChangedElsewhereRefusesEveryLineChange) {
     if (*r.lot) {
       ASSERT_TRUE(on_lot("000001", r.lot));
     }
-    forms() = FakeForms{};
-    forms().answers = {{"N1", 9, true}};
-    if (r.while_form_open) forms().while_open = [this] { change_receipt("000001", "V  "); };
-    else change_receipt("000001", "V  ");
-    run(r.call, r.keys);
+    auto change = [this] { change_receipt("000001", "V  "); };
+    if (!r.while_form_open) change();
+    type_in(r.call, {r.keys}, r.while_form_open ? std::function<void()>(change) : nullptr);
     EXPECT_NE(seen_.find(r.message), std::string::npos) << r.what << "\n" << seen_;
-    EXPECT_EQ(forms().shown > 0, r.form_shown) << r.what;
+    EXPECT_EQ(form_shown(), r.form_shown) << r.what;
     EXPECT_EQ(live_lots(), kOriginal) << r.what;
   }
   EXPECT_EQ(logged(""), 0);
@@ -133,20 +133,18 @@ TEST_F(LotOpsTest, AReceiptChangedElsewhereRefusesEveryLineChange) {
 TEST_F(LotOpsTest, ALotChangedWhileItsFormIsOpenIsNotOverwritten) {
   struct Row {
     const char* call;
-    const char* keys;
+    std::string keys;
     const char* message;
   };
   const Row rows[] = {
-      {"OP_LOTM('E', '')", "", "Modificari de alt utilizator. MODIFICARE ABANDONATA !"},
+      {"OP_LOTM('E', '')", lot_keys("", 99), "Modificari de alt utilizator. MODIFICARE ABANDONATA !"},
       {"OP_LOTM('D', '')", "\"D\"", "Modificari de alt Utilizator. STERGERE ABANDONATA !"},
   };
   int counter = 1;
   for (const Row& r : rows) {
     ASSERT_TRUE(hold_receipt("000001", "E"));
     ASSERT_TRUE(on_lot("000001", "A1"));
-    forms().answers = {{"", 99, true}};
-    forms().while_open = [this] { change_lot("000001", "A1"); };
-    run(r.call, r.keys);
+    type_in(r.call, {r.keys}, [this] { change_lot("000001", "A1"); });
     ++counter;
     EXPECT_NE(seen_.find(r.message), std::string::npos) << r.call << "\n" << seen_;
     const std::vector<StoredLot> all = stored_lots();
@@ -181,7 +179,6 @@ TEST_F(LotOpsWithIssuesTest, ALotUsedByAnIssueLineStays) {
   for (const Row& r : rows) {
     ASSERT_TRUE(hold_receipt("000001", "E"));
     ASSERT_TRUE(on_lot("000001", r.lot));
-    forms().answers = {{"", 0, true}};
     run(r.call, r.keys);
     if (r.message) {
       EXPECT_NE(seen_.find(r.message), std::string::npos) << r.call << "\n" << seen_;

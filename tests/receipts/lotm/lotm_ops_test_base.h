@@ -1,9 +1,10 @@
 // The lot operations' screen tests: the receipts database on a 25 x 80
-// virtual console, the dialog's tables open, the stand-in lot form.
+// virtual console, the dialog's tables open, the lot form typed in.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,17 +33,35 @@ class LotOpsTest : public reftest::ConsoleDbTest {
     ASSERT_NO_FATAL_FAILURE(
         open_program("/tmp/vdlotm-XXXXXX", [issues](const std::string& d) { return build_lots_db(d, issues); }));
     register_receipts_functions(rt().registry());
-    register_fakes();
-    forms() = FakeForms{};
     ASSERT_TRUE(open_lots());
   }
   // The dialog's buffer a test held is public: gone with the test.
   void TearDown() override {
-    for (const char* v : {"TRAN_NRTRAN", "TRAN_STARE", "TRAN_NB_UPD", "X_OPER"})
-      if (rt().var(v)) rt().assign(v, Value());
-    forms() = FakeForms{};
+    for (const char* v : kHeldBuffer)
+      if (rt().var(v)) (void)rt().release(v);
     close_program();
   }
+
+  // Runs call: each wait keeps the screen and gets the next of steps (Esc
+  // for an empty one, and once they are used); at wait number `at` (the first: where the form
+  // stands open) meanwhile runs before the keys.
+  void type_in(const std::string& call, std::vector<std::string> steps, std::function<void()> meanwhile = {},
+               int at = 1) {
+    seen_.clear();
+    idles_ = 0;
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    auto first = std::make_shared<std::function<void()>>(std::move(meanwhile));
+    vb_->set_idle_hook([this, pending, first, at](con::VirtualBackend& vb) {
+      seen_ += screen();
+      if (idles_ + 1 == at && *first) std::exchange(*first, nullptr)();
+      const std::string next = pending->empty() || pending->front().empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < 20) vb.push_script(next);
+    });
+    EXPECT_TRUE(rt().eval(call).logical()) << call;
+  }
+
+  bool form_shown() const { return seen_.find("LOT DE INTRARE/STOC") != std::string::npos; }
 
   Value eval(const std::string& text) { return rt().eval(text); }
 
@@ -88,6 +107,7 @@ class LotOpsTest : public reftest::ConsoleDbTest {
   // Another station's save, made here through the open tables: the
   // record's counter moves on (and the receipt may become validated).
   void change_receipt(const std::string& nr, const std::string& state = "") {
+    const int area = areas().current();
     ASSERT_TRUE(on_receipt(nr));
     dbf::Table* t = open_table("tran");
     ASSERT_TRUE(areas().select(areas().area_of("tran")).ok());
@@ -100,7 +120,18 @@ class LotOpsTest : public reftest::ConsoleDbTest {
       ASSERT_TRUE(t->put("STARE", Value(state)).ok());
     }
     ASSERT_TRUE(t->commit().ok());
+    (void)areas().select(area);
   }
+  // Another user's add of a lot, through files of its own.
+  void add_lot_elsewhere(const char* nr, const char* code, double qty) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "LOTM", {false, false}, &t).ok());
+    for (const auto& ix : schema::lotm().indexes) ASSERT_TRUE(t->attach_index(dir_ + ix.file).ok());
+    ASSERT_TRUE(t->append_blank().ok());
+    for (const auto& [f, v] : lot(nr, code, qty, 0)) ASSERT_TRUE(t->put(f, v).ok());
+    ASSERT_TRUE(t->commit().ok() && t->close().ok());
+  }
+
   void change_lot(const std::string& nr, const std::string& code) {
     dbf::Table* t = open_table("lotm");
     const uint32_t here = t->recno();

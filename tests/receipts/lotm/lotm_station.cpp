@@ -1,8 +1,8 @@
 // Another station of the lot operations' multi-station tests: a program on
 // the same data directory that reads one command per line and answers one
 // line ("OK <counter>" or "ERR <why>").  It changes receipts and lots the
-// way another user's dialog would; its own lot form is the tests'
-// stand-in, answered from the command.
+// way another user's dialog would, typing the command's article and
+// quantity into its lot form.
 //
 //   begin DIR              start on the data directory DIR
 //   validate NR            receipt NR becomes validated (its counter moves on)
@@ -20,6 +20,8 @@
 namespace {
 
 using namespace vd::lotmtest;
+
+con::VirtualBackend* screen = nullptr;
 
 std::string counter_of(const char* alias) {
   dbf::Table* t = open_table(alias);
@@ -43,15 +45,12 @@ std::string validate(const std::string& nr) {
 
 std::string lot_operation(const std::string& cmd, const std::string& nr, const std::string& code, double qty) {
   if (!hold_receipt(nr, "E")) return "ERR no receipt " + nr;
-  forms() = FakeForms{};
-  if (cmd == "editlot") {
-    if (!on_lot(nr, code)) return "ERR no lot " + code;
-    forms().answers = {{"", qty, true}};
-    vd::LOTM_EDIT(false);
-  } else {
-    forms().answers = {{code, qty, true}};
-    vd::LOTM_ADD();
-  }
+  const bool edit = cmd == "editlot";
+  if (edit && !on_lot(nr, code)) return "ERR no lot " + code;
+  std::string error;
+  if (!screen->push_script(lot_keys(edit ? "" : code, qty), &error)) return "ERR keys " + error;
+  if (edit) vd::LOTM_EDIT(false);
+  else vd::LOTM_ADD();
   return counter_of("lotm");
 }
 
@@ -76,7 +75,8 @@ std::string run(const std::string& line) {
 }  // namespace
 
 int main() {
-  vdtest::escape_waits(*vdtest::silent_screen(), 50);
+  screen = vdtest::silent_screen();
+  vdtest::escape_waits(*screen, 200);
   const int rc = vdtest::serve_commands(run);
   stop_program();
   return rc;

@@ -32,13 +32,14 @@ class LotStationsTest : public LotOpsTest {
     LotOpsTest::TearDown();
   }
 
-  // The other station runs command now, or while this one's lot form is
-  // open.
-  void other_station(const std::string& command, bool while_form_open) {
+  // The other station runs command now, or (what this returns) while this
+  // one's lot form is open.
+  std::function<void()> other_station(const std::string& command, bool while_form_open) {
     answer_.clear();
-    auto act = [this, command] { answer_ = (*other_)(command); };
-    if (while_form_open) forms().while_open = act;
-    else act();
+    std::function<void()> act = [this, command] { answer_ = (*other_)(command); };
+    if (while_form_open) return act;
+    act();
+    return nullptr;
   }
 
   std::unique_ptr<vdtest::CommandStation> other_;
@@ -50,23 +51,21 @@ TEST_F(LotStationsTest, AReceiptValidatedElsewhereAfterTheDialogOpenedBlocksItsL
     const char* what;
     const char* call;
     bool while_form_open;
-    const char* keys;
+    std::string keys;
     const char* message;
   };
   const Row rows[] = {
-      {"add", "OP_LOTM('A', '')", true, "", "Modificari de alt Utilizator. ADAUGARE NEPERMISA !"},
+      {"add", "OP_LOTM('A', '')", true, lot_keys("N1", 9), "Modificari de alt Utilizator. ADAUGARE NEPERMISA !"},
       {"edit", "OP_LOTM('E', '')", false, "", "Modificari de alt Utilizator. MODIFICARE NEPERMISA !"},
-      {"edit, form open", "OP_LOTM('E', '')", true, "", "Modificari de alt utilizator. MODIFICARE ABANDONATA !"},
+      {"edit, form open", "OP_LOTM('E', '')", true, lot_keys("", 9),
+       "Modificari de alt utilizator. MODIFICARE ABANDONATA !"},
       {"delete", "OP_LOTM('D', '')", true, "\"D\"", "Modificari de alt Utilizator. STERGERE NEPERMISA !"},
       {"delete all", "OP_LOTM('d', '')", false, "Home, Enter", "Modificari de alt Utilizator. STERGERE NEPERMISA !"},
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(hold_receipt("000001", "E"));  // the dialog reads the receipt
     ASSERT_TRUE(on_lot("000001", "A1"));
-    forms() = FakeForms{};
-    forms().answers = {{"N1", 9, true}};
-    other_station("validate 000001", r.while_form_open);
-    run(r.call, r.keys);
+    type_in(r.call, {r.keys}, other_station("validate 000001", r.while_form_open));
     EXPECT_EQ(answer_.rfind("OK", 0), 0u) << r.what << ": " << answer_;
     EXPECT_NE(seen_.find(r.message), std::string::npos) << r.what << "\n" << seen_;
     EXPECT_EQ(live_lots(), "000001/A1=10 000001/B1=4 000002/C1=7") << r.what;
@@ -82,15 +81,15 @@ TEST_F(LotStationsTest, TheSecondSaveOfTheSameLotIsRefused) {
     const char* receipt;
     const char* call;
     const char* lot;
-    FormAnswer here;
+    std::string here;  // the keys typed into this station's form
     const char* command;
     const char* message;
     const char* lots_after;
   };
   const Row rows[] = {
-      {"edit", "000001", "OP_LOTM('E', '')", "A1", {"", 11, true}, "editlot 000001 A1 20",
+      {"edit", "000001", "OP_LOTM('E', '')", "A1", lot_keys("", 11), "editlot 000001 A1 20",
        "Modificari de alt utilizator. MODIFICARE ABANDONATA !", "000001/A1=20 000001/B1=4 000002/C1=7"},
-      {"add", "000003", "OP_LOTM('A', '')", "", {"N1", 1, true}, "addlot 000003 N1 2",
+      {"add", "000003", "OP_LOTM('A', '')", "", lot_keys("N1", 1), "addlot 000003 N1 2",
        "Modificari de alt utilizator. ADAUGARE ABANDONATA !", "000001/A1=20 000001/B1=4 000002/C1=7 000003/N1=2"},
   };
   for (const Row& r : rows) {
@@ -98,10 +97,9 @@ TEST_F(LotStationsTest, TheSecondSaveOfTheSameLotIsRefused) {
     if (*r.lot) {
       ASSERT_TRUE(on_lot(r.receipt, r.lot));
     }
-    forms() = FakeForms{};
-    forms().answers = {r.here};
-    other_station(r.command, true);
-    run(r.call);
+    // The other station saves once this one's form is filled in.
+    const std::string filled = r.here.substr(0, r.here.rfind(" Ctrl-W"));
+    type_in(r.call, {filled, "Ctrl-W"}, other_station(r.command, true), 2);
     EXPECT_EQ(answer_.rfind("OK", 0), 0u) << r.what << ": " << answer_;
     EXPECT_NE(seen_.find(r.message), std::string::npos) << r.what << "\n" << seen_;
     EXPECT_EQ(live_lots(), r.lots_after) << r.what;
