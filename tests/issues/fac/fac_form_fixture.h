@@ -1,7 +1,8 @@
 // The issue header form's tests: the demo database with a few documents of
-// each journal, the program started on it with a virtual console, and
-// small stand-ins for some functions other modules give the form (a new
-// buffer, save, numbering, lines window, validation).
+// each journal, a numbering range and the chart of accounts the lines'
+// entry opens, the program started on it with a virtual console.  The
+// form reaches the program's own buffer, save, numbering, lines window and
+// validation by their names.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/accounts/account.h"
 #include "documents/functions.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
@@ -24,10 +26,10 @@
 #include "issues/functions.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
+#include "reference/partners/d394t_schema.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/key_steps.h"
-#include "tests/support/record_stand_in.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -55,7 +57,7 @@ inline const std::vector<Doc>& docs() {
       {"MVF  ", "FACT ", "100002", "", "P  ", "", 0, "L    "},         // proforma
       {"MVF  ", "FACT ", "100003", "A  1", "   ", "", 0, ""},          // series A, not its last; has a line
       {"MVF  ", "FACT ", "100004", "A  2", "   ", "", 0, ""},          // series A, its last
-      {"MVF  ", "FACT ", "100005", "", "   ", "", 0, ""},              // has a line
+      {"MVF  ", "FACT ", "100005", "ALF7", "   ", "", 0, ""},          // has a line; series ALF's last
       {"MVF  ", "FACT ", "100006", "", "   ", "", 0, ""},              // transport record and a line
       {"MVF  ", "FACT ", "100007", "", "V  ", "", 12.5, ""},           // revalued
       {"MVF  ", "FACX ", "100009", "", "   ", "", 0, ""},              // another type of the journal
@@ -106,7 +108,8 @@ inline dbf::Status build(const std::string& dir, bool short_text, bool order_rub
   o.working_month = day(2030, 1, 1);
   dbf::Status s = vdinit::build(dir, o);
   const schema::TableLayout t = fac_layout(short_text);
-  for (const schema::TableLayout* l : {&t, &c5_layout()}) {
+  // The chart of accounts the lines' entry opens beside the lines.
+  for (const schema::TableLayout* l : {&t, &c5_layout(), &schema::cont()}) {
     if (s.ok()) s = schema::create_table(*l, dir);
     if (s.ok()) s = vdinit::add_catalogue_entry(dir, *l);
   }
@@ -139,6 +142,13 @@ inline dbf::Status build(const std::string& dir, bool short_text, bool order_rub
     s = vdinit::add_records(dir, schema::dict(),
                             {{{"RUB", Value("Nr.comanda  ")}, {"TERM", Value("C0001")}, {"LUNG", Value::num(5)},
                               {"UPPER", Value(false)}, {"DEN", Value("Comanda 1")}}});
+  // Series B's numbering range, for the range numbering.
+  if (s.ok())
+    s = vdinit::add_records(dir, schema::x2(),
+                            {{{"SX2A1", Value(day(2030, 1, 1))}, {"SX2B1", Value("MV")}, {"SX2C0", Value("FC")},
+                              {"SX2D0", Value("B  ")}, {"SX2D1", Value("000000000001")},
+                              {"SX2D2", Value("000000000100")}, {"SX2E1", Value("900001")},
+                              {"SX2E2", Value("900999")}, {"NB_UPD", Value::num(0)}}});
   // Article A1's VAT type goes from 19 to 21 on 20 January 2030.
   if (s.ok()) s = vdinit::add_records(dir, schema::nomm(), {{{"COD", Value("A1")}, {"TVAPOZ", Value("T9")}}});
   if (s.ok())
@@ -149,103 +159,12 @@ inline dbf::Status build(const std::string& dir, bool short_text, bool order_rub
   return s;
 }
 
-// --- Stand-ins of the other modules' functions ------------------------------
-
 inline std::string str_of(const char* name) {
   const Value* v = rt().var(name);
   return v && v->deref().is_string() ? v->deref().str() : std::string();
 }
 
-inline void note(const char* var, const std::string& what) { rt().assign(var, Value(str_of(var) + "[" + what + "]")); }
-
-// NRRS holds the series and the special-regime number.
-inline void split_regime() {
-  std::string v = str_of("FAC_NRRS");
-  v.resize(15, ' ');
-  rt().assign("FAC_INTRS", Value(v.substr(0, 3)));
-  rt().assign("FAC_NRRS", Value(v.substr(3)));
-}
-
-inline void join_regime() { rt().assign("FAC_NRRS", Value(str_of("FAC_INTRS") + str_of("FAC_NRRS"))); }
-
-inline void derived() {
-  rt().assign("FAC_FL", Value(str_of("T_FL")));
-  rt().assign("FAC_LATXT", Value::num(40));
-  rt().assign("FAC_ADDRIND", Value(false));
-}
-
-// A new document of the journal and type the test names (T_JUR, T_TIP).
-inline Value fake_init(xb::Args&) {
-  (void)recbuf_init(rt(), "fac");
-  rt().assign("FAC_NRJUR", Value(str_of("T_JUR")));
-  rt().assign("FAC_TIP", Value(str_of("T_TIP")));
-  rt().assign("FAC_MODEL", Value("A"));
-  rt().assign("FAC_NRFAC", Value("100010"));
-  rt().assign("FAC_DATAFAC", Value(day(2030, 1, 15)));
-  rt().assign("FAC_TIPBENEF", Value("F"));
-  rt().assign("FAC_NB_UPD", Value::num(0));
-  rt().assign("FAC_MODRS", Value(str_of("T_FL").find('#') != std::string::npos));
-  split_regime();
-  derived();
-  return Value(true);
-}
-
 inline dbf::Table* fac_table() { return areas().table(areas().area_of("fac")); }
-
-// Writes the buffer: over the document of its key, or a new record.
-inline Value fake_recop(xb::Args&) {
-  note("RECOPS", str_of("X_OPER"));
-  dbf::Table* tb = fac_table();
-  const std::string op = str_of("X_OPER");
-  const Value key(str_of("FAC_TIP") + str_of("FAC_NRFAC"));
-  const bool ok = vdtest::write_record(*tb, key, "fac", op, [](bool before) {
-    if (before) join_regime();
-    else split_regime();
-  });
-  if (op == "D") return Value(ok);
-  if (op == "A") {
-    rt().assign("X_OPER", Value("E"));
-    rt().assign("FAC_ADDRIND", Value(true));
-  }
-  return Value(ok);
-}
-
-// The lines window: "A" (a line added) keeps it running; any other key
-// but Esc ends it well, Tab and Shift Tab moving on in the group.
-inline Value fake_lines(xb::Args& a) {
-  const int top = a[1].is_number() ? static_cast<int>(a[1].n()) : 17;
-  Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Rinduri"), {}, {}, {},
-                         native_block([](xb::Runtime&, std::span<Value> args) {
-                           int key = 0;
-                           const int lots = areas().area_of("lotm");
-                           if (lots) note("LOT_FILTERS", areas().table(lots)->filter_text());
-                           do {
-                             key = H_INKEY(0);
-                             note("LINES_KEYS", std::to_string(key));
-                           } while (key == 'A');
-                           if (!args.empty()) Window::from(args[0]).set(W_LASTKEY, Value::num(key));
-                           return Value(key != con::K_ESC);
-                         }));
-  return w.value();
-}
-
-inline Value fake_valid(xb::Args& a) {
-  note("VALIDS", a.str(1, "?"));
-  return Value(true);
-}
-
-// Range numbering of a new series: the number follows the series.
-inline Value fake_intrsg(xb::Args&) {
-  note("NUMBERINGS", "G" + str_of("FAC_INTRS"));
-  rt().assign("FAC_NRFAC", Value(xb::text::padr("9" + xb::text::trim(str_of("FAC_INTRS")), 6)));
-  rt().assign("FAC_MODRS", Value(true));
-  return Value(true);
-}
-
-inline Value fake_intrs(xb::Args&) {
-  note("NUMBERINGS", "S");
-  return Value(true);
-}
 
 class FacFormTest : public reftest::ConsoleDbTest {
  protected:
@@ -260,15 +179,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
     register_taxes_functions(rt().registry());
     register_stocklib_functions(rt().registry());
     register_issues_functions(rt().registry());
-    xb::Registry& r = rt().registry();
-    r.add("FAC_INIT", fake_init);
-    r.add("FAC_RECOP", fake_recop);
-    r.add("FACR_WFILE", fake_lines);
-    r.add("FAC_VALID", fake_valid);
-    r.add("VAL_INTRSG", fake_intrsg);
-    r.add("VAL_INTRS", fake_intrs);
-    for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "T_JUR", "T_TIP", "RECOPS", "VALIDS", "LINES_KEYS",
-                          "NUMBERINGS", "HCIFS", "LOT_FILTERS"}) {
+    for (const char* v : {"DATAMARFA", "DATACURENTA", "HCIFS"}) {
       rt().make_public(v);
       rt().assign(v, Value(std::string()));
     }
@@ -301,7 +212,10 @@ class FacFormTest : public reftest::ConsoleDbTest {
     std::string journal;
     for (const Doc& d : docs())
       if (std::string(d.tip) + d.nrfac == tip_nr) journal = d.nrjur;
-    ASSERT_TRUE(stand_on_type(journal, tip_nr.substr(0, 5))) << tip_nr;
+    ASSERT_NO_FATAL_FAILURE(set_type_letters(journal, tip_nr.substr(0, 5), letters));
+  }
+  void set_type_letters(const std::string& journal, const std::string& code, const std::string& letters) {
+    ASSERT_TRUE(stand_on_type(journal, code)) << journal << code;
     dbf::Table* types = areas().table(areas().area_of("tdoc"));
     Value descr;
     ASSERT_TRUE(types->get("DESCR", &descr).ok());
@@ -335,23 +249,37 @@ class FacFormTest : public reftest::ConsoleDbTest {
            std::vector<std::string> steps = {}) {
     seen_.clear();
     messages_.clear();
-    rt().assign("T_FL", Value(type));
+    lot_filters_.clear();
     if (!tip_nr.empty()) {
       ASSERT_NO_FATAL_FAILURE(set_letters(tip_nr, type));
       ASSERT_TRUE(stand_on(tip_nr.substr(0, 5), tip_nr.substr(5))) << tip_nr;
     }
-    vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);
+    vdtest::give_steps(*vb_, std::move(steps), [this] { keep_screen(); }, &messages_);
     rt().eval(call);
     vdtest::end_steps(*vb_);
   }
 
-  // A new document of a journal and type: the type picker takes its
-  // first type, the stand-in of FAC_INIT the journal and type named.
+  // The screen of a wait, and the lots' filter when it differs from the
+  // one noted last.
+  void keep_screen() {
+    seen_ += screen();
+    const int lots = areas().area_of("lotm");
+    if (!lots) return;
+    const std::string filter = "[" + areas().table(lots)->filter_text() + "]";
+    if (lot_filters_.size() < filter.size() ||
+        lot_filters_.compare(lot_filters_.size() - filter.size(), filter.size(), filter) != 0)
+      lot_filters_ += filter;
+  }
+
+  // A new document of a journal and type with the type's letters: the type
+  // picker starts on the type of a fixture document of it and takes it.
   void add(const std::string& type, const char* jur, const char* tip, std::vector<std::string> steps) {
-    rt().assign("T_JUR", Value(jur));
-    rt().assign("T_TIP", Value(tip));
+    std::string doc;
+    for (const Doc& d : docs())
+      if (std::string(d.nrjur) == jur && std::string(d.tip) == tip && doc.empty()) doc = std::string(d.tip) + d.nrfac;
+    ASSERT_FALSE(doc.empty()) << jur << tip;
     steps.insert(steps.begin(), "Enter");
-    run(type, "", "FAC_ADD()", std::move(steps));
+    run(type, doc, "FAC_ADD()", std::move(steps));
   }
 
   // A field of a document, read from the files.
@@ -377,7 +305,8 @@ class FacFormTest : public reftest::ConsoleDbTest {
     return seen_.find(text) != std::string::npos || messages_.find(text) != std::string::npos;
   }
 
-  std::string messages_;  // the timed and waiting messages of the bottom row
+  std::string messages_;     // the timed and waiting messages of the bottom row
+  std::string lot_filters_;  // the lots' filters seen at the waits, in turn
 };
 
 }  // namespace vd::facformtest

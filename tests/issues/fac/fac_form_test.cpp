@@ -78,10 +78,11 @@ TEST_F(FacFormTest, TheOperationAndTheDocumentsStateDecideWhichFieldsAreEditable
   for (const Row& r : rows) {
     xb::Runtime::PrivateScope scope(rt());
     rt().make_private("X_OPER", Value(r.op));
-    rt().assign("T_FL", Value(r.type));
     if (std::string(r.op) == "A") {
-      rt().assign("T_JUR", Value(r.jur));
-      rt().assign("T_TIP", Value(r.tip));
+      ASSERT_NO_FATAL_FAILURE(set_type_letters(r.jur, r.tip, r.type));
+      rt().assign("FAC_NRJUR", Value(r.jur));
+      rt().assign("FAC_TIP", Value(r.tip));
+      rt().assign("FAC_MODEL", Value("A"));
       rt().eval("FAC_INIT()");
     } else {
       ASSERT_NO_FATAL_FAILURE(set_letters(r.doc, r.type));
@@ -130,26 +131,27 @@ TEST_F(FacFormTest, TheHeadersChecksRefuseBadValues) {
 }
 
 // A series typed on a new invoice recomputes the numbers the way the
-// parameter says: by ranges (opening the special-regime number when the
-// range gives one to type) or by the numbering command's sections.
+// parameter says: by the numbering command's sections, the special-regime
+// number opened for typing when the series has none yet; or by the
+// series' range, which gives both numbers.
 TEST_F(FacFormTest, AChangedSeriesRecomputesTheNumbers) {
   struct Case {
     const char* params;
-    const char* numbering;
-    const char* stored_nrrs;
+    std::vector<std::string> steps;
+    const char *doc, *stored_nrrs;
   } cases[] = {
-      {"[IESIRI]\r\nVAL_NRDOC = NIL\r\n", "[S]", "<none>"},
-      {"[IESIRI]\r\nVAL_NRDOC = .T.\r\n", "[GB  ]", "B  7           "},
+      {"[IESIRI]\r\nVAL_NRDOC = NIL\r\n", {"Ctrl-Y \"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter"},
+       "FACT 100010", "B  7           "},
+      {"[IESIRI]\r\nVAL_NRDOC = .T.\r\n", {"Ctrl-Y \"B\" Enter", "Enter Enter Enter \"1001\" Enter"}, "FACT 900001",
+       "B  000000000001"},
   };
   int counter = 0;  // the state record's, raised by each save
   for (const Case& c : cases) {
     ASSERT_EQ(xparam_save(kParamSubmemo, c.params, counter++), "");
     // The numbering reads the parameter once a browse; leaving it forgets it.
     (void)rt().eval("FAC_GCMD_BEGIN('>')");
-    rt().assign("NUMBERINGS", Value(std::string()));
-    add("", "MVF  ", "FACT ", {"\"B\" Enter \"7\" Enter", "Enter Enter Enter \"1001\" Enter", "Ctrl-W"});
-    EXPECT_EQ(str_of("NUMBERINGS"), c.numbering) << c.params;
-    EXPECT_EQ(stored_text("FACT 9B    ", "NRRS"), c.stored_nrrs) << c.params;
+    add("", "MVF  ", "FACT ", c.steps);
+    EXPECT_EQ(stored_text(c.doc, "NRRS"), c.stored_nrrs) << c.params << messages_ << seen_;
   }
 }
 
@@ -175,12 +177,14 @@ TEST_F(FacFormTest, AReturnTakesWhatItsInvoiceSays) {
     EXPECT_EQ(saw(refused), !r.accepted) << r.name << seen_;
     EXPECT_EQ(saw("ALFA COM SRL"), r.client_shown) << r.name;
   }
-  EXPECT_EQ(stored_text("RETF 100010", "NRSEC"), "100001");
-  EXPECT_EQ(stored_text("RETF 100010", "CODBENEF"), "1001   ");
-  EXPECT_EQ(stored_text("RETF 100010", "NRCMD"), xb::text::padr("CMD-7", 12));
-  EXPECT_EQ(stored_text("RETF 100010", "MONEDA"), "EUR");
-  EXPECT_EQ(stored_text("RETF 100010", "OPTVA"), "L    ");
-  EXPECT_TRUE(stored("RETF 100010", "FACTVA").logical());
+  // The journal's numbering continues its last return.
+  EXPECT_EQ(stored_text("RETF 300002", "NRSEC"), "100001");
+  EXPECT_EQ(stored_text("RETF 300002", "CODBENEF"), "1001   ");
+  EXPECT_EQ(stored_text("RETF 300002", "NRCMD"), xb::text::padr("CMD-7", 12));
+  EXPECT_EQ(stored_text("RETF 300002", "MONEDA"), "EUR");
+  EXPECT_EQ(stored_text("RETF 300002", "OPTVA"), "L    ");
+  const Value factva = stored("RETF 300002", "FACTVA");
+  EXPECT_TRUE(factva.is_logical() && factva.logical());
 }
 
 // A new date of a document with lines is refused only when a line's VAT
@@ -239,55 +243,58 @@ TEST_F(FacFormTest, DeleteRefusesInOrder) {
     EXPECT_TRUE(saw(r.message)) << r.doc << " " << r.message << seen_;
     EXPECT_EQ(stored_text(r.doc, "NRFAC") != "<none>", r.kept) << r.doc << r.answer;
   }
-  EXPECT_EQ(str_of("RECOPS"), "[D]");
+  EXPECT_EQ(vdtest::logged_events(dir_, "fac", "S"), 1);
 }
 
 // After an edit ended well the pull-down offers what the journal and the
-// state allow; a validated document whose kept fields changed is not
-// offered anything.
+// state allow, and the choice is run: a validation or cancellation changes
+// the stored state.  A validated document whose kept fields changed is not
+// offered anything.  Open documents start on their lines, whose Enter ends
+// the dialog well.
 TEST_F(FacFormTest, AnEditEndingWellOffersValidationByJournalAndState) {
   struct Row {
     const char *name, *doc;
     std::vector<std::string> steps;
     std::vector<const char*> offered;
-    const char* valid;
+    const char* state;  // stored after the run
   };
   const std::vector<Row> rows = {
-      {"open invoice: calculation", "FACT 100004", {"Ctrl-W", "Down Down Enter"},
-       {"Validare finala  ", "Validare proforma", "Calcul           "}, "[C  ]"},
+      {"open invoice: calculation", "FACT 100004", {"Enter", "Down Down Enter"},
+       {"Validare finala  ", "Validare proforma", "Calcul           "}, "   "},
       {"proforma invoice: cancelling", "FACT 100002", {"Ctrl-W", "Down Enter"}, {"Validare finala", "Anulare"},
-       "[   ]"},
-      {"open other issue: final", "AVIZ 200001", {"Ctrl-W", "Enter"}, {"Validare finala", "Calcul         "},
-       "[V  ]"},
-      {"validated, nothing changed", "FACT 100001", {"Ctrl-W", "Enter"}, {"Anulare"}, "[   ]"},
-      {"validated, model changed", "FACT 100001", {"\"B\" Enter", "Ctrl-W"}, {}, ""},
-      {"left with Esc", "FACT 100004", {"Esc"}, {}, ""},
+       "   "},
+      // The validation's totals are saved.
+      {"open other issue: final", "AVIZ 200001", {"Enter", "Enter", "Ctrl-W", "\"D\""},
+       {"Validare finala", "Calcul         "}, "V  "},
+      {"validated, model changed", "FACT 100001", {"\"B\" Enter", "Ctrl-W"}, {}, "V  "},
+      {"validated, nothing changed", "FACT 100001", {"Ctrl-W", "Enter"}, {"Anulare"}, "   "},
+      {"left with Esc", "FACT 100004", {"Esc"}, {}, "   "},
   };
   for (const Row& r : rows) {
-    rt().assign("VALIDS", Value(std::string()));
     run("", r.doc, "FAC_EDIT()", r.steps);
     EXPECT_EQ(saw("VALIDARE / ANULARE"), !r.offered.empty()) << r.name << seen_;
     for (const char* t : r.offered) EXPECT_TRUE(saw(t)) << r.name << " " << t;
-    EXPECT_EQ(str_of("VALIDS"), r.valid) << r.name;
+    EXPECT_EQ(stored_text(r.doc, "STARE"), r.state) << r.name << messages_ << seen_;
   }
   EXPECT_EQ(stored_text("FACT 100001", "MODEL"), "B");
 }
 
 TEST_F(FacFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
   rt().registry().add("FAC_VALID", nullptr);
-  run("", "FACT 100004", "FAC_EDIT()", {"Ctrl-W", "Enter"});
+  run("", "FACT 100004", "FAC_EDIT()", {"Enter", "Enter"});
   EXPECT_TRUE(saw("Functia FAC_VALID nu este disponibila !")) << seen_;
 }
 
-// A new header is saved, goes on to its first line, and then the
-// pull-down of an add offers the invoice's three choices.
+// A new header is saved, goes on to the form of its first line, and then
+// the pull-down of an add offers the invoice's three choices; the final
+// validation is run.
 TEST_F(FacFormTest, AnAddedHeaderIsSavedStartsItsFirstLineAndOffersValidation) {
-  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Ctrl-W", "Enter"});
-  EXPECT_EQ(str_of("RECOPS"), "[A]");
-  EXPECT_EQ(str_of("LINES_KEYS").rfind("[65]", 0), 0u) << str_of("LINES_KEYS");
+  add("", "MVF  ", "FACT ",
+      {"Enter Enter Enter Enter \"1001\" Enter", "Esc", "Enter", "Enter", "Ctrl-W", "\"D\""});
+  EXPECT_TRUE(saw("ADAUGARE LOT DE IESIRE")) << seen_;
   EXPECT_TRUE(saw("Validare proforma")) << seen_;
-  EXPECT_EQ(str_of("VALIDS"), "[V  ]");
   EXPECT_EQ(stored_text("FACT 100010", "NRJUR"), "MVF  ");
+  EXPECT_EQ(stored_text("FACT 100010", "STARE"), "V  ") << messages_;
 }
 
 // F2 shows the client's uncollected documents and F3 the company status
@@ -330,10 +337,11 @@ TEST_F(FacFormTest, ANewClientsTextIsCopiedFromItsLastDocumentOfTheType) {
   ASSERT_TRUE(tb->lock_record().ok());
   ASSERT_TRUE(tb->put("TXTLIB", Value("Marfa livrata")).ok());
   (void)tb->unlock();
-  // The client's Enter saves the header and goes on to the lines; back in
-  // the text window the copy is kept.
-  add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Shift-Tab", "Ctrl-W", "Esc"});
-  EXPECT_EQ(str_of("RECOPS"), "[A][E]");
+  // The client's Enter saves the header and goes on to a first line, left
+  // with Esc; back in the text window the copy is kept and saved.
+  add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc", "Shift-Tab", "Ctrl-W", "Esc"});
+  EXPECT_EQ(vdtest::logged_events(dir_, "fac", "A"), 1);
+  EXPECT_EQ(vdtest::logged_events(dir_, "fac", "E"), 1);
   EXPECT_EQ(stored_text("FACT 100010", "TXTLIB"), xb::text::padr("Marfa livrata", 20)) << seen_;
 }
 
@@ -391,17 +399,16 @@ TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisation) {
       {"first valid allowed code", "#RIND\r\n    # XF_LOPTVA := {'Q9', '1Aa'}\r\n", "1Aa  ", "[!DELETED()]"},
       // Recomputed for a company not on VAT collection: the code on collection goes.
       {"a code on collection", "#RIND\r\n    # XF_LOPTVA := {'1AIz', '1Aa'}\r\n", "1Aa  ", "[!DELETED()]"},
-      {"a lot filter", "#RIND\r\n    # XF_FILTLOT := \"GEST = 'D1'\"\r\n", "     ", "[GEST = 'D1']"},
+      {"a lot filter", "#RIND\r\n    # XF_FILTLOT := \"GEST = 'D1'\"\r\n", "     ", "[!DELETED()][GEST = 'D1']"},
   };
   dbf::Table* lots = areas().table(areas().area_of("lotm"));
   ASSERT_TRUE(lots->set_filter("!DELETED()").ok());
   for (const Row& r : rows) {
     ASSERT_NO_FATAL_FAILURE(set_initialisation(r.initialisation));
-    rt().assign("LOT_FILTERS", Value(std::string()));
     (void)fac_table()->go_top();
     add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc"});
     EXPECT_EQ(stored_text("FACT 100010", "OPTVA"), r.optva) << r.name;
-    EXPECT_EQ(str_of("LOT_FILTERS"), r.lot_filters) << r.name;
+    EXPECT_EQ(lot_filters_, r.lot_filters) << r.name;
     EXPECT_EQ(lots->filter_text(), "!DELETED()") << r.name;
     ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
     (void)fac_table()->lock_record();
@@ -426,7 +433,7 @@ TEST_F(FacFormTest, AFailedClientClassificationWarnsOnSave) {
   }
   run("", "FACT 100004", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W", "Esc"});
   EXPECT_TRUE(saw("Firma 1001 negasita in Firme")) << seen_ << messages_;
-  EXPECT_EQ(str_of("RECOPS"), "[E]");
+  EXPECT_EQ(vdtest::logged_events(dir_, "fac", "E"), 1);
 }
 
 }  // namespace
