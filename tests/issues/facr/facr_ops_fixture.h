@@ -4,9 +4,9 @@
 // 4) and article B1 in location M1 of type "MA" with lots of 2 (sale price
 // 10), 4 (sale price 12) and 3 (sale price 10); invoice FACT/F00001 without
 // lines and FACT/F00002 with lines of two splits, an unmarked old split and
-// a line of C1, FACT/F00003 with one line.  The line module's buffer and form are stood in for:
-// FACR_INIT/READ/WRITE are the framework's record buffer, FACR_GETS takes
-// its answers from lines().
+// a line of C1, FACT/F00003 with one line; the VAT rates the line buffer
+// reads.  The line form is stood in for: FACR_GETS takes its answers from
+// fakes().
 #pragma once
 
 #include <deque>
@@ -20,6 +20,7 @@
 #include "framework/data/submemo.h"
 #include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_schema.h"
+#include "goods/taxes/icm_schema.h"
 #include "issues/fac/fac_schema.h"
 #include "issues/functions.h"
 #include "platform/xbase/text.h"
@@ -63,7 +64,7 @@ inline dbf::Status build_issues_db(const std::string& dir) {
   dbf::Status s = build_layouts(dir, {&schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(),
                                       &schema::stat(), &schema::gcmd(), &schema::nomm(), &schema::lotm(),
                                       &schema::tran(), &schema::tjur(), &schema::tdoc(), &schema::cont(),
-                                      &schema::fac(), &schema::facr()});
+                                      &schema::fac(), &schema::facr(), &schema::icm()});
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok())
     s = append(dir, schema::tjur(), {{{"NRJUR", Value("MVF  ")}, {"DENUM", Value("Facturi")}, {"APLIC", Value("M")}}});
@@ -72,6 +73,10 @@ inline dbf::Status build_issues_db(const std::string& dir) {
     s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
                                      {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},
                                      {{"COD", Value("C1")}, {"DENUM", Value("Cafea")}}});
+  // The VAT rates the line buffer reads the article's rate from.
+  if (s.ok())
+    s = append(dir, schema::icm(), {{{"DATA", Value(xb::Date::from_ymd(2017, 1, 1))}, {"ICMPOZ", Value("T9")},
+                                     {"ICM", Value::num(19)}}});
   if (s.ok())
     s = append(dir, schema::tran(), {{{"NRTRAN", Value("000001")}, {"STARE", Value("V  ")}},
                                      {{"NRTRAN", Value("000002")}, {"STARE", Value("V  ")}},
@@ -166,14 +171,6 @@ inline Value fake_gets(const std::string& mode) {
 
 inline void register_fakes() {
   xb::Registry& r = rt().registry();
-  r.add("FACR_INIT", [](xb::Args&) {
-    (void)recbuf_init(rt(), "facr");
-    rt().assign("FACR_TIP", Value(var_text("FAC_TIP")));
-    rt().assign("FACR_NRFAC", Value(var_text("FAC_NRFAC")));
-    return Value();
-  });
-  r.add("FACR_READ", [](xb::Args&) { return Value(recbuf_read(rt(), "facr").ok()); });
-  r.add("FACR_WRITE", [](xb::Args&) { return Value(recbuf_write(rt(), "facr").ok()); });
   r.add("FACR_GETS", [](xb::Args& a) { return fake_gets(a[1].deref().is_string() ? a[1].deref().str() : ""); });
   r.add("FACRR_EXTCLIENT", [](xb::Args& a) {
     fakes().extclient.push_back(a[1].deref().is_string() ? a[1].deref().str() : "");
