@@ -116,8 +116,6 @@ struct FakeLines {
   std::deque<LineAnswer> answers;
   std::function<void()> while_open;
   std::vector<std::string> shown;       // X_OPER/form mode + article of each form
-  std::vector<std::string> extclient;   // FACRR_EXTCLIENT's phases
-  std::deque<LineAnswer> returned;      // the lines HLP_FACRRET picks
 };
 inline FakeLines& fakes() {
   static FakeLines f;
@@ -172,22 +170,6 @@ inline Value fake_gets(const std::string& mode) {
 inline void register_fakes() {
   xb::Registry& r = rt().registry();
   r.add("FACR_GETS", [](xb::Args& a) { return fake_gets(a[1].deref().is_string() ? a[1].deref().str() : ""); });
-  r.add("FACRR_EXTCLIENT", [](xb::Args& a) {
-    fakes().extclient.push_back(a[1].deref().is_string() ? a[1].deref().str() : "");
-    return Value(true);
-  });
-  r.add("HLP_FACRRET", [](xb::Args&) {
-    if (fakes().returned.empty()) return Value(false);
-    LineAnswer a = fakes().returned.front();
-    fakes().returned.pop_front();
-    // As the real list does: the invoice's line onto this document, its
-    // quantity given back.
-    type_lot(a);
-    rt().assign("FACR_TIP", Value(var_text("FAC_TIP")));
-    rt().assign("FACR_NRFAC", Value(var_text("FAC_NRFAC")));
-    rt().assign("FACR_CANT", Value::num(-a.cant, 3));
-    return Value(true);
-  });
 }
 
 // The program on dir with the issues' functions and the stand-ins.
@@ -204,7 +186,8 @@ inline dbf::Table* open_table(const char* alias) {
 }
 
 // The header dialog's buffer as it reads a document: its key, counter and
-// state, the type's MACHETA letters and the dialog's operation.
+// state, the type's MACHETA letters and the dialog's operation; a return
+// of an invoice refers to F00003.
 inline bool hold_document(const std::string& nrfac, const std::string& oper, const std::string& layout,
                           bool return_of_invoice = false) {
   dbf::Table* t = open_table("fac");
@@ -215,7 +198,8 @@ inline bool hold_document(const std::string& nrfac, const std::string& oper, con
   const std::pair<const char*, Value> vars[] = {
       {"FAC_TIP", Value("FACT ")},       {"FAC_NRFAC", Value(nrfac)},  {"FAC_NRJUR", Value("MVF  ")},
       {"FAC_NB_UPD", counter},           {"FAC_STARE", state},         {"FAC_FL", Value(layout)},
-      {"FAC_FACTVA", Value(true)},       {"FAC_REF", Value(return_of_invoice)}, {"X_OPER", Value(oper)}};
+      {"FAC_FACTVA", Value(true)},       {"FAC_REF", Value(return_of_invoice)}, {"X_OPER", Value(oper)},
+      {"FAC_NRSEC", Value(return_of_invoice ? "F00003" : "")}};
   for (const auto& [name, v] : vars) {
     rt().make_public(name);
     rt().assign(name, v);
@@ -224,7 +208,7 @@ inline bool hold_document(const std::string& nrfac, const std::string& oper, con
 }
 
 inline const char* const kHeldVars[] = {"FAC_TIP", "FAC_NRFAC", "FAC_NRJUR", "FAC_NB_UPD", "FAC_STARE",
-                                        "FAC_FL",  "FAC_FACTVA", "FAC_REF",  "X_OPER"};
+                                        "FAC_FL",  "FAC_FACTVA", "FAC_REF",  "X_OPER", "FAC_NRSEC"};
 
 // Puts facr on the n-th (0-based) live line of the document, in entry order.
 inline bool on_line(const std::string& nrfac, int n) {

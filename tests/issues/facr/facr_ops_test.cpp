@@ -86,28 +86,30 @@ TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
   EXPECT_EQ(logged("", "<"), 0);
 }
 
-TEST_F(FacrOpsTest, AddingWritesEachAcceptedLineUntilEscAndDropsTheClientsWorkTable) {
+// A return of an invoice takes each line from the invoice's pick list
+// (its quantity given back) into the form; Esc in the list ends the add.
+TEST_F(FacrOpsTest, AddingWritesEachAcceptedLineUntilEsc) {
   struct Case {
     const char* what;
     bool return_of_invoice;
-    std::deque<LineAnswer> typed, picked;
+    std::deque<LineAnswer> typed;
+    std::vector<std::string> keys;
     const char* lines;
     std::vector<std::string> forms;
   };
   const Case cases[] = {
       {"plain lines", false, {{"C1", "D1", "000005", 1}, {"C1", "D1", "000005", 2.5}}, {}, "C1/000005=1 C1/000005=2.5",
        {"A:/", "A:/", "A:/"}},
-      {"return of an invoice with lines", true, {{}}, {{"A1", "D1", "000001", 2}}, "A1/000001=-2", {"A:A1/000001"}},
+      {"return of an invoice with lines", true, {{}}, {"Enter"}, "C1/000005=-7", {"A:C1/000005"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00001", "E", "v", c.return_of_invoice));
     fakes() = FakeLines{};
     fakes().answers = c.typed;
-    fakes().returned = c.picked;
-    run("FACR_ADD('')");
+    run("FACR_ADD('')", "", c.keys);
     EXPECT_EQ(live_lines("F00001"), c.lines) << c.what;
     EXPECT_EQ(fakes().shown, c.forms) << c.what;
-    EXPECT_EQ(fakes().extclient, std::vector<std::string>{">"}) << c.what;
+    EXPECT_EQ(saw("Factura: FACT F00003"), c.return_of_invoice) << c.what << seen_;
     ASSERT_TRUE(hold_document("F00001", "E", "v"));
     run("FACR_DELETEA()", "", {"Home", "Enter"});
   }
