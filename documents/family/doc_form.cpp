@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "documents/family/buffer_vars.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"
@@ -25,6 +26,50 @@ constexpr int kCtrlW = con::K_CTRL_LETTER + 23;
 
 xb::Value say(int row, int col, const std::string& text) {
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), constant_block(xb::Value(text)), xb::Value()});
+}
+
+xb::Value add_field(xb::Array& items, const FieldSpec& s) {
+  xb::Value f = GETNEW(s.row, s.col, variable_block(s.var), get_field_name(s.get), s.picture, s.pre, s.post,
+                       s.message, s.f1);
+  f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(s.status);
+  nl::rt().make_private(get_field_name(s.get), f);
+  items.push_back(f);
+  return f;
+}
+
+xb::Value shown_named(int row, int col, const std::string& var, size_t width, const std::string& lead) {
+  xb::Value value = native_block([var, width, lead](xb::Runtime&, std::span<xb::Value>) {
+    const std::string t = docbuf::trim(docbuf::text(var));
+    return xb::Value(docbuf::pad(t.empty() ? "" : lead + t, width));
+  });
+  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
+}
+
+std::pair<int, int> TwoColumns::next() {
+  const int r = row + slot / 2, c = first + (slot % 2) * 40;
+  ++slot;
+  return {r, c};
+}
+
+xb::Value action(bool (*fn)()) {
+  return native_block([fn](xb::Runtime&, std::span<xb::Value>) { return xb::Value(fn()); });
+}
+
+void operations_key(const Window& form, const std::string& op, const char* prefix) {
+  if (!writes(op)) return;
+  const std::string p = prefix;
+  kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
+                            native_block([p](xb::Runtime&, std::span<xb::Value>) {
+                              return xb::Value(X_EXECIEF10("A", p));
+                            }));
+}
+
+void header_keys(const Window& form, const HeaderKeys& k) {
+  lines_exit_keys(form, k.with_text);
+  for (const FuncKey& key : k.keys) kind::set_func_key_action(form, key.code, key.help, key.action);
+  operations_key(form, k.op, k.operations);
+  form.set(W_ENDCHECK, k.end_check);
+  if (!writes(k.op)) form.set(W_RUN, shown_only_run());
 }
 
 int rows_left(int top, int limit_bottom, int row) { return limit_bottom - top - kFrameRows + 1 - row; }

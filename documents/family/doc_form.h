@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/value.h"
@@ -14,6 +15,69 @@ namespace vd::docform {
 
 // A text shown at (row, col).
 xb::Value say(int row, int col, const std::string& text);
+
+// The letters of a document type's MACHETA every header reads: "x" free
+// text, "(s)" a due date computed, not typed.  Each family adds its own.
+struct Letters {
+  std::string fl;
+  bool has(const std::string& s) const { return fl.find(s) != std::string::npos; }
+  bool due_locked() const { return has("(s)"); }
+  bool text() const { return has("x"); }
+};
+
+// A header's field: what it edits (`var`, "FAC_NRFAC"), its get name
+// (GETN_<get>), and what the family chose for it.
+struct FieldSpec {
+  int row = 0, col = 0;
+  std::string var, get, picture;
+  int status = 0;
+  xb::Value post, f1;
+  std::string message;
+  xb::Value pre;
+};
+// The field, made private under its get name and added to `items`.
+xb::Value add_field(xb::Array& items, const FieldSpec& s);
+
+// The trimmed text of a variable at its width, after its lead when it is
+// not blank.
+xb::Value shown_named(int row, int col, const std::string& var, size_t width, const std::string& lead = "");
+
+// The optional fields placed two to a line from `row`: the first at
+// column `first`, the second forty columns on.
+struct TwoColumns {
+  int row, first, slot = 0;
+  std::pair<int, int> next();   // (row, column) of the next one
+  int rows() const { return (slot + 1) / 2; }
+};
+
+// Whether an operation (X_OPER) writes: an add or an edit.
+inline bool writes(const std::string& op) { return op == "A" || op == "E"; }
+
+// A key's action that runs `fn`.
+xb::Value action(bool (*fn)());
+
+// F10 of a writing operation: the general commands whose names start
+// with `prefix` ("fac_", "tran", "inc_").
+void operations_key(const Window& form, const std::string& op, const char* prefix);
+
+// A header's own function key.
+struct FuncKey {
+  int code;
+  const char* help;
+  xb::Value action;
+};
+
+// The keys of a header over the lines window: the exit keys, the
+// family's function keys in order, F10, the confirming check; a header
+// that only shows waits for the key that moves on.
+struct HeaderKeys {
+  std::string op;
+  bool with_text = false;
+  std::vector<FuncKey> keys;
+  const char* operations;
+  xb::Value end_check;
+};
+void header_keys(const Window& form, const HeaderKeys& k);
 
 // A header shown without fields to type: it waits for the key that moves
 // on (Tab, Shift Tab, Enter, Ctrl W) or Esc.

@@ -77,12 +77,7 @@ struct Builder {
   // A field over FAC_<var>, named GETN_<get>.
   xb::Value field(int r, int c, const std::string& var, const std::string& get, const std::string& picture, int status,
                   xb::Value f1 = {}, const std::string& message = "") {
-    xb::Value f = GETNEW(r, c, variable_block("FAC_" + var), get_field_name(get), picture, {}, check(get), message,
-                         std::move(f1));
-    f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(status);
-    rt().make_private(get_field_name(get), f);
-    items.push_back(f);
-    return f;
+    return docform::add_field(items, {r, c, "FAC_" + var, get, picture, status, check(get), std::move(f1), message, {}});
   }
   int state(Kind k) const { return field_status(k, facts, l); }
 
@@ -185,26 +180,21 @@ struct Builder {
 
   // Collection in progress and cost centre, two to a line.
   void options() {
-    int slot = 0;
-    auto place = [&]() {
-      const int c = 1 + (slot % 2) * 40, r = row + slot / 2;
-      ++slot;
-      return std::pair<int, int>{r, c};
-    };
+    docform::TwoColumns place{row, 1};
     if (l.has("i") && has_field("INCCURS")) {
-      auto [r, c] = place();
+      auto [r, c] = place.next();
       label(r, c, "Inc. in curs:");
       field(r, c + 14, "INCCURS", "INCCURS", kAmount, state(Kind::kCollection));
     }
     if (l.has("1")) {
-      auto [r, c] = place();
+      auto [r, c] = place.next();
       label(r, c, "Centru:");
       // A document of the archived period keeps the centre it was booked on.
       const bool archived = facts.op != "A" && LPERARHIVA(date("FAC_DATAFAC"));
       field(r, c + 8, "CENTDOC", "CENTD", "@!", archived ? kLocked : state(Kind::kModel), centre_picker());
       items.push_back(shown(r, c + 9 + field_len("CENTDOC", 11), "CENTD_DENUM", 16, "--> "));
     }
-    row += (slot + 1) / 2;
+    row += place.rows();
   }
 
   // One line per supplementary field while they fit in `available` rows.
@@ -253,21 +243,13 @@ xb::Value end_check() {
   });
 }
 
-xb::Value action(bool (*fn)()) {
-  return native_block([fn](xb::Runtime&, std::span<xb::Value>) { return xb::Value(fn()); });
-}
-
 void add_keys(const Window& form, const std::string& op, bool with_text) {
-  docform::lines_exit_keys(form, with_text);
-  kind::set_func_key_action(form, kF2, "F2         - Facturi neincasate", action(uncollected));
-  kind::set_func_key_action(form, kF3, "F3         - Consultare stare firma", action(company_status));
-  if (op == "A" || op == "E")
-    kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
-                              native_block([](xb::Runtime&, std::span<xb::Value>) {
-                                return xb::Value(X_EXECIEF10("A", "fac_"));
-                              }));
-  form.set(W_ENDCHECK, end_check());
-  if (op != "A" && op != "E") form.set(W_RUN, docform::shown_only_run());
+  docform::header_keys(form, {op,
+                              with_text,
+                              {{kF2, "F2         - Facturi neincasate", docform::action(uncollected)},
+                               {kF3, "F3         - Consultare stare firma", docform::action(company_status)}},
+                              "fac_",
+                              end_check()});
 }
 
 }  // namespace

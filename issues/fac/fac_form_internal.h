@@ -47,13 +47,9 @@ char field_type(const std::string& field);  // 0 when absent
 std::string type_letters(const std::string& journal, const std::string& type);
 
 // The type's MACHETA letters (FAC_FL).
-struct Letters {
-  std::string fl;
-  bool has(const std::string& s) const { return fl.find(s) != std::string::npos; }
+struct Letters : docform::Letters {
   bool vat() const { return has("T"); }
-  bool due_locked() const { return has("(s)"); }
   bool currency() const { return has("E"); }
-  bool text() const { return has("x"); }
 };
 Letters letters();
 

@@ -72,7 +72,7 @@ std::string type_letters(const std::string& journal, const std::string& type) {
   });
 }
 
-Letters letters() { return Letters{text("FAC_FL")}; }
+Letters letters() { return Letters{{text("FAC_FL")}}; }
 
 bool document_has_lines(const std::string& type, const std::string& number) {
   dbf::Table* tb = table_of("facr");

@@ -45,15 +45,6 @@ xb::Value shown(int row, int col, const std::string& var, size_t width, const ch
   return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
 }
 
-// A name shown after its lead when there is one.
-xb::Value shown_text(int row, int col, const std::string& var, size_t width, const std::string& lead) {
-  xb::Value value = native_block([var, width, lead](xb::Runtime&, std::span<xb::Value>) {
-    const std::string t = trim(text(var));
-    return xb::Value(pad(t.empty() ? "" : lead + t, width));
-  });
-  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
-}
-
 constexpr size_t kExLine = 69;
 
 struct Builder {
@@ -66,7 +57,7 @@ struct Builder {
     add_shown(shown(r, c, var, width, picture));
   }
   void show_named(int r, int c, const std::string& var, size_t width, const std::string& lead) {
-    add_shown(shown_text(r, c, var, width, lead));
+    add_shown(docform::shown_named(r, c, var, width, lead));
   }
   void add_shown(const xb::Value& s) {
     items.push_back(s);
@@ -75,11 +66,8 @@ struct Builder {
 
   void field(int r, int c, const std::string& name, const std::string& picture, Field kind,
              const std::string& message = "") {
-    xb::Value g = GETNEW(r, c, variable_block("INC_" + name), get_field_name(name), picture, {}, post_of(name),
-                         message, help_of(name));
-    g.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(field_status(kind, f));
-    rt().make_private(get_field_name(name), g);
-    items.push_back(g);
+    docform::add_field(items, {r, c, "INC_" + name, name, picture, field_status(kind, f), post_of(name),
+                               help_of(name), message, {}});
   }
 
   void heading() {
@@ -288,11 +276,7 @@ Window INC_GETS(bool closed, bool final, const std::string& state) {
                                xb::Value::array(b.items), start_item(b, state));
   kind::set_exit_key(form, con::K_ENTER, "Enter      - Terminare (numai pe ultimul cimp)", xb::Value(true));
   kind::set_exit_key(form, kCtrlW, "Ctrl W     - Terminare", xb::Value(true));
-  if (b.f.op == "A" || b.f.op == "E")
-    kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
-                              native_block([](xb::Runtime&, std::span<xb::Value>) {
-                                return xb::Value(X_EXECIEF10("A", "inc_"));
-                              }));
+  docform::operations_key(form, b.f.op, "inc_");
   if (!b.f.balance)
     kind::set_func_key_action(form, con::K_F2, "F2         - Lista facturilor", reference_key());
   form.set(W_ENDCHECK, end_check(final));

@@ -38,14 +38,7 @@ const char* const kDueHelp = "Shift F1-ajutor, F1-calculator scadenta, Esc-aband
 
 using docform::say;
 
-// A display variable shown at its width.
-xb::Value shown(int row, int col, const std::string& var, size_t width, const std::string& lead = "") {
-  xb::Value value = native_block([var, width, lead](xb::Runtime&, std::span<xb::Value>) {
-    const std::string t = trim(text(var));
-    return xb::Value(pad(t.empty() ? "" : lead + t, width));
-  });
-  return xb::Value::array({xb::Value::num(row), xb::Value::num(col), value, xb::Value()});
-}
+using docform::shown_named;
 
 // The warning of a domestic total below its VAT, when the pair is left
 // (moving from one of the two to the other does not warn).
@@ -98,26 +91,22 @@ struct Builder {
   xb::Value field(int r, int c, const std::string& name, const std::string& picture, Kind kind, xb::Value post = {},
                   xb::Value f1 = {}, const std::string& message = "", xb::Value pre = {}) {
     if (post.is_nil()) post = check(name, rule_of(name));
-    xb::Value f = GETNEW(r, c, variable_block("TRAN_" + name), get_field_name(name), picture, pre, std::move(post),
-                         message, std::move(f1));
-    f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(field_status(kind, facts, l));
-    make_private(get_field_name(name), f);
-    items.push_back(f);
-    return f;
+    return docform::add_field(items, {r, c, "TRAN_" + name, name, picture, field_status(kind, facts, l),
+                                      std::move(post), std::move(f1), message, std::move(pre)});
   }
 
   void heading() {
     label(0, 0, "RECEPTIE:Nr:");
     field(0, 13, "NRTRAN", "@!", Kind::kNumber);
     label(0, 21, "Tip:");
-    items.push_back(shown(0, 25, "TRAN_TIPDCM", 5));
+    items.push_back(shown_named(0, 25, "TRAN_TIPDCM", 5));
     label(0, 30, "/");
     field(0, 31, "MODEL", "!", Kind::kModel, {}, model_picker());
     label(0, 34, "din");
     field(0, 38, "DATAINT", "", l.import() ? Kind::kDate : Kind::kMain);
     label(0, 49, "Gestiunea:");
     field(0, 60, "GEST", "@!", Kind::kNoLines, {}, call_picker("HLP_GEST"));
-    items.push_back(shown(0, 65, "GEST_DENUM", 13));
+    items.push_back(shown_named(0, 65, "GEST_DENUM", 13));
   }
 
   static xb::Value call_picker(const std::string& name) {
@@ -150,7 +139,7 @@ struct Builder {
 
   void vat_code(int r) {
     label(r, 0, "RTVAI:");
-    items.push_back(shown(r, 7, "TRAN_TVAIFURN", 1));
+    items.push_back(shown_named(r, 7, "TRAN_TVAIFURN", 1));
     label(r, 9, "OpTVA:");
     field(r, 16, "OPTVA", "", Kind::kOptva, {}, vat_code_picker());
   }
@@ -231,33 +220,27 @@ struct Builder {
 
   // Cost centre, order number and delegate, two to a line.
   void options() {
-    int slot = 0;
-    auto place = [&]() {
-      const int col = (slot % 2) * 40;
-      const int r = row + slot / 2;
-      ++slot;
-      return std::pair<int, int>{r, col};
-    };
+    docform::TwoColumns place{row, 0};
     if (l.has("1")) {
-      auto [r, c] = place();
+      auto [r, c] = place.next();
       label(r, c, "CENTRU:");
       xb::Value f = field(r, c + 8, "CENTDOC", "@!", Kind::kModel, {}, centre_picker());
-      items.push_back(shown(r, c + 8 + field_len("CENTDOC", 11), "CENTD_DENUM", 15, " -> "));
+      items.push_back(shown_named(r, c + 8 + field_len("CENTDOC", 11), "CENTD_DENUM", 15, " -> "));
       // A receipt of the archived period keeps the centre it was booked on.
       if (facts.op != "A" && LPERARHIVA(date("TRAN_DATAINT")))
         f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = xb::Value::num(kLocked);
     }
     if (l.has("N") && has_field("NRCMD")) {
-      auto [r, c] = place();
+      auto [r, c] = place.next();
       label(r, c, "NUMAR COMANDA:");
       field(r, c + 15, "NRCMD", "@!", Kind::kModel);
     }
     if (l.has("d") && has_field("DELEG")) {
-      auto [r, c] = place();
+      auto [r, c] = place.next();
       label(r, c, "Delegat:");
       field(r, c + 9, "DELEG", "@!", Kind::kModel, {}, call_picker("HLP_PER"));
     }
-    row += (slot + 1) / 2;
+    row += place.rows();
   }
 
   // One line per supplementary field while they fit in `available` rows.
@@ -306,18 +289,9 @@ xb::Value end_check() {
 }
 
 void add_keys(const Window& form, const std::string& op, bool with_text) {
-  docform::lines_exit_keys(form, with_text);
-  kind::set_func_key_action(form, kF3, "F3         - Consultare stare firma",
-                            native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return xb::Value(company_status());
-                            }));
-  if (op == "A" || op == "E")
-    kind::set_func_key_action(form, con::K_F10, "F10        - Operatii",
-                              native_block([](xb::Runtime&, std::span<xb::Value>) {
-                                return xb::Value(X_EXECIEF10("A", "tran"));
-                              }));
-  form.set(W_ENDCHECK, end_check());
-  if (op != "A" && op != "E") form.set(W_RUN, docform::shown_only_run());
+  docform::header_keys(
+      form, {op, with_text, {{kF3, "F3         - Consultare stare firma", docform::action(company_status)}}, "tran",
+             end_check()});
 }
 
 }  // namespace

@@ -37,16 +37,12 @@ bool has_field(const std::string& field);
 char field_type(const std::string& field);  // 0 when absent
 
 // The type's MACHETA letters (TRAN_FL).
-struct Letters {
-  std::string fl;
-  bool has(const std::string& s) const { return fl.find(s) != std::string::npos; }
+struct Letters : docform::Letters {
   bool import() const { return has("I"); }
   bool domestic() const { return !import() && has("C"); }
   bool expenses() const { return (import() || domestic()) && has("H"); }
   bool due_dates() const { return has("s"); }
-  bool due_locked() const { return has("(s)"); }
   bool vat_rules() const { return has("J"); }
-  bool text() const { return has("x"); }
 };
 Letters letters();
 

@@ -51,7 +51,7 @@ char field_type(const std::string& field) {
   return f ? f->type : 0;
 }
 
-Letters letters() { return Letters{text("TRAN_FL")}; }
+Letters letters() { return Letters{{text("TRAN_FL")}}; }
 
 bool receipt_has_lines(const std::string& number) {
   dbf::Table* tb = table_of("lotm");
