@@ -1,7 +1,8 @@
 // The receipt form's tests: the demo database with a small receipts table
-// of its own, the program started on it with a virtual console, and small
-// stand-ins for the functions other modules give the form (buffer, save,
-// lines window, validation).
+// of its own, the program started on it with a virtual console, the
+// receipts' own buffer, save, lines window and validation reached by name.
+// The receipts are of journal MRF and type NIR, model A, whose MACHETA
+// letters each test gives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "documents/functions.h"
 #include "documents/tdoc/tdoc.h"
+#include "documents/accounts/account.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/recbuf.h"
 #include "goods/stock/functions.h"
@@ -30,7 +32,8 @@
 #include "ui/form/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
 #include "tests/support/key_steps.h"
-#include "tests/support/record_stand_in.h"
+#include "tests/support/type_letters.h"
+#include "platform/xbase/text.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -85,7 +88,9 @@ inline dbf::Status build(const std::string& dir, bool short_text, int supplement
   o.working_month = day(2030, 1, 1);
   dbf::Status s = vdinit::build(dir, o);
   const schema::TableLayout t = tran_layout(short_text, supplementary);
-  for (const schema::TableLayout* l : {&t, &inc_layout()}) {
+  // The chart of accounts the lines' entry opens (the programs attach the
+  // accounting's at start).
+  for (const schema::TableLayout* l : {&t, &inc_layout(), &schema::cont()}) {
     if (s.ok()) s = schema::create_table(*l, dir);
     if (s.ok()) s = catalogue(dir, *l);
   }
@@ -126,99 +131,21 @@ inline dbf::Status build(const std::string& dir, bool short_text, int supplement
   return s;
 }
 
-// --- Stand-ins of the other modules' functions ------------------------------
-
 inline std::string str_of(const char* name) {
   const Value* v = rt().var(name);
   return v && v->deref().is_string() ? v->deref().str() : std::string();
 }
 
-// The three document fields hold a kind letter and a number.
-inline void split_documents() {
-  for (auto [field, kind] : {std::pair{"TRAN_NRDOC", "TRAN_FDOC"}, std::pair{"TRAN_NRVAMA", "TRAN_FVAMA"},
-                             std::pair{"TRAN_NRCHEL", "TRAN_FCHEL"}}) {
-    std::string v = str_of(field);
-    v.resize(20, ' ');
-    rt().assign(kind, Value(v.substr(0, 1)));
-    rt().assign(field, Value(v.substr(1)));
-  }
-}
-
-inline void join_documents() {
-  for (auto [field, kind] : {std::pair{"TRAN_NRDOC", "TRAN_FDOC"}, std::pair{"TRAN_NRVAMA", "TRAN_FVAMA"},
-                             std::pair{"TRAN_NRCHEL", "TRAN_FCHEL"}})
-    rt().assign(field, Value((str_of(kind) + " ").substr(0, 1) + str_of(field)));
-}
-
-inline void derived() {
-  rt().assign("TRAN_FL", Value(str_of("T_FL")));
-  rt().assign("TRAN_LATXT", Value::num(40));
-  rt().assign("TRAN_CURS", Value::num(0, 6));
-}
-
-inline Value fake_read(xb::Args&) {
-  (void)recbuf_read(rt(), "tran");
-  split_documents();
-  derived();
-  rt().assign("TRAN_CS", H_CSUPL());
-  return Value(true);
-}
-
-inline Value fake_init(xb::Args&) {
-  (void)recbuf_init(rt(), "tran");
-  rt().assign("TRAN_NRJUR", Value("MRF  "));
-  rt().assign("TRAN_NRTRAN", Value("300010"));
-  rt().assign("TRAN_TIPDCM", Value("NIR  "));
-  rt().assign("TRAN_MODEL", Value("A"));
-  rt().assign("TRAN_DATAINT", Value(day(2030, 1, 15)));
-  rt().assign("TRAN_TIPFURN", Value("F"));
-  rt().assign("TRAN_NB_UPD", Value::num(0));
-  split_documents();
-  derived();
-  return Value(true);
-}
-
 inline dbf::Table* tran_table() { return areas().table(areas().area_of("tran")); }
-
-// Writes the buffer: over the receipt of its number, or a new record.
-inline Value fake_recop(xb::Args&) {
-  rt().assign("RECOPS", Value::num(rt().eval("RECOPS").n() + 1));
-  dbf::Table* tb = tran_table();
-  const std::string op = str_of("X_OPER");
-  const bool ok = vdtest::write_record(*tb, Value(str_of("TRAN_NRTRAN")), "tran", op, [](bool before) {
-    if (before) join_documents();
-    else split_documents();
-  });
-  if (op == "D") return Value(ok);
-  if (op == "A") {
-    rt().assign("X_OPER", Value("E"));
-    const std::string gest = str_of("TRAN_GEST");
-    rt().assign("TRAN_ADDRIND", Value(!(gest.size() == 4 && gest[0] == 'X')));
-  }
-  return Value(ok);
-}
-
-// The lines window: any key but Esc ends it well.
-inline Value fake_lines(xb::Args& a) {
-  const int top = a[1].is_number() ? static_cast<int>(a[1].n()) : 17;
-  Window w = H_NEWWINDOW("", top, 0, 23, 79, Value("Loturi"), {}, {}, {},
-                         native_block([](xb::Runtime&, std::span<Value>) {
-                           const int key = H_INKEY(0);
-                           rt().assign("LINES_KEYS", Value(str_of("LINES_KEYS") + "[" + std::to_string(key) + "]"));
-                           return Value(key != con::K_ESC);
-                         }));
-  return w.value();
-}
-
-inline Value fake_valid(xb::Args& a) {
-  rt().assign("VALIDS", Value(str_of("VALIDS") + "[" + (a[1].is_string() ? a[1].str() : "?") + "]"));
-  return Value(true);
-}
 
 class TranFormTest : public reftest::ConsoleDbTest {
  protected:
   void SetUp() override { open(false, 0); }
-  void TearDown() override { close_program(); }
+  // The entry's journal is public: gone with the test.
+  void TearDown() override {
+    if (rt().var("X_JUR")) (void)rt().release("X_JUR");
+    close_program();
+  }
 
   void open(bool short_text, int supplementary) {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdtranform-XXXXXX", [=](const std::string& d) {
@@ -228,19 +155,13 @@ class TranFormTest : public reftest::ConsoleDbTest {
     register_taxes_functions(rt().registry());
     register_stocklib_functions(rt().registry());
     register_receipts_functions(rt().registry());
-    xb::Registry& r = rt().registry();
-    r.add("TRAN_READ", fake_read);
-    r.add("TRAN_INIT", fake_init);
-    r.add("TRAN_RECOP", fake_recop);
-    r.add("LOTM_WFILE", fake_lines);
-    r.add("TRAN_VALID", fake_valid);
-    for (const char* v : {"DATAMARFA", "DATACURENTA", "T_FL", "RECOPS", "VALIDS", "LINES_KEYS"}) rt().make_public(v);
+    // The receipts' entry of journal MRF.
+    for (const char* v : {"DATAMARFA", "DATACURENTA", "X_JUR"}) rt().make_public(v);
     rt().assign("DATAMARFA", Value(day(2030, 1, 1)));
     rt().assign("DATACURENTA", Value(day(2030, 1, 15)));
-    rt().assign("RECOPS", Value::num(0));
-    rt().assign("VALIDS", Value(std::string()));
-    rt().assign("LINES_KEYS", Value(std::string()));
-    for (const char* a : {"tran", "lotm", "nomm", "inc", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc", "cf"})
+    rt().assign("X_JUR", Value("MRF  "));
+    for (const char* a : {"tran", "lotm", "nomm", "inc", "tdoc", "tjur", "csch", "firm", "per", "gest", "dict", "loc",
+                          "cf", "um", "icm", "cnts"})
       ASSERT_TRUE(H_USEALIAS(a, Value(), "S")) << a;
   }
 
@@ -249,24 +170,37 @@ class TranFormTest : public reftest::ConsoleDbTest {
     open(short_text, supplementary);
   }
 
+  // The MACHETA letters of the receipts' type.
+  void set_letters(const std::string& letters) {
+    dbf::Table* types = areas().table(areas().area_of("tdoc"));
+    ASSERT_NE(types, nullptr);
+    for (dbf::Status st = types->go_top(); st.ok() && !types->eof(); st = types->skip(1)) {
+      Value j, c, m;
+      (void)types->get("NRJUR", &j), (void)types->get("COD", &c), (void)types->get("MODEL", &m);
+      if (xb::text::trim(j.str()) != "MR" || c.str() != "NIR  " || m.str() != "A") continue;
+      vdtest::put_type_letters(*types, letters);
+      return;
+    }
+    ADD_FAILURE() << "no type MR/NIR/A";
+  }
+
   bool stand_on(const std::string& nr) {
     dbf::Table* tb = tran_table();
     return tb && tb->set_order(1).ok() && tb->seek(Value(nr), false).ok() && tb->found();
   }
 
-  // Runs a call with keys; each later wait gets the next step (Esc once
-  // they run out).  Timed messages pass on their own; a message waiting
-  // for a key gets Esc.
+  // Runs a call on a receipt of the type's letters with keys; each later
+  // wait gets the next step (Esc once they run out).  Timed messages pass
+  // on their own; a message waiting for a key gets Esc.  An add starts on
+  // receipt 300004, so its type picker offers NIR/A first, and takes it.
   void run(const std::string& type, const std::string& nr, const std::string& call, const std::string& script,
            std::vector<std::string> steps = {}) {
     seen_.clear();
     messages_.clear();
-    rt().assign("T_FL", Value(type));
-    if (!nr.empty()) {
-      ASSERT_TRUE(stand_on(nr)) << nr;
-    }
+    ASSERT_NO_FATAL_FAILURE(set_letters(type));
+    ASSERT_TRUE(stand_on(nr.empty() ? "300004" : nr)) << nr;
     vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);
-    keys(script);
+    keys(call == "TRAN_ADD()" ? "Enter " + script : script);  // an add picks NIR/A first
     rt().eval(call);
     vdtest::end_steps(*vb_);
   }

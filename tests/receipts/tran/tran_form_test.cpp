@@ -6,6 +6,7 @@
 namespace vd::tranformtest {
 namespace {
 
+// The number proposed is the journal's next (300006).
 TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   run("C", "", "TRAN_ADD()", "Enter Enter Enter",  // number, model, date
       {"\"ZZ\" Enter", "Ctrl-Y \"D1\" Enter",      // an unknown stock location is refused
@@ -16,11 +17,11 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   EXPECT_TRUE(saw("Gestiune INEXISTENTA !")) << seen_;
   EXPECT_TRUE(saw("Partener INEXISTENT !")) << seen_;
   EXPECT_TRUE(saw("Total < T.V.A. !")) << messages_;
-  EXPECT_EQ(stored_text("300010", "GEST"), "D1  ");
-  EXPECT_EQ(stored_text("300010", "FURNIZOR"), "1001   ");
-  EXPECT_EQ(stored_text("300010", "NRDOC").substr(0, 6), "FFA77 ");
-  EXPECT_EQ(stored_number("300010", "VAL"), 100);
-  EXPECT_EQ(stored_number("300010", "TVA"), 150);
+  EXPECT_EQ(stored_text("300006", "GEST"), "D1  ");
+  EXPECT_EQ(stored_text("300006", "FURNIZOR"), "1001   ");
+  EXPECT_EQ(stored_text("300006", "NRDOC").substr(0, 6), "FFA77 ");
+  EXPECT_EQ(stored_number("300006", "VAL"), 100);
+  EXPECT_EQ(stored_number("300006", "TVA"), 150);
 }
 
 // The import layout: the currency value times the rate of the receipt
@@ -96,8 +97,10 @@ TEST_F(TranFormTest, TheOperationAndTheReceiptsStateDecideWhichFieldsAreEditable
   for (const Row& r : rows) {
     xb::Runtime::PrivateScope scope(rt());
     rt().make_private("X_OPER", Value(r.op));
-    rt().assign("T_FL", Value(r.type));
+    ASSERT_NO_FATAL_FAILURE(set_letters(r.type));
     if (std::string(r.op) == "A") {
+      ASSERT_TRUE(stand_on("300004"));
+      keys("Enter");  // the type picker's NIR/A
       rt().eval("TRAN_INIT()");
     } else {
       ASSERT_TRUE(stand_on(r.nr));
@@ -115,29 +118,33 @@ TEST_F(TranFormTest, TheOperationAndTheReceiptsStateDecideWhichFieldsAreEditable
 
 // After an edit ended well the pop-up offers validation and calculation
 // for an open receipt, and the cancelling of a validated one only when
-// none of model, kinds, due dates or cost centre changed.
+// none of model, kinds, due dates or cost centre changed.  The choice is
+// run: the calculation sums the lines into the total, the cancelling
+// opens the receipt again.
 TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
   struct Row {
     const char *name, *nr;
     std::vector<std::string> steps;
     const char* offered;  // a text of the pop-up, "" when none shows
-    const char* valid;    // what TRAN_VALID was asked
+    const char* stare;    // the receipt's state after
+    double val;           // and its total: the calculation sums its lines (none)
   };
   const std::vector<Row> rows = {
-      {"open: calculation", "300004", {"Ctrl-W", "Down Enter"}, "Validare finala", "[C  ]"},
-      {"validated, nothing changed", "300003", {"Ctrl-W", "Enter"}, "Anulare", "[   ]"},
-      {"validated, due date changed", "300003", {"Enter Enter Ctrl-Y \"20022030\" Enter", "Ctrl-W"}, "", ""},
-      {"validated, model changed", "300003", {"\"B\" Enter", "Ctrl-W"}, "", ""},
-      {"left with Esc", "300004", {"Esc"}, "", ""},
+      // An open receipt starts on its lines, which Enter leaves.
+      {"open: calculation", "300004", {"Enter", "Down Enter"}, "Validare finala", "   ", 0},
+      {"validated, due date changed", "300003", {"Enter Enter Ctrl-Y \"20022030\" Enter", "Ctrl-W"}, "", "V  ", 100},
+      {"validated, model changed", "300003", {"\"B\" Enter", "Ctrl-W"}, "", "V  ", 100},
+      {"left with Esc", "300004", {"Esc"}, "", "   ", 0},
+      {"validated, nothing changed: cancelled", "300003", {"Ctrl-W", "Enter"}, "Anulare", "   ", 100},
   };
   for (const Row& r : rows) {
-    rt().assign("VALIDS", Value(std::string()));
     run("Cs", r.nr, "TRAN_EDIT()", "", r.steps);
     EXPECT_EQ(saw("VALIDARE / ANULARE"), *r.offered != 0) << r.name << seen_;
     if (*r.offered) {
       EXPECT_TRUE(saw(r.offered)) << r.name;
     }
-    EXPECT_EQ(str_of("VALIDS"), r.valid) << r.name;
+    EXPECT_EQ(stored_text(r.nr, "STARE"), r.stare) << r.name << messages_;
+    EXPECT_EQ(stored_number(r.nr, "VAL"), r.val) << r.name;
   }
   // The changes that took the offer away were saved.
   EXPECT_EQ(stored("300003", "FDSCAD").date(), day(2030, 2, 20));
@@ -146,8 +153,8 @@ TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
 
 TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
   rt().registry().add("TRAN_VALID", nullptr);
-  run("C", "300004", "TRAN_EDIT()", "", {"Ctrl-W", "Enter"});
-  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !"));
+  run("C", "300004", "TRAN_EDIT()", "", {"Enter", "Enter"});  // out of the lines, "Validare finala"
+  EXPECT_TRUE(saw("Validarea receptiilor nu este disponibila !")) << seen_ << messages_;
 }
 
 // A character TXTLIBER takes no more text than its width: the editor
@@ -191,8 +198,8 @@ TEST_F(TranFormTest, F3RunsTheCompanyStatusCommandForAFirmSupplier) {
   for (const char* v : {"HCIF_COD", "HCIF_CIF", "HCIF_DATA"}) EXPECT_EQ(str_of(v), "") << v;
 }
 
-// A receipt is deleted only when not validated and without lines, and
-// only after the question is answered "D".
+// A receipt is deleted only when not validated, without lines and not
+// paid, and only after the question is answered "D".
 TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
   struct Row {
     const char *nr, *answer, *message;
@@ -201,8 +208,9 @@ TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
   const std::vector<Row> rows = {
       {"300003", "", "Receptie validata ! STERGERE INTERZISA !", true},
       {"300002", "", "Documentul are rinduri. STERGERE ABANDONATA !", true},
-      {"300004", "\"N\"", "Stergeti ?", true},
-      {"300004", "\"D\"", "Stergeti ?", false},
+      {"300004", "\"D\"", "Receptie existenta in Incasari. STERGERE ABANDONATA !", true},
+      {"300005", "\"N\"", "Stergeti ?", true},
+      {"300005", "\"D\"", "Stergeti ?", false},
   };
   for (const Row& r : rows) {
     run("C", r.nr, "TRAN_DELETE()", "", {r.answer});
@@ -257,13 +265,13 @@ TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
     reg.add("TIP_PART394", r.classified ? classify : nullptr);
     reg.add("D394T_VDOCA", r.classified ? allowed : nullptr);
     ASSERT_NO_FATAL_FAILURE(supplier_firm(r.fiscal));
-    const int saves = static_cast<int>(rt().eval("RECOPS").n());
+    const double saves = stored_number("300004", "NB_UPD");
     // From the lines to the header, on to the document date.
     run("C", "300004", "TRAN_EDIT()", "",
         {"Shift-Tab", "Enter Enter Enter Enter Enter Enter Enter Ctrl-Y \"20122029\" Enter", "Ctrl-W", "Esc"});
     for (const std::string& t : r.shown) EXPECT_NE(messages_.find(t), std::string::npos) << r.name << t << messages_;
     for (const std::string& t : r.not_shown) EXPECT_EQ(messages_.find(t), std::string::npos) << r.name << t;
-    EXPECT_EQ(static_cast<int>(rt().eval("RECOPS").n()), saves + 1) << r.name;
+    EXPECT_EQ(stored_number("300004", "NB_UPD"), saves + 1) << r.name;  // saved once
   }
   EXPECT_EQ(stored("300004", "DATADOC").date(), day(2029, 12, 20));
 }
@@ -359,17 +367,16 @@ TEST_F(TranFormTest, TheModelHelpListsTheTypesModels) {
 TEST_F(TranFormTest, AnAddedHeaderStartsItsFirstLine) {
   struct Row {
     const char *nr, *gest;
-    bool line_started;  // the lines window got "A" first
+    bool line_started;  // the lot form opened for an add
   };
   for (Row r : {Row{"300021", "D1", true}, Row{"300022", "X001", false}}) {
-    rt().assign("LINES_KEYS", Value(std::string()));
     // A location as wide as its field moves on by itself.
     const std::string gest = "Ctrl-Y \"" + std::string(r.gest) + "\"" + (std::string(r.gest).size() < 4 ? " Enter" : "");
     run("C", "", "TRAN_ADD()", "",
         {"Ctrl-Y \"" + std::string(r.nr) + "\" Enter Enter " + gest, "Enter \"1001\" Enter Enter Enter Enter",
          "Ctrl-Y \"10\" Enter Ctrl-Y \"1\" Enter"});
     EXPECT_EQ(stored_text(r.nr, "GEST"), reftest::padr_text(r.gest, 4)) << r.nr;
-    EXPECT_EQ(str_of("LINES_KEYS").rfind("[65]", 0) == 0, r.line_started) << r.nr << str_of("LINES_KEYS");
+    EXPECT_EQ(saw("ADAUGARE LOT DE INTRARE/STOC"), r.line_started) << r.nr << seen_;
   }
 }
 
