@@ -1,11 +1,13 @@
 // The document families' shared header saves.
 #include "documents/family/doc_save.h"
 
+#include "documents/family/buffer_vars.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "ui/window/messages.h"
 
 namespace vd::docsave {
 
@@ -110,6 +112,44 @@ bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
   (void)tb->commit();
   H_LOG(">");
   return deleted;
+}
+
+bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<AddJudged()>& judge, Write write) {
+  nl::KeepOrder keep(tb);
+  if (!H_FILLOCK()) return false;
+  const AddJudged judged = judge();
+  const bool written = judged.error.empty() && logged_add(alias, tb, write);
+  if (written) keep.stay_on(tb->recno());
+  release(alias, tb);
+  if (!judged.error.empty()) ref::detail::refuse(judged.error);
+  if (!written) return false;
+  for (const std::string& w : judged.warnings) H_MESWAR(w, 0);
+  return true;
+}
+
+bool save_delete(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
+                 const std::function<std::string(uint32_t)>& refusal) {
+  nl::KeepOrder keep(tb);
+  const uint32_t recno = find();
+  if (recno == 0) {
+    ref::detail::refuse(kDeleteAbandoned);
+    return false;
+  }
+  (void)tb->go_to(recno);
+  if (!H_RECLOCK()) return false;
+  const std::string refused = refusal(recno);
+  const bool deleted = refused.empty() && logged_delete(alias, tb, recno);
+  release(alias, tb);
+  if (!refused.empty()) ref::detail::refuse(refused);
+  return deleted;
+}
+
+bool save_operation(const Saves& s) {
+  const std::string op = docbuf::text("X_OPER");
+  if (op == "E") return s.edit();
+  if (op == "A") return s.add();
+  if (op == "D") return s.remove();
+  return false;
 }
 
 }  // namespace vd::docsave

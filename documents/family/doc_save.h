@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dbf {
 class Table;
@@ -87,5 +88,33 @@ std::string step_past_taken(const std::string& from, const std::function<bool(co
 
 // Record `recno` deleted and committed.
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno);
+
+// What an add judged under the table lock: a refusal, or the warnings
+// shown once the record is written and the lock gone.
+struct AddJudged {
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
+// The add of the buffer's document under the table lock, the table left
+// on the new record: `judge` decides (and puts the numbers in the
+// buffer) before the record is appended and written; messages wait until
+// the lock is gone.
+bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<AddJudged()>& judge, Write write);
+
+// The delete of the buffer's document (`find` gives it, 0 when it is
+// gone) under the record lock, refused with what `refusal` says ("" none)
+// of the locked record.
+bool save_delete(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
+                 const std::function<std::string(uint32_t)>& refusal);
+
+// The save of the operation the form ran (X_OPER): an edit, an add or a
+// delete; any other saves nothing.
+struct Saves {
+  bool (*edit)();
+  bool (*add)();
+  bool (*remove)();
+};
+bool save_operation(const Saves& s);
 
 }  // namespace vd::docsave

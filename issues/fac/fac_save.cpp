@@ -38,8 +38,6 @@ uint32_t record_of(dbf::Table* tb) {
                               [](dbf::Table* t) { return text_of(t, "TIP") + text_of(t, "NRFAC"); });
 }
 
-void release(dbf::Table* tb) { docsave::release("fac", tb); }
-
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
@@ -80,19 +78,14 @@ docsave::NumberChoice judge_nrrs() {
 }
 
 // The numbers the add stores, judged under the table lock; on success
-// the buffer holds them.  Messages wait until the lock is gone.
-struct Judged {
-  std::string error;
-  std::vector<std::string> warnings;
-};
-
-Judged judge_numbers() {
+// the buffer holds them.
+docsave::AddJudged judge_numbers() {
   const docsave::NumberChoice nr = judge_nrfac();
   if (nr.number.empty()) return {nr.error, {}};
   docsave::NumberChoice rs{nrrs(), "", ""};
   if (nrrs_judged()) rs = judge_nrrs();
   if (rs.number.empty()) return {rs.error, {}};
-  Judged out;
+  docsave::AddJudged out;
   for (const std::string& w : {nr.warning, rs.warning})
     if (!w.empty()) out.warnings.push_back(w);
   set("FAC_NRFAC", xb::Value(nr.number));
@@ -100,8 +93,6 @@ Judged judge_numbers() {
   note_proposal();
   return out;
 }
-
-bool logged_add(dbf::Table* tb) { return docsave::logged_add("fac", tb, FAC_WRITE); }
 
 // The lines window stands on the new document's first line (none yet).
 void point_lines() {
@@ -116,22 +107,16 @@ bool save_add() {
     refuse(refusal);
     return false;
   }
-  nl::KeepOrder keep(tb);
   // The range check may leave another table selected.
   (void)select_alias("fac");
-  if (!H_FILLOCK()) return false;
-  const Judged judged = judge_numbers();
-  bool written = false;
-  if (judged.error.empty()) {
+  const bool written = docsave::locked_add("fac", tb, [] {
+    docsave::AddJudged judged = judge_numbers();
+    if (!judged.error.empty()) return judged;
     point_lines();
     (void)select_alias("fac");
-    written = logged_add(tb);
-    if (written) keep.stay_on(tb->recno());
-  }
-  release(tb);
-  if (!judged.error.empty()) refuse(judged.error);
+    return judged;
+  }, FAC_WRITE);
   if (!written) return false;
-  for (const std::string& w : judged.warnings) H_MESWAR(w, 0);
   set("X_OPER", xb::Value("E"));
   set("FAC_ADDRIND", xb::Value(true));
   return true;
@@ -183,29 +168,12 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno) {
 bool save_delete() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
-  nl::KeepOrder keep(tb);
-  const uint32_t recno = record_of(tb);
-  if (recno == 0) {
-    refuse(kDeleteAbandoned);
-    return false;
-  }
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  const std::string refusal = delete_refusal(tb, recno);
-  const bool deleted = refusal.empty() && docsave::logged_delete("fac", tb, recno);
-  release(tb);
-  if (!refusal.empty()) refuse(refusal);
-  return deleted;
+  return docsave::save_delete("fac", tb, [tb] { return record_of(tb); },
+                              [tb](uint32_t recno) { return delete_refusal(tb, recno); });
 }
 
 }  // namespace
 
-bool FAC_RECOP() {
-  const std::string op = text("X_OPER");
-  if (op == "E") return save_edit();
-  if (op == "A") return save_add();
-  if (op == "D") return save_delete();
-  return false;
-}
+bool FAC_RECOP() { return docsave::save_operation({save_edit, save_add, save_delete}); }
 
 }  // namespace vd

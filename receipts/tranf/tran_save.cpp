@@ -34,8 +34,6 @@ uint32_t record_of(dbf::Table* tb, const std::string& number) {
   return docsave::live_record(tb, number, [](dbf::Table* t) { return text_of(t, "NRTRAN"); });
 }
 
-void release(dbf::Table* tb) { docsave::release("tran", tb); }
-
 // What the add stores under the table lock: the buffer's number when
 // free; for the number the buffer was given, the journal's next free one
 // (with a warning); a typed number that is taken is refused.  Messages
@@ -52,8 +50,6 @@ docsave::NumberChoice number_to_store() {
   n.typed_taken = [](const std::string& nr) { return "Receptie " + trim(nr) + " EXISTENTA ! ADAUGARE ABANDONATA !"; };
   return docsave::judge_number(n);
 }
-
-bool logged_add(dbf::Table* tb) { return docsave::logged_add("tran", tb, TRAN_WRITE); }
 
 // The lines window shows the new receipt's lots from now on.
 void point_lines(const std::string& number) {
@@ -122,6 +118,28 @@ std::string delete_forbidden(dbf::Table* tb, const std::string& number) {
   return refused ? kDeleteAbandoned : "";
 }
 
+// Under the receipt's record lock: what forbids the delete, payments, the
+// counter.
+std::string delete_refusal(dbf::Table* tb, uint32_t recno, const std::string& nr) {
+  if (std::string forbidden = delete_forbidden(tb, nr); !forbidden.empty()) return forbidden;
+  bool refused = false;
+  const bool in_payments = paid(nr, &refused);
+  (void)select_alias("tran");
+  if (in_payments) return "Receptie existenta in Incasari. STERGERE ABANDONATA !";
+  if (refused || !docsave::unchanged(tb, recno, "TRAN_NB_UPD")) return kDeleteAbandoned;
+  return "";
+}
+
+// The number judged under the table lock, in the buffer when accepted.
+docsave::AddJudged judge_number() {
+  const docsave::NumberChoice choice = number_to_store();
+  if (choice.number.empty()) return {choice.error, {}};
+  set("TRAN_NRTRAN", xb::Value(choice.number));
+  set("TRAN_NRPROP", xb::Value(choice.number));
+  if (choice.warning.empty()) return {};
+  return {"", {choice.warning}};
+}
+
 }  // namespace
 
 bool tran_save_edit() {
@@ -134,59 +152,19 @@ bool tran_save_edit() {
 bool tran_save_add() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  nl::KeepOrder keep(tb);
-  if (!H_FILLOCK()) return false;
-  const docsave::NumberChoice choice = number_to_store();
-  bool written = false;
-  if (!choice.number.empty()) {
-    set("TRAN_NRTRAN", xb::Value(choice.number));
-    set("TRAN_NRPROP", xb::Value(choice.number));
-    written = logged_add(tb);
-    if (written) keep.stay_on(tb->recno());
-  }
-  release(tb);
-  if (!choice.error.empty()) refuse(choice.error);
-  if (written && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
-  if (written) after_add(choice.number);
-  return written;
+  if (!docsave::locked_add("tran", tb, judge_number, TRAN_WRITE)) return false;
+  after_add(buffer_number());
+  return true;
 }
 
 bool tran_delete_save() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  nl::KeepOrder keep(tb);
   const std::string nr = buffer_number();
-  const uint32_t recno = record_of(tb, nr);
-  if (recno == 0) {
-    refuse(kDeleteAbandoned);
-    return false;
-  }
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return false;
-  bool deleted = false, refused = false;
-  std::string refusal = delete_forbidden(tb, nr);
-  if (refusal.empty()) {
-    const bool in_payments = paid(nr, &refused);
-    (void)select_alias("tran");
-    if (in_payments) {
-      refusal = "Receptie existenta in Incasari. STERGERE ABANDONATA !";
-    } else if (refused || !docsave::unchanged(tb, recno, "TRAN_NB_UPD")) {
-      refusal = kDeleteAbandoned;
-    } else {
-      deleted = docsave::logged_delete("tran", tb, recno);
-    }
-  }
-  release(tb);
-  if (!refusal.empty()) refuse(refusal);
-  return deleted;
+  return docsave::save_delete("tran", tb, [tb, &nr] { return record_of(tb, nr); },
+                              [tb, &nr](uint32_t recno) { return delete_refusal(tb, recno, nr); });
 }
 
-bool TRAN_RECOP() {
-  const std::string op = text("X_OPER");
-  if (op == "E") return tran_save_edit();
-  if (op == "A") return tran_save_add();
-  if (op == "D") return tran_delete_save();
-  return false;
-}
+bool TRAN_RECOP() { return docsave::save_operation({tran_save_edit, tran_save_add, tran_delete_save}); }
 
 }  // namespace vd
