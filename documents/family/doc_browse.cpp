@@ -5,9 +5,12 @@
 
 #include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/form/form_supl.h"
+#include "ui/form/kind_support.h"
+#include "ui/input/xtools.h"
 #include "ui/window/menu.h"
 
 namespace vd::docbrowse {
@@ -71,6 +74,17 @@ Value key_action(void (*fn)(), const char* text) {
     fn();
     return Value(true);
   }, text);
+}
+
+void set_browse_keys(const Window& w, const std::vector<BrowseKey>& keys) {
+  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
+  for (const BrowseKey& k : keys) kind::set_func_key_action(w, k.code, k.help, key_action(k.fn, k.block));
+}
+
+void run_operations(const BrowseActions& a, const char* prefix) {
+  (void)a.on_current();
+  (void)X_EXECIEF10("O", prefix);
+  a.refresh(a.last_record());
 }
 
 Value view_item(int number, std::function<bool()> choose) {

@@ -14,6 +14,7 @@
 
 #include "platform/xbase/value.h"
 #include "ui/browse/browse.h"
+#include "ui/browse/browse_actions.h"
 #include "ui/window/window.h"
 
 namespace dbf {
@@ -51,6 +52,21 @@ xb::Value packages_or_nil(const xb::Value& built);
 // A key that runs `fn` and stays in the browse.
 xb::Value key_action(void (*fn)(), const char* text);
 
+// A document browse's key: its code, its line in the keys' help, what it
+// runs and the block text it shows.
+struct BrowseKey {
+  int code;
+  const char* help;
+  void (*fn)();
+  const char* block;
+};
+// Esc leaves the browse; the family's keys follow in order.
+void set_browse_keys(const Window& w, const std::vector<BrowseKey>& keys);
+
+// F10 of a browse: the general commands whose names start with `prefix`
+// on the current record, the browse shown again afterwards.
+void run_operations(const BrowseActions& a, const char* prefix);
+
 // A view item of the bar: `choose` switches the state to the view and
 // says false when it was already shown; the browse is then left so that
 // its caller rebuilds it in the new view.
@@ -86,6 +102,14 @@ struct KeptView {
   uint32_t recno = 0;                  // the record the last view ended on
 };
 
+// The state of a browse over a journal's documents: the view shown (from
+// 1) and the journal picked.
+template <class Column, class Col, class Journal>
+struct JournalView : KeptView<Column, Col> {
+  int view = 1;
+  Journal journal;
+};
+
 // One run of a document browse with its bar.
 struct BrowseRun {
   std::string alias;
@@ -106,6 +130,15 @@ Window run_browse(const BrowseRun& run);
 // record are kept for the next view.  True when another view was chosen.
 template <class State, class Keep>
 bool run_view(const BrowseRun& run, State& s, size_t first, Keep keep);
+
+// One run of `run` over a family's browse state `s`, its bar built by
+// `bar` over the state once the browse is named (see run_view).
+template <class State, class Keep>
+bool run_state(BrowseRun run, const std::shared_ptr<State>& s, xb::Value (*bar)(std::shared_ptr<State>), size_t first,
+               Keep keep) {
+  run.bar = [s, bar] { return bar(s); };
+  return run_view(run, *s, first, keep);
+}
 
 // The table of `alias` selected again and put back on `recno` (0: left
 // where it is), for the next view to start where the last was left.

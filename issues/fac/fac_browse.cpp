@@ -124,15 +124,14 @@ std::string title_of(const BrowseState& s) { return "Facturi/iesiri [" + screen_
 // One run of the browse and its bar on the screen chosen; true when
 // another screen was chosen.
 bool run_screen(std::shared_ptr<BrowseState> s) {
-  docbrowse::BrowseRun run;
-  run.alias = "fac";
-  run.columns = columns_of(*s);
-  run.column = 5;
-  run.rows = docbrowse::screen_rows() - 13;
-  run.title = title_of(*s);
-  run.bar = [s] { return bar_commands(s); };
-  run.keys = set_keys;
-  return docbrowse::run_view(run, *s, 0, kept);
+  return docbrowse::run_state({.alias = "fac",
+                               .columns = columns_of(*s),
+                               .column = 5,
+                               .rows = docbrowse::screen_rows() - 13,
+                               .title = title_of(*s),
+                               .bar = {},
+                               .keys = set_keys},
+                              s, bar_commands, 0, kept);
 }
 
 }  // namespace

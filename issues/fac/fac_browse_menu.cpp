@@ -90,11 +90,7 @@ void company_status() {
   (void)FAC_HCIF();
   (void)select_alias("fac");
 }
-void operations() {
-  (void)actions().on_current();
-  (void)X_EXECIEF10("O", "fac_");
-  actions().refresh(actions().last_record());
-}
+void operations() { docbrowse::run_operations(actions(), "fac_"); }
 
 }  // namespace
 
@@ -115,15 +111,11 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 }
 
 void set_keys(const Window& w) {
-  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
-  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare factura/doc.iesire",
-                            docbrowse::key_action(print_current, "{|| FAC_MODEL('P')}"));
-  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neincasate",
-                            docbrowse::key_action(uncollected, "{|| HLP_FACNEIN()}"));
-  kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
-                            docbrowse::key_action(company_status, "{|| FAC_HCIF()}"));
-  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'fac_')}"));
+  docbrowse::set_browse_keys(
+      w, {{con::alt_key('L'), "Alt L      - Listare factura/doc.iesire", print_current, "{|| FAC_MODEL('P')}"},
+          {con::K_F2, "F2         - Facturi neincasate", uncollected, "{|| HLP_FACNEIN()}"},
+          {con::function_key(3), "F3         - Consultare stare firma", company_status, "{|| FAC_HCIF()}"},
+          {con::K_F10, "F10        - Operatii", operations, "{|| X_EXECIEF10('O', 'fac_')}"}});
 }
 
 }  // namespace vd::fac

@@ -141,15 +141,14 @@ std::string title_of(const BrowseState& s) {
 // One run of the browse and its bar in the view chosen; true when another
 // view was chosen.
 bool run_view(std::shared_ptr<BrowseState> s) {
-  docbrowse::BrowseRun run;
-  run.alias = "inc";
-  run.columns = columns_of(*s);
-  run.column = start_column(*s);
-  run.rows = docbrowse::screen_rows();
-  run.title = title_of(*s);
-  run.bar = [s] { return bar_commands(s); };
-  run.keys = set_keys;
-  return docbrowse::run_view(run, *s, s->journal.family_bound() ? 1 : 0, kept);
+  return docbrowse::run_state({.alias = "inc",
+                               .columns = columns_of(*s),
+                               .column = start_column(*s),
+                               .rows = docbrowse::screen_rows(),
+                               .title = title_of(*s),
+                               .bar = {},
+                               .keys = set_keys},
+                              s, bar_commands, s->journal.family_bound() ? 1 : 0, kept);
 }
 
 }  // namespace

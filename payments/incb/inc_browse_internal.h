@@ -10,10 +10,7 @@
 
 namespace vd::inc {
 
-struct BrowseState : docbrowse::KeptView<ViewColumn, Col> {
-  int view = 1;
-  Journal journal;
-};
+struct BrowseState : docbrowse::JournalView<ViewColumn, Col, Journal> {};
 
 // The bar: the full one inside a last-level journal, the reduced one for a
 // family.

@@ -90,11 +90,7 @@ Value packages_item(const Journal& j) {
 
 void print_current() { print_document({Value("P")}); }
 void split_sum() { actions().run_named("INC_SUM", {}, true); }
-void operations() {
-  (void)actions().on_current();
-  (void)X_EXECIEF10("O", "inc");
-  actions().refresh(actions().last_record());
-}
+void operations() { docbrowse::run_operations(actions(), "inc"); }
 
 }  // namespace
 
@@ -123,12 +119,10 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 }
 
 void set_keys(const Window& w) {
-  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
-  kind::set_func_key_action(w, con::K_F2, "F2         - Suma cumulata document", docbrowse::key_action(split_sum, "{|| INC_SUM()}"));
-  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare document inc/plata",
-                            docbrowse::key_action(print_current, "{|| INC_PMODEL('P')}"));
-  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'inc')}"));
+  docbrowse::set_browse_keys(
+      w, {{con::K_F2, "F2         - Suma cumulata document", split_sum, "{|| INC_SUM()}"},
+          {con::alt_key('L'), "Alt L      - Listare document inc/plata", print_current, "{|| INC_PMODEL('P')}"},
+          {con::K_F10, "F10        - Operatii", operations, "{|| X_EXECIEF10('O', 'inc')}"}});
 }
 
 }  // namespace vd::inc

@@ -63,11 +63,7 @@ Value packages_item(const Journal& j) {
 
 void print_current() { actions().run_named("TRAN_MODEL", {Value("P")}, true); }
 void unpaid() { actions().run_named("HLP_TRANNEIN", {}, false); }
-void operations() {
-  (void)actions().on_current();
-  (void)X_EXECIEF10("O", "tran");
-  actions().refresh(actions().last_record());
-}
+void operations() { docbrowse::run_operations(actions(), "tran"); }
 
 void set_variable(const char* name, Value v) {
   xb::Runtime& r = xb::Runtime::current();
@@ -119,14 +115,11 @@ Value bar_commands(std::shared_ptr<BrowseState> s) {
 }
 
 void set_keys(const Window& w) {
-  kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire", Value(false));
-  kind::set_func_key_action(w, con::alt_key('L'), "Alt L      - Listare receptie/doc.intrare",
-                            docbrowse::key_action(print_current, "{|| TRAN_MODEL('P')}"));
-  kind::set_func_key_action(w, con::K_F2, "F2         - Facturi neplatite", docbrowse::key_action(unpaid, "{|| HLP_TRANNEIN()}"));
-  kind::set_func_key_action(w, con::function_key(3), "F3         - Consultare stare firma",
-                            docbrowse::key_action(company_status, "{|| TRAN_HCIF()}"));
-  kind::set_func_key_action(w, con::K_F10, "F10        - Operatii",
-                            docbrowse::key_action(operations, "{|| X_EXECIEF10('O', 'tran')}"));
+  docbrowse::set_browse_keys(
+      w, {{con::alt_key('L'), "Alt L      - Listare receptie/doc.intrare", print_current, "{|| TRAN_MODEL('P')}"},
+          {con::K_F2, "F2         - Facturi neplatite", unpaid, "{|| HLP_TRANNEIN()}"},
+          {con::function_key(3), "F3         - Consultare stare firma", company_status, "{|| TRAN_HCIF()}"},
+          {con::K_F10, "F10        - Operatii", operations, "{|| X_EXECIEF10('O', 'tran')}"}});
 }
 
 }  // namespace vd::tran
