@@ -78,6 +78,10 @@ bool run(State& s, const Window& form) {
   } else if (s.op == "D") {
     ok = docform::confirm_delete();
   } else {
+    // Inside a lines window the view pages through the lines; the hint goes
+    // on the bottom row once the form has drawn its own keys there.
+    const xb::Value* lines = nl::var("X_WFILE");
+    if (lines && Window::from(*lines)) H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire");
     (void)X_INKEY(0.0);
   }
   H_ENDWINDOW(form);

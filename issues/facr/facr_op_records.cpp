@@ -27,7 +27,6 @@ namespace {
 using docsave::kEditAbandoned;
 using docsave::kEditRefused;
 using docsave::kViewRefused;
-constexpr const char* kPaging = "PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire";
 
 bool access(const char* letter) { return select_lines() && X_ACCESTEST(letter); }
 
@@ -129,7 +128,6 @@ bool FACR_VIEW(bool from_browse) {
       break;
     }
     line_read();
-    if (paging) H_MESHLP(kPaging);
     (void)line_form("V");
     go_line(recno);
     const int key = paging ? con::console().lastkey() : 0;
