@@ -113,8 +113,11 @@ TEST_F(FacrLinesTest, TheOperationsMenuAddsTheArticleTheLotAndTheReceipt) {
 }
 
 TEST_F(FacrLinesTest, ViewingPagesThroughTheDocumentsLines) {
+  use_real_form();
   run_window("F00002", "E", "v", {"Alt-V", "PgDn", "PgDn", "PgUp", "Esc"});
-  EXPECT_EQ(fakes().shown, (std::vector<std::string>{"V:A1/000001", "V:A1/000004", "V:A1/000004", "V:A1/000004"}));
+  EXPECT_EQ(form_receipts("VIZUALIZARE LOT DE IESIRE"),
+            (std::vector<std::string>{"000001", "000004", "000004", "000004"}))
+      << seen_;
   EXPECT_TRUE(saw("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire")) << seen_;
 }
 

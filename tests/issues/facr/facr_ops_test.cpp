@@ -210,6 +210,7 @@ TEST_F(FacrOpsTest, DeletingAllRemovesOnlyThisDocumentsLines) {
 }
 
 TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
+  use_real_form();
   ASSERT_TRUE(hold_document("F00002", "E", "v"));
   ASSERT_TRUE(on_line("F00002", 5));
   ASSERT_TRUE(H_RECLOCK());
@@ -217,7 +218,7 @@ TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
   H_UNLOCK();
   run("FACR_VIEW(.F.)");
   EXPECT_TRUE(saw("Modificari de alt Utilizator. VIZUALIZARE NEPERMISA !")) << seen_;
-  EXPECT_TRUE(fakes().shown.empty());
+  EXPECT_FALSE(saw("VIZUALIZARE LOT DE IESIRE")) << seen_;
 }
 
 // The browse's entry opens and closes its own tables; a letter it does not
@@ -278,10 +279,11 @@ class FacrDeleteTest : public FacrOpsTest, public ::testing::WithParamInterface<
 
 TEST_P(FacrDeleteTest, DeletesTheLinesOfTheSplit) {
   const DeleteCase& c = GetParam();
+  use_real_form();
   ASSERT_TRUE(hold_document("F00002", "E", c.layout));
   ASSERT_TRUE(on_line("F00002", c.line));
-  fakes().answers = {{}};
   run("FACR_DELETE()", "", c.keys);
+  EXPECT_TRUE(saw("STERGERE LOT DE IESIRE")) << seen_;
   EXPECT_EQ(saw("Stergeti si celelalte 1 randuri ale lotului ?"), c.asked) << seen_;
   EXPECT_EQ(live_lines("F00002"), c.lines_after);
   EXPECT_EQ(live_lines("F00003"), "C1/000005=7");

@@ -118,6 +118,22 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   }
 
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+
+  // The program's own line form in place of the stand-in, for the
+  // operations that only show a line or ask before deleting it.
+  void use_real_form() { register_issues_functions(rt().registry()); }
+
+  // The receipt of each kept screen the line form titled `title` showed.
+  std::vector<std::string> form_receipts(const std::string& title) const {
+    std::vector<std::string> out;
+    const size_t page = 25 * 81;
+    for (size_t at = seen_.find(title); at != std::string::npos; at = seen_.find(title, at)) {
+      const size_t r = seen_.find("Receptie: ", at);
+      if (r != std::string::npos) out.push_back(seen_.substr(r + 10, 6));
+      at = (at / page + 1) * page;
+    }
+    return out;
+  }
 };
 
 }  // namespace vd::facrtest
