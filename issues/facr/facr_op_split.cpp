@@ -138,6 +138,12 @@ std::string quantity_text(double q) {
   return buf;
 }
 
+// The next line's form draws its keys on the bottom row at once: the
+// warning waits a moment (or a key) so that it is read.
+void remainder_warning(double has, double should) {
+  H_MESWAR("Ultimul lot are" + quantity_text(has) + " si ar trebui" + quantity_text(should), 3);
+}
+
 // What no lot could take goes onto the last line written: that lot will
 // go below zero at validation, which the user is told.
 void add_remainder(uint32_t recno, double remainder) {
@@ -158,7 +164,7 @@ void add_remainder(uint32_t recno, double remainder) {
   }
   go_line(recno);
   H_UNLOCK();
-  H_MESWAR("Ultimul lot are" + quantity_text(before) + " si ar trebui" + quantity_text(after));
+  remainder_warning(before, after);
 }
 
 }  // namespace
@@ -191,7 +197,7 @@ void split_line() {
   if (last == 0) {
     // No lot could take any of it: the line goes as asked, on its lot.
     if (!FACR_APPEND(mark)) return;
-    H_MESWAR("Ultimul lot are" + quantity_text(chosen.stock) + " si ar trebui" + quantity_text(remainder));
+    remainder_warning(chosen.stock, remainder);
     return;
   }
   add_remainder(last, remainder);
