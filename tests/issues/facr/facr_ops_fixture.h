@@ -9,6 +9,7 @@
 // fakes().
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -64,7 +65,8 @@ inline dbf::Status build_issues_db(const std::string& dir) {
   dbf::Status s = build_layouts(dir, {&schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(),
                                       &schema::stat(), &schema::gcmd(), &schema::nomm(), &schema::lotm(),
                                       &schema::tran(), &schema::tjur(), &schema::tdoc(), &schema::cont(),
-                                      &schema::fac(), &schema::facr(), &schema::icm()});
+                                      &schema::fac(), &schema::facr(), &schema::icm(),
+                                      &schema::gest()});
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok())
     s = append(dir, schema::tjur(), {{{"NRJUR", Value("MVF  ")}, {"DENUM", Value("Facturi")}, {"APLIC", Value("M")}}});
@@ -73,6 +75,9 @@ inline dbf::Status build_issues_db(const std::string& dir) {
     s = append(dir, schema::nomm(), {{{"COD", Value("A1")}, {"DENUM", Value("Apa")}},
                                      {{"COD", Value("B1")}, {"DENUM", Value("Biscuiti")}},
                                      {{"COD", Value("C1")}, {"DENUM", Value("Cafea")}}});
+  if (s.ok())
+    s = append(dir, schema::gest(), {{{"COD", Value("D1")}, {"DENUM", Value("Depozit")}},
+                                     {{"COD", Value("M1")}, {"DENUM", Value("Magazin")}}});
   // The VAT rates the line buffer reads the article's rate from.
   if (s.ok())
     s = append(dir, schema::icm(), {{{"DATA", Value(xb::Date::from_ymd(2017, 1, 1))}, {"ICMPOZ", Value("T9")},
@@ -134,6 +139,18 @@ inline void type_lot(const LineAnswer& a) {
   if (!a.gest.empty()) rt().assign("FACR_GEST", Value(padr_text(a.gest, 4)));
   if (!a.nrtran.empty()) rt().assign("FACR_NRTRAN", Value(padr_text(a.nrtran, 6)));
   rt().assign("FACR_CANT", Value::num(a.cant, 3));
+}
+
+// The keys that type a line into the line form and accept it.  An add
+// types the article, closes the lots' list the location opens with, types
+// the location and the receipt (whose full number moves on by itself) and
+// the quantity; an edit (no location) only the quantity.
+inline std::string line_keys(const LineAnswer& a) {
+  char q[32];
+  std::snprintf(q, sizeof q, "%g", a.cant);
+  const std::string quantity = "Ctrl-Y \"" + std::string(q) + "\" Enter Ctrl-W";
+  if (a.gest.empty()) return "Enter " + quantity;
+  return "\"" + a.codmat + "\" Enter Enter Esc \"" + a.gest + "\" Enter \"" + a.nrtran + "\" " + quantity;
 }
 
 inline Value fake_gets(const std::string& mode) {

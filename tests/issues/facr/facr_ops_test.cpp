@@ -25,8 +25,8 @@ std::string prices(const std::vector<StoredLine>& lines) {
 
 // Lot A1 of 000001 holds 4; then come 000002 (nothing left), 000003 (its
 // receipt not validated) and 000004 (5).  In M1 (type "MA") B1 has 2 and 3
-// at sale price 10 around a lot at 12.  The form types delivery and sale
-// price 99.
+// at sale price 10 around a lot at 12.  The lines take the lots' prices
+// (sale at delivery price outside "MA").
 TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
   struct Case {
     const char* what;
@@ -39,25 +39,25 @@ TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
   };
   const Case cases[] = {
       {"4, 0, 3 unvalidated, 5", "vS", {"A1", "D1", "000001", 10}, "A1/000001=4 A1/000004=6",
-       "2/2.5/99/99 2/2.5/99/99", "Ultimul lot are        5.000 si ar trebui        6.000", true},
+       "2/2.5/3/3 2/2.5/3/3", "Ultimul lot are        5.000 si ar trebui        6.000", true},
       {"MA skips another sale price", "vS", {"B1", "M1", "000001", 4}, "B1/000001=2 B1/000004=2",
        "2/2.5/3/10 2/2.5/3/10", nullptr, true},
       {"book value", "S", {"A1", "D1", "000001", 6}, "A1/000001=4 A1/000004=2", "2/2/2/2 2/2/2/2", nullptr, true},
-      {"within the lot's stock", "vS", {"A1", "D1", "000001", 3}, "A1/000001=3", "0/0/99/99", nullptr, false},
-      {"type without S", "v", {"A1", "D1", "000001", 10}, "A1/000001=10", "0/0/99/99", nullptr, false},
-      {"a lot without stock", "vS", {"A1", "D1", "000002", 2}, "A1/000002=2", "0/0/99/99", nullptr, false},
+      {"within the lot's stock", "vS", {"A1", "D1", "000001", 3}, "A1/000001=3", "2/2.5/3/3", nullptr, false},
+      {"type without S", "v", {"A1", "D1", "000001", 10}, "A1/000001=10", "2/2.5/3/3", nullptr, false},
+      {"a lot without stock", "vS", {"A1", "D1", "000002", 2}, "A1/000002=2", "2/2.5/3/3", nullptr, false},
   };
   // A mark need only be new within its document (the station's code leads
   // it, so another document's marks may well repeat it).
   std::set<std::string> marks;
   for (const StoredLine& l : stored_lines("F00003"))
     if (!l.mark.empty()) marks.insert(l.mark);
+  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00003", "E", c.layout));
     const size_t before = stored_lines("F00003").size();
-    fakes().answers = {c.typed};
     H_MESHLP("");
-    run("FACR_ADD('')");
+    type_in("FACR_ADD('')", {line_keys(c.typed)});
     std::vector<StoredLine> added = stored_lines("F00003");
     added.erase(added.begin(), added.begin() + static_cast<long>(before));
     std::string got;

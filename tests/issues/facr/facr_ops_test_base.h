@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
     register_issues_functions(rt().registry());
     register_fakes();
     fakes() = FakeLines{};
-    ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tran", "nomm"}));
+    ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tran", "nomm", "gest"}));
   }
   void TearDown() override {
     for (const char* v : kHeldVars)
@@ -122,6 +124,24 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   // The program's own line form in place of the stand-in, for the
   // operations that only show a line or ask before deleting it.
   void use_real_form() { register_issues_functions(rt().registry()); }
+
+  // Runs call: each wait keeps the screen and gets the next of steps (Esc
+  // once they are used); at the first wait, where the form stands open,
+  // meanwhile runs before the keys.
+  void type_in(const std::string& call, std::vector<std::string> steps, std::function<void()> meanwhile = {}) {
+    seen_.clear();
+    idles_ = 0;
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    auto first = std::make_shared<std::function<void()>>(std::move(meanwhile));
+    vb_->set_idle_hook([this, pending, first](con::VirtualBackend& vb) {
+      seen_ += screen();
+      if (*first) std::exchange(*first, nullptr)();
+      const std::string next = pending->empty() ? "Esc" : pending->front();
+      if (!pending->empty()) pending->erase(pending->begin());
+      if (++idles_ < 20) vb.push_script(next);
+    });
+    EXPECT_TRUE(rt().eval(call).logical()) << call;
+  }
 
   // The receipt of each kept screen the line form titled `title` showed.
   std::vector<std::string> form_receipts(const std::string& title) const {
