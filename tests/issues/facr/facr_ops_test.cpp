@@ -86,29 +86,28 @@ TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
   EXPECT_EQ(logged("", "<"), 0);
 }
 
-// A return of an invoice takes each line from the invoice's pick list
-// (its quantity given back) into the form; Esc in the list ends the add.
+// Each accepted form writes its line and the next form opens until Esc.  A
+// return of an invoice takes each line from the invoice's pick list (its
+// quantity given back) into the form; Esc in the list ends the add.
 TEST_F(FacrOpsTest, AddingWritesEachAcceptedLineUntilEsc) {
   struct Case {
     const char* what;
     bool return_of_invoice;
-    std::deque<LineAnswer> typed;
     std::vector<std::string> keys;
     const char* lines;
-    std::vector<std::string> forms;
   };
   const Case cases[] = {
-      {"plain lines", false, {{"C1", "D1", "000005", 1}, {"C1", "D1", "000005", 2.5}}, {}, "C1/000005=1 C1/000005=2.5",
-       {"A:/", "A:/", "A:/"}},
-      {"return of an invoice with lines", true, {{}}, {"Enter"}, "C1/000005=-7", {"A:C1/000005"}},
+      {"plain lines", false,
+       {line_keys({"C1", "D1", "000005", 1}), line_keys({"C1", "D1", "000005", 2.5})}, "C1/000005=1 C1/000005=2.5"},
+      // The picked line's article and lot are passed over, as the form wants them confirmed.
+      {"return of an invoice with lines", true, {"Enter", "Enter Enter Enter Enter Ctrl-W"}, "C1/000005=-7"},
   };
+  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00001", "E", "v", c.return_of_invoice));
-    fakes() = FakeLines{};
-    fakes().answers = c.typed;
-    run("FACR_ADD('')", "", c.keys);
-    EXPECT_EQ(live_lines("F00001"), c.lines) << c.what;
-    EXPECT_EQ(fakes().shown, c.forms) << c.what;
+    type_in("FACR_ADD('')", c.keys);
+    EXPECT_EQ(live_lines("F00001"), c.lines) << c.what << seen_;
+    EXPECT_GT(forms_seen("ADAUGARE LOT DE IESIRE"), 0) << c.what;
     EXPECT_EQ(saw("Factura: FACT F00003"), c.return_of_invoice) << c.what << seen_;
     ASSERT_TRUE(hold_document("F00001", "E", "v"));
     run("FACR_DELETEA()", "", {"Home", "Enter"});
@@ -148,18 +147,22 @@ TEST_F(FacrOpsTest, AHeaderOrLineChangedElsewhereRefusesTheChange) {
       {"delete all", "FACR_DELETEA()", Change::kHeaderBefore, {"Home", "Enter"},
        "Modificari de alt Utilizator. STERGERE NEPERMISA !", false},
   };
+  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00002", "E", "v"));
     ASSERT_TRUE(on_line("F00002", 0));
-    fakes() = FakeLines{};
-    fakes().answers = {{"C1", "D1", "000005", 9}};
+    std::function<void()> meanwhile;
     if (c.change == Change::kHeaderBefore) change_header("F00002");
-    else if (c.change == Change::kHeaderInForm) fakes().while_open = [this] { change_header("F00002"); };
-    else fakes().while_open = [this] { change_line("F00002", 0); };
+    else if (c.change == Change::kHeaderInForm) meanwhile = [this] { change_header("F00002"); };
+    else meanwhile = [this] { change_line("F00002", 0); };
     ASSERT_TRUE(on_line("F00002", 0));
-    run(c.call, "", c.keys);
+    // An add types a line, an edit a quantity, a delete answers.
+    const bool add = std::string(c.call) == "FACR_ADD('')";
+    std::vector<std::string> keys = c.keys;
+    if (keys.empty()) keys = {line_keys(add ? LineAnswer{"C1", "D1", "000005", 9} : LineAnswer{"", "", "", 9})};
+    type_in(c.call, keys, meanwhile);
     EXPECT_TRUE(saw(c.message)) << c.what << "\n" << seen_;
-    EXPECT_EQ(!fakes().shown.empty(), c.form_shown) << c.what;
+    EXPECT_EQ(forms_seen("LOT DE IESIRE") > 0, c.form_shown) << c.what;
     EXPECT_EQ(live_lines("F00002"), kF2) << c.what;
   }
   EXPECT_EQ(logged(""), 0);
@@ -173,17 +176,19 @@ TEST_F(FacrOpsTest, TheVatTypeChangeAsksBeforeSavingAndOnlyForTypesWithIt) {
     int counter;
     const char* shown;
   };
+  // The form takes the VAT type T9, then the question gets the answer.
   const Case cases[] = {
       {"vt", "\"N\"", "", 0, "Salvati ?"},
       {"vt", "\"D\"", "T9", 1, "Salvati ?"},
       {"v", "Enter", "T9", 1, "pentru care este activata linia de TVA (\"t\" in Parametri)"},
   };
+  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00002", "E", c.layout));
     ASSERT_TRUE(on_line("F00002", 5));
-    fakes() = FakeLines{};
-    fakes().answers = {{}};
-    run("FACR_EDIT(.F., 't')", "", {c.answer});
+    const bool typed = std::string(c.layout).find('t') != std::string::npos;
+    type_in("FACR_EDIT(.F., 't')", typed ? std::vector<std::string>{"Ctrl-Y \"T9\" Enter Ctrl-W", c.answer}
+                                         : std::vector<std::string>{c.answer});
     EXPECT_TRUE(saw(c.shown)) << c.layout << c.answer << "\n" << seen_;
     const StoredLine l = stored_lines("F00002").back();
     EXPECT_EQ(l.counter, c.counter) << c.layout << c.answer;
@@ -237,6 +242,7 @@ TEST_F(FacrOpsTest, TheEntryRunsTheBrowseOrAnOperationOnItsOwnTables) {
 // under an archive date.
 TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
   rt().make_public("DATAARHIVA");
+  use_real_form();
   struct Case {
     const char* layout;
     bool archived;
@@ -247,18 +253,15 @@ TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
     ASSERT_TRUE(set_type_letters(c.layout));
     rt().assign("DATAARHIVA", c.archived ? Value(xb::Date::from_ymd(2026, 1, 31)) : Value(xb::Date()));
     ASSERT_TRUE(on_line("F00003", 0));
-    fakes() = FakeLines{};
-    fakes().answers = {{"C1", "D1", "000005", 4}};
-    run("FACR_EDIT(.T.)");
-    EXPECT_EQ(fakes().shown.size(), c.form_shown ? 1u : 0u) << c.layout << c.archived;
+    type_in("FACR_EDIT(.T.)", {line_keys({"", "", "", 4})});
+    EXPECT_EQ(forms_seen("MODIFICARE LOT DE IESIRE") > 0, c.form_shown) << c.layout << c.archived;
     EXPECT_EQ(live_lines("F00003"), c.form_shown ? "C1/000005=4" : "C1/000005=7") << c.layout << c.archived;
     // Another document's buffer is not left behind.
     const Value* held = rt().var("FAC_NRFAC");
     EXPECT_TRUE(!held || held->deref().is_nil());
     if (c.form_shown) {
       ASSERT_TRUE(on_line("F00003", 0));
-      fakes().answers = {{"C1", "D1", "000005", 7}};
-      run("FACR_EDIT(.T.)");
+      type_in("FACR_EDIT(.T.)", {line_keys({"", "", "", 7})});
     }
   }
   rt().assign("DATAARHIVA", Value());

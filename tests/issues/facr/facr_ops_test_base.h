@@ -129,6 +129,10 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   // once they are used); at the first wait, where the form stands open,
   // meanwhile runs before the keys.
   void type_in(const std::string& call, std::vector<std::string> steps, std::function<void()> meanwhile = {}) {
+    // Keys an earlier refusal left unread are dropped.
+    vb_->set_idle_hook(nullptr);
+    while (!vb_->script_empty()) (void)con::console().inkey(con::Wait::none());
+    con::console().clear_typeahead();
     seen_.clear();
     idles_ = 0;
     auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
@@ -142,6 +146,9 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
     });
     EXPECT_TRUE(rt().eval(call).logical()) << call;
   }
+
+  // How many kept screens showed the line form with the title.
+  int forms_seen(const std::string& title) const { return static_cast<int>(form_receipts(title).size()); }
 
   // The receipt of each kept screen the line form titled `title` showed.
   std::vector<std::string> form_receipts(const std::string& title) const {
