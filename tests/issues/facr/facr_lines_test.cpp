@@ -113,7 +113,6 @@ TEST_F(FacrLinesTest, TheOperationsMenuAddsTheArticleTheLotAndTheReceipt) {
 }
 
 TEST_F(FacrLinesTest, ViewingPagesThroughTheDocumentsLines) {
-  use_real_form();
   run_window("F00002", "E", "v", {"Alt-V", "PgDn", "PgDn", "PgUp", "Esc"});
   EXPECT_EQ(form_receipts("VIZUALIZARE LOT DE IESIRE"),
             (std::vector<std::string>{"000001", "000004", "000004", "000004"}))
@@ -122,12 +121,10 @@ TEST_F(FacrLinesTest, ViewingPagesThroughTheDocumentsLines) {
 }
 
 TEST_F(FacrLinesTest, AddingAndDeletingFromTheWindow) {
-  fakes().answers = {{"C1", "D1", "000005", 6}};
-  run_window("F00001", "E", "v", {"Alt-A"});
+  run_window("F00001", "E", "v", {"Alt-A", line_keys({"C1", "D1", "000005", 6})});
   EXPECT_EQ(live_lines("F00001"), "C1/000005=6");
   EXPECT_TRUE(saw("6.000")) << seen_;
   // In split mode Alt S takes the current line's split.
-  fakes().answers = {{}};
   run_window("F00002", "E", "vS", {"Alt-S", "\"D\""});
   EXPECT_EQ(live_lines("F00002"), "A1/000004=1 A1/000001=2 A1/000004=3 C1/000005=1");
   const std::string last = seen_.substr(seen_.size() - 25 * 81);

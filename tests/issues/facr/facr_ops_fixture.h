@@ -4,14 +4,11 @@
 // 4) and article B1 in location M1 of type "MA" with lots of 2 (sale price
 // 10), 4 (sale price 12) and 3 (sale price 10); invoice FACT/F00001 without
 // lines and FACT/F00002 with lines of two splits, an unmarked old split and
-// a line of C1, FACT/F00003 with one line; the VAT rates the line buffer
-// reads.  The line form is stood in for: FACR_GETS takes its answers from
-// fakes().
+// a line of C1, FACT/F00003 with one line; the locations and VAT rates
+// the line form and buffer read.  Lines are typed into the line form.
 #pragma once
 
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,6 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/submemo.h"
-#include "framework/data/recbuf.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/taxes/icm_schema.h"
 #include "issues/fac/fac_schema.h"
@@ -28,7 +24,6 @@
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
 #include "tests/reference/refpattern_fixture.h"
-#include "ui/window/messages.h"
 
 namespace vd::facrtest {
 
@@ -109,37 +104,11 @@ inline dbf::Status build_issues_db(const std::string& dir) {
   return s;
 }
 
-// What the stand-in line form does, one entry per call: the lot and
-// quantity it types (add and edit) and whether it is accepted; no entry
-// left is Esc.  while_open runs once, the next time the form is open.
+// A line the tests type into the line form.
 struct LineAnswer {
   std::string codmat, gest, nrtran;
   double cant = 0;
-  bool accept = true;
 };
-struct FakeLines {
-  std::deque<LineAnswer> answers;
-  std::function<void()> while_open;
-  std::vector<std::string> shown;       // X_OPER/form mode + article of each form
-};
-inline FakeLines& fakes() {
-  static FakeLines f;
-  return f;
-}
-
-inline std::string var_text(const char* name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
-
-// An answer without an article leaves the line as the form got it.
-inline void type_lot(const LineAnswer& a) {
-  if (a.codmat.empty()) return;
-  if (!a.codmat.empty()) rt().assign("FACR_CODMAT", Value(padr_text(a.codmat, 15)));
-  if (!a.gest.empty()) rt().assign("FACR_GEST", Value(padr_text(a.gest, 4)));
-  if (!a.nrtran.empty()) rt().assign("FACR_NRTRAN", Value(padr_text(a.nrtran, 6)));
-  rt().assign("FACR_CANT", Value::num(a.cant, 3));
-}
 
 // The keys that type a line into the line form and accept it.  An add
 // types the article, closes the lots' list the location opens with, types
@@ -153,48 +122,10 @@ inline std::string line_keys(const LineAnswer& a) {
   return "\"" + a.codmat + "\" Enter Enter Esc \"" + a.gest + "\" Enter \"" + a.nrtran + "\" " + quantity;
 }
 
-inline Value fake_gets(const std::string& mode) {
-  FakeLines& f = fakes();
-  f.shown.push_back(mode + ":" + xb::text::rtrim(var_text("FACR_CODMAT")) + "/" +
-                    xb::text::rtrim(var_text("FACR_NRTRAN")));
-  if (f.while_open) {
-    auto run = std::move(f.while_open);
-    f.while_open = nullptr;
-    run();
-  }
-  if (mode == "V") {  // as the real form: shown until a key
-    (void)H_INKEY(0);
-    return Value(true);
-  }
-  if (mode == "D") {  // as the real form: the delete's question
-    if (!f.answers.empty()) f.answers.pop_front();
-    std::string answer = "N";
-    return Value(H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) && answer == "D");
-  }
-  if (f.answers.empty()) return Value(false);
-  LineAnswer a = f.answers.front();
-  f.answers.pop_front();
-  if (mode == "A" || mode == "R" || mode == "E") type_lot(a);
-  if (mode == "A" || mode == "R") {  // the lot's prices, as the form fills them
-    rt().assign("FACR_PULIV", Value::num(99, 5));
-    rt().assign("FACR_PUVIN", Value::num(99, 4));
-    rt().assign("FACR_GRUPA", Value("G1    "));
-  }
-  if (mode == "t") rt().assign("FACR_TVAPOZ", Value("T9 "));
-  return Value(a.accept);
-}
-
-inline void register_fakes() {
-  xb::Registry& r = rt().registry();
-  r.add("FACR_GETS", [](xb::Args& a) { return fake_gets(a[1].deref().is_string() ? a[1].deref().str() : ""); });
-}
-
-// The program on dir with the issues' functions and the stand-ins.
+// The program on dir with the issues' functions.
 inline void start_issues(const std::string& dir) {
   start_program(dir);
   register_issues_functions(rt().registry());
-  register_fakes();
-  fakes() = FakeLines{};
 }
 
 inline dbf::Table* open_table(const char* alias) {

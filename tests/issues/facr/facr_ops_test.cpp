@@ -52,7 +52,6 @@ TEST_F(FacrOpsTest, TheSplitSpreadsTheQuantityOverTheLocationsLots) {
   std::set<std::string> marks;
   for (const StoredLine& l : stored_lines("F00003"))
     if (!l.mark.empty()) marks.insert(l.mark);
-  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00003", "E", c.layout));
     const size_t before = stored_lines("F00003").size();
@@ -102,7 +101,6 @@ TEST_F(FacrOpsTest, AddingWritesEachAcceptedLineUntilEsc) {
       // The picked line's article and lot are passed over, as the form wants them confirmed.
       {"return of an invoice with lines", true, {"Enter", "Enter Enter Enter Enter Ctrl-W"}, "C1/000005=-7"},
   };
-  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00001", "E", "v", c.return_of_invoice));
     type_in("FACR_ADD('')", c.keys);
@@ -147,7 +145,6 @@ TEST_F(FacrOpsTest, AHeaderOrLineChangedElsewhereRefusesTheChange) {
       {"delete all", "FACR_DELETEA()", Change::kHeaderBefore, {"Home", "Enter"},
        "Modificari de alt Utilizator. STERGERE NEPERMISA !", false},
   };
-  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00002", "E", "v"));
     ASSERT_TRUE(on_line("F00002", 0));
@@ -182,7 +179,6 @@ TEST_F(FacrOpsTest, TheVatTypeChangeAsksBeforeSavingAndOnlyForTypesWithIt) {
       {"vt", "\"D\"", "T9", 1, "Salvati ?"},
       {"v", "Enter", "T9", 1, "pentru care este activata linia de TVA (\"t\" in Parametri)"},
   };
-  use_real_form();
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00002", "E", c.layout));
     ASSERT_TRUE(on_line("F00002", 5));
@@ -215,7 +211,6 @@ TEST_F(FacrOpsTest, DeletingAllRemovesOnlyThisDocumentsLines) {
 }
 
 TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
-  use_real_form();
   ASSERT_TRUE(hold_document("F00002", "E", "v"));
   ASSERT_TRUE(on_line("F00002", 5));
   ASSERT_TRUE(H_RECLOCK());
@@ -242,7 +237,6 @@ TEST_F(FacrOpsTest, TheEntryRunsTheBrowseOrAnOperationOnItsOwnTables) {
 // under an archive date.
 TEST_F(FacrOpsTest, EditingFromTheBrowseDependsOnTheLinesDocumentType) {
   rt().make_public("DATAARHIVA");
-  use_real_form();
   struct Case {
     const char* layout;
     bool archived;
@@ -282,7 +276,6 @@ class FacrDeleteTest : public FacrOpsTest, public ::testing::WithParamInterface<
 
 TEST_P(FacrDeleteTest, DeletesTheLinesOfTheSplit) {
   const DeleteCase& c = GetParam();
-  use_real_form();
   ASSERT_TRUE(hold_document("F00002", "E", c.layout));
   ASSERT_TRUE(on_line("F00002", c.line));
   run("FACR_DELETE()", "", c.keys);

@@ -32,14 +32,11 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfacr-XXXXXX", build_issues_db));
     register_issues_functions(rt().registry());
-    register_fakes();
-    fakes() = FakeLines{};
     ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tran", "nomm", "gest"}));
   }
   void TearDown() override {
     for (const char* v : kHeldVars)
       if (rt().var(v)) rt().assign(v, Value());
-    fakes() = FakeLines{};
     close_program();
   }
 
@@ -120,10 +117,6 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   }
 
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
-
-  // The program's own line form in place of the stand-in, for the
-  // operations that only show a line or ask before deleting it.
-  void use_real_form() { register_issues_functions(rt().registry()); }
 
   // Runs call: each wait keeps the screen and gets the next of steps (Esc
   // once they are used); at the first wait, where the form stands open,

@@ -1,8 +1,8 @@
 // Another station of the issue lines' multi-station tests: a program on
 // the same data directory that reads one command per line and answers one
 // line ("OK ..." or "ERR <why>").  It changes an invoice's lines the way
-// another user's lines window would; its line form is the tests' stand-in,
-// answered from the command.
+// another user's lines window would, typing the command's line into the
+// line form.
 //
 //   begin DIR                               start on the data directory DIR
 //   add NRFAC LAYOUT CODE GEST NR QTY       FACR_ADD() of one line (split by the layout)
@@ -53,17 +53,17 @@ std::string run(const std::string& line) {
     in >> nrfac;
     start_issues(nrfac);
     vd::H_LOGSTATE(true);
-    return vd::H_USEALIAS(vd::AliasList{"fac", "facr", "lotm", "tran", "nomm"}) ? "OK" : "ERR cannot open";
+    return vd::H_USEALIAS(vd::AliasList{"fac", "facr", "lotm", "tran", "nomm", "gest"}) ? "OK" : "ERR cannot open";
   }
   in >> nrfac;
   if (cmd == "header") return touch_header(nrfac);
-  fakes() = FakeLines{};
+  std::string error;
   if (cmd == "add") {
     std::string layout, code, gest, nr;
     double qty = 0;
     in >> layout >> code >> gest >> nr >> qty;
     if (!hold_document(nrfac, "E", layout)) return "ERR no document " + nrfac;
-    fakes().answers = {{code, gest, nr, qty}};
+    if (!screen->push_script(line_keys({code, gest, nr, qty}), &error)) return "ERR keys " + error;
     vd::FACR_ADD("");
     return counter_of("fac");
   }
@@ -74,7 +74,7 @@ std::string run(const std::string& line) {
     double qty = 0;
     in >> code >> qty;
     if (!hold_document(nrfac, "E", "v") || !on_line(nrfac, n)) return "ERR no line";
-    fakes().answers = {{code, "", "", qty}};
+    if (!screen->push_script(line_keys({code, "", "", qty}), &error)) return "ERR keys " + error;
     vd::FACR_EDIT(false);
     return counter_of("facr");
   }
@@ -82,7 +82,6 @@ std::string run(const std::string& line) {
     std::string layout;
     in >> layout;
     if (!hold_document(nrfac, "E", layout) || !on_line(nrfac, n)) return "ERR no line";
-    fakes().answers = {{}};
     screen->push_key('D');
     vd::FACR_DELETE();
     return "OK";

@@ -46,10 +46,11 @@ class FacrStationsTest : public FacrOpsTest {
     return other_->read_line().value_or("ERR station died");
   }
 
-  // The other station runs command while this one's line form is open.
-  void while_form_open(const std::string& command) {
+  // Runs call with keys; the other station runs command while this one's
+  // line form stands open.
+  void while_form_open(const std::string& call, const std::vector<std::string>& keys, const std::string& command) {
     answer_.clear();
-    fakes().while_open = [this, command] { answer_ = ask(command); };
+    type_in(call, keys, [this, command] { answer_ = ask(command); });
   }
 
   std::string marks(const std::string& nrfac) {
@@ -67,9 +68,7 @@ class FacrStationsTest : public FacrOpsTest {
 // only.
 TEST_F(FacrStationsTest, SplitsOfTwoStationsKeepTheirOwnLines) {
   ASSERT_TRUE(hold_document("F00001", "E", "vS"));
-  fakes().answers = {{"A1", "D1", "000001", 10}};
-  while_form_open("add F00001 vS A1 D1 000001 10");
-  run("FACR_ADD('')");
+  while_form_open("FACR_ADD('')", {line_keys({"A1", "D1", "000001", 10})}, "add F00001 vS A1 D1 000001 10");
   EXPECT_EQ(answer_.rfind("OK", 0), 0u) << answer_;
   EXPECT_EQ(live_lines("F00001"), "A1/000001=4 A1/000004=6 A1/000001=4 A1/000004=6");
   EXPECT_EQ(marks("F00001"), "02000001 02000001 01000002 01000002");
@@ -77,10 +76,7 @@ TEST_F(FacrStationsTest, SplitsOfTwoStationsKeepTheirOwnLines) {
   // This station deletes its split while the other deletes its own.
   ASSERT_TRUE(hold_document("F00001", "E", "vS"));
   ASSERT_TRUE(on_line("F00001", 3));
-  fakes() = FakeLines{};
-  fakes().answers = {{}};
-  while_form_open("delete F00001 0 vS");
-  run("FACR_DELETE()", "", {"\"D\""});
+  while_form_open("FACR_DELETE()", {"\"D\""}, "delete F00001 0 vS");
   EXPECT_EQ(answer_, "OK");
   EXPECT_EQ(live_lines("F00001"), "");
   EXPECT_EQ(logged("S"), 4);  // two lines deleted by each station
@@ -109,10 +105,12 @@ TEST_F(FacrStationsTest, ALineChangedElsewhereWhileItsFormIsOpenIsNotOverwritten
   for (const Case& c : cases) {
     ASSERT_TRUE(hold_document("F00002", "E", "v"));
     ASSERT_TRUE(on_line("F00002", 0));
-    fakes() = FakeLines{};
-    fakes().answers = {{"C1", "D1", "000005", 3}};
-    while_form_open(c.command);
-    run(c.call, "", c.keys);
+    // An add types a line, an edit a quantity, a delete answers.
+    std::vector<std::string> keys = c.keys;
+    if (keys.empty())
+      keys = {line_keys(std::string(c.call) == "FACR_ADD('')" ? LineAnswer{"C1", "D1", "000005", 3}
+                                                              : LineAnswer{"", "", "", 3})};
+    while_form_open(c.call, keys, c.command);
     EXPECT_EQ(answer_.rfind("OK", 0), 0u) << c.what << ": " << answer_;
     EXPECT_TRUE(saw(c.message)) << c.what << "\n" << seen_;
     EXPECT_EQ(live_lines("F00002"), c.lines_after) << c.what;
