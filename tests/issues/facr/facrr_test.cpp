@@ -90,6 +90,25 @@ TEST_F(FacrrTest, ReusedForTheSameClientAndArticleAndErasedAtTheEnd) {
   for (const char* digit : {"1", "2", "3"}) EXPECT_FALSE(std::filesystem::exists(work_path(".NTX", digit))) << digit;
 }
 
+// A line add ends by erasing the work table its return lines were picked
+// from, whether or not a line was added.
+TEST_F(FacrrTest, ALineAddErasesTheWorkTableAtItsEnd) {
+  ASSERT_TRUE(extract());
+  ASSERT_TRUE(std::filesystem::exists(work_path(".DBF")));
+  for (const auto& [name, v] : std::vector<std::pair<const char*, Value>>{
+           {"FAC_TIP", Value("FACT ")}, {"FAC_NRFAC", Value("000003")}, {"FAC_NRJUR", Value("MVF  ")},
+           {"FAC_NB_UPD", Value::num(0)}, {"FAC_STARE", Value("   ")}, {"FAC_FL", Value("v")},
+           {"FAC_REF", Value(false)}, {"X_OPER", Value("E")}}) {
+    rt().make_public(name);
+    rt().assign(name, v);
+  }
+  then({});  // Esc in the line form
+  EXPECT_TRUE(rt().eval("FACR_ADD('')").logical());
+  EXPECT_TRUE(seen_.find("ADAUGARE LOT DE IESIRE") != std::string::npos) << seen_;
+  EXPECT_EQ(table("facrR"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(work_path(".DBF")));
+}
+
 // Without the documents to read the extraction fails, says so and leaves
 // the table empty.
 TEST_F(FacrrTest, AFailedExtractionEmptiesTheTableAndSaysSo) {
