@@ -1,5 +1,6 @@
 // Script adaptors of the XF_ variables and functions.
 #include "documents/accounts/account.h"
+#include "documents/family/doc_script.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facv/fac_xf_funcs.h"
 #include "platform/xbase/runtime.h"
@@ -11,11 +12,8 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-Value arg(Args& a, size_t i) { return a.count() >= i ? a[i].deref() : Value(); }
-std::string text_arg(Args& a, size_t i) {
-  const Value v = arg(a, i);
-  return v.is_string() ? v.str() : std::string();
-}
+using docscript::arg;
+using docscript::text_arg;
 
 Value fn_inceput(Args&) {
   FAC_INCEPUT();

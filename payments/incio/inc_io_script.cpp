@@ -1,7 +1,7 @@
 // Script adaptors of the cash packages and of the split and spread
 // functions.
+#include "documents/family/doc_script.h"
 #include "payments/incio/inc_io.h"
-#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
@@ -9,11 +9,6 @@ namespace {
 
 using xb::Args;
 using xb::Value;
-
-
-Value fn_export(Args& a) { return Value(INC_EXPORT(opt_text(a, 1), opt_text(a, 2))); }
-Value fn_import(Args& a) { return Value(INC_IMPORT(opt_text(a, 1))); }
-Value fn_jimport(Args& a) { return Value(INC_JIMPORT(opt_text(a, 1), opt_text(a, 2))); }
 
 // INC_SUMAMULTIFACTURA(@cNumber, @nSum, @cExpl, @cErr) -> lOk.  Called
 // outside the cash table it is an error of the calling script (its error
@@ -65,9 +60,9 @@ Value fn_incmreps(Args& a) {
 }
 
 const xb::FunctionEntry kFunctions[] = {
-    {"INC_EXPORT", fn_export},
-    {"INC_IMPORT", fn_import},
-    {"INC_JIMPORT", fn_jimport},
+    {"INC_EXPORT", docscript::by_code_journal<INC_EXPORT>},
+    {"INC_IMPORT", docscript::by_code<INC_IMPORT>},
+    {"INC_JIMPORT", docscript::by_code_journal<INC_JIMPORT>},
     {"INC_SUMAMULTIFACTURA", fn_sumamulti},
     {"H_INCMREPS", fn_incmreps},
 };

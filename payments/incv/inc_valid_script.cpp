@@ -1,6 +1,7 @@
 // Script adaptors of the cash documents' validation, printing and posting.
 #include <cstdio>
 
+#include "documents/family/doc_script.h"
 #include "payments/incv/inc_valid.h"
 #include "payments/incv/inc_valid_sums.h"
 #include "platform/xbase/runtime.h"
@@ -12,15 +13,9 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-Value arg(Args& a, size_t i) { return a.count() >= i ? a[i].deref() : Value(); }
-std::string text_arg(Args& a, size_t i) {
-  const Value v = arg(a, i);
-  return v.is_string() ? v.str() : std::string();
-}
-double num_arg(Args& a, size_t i) {
-  const Value v = arg(a, i);
-  return v.is_number() ? v.n() : 0;
-}
+using docscript::arg;
+using docscript::num_arg;
+using docscript::text_arg;
 
 Value fn_valid(Args& a) { return Value(INC_VALID(text_arg(a, 1))); }
 Value fn_init(Args&) { return Value(INC_INITIALIZARE()); }

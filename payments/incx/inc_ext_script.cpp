@@ -1,5 +1,6 @@
 // Script adaptors of the generated cash documents: the arguments by
 // position, the by-reference ones written back.
+#include "documents/family/doc_script.h"
 #include "payments/functions.h"
 #include "payments/incx/inc_ext.h"
 #include "platform/xbase/runtime.h"
@@ -12,16 +13,16 @@ namespace {
 using xb::Args;
 using xb::Value;
 
-Value value_at(Args& a, size_t i) { return a.count() >= i ? a[i].deref() : Value(); }
+using docscript::arg;
 
 IncExt arguments(Args& a) {
   IncExt d;
   d.journal = opt_text(a, 1);
   d.sheet = opt_text(a, 2);
-  d.date = value_at(a, 3);
+  d.date = arg(a, 3);
   d.type = opt_text(a, 4);
   d.number = opt_text(a, 5);
-  d.doc_date = value_at(a, 6);
+  d.doc_date = arg(a, 6);
   d.nrfac = opt_text(a, 7);
   d.tipfact = opt_text(a, 8);
   d.expl = opt_text(a, 9);
@@ -29,7 +30,7 @@ IncExt arguments(Args& a) {
   d.partner = opt_text(a, 11);
   d.part_text = opt_text(a, 12);
   d.account = opt_text(a, 13);
-  const Value sum = value_at(a, 14);
+  const Value sum = arg(a, 14);
   d.sum = sum.is_number() ? sum.n() : 0;
   return d;
 }

@@ -1,23 +1,15 @@
 // Script adaptors of the receipts' packages.
+#include "documents/family/doc_script.h"
 #include "receipts/tranx/tranx.h"
-#include "platform/xbase/optional_args.h"
 
 namespace vd {
 
 namespace {
 
-using xb::Args;
-using xb::Value;
-
-
-Value fn_export(Args& a) { return Value(TRAN_EXPORT(opt_text(a, 1), opt_text(a, 2))); }
-Value fn_import(Args& a) { return Value(TRAN_IMPORT(opt_text(a, 1))); }
-Value fn_jimport(Args& a) { return Value(TRAN_JIMPORT(opt_text(a, 1), opt_text(a, 2))); }
-
 const xb::FunctionEntry kFunctions[] = {
-    {"TRAN_EXPORT", fn_export},
-    {"TRAN_IMPORT", fn_import},
-    {"TRAN_JIMPORT", fn_jimport},
+    {"TRAN_EXPORT", docscript::by_code_journal<TRAN_EXPORT>},
+    {"TRAN_IMPORT", docscript::by_code<TRAN_IMPORT>},
+    {"TRAN_JIMPORT", docscript::by_code_journal<TRAN_JIMPORT>},
 };
 
 }  // namespace
