@@ -72,6 +72,14 @@ void header_keys(const Window& form, const HeaderKeys& k) {
   if (!writes(k.op)) form.set(W_RUN, shown_only_run());
 }
 
+Window keyed_header(int top, int rows, const std::string& title, xb::Array items, const HeaderKeys& k) {
+  Window form = header_window(top, rows, title, std::move(items));
+  header_keys(form, k);
+  return form;
+}
+
+int header_limit(bool with_text) { return con::console().screen().rows() - (with_text ? 10 : 7) - 1; }
+
 int rows_left(int top, int limit_bottom, int row) { return limit_bottom - top - kFrameRows + 1 - row; }
 
 Window header_window(int top, int rows, const std::string& title, xb::Array items) {

@@ -79,6 +79,13 @@ struct HeaderKeys {
 };
 void header_keys(const Window& form, const HeaderKeys& k);
 
+// The header's window (header_window) with its keys (header_keys).
+Window keyed_header(int top, int rows, const std::string& title, xb::Array items, const HeaderKeys& k);
+
+// The last row a header from row 1 may reach: the lines window, and the
+// free text window when there is one, stand below it.
+int header_limit(bool with_text);
+
 // A header shown without fields to type: it waits for the key that moves
 // on (Tab, Shift Tab, Enter, Ctrl W) or Esc.
 xb::Value shown_only_run();

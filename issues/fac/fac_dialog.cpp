@@ -86,9 +86,8 @@ bool same(const std::vector<xb::Value>& a, const std::vector<xb::Value>& b) {
 
 // The dialog: header, optional free text, lines; the result of the run.
 xb::Value run_dialog(const std::string& letter) {
-  const int rows = con::console().screen().rows();
   const bool with_text = facform::text_wanted(letter);
-  Window header = facform::build_form(1, rows - (with_text ? 10 : 7) - 1, with_text);
+  Window header = facform::build_form(1, docform::header_limit(with_text), with_text);
   std::vector<Window> group{header};
   int row = header.num(W_BOTTOM) + 1;
   if (Window t = FAC_WTXT(row)) group.push_back(t);

@@ -243,13 +243,13 @@ xb::Value end_check() {
   });
 }
 
-void add_keys(const Window& form, const std::string& op, bool with_text) {
-  docform::header_keys(form, {op,
-                              with_text,
-                              {{kF2, "F2         - Facturi neincasate", docform::action(uncollected)},
-                               {kF3, "F3         - Consultare stare firma", docform::action(company_status)}},
-                              "fac_",
-                              end_check()});
+docform::HeaderKeys keys(const std::string& op, bool with_text) {
+  return {op,
+          with_text,
+          {{kF2, "F2         - Facturi neincasate", docform::action(uncollected)},
+           {kF3, "F3         - Consultare stare firma", docform::action(company_status)}},
+          "fac_",
+          end_check()};
 }
 
 }  // namespace
@@ -264,17 +264,15 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   b.totals_row();
   b.options();
   b.supplementary(docform::rows_left(top, limit_bottom, b.row));
-  Window form = docform::header_window(top, b.row, form_operation_word(b.facts.op) + "FACTURA/DOC.IESIRE", std::move(b.items));
-  add_keys(form, b.facts.op, with_text);
-  return form;
+  return docform::keyed_header(top, b.row, form_operation_word(b.facts.op) + "FACTURA/DOC.IESIRE", std::move(b.items),
+                               keys(b.facts.op, with_text));
 }
 
 }  // namespace facform
 
 Window FAC_GETS() {
-  const int rows = con::console().screen().rows();
   const bool with_text = facform::text_wanted(facform::text("X_OPER"));
-  return facform::build_form(1, rows - (with_text ? 10 : 7) - 1, with_text);
+  return facform::build_form(1, docform::header_limit(with_text), with_text);
 }
 
 }  // namespace vd

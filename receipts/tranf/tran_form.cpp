@@ -288,10 +288,9 @@ xb::Value end_check() {
   });
 }
 
-void add_keys(const Window& form, const std::string& op, bool with_text) {
-  docform::header_keys(
-      form, {op, with_text, {{kF3, "F3         - Consultare stare firma", docform::action(company_status)}}, "tran",
-             end_check()});
+docform::HeaderKeys keys(const std::string& op, bool with_text) {
+  return {op, with_text, {{kF3, "F3         - Consultare stare firma", docform::action(company_status)}}, "tran",
+          end_check()};
 }
 
 }  // namespace
@@ -310,17 +309,15 @@ Window build_form(int top, int limit_bottom, bool with_text) {
   b.expenses();
   b.options();
   b.supplementary(docform::rows_left(top, limit_bottom, b.row));
-  Window form = docform::header_window(top, b.row, form_operation_word(b.facts.op) + "RECEPTIE", std::move(b.items));
-  add_keys(form, b.facts.op, with_text);
-  return form;
+  return docform::keyed_header(top, b.row, form_operation_word(b.facts.op) + "RECEPTIE", std::move(b.items),
+                               keys(b.facts.op, with_text));
 }
 
 }  // namespace tranform
 
 Window TRAN_GETS() {
-  const int rows = con::console().screen().rows();
   const bool with_text = tranform::letters().text() || !tranform::trim(tranform::text("TRAN_TXTLIBER")).empty();
-  return tranform::build_form(1, rows - (with_text ? 10 : 7) - 1, with_text);
+  return tranform::build_form(1, docform::header_limit(with_text), with_text);
 }
 
 }  // namespace vd
