@@ -84,4 +84,9 @@ Value pick_help(const char* title, PickItems items) {
   }, "{|c| H_HLIST(NIL, NIL, c, '" + t + "', aItems)}");
 }
 
+xb::Value hidden(xb::Value column) {
+  column.arr()[FC_OPTIONS - 1] = xb::Value("N");
+  return column;
+}
+
 }  // namespace vd::docbrowse

@@ -101,12 +101,7 @@ Value value_of(Col c, size_t width) {
   return Value();
 }
 
-struct Def {
-  Col col;
-  const char* field;  // shown as it is stored (nullptr: value_of)
-  const char* picture;
-  int order;
-};
+using Def = docbrowse::ColumnDef<Col>;
 
 const Def kDefs[] = {
     {Col::kTipJrn, nullptr, "", 0},    {Col::kJur, "NRJUR", "", 5},        {Col::kTip, "TIP", "", 1},
@@ -123,11 +118,7 @@ const Def kDefs[] = {
     {Col::kEtSt, nullptr, "", 0},      {Col::kFacSt, "STARE", "", 0},      {Col::kStare, "STARE", "", 0},
 };
 
-const Def& def(Col c) {
-  for (const Def& d : kDefs)
-    if (d.col == c) return d;
-  return kDefs[0];
-}
+const Def& def(Col c) { return docbrowse::def_of(kDefs, c); }
 
 // The amounts left and the days late have no value without the rule.
 bool needs_rest(Col c) { return c == Col::kRest || c == Col::kRestDol || c == Col::kZInt; }
@@ -243,17 +234,8 @@ bool invoice_or_return() {
 
 Value browse_columns(Screen s, const std::vector<ScreenColumn>& layout, const Value& supl_columns) {
   xb::Array out;
-  const Value& supl = supl_columns.deref();
-  for (const ScreenColumn& c : layout) {
-    if (c.col != Col::kSupl) {
-      out.push_back(column(s, c));
-      continue;
-    }
-    const size_t i = static_cast<size_t>(c.supl - 1);
-    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
-  }
-  const bool limited = std::any_of(layout.begin(), layout.end(), [](const ScreenColumn& c) { return c.col == Col::kTipJrn; });
-  if (limited) out.push_back(hidden_limit(station_type, "{|| H_TDOCALLOWED(NRJUR+TIP)}"));
+  docbrowse::add_layout(out, layout, Col::kSupl, supl_columns, [s](const ScreenColumn& c) { return column(s, c); });
+  if (docbrowse::shows(layout, Col::kTipJrn)) out.push_back(hidden_limit(station_type, "{|| H_TDOCALLOWED(NRJUR+TIP)}"));
   if (s == Screen::kRegimSpec) out.push_back(hidden_limit(invoice_or_return, "{|| NRJUR $ 'MVF  MVR  '}"));
   return Value::array(std::move(out));
 }

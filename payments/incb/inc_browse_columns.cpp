@@ -28,12 +28,7 @@ dbf::Table* documents() { return table_of("inc"); }
 
 constexpr docbrowse::RowFields kRow{"inc"};
 
-struct Def {
-  Col col;
-  const char* field;  // the stored field (a date or the partner: formatted)
-  const char* picture;
-  int order;
-};
+using Def = docbrowse::ColumnDef<Col>;
 
 const Def kDefs[] = {
     {Col::kJur, "NRJUR", "", 1},         {Col::kNrFila, "NRFILA", "", 0},   {Col::kData, "DATA", "", 5},
@@ -46,11 +41,7 @@ const Def kDefs[] = {
     {Col::kStare, "STARE", "", 0},
 };
 
-const Def& def(Col c) {
-  for (const Def& d : kDefs)
-    if (d.col == c) return d;
-  return kDefs[0];
-}
+const Def& def(Col c) { return docbrowse::def_of(kDefs, c); }
 
 bool is_amount(Col c) { return c == Col::kSumaVal || c == Col::kSuma || c == Col::kTvaIP; }
 
@@ -208,23 +199,10 @@ Value browse_columns(int view, const std::vector<ViewColumn>& layout, const Valu
   xb::Array out;
   if (j.family_bound()) out.push_back(family_bound(j));
   const bool rubric = explanation_rubric();
-  const Value& supl = supl_columns.deref();
-  for (const ViewColumn& c : layout) {
-    if (c.col != Col::kSupl) {
-      out.push_back(column(view, c, j, rubric));
-      continue;
-    }
-    const size_t i = static_cast<size_t>(c.supl - 1);
-    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
-  }
-  // A view that leaves the journal out to fit still shows only its
-  // documents: the column stays, hidden.
-  const bool shown = std::any_of(layout.begin(), layout.end(), [](const ViewColumn& c) { return c.col == Col::kJur; });
-  if (!shown && !j.family_bound()) {
-    Value hidden = column(view, {Col::kJur, 5}, j, rubric);
-    hidden.arr()[FC_OPTIONS - 1] = Value("N");
-    out.push_back(hidden);
-  }
+  docbrowse::add_layout(out, layout, Col::kSupl, supl_columns,
+                        [&](const ViewColumn& c) { return column(view, c, j, rubric); });
+  if (!docbrowse::shows(layout, Col::kJur) && !j.family_bound())
+    out.push_back(docbrowse::hidden(column(view, {Col::kJur, 5}, j, rubric)));
   return Value::array(std::move(out));
 }
 

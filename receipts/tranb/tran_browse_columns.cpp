@@ -82,12 +82,7 @@ Value value_of(Col c, size_t width) {
   return Value();
 }
 
-struct Def {
-  Col col;
-  const char* field;    // shown as it is stored (nullptr: value_of)
-  const char* picture;
-  int order;
-};
+using Def = docbrowse::ColumnDef<Col>;
 
 const Def kDefs[] = {
     {Col::kJur, "NRJUR", "", 5},       {Col::kNrCmd, "NRCMD", "", 0},     {Col::kDeleg, "DELEG", "", 0},
@@ -105,11 +100,7 @@ const Def kDefs[] = {
     {Col::kFaza, nullptr, "", 0},      {Col::kEtSt, nullptr, "", 0},      {Col::kStare, "STARE", "", 0},
 };
 
-const Def& def(Col c) {
-  for (const Def& d : kDefs)
-    if (d.col == c) return d;
-  return kDefs[0];
-}
+const Def& def(Col c) { return docbrowse::def_of(kDefs, c); }
 
 bool is_rest(Col c) { return c == Col::kRest || c == Col::kRestDol || c == Col::kRestVama || c == Col::kRestChel; }
 
@@ -174,23 +165,8 @@ Value column(const ViewColumn& vc, const Journal& j) {
 
 Value browse_columns(const std::vector<ViewColumn>& layout, const Value& supl_columns, const Journal& j) {
   xb::Array out;
-  const Value& supl = supl_columns.deref();
-  for (const ViewColumn& c : layout) {
-    if (c.col != Col::kSupl) {
-      out.push_back(column(c, j));
-      continue;
-    }
-    const size_t i = static_cast<size_t>(c.supl - 1);
-    if (supl.is_array() && i < supl.arr().size()) out.push_back(supl.arr()[i]);
-  }
-  // A view that leaves the journal out to fit still shows only its
-  // receipts: the column stays, hidden, at the end.
-  const bool shown = std::any_of(layout.begin(), layout.end(), [](const ViewColumn& c) { return c.col == Col::kJur; });
-  if (!shown) {
-    Value hidden = column({Col::kJur, 5}, j);
-    hidden.arr()[FC_OPTIONS - 1] = Value("N");
-    out.push_back(hidden);
-  }
+  docbrowse::add_layout(out, layout, Col::kSupl, supl_columns, [&j](const ViewColumn& c) { return column(c, j); });
+  if (!docbrowse::shows(layout, Col::kJur)) out.push_back(docbrowse::hidden(column({Col::kJur, 5}, j)));
   return Value::array(std::move(out));
 }
 
