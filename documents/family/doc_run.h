@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace dbf {
+class Table;
+}
+
 namespace vd::docrun {
 
 // A refusal inside the update.  A nested run (an outer update holds the
@@ -27,5 +31,20 @@ void guarded(const std::function<void()>& update, bool& began, const std::functi
 // back.  True when the update stands.
 bool finish(const std::optional<std::string>& failure, bool nested, bool& began,
             const std::function<void()>& release);
+
+// Where the start of a validation finds the type whose "#INCEPUT" runs:
+// while a document is being added, the header buffer's journal, type and
+// model (`prefix` NRJUR, `type_field`, MODEL); otherwise the current
+// record of `table` (`key_of`).  The list of VAT operations `loptva` is
+// emptied first.
+struct TypeStart {
+  dbf::Table* table;
+  const char* prefix;      // "FAC_"
+  const char* type_field;  // "TIP"
+  std::string (*key_of)(dbf::Table*);
+  const char* loptva;      // "XF_LOPTVA"
+};
+// False, with its message, when the type is not there.
+bool start_type(const TypeStart& s);
 
 }  // namespace vd::docrun

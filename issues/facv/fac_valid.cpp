@@ -155,19 +155,9 @@ bool FAC_VALID(const std::string& state, const Value& neg_stock) {
 }
 
 bool FAC_INITIALIZARE() {
-  dbf::Table* t = table_of("fac");
   // A document being added is not the current record yet: its buffer names
   // the type whose initialisation runs.
-  const std::string buffered = xb::text::padr(var_text("FAC_NRJUR"), 5) + xb::text::padr(var_text("FAC_TIP"), 5) +
-                               xb::text::padr(var_text("FAC_MODEL"), 1);
-  const std::string key = !xb::text::trim(var_text("FAC_TIP")).empty() ? buffered : t ? type_key(t) : std::string();
-  if (!t || !SR_TDOC(key)) {
-    H_MESERR("Tip document inexistent ! Validare/anulare interzisa", 0);
-    return false;
-  }
-  set_var("XF_LOPTVA", Value::array());
-  (void)TDOC_INIPROCESS(key, "#INCEPUT", Value());
-  return true;
+  return docrun::start_type({table_of("fac"), "FAC_", "TIP", type_key, "XF_LOPTVA"});
 }
 
 bool FAC_LOTMFILT() {

@@ -501,19 +501,9 @@ void Validation::update() {
 }  // namespace
 
 bool TRAN_INITIALIZARE() {
-  dbf::Table* t = table_of("tran");
   // A receipt being added is not the current record yet: its buffer names
   // the type whose initialisation runs.
-  const std::string buffered = padr(var_text("TRAN_NRJUR"), 5) + padr(var_text("TRAN_TIPDCM"), 5) +
-                               padr(var_text("TRAN_MODEL"), 1);
-  const std::string key = !xb::text::trim(var_text("TRAN_TIPDCM")).empty() ? buffered : t ? type_key(t) : std::string();
-  if (!t || !SR_TDOC(key)) {
-    H_MESERR("Tip document inexistent ! Validare/anulare interzisa", 0);
-    return false;
-  }
-  set_var("XR_LOPTVA", Value::array());
-  (void)TDOC_INIPROCESS(key, "#INCEPUT", Value());
-  return true;
+  return docrun::start_type({table_of("tran"), "TRAN_", "TIPDCM", type_key, "XR_LOPTVA"});
 }
 
 bool TRAN_VALID(const std::string& state) {
