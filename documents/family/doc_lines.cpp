@@ -14,6 +14,16 @@
 
 namespace vd::doclines {
 
+ref::RefTable lines_table(const char* code, const char* alias, const char* key_field) {
+  ref::RefTable r;
+  r.code = code;
+  r.alias = alias;
+  r.key_field = key_field;
+  r.form_rows = 22;
+  r.form_cols = 78;
+  return r;
+}
+
 using namespace ref::detail;
 using xb::Value;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/xbase/value.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/window/window.h"
 
 namespace dbf {
@@ -20,6 +21,11 @@ namespace vd::doclines {
 
 using TableFn = dbf::Table* (*)();
 using KeyFn = std::string (*)(dbf::Table*);
+
+// The reference component's description of a lines table `alias`
+// (`code` "FACR"), for its record buffer and supplementary fields: order
+// 1 starts with `key_field`, the form is 22 rows by 78 columns.
+ref::RefTable lines_table(const char* code, const char* alias, const char* key_field);
 
 // A column's block showing a field of the current line.
 xb::Value field_block(TableFn lines, const char* field);

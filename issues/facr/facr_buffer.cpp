@@ -1,4 +1,5 @@
 // The line's record buffer (FACR_INIT, FACR_READ, FACR_WRITE).
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "goods/stock/stock.h"
@@ -10,15 +11,7 @@ namespace vd::facr {
 using namespace ref::detail;
 
 const ref::RefTable& facr_ref() {
-  static const ref::RefTable t = [] {
-    ref::RefTable r;
-    r.code = "FACR";
-    r.alias = "facr";
-    r.key_field = "NRFAC";
-    r.form_rows = 22;
-    r.form_cols = 78;
-    return r;
-  }();
+  static const ref::RefTable t = doclines::lines_table("FACR", "facr", "NRFAC");
   return t;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "documents/tdoc/tdoc.h"
+#include "documents/family/doc_lines.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/submemo.h"
@@ -16,15 +17,7 @@ namespace vd::lotm {
 using namespace ref::detail;
 
 const ref::RefTable& lotm_ref() {
-  static const ref::RefTable t = [] {
-    ref::RefTable r;
-    r.code = "LOTM";
-    r.alias = "lotm";
-    r.key_field = "NRTRAN";
-    r.form_rows = 22;
-    r.form_cols = 78;
-    return r;
-  }();
+  static const ref::RefTable t = doclines::lines_table("LOTM", "lotm", "NRTRAN");
   return t;
 }
 
