@@ -81,9 +81,9 @@ Value fn_ctod(Args& a) { return Value(ctod(a.str(1), a.rt().settings())); }
 Value fn_dtoc(Args& a) { return Value(dtoc(a.date(1), a.rt().settings())); }
 Value fn_dtos(Args& a) {
   Date d = a.date(1);
-  Value v = Value::text(8, ' ');  // written in place: DTOS builds index keys
-  if (!d.write_dtos(v.str().data()) && !d.empty()) v = Value(d.dtos());
-  return v;
+  char buf[8];  // on the stack and copied once: DTOS builds index keys
+  if (d.write_dtos(buf)) return Value(std::string_view(buf, sizeof buf));
+  return Value(d.dtos());
 }
 Value fn_stod(Args& a) { return Value(Date::from_dtos(a[1].is_nil() ? std::string_view() : std::string_view(a.str(1)))); }
 

@@ -34,9 +34,10 @@ long long count_of(double d) {
   return static_cast<long long>(std::clamp(d, -1e15, 1e15));
 }
 
-long long count_arg(Args& a, size_t i) {
-  if (!a[i].is_number()) a.fail();
-  return count_of(a[i].n());
+inline long long count_arg(Args& a, size_t i) {
+  const Value& v = a[i];
+  if (!v.is_number()) a.fail();
+  return count_of(v.n());
 }
 
 // An optional count: def when NIL or missing.
@@ -231,13 +232,15 @@ std::string str_of(Args& a) {
   return str_number(a[1].n(), width, dec);
 }
 
-// Written in place where it can be: every report column calls STR.
+// Written on the stack and copied once where it can be: every report
+// column calls STR, most of them with a width that fits a short text.
 Value fn_str(Args& a) {
   int width, dec;
   str_shape(a, width, dec);
-  Value v = Value::text(static_cast<size_t>(width), ' ');
-  if (!write_number(a[1].n(), width, dec, v.str().data())) v = Value(str_number(a[1].n(), width, dec));
-  return v;
+  char buf[64];
+  if (width <= int(sizeof buf) && write_number(a[1].n(), width, dec, buf))
+    return Value(std::string_view(buf, static_cast<size_t>(width)));
+  return Value(str_number(a[1].n(), width, dec));
 }
 
 // STR() with the leading blanks turned into zeros and the minus sign, if
