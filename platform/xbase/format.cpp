@@ -26,6 +26,13 @@ double pow10(int k) { return k >= 0 && k <= 15 ? kPow10[k] : std::pow(10.0, k); 
 bool quick_round(double s, double& r) {
   double a = std::fabs(s);
   if (!(a < 1e15)) return false;
+  // a is below 1e15, so cutting it to an integer is its floor; a whole
+  // number (an amount already in its last decimal) has nothing to round.
+  double whole = static_cast<double>(static_cast<long long>(a));
+  if (a == whole) {
+    r = s < 0 ? -whole : whole;
+    return true;
+  }
   // The decimal exponent, guessed from the binary one (log10 2 ~ 77/256)
   // and put right with a step or two: STR() and every report column pass
   // here.
@@ -38,8 +45,6 @@ bool quick_round(double s, double& r) {
   static const double kInvPow10[] = {1e0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                      1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
   double unit = e >= 14 ? kPow10[e - 14] : kInvPow10[14 - e];
-  // a is below 1e15, so cutting it to an integer is its floor.
-  double whole = static_cast<double>(static_cast<long long>(a));
   if (std::fabs(a - whole - 0.5) <= unit) return false;
   // Not near a half, so adding a half and cutting rounds as round() would.
   r = static_cast<double>(static_cast<long long>(s + (s < 0 ? -0.5 : 0.5)));

@@ -23,6 +23,21 @@ int days_in_month(int y, int m) {
   return m == 2 && leap(y) ? 29 : kDays[m - 1];
 }
 
+// Day, month and year of a day count from 1 March 4801 BC.  T unsigned
+// whenever a is not negative: unsigned division by a constant is the
+// shorter code, and DTOS of every index key comes here.
+template <typename T>
+void civil_of(T a, int& y, int& m, int& d) {
+  T b = (4 * a + 3) / 146097;
+  T c = a - 146097 * b / 4;
+  T dd = (4 * c + 3) / 1461;
+  T e = c - 1461 * dd / 4;
+  T mm = (5 * e + 2) / 153;
+  d = static_cast<int>(e - (153 * mm + 2) / 5 + 1);
+  m = static_cast<int>(mm + 3 - 12 * (mm / 10));
+  y = static_cast<int>(static_cast<int64_t>(100 * b + dd + mm / 10) - 4800);
+}
+
 }  // namespace
 
 Date Date::from_ymd(int y, int m, int d) {
@@ -35,15 +50,9 @@ void Date::to_ymd(int& y, int& m, int& d) const {
     y = m = d = 0;
     return;
   }
-  int a = jd + 32044;
-  int b = (4 * a + 3) / 146097;
-  int c = a - 146097 * b / 4;
-  int dd = (4 * c + 3) / 1461;
-  int e = c - 1461 * dd / 4;
-  int mm = (5 * e + 2) / 153;
-  d = e - (153 * mm + 2) / 5 + 1;
-  m = mm + 3 - 12 * (mm / 10);
-  y = 100 * b + dd - 4800 + mm / 10;
+  int64_t a = int64_t(jd) + 32044;
+  if (a >= 0) civil_of(static_cast<uint64_t>(a), y, m, d);
+  else civil_of(a, y, m, d);
 }
 
 bool Date::write_dtos(char* out) const {

@@ -278,7 +278,13 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
         sp -= 2;
         break;
       case Op::CALL: {
-        Value r = call_site(rt, u, in, std::span<Value>(sp - in.n, in.n));
+        // A site resolved while the registry stayed as it is calls straight
+        // on; any other goes through call_site, which looks the name up.
+        const Site& st = u.sites[in.s];
+        std::span<Value> args(sp - in.n, in.n);
+        Value r = st.owner == &rt && st.gen == rt.registry().generation() && st.fn
+                      ? rt.call(st.fn, u.names[in.a], args)
+                      : call_site(rt, u, in, args);
         sp -= in.n;
         *sp++ = std::move(r);
         break;

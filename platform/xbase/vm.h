@@ -193,6 +193,7 @@ class Vm {
   static Value index(Runtime& rt, const Value& a, const Value& i);
   static void set_index(Runtime& rt, const Value& a, const Value& i, const Value& v);
   static Value call_site(Runtime& rt, const Compiled& u, const Instr& in, std::span<Value> args);
+  static Value no_function(Runtime& rt, const std::string& name, std::span<Value> args);
   static Value send(Runtime& rt, const Value& obj, const std::string& msg, std::span<Value> args);
   static Value make_array(std::span<Value> items);
   static Value make_hash(Runtime& rt, std::span<Value> items);

@@ -223,6 +223,10 @@ Value Vm::call_site(Runtime& rt, const Compiled& u, const Instr& in, std::span<V
     st.gen = gen;
   }
   if (st.fn) return rt.call(st.fn, name, args);
+  return no_function(rt, name, args);
+}
+
+Value Vm::no_function(Runtime& rt, const std::string& name, std::span<Value> args) {
   Error e;
   e.gencode = EG_NOFUNC;
   e.subcode = 1001;
