@@ -141,211 +141,222 @@ std::string CodeBlock::text() const {
 }
 
 Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, Value* sp) {
+  // Threaded dispatch: each operation jumps straight to the next one's
+  // code through this table, one indirect jump an operation instead of the
+  // switch's range check and shared jump.
+  static const void* const kOps[] = {
+#define XB_OP_LABEL(name) &&op_##name,
+      XB_OPCODES(XB_OP_LABEL)
+#undef XB_OP_LABEL
+  };
   const Instr* const code = u.code.data() + p.begin;
   const Instr* pc = code;
-  for (;;) {
-    const Instr& in = *pc++;
-    switch (in.op) {
-      case Op::RET:
-        if (ctx.drop_result) return Value();
-        return std::move(sp[-1]);
-      case Op::PUSHNIL: *sp++ = Value(); break;
-      case Op::PUSHTRUE: *sp++ = Value(true); break;
-      case Op::PUSHFALSE: *sp++ = Value(false); break;
-      case Op::PUSHNUM: put(*sp++, u.consts[in.a]); break;
-      case Op::PUSHSTR: case Op::PUSHDATE: *sp++ = u.consts[in.a]; break;
-      case Op::POP: --sp; break;
-      case Op::VAR: read_var(rt, u, in, *sp++); break;
-      case Op::MEMVAR: read_memvar(rt, u, in, *sp++); break;
-      case Op::FIELD:
-        read_field(rt, in.n ? std::string_view(u.names[in.n - 1u]) : std::string_view(),
-                   u.names[in.a], *sp++);
-        break;
-      case Op::FIELDX: read_field(rt, alias_of(rt, sp[-1]), u.names[in.a], sp[-1]); break;
-      case Op::SETVAR:
-        // An assignment whose value goes nowhere else (a statement, or the
-        // last step of a block run for its effects) hands its text over
-        // instead of copying it; the slot keeps the variable's old buffer.
-        if (pc->op == Op::POP || (pc->op == Op::RET && ctx.drop_result)) take_var(rt, u, in, sp[-1]);
-        else write_var(rt, u, in, sp[-1]);
-        break;
-      case Op::SETMEMVAR: write_memvar(rt, u, in, sp[-1]); break;
-      case Op::SETFIELD:
-        write_field(rt, in.n ? std::string_view(u.names[in.n - 1u]) : std::string_view(),
-                    u.names[in.a], sp[-1]);
-        break;
-      case Op::SETFIELDX:
-        write_field(rt, alias_of(rt, sp[-2]), u.names[in.a], sp[-1]);
-        sp[-2] = std::move(sp[-1]);
-        --sp;
-        break;
-      case Op::REFVAR: *sp++ = ref_var(rt, u, in); break;
-      case Op::LOCAL: put(*sp++, ctx.locals[in.a].deref()); break;
-      case Op::SETLOCAL: ctx.locals[in.a].deref() = sp[-1]; break;
-      case Op::REFLOCAL: *sp++ = local_ref(ctx.locals[in.a], ctx.children); break;
-      case Op::UPVAL: *sp++ = upval(ctx, in.n, in.a, nullptr).deref(); break;
-      case Op::SETUPVAL: upval(ctx, in.n, in.a, nullptr).deref() = sp[-1]; break;
-      case Op::REFUPVAL: {
-        const EnvPtr* owner = nullptr;
-        Value& slot = upval(ctx, in.n, in.a, &owner);
-        *sp++ = local_ref(slot, owner);
-        break;
-      }
-      case Op::ADD:
-        if (both_numbers(sp)) {
-          set_number(sp[-2], sp[-2].n() + sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
-        } else if (both_strings(sp)) {
-          append_string(sp[-2].str(), sp[-1].str());
-        } else if (date_and_days(sp)) {
-          // A date plus a whole count of days; a blank date stays blank.
-          Date d = sp[-2].date();
-          if (!d.empty()) sp[-2] = Value(Date{d.jd + static_cast<int32_t>(sp[-1].n())});
-        } else {
-          sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
-        }
-        --sp;
-        break;
-      case Op::SUB:
-        if (both_numbers(sp)) {
-          set_number(sp[-2], sp[-2].n() - sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
-        } else {
-          sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
-        }
-        --sp;
-        break;
-      case Op::MUL:
-        if (both_numbers(sp)) set_number(sp[-2], sp[-2].n() * sp[-1].n(), sp[-2].number().dec + sp[-1].number().dec);
-        else sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
-        --sp;
-        break;
-      case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE: {
-        if (both_numbers(sp)) {
-          double a = sp[-2].n(), b = sp[-1].n();
-          bool r = in.op == Op::LT ? a < b : in.op == Op::LE ? a <= b : in.op == Op::GT ? a > b
-                 : in.op == Op::GE ? a >= b : in.op == Op::EQ ? a == b : a != b;
-          sp[-2] = Value(r);
-        } else {
-          sp[-2] = compare(rt, in.op, sp[-2], sp[-1]);
-        }
-        --sp;
-        break;
-      }
-      case Op::MOD:
-        if (both_small_ints(sp) && sp[-1].n() != 0) {
-          // Whole numbers that fit in 32 bits: the remainder is exact in
-          // integers and takes the dividend's sign, as fmod gives it.
-          set_number(sp[-2], double(int64_t(sp[-2].n()) % int64_t(sp[-1].n())), 0);
-        } else {
-          sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
-        }
-        --sp;
-        break;
-      case Op::DIV: case Op::POW: case Op::EXEQ: case Op::INSTR:
-        sp[-2] = binary(rt, in.op, sp[-2], sp[-1]);
-        --sp;
-        break;
-      case Op::NEG:
-        if (sp[-1].is_number()) set_number(sp[-1], -sp[-1].n(), sp[-1].number().dec);
-        else sp[-1] = unary(rt, in.op, sp[-1]);
-        break;
-      case Op::INC: case Op::DEC:
-        if (sp[-1].is_number()) set_number(sp[-1], sp[-1].n() + (in.op == Op::INC ? 1 : -1), sp[-1].number().dec);
-        else sp[-1] = unary(rt, in.op, sp[-1]);
-        break;
-      case Op::PLUS: case Op::NOT:
-        sp[-1] = unary(rt, in.op, sp[-1]);
-        break;
-      case Op::JMP: pc = code + in.a; break;
-      case Op::JMPF: {
-        --sp;
-        if (!logical_or_error(rt, in.op, *sp) || !sp->logical()) pc = code + in.a;
-        break;
-      }
-      case Op::ANDJ: case Op::ORJ: {
-        bool stop = in.op == Op::ORJ;  // .OR. stops at .T., .AND. at .F.
-        if (!logical_or_error(rt, in.op, sp[-1]) || sp[-1].logical() == stop) pc = code + in.a;
-        else --sp;
-        break;
-      }
-      case Op::CHKLOG: logical_or_error(rt, in.n ? Op::ORJ : Op::ANDJ, sp[-1]); break;
-      case Op::INDEX:
-        sp[-2] = index(rt, sp[-2], sp[-1]);
-        --sp;
-        break;
-      case Op::SETINDEX:
-        set_index(rt, sp[-3], sp[-2], sp[-1]);
-        sp[-3] = std::move(sp[-1]);
-        sp -= 2;
-        break;
-      case Op::CALL: {
-        // A site resolved while the registry stayed as it is calls straight
-        // on; any other goes through call_site, which looks the name up.
-        const Site& st = u.sites[in.s];
-        std::span<Value> args(sp - in.n, in.n);
-        Value r = st.owner == &rt && st.gen == rt.registry().generation() && st.fn
-                      ? rt.call(st.fn, u.names[in.a], args)
-                      : call_site(rt, u, in, args);
-        sp -= in.n;
-        *sp++ = std::move(r);
-        break;
-      }
-      case Op::EVAL: {
-        Value r = rt.call(sp[-in.n], std::span<Value>(sp - in.n + 1, in.n - 1u));
-        sp -= in.n;
-        *sp++ = std::move(r);
-        break;
-      }
-      case Op::SEND: {
-        Value r = send(rt, sp[-in.n - 1], u.names[in.a], std::span<Value>(sp - in.n, in.n));
-        sp -= in.n;
-        sp[-1] = std::move(r);
-        break;
-      }
-      case Op::SETSEND:
-        send(rt, sp[-2], u.names[in.a], std::span<Value>(sp - 1, 1));
-        sp[-2] = std::move(sp[-1]);
-        --sp;
-        break;
-      case Op::ARRAY: {
-        Value r = make_array(std::span<Value>(sp - in.n, in.n));
-        sp -= in.n;
-        *sp++ = std::move(r);
-        break;
-      }
-      case Op::HASH: {
-        Value r = make_hash(rt, std::span<Value>(sp - 2 * in.n, 2u * in.n));
-        sp -= 2 * in.n;
-        *sp++ = std::move(r);
-        break;
-      }
-      case Op::BLOCK: *sp++ = make_block(rt, u, in.a, ctx); break;
-      case Op::ALIASEXPR: sp[-1] = in_alias(rt, u, in.a, ctx, alias_of(rt, sp[-1])); break;
-      case Op::ALIASNAME: *sp++ = in_alias(rt, u, in.a, ctx, u.names[in.n - 1u]); break;
-      case Op::MACROSTR:
-        if (!sp[-1].is_string()) sp[-1] = op_error(rt, EG_ARG, in.op, std::span<const Value>(sp - 1, 1));
-        break;
-      case Op::MACRO: sp[-1] = macro(rt, sp[-1]); break;
-      case Op::MACROTEXT: sp[-1] = macro_text(rt, sp[-1].str()); break;
-      case Op::CALLX: {
-        Value r = call_named(rt, sp[-in.n - 1], std::span<Value>(sp - in.n, in.n));
-        sp -= in.n;
-        sp[-1] = std::move(r);
-        break;
-      }
-      case Op::SETMACRO:
-        set_macro(rt, sp[-2], sp[-1]);
-        sp[-2] = std::move(sp[-1]);
-        --sp;
-        break;
-      case Op::SWAP: std::swap(sp[-1], sp[-2]); break;
-      case Op::DUP: sp[0] = sp[-1]; ++sp; break;
-      case Op::DUP2:
-        sp[0] = sp[-2];
-        sp[1] = sp[-1];
-        sp += 2;
-        break;
-    }
+  const Instr* ip;
+#define XB_NEXT()                            \
+  do {                                       \
+    ip = pc++;                               \
+    goto* kOps[static_cast<size_t>(ip->op)]; \
+  } while (0)
+  XB_NEXT();
+  op_RET:
+    if (ctx.drop_result) return Value();
+    return std::move(sp[-1]);
+  op_PUSHNIL: *sp++ = Value(); XB_NEXT();
+  op_PUSHTRUE: *sp++ = Value(true); XB_NEXT();
+  op_PUSHFALSE: *sp++ = Value(false); XB_NEXT();
+  op_PUSHNUM: put(*sp++, u.consts[ip->a]); XB_NEXT();
+  op_PUSHSTR: op_PUSHDATE: *sp++ = u.consts[ip->a]; XB_NEXT();
+  op_POP: --sp; XB_NEXT();
+  op_VAR: read_var(rt, u, *ip, *sp++); XB_NEXT();
+  op_MEMVAR: read_memvar(rt, u, *ip, *sp++); XB_NEXT();
+  op_FIELD:
+    read_field(rt, ip->n ? std::string_view(u.names[ip->n - 1u]) : std::string_view(),
+               u.names[ip->a], *sp++);
+    XB_NEXT();
+  op_FIELDX: read_field(rt, alias_of(rt, sp[-1]), u.names[ip->a], sp[-1]); XB_NEXT();
+  op_SETVAR:
+    // An assignment whose value goes nowhere else (a statement, or the
+    // last step of a block run for its effects) hands its text over
+    // instead of copying it; the slot keeps the variable's old buffer.
+    if (pc->op == Op::POP || (pc->op == Op::RET && ctx.drop_result)) take_var(rt, u, *ip, sp[-1]);
+    else write_var(rt, u, *ip, sp[-1]);
+    XB_NEXT();
+  op_SETMEMVAR: write_memvar(rt, u, *ip, sp[-1]); XB_NEXT();
+  op_SETFIELD:
+    write_field(rt, ip->n ? std::string_view(u.names[ip->n - 1u]) : std::string_view(),
+                u.names[ip->a], sp[-1]);
+    XB_NEXT();
+  op_SETFIELDX:
+    write_field(rt, alias_of(rt, sp[-2]), u.names[ip->a], sp[-1]);
+    sp[-2] = std::move(sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_REFVAR: *sp++ = ref_var(rt, u, *ip); XB_NEXT();
+  op_LOCAL: put(*sp++, ctx.locals[ip->a].deref()); XB_NEXT();
+  op_SETLOCAL: ctx.locals[ip->a].deref() = sp[-1]; XB_NEXT();
+  op_REFLOCAL: *sp++ = local_ref(ctx.locals[ip->a], ctx.children); XB_NEXT();
+  op_UPVAL: *sp++ = upval(ctx, ip->n, ip->a, nullptr).deref(); XB_NEXT();
+  op_SETUPVAL: upval(ctx, ip->n, ip->a, nullptr).deref() = sp[-1]; XB_NEXT();
+  op_REFUPVAL: {
+    const EnvPtr* owner = nullptr;
+    Value& slot = upval(ctx, ip->n, ip->a, &owner);
+    *sp++ = local_ref(slot, owner);
+    XB_NEXT();
   }
+  op_ADD:
+    if (both_numbers(sp)) {
+      set_number(sp[-2], sp[-2].n() + sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
+    } else if (both_strings(sp)) {
+      append_string(sp[-2].str(), sp[-1].str());
+    } else if (date_and_days(sp)) {
+      // A date plus a whole count of days; a blank date stays blank.
+      Date d = sp[-2].date();
+      if (!d.empty()) sp[-2] = Value(Date{d.jd + static_cast<int32_t>(sp[-1].n())});
+    } else {
+      sp[-2] = binary(rt, ip->op, sp[-2], sp[-1]);
+    }
+    --sp;
+    XB_NEXT();
+  op_SUB:
+    if (both_numbers(sp)) {
+      set_number(sp[-2], sp[-2].n() - sp[-1].n(), std::max(sp[-2].number().dec, sp[-1].number().dec));
+    } else {
+      sp[-2] = binary(rt, ip->op, sp[-2], sp[-1]);
+    }
+    --sp;
+    XB_NEXT();
+  op_MUL:
+    if (both_numbers(sp)) set_number(sp[-2], sp[-2].n() * sp[-1].n(), sp[-2].number().dec + sp[-1].number().dec);
+    else sp[-2] = binary(rt, ip->op, sp[-2], sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_LT: op_LE: op_GT: op_GE: op_EQ: op_NE: {
+    if (both_numbers(sp)) {
+      double a = sp[-2].n(), b = sp[-1].n();
+      bool r = ip->op == Op::LT ? a < b : ip->op == Op::LE ? a <= b : ip->op == Op::GT ? a > b
+             : ip->op == Op::GE ? a >= b : ip->op == Op::EQ ? a == b : a != b;
+      sp[-2] = Value(r);
+    } else {
+      sp[-2] = compare(rt, ip->op, sp[-2], sp[-1]);
+    }
+    --sp;
+    XB_NEXT();
+  }
+  op_MOD:
+    if (both_small_ints(sp) && sp[-1].n() != 0) {
+      // Whole numbers that fit in 32 bits: the remainder is exact in
+      // integers and takes the dividend's sign, as fmod gives it.
+      set_number(sp[-2], double(int64_t(sp[-2].n()) % int64_t(sp[-1].n())), 0);
+    } else {
+      sp[-2] = binary(rt, ip->op, sp[-2], sp[-1]);
+    }
+    --sp;
+    XB_NEXT();
+  op_DIV: op_POW: op_EXEQ: op_INSTR:
+    sp[-2] = binary(rt, ip->op, sp[-2], sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_NEG:
+    if (sp[-1].is_number()) set_number(sp[-1], -sp[-1].n(), sp[-1].number().dec);
+    else sp[-1] = unary(rt, ip->op, sp[-1]);
+    XB_NEXT();
+  op_INC: op_DEC:
+    if (sp[-1].is_number()) set_number(sp[-1], sp[-1].n() + (ip->op == Op::INC ? 1 : -1), sp[-1].number().dec);
+    else sp[-1] = unary(rt, ip->op, sp[-1]);
+    XB_NEXT();
+  op_PLUS: op_NOT:
+    sp[-1] = unary(rt, ip->op, sp[-1]);
+    XB_NEXT();
+  op_JMP: pc = code + ip->a; XB_NEXT();
+  op_JMPF: {
+    --sp;
+    if (!logical_or_error(rt, ip->op, *sp) || !sp->logical()) pc = code + ip->a;
+    XB_NEXT();
+  }
+  op_ANDJ: op_ORJ: {
+    bool stop = ip->op == Op::ORJ;  // .OR. stops at .T., .AND. at .F.
+    if (!logical_or_error(rt, ip->op, sp[-1]) || sp[-1].logical() == stop) pc = code + ip->a;
+    else --sp;
+    XB_NEXT();
+  }
+  op_CHKLOG: logical_or_error(rt, ip->n ? Op::ORJ : Op::ANDJ, sp[-1]); XB_NEXT();
+  op_INDEX:
+    sp[-2] = index(rt, sp[-2], sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_SETINDEX:
+    set_index(rt, sp[-3], sp[-2], sp[-1]);
+    sp[-3] = std::move(sp[-1]);
+    sp -= 2;
+    XB_NEXT();
+  op_CALL: {
+    // A site resolved while the registry stayed as it is calls straight
+    // on; any other goes through call_site, which looks the name up.
+    const Site& st = u.sites[ip->s];
+    std::span<Value> args(sp - ip->n, ip->n);
+    Value r = st.owner == &rt && st.gen == rt.registry().generation() && st.fn
+                  ? rt.call(st.fn, u.names[ip->a], args)
+                  : call_site(rt, u, *ip, args);
+    sp -= ip->n;
+    *sp++ = std::move(r);
+    XB_NEXT();
+  }
+  op_EVAL: {
+    Value r = rt.call(sp[-ip->n], std::span<Value>(sp - ip->n + 1, ip->n - 1u));
+    sp -= ip->n;
+    *sp++ = std::move(r);
+    XB_NEXT();
+  }
+  op_SEND: {
+    Value r = send(rt, sp[-ip->n - 1], u.names[ip->a], std::span<Value>(sp - ip->n, ip->n));
+    sp -= ip->n;
+    sp[-1] = std::move(r);
+    XB_NEXT();
+  }
+  op_SETSEND:
+    send(rt, sp[-2], u.names[ip->a], std::span<Value>(sp - 1, 1));
+    sp[-2] = std::move(sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_ARRAY: {
+    Value r = make_array(std::span<Value>(sp - ip->n, ip->n));
+    sp -= ip->n;
+    *sp++ = std::move(r);
+    XB_NEXT();
+  }
+  op_HASH: {
+    Value r = make_hash(rt, std::span<Value>(sp - 2 * ip->n, 2u * ip->n));
+    sp -= 2 * ip->n;
+    *sp++ = std::move(r);
+    XB_NEXT();
+  }
+  op_BLOCK: *sp++ = make_block(rt, u, ip->a, ctx); XB_NEXT();
+  op_ALIASEXPR: sp[-1] = in_alias(rt, u, ip->a, ctx, alias_of(rt, sp[-1])); XB_NEXT();
+  op_ALIASNAME: *sp++ = in_alias(rt, u, ip->a, ctx, u.names[ip->n - 1u]); XB_NEXT();
+  op_MACROSTR:
+    if (!sp[-1].is_string()) sp[-1] = op_error(rt, EG_ARG, ip->op, std::span<const Value>(sp - 1, 1));
+    XB_NEXT();
+  op_MACRO: sp[-1] = macro(rt, sp[-1]); XB_NEXT();
+  op_MACROTEXT: sp[-1] = macro_text(rt, sp[-1].str()); XB_NEXT();
+  op_CALLX: {
+    Value r = call_named(rt, sp[-ip->n - 1], std::span<Value>(sp - ip->n, ip->n));
+    sp -= ip->n;
+    sp[-1] = std::move(r);
+    XB_NEXT();
+  }
+  op_SETMACRO:
+    set_macro(rt, sp[-2], sp[-1]);
+    sp[-2] = std::move(sp[-1]);
+    --sp;
+    XB_NEXT();
+  op_SWAP: std::swap(sp[-1], sp[-2]); XB_NEXT();
+  op_DUP: sp[0] = sp[-1]; ++sp; XB_NEXT();
+  op_DUP2:
+    sp[0] = sp[-2];
+    sp[1] = sp[-1];
+    sp += 2;
+    XB_NEXT();
+#undef XB_NEXT
 }
 
 // --- Stack segments ---------------------------------------------------------
