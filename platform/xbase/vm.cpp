@@ -379,16 +379,10 @@ Value* ValueStack::acquire_next(size_t n) {
 // as every run writes a slot before it reads it; so is an emptied short
 // string, which keeps its buffer for the next run's texts (a block that
 // joins a few fields then allocates nothing).  Long ones are given back.
-void ValueStack::release(const Mark& m, Value* base, size_t n) {
+void ValueStack::let_go(Value& v) {
   constexpr size_t kKeep = 256;
-  for (size_t i = 0; i < n; ++i) {
-    Value& v = base[i];
-    if (v.type() <= Type::Date) continue;
-    if (v.is_string() && v.str().capacity() <= kKeep) v.str().clear();
-    else v = Value();
-  }
-  seg_ = m.seg;
-  top_ = m.top;
+  if (v.is_string() && v.str().capacity() <= kKeep) v.str().clear();
+  else v = Value();
 }
 
 // --- Compile cache ----------------------------------------------------------

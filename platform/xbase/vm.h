@@ -63,7 +63,14 @@ class ValueStack {
     }
     return acquire_next(n);
   }
-  void release(const Mark& m, Value* base, size_t n);  // clears what the n slots own
+  // Gives the n slots back; what they own is cleared (see let_go).
+  // Inline: every block call ends here, and most slots hold plain values.
+  void release(const Mark& m, Value* base, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (base[i].type() > Type::Date) let_go(base[i]);
+    seg_ = m.seg;
+    top_ = m.top;
+  }
 
  private:
   struct Segment {
@@ -72,6 +79,7 @@ class ValueStack {
   };
   static Segment make(size_t n) { return Segment{std::make_unique<Value[]>(n), n}; }
   Value* acquire_next(size_t n);  // in a new or the next segment
+  static void let_go(Value& v);
   static constexpr size_t kSegment = 4096;
   std::vector<Segment> segs_;
   size_t seg_ = 0, top_ = 0;
