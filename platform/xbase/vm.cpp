@@ -85,6 +85,17 @@ void put(Value& slot, const Value& v) {
   else if (!slot.is_nil() || !v.is_nil()) slot = v;
 }
 
+// Puts an operation's result in place of its n operands and gives the new
+// top.  The result comes as a temporary, gone by the end of the caller's
+// statement: the loop leaves an operation by a computed goto, which runs no
+// destructors, so a Value kept in a local there would never be dropped (a
+// long text moved onto a slot's long text takes that slot's old buffer).
+Value* replace(Value* sp, size_t n, Value&& r) {
+  sp -= n;
+  *sp = std::move(r);
+  return sp + 1;
+}
+
 void set_number(Value& slot, double v, int dec) {
   slot.number() = Number{v, 0, static_cast<int16_t>(std::min(dec, 30))};
 }
@@ -143,7 +154,8 @@ std::string CodeBlock::text() const {
 Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, Value* sp) {
   // Threaded dispatch: each operation jumps straight to the next one's
   // code through this table, one indirect jump an operation instead of the
-  // switch's range check and shared jump.
+  // switch's range check and shared jump.  That jump runs no destructors,
+  // so no operation holds a Value in a local of its own (see replace).
   static const void* const kOps[] = {
 #define XB_OP_LABEL(name) &&op_##name,
       XB_OPCODES(XB_OP_LABEL)
@@ -294,42 +306,23 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
     // on; any other goes through call_site, which looks the name up.
     const Site& st = u.sites[ip->s];
     std::span<Value> args(sp - ip->n, ip->n);
-    Value r = st.owner == &rt && st.gen == rt.registry().generation() && st.fn
-                  ? rt.call(st.fn, u.names[ip->a], args)
-                  : call_site(rt, u, *ip, args);
-    sp -= ip->n;
-    *sp++ = std::move(r);
+    sp = replace(sp, ip->n,
+                 st.owner == &rt && st.gen == rt.registry().generation() && st.fn
+                     ? rt.call(st.fn, u.names[ip->a], args)
+                     : call_site(rt, u, *ip, args));
     XB_NEXT();
   }
-  op_EVAL: {
-    Value r = rt.call(sp[-ip->n], std::span<Value>(sp - ip->n + 1, ip->n - 1u));
-    sp -= ip->n;
-    *sp++ = std::move(r);
+  op_EVAL: sp = replace(sp, ip->n, rt.call(sp[-ip->n], std::span<Value>(sp - ip->n + 1, ip->n - 1u))); XB_NEXT();
+  op_SEND:
+    sp = replace(sp, ip->n + 1u, send(rt, sp[-ip->n - 1], u.names[ip->a], std::span<Value>(sp - ip->n, ip->n)));
     XB_NEXT();
-  }
-  op_SEND: {
-    Value r = send(rt, sp[-ip->n - 1], u.names[ip->a], std::span<Value>(sp - ip->n, ip->n));
-    sp -= ip->n;
-    sp[-1] = std::move(r);
-    XB_NEXT();
-  }
   op_SETSEND:
     send(rt, sp[-2], u.names[ip->a], std::span<Value>(sp - 1, 1));
     sp[-2] = std::move(sp[-1]);
     --sp;
     XB_NEXT();
-  op_ARRAY: {
-    Value r = make_array(std::span<Value>(sp - ip->n, ip->n));
-    sp -= ip->n;
-    *sp++ = std::move(r);
-    XB_NEXT();
-  }
-  op_HASH: {
-    Value r = make_hash(rt, std::span<Value>(sp - 2 * ip->n, 2u * ip->n));
-    sp -= 2 * ip->n;
-    *sp++ = std::move(r);
-    XB_NEXT();
-  }
+  op_ARRAY: sp = replace(sp, ip->n, make_array(std::span<Value>(sp - ip->n, ip->n))); XB_NEXT();
+  op_HASH: sp = replace(sp, 2u * ip->n, make_hash(rt, std::span<Value>(sp - 2 * ip->n, 2u * ip->n))); XB_NEXT();
   op_BLOCK: *sp++ = make_block(rt, u, ip->a, ctx); XB_NEXT();
   op_ALIASEXPR: sp[-1] = in_alias(rt, u, ip->a, ctx, alias_of(rt, sp[-1])); XB_NEXT();
   op_ALIASNAME: *sp++ = in_alias(rt, u, ip->a, ctx, u.names[ip->n - 1u]); XB_NEXT();
@@ -338,12 +331,9 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
     XB_NEXT();
   op_MACRO: sp[-1] = macro(rt, sp[-1]); XB_NEXT();
   op_MACROTEXT: sp[-1] = macro_text(rt, sp[-1].str()); XB_NEXT();
-  op_CALLX: {
-    Value r = call_named(rt, sp[-ip->n - 1], std::span<Value>(sp - ip->n, ip->n));
-    sp -= ip->n;
-    sp[-1] = std::move(r);
+  op_CALLX:
+    sp = replace(sp, ip->n + 1u, call_named(rt, sp[-ip->n - 1], std::span<Value>(sp - ip->n, ip->n)));
     XB_NEXT();
-  }
   op_SETMACRO:
     set_macro(rt, sp[-2], sp[-1]);
     sp[-2] = std::move(sp[-1]);

@@ -58,6 +58,20 @@ TEST_F(EvalPathTest, ReusedSlotsStartEachRunClean) {
   check_rows(rows);
 }
 
+// A call's result lands in the slot of its first argument.  When both are
+// long texts, the slot's old buffer changes hands as the result moves in,
+// and must be given back with the result's temporary (the sanitizer build's
+// leak checker sees any that is not).
+TEST_F(EvalPathTest, ResultsOverLongTextsGiveTheOldTextBack) {
+  const Row rows[] = {
+      {"call", "", "LEN(LOWER(REPLICATE('Q', 40)))", "40"},
+      {"call-in-block", "", "EVAL({|s| UPPER(s)}, REPLICATE('a', 20))", "AAAAAAAAAAAAAAAAAAAA"},
+      {"repeated-runs", "",
+       "(n := 0, AEVAL(ARRAY(5), {|x, i| n += LEN(TRIM(REPLICATE('w', 20 * i) + ' '))}), n)", "300"},
+  };
+  check_rows(rows);
+}
+
 // Whole numbers take an integer remainder; anything else the general one.
 TEST_F(EvalPathTest, RemainderKeepsTheDividendsSign) {
   const Row rows[] = {
