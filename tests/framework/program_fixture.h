@@ -151,6 +151,12 @@ class ProgramTest : public ::testing::Test {
   void start(const DatabaseSpec& spec = {}) {
     db::write_catalog(dir_, spec.with_gcmd);
     db::write_tables(dir_, spec);
+    begin();
+  }
+
+  // Starts the program on the database in dir_ as its main would; a start
+  // that ends fails the test.
+  void begin() {
     try {
       H_BEGIN(dir_);
     } catch (const ProgramEnd& e) {

@@ -57,14 +57,7 @@ TEST_F(ArchiveDateStationsTest, AMonthClosedElsewhereIsClosedHereAtOnce) {
   vdinit::Options o;
   o.force = true;
   ASSERT_TRUE(vdinit::build(dir_, o).ok());
-  try {
-    H_BEGIN(dir_);
-  } catch (const ProgramEnd& e) {
-    reset_start_state();
-    FAIL() << "the start ended: " << e.message;
-  }
-  reset_start_state();
-  rt().error_block() = xb::Value();
+  begin();
   ASSERT_TRUE(goods_archive_date().empty()) << "the demo starts with no archived month";
   rt().assign("DATAARHIVA", xb::Value(xb::Date{}));
   keep_archive_date_current(true);

@@ -58,14 +58,7 @@ class XaccestTest : public test::ProgramTest {
     }
     test::db::check(t->close());
     test::db::write_tables(dir_, s);
-    try {
-      H_BEGIN(dir_);
-    } catch (const ProgramEnd& e) {
-      reset_start_state();
-      FAIL() << "the start ended: " << e.message;
-    }
-    reset_start_state();
-    rt().error_block() = xb::Value();
+    begin();
   }
 
   std::string asked_, shown_;
