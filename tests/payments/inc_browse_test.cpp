@@ -24,8 +24,8 @@ using namespace vdtest::browse;
 const Keys kPickMIC = {"Enter"};
 const Keys kPickMIBRO = {"Up", "Enter"};
 const Keys kPickMIBEU = {"Up", "Up", "Enter"};
-const Keys kPickFamilyMI = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
-const Keys kPickFamilyMIB = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
+const Keys kPickFamilyMI = {kFamilyLevel, "Enter"};
+const Keys kPickFamilyMIB = {kFamilyLevel, "Down", "Enter"};
 
 std::string current_doc() {
   dbf::Table* t = areas().table(areas().area_of("inc"));
@@ -73,9 +73,7 @@ class IncBrowse : public IncBrowseTest {
   }
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
-    std::string keys = "Enter";
-    for (int i = 1; i < view; ++i) keys += " Down";
-    run(pick + Keys{keys + " Enter"});
+    run(pick + view_pick(view));
     return last();
   }
   void fake_operations() {

@@ -18,6 +18,17 @@ inline Keys operator+(Keys a, const Keys& b) {
   return a;
 }
 
+// A journal pick's level filter set to "F": the families, not the
+// journals, offered.
+inline const char* const kFamilyLevel = "Ctrl-Right Ctrl-Right BS \"F\"";
+
+// The keys that choose the nth view (1 the first) from "Fereastra".
+inline Keys view_pick(int view) {
+  std::string keys = "Enter";
+  for (int i = 1; i < view; ++i) keys += " Down";
+  return {keys + " Enter"};
+}
+
 // The keys as a case's name for a failure message.
 inline std::string named(const Keys& k) {
   std::string out;

@@ -33,9 +33,7 @@ class FacBrowse : public FacBrowseTest {
  protected:
   // The screen once a screen was chosen from "Fereastra".
   std::string on_screen(int n) {
-    std::string keys = "Enter";
-    for (int i = 1; i < n; ++i) keys += " Down";
-    run(n == 1 ? Keys{} : Keys{keys + " Enter"});
+    run(n == 1 ? Keys{} : view_pick(n));
     return last();
   }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }

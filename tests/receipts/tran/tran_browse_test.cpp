@@ -21,16 +21,14 @@ using namespace vdtest::browse;
 const Keys kPickMRF = {"Enter"};
 const Keys kPickMRI = {"Down", "Enter"};
 const Keys kPickMRX1 = {"Down", "Down", "Enter"};
-const Keys kPickFamilyMR = {"Ctrl-Right Ctrl-Right BS \"F\"", "Enter"};
-const Keys kPickFamilyMRX = {"Ctrl-Right Ctrl-Right BS \"F\"", "Down", "Enter"};
+const Keys kPickFamilyMR = {kFamilyLevel, "Enter"};
+const Keys kPickFamilyMRX = {kFamilyLevel, "Down", "Enter"};
 
 class TranBrowse : public TranBrowseTest {
  protected:
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
-    std::string keys = "Enter";
-    for (int i = 1; i < view; ++i) keys += " Down";
-    run(view == 1 ? pick : pick + Keys{keys + " Enter"});
+    run(view == 1 ? pick : pick + view_pick(view));
     return last();
   }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
