@@ -29,7 +29,9 @@
 #include "reference/partners/d394t_schema.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/form_fields.h"
 #include "tests/support/key_steps.h"
+#include "tests/support/type_letters.h"
 #include "tools/vdinit/demo_db.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -159,10 +161,7 @@ inline dbf::Status build(const std::string& dir, bool short_text, bool order_rub
   return s;
 }
 
-inline std::string str_of(const char* name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
+using vdtest::str_of;
 
 inline dbf::Table* fac_table() { return areas().table(areas().area_of("fac")); }
 
@@ -216,14 +215,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
   }
   void set_type_letters(const std::string& journal, const std::string& code, const std::string& letters) {
     ASSERT_TRUE(stand_on_type(journal, code)) << journal << code;
-    dbf::Table* types = areas().table(areas().area_of("tdoc"));
-    Value descr;
-    ASSERT_TRUE(types->get("DESCR", &descr).ok());
-    std::string memo = descr.is_string() ? descr.str() : "";
-    (void)H_PUTSUBMEMO(memo, "MACHETA", letters);
-    ASSERT_TRUE(types->lock_record().ok());
-    ASSERT_TRUE(types->put("DESCR", Value(memo)).ok());
-    ASSERT_TRUE(types->commit().ok() && types->unlock().ok());
+    ASSERT_NO_FATAL_FAILURE(vdtest::put_type_letters(*areas().table(areas().area_of("tdoc")), letters));
   }
 
   bool stand_on_type(const std::string& journal, const std::string& code) {

@@ -3,6 +3,7 @@
 // return's copy of its invoice, the dialog's end and the delete refusals.
 #include "framework/session/xparam.h"
 #include "tests/issues/fac/fac_form_fixture.h"
+#include "tests/support/form_fields.h"
 #include "tests/support/stored_records.h"
 
 namespace vd::facformtest {
@@ -90,12 +91,7 @@ TEST_F(FacFormTest, TheOperationAndTheDocumentsStateDecideWhichFieldsAreEditable
       rt().eval("FAC_READ()");
     }
     Window form = FAC_GETS();
-    std::string editable;
-    for (const Value& item : form.slot(W_ITEMS).arr()) {
-      if (!is_field(item) || static_cast<int>(item.arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n()) == kLocked) continue;
-      editable += (editable.empty() ? "" : " ") + item.arr()[G_NAME - 1].str().substr(5);
-    }
-    EXPECT_EQ(editable, r.editable) << r.name;
+    EXPECT_EQ(vdtest::editable_fields(form), r.editable) << r.name;
   }
 }
 

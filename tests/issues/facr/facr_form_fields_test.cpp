@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/issues/facr/facr_fixture.h"
+#include "tests/support/form_fields.h"
 #include "ui/form/form.h"
 
 namespace vd::facrtest {
 namespace {
-
-int status_of(const std::string& field) {
-  const Value* f = rt().var("GETN_" + field);
-  if (!f || !f->deref().is_array()) return 0;
-  return static_cast<int>(f->deref().arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n());
-}
 
 std::string error_of(const std::string& field) {
   const Value* f = rt().var("GETN_" + field);
@@ -62,7 +57,7 @@ TEST_F(LineTest, FieldStatesFollowTheOperationAndTheDocument) {
     put("GEST", Value("D1  "));
     put("NRTRAN", Value("000001"));
     (void)form(c.op, "Esc");
-    for (const auto& [field, state] : c.states) EXPECT_EQ(status_of(field), state) << c.what << ": " << field;
+    for (const auto& [field, state] : c.states) EXPECT_EQ(vdtest::field_status(field), state) << c.what << ": " << field;
   }
 }
 

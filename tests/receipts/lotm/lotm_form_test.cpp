@@ -5,15 +5,10 @@
 
 #include "ui/form/form.h"
 #include "tests/receipts/lotm/lotm_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace vd::lotmtest {
 namespace {
-
-int status_of(const std::string& field) {
-  const Value* f = rt().var("GETN_" + field);
-  if (!f || !f->deref().is_array()) return 0;
-  return static_cast<int>(f->deref().arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n());
-}
 
 TEST_F(LotTest, ADomesticLotTypedInIsInTheBufferAndReadsBack) {
   receipt_buffer("000001", "C");
@@ -157,7 +152,7 @@ TEST_F(LotTest, FieldStatesFollowOperationStateAndLayout) {
     put("TIPGEST", Value(c.stock_type));
     if (c.from_register) rt().assign("TRAN_NRTRAN", Value("999999"));
     EXPECT_FALSE(form(c.op, "Esc", c.from_register));
-    for (const auto& [field, state] : c.states) EXPECT_EQ(status_of(field), state) << c.what << ": " << field;
+    for (const auto& [field, state] : c.states) EXPECT_EQ(vdtest::field_status(field), state) << c.what << ": " << field;
   }
 }
 

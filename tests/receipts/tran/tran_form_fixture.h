@@ -31,6 +31,7 @@
 #include "ui/form/form.h"
 #include "ui/form/form_supl.h"
 #include "tests/reference/console_db_fixture.h"
+#include "tests/support/form_fields.h"
 #include "tests/support/key_steps.h"
 #include "tests/support/type_letters.h"
 #include "platform/xbase/text.h"
@@ -131,10 +132,7 @@ inline dbf::Status build(const std::string& dir, bool short_text, int supplement
   return s;
 }
 
-inline std::string str_of(const char* name) {
-  const Value* v = rt().var(name);
-  return v && v->deref().is_string() ? v->deref().str() : std::string();
-}
+using vdtest::str_of;
 
 inline dbf::Table* tran_table() { return areas().table(areas().area_of("tran")); }
 

@@ -2,6 +2,7 @@
 // refuse bad input, which fields each operation lets the user change, and
 // what the dialog offers once it ends.
 #include "tests/receipts/tran/tran_form_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace vd::tranformtest {
 namespace {
@@ -107,12 +108,7 @@ TEST_F(TranFormTest, TheOperationAndTheReceiptsStateDecideWhichFieldsAreEditable
       rt().eval("TRAN_READ()");
     }
     Window form = TRAN_GETS();
-    std::string editable;
-    for (const Value& item : form.slot(W_ITEMS).arr()) {
-      if (!is_field(item) || static_cast<int>(item.arr()[G_CARGO - 1].arr()[GC_STATUS - 1].n()) == kLocked) continue;
-      editable += (editable.empty() ? "" : " ") + item.arr()[G_NAME - 1].str().substr(5);
-    }
-    EXPECT_EQ(editable, r.editable) << r.name;
+    EXPECT_EQ(vdtest::editable_fields(form), r.editable) << r.name;
   }
 }
 
