@@ -7,6 +7,7 @@
 #include "framework/data/netlib.h"
 
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/script_abandon.h"
 
 namespace vd::incvalidtest {
 namespace {
@@ -167,12 +168,7 @@ TEST_F(IncValidTest, InsideAnOuterUpdateTheOuterJournalHoldsTheBeforeImages) {
   EXPECT_TRUE(INC_VALID("V  "));
   EXPECT_EQ(current_transaction(), "JURMARFA");
   ASSERT_TRUE(stand_on("T2"));
-  try {
-    (void)INC_VALID("V  ");
-    ADD_FAILURE() << "the refusal did not leave the outer script";
-  } catch (const ScriptAbandon& a) {
-    EXPECT_EQ(a.code, "A");
-  }
+  EXPECT_EQ(vdtest::abandon_code([&] { (void)INC_VALID("V  "); }), "A") << "the refusal did not leave the outer script";
   EXPECT_TRUE(shown(batch_lines(), "Depasire TVA exigibil !"));
   EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
   H_UNLOCK();

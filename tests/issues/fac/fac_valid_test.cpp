@@ -9,6 +9,7 @@
 #include "framework/data/hlog.h"
 #include "platform/dbf/env/env.h"
 #include "tests/issues/fac/fac_valid_fixture.h"
+#include "tests/support/script_abandon.h"
 
 namespace vd::facvalidtest {
 namespace {
@@ -339,18 +340,8 @@ TEST_F(FacValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   (void)validate("FV", "000001", "V  ");  // written, the outer update still open
   EXPECT_EQ(current_transaction(), "JURMARFA");
   // Refused before it writes, and after it wrote the first line.
-  try {
-    (void)validate("NONE", "000012", "V  ");
-    ADD_FAILURE() << "the caller was not abandoned";
-  } catch (const ScriptAbandon& a) {
-    EXPECT_EQ(a.code, "A");
-  }
-  try {
-    (void)validate("FV", "000009", "V  ");
-    ADD_FAILURE() << "the caller was not abandoned";
-  } catch (const ScriptAbandon& a) {
-    EXPECT_EQ(a.code, "A");
-  }
+  EXPECT_EQ(vdtest::abandon_code([&] { (void)validate("NONE", "000012", "V  "); }), "A") << "the caller was not abandoned";
+  EXPECT_EQ(vdtest::abandon_code([&] { (void)validate("FV", "000009", "V  "); }), "A") << "the caller was not abandoned";
   EXPECT_TRUE(shown(batch_lines(), "Lotul de stoc 269999 - A09 - D1 nu exista !"));
   EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
   stop();

@@ -7,6 +7,7 @@
 #include "payments/inc/inc_schema.h"
 #include "platform/dbf/env/env.h"
 #include "tests/receipts/tran/tran_valid_fixture.h"
+#include "tests/support/script_abandon.h"
 
 namespace vd::tranvalidtest {
 namespace {
@@ -342,12 +343,7 @@ TEST_F(TranValidTest, ANestedValidationLeavesTheRollBackToTheOuterUpdate) {
   EXPECT_TRUE(TRAN_VALID("V  "));  // written, the outer update still open
   EXPECT_EQ(current_transaction(), "JURMARFA");
   ASSERT_TRUE(go_receipt("250004"));
-  try {
-    TRAN_VALID("V  ");
-    ADD_FAILURE() << "the script was not abandoned";
-  } catch (const ScriptAbandon& a) {
-    EXPECT_EQ(a.code, "A");
-  }
+  EXPECT_EQ(vdtest::abandon_code([&] { TRAN_VALID("V  "); }), "A") << "the script was not abandoned";
   EXPECT_TRUE(shown(batch_lines(), "Articolul X999 nu exista !"));
   EXPECT_EQ(H_ROLLBACKTRANSACTION(), std::optional<bool>(true));
   stop();
