@@ -264,19 +264,9 @@ inline bool stand_on_cash(const std::string& number) {
   return false;
 }
 
-class IncValidTest : public ::testing::Test {
+class IncValidTest : public vdtest::MasterCopyTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/incvalid-XXXXXX", &root_, &dir_));
-  }
-  void TearDown() override {
-    stop();
-    vdtest::remove_scratch(root_);
-  }
-
-  static const std::string& master_dir() {
-    return vdtest::built_once("/tmp/incvalid-master-XXXXXX", build_inc_database);
-  }
+  IncValidTest() : MasterCopyTest("incvalid", build_inc_database) {}
 
   void start() {
     con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
@@ -284,7 +274,7 @@ class IncValidTest : public ::testing::Test {
     ASSERT_TRUE(start_payments(dir_));
   }
 
-  void stop() {
+  void stop() override {
     if (!started_) return;
     H_SETBAT(false);
     reftest::stop_program();
@@ -332,7 +322,6 @@ class IncValidTest : public ::testing::Test {
   }
   std::string all_tables() { return dump(dir_ + "USER/INC") + dump(dir_ + "FAC") + dump(dir_ + "TRAN"); }
 
-  std::string root_, dir_;
   bool started_ = false;
 };
 

@@ -3,12 +3,14 @@
 // build is the slow part, the copy is cheap).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace vdtest {
 
@@ -25,6 +27,51 @@ inline void remove_scratch(const std::string& root) {
   std::error_code ec;
   if (!root.empty()) std::filesystem::remove_all(root, ec);
 }
+
+// A test whose every case has a new folder, root_, from the mkdtemp
+// pattern, removed after the case.
+class ScratchRootTest : public ::testing::Test {
+ protected:
+  explicit ScratchRootTest(std::string pattern) : pattern_(std::move(pattern)) {}
+  void SetUp() override {
+    std::string tmpl = pattern_;
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override { remove_scratch(root_); }
+
+  std::string root_;
+
+ private:
+  std::string pattern_;
+};
+
+// A test whose every case works on a fresh copy, in root_ with its
+// "data/" in dir_, of a database the family builds once per test program;
+// the family's stop() ends the program it started before the copy goes.
+class MasterCopyTest : public ::testing::Test {
+ protected:
+  using Build = bool (*)(const std::string& dir);
+  // Folders from "/tmp/<name>-master-XXXXXX" and "/tmp/<name>-XXXXXX".
+  MasterCopyTest(std::string name, Build build) : name_(std::move(name)), build_(build) {}
+  void SetUp() override { build_database(); }
+  void TearDown() override {
+    stop();
+    remove_scratch(root_);
+  }
+  virtual void stop() {}
+
+  // A fresh copy of the database.
+  void build_database();
+  // Built the first time a case asks, removed when the test program ends.
+  const std::string& master_dir() const;
+
+  std::string root_, dir_;
+
+ private:
+  std::string name_;
+  Build build_;
+};
 
 // The "data/" folder of the database build made in a folder from the
 // pattern, the first time the pattern is asked for; "" when the build
@@ -49,6 +96,14 @@ inline bool copy_scratch(const std::string& master, const std::string& pattern, 
   std::error_code ec;
   std::filesystem::copy(master, *dir, std::filesystem::copy_options::recursive, ec);
   return !ec;
+}
+
+inline void MasterCopyTest::build_database() {
+  ASSERT_TRUE(copy_scratch(master_dir(), "/tmp/" + name_ + "-XXXXXX", &root_, &dir_));
+}
+
+inline const std::string& MasterCopyTest::master_dir() const {
+  return built_once("/tmp/" + name_ + "-master-XXXXXX", build_);
 }
 
 }  // namespace vdtest

@@ -14,6 +14,7 @@
 #include "tests/cards/lotf/lotf_cmp_fixture.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch_db.h"
 #include "tests/support/source_dir.h"
 
 namespace vd::cmptest {
@@ -24,18 +25,9 @@ std::string bytes_of(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class CmplKillTest : public ::testing::Test {
+class CmplKillTest : public vdtest::ScratchRootTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vdcmpl-kill-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::string root_;
+  CmplKillTest() : ScratchRootTest("/tmp/vdcmpl-kill-XXXXXX") {}
 };
 
 struct KillPoint {

@@ -197,24 +197,14 @@ using vdtest::change;
 using vdtest::dump;
 using vdtest::field;
 
-class FacValidTest : public ::testing::Test {
+class FacValidTest : public vdtest::MasterCopyTest {
  protected:
-  void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    vdtest::remove_scratch(root_);
-  }
+  FacValidTest() : MasterCopyTest("facvalid", build_master) {}
 
-  // A fresh copy of the fixture's database (built once per test program).
-  void build_database() {
-    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facvalid-XXXXXX", &root_, &dir_));
-  }
   void rebuild() {
     TearDown();
     build_database();
   }
-
-  static const std::string& master_dir() { return vdtest::built_once("/tmp/facvalid-master-XXXXXX", build_master); }
 
   static bool build_master(const std::string& dir) {
     if (!trantest::build_receipts_db(dir).ok()) return false;
@@ -272,7 +262,7 @@ class FacValidTest : public ::testing::Test {
     ASSERT_TRUE(H_USEALIAS(AliasList{"nomm", "inc"}, Value(), "S"));
   }
 
-  void stop() {
+  void stop() override {
     if (!started_) return;
     // The working dates and the dialog's buffer are the program's: the next
     // test must not see them.
@@ -338,7 +328,6 @@ class FacValidTest : public ::testing::Test {
     return *seen;
   }
 
-  std::string root_, dir_;
   std::vector<const char*> made_public_;
   bool started_ = false;
   con::VirtualBackend* vb_ = nullptr;

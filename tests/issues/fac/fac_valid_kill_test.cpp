@@ -9,6 +9,7 @@
 #include "framework/data/journal_recovery.h"
 #include "tests/issues/fac/fac_valid_station_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch_db.h"
 #include "tests/support/source_dir.h"
 
 namespace vd::facvalidstation {
@@ -38,23 +39,13 @@ std::string difference(const std::string& a, const std::string& b) {
          std::to_string(i) + ": \"" + a.substr(i, 16) + "\" / \"" + b.substr(i, 16) + "\"";
 }
 
-class FacValidKillTest : public ::testing::Test {
+class FacValidKillTest : public vdtest::ScratchRootTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/facvalid-kill-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  FacValidKillTest() : ScratchRootTest("/tmp/facvalid-kill-XXXXXX") {}
 
   std::vector<std::string> files(const std::string& dir) {
     return {bytes_of(dir + "FAC.DBF"), bytes_of(dir + "FACR.DBF"), bytes_of(dir + "LOTM.DBF")};
   }
-
-  std::string root_;
 };
 
 TEST_F(FacValidKillTest, AStationKilledDuringAValidationIsRolledBackAtTheNextStart) {

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "tests/issues/fac/fac_valid_station_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "tests/support/station_pair.h"
 #include "tests/support/source_dir.h"
 
@@ -25,18 +26,9 @@ struct Case {
   bool second_validated;
 };
 
-class FacValidStationsTest : public ::testing::Test {
+class FacValidStationsTest : public vdtest::ScratchRootTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/facvalid-stations-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::string root_;
+  FacValidStationsTest() : ScratchRootTest("/tmp/facvalid-stations-XXXXXX") {}
 };
 
 TEST_F(FacValidStationsTest, TwoStationsOnOneLotNeverTakeItBelowZeroNorLoseAQuantity) {

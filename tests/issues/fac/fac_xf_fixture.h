@@ -195,17 +195,9 @@ inline std::vector<Record> line_records() {
           line_record({"FACT ", "000014", "B", "1", "D1", "250001", 1, 1, 19})};
 }
 
-class FacXfTest : public ::testing::Test {
+class FacXfTest : public vdtest::MasterCopyTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/facxf-XXXXXX", &root_, &dir_));
-  }
-  void TearDown() override {
-    stop();
-    vdtest::remove_scratch(root_);
-  }
-
-  static const std::string& master_dir() { return vdtest::built_once("/tmp/facxf-master-XXXXXX", build_master); }
+  FacXfTest() : MasterCopyTest("facxf", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
@@ -266,7 +258,7 @@ class FacXfTest : public ::testing::Test {
     ASSERT_TRUE(H_USEALIAS(AliasList{"fac", "facr", "lotm", "tran", "nomm", "grm", "um", "csch", "u3", "c5"}));
   }
 
-  void stop() {
+  void stop() override {
     if (!started_) return;
     H_SETBAT(false);
     reftest::stop_program();
@@ -324,7 +316,6 @@ class FacXfTest : public ::testing::Test {
 
   std::string eval(const std::string& expr) { return shown(rt().eval(expr)); }
 
-  std::string root_, dir_;
   bool started_ = false;
 };
 

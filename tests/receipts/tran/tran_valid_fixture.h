@@ -148,21 +148,9 @@ inline std::vector<LotRow> lot_rows() {
 using vdtest::dump;
 using vdtest::field;
 
-class TranValidTest : public ::testing::Test {
+class TranValidTest : public vdtest::MasterCopyTest {
  protected:
-  void SetUp() override { build_database(); }
-  void TearDown() override {
-    stop();
-    vdtest::remove_scratch(root_);
-  }
-
-  // A fresh copy of the fixture's database (built once per test program).
-  void build_database() {
-    ASSERT_TRUE(vdtest::copy_scratch(master_dir(), "/tmp/tranvalid-XXXXXX", &root_, &dir_));
-  }
-
-  // Built once per test program, removed when it ends.
-  static const std::string& master_dir() { return vdtest::built_once("/tmp/tranvalid-master-XXXXXX", build_master); }
+  TranValidTest() : MasterCopyTest("tranvalid", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
@@ -232,7 +220,7 @@ class TranValidTest : public ::testing::Test {
     ASSERT_TRUE(H_USEALIAS(AliasList{"tran", "lotm", "tdoc", "tjur", "nomm"}));
   }
 
-  void stop() {
+  void stop() override {
     if (!started_) return;
     H_SETBAT(false);
     reftest::stop_program();
@@ -316,7 +304,6 @@ class TranValidTest : public ::testing::Test {
     ASSERT_TRUE(vb_->push_script(script, &error)) << error;
   }
 
-  std::string root_, dir_;
   bool started_ = false;
   con::VirtualBackend* vb_ = nullptr;
 };
