@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +23,12 @@ inline bool make_scratch(const std::string& pattern, std::string* root, std::str
   *root = tmpl;
   *dir = *root + "/data/";
   return true;
+}
+
+// What a file holds, byte for byte ("" when it cannot be read).
+inline std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void remove_scratch(const std::string& root) {

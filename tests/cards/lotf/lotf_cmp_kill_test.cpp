@@ -20,10 +20,7 @@
 namespace vd::cmptest {
 namespace {
 
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vdtest::bytes_of;
 
 class CmplKillTest : public vdtest::ScratchRootTest {
  protected:

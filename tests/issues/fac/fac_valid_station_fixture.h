@@ -22,6 +22,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/receipts/tran/tran_fixture.h"
+#include "tests/support/scratch_db.h"
 
 namespace vd::facvalidstation {
 
@@ -154,10 +155,7 @@ inline bool build_database(const std::string& dir, const std::vector<std::pair<s
 }
 
 // A file's bytes.
-inline std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vdtest::bytes_of;
 
 // A field of the first live record whose key fields hold the texts given
 // (trimmed), read from the files; NIL when none.

@@ -40,11 +40,6 @@ using xb::Value;
 using Files = std::map<std::string, std::string>;  // file name -> bytes
 namespace fs = std::filesystem;
 
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Change {
   const char* name;
   const char* column;  // the table column a restructure adds or removes ("": none)

@@ -8,14 +8,10 @@
 #include <map>
 
 #include "tests/userfiles/library/library_fixture.h"
+#include "tests/support/scratch_db.h"
 
 namespace vdtest {
 namespace {
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SystemTables : public LibraryTest {
  protected:
