@@ -28,6 +28,7 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
+#include "tests/framework/data/colour_table.h"
 
 namespace vd::test {
 
@@ -102,9 +103,11 @@ inline void write_tables(const std::string& dir, const DatabaseSpec& spec) {
   check(t->append_blank());
   check(t->put("CODE", xb::Value("M")));
   check(t->put("NAME", xb::Value("Gestiune marfa")));
+  check(t->put("COLOR", xb::Value("CULORI")));
   check(t->put("PW1", xb::Value(encode_password_field(spec.pw1))));
   check(t->put("PW2", xb::Value(encode_password_field(spec.pw2))));
   check(t->close());
+  write_colour_table(dir);
   if (!spec.with_gcmd) return;
   check(schema::create_table(schema::gcmd(), dir));
   check(dbf::Table::open(dir + "GCMD", {true, false}, &t));
@@ -128,7 +131,6 @@ class ProgramTest : public ::testing::Test {
     register_framework_functions(rt().registry());
     dbf::register_table_functions(rt().registry());
     reset_all();
-    set_load_colors_hook([](const std::string&, const std::string&) {});  // no colour table here
     rt().make_public("H_APPLCODE");
     rt().assign("H_APPLCODE", xb::Value("M"));
     rt().make_public("ApelBat");
@@ -139,7 +141,6 @@ class ProgramTest : public ::testing::Test {
     areas().close_all();
     reset_all();
     rt().settings() = xb::Settings{};
-    set_load_colors_hook(nullptr);
     vb_->set_idle_hook(nullptr);  // the hooks of a test may point into it
     vb_->set_exhausted_handler(nullptr);
     con::set_console(nullptr);

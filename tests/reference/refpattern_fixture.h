@@ -29,6 +29,7 @@
 #include "reference/functions.h"
 #include "reference/pattern/ref_schema.h"
 #include "reference/pattern/refpattern.h"
+#include "tests/framework/data/colour_table.h"
 #include "ui/functions.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
@@ -118,7 +119,7 @@ inline void start_program(const std::string& dir) {
   register_ui_functions(rt().registry());
   register_output_functions(rt().registry());
   register_reference_functions(rt().registry());
-  set_load_colors_hook([](const std::string&, const std::string&) {});
+  test::colours_from_the_table_if_any(dir);
   rt().make_public("H_APPLCODE");
   rt().assign("H_APPLCODE", xb::Value("M"));
   rt().make_public("ApelBat");

@@ -14,18 +14,20 @@
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"
+#include "tests/framework/data/colour_table.h"
 
 namespace vdtest {
 
 // Starts the program on dir as a batch station of the goods application,
-// without a colour table; answers "OK".
+// its colours from the database's colour table when it has one; answers
+// "OK".
 inline std::string start_station(const std::string& dir) {
   xb::Runtime& rt = xb::Runtime::current();
   rt.make_public("H_APPLCODE");
   rt.assign("H_APPLCODE", xb::Value("M"));
   rt.make_public("ApelBat");
   rt.assign("ApelBat", xb::Value(true));
-  vd::set_load_colors_hook([](const std::string&, const std::string&) {});
+  vd::test::colours_from_the_table_if_any(dir);
   vd::H_BEGIN(dir);
   return "OK";
 }

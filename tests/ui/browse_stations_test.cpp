@@ -33,7 +33,6 @@ class BrowseStationsTest : public KindsTest {
     reset_start_state();
     reset_log_state();
     catalog_reset();
-    set_load_colors_hook([](const std::string&, const std::string&) {});
     rt.make_public("H_APPLCODE");
     rt.assign("H_APPLCODE", xb::Value("M"));
     batch(false);
@@ -49,7 +48,6 @@ class BrowseStationsTest : public KindsTest {
     areas().close_all();
     (void)areas().select(1);
     H_SETACCESMODE("W");
-    set_load_colors_hook(nullptr);
     set_program_end(nullptr);
     rt.settings() = xb::Settings{};
     rt.error_block() = saved_error_block_;

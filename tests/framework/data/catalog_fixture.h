@@ -23,6 +23,7 @@
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/functions.h"
 #include "platform/dbf/workareas.h"
+#include "tests/framework/data/colour_table.h"
 #include "tests/framework/test_support.h"
 #include "ui/window/messages.h"
 
@@ -99,6 +100,7 @@ inline void build_database(const std::string& dir, const std::vector<CatalogReco
   ASSERT_TRUE(t->put("NAME", xb::Value("Gestiune marfa")).ok());
   ASSERT_TRUE(t->put("COLOR", xb::Value("CULORI")).ok());
   ASSERT_TRUE(t->close().ok());
+  write_colour_table(dir);
   create_articles(dir, {"A1", "A2", "A3", "A4"});
 }
 
@@ -121,10 +123,6 @@ class FrameworkTest : public ::testing::Test {
     reset_netlib_state();
     reset_start_state();
     reset_log_state();
-    set_load_colors_hook([this](const std::string& folder, const std::string& file) {
-      colors_folder_ = folder;
-      colors_file_ = file;
-    });
     set_program_end([] { end_console_line("vDREMA V 8.E0.4 sfirsit : 12:00:00"); });
     for (const char* v : {"H_FIL0", "STATION", "H_OS", "OS", "H_STOS"}) ::unsetenv(v);
     r.make_public("H_APPLCODE");
@@ -138,7 +136,6 @@ class FrameworkTest : public ::testing::Test {
     dbf::WorkAreas::of(rt()).close_all();
     rt().settings() = xb::Settings{};
     set_program_end(nullptr);
-    set_load_colors_hook(nullptr);
     reset_start_state();  // later cases of this program run without a start
     rt().error_block() = xb::Value();  // nor the handler the start installed
     set_error_log_path("");
@@ -174,7 +171,6 @@ class FrameworkTest : public ::testing::Test {
   }
 
   con::VirtualBackend* vb_ = nullptr;
-  std::string colors_folder_, colors_file_;
   TempDir reports_;  // where a fatal error's report goes
 };
 

@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
   xb::Runtime& rt = xb::Runtime::current();
   vd::register_framework_functions(rt.registry());
   dbf::register_table_functions(rt.registry());
-  vd::set_load_colors_hook([](const std::string&, const std::string&) {});
   rt.make_public("H_APPLCODE");
   rt.assign("H_APPLCODE", xb::Value("M"));
   rt.make_public("ApelBat");

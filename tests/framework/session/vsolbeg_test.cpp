@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "tests/framework/data/catalog_fixture.h"
+#include "framework/session/prompts.h"
+#include "ui/window/palette.h"
+#include "ui/window/prompts.h"
 
 namespace vd::test {
 namespace {
@@ -90,6 +93,7 @@ TEST_F(StartTest, MessageBeforeTheStartIsCompletedIsAnAlertThenTheConsole) {
 
 TEST_F(StartTest, StartCreatesVariablesSetsConventionsAndShowsTheStartBox) {
   build_database(dir(), standard_records());
+  install_ui_prompts();  // the screen's prompts, its colour loader among them
   ::setenv("STATION", "07", 1);
   rt().make_public("H_APPLIDNT");
   rt().assign("H_APPLIDNT", xb::Value::array(xb::Array{xb::Value("Firma"), xb::Value("vDREMA"),
@@ -130,8 +134,11 @@ TEST_F(StartTest, StartCreatesVariablesSetsConventionsAndShowsTheStartBox) {
   EXPECT_NE(screen_row(20).find("Spatiu disc liber : "), std::string::npos);
   EXPECT_NE(screen_row(20).find(" Mo"), std::string::npos);
   EXPECT_NE(screen_row(21).find("Memorie libera    : "), std::string::npos);
-  EXPECT_EQ(colors_folder_, dir());
-  EXPECT_EQ(colors_file_, "CULORI");
+  // The application's colour table, read by the screen's loader.
+  std::vector<std::string> loaded;
+  for (const Palette& p : palettes()) loaded.push_back(p.name + " " + p.colours[0]);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"BACKGROUND W/B", "HELP N/BG"}));
+  reset_prompts();
   EXPECT_EQ(rt().eval("H_VSOLSTARTED()").logical(), true);
 }
 
