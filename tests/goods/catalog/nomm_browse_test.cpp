@@ -13,23 +13,10 @@
 namespace vd::cattest {
 namespace {
 
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
-}
-
 std::string current_code() {
   dbf::Table* t = areas().table(areas().area_of("nomm"));
   Value v;
   return t && !t->eof() && t->get("COD", &v).ok() && v.is_string() ? reftest::padr_text(v.str(), 4).substr(0, 4) : "-";
-}
-
-// Appends an article and stays on it, as an add that was saved.
-Value fake_add(xb::Args& a) {
-  calls().push_back("ADD " + (a[1].is_string() ? a[1].str() : std::string("?")));
-  dbf::Table* t = areas().table(areas().area_of("nomm"));
-  if (t && t->append_blank().ok() && t->put("COD", Value("Z999")).ok()) (void)t->unlock();
-  return Value(true);
 }
 
 class NommBrowseTest : public CatalogTest {
@@ -37,7 +24,6 @@ class NommBrowseTest : public CatalogTest {
   void SetUp() override {
     CatalogTest::SetUp();
     start(80);
-    calls().clear();
   }
 
   // Keeps the screen each time the program waits with the keys used up and
@@ -98,18 +84,21 @@ TEST_F(NommBrowseTest, RecordItemsReachTheRecordOperationsByName) {
   EXPECT_NE(seen_.find("Cod: A001"), std::string::npos) << seen_;
 }
 
-// A caller that has nomm open comes back on the article its add created;
+// A caller that has nomm open comes back on the article its add saved;
 // the entry leaves the caller's work area selected.
 TEST_F(NommBrowseTest, AnAddThroughTheEntryLeavesTheCallerOnTheNewArticle) {
-  rt().registry().add("NOMM_ADD", fake_add);
   ASSERT_TRUE(open({"csch", "nomm"}));
   dbf::Table* t = table("nomm");
   ASSERT_TRUE(t->go_to(2).ok());
   ASSERT_TRUE(areas().select(areas().area_of("csch")).ok());
+  then({"\"Z999\" Enter Enter \"Articol nou\" Enter Enter \"ELEC\" Enter \"BUC\" Enter Ctrl-W Enter"});
   EXPECT_TRUE(rt().eval("OP_NOMM('A', 'r')").logical());
-  EXPECT_EQ(calls(), std::vector<std::string>{"ADD r"});
+  EXPECT_NE(seen_.find("ADAUGARE ARTICOL"), std::string::npos) << seen_;
   EXPECT_EQ(areas().current(), areas().area_of("csch"));
-  EXPECT_EQ(current_code(), "Z999");
+  EXPECT_EQ(current_code(), "Z999") << seen_;
+  Value name;
+  ASSERT_TRUE(t->get("DENUM", &name).ok());
+  EXPECT_EQ(name.str(), reftest::padr_text("Articol nou", 30));
 }
 
 }  // namespace
