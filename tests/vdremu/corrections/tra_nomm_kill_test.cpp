@@ -3,15 +3,20 @@
 // roll-back gives back every table as it was, and a new run recodes the
 // whole database.  The station is this test program run again with the
 // data directory in VDCOR_STATION: it stops before the supplier relations,
-// says "PAUSED <pid>" and waits to be killed.
+// says "PAUSED <pid>" and waits to be killed (its disk stops it at the
+// first write into the relations).
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 
 #include "tests/support/process.h"
 #include "tests/support/station_pause.h"
+#include "tests/support/wrap_env.h"
 #include "tests/vdremu/corrections/corrections_fixture.h"
 
 namespace vd::cortest {
@@ -23,17 +28,36 @@ const std::vector<const schema::TableLayout*>& recoded_tables() {
   return all;
 }
 
-Value pause_before_relations(xb::Args& a) {
-  if (a[1].is_string() && a[1].str() == "furn") vdtest::pause_for_kill({"nomm", "lotm", "facr", "lotf", "hlog"});
-  return Value(true);
-}
+// The station's disk: the first write into the supplier relations' table
+// stops the station there, before that write reaches the disk.
+class PauseBeforeRelations : public vdtest::WatchEnv {
+ public:
+  using WatchEnv::WatchEnv;
+
+ protected:
+  void changed(Change what, const std::string& path) override {
+    if (paused_ || what != Change::kWrite) return;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() < 4 || !std::equal(name.begin(), name.begin() + 4, "FURN", [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        }))
+      return;
+    paused_ = true;
+    vdtest::pause_for_kill({"nomm", "lotm", "facr", "lotf", "hlog"});
+  }
+
+ private:
+  bool paused_ = false;
+};
 
 [[noreturn]] void station(const std::string& dir) {
   con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>(25, 80)));
+  PauseBeforeRelations disk(dbf::Env::posix());
+  dbf::WorkAreas areas(rt(), &disk);
+  areas.install();
   reftest::start_program(dir);
   H_LOGSTATE(true);
   register_vdremu_functions(rt().registry());
-  rt().registry().add("XU_MESW", pause_before_relations);
   const bool done = vdremu::TRA_NOMM_RECODE("A1", "A2");
   std::cout << (done ? "DONE" : "REFUSED") << std::endl;
   std::_Exit(0);
