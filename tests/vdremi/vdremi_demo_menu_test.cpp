@@ -4,6 +4,7 @@
 #include "framework/data/schema.h"
 #include "framework/session/xparam.h"
 #include "tests/support/demo_e2e.h"
+#include "ui/input/keys.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremi/vdremi_menu.h"
@@ -60,6 +61,29 @@ class VdremiDemoMenu : public DemoE2E {
     ASSERT_EQ(vd::xparam_save(vd::kParamSubmemo, *text + added, static_cast<int>(nb_upd.n())), "");
   }
 };
+
+// F5 opens the exchange rates' picker; F5 again while it is up does not
+// open a second one (Esc once closes it), and after it F5 opens it again.
+TEST_F(VdremiDemoMenu, TheExchangeRatesOpenOnceFromF5) {
+  vd::vdremi::install_hot_keys();
+  Value key;
+  ASSERT_TRUE(vd::H_ISGLOBALKEY(-4, &key));
+  xb::Runtime& rt = vd::reftest::rt();
+  rt.make_public("F5_ACTION");
+  rt.assign("F5_ACTION", vd::key_action(key));
+  auto waits = [this] {
+    size_t n = 0;
+    for (size_t at = 0; (at = seen_.find("---- ", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_TRUE(run("EVAL(F5_ACTION)", {"F5", "Esc"}).logical()) << tail();
+  EXPECT_TRUE(saw("Cursuri de schimb")) << tail();
+  EXPECT_EQ(waits(), 2u) << tail();
+  EXPECT_FALSE(vd::vdremi::program().rates_open);
+  EXPECT_TRUE(run("EVAL(F5_ACTION)", {"Esc"}).logical()) << tail();
+  EXPECT_TRUE(saw("Cursuri de schimb")) << tail();
+  EXPECT_EQ(waits(), 1u) << tail();
+}
 
 // What was read stays until the parameter editor is left: "Parametri"
 // then reads every value that depends on parameters again.

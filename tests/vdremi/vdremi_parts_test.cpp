@@ -205,27 +205,6 @@ TEST_F(MainModule, EveryHotKeyIsInstalledWithItsHelpText) {
   EXPECT_EQ(global_keys().arr().size(), std::size(keys));
 }
 
-TEST_F(MainModule, TheExchangeRatesOpenOnceFromF5) {
-  static int opened = 0;
-  opened = 0;
-  rt().registry().add("OP_CSCH", [](xb::Args& a) {
-    ++opened;
-    EXPECT_EQ(a.str(1) + a.str(2), "Hr");
-    Value key;
-    H_ISGLOBALKEY(-4, &key);
-    run_key_action(key);  // F5 again while the window is up
-    return Value(true);
-  });
-  vdremi::install_hot_keys();
-  Value key;
-  ASSERT_TRUE(H_ISGLOBALKEY(-4, &key));
-  run_key_action(key);
-  EXPECT_EQ(opened, 1);
-  EXPECT_FALSE(vdremi::program().rates_open);
-  run_key_action(key);
-  EXPECT_EQ(opened, 2);
-}
-
 TEST_F(MainModule, ScriptSwitches) {
   struct Case {
     const char* expr;
