@@ -1,11 +1,11 @@
 // The posting run in a station of its own, for the crash tests:
 //
 //   cexp_run_station run DIR LINES KILL_AT
-//       the posting run for March 2026 on the database of DIR (the buffer,
-//       the journal folder, the temporary folder and the cash documents
-//       T_INC of the run's fixture), with a stand-in cash step that posts
-//       LINES lines of distinct documents.  Counting from the end of that
-//       step - the buffer's replacement is what follows - the station kills
+//       the posting run's totalling for March 2026 on the database of DIR
+//       (the buffer, the journal folder and the temporary folder of the
+//       run's fixture), the work table holding LINES lines of distinct
+//       cash documents.  Counting from the start of the totalling - the
+//       buffer's replacement is what it does - the station kills
 //       itself (SIGKILL) at the KILL_AT-th change of the disk (0: never);
 //       alive at the end it prints "DONE <changes counted>".
 //   cexp_run_station recover DIR
@@ -57,14 +57,14 @@ void catalogue(const std::string& dir) {
   std::vector<std::string> cexp_indexes;
   for (const auto& i : vd::schema::cexp().indexes) cexp_indexes.push_back(i.file);
   add("cexp", dir, vd::schema::cexp().file, cexp_indexes, vd::schema::cexp().key);
-  add("inc", dir, "T_INC");
 }
 
-// Distinct documents, so that every line becomes an entry of its own.
-Value post_lines(xb::Args& a) {
-  dbf::WorkAreas& wa = dbf::WorkAreas::of(a.rt());
+// The work table as the document steps leave it: distinct documents, so
+// that every line becomes an entry of its own.
+bool fill_work_table() {
+  dbf::WorkAreas& wa = dbf::WorkAreas::of(xb::Runtime::current());
   dbf::Table* w = wa.table(wa.area_of("cexp1"));
-  if (!w) return Value(false);
+  if (!w) return false;
   for (int i = 1; i <= lines_to_post; ++i) {
     char number[16];
     std::snprintf(number, sizeof number, "%06d", 500 + i);
@@ -73,24 +73,23 @@ Value post_lines(xb::Args& a) {
               w->put("DATADOC", Value(xb::Date::from_ymd(2026, 3, 20))).ok() &&
               w->put("CONTDB", Value("5311")).ok() && w->put("CONTCR", Value("4111")).ok() &&
               w->put("VAL", Value::num(10.5 * i, 3)).ok();
-    if (!ok) return Value(false);
+    if (!ok) return false;
   }
-  disk().arm(kill_at);
-  return Value(true);
+  return true;
 }
 
+// The run's totalling of the work table into the buffer (whose
+// replacement is what the crash test kills), then its work files erased.
 int run() {
-  xb::Runtime& rt = xb::Runtime::current();
-  rt.registry().add("INC_CONTARE", post_lines);
-  rt.make_public("H_APPLCODE");
-  rt.assign("H_APPLCODE", Value("M"));
-  vd::cexprun::Criteria c;
-  c.from = xb::Date::from_ymd(2026, 3, 1);
-  c.to = xb::Date::from_ymd(2026, 3, 31);
-  c.journal = "MI";
-  const vd::cexprun::Outcome o = vd::cexprun::run(c);
+  if (!vd::H_USEALIAS(vd::cexp::kAlias, Value(), "E", 0) || !vd::cexp::work_open().ok() || !fill_work_table()) {
+    std::printf("CANNOT START\n");
+    return 2;
+  }
+  disk().arm(kill_at);
+  const vd::cexprun::Totals t = vd::cexprun::total("26", "03", false);
+  vd::cexp::work_close();
   vd::H_CLOSEALIAS();
-  std::printf("%s %d\n", o.completed ? "DONE" : "STOPPED", disk().changes());
+  std::printf("%s %d\n", t.stopped || t.failed ? "STOPPED" : "DONE", disk().changes());
   return 0;
 }
 
