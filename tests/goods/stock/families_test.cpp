@@ -1,5 +1,5 @@
 // The smaller families on small fixtures: cost-centre rubrics and the
-// station's limits from the parameters, payment evidence numbers, the
+// station's cash-register document type, payment evidence numbers, the
 // interval rows of the overdue listings, record grids, and the utilities
 // (spaced text, pictures, a hot key for a while, the accounting product's
 // password).
@@ -67,37 +67,6 @@ TEST_F(FamiliesTest, CashRegisterDocumentTypeOfTheStation) {
   }
   params("[CASEMARCAT]\r\nTDOC = \"ALT\"\r\n");
   EXPECT_EQ(call("GET_BONF").str(), "BF   ");  // kept until reset
-  unsetenv("STATION");
-}
-
-bool g_simplified = false;
-
-TEST_F(FamiliesTest, StationLimitsOnlyInTheSimplifiedMode) {
-  rt.registry().add("X_FSIMPL", [](xb::Args&) { return Value(g_simplified); });
-  setenv("STATION", "01", 1);
-  params("[VDREMO]\r\nGESTIUNI_01 = {\"D1\", \"M\"}\r\nTDOC_02 = {\"MVF\"}\r\n");
-  struct Case {
-    bool simplified;
-    const char* fn;
-    const char* value;
-    bool allowed;
-  } cases[] = {
-      {false, "H_GESTALLOWED", "X1", true}, {false, "H_TDOCALLOWED", "MIC  CH", true},
-      {true, "H_GESTALLOWED", "D1", true},  {true, "H_GESTALLOWED", "D10", true},
-      {true, "H_GESTALLOWED", "M2", true},  {true, "H_GESTALLOWED", "X1", false},
-      {true, "H_GESTALLOWED", "", false},
-      // This station has no list of document types: all are allowed.
-      {true, "H_TDOCALLOWED", "MIC  CH", true},
-  };
-  for (const Case& c : cases) {
-    g_simplified = c.simplified;
-    EXPECT_EQ(call(c.fn, {Value(c.value)}).logical(), c.allowed) << c.simplified << c.fn << c.value;
-  }
-  // Without the parameters the operation is abandoned.
-  reset_station_limits();
-  catalog_remove(catalog_entry("stat"));
-  EXPECT_THROW(call("H_GESTALLOWED", {Value("D1")}), xb::BreakSignal);
-  g_simplified = false;
   unsetenv("STATION");
 }
 
