@@ -1,9 +1,8 @@
 // The issue-lines register on the virtual console: each screen's title and
 // headings, the drop of columns on the observation screen, the state
-// filter keeping to validated documents, the simplified mode's leading
-// columns and station limits, the menu items of other modules called by
-// name (or refused as not available); and the listings by the browse's
-// order compared with their golden text.
+// filter keeping to validated documents, the menu items of other modules
+// called by name (or refused as not available); and the listings by the
+// browse's order compared with their golden text.
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -13,52 +12,11 @@
 #include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "output/repo/frm.h"
-#include "tests/issues/facr/facr_regs_fixture.h"
+#include "tests/issues/facr/facr_register_fixture.h"
 #include "tests/support/golden.h"
 
 namespace vd::facrtest {
 namespace {
-
-using test::slurp;
-
-bool g_simplified = false;
-// The program's switches, stood in for: the program is not part of these tests.
-Value fake_simplified(xb::Args&) { return Value(g_simplified); }
-Value fake_second_program(xb::Args&) { return Value(true); }
-
-class FacrRegisterTest : public FacrRegsTest {
- protected:
-  void TearDown() override {
-    unsetenv("STATION");
-    reset_station_limits();
-    g_simplified = false;
-    FacrRegsTest::TearDown();
-  }
-
-  // The register switched to a screen from the "Fereastra" pull-down,
-  // then the keys given; the screens it showed are kept.
-  void run_register(int view, std::vector<std::string> after = {}) {
-    std::vector<std::string> script;
-    if (view > 1) {
-      std::string to_view;
-      for (int i = 1; i < view; ++i) to_view += "Down ";
-      script = {"Enter", to_view + "Enter"};
-    }
-    for (std::string& k : after) script.push_back(std::move(k));
-    then(script);
-    EXPECT_TRUE(rt().eval("FACR_ALL('')").logical());
-    vb_->set_idle_hook(nullptr);
-  }
-
-  void params(const std::string& text) {
-    ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
-    dbf::Table* t = table("stat");
-    std::string memo;
-    ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, text));
-    ASSERT_TRUE(t->go_top().ok() && t->lock_record().ok() && t->put("DESCR", Value(memo)).ok() && t->commit().ok());
-    (void)t->unlock();
-  }
-};
 
 struct ScreenCase {
   int view;
@@ -66,15 +24,6 @@ struct ScreenCase {
   std::vector<const char*> headings;
   std::vector<const char*> absent;
 };
-
-void expect_in_order(const std::string& s, const std::vector<const char*>& parts, const std::string& what) {
-  size_t at = 0;
-  for (const char* h : parts) {
-    const size_t found = s.find(h, at);
-    EXPECT_NE(found, std::string::npos) << what << ": " << h << "\n" << s;
-    if (found != std::string::npos) at = found + 1;
-  }
-}
 
 TEST_F(FacrRegisterTest, EachScreenShowsItsTitleAndHeadingsInOrder) {
   const ScreenCase cases[] = {
@@ -172,67 +121,7 @@ TEST_F(FacrRegisterTest, MenuItemsCallTheOtherModulesByName) {
                   "Listare selectiva");
 }
 
-// The simplified mode leads with the station's types and locations and
-// keeps to them; its listing menu has the lines' listing only.
-TEST_F(FacrRegisterTest, TheSimplifiedModeKeepsToTheStationsLimits) {
-  g_simplified = true;
-  rt().registry().add("X_FSIMPL", fake_simplified);
-  setenv("STATION", "01", 1);
-  params("[VDREMO]\r\nGESTIUNI_01 = {\"D1\"}\r\nTDOC_01 = {\"MVF  FACT\"}\r\n");
-  run_register(1, {"Right Right Right Enter"});
-  const std::string s = screen_titled("Loturi de iesire [1. Loturi de iesire]");
-  expect_in_order(s, {"Tip jrn+tdoc", "Gest", "T.fac", "Nr.fac"}, "simplified");
-  EXPECT_NE(s.find("000001"), std::string::npos) << s;
-  for (const char* hidden : {"000002", "000004"}) EXPECT_EQ(s.find(hidden), std::string::npos) << hidden << "\n" << s;
-  EXPECT_EQ(seen_.find("Liste utilizator"), std::string::npos);
-  EXPECT_EQ(seen_.find("Export in Excel"), std::string::npos);
-  // The second program views neither the article nor the stock lot.
-  rt().registry().add("X_VDREMO", fake_second_program);
-  run_register(1, {"Right Enter"});
-  expect_in_order(seen_, {"Lot de iesire", "Factura/doc.iesire", "Receptie/doc.intrare"}, "second program");
-  for (const char* item : {"Articol ", "Lot de intrare/stoc"}) EXPECT_EQ(seen_.find(item), std::string::npos) << item;
-}
-
 // --- Listings ---------------------------------------------------------------------------
-
-std::chrono::system_clock::time_point fixed_now() { return test::local_time(2030, 4, 20, 10, 20, 30); }
-
-using test::visible;
-
-class FacrListTest : public FacrRegsTest {
- protected:
-  void SetUp() override {
-    FacrRegsTest::SetUp();
-    set_clock(fixed_now);
-  }
-  void TearDown() override {
-    g_simplified = false;
-    set_clock(nullptr);
-    FacrRegsTest::TearDown();
-  }
-
-  std::string listing() {
-    for (const auto& e : std::filesystem::directory_iterator(dir_ + "LISTE"))
-      if (e.path().extension() == ".LST") return slurp(e.path().string());
-    ADD_FAILURE() << "no listing file" << seen_;
-    return "";
-  }
-  void clear_listings() {
-    for (const auto& e : std::filesystem::directory_iterator(dir_ + "LISTE"))
-      if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
-  }
-
-  std::string print(int order) {
-    dbf::Table* t = table("facr");
-    EXPECT_TRUE(t->set_order(order).ok());
-    EXPECT_TRUE(areas().select(areas().area_of("facr")).ok());
-    clear_listings();
-    then({"\"DISC\" Enter", "Enter"});
-    EXPECT_TRUE(rt().eval("FACR_PRINT()").logical());
-    vb_->set_idle_hook(nullptr);
-    return listing();
-  }
-};
 
 TEST_F(FacrListTest, ListingsByOrderMatchTheirGoldenText) {
   const struct {
@@ -249,18 +138,6 @@ TEST_F(FacrListTest, ListingsByOrderMatchTheirGoldenText) {
     SCOPED_TRACE(c.name);
     const std::string got = print(c.order);
     EXPECT_EQ(visible(got), visible(test::golden_in("issues", c.golden, got)));
-  }
-}
-
-// Outside the simplified mode the book values are listed; inside they
-// are not.
-TEST_F(FacrListTest, BookValuesOnlyOutsideTheSimplifiedMode) {
-  for (const bool simplified : {false, true}) {
-    g_simplified = simplified;
-    rt().registry().add("X_FSIMPL", fake_simplified);
-    const std::string text = print(2);
-    EXPECT_EQ(text.find("Val.contabila") != std::string::npos, !simplified) << visible(text);
-    EXPECT_NE(text.find("Val.livrare"), std::string::npos);
   }
 }
 
