@@ -64,19 +64,27 @@ TEST_F(IncDeleteTest, DeletingABalanceReopensItsSheet) {
 }
 
 // Another station's save between the question and the lock abandons the
-// delete.
+// delete: the save lands while the real form stands under the question.
 TEST_F(IncDeleteTest, AChangeByAnotherUserAbandonsTheDelete) {
   ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
-  rt().registry().add("INC_GETS", [](xb::Args&) {
-    dbf::Table* t = areas().table(areas().area_of("inc"));
-    if (H_RECLOCK()) {
-      (void)t->put("NB_UPD", Value::num(7));
-      (void)t->commit();
-      H_UNLOCK();
-    }
-    return Value();
-  });
-  run("INC_DELETE()", {"\"D\""});
+  bool saved = false;
+  seen_.clear();
+  vdtest::give_steps(*vb_, {"\"D\""}, [&] {
+    const std::string s = screen();
+    seen_ += s;
+    if (saved || s.find("Stergeti ?") == std::string::npos) return;
+    dbf::Table* t = inc();
+    if (!H_RECLOCK()) return;
+    (void)t->put("NB_UPD", Value::num(7));
+    (void)t->commit();
+    H_UNLOCK();
+    saved = true;
+  }, nullptr);
+  (void)rt().eval("INC_DELETE()");
+  vdtest::end_steps(*vb_);
+  vb_->set_idle_hook(nullptr);
+  EXPECT_TRUE(saved) << seen_;
+  EXPECT_TRUE(saw("STERGERE INCASARE / ")) << seen_;
   EXPECT_TRUE(saw("Modificari de alt Utilizator. STERGERE ABANDONATA !")) << seen_;
   EXPECT_TRUE(live_record("MIC", "260002", "000002", false));
 }

@@ -4,6 +4,7 @@
 // the journal check of a voucher moved off its "~" sheet.
 #include "documents/tdoc/tdoc.h"
 #include "framework/data/submemo.h"
+#include "issues/functions.h"
 #include "receipts/tran/tran_schema.h"
 #include "reference/pattern/ref_schema.h"
 #include "tests/payments/inc_form_fixture.h"
@@ -243,24 +244,32 @@ TEST_F(IncFieldsTest, ThePartnerBringsItsAccountAndLastExplanations) {
 }
 
 // F1 and F2 in the invoice number open the invoice list of "MVF  " in the
-// journal's currency; F2 elsewhere only beeps.  F1 on a payment's kind
-// lists the receipt parts.
+// journal's currency, over every client while no partner is typed; F2
+// elsewhere only beeps.  F1 on a payment's kind lists the receipt parts.
 TEST_F(IncFieldsTest, TheListsBehindTheReferenceFields) {
-  static std::vector<std::vector<Value>> calls;
-  calls.clear();
-  rt().registry().add("HLP_FAC", [](xb::Args& a) {
-    std::vector<Value> args;
-    for (size_t i = 1; i <= 10; ++i) args.push_back(a[i]);
-    calls.push_back(args);
-    return Value(false);
-  });
-  ASSERT_TRUE(stand_on(kCollection.type, kCollection.nr));
-  run("INC_ADD()", {"Enter", enters(5) + "F2", "F1", "Enter F2", "Esc", "Esc"});
-  ASSERT_EQ(calls.size(), 2u) << seen_;
-  for (const auto& c : calls) {
-    EXPECT_EQ(c[4].str(), "MVF  ");
-    EXPECT_TRUE(c[8].is_nil());  // no partner typed yet
+  register_issues_functions(rt().registry());
+  struct Case {
+    const char *name, *currency, *keys;
+    std::vector<const char*> shown, hidden;
+  };
+  // The list of a lei journal holds every client's invoices of MVF; a
+  // currency journal's only those still to collect in its currency (none).
+  const Case cases[] = {
+      {"F2 in the invoice", "   ", "F2", {"Facturi/Iesiri", "F-1001", "F-7777", "\xB3MVF  \xB3"}, {"#0", " De inc.lei "}},
+      {"F1 in the invoice", "   ", "F1", {"Facturi/Iesiri", "F-1001", "F-7777"}, {"#0"}},
+      {"F1 in a currency journal", "EUR", "F1", {"Facturi/Iesiri", "#0"}, {"F-1001", "F-7777"}},
+      {"F2 past the invoice", "   ", "Enter F2", {}, {"Facturi/Iesiri"}},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt().assign("X_MONEDA", Value(c.currency));
+    ASSERT_TRUE(stand_on(kCollection.type, kCollection.nr));
+    run("INC_ADD()", {"Enter", enters(5) + c.keys, "Esc", "Esc", "Esc"});
+    for (const char* x : c.shown) EXPECT_TRUE(saw(x)) << x << "\n" << seen_;
+    for (const char* x : c.hidden) EXPECT_FALSE(saw(x)) << x << "\n" << seen_;
   }
+  rt().assign("X_MONEDA", Value("   "));
   ASSERT_TRUE(stand_on(kPayment.type, kPayment.nr));
   run("INC_ADD()", {"Enter", enters(5) + "F1", "Esc", "Esc", "Esc"});
   EXPECT_TRUE(saw("Tipuri de factura")) << seen_;
