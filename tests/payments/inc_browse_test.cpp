@@ -27,30 +27,28 @@ const Keys kPickMIBEU = {"Up", "Up", "Enter"};
 const Keys kPickFamilyMI = {kFamilyLevel, "Enter"};
 const Keys kPickFamilyMIB = {kFamilyLevel, "Down", "Enter"};
 
-std::string current_doc() {
-  dbf::Table* t = areas().table(areas().area_of("inc"));
-  Value v;
-  return t && !t->eof() && t->get("NRDOC", &v).ok() && v.is_string() ? xb::text::trim(v.str()) : "-";
-}
+// The record operations' own texts on the screen: their forms' titles,
+// the closing's sheet question, the split total, the type pick of an add.
+const char* const kOperationTexts[] = {"VIZUALIZARE ", "MODIFICARE ", "ADAUGARE ",  "Adaugare document",
+                                       "STERGERE ",    "Inchidere FILA", "Suma totala", "Tip document: ",
+                                       "Imprimanta NEOPERATIONALA !", "Cod lista:"};
 
-Value fake_named(const char* name, xb::Args& a) { return record_call(name, current_doc(), a); }
-Value fake_view(xb::Args& a) { return fake_named("VIEW", a); }
-Value fake_edit(xb::Args& a) { return fake_named("EDIT", a); }
-Value fake_close(xb::Args& a) { return fake_named("INCH", a); }
-Value fake_delete(xb::Args& a) { return fake_named("DELETE", a); }
-Value fake_model(xb::Args& a) { return fake_named("PMODEL", a); }
-Value fake_sum(xb::Args& a) { return fake_named("SUM", a); }
-Value fake_sheet(xb::Args& a) { return fake_named("PFILA", a); }
-Value fake_list(xb::Args& a) { return fake_named("PRINT", a); }
+// The documents the view's form showed, screen after screen: the kind in
+// its title and the number.
+const std::string kBalance = "SOLD --------------------";
 
-// The form stands in for the entry form: a window titled with the
-// document it shows, its arguments after it.
-Value fake_gets(xb::Args& a) {
-  std::string title = "VIZUALIZARE " + current_doc();
-  for (size_t i = 1; i <= a.count(); ++i)
-    if (a[i].is_logical()) title += a[i].logical() ? " .T." : " .F.";
-  calls().push_back(title);
-  return H_NEWGETWINDOW("", 8, 10, 14, 60, Value(title), {}, Value::array()).value();
+std::vector<std::string> forms_shown(const std::vector<std::string>& screens) {
+  auto word_after = [](const std::string& s, size_t at) { return s.substr(at, s.find(' ', at) - at); };
+  std::vector<std::string> out;
+  for (const std::string& s : screens) {
+    const size_t title = s.find("VIZUALIZARE ");
+    if (title == std::string::npos) continue;
+    std::string doc = word_after(s, title + 12);
+    const size_t nr = s.find("Nr.docum. : ");
+    if (nr != std::string::npos) doc += " " + word_after(s, nr + 12);
+    if (out.empty() || out.back() != doc) out.push_back(doc);
+  }
+  return out;
 }
 
 // The data rows of the browse (rows 9 on), trimmed, the empty ones left
@@ -67,25 +65,12 @@ std::vector<std::string> data_rows(const std::string& screen) {
 
 class IncBrowse : public IncBrowseTest {
  protected:
-  void SetUp() override {
-    IncBrowseTest::SetUp();
-    calls().clear();
-  }
   // The screen once a view was chosen from "Fereastra".
   std::string in_view(const Keys& pick, int view) {
     run(pick + view_pick(view));
     return last();
   }
-  void fake_operations() {
-    xb::Registry& r = rt().registry();
-    r.add("INC_VIEW", fake_view);
-    r.add("INC_EDIT", fake_edit);
-    r.add("INC_ADD", record_add);
-    r.add("INC_INCH", fake_close);
-    r.add("INC_DELETE", fake_delete);
-    r.add("INC_PMODEL", fake_model);
-    r.add("INC_SUM", fake_sum);
-  }
+  bool saw(const std::string& what) const { return seen_.find(what) != std::string::npos; }
 };
 
 // A journal shows its documents under the full bar, its currency picking
@@ -212,36 +197,49 @@ TEST_F(IncBrowse, TheBrowseStartsOnTheLastRecord) {
 
 // The record items and keys reach the record operations by name; on an
 // empty browse only the add and the closing do anything; a balance has no
-// printed document.
+// printed document.  F2 totals a split document.
 TEST_F(IncBrowse, RecordItemsAndKeysRunOnTheCurrentDocumentAndNotOnAnEmptyBrowse) {
+  // Two halves of one split payment, the euro bank's last records.
+  std::vector<vdinit::Record> split;
+  for (const char* nr : {"OP-10/01", "OP-10/02"})
+    split.push_back({{"NRJUR", Value(tjur_key("MIBEU"))}, {"NRFILA", Value("250001")},
+                     {"DATA", Value(day(2025, 3, 5))}, {"TIPIP", Value("P")}, {"TIPDOC", Value("OP")},
+                     {"MODEL", Value("A")}, {"NRDOC", Value(nr)}, {"DATADOC", Value(day(2025, 3, 5))},
+                     {"SUMAVAL", Value::num(100, 2)}, {"MONEDA", Value("EUR")}, {"SUMA", Value::num(495, 2)},
+                     {"NB_UPD", Value::num(0)}});
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::inc(), split).ok());
   struct Case {
     Keys pick, bar;
-    std::vector<std::string> expected;
+    std::vector<std::string> shown;  // none: no operation's text at all
   };
   const Case cases[] = {
-      {kPickMIC, {"Right Enter"}, {"VIEW CH-3"}},
-      {kPickMIC, {"Right Right Enter"}, {"EDIT CH-3"}},
-      {kPickMIC, {"Right Right Right Enter"}, {"ADD"}},
-      {kPickMIC, {"Right Right Right Right Enter"}, {"INCH CH-3"}},
-      {kPickMIC, {"Up", "Up", "Right Right Right Right Right Enter"}, {"DELETE DP-2"}},
+      {kPickMIC, {"Right Enter"}, {"VIZUALIZARE INCASARE / ", "Nr.docum. : CH-3"}},
+      {kPickMIC, {"Right Right Enter"}, {"MODIFICARE INCASARE / ", "Nr.docum. : CH-3"}},
+      {kPickMIC, {"Right Right Right Enter"}, {"Adaugare document"}},
+      {kPickMIC, {"Up", "Up", "Right Right Right Right Right Enter"},
+       {"STERGERE PLATA / ", "Nr.docum. : DP-2", "Fila este inchisa, STERGERE INTERZISA !"}},
       {kPickMIBRO, {"Right Enter"}, {}},
       {kPickMIBRO, {"Right Right Enter"}, {}},
       {kPickMIBRO, {"Right Right Right Right Right Enter"}, {}},
-      {kPickMIBRO, {"Right Right Right Enter"}, {"ADD"}},
-      {kPickMIC, {"Up", "Up", "Alt-L"}, {"PMODEL DP-2 P"}},
+      {kPickMIBRO, {"Right Right Right Enter"}, {"ADAUGARE SOLD / Banca in lei", "JURNAL:    MIBRO "}},
+      {kPickMIC, {"Up", "Up", "Alt-L"}, {"Imprimanta NEOPERATIONALA !"}},
       {kPickMIC, {"Up", "Alt-L"}, {}},
-      {kPickMIC, {"Right Right Right Right Right Right Enter", "Enter"}, {"PMODEL CH-3"}},
+      {kPickMIC, {"Right Right Right Right Right Right Enter", "Enter"}, {"Tip imprimanta:", "Cod lista:"}},
       {kPickMIC, {"Up", "Right Right Right Right Right Right Enter", "Enter"}, {}},
-      {kPickMIC, {"F2"}, {"SUM CH-3"}},
+      {kPickMIBEU, {"F2"}, {"Suma totala   : 200.00 EUR / 990.00 lei", "in documentele: OP-10/.."}},
+      {kPickMIC, {"F2"}, {}},
       {kPickMIBRO, {"F2"}, {}},
-      {kPickFamilyMI, {"Right Enter"}, {"VIEW CH-3"}},
+      {kPickFamilyMI, {"Right Enter"}, {"VIZUALIZARE INCASARE / ", "Nr.docum. : CH-3"}},
+      // Last: the closing asks for the sheet of the current document.
+      {kPickMIC, {"Right Right Right Right Enter"}, {"Inchidere FILA", "250002"}},
   };
   start();
-  fake_operations();
   for (const Case& c : cases) {
-    calls().clear();
     run(c.pick + c.bar);
-    EXPECT_EQ(calls(), c.expected) << named(c.pick + c.bar);
+    for (const std::string& x : c.shown) EXPECT_TRUE(saw(x)) << named(c.pick + c.bar) << " " << x << "\n" << seen_;
+    if (c.shown.empty()) {
+      for (const char* x : kOperationTexts) EXPECT_FALSE(saw(x)) << named(c.pick + c.bar) << " " << x << "\n" << seen_;
+    }
   }
 }
 
@@ -278,24 +276,27 @@ TEST_F(IncBrowse, TheListingsOfAJournalAndOfAFamily) {
 }
 
 TEST_F(IncBrowse, AListingNotInTheProgramSaysSoAndRunsWhenItIs) {
-  const std::tuple<Keys, const char*, const char*, Value (*)(xb::Args&), const char*> cases[] = {
+  // The user sheet from the current one, the selected one from the
+  // first; the selective list in lei under the journal's list code.
+  const std::tuple<Keys, const char*, const char*, const char*> cases[] = {
       {{"Right Right Right Right Right Right Enter", "Down Enter"}, "INC_PFILA", "Functia INC_PFILA nu este disponibila !",
-       fake_sheet, "PFILA CH-3 1"},
+       "Fila: de la  : 250002"},
       {{"Right Right Right Right Right Right Enter", "Down Down Enter"}, "INC_PFILA",
-       "Functia INC_PFILA nu este disponibila !", fake_sheet, "PFILA CH-3 S"},
+       "Functia INC_PFILA nu este disponibila !", "Fila: de la  : 250000"},
       {{"Right Right Right Right Right Right Enter", "Down Down Down Down Down Down Enter"}, "INC_PRINT",
-       "Functia INC_PRINT nu este disponibila !", fake_list, "PRINT CH-3 "},
+       "Functia INC_PRINT nu este disponibila !", "Cod lista:      L_MIC_S"},
   };
   start();
-  for (const auto& [keys, function, message, fake, call] : cases) {
-    calls().clear();
+  for (const auto& [keys, function, message, shown] : cases) {
+    const xb::NativeFn real = rt().registry().find(function);
     rt().registry().add(function, nullptr);
     run(kPickMIC + keys);
-    EXPECT_NE(seen_.find(message), std::string::npos) << function << "\n" << seen_;
-    EXPECT_TRUE(calls().empty());
-    rt().registry().add(function, fake);
+    EXPECT_TRUE(saw(message)) << function << "\n" << seen_;
+    EXPECT_FALSE(saw(shown)) << function << "\n" << seen_;
+    rt().registry().add(function, real);
     run(kPickMIC + keys);
-    EXPECT_EQ(calls(), std::vector<std::string>{call}) << function;
+    EXPECT_FALSE(saw(message)) << function << "\n" << seen_;
+    EXPECT_TRUE(saw(shown)) << function << "\n" << seen_;
   }
 }
 
@@ -311,16 +312,14 @@ TEST_F(IncBrowse, TheViewPagesThroughTheBrowse) {
   };
   const Case cases[] = {
       {"back to the start", kPickMIC + Keys{"Right Enter", "PgUp", "PgUp", "PgUp", "PgUp", "PgUp"}, "OP_INC()",
-       {"VIZUALIZARE CH-3 .F. .T.", "VIZUALIZARE -------------------- .T. .F.", "VIZUALIZARE DP-2 .T. .F.",
-        "VIZUALIZARE CH-1 .T. .T.", "VIZUALIZARE -------------------- .T. .F."},
+       {"INCASARE CH-3", kBalance, "PLATA DP-2", "INCASARE CH-1", kBalance},
        true},
       {"down at the end", kPickMIC + Keys{"Up", "Right Enter", "PgDn", "PgDn"}, "OP_INC()",
-       {"VIZUALIZARE -------------------- .T. .F.", "VIZUALIZARE CH-3 .F. .T."}, true},
-      {"any other key", kPickMIC + Keys{"Right Enter", "Enter"}, "OP_INC()", {"VIZUALIZARE CH-3 .F. .T."}, true},
-      {"outside the browse", {"PgUp"}, "OP_INC('V')", {"VIZUALIZARE OP-9 .F. .T."}, false},
+       {kBalance, "INCASARE CH-3"}, true},
+      {"any other key", kPickMIC + Keys{"Right Enter", "Enter"}, "OP_INC()", {"INCASARE CH-3"}, true},
+      {"outside the browse", {"PgUp"}, "OP_INC('V')", {"PLATA OP-9"}, false},
   };
   start();
-  rt().registry().add("INC_GETS", fake_gets);
   // Without a mouse the keys are spelled out on the bottom row.
   H_MPRESENT(false);
   dbf::Table* t = nullptr;
@@ -330,9 +329,8 @@ TEST_F(IncBrowse, TheViewPagesThroughTheBrowse) {
       t = areas().table(areas().area_of("inc"));
       ASSERT_TRUE(t->go_to(7).ok());
     }
-    calls().clear();
     run(c.keys, c.call);
-    EXPECT_EQ(calls(), c.shown) << c.name;
+    EXPECT_EQ(forms_shown(screens_), c.shown) << c.name << "\n" << seen_;
     EXPECT_EQ(seen_.find("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire") != std::string::npos, c.paging)
         << c.name << "\n" << seen_;
   }
@@ -349,9 +347,8 @@ TEST_F(IncBrowse, TheViewWithoutTheFormSaysSo) {
 // record; "V" views without a journal pick.
 TEST_F(IncBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
   const std::tuple<const char*, std::vector<std::string>, bool> cases[] = {
-      {"OP_INC('V')", {"VIZUALIZARE DP-2 .T. .F."}, false}, {"OP_INC()", {}, true}};
+      {"OP_INC('V')", {"PLATA DP-2"}, false}, {"OP_INC()", {}, true}};
   start();
-  rt().registry().add("INC_GETS", fake_gets);
   ASSERT_TRUE(H_USEALIAS("inc", Value(), "S"));
   dbf::Table* t = areas().table(areas().area_of("inc"));
   for (const auto& [call, expected, picked] : cases) {
@@ -359,9 +356,8 @@ TEST_F(IncBrowse, TheEntryDispatchesAndPutsTheTablesBack) {
     ASSERT_TRUE(t->go_to(3).ok());
     const int caller = areas().area_of("csch") > 0 ? areas().area_of("csch") : 1;
     ASSERT_TRUE(areas().select(caller).ok());
-    calls().clear();
     run({}, call);
-    EXPECT_EQ(calls(), expected) << call;
+    EXPECT_EQ(forms_shown(screens_), expected) << call << "\n" << seen_;
     EXPECT_EQ(seen_.find("Selectare jurnal") != std::string::npos, picked) << call;
     EXPECT_EQ(t->order(), 2) << call;
     EXPECT_EQ(t->recno(), 3u) << call;
