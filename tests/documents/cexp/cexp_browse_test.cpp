@@ -184,22 +184,17 @@ TEST_F(CexpBrowse, TheFiltersPickLists) {
 namespace vd::reftest {
 namespace {
 
-xb::Value simplified(xb::Args&) { return xb::Value(true); }
-xb::Value full(xb::Args&) { return xb::Value(false); }
-
 // The views' pull-down has its rule between the fourth and fifth view;
-// the listing's offers the export except in the simplified mode.
+// the listing's offers the export (the second program's simplified mode,
+// which leaves it out, is tried with that program's own switch).
 TEST_F(CexpBrowse, ThePulldownsOfTheBar) {
   ASSERT_NO_FATAL_FAILURE(open_cexp());
   run("", "", {"Enter"});
   EXPECT_TRUE(has(kept(2), "4. Inregistrari cu numar comanda")) << kept(2);
   EXPECT_TRUE(has(kept(2), std::string(47, '\xC4'))) << kept(2);
-  for (auto [mode, exported] : {std::pair{&full, true}, std::pair{&simplified, false}}) {
-    rt().registry().add("X_FSIMPL", mode);
-    run("", "", {"Right Right Right Right Enter"});
-    EXPECT_TRUE(has(kept(2), "Listare inregistrari")) << kept(2);
-    EXPECT_EQ(has(kept(2), "Export in Excel"), exported) << kept(2);
-  }
+  run("", "", {"Right Right Right Right Enter"});
+  EXPECT_TRUE(has(kept(2), "Listare inregistrari")) << kept(2);
+  EXPECT_TRUE(has(kept(2), "Export in Excel")) << kept(2);
 }
 
 }  // namespace

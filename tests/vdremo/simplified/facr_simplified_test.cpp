@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "tests/issues/facr/facr_register_fixture.h"
-#include "vdremo/functions.h"
+#include "tests/vdremo/simplified/second_program.h"
 #include "vdremo/vdremo.h"
 
 namespace vd::facrtest {
@@ -21,9 +21,7 @@ class InSecondProgram : public Base {
     Base::TearDown();
   }
   void second_program(const char* name, bool simplified, const std::string& more = "") {
-    xb::Registry second;
-    register_vdremo_own_versions(second);
-    rt().registry().add(name, second.find(name));
+    test::second_programs_own(rt().registry(), name);
     this->params(std::string("[VDREMO]\r\nSIMPLIFICAT = \"") + (simplified ? "DA" : "NU") + "\"\r\n" + more);
     vdremo::reset_switches();
   }

@@ -16,11 +16,16 @@
 
 namespace vd::test {
 
-// without_prices: LOTM_PU "NU", lots in the simplified mode show no price.
-inline void second_program_in(xb::Registry& registry, bool simplified, bool without_prices = false) {
+// One of the second program's own functions under its name.
+inline void second_programs_own(xb::Registry& registry, const char* name) {
   xb::Registry second;
   register_vdremo_own_versions(second);
-  registry.add("X_FSIMPL", second.find("X_FSIMPL"));
+  registry.add(name, second.find(name));
+}
+
+// without_prices: LOTM_PU "NU", lots in the simplified mode show no price.
+inline void second_program_in(xb::Registry& registry, bool simplified, bool without_prices = false) {
+  second_programs_own(registry, "X_FSIMPL");
   ASSERT_TRUE(H_USEALIAS("stat", xb::Value(), "", 0));
   dbf::Table* t = nl::areas().table(nl::areas().area_of("stat"));
   ASSERT_TRUE(t->go_top().ok());

@@ -4,16 +4,14 @@
 #include <stdlib.h>
 
 #include "tests/goods/stock/stock_fixture.h"
-#include "vdremo/functions.h"
+#include "tests/vdremo/simplified/second_program.h"
 #include "vdremo/vdremo.h"
 
 namespace vd::test {
 namespace {
 
 TEST_F(StockTest, StationLimitsOnlyInTheSimplifiedMode) {
-  xb::Registry second;
-  register_vdremo_own_versions(second);
-  rt.registry().add("X_FSIMPL", second.find("X_FSIMPL"));
+  second_programs_own(rt.registry(), "X_FSIMPL");
   setenv("STATION", "01", 1);
   struct Case {
     bool simplified;
