@@ -11,6 +11,7 @@
 #include "framework/data/recbuf.h"
 #include "goods/stock/stock.h"
 #include "issues/facr/facr_form_internal.h"
+#include "issues/facr/facr_ops_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "reference/pattern/ref_checks.h"
@@ -80,8 +81,7 @@ bool run(State& s, const Window& form) {
   } else {
     // Inside a lines window the view pages through the lines; the hint goes
     // on the bottom row once the form has drawn its own keys there.
-    const xb::Value* lines = nl::var("X_WFILE");
-    if (lines && Window::from(*lines)) H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire");
+    if (facrops::from_lines_window()) H_MESHLP("PgDn,PgUp - pagina urmatoare/precedenta, ESC - revenire");
     (void)X_INKEY(0.0);
   }
   H_ENDWINDOW(form);
