@@ -29,6 +29,15 @@ inline Keys view_pick(int view) {
   return {keys + " Enter"};
 }
 
+// The same choice in two waits, the pull-down first, then the view; none
+// for the first view, which a browse opens on.
+inline Keys view_steps(int view) {
+  if (view <= 1) return {};
+  std::string downs;
+  for (int i = 1; i < view; ++i) downs += "Down ";
+  return {"Enter", downs + "Enter"};
+}
+
 // The keys as a case's name for a failure message.
 inline std::string named(const Keys& k) {
   std::string out;

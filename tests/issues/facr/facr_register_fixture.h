@@ -13,6 +13,7 @@
 #include "goods/stock/stock.h"
 #include "tests/issues/facr/facr_regs_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/browse_screen.h"
 
 namespace vd::facrtest {
 
@@ -43,12 +44,7 @@ class FacrRegisterTest : public FacrStationTest {
   // The register switched to a screen from the "Fereastra" pull-down,
   // then the keys given; the screens it showed are kept.
   void run_register(int view, std::vector<std::string> after = {}) {
-    std::vector<std::string> script;
-    if (view > 1) {
-      std::string to_view;
-      for (int i = 1; i < view; ++i) to_view += "Down ";
-      script = {"Enter", to_view + "Enter"};
-    }
+    std::vector<std::string> script = vdtest::browse::view_steps(view);
     for (std::string& k : after) script.push_back(std::move(k));
     then(script);
     EXPECT_TRUE(rt().eval("FACR_ALL('')").logical());

@@ -7,6 +7,7 @@
 
 #include "receipts/lotm/lotm_regs.h"
 #include "tests/receipts/lotm/lotm_regs_fixture.h"
+#include "tests/support/browse_screen.h"
 
 namespace vd::lotmtest {
 namespace {
@@ -23,12 +24,7 @@ class LotmRegisterTest : public LotmRegsTest {
   // pull-down, then left; the screens it showed are kept.
   void run_register(const char* kind, int view, std::vector<std::string> after = {}) {
     rt().assign("X_INTSTOC", Value(kind));
-    std::vector<std::string> script;
-    if (view > 1) {
-      std::string to_view;
-      for (int i = 1; i < view; ++i) to_view += "Down ";
-      script = {"Enter", to_view + "Enter"};
-    }
+    std::vector<std::string> script = vdtest::browse::view_steps(view);
     for (std::string& k : after) script.push_back(std::move(k));
     then(script);
     EXPECT_TRUE(rt().eval("LOTM_ALL('')").logical());
