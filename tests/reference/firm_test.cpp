@@ -353,40 +353,5 @@ TEST_F(Firms, TheBarOffersThePagesTheWebPageAndTheCopy) {
   }
 }
 
-V picker_by_fiscal_code(xb::Args&) { return rt().eval("HLP_FIRC(5, 10, 20, .F.)"); }
-
-// The picker by fiscal code edits, adds and copies firms only when called
-// from a form field (here the locality's F1 stands in for such a field).
-TEST_F(Firms, ThePickerByFiscalCodeEditsOnlyFromAField) {
-  rt().registry().add("HLP_LOC", picker_by_fiscal_code);
-  ASSERT_NO_FATAL_FAILURE(on_firm("1001"));
-  struct Case {
-    const char* call;
-    const char* script;
-    bool edits;
-  };
-  const Case cases[] = {{"HLP_FIRC(5, 10, 20, .F.)", "", false},
-                        {"OP_FIRM(\"E\")", "Enter Enter Enter Enter Enter Enter Enter F1", true}};
-  for (const Case& c : cases) {
-    std::string helps;
-    vb_->set_idle_hook([&helps](con::VirtualBackend& vb) {
-      Window w = H_ACTWINDOW();
-      if (w && w.kind() == 'f' && helps.empty()) {
-        for (const V& k : w.func_keys().deref().arr()) helps += key_help(k) + "\n";
-        helps += ".";
-      }
-      vb.push_script("Esc");
-    });
-    if (*c.script) keys(c.script);
-    (void)rt().eval(c.call);
-    vb_->set_idle_hook(nullptr);
-    while (H_INKEY(std::nullopt) != 0) {
-    }
-    EXPECT_NE(helps.find("Alt V      - Vizualizare firma"), std::string::npos) << c.call << helps;
-    for (const char* key : {"Alt M      - Modificare firma", "Alt A      - Adaugare firma", "Alt C      - Creare firma"})
-      EXPECT_EQ(helps.find(key) != std::string::npos, c.edits) << c.call << ": " << key << "\n" << helps;
-  }
-}
-
 }  // namespace
 }  // namespace vd::reftest

@@ -105,6 +105,48 @@ TEST_F(PickListTest, APeriodPickedFromAFormInputIsTypedIntoIt) {
   EXPECT_NE(seen_.find("Perioada inexistenta !"), std::string::npos) << seen_;
 }
 
+// A firm field 15 wide picks by fiscal code: F1 on the journal's input
+// opens the firms' picker by fiscal code, which there edits, adds and
+// copies firms; called directly it only views them.
+TEST_F(PickListTest, ThePickerByFiscalCodeEditsOnlyFromAFirmField) {
+  sal::X_SETFIS(kJournal);
+  ASSERT_TRUE(sal::CMPS_BLDCMPLIST());
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    bool edits;
+  };
+  const Case cases[] = {
+      {"called directly", [] { (void)rt().eval("HLP_FIRC(5, 10, 20, .F.)"); }, false},
+      {"from the field",
+       [this] {
+         keys("F1");
+         (void)run_form("T1CF", std::string(15, ' '), "SAL_HLPGN('T1CF')");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string helps, shown;
+    vb_->set_idle_hook([&](con::VirtualBackend& vb) {
+      Window w = H_ACTWINDOW();
+      if (w && w.kind() == 'f' && helps.empty()) {
+        for (const V& k : w.func_keys().deref().arr()) helps += key_help(k) + "\n";
+        helps += ".";
+        shown = screen();
+      }
+      vb.push_script("Esc");
+    });
+    c.open();
+    vb_->set_idle_hook(nullptr);
+    (void)typed();
+    EXPECT_NE(shown.find("Cod fiscal"), std::string::npos) << c.name << "\n" << shown;
+    EXPECT_NE(helps.find("Alt V      - Vizualizare firma"), std::string::npos) << c.name << "\n" << helps;
+    for (const char* key : {"Alt M      - Modificare firma", "Alt A      - Adaugare firma", "Alt C      - Creare firma"})
+      EXPECT_EQ(helps.find(key) != std::string::npos, c.edits) << c.name << ": " << key << "\n" << helps;
+  }
+  EXPECT_EQ(sal::X_INDEX(), kJournal);
+}
+
 // The journal of records returns, to an input whose code ends in 07X, the
 // date of its record as day/month/two-digit year; to one ending in 050 the
 // document number.

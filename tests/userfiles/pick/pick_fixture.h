@@ -50,7 +50,7 @@ inline const std::vector<schema::TableLayout>& user_files() {
                 {{"T_1", "ST_03+ST_04+ST_050+DTOS(ST_08)"}}),
       user_file("t1", "Jurnal vanzari",
                 {{"ST100", 'C', 6, 0}, {"ST103", 'C', 4, 0}, {"ST107X", 'C', 8, 0}, {"ST1C1", 'C', 4, 0},
-                 {"ST1G", 'C', 4, 0}, {"ST1F", 'C', 10, 0}},
+                 {"ST1G", 'C', 4, 0}, {"ST1F", 'C', 10, 0}, {"ST1CF", 'C', 15, 0}},
                 {{"T1_1", "ST100+ST103"}}),
       user_file("n8", "Termeni formule",
                 {{"SN8A2", 'C', 2, 0}, {"SN8A23", 'C', 20, 0}, {"SN8B1", 'C', 10, 0}, {"SN8B31", 'C', 30, 0}},
@@ -92,6 +92,7 @@ inline std::vector<vdinit::Record> cmps_rows() {
       {"T100", "C", 6, "Per", "", "l_"},   {"T103", "C", 4, "Col", "", "p_"}, {"T107X", "C", 8, "Data doc"},
       {"T1C1", "C", 4, "Categ", "", "u9"}, {"T1G", "C", 4, "Gest", "", "gest"},
       {"T1F", "C", 10, "Termen", "", "n8"},
+      {"T1CF", "C", 15, "Cod fiscal", "", "firm"},  // a firm by its fiscal code
       {"N8A2", "C", 2, "Gr"},              {"N8A23", "C", 20, "Grupa"},    {"N8B1", "C", 10, "Termen"},
       {"N8B31", "C", 30, "Descriere"},
       {"U9A", "C", 4, "Cod", "XX"},        {"U9B", "C", 20, "Categorie", "XX"},
