@@ -225,26 +225,16 @@ TEST_F(X2Test, AnIncoherentFileIsReportedAndATypedIncoherenceRefused) {
 }
 
 // The picker lists the journal's ranges valid on the date, starts on the
-// document's range and types its series; Alt V shows the range through
-// the user-file engine.
+// document's range and types its series.
 TEST_F(X2Test, ThePickerListsTheValidRangesAndTypesTheChosenSeries) {
-  static std::string viewed;
-  viewed.clear();
-  rt().registry().add("SAL_VIEW", [](xb::Args& a) {
-    V s;
-    (void)areas().table(areas().area_of("x2"))->get("SX2D0", &s);
-    viewed += s.str() + "/" + a.str(1);
-    return V(true);
-  });
   const V document = V::array({V(day(2026, 3, 15)), V("MV"), V("FACT "), V("BBB"), V(""), V("F0600")});
-  then({"Up", "Up", "Down", "Alt-V", "Enter"});
+  then({"Up", "Up", "Down", "Enter"});
   EXPECT_TRUE(HLP_NRRS(document, V(true)));
   EXPECT_NE(seen_.find("Numerotare documente"), std::string::npos) << seen_;
   for (const char* shown : {"RegSpecial 1", "NrFac1", "NrFac2", "Explicatii", "OLD", "Plaja AAA", "FA  BBB"})
     EXPECT_NE(seen_.find(shown), std::string::npos) << shown << "\n" << seen_;
   for (const char* hidden : {"CCC", "H0001", "X0001", "SOL"})
     EXPECT_EQ(seen_.find(hidden), std::string::npos) << hidden << "\n" << seen_;
-  EXPECT_EQ(viewed, "AAA/01");
   std::vector<int> typed;
   for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
   EXPECT_EQ(typed, (std::vector<int>{con::K_CTRL_Y, 'A', 'A', 'A', con::K_ENTER}));

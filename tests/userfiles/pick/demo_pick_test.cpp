@@ -1,6 +1,7 @@
 // Pick lists and existence tests on the demo database: the trip sheets (N6)
 // name their vehicle in N5, which has a default pick-list window, and their
-// driver among the persons.
+// driver among the persons; the numbering-range picker views a range
+// through the ranges' own record window.
 #include <algorithm>
 
 #include "platform/console/keys.h"
@@ -61,6 +62,22 @@ TEST_F(DemoPickTest, AVehiclePickedOnTheConsoleIsTypedIntoTheTripSheet) {
   EXPECT_EQ(xb::text::rtrim(rt().var("N6A0")->str()), "B-202-ALF");
   for (const char* shown : {"Autovehicule", "Nr.inmatriculare", "Marca si modelul", "Dacia Logan"})
     EXPECT_NE(seen_.find(shown), std::string::npos) << shown << "\n" << seen_;
+}
+
+// Alt V in the numbering-range picker shows the range the list stands on
+// in the ranges' record window; the series chosen afterwards is typed and
+// the trip sheets are the current user file again.
+TEST_F(DemoPickTest, AltVInTheRangePickerShowsTheRangeInItsRecordWindow) {
+  const int current = sal::X_INDEX();
+  then({"Alt-V", "Esc", "Enter"});
+  EXPECT_TRUE(rt().eval("HLP_NRRS({STOD('20260315'), 'MV', 'FACT ', 'AVZ'}, .F.)").logical());
+  for (const char* shown : {"VIZUALIZARE PLAJA DE NUMEROTARE / Plaja de numerotare", "Serie               : AVZ",
+                            "Nr.factura sfirsit  : 009999", "Explicatii          : Avize de insotire a marfii"})
+    EXPECT_NE(seen_.find(shown), std::string::npos) << shown << "\n" << seen_;
+  std::vector<int> typed;
+  for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
+  EXPECT_EQ(typed, (std::vector<int>{con::K_CTRL_Y, 'A', 'V', 'Z'}));
+  EXPECT_EQ(sal::X_INDEX(), current);
 }
 
 }  // namespace
