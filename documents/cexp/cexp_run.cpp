@@ -28,12 +28,6 @@ const Criteria*& active_run() {
   return c;
 }
 
-std::string count3(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%3d", n);
-  return buf;
-}
-
 Value parameter(const char* section, const char* key, const Value& def) {
   return catalogued("stat") ? XPARAM_V(section, key, def) : def;
 }
@@ -193,13 +187,11 @@ bool finish(const Criteria& c, RunLog& log, Outcome& out) {
   (void)RUN_ACEXP("CEXP2 ");
   const auto [an, luna] = entry_month(c);
   const Totals t = total(an, luna, chart_has_units());
-  if (t.stopped) log.line("ESC apasat => Abandon");
+  log_totals(log, t);
   if (t.stopped || t.failed) return false;
   out.written = t.written;
   out.erroneous = t.erroneous;
   out.eliminated = t.eliminated;
-  if (t.erroneous) log.line("*** Inregistrari contabile eronate:" + count3(t.erroneous));
-  if (t.eliminated) log.line("*   Inregistrari cantitative eliminate:" + count3(t.eliminated));
   // The browse keeps its own order; it is shown on that first entry.
   dbf::Table* b = table_of(cexp::kAlias);
   const int order = b ? b->order() : 0;

@@ -58,6 +58,10 @@ class StepLines {
 // The header lines of a run's log.
 std::vector<std::string> log_header(const Criteria& c);
 
+// What the totalling tells the log: Esc, the erroneous entries and the
+// quantity lines left out.
+void log_totals(RunLog& log, const Totals& t);
+
 // Replaces the buffer's records by count new entries under the roll-back
 // journal: fill(i) writes the i-th on the buffer's current record, blank
 // when it is called; false when it could not.  false: the buffer is as it

@@ -1,5 +1,6 @@
 // The posting run's log file and the collection of the document steps'
 // lines.
+#include <cstdio>
 #include <filesystem>
 
 #include "documents/cexp/cexp_run_internal.h"
@@ -66,6 +67,23 @@ std::vector<std::string> StepLines::take() {
   out.assign(all.begin() + static_cast<long>(seen_), all.end());
   seen_ = all.size();
   return out;
+}
+
+namespace {
+
+std::string count3(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3d", n);
+  return buf;
+}
+
+}  // namespace
+
+void log_totals(RunLog& log, const Totals& t) {
+  if (t.stopped) log.line("ESC apasat => Abandon");
+  if (t.stopped || t.failed) return;
+  if (t.erroneous) log.line("*** Inregistrari contabile eronate:" + count3(t.erroneous));
+  if (t.eliminated) log.line("*   Inregistrari cantitative eliminate:" + count3(t.eliminated));
 }
 
 std::vector<std::string> log_header(const Criteria& c) {

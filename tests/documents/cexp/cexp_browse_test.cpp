@@ -121,37 +121,6 @@ TEST_F(CexpBrowse, AddingNeedsTheBuffersMonth) {
 namespace vd::reftest {
 namespace {
 
-// "Contare automata" runs the posting by name; the browse then shows the
-// buffer the run left, under the month of its first entry.
-TEST_F(CexpBrowse, ThePostingItemShowsTheNewBuffer) {
-  ASSERT_NO_FATAL_FAILURE(open_cexp());
-  static int runs;
-  runs = 0;
-  rt().registry().add("CEXP_MARFA", [](xb::Args&) {
-    ++runs;
-    dbf::Table* t = areas().table(areas().area_of("cexp"));
-    EXPECT_TRUE(t && t->zap().ok());
-    EXPECT_TRUE(t->append_blank().ok());
-    for (auto [f, v] : {std::pair<const char*, xb::Value>{"AN", xb::Value("26")}, {"LUNA", xb::Value("04")},
-                        {"NRJUR", xb::Value("MV")}, {"CODDCM", xb::Value("FACT")}, {"NRDOC", xb::Value("000300")},
-                        {"REF", xb::Value("Din contare")}, {"VAL", xb::Value::num(10)}})
-      EXPECT_TRUE(t->put(f, v).ok());
-    EXPECT_TRUE(t->go_top().ok());
-    return xb::Value(true);
-  });
-  run("", "", {"Right Right Enter"});
-  EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(has(kept(2), "1. Inregistrari valorice luna: aprilie 2026")) << kept(2);
-  EXPECT_TRUE(has(kept(2), "Din contare")) << kept(2);
-  EXPECT_FALSE(has(kept(2), "Vinzare")) << kept(2);
-}
-
-}  // namespace
-}  // namespace vd::reftest
-
-namespace vd::reftest {
-namespace {
-
 // F1 on a filter: the journals taken over by the accounting product, the
 // types of the journal typed in its filter, the cost centres.
 TEST_F(CexpBrowse, TheFiltersPickLists) {

@@ -1,18 +1,14 @@
 // The posting run's tests on the virtual console: a scratch data directory
 // with the buffer, the chart of accounts, the journals, the general
-// commands (RUND and the run's hooks), the state record (working month
-// March 2026) and small document tables, catalogued in the program.
+// commands (RUND and the run's hooks) and the state record (working month
+// March 2026), catalogued in the program.
 //
-// The document steps belong to higher layers; the fixture registers
-// stand-ins under their names.  Each walks its table (tran, fac or inc:
-// journal, type, number, date and a text LINES of accounting lines
-// "debit/unit;credit/unit;value[;debit title]" joined by "|"), asks the run's filters as
-// the real steps do, appends the lines to the work table and calls the
-// per-line hook.  STEPS records each call with its argument.
+// The document steps belong to higher layers (their tests run the whole
+// posting on the demo database); here the run's own parts work on a work
+// table the test fills as the steps would.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -42,11 +38,13 @@ using Row = std::vector<std::pair<const char*, xb::Value>>;
 
 inline xb::Date d26(int m, int d) { return xb::Date::from_ymd(2026, m, d); }
 
-// A document of the stand-in tables.
-struct Doc {
-  std::string journal, type, number;
+// A line of the work table as a document step writes it.
+struct WorkLine {
+  const char *journal, *type, *number;
   xb::Date date;
-  std::string lines;
+  const char *db, *umdb, *cr, *umcr;
+  double value;
+  const char* title = "";
 };
 
 class CexpRunTest : public KindsTest {
@@ -56,7 +54,6 @@ class CexpRunTest : public KindsTest {
   void SetUp() override {
     fresh_run();
     register_documents_functions(rt.registry());
-    register_steps();
     no_mouse();
     reset_access_state();
     reset_account_state();
@@ -66,7 +63,6 @@ class CexpRunTest : public KindsTest {
     rt.make_private("H_APPLCODE", Value("M"));
     rt.make_private("DATAMARFA", Value(d26(3, 1)));
     rt.make_private("DATAARHIVA", Value(xb::Date{}));
-    rt.make_private("STEPS", Value(""));
     rt.make_private("HOOKS", Value(""));
     rt.make_private("SEEN_RUND", Value(""));
     rt.make_private("FIRST_AT_END", Value(""));
@@ -88,14 +84,9 @@ class CexpRunTest : public KindsTest {
     add("gcmd", {command("RUND", "SEEN_RUND := X_1"), command("CEXP0", "HOOKS := HOOKS + 'CEXP0|'"),
                  command("CEXP2", "HOOKS := HOOKS + 'CEXP2|'"),
                  command("CEXP3", "HOOKS := HOOKS + 'CEXP3|', FIRST_AT_END := cexp->NRDOC")});
-    documents("tran", "TIPDCM", "NRTRAN", "DATAINT", 6, {});
-    documents("fac", "TIP", "NRFAC", "DATAFAC", 6, {});
-    documents("inc", "TIPDOC", "NRDOC", "DATA", 20, {});
-    for (const char* a : {"lotm", "facr"}) plain_table(a);
   }
 
   void TearDown() override {
-    on_step() = nullptr;
     H_SETBAT(false);
     (void)work_areas().close_all();
     reset_access_state();
@@ -149,104 +140,27 @@ class CexpRunTest : public KindsTest {
     H_CLOSEALIAS(alias);
   }
 
-  void catalogue(const char* alias, const std::string& file) {
-    catalog_append({alias, dir_.path(), dir_.path() + file, alias, std::vector<std::string>(kIndexSlots), "", "W", {}});
-  }
-
-  void plain_table(const char* alias) {
-    const std::string file = std::string("T_") + alias;
-    ASSERT_TRUE(dbf::Table::create(dir_.path() + file + ".DBF", {{"X", 'C', 1, 0}}).ok());
-    catalogue(alias, file);
-  }
-
-  // A document table of the stand-in steps (created or emptied).
-  void documents(const char* alias, const char* type, const char* number, const char* date, uint16_t width,
-                 const std::vector<Doc>& docs) {
-    const std::string file = std::string("T_") + alias;
-    ASSERT_TRUE(dbf::Table::create(dir_.path() + file + ".DBF", {{"NRJUR", 'C', 5, 0},
-                                                                  {type, 'C', 5, 0},
-                                                                  {number, 'C', width, 0},
-                                                                  {date, 'D', 8, 0},
-                                                                  {"LINES", 'C', 200, 0}})
-                    .ok());
-    if (!catalog_entry(alias)) catalogue(alias, file);
-    std::vector<Row> rows;
-    for (const Doc& d : docs)
-      rows.push_back({{"NRJUR", Value(tjur_key(d.journal))}, {type, Value(d.type)}, {number, Value(d.number)},
-                      {date, Value(d.date)}, {"LINES", Value(d.lines)}});
-    add(alias, rows);
-  }
-
-  // --- The stand-in steps ------------------------------------------------------------
-  // Called by each stand-in step after its lines, with its table's alias.
-  static std::function<void(const std::string&)>& on_step() {
-    static std::function<void(const std::string&)> f;
-    return f;
-  }
-  struct StepKind {
-    const char *alias, *filter, *type, *number, *date;
-  };
-  static void append_line(dbf::Table* w, dbf::Table* d, const StepKind& k, const std::string& line) {
-    std::vector<std::string> part;
-    std::stringstream ss(line);
-    for (std::string p; std::getline(ss, p, ';');) part.push_back(p);
-    if (part.size() < 3) return;
-    auto side = [](const std::string& s) {
-      const size_t slash = s.find('/');
-      return std::pair{s.substr(0, slash), slash == std::string::npos ? std::string() : s.substr(slash + 1)};
-    };
-    const auto [db, umdb] = side(part[0]);
-    const auto [cr, umcr] = side(part[1]);
-    Value v;
-    (void)w->append_blank();
-    (void)d->get("NRJUR", &v), (void)w->put("NRJUR", v);
-    (void)d->get(k.type, &v), (void)w->put("CODDCM", v);
-    (void)d->get(k.number, &v), (void)w->put("NRDOC", Value(v.str().substr(0, 6)));
-    (void)d->get(k.date, &v), (void)w->put("DATADOC", v);
-    (void)w->put("REF", Value("Ref"));
-    (void)w->put("CONTDB", Value(db));
-    (void)w->put("UMDB", Value(umdb));
-    (void)w->put("CONTCR", Value(cr));
-    (void)w->put("UMCR", Value(umcr));
-    (void)w->put("VAL", Value::num(std::stod(part[2]), 3));
-    if (part.size() > 3) (void)w->put("TITDB", Value(part[3]));
-  }
-  static bool run_step(xb::Args& a, const StepKind& k) {
-    xb::Runtime& r = a.rt();
-    const Value arg = a.count() >= 1 ? a[1].deref() : Value();
-    const std::string shown = arg.is_date() ? "D" + arg.date().dtos() : arg.is_string() ? "C" + arg.str() : "?";
-    r.assign("STEPS", Value(r.var("STEPS")->str() + k.alias + ":" + shown + "|"));
-    dbf::WorkAreas& wa = dbf::WorkAreas::of(r);
-    dbf::Table* d = wa.table(wa.area_of(k.alias));
-    dbf::Table* w = wa.table(wa.area_of("cexp1"));
-    if (!d || !w) return false;
-    for (dbf::Status s = d->go_top(); s.ok() && !d->eof(); s = d->skip(1)) {
-      auto filter = [&](const char* mode) {
-        Value m(mode);
-        return r.call(k.filter, std::span<Value>(&m, 1)).logical();
-      };
-      if (!filter("D") || !filter("C")) continue;
-      Value lines;
-      (void)d->get("LINES", &lines);
-      std::stringstream ss(xb::text::trim(lines.str()));
-      for (std::string l; std::getline(ss, l, '|');) {
-        append_line(w, d, k, l);
-        Value hook("CEXP1 ");
-        r.call("RUN_ACEXP", std::span<Value>(&hook, 1));
-      }
+  // The run's totalling (its month an/luna) over the lines, the buffer
+  // open exclusively as the run holds it; the work files erased after.
+  cexprun::Totals total(const std::vector<WorkLine>& lines, const char* an = "26", const char* luna = "03",
+                        bool with_units = true) {
+    cexprun::Totals t;
+    t.failed = true;
+    EXPECT_TRUE(H_USEALIAS("cexp", Value(), "E", 0));
+    if (!cexp::work_open().ok()) return t;
+    dbf::Table* w = work_areas().table(work_areas().area_of(cexp::kWorkAlias));
+    for (const WorkLine& l : lines) {
+      const Row row{{"NRJUR", Value(l.journal)}, {"CODDCM", Value(l.type)}, {"NRDOC", Value(l.number)},
+                    {"DATADOC", Value(l.date)},  {"REF", Value("Ref")},      {"CONTDB", Value(l.db)},
+                    {"UMDB", Value(l.umdb)},     {"CONTCR", Value(l.cr)},    {"UMCR", Value(l.umcr)},
+                    {"VAL", Value::num(l.value, 3)}, {"TITDB", Value(l.title)}};
+      EXPECT_TRUE(w->append_blank().ok());
+      for (const auto& [f, v] : row) EXPECT_TRUE(w->put(f, v).ok()) << f;
     }
-    if (on_step()) on_step()(k.alias);
-    const Value* fail = r.var("FAIL_STEP");
-    return !(fail && fail->is_string() && fail->str() == k.alias);
-  }
-  void register_steps() {
-    rt.registry().add("TRAN_CONTARE", [](xb::Args& a) {
-      return Value(run_step(a, {"tran", "TRAN_FILTER", "TIPDCM", "NRTRAN", "DATAINT"}));
-    });
-    rt.registry().add("FAC_CONTARE",
-                      [](xb::Args& a) { return Value(run_step(a, {"fac", "FAC_FILTER", "TIP", "NRFAC", "DATAFAC"})); });
-    rt.registry().add("INC_CONTARE",
-                      [](xb::Args& a) { return Value(run_step(a, {"inc", "INC_FILTER", "TIPDOC", "NRDOC", "DATA"})); });
+    t = cexprun::total(an, luna, with_units);
+    cexp::work_close();
+    H_CLOSEALIAS("cexp");
+    return t;
   }
 
   // --- Looking at the results ---------------------------------------------------------
