@@ -5,7 +5,6 @@
 // and the other cash documents, not validated, are listed in the run's log.
 #pragma once
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -15,6 +14,7 @@
 #include "payments/functions.h"
 #include "platform/xbase/text.h"
 #include "tests/support/demo_e2e.h"
+#include "tests/support/golden.h"
 
 namespace vdtest {
 
@@ -70,12 +70,7 @@ class CexpDemoTest : public DemoE2E {
     return out;
   }
 
-  static std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string file_text(const std::string& path) { return vd::test::slurp(path); }
 
   // General commands added to the demo's (the run's hooks).
   void add_commands(const std::vector<std::pair<std::string, std::string>>& code_script) {
