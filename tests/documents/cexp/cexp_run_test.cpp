@@ -4,6 +4,7 @@
 // and the progress display.  The whole run over real documents is tested
 // with every family on the demo database.
 #include "documents/cexp/cexp_run_internal.h"
+#include "ui/input/keys.h"
 #include "tests/documents/cexp/cexp_run_fixture.h"
 
 namespace vd::test {
@@ -200,6 +201,11 @@ TEST_F(CexpRun, ErroneousAndQuantityLinesAreCountedAndTheLogShown) {
   EXPECT_FALSE(o.log_has_body);
   EXPECT_EQ(file_text(o.log), "\r\nContare automata perioada: 01/03/2026 - 31/03/2026\r\nJurnal: MV\r\n"
                               "Blocare actualizare in timpul contarii: N\r\n\r\n");
+  // A key would be left if the viewer had waited for one.
+  keys("Esc");
+  cexprun::show_log(o);
+  EXPECT_EQ(var("SEEN_RUND"), "");
+  EXPECT_EQ(H_INKEY(), 27);
 }
 
 // Esc during the totalling: the buffer is as it was, the log says why.
