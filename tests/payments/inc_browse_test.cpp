@@ -222,7 +222,7 @@ TEST_F(IncBrowse, RecordItemsAndKeysRunOnTheCurrentDocumentAndNotOnAnEmptyBrowse
       {kPickMIBRO, {"Right Right Enter"}, {}},
       {kPickMIBRO, {"Right Right Right Right Right Enter"}, {}},
       {kPickMIBRO, {"Right Right Right Enter"}, {"ADAUGARE SOLD / Banca in lei", "JURNAL:    MIBRO "}},
-      {kPickMIC, {"Up", "Up", "Alt-L"}, {"Imprimanta NEOPERATIONALA !"}},
+      {kPickMIC, {"Up", "Up", "Alt-L"}, {"Listare document: DISP  DP-2", "Destinatia"}},
       {kPickMIC, {"Up", "Alt-L"}, {}},
       {kPickMIC, {"Right Right Right Right Right Right Enter", "Enter"}, {"Tip imprimanta:", "Cod lista:"}},
       {kPickMIC, {"Up", "Right Right Right Right Right Right Enter", "Enter"}, {}},

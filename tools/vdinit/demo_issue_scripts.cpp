@@ -147,9 +147,11 @@ constexpr const char* kInvoiceFields =
 
 // The print command of the issues' print menu: the document through the
 // type's printed form.
+// The cash documents' print runs the same command: the table the clerk
+// stands on says which document it is.
 constexpr const char* kDocPr =
-    "// Listare factura/document de iesire din macheta tipului de document\r\n"
-    "FAC_PRINTD()\r\n";
+    "// Listare document din macheta tipului sau: incasare/plata sau factura/iesire\r\n"
+    "IIF(UPPER(ALIAS()) == \"INC\", INC_PRINTD(), FAC_PRINTD())\r\n";
 
 std::string text_of(dbf::Table& t, const char* field) {
   Value v;

@@ -71,6 +71,37 @@ constexpr const char* kSheetFields =
     "SOLDF;Sold final;XI_SUMA;N12.2\r\n"
     "STARE;Stare fila;IIF(XI_TIPIP == 'S', 'inchisa', 'deschisa');C15\r\n";
 
+// The printed cash document (receipt, payment order, bank order): who paid
+// whom, how much and for what, one copy a page.
+constexpr const char* kDocumentModel =
+    "#INCEPUT 11\r\n"
+    "{APLIC                                   }\r\n"
+    "\r\n"
+    "{TD } Nr. {NRDOC             }  din {DATA    }     Jurnal: {JRN  }\r\n"
+    "\r\n"
+    "{SENS                } {PART                                    }\r\n"
+    "Cod fiscal: {CF              }\r\n"
+    "Suma de {SUMA        } lei\r\n"
+    "Reprezentind: {EXPL                                            }\r\n"
+    "\r\n"
+    "Casier/banca                                      Semnatura\r\n"
+    "Exemplarul {EX}\r\n"
+    "#SFIRSIT 1\r\n"
+    "------------------------------------------------------------------------------\r\n";
+
+constexpr const char* kDocumentFields =
+    "APLIC;Aplicatie;XI_APLICATIE;C40\r\n"
+    "TD;Tip;XI_TIPDOC;C5\r\n"
+    "NRDOC;Numar;XI_NRDOC;C20\r\n"
+    "DATA;Data;DTOC(XI_DATADOC);C10\r\n"
+    "JRN;Jurnal;XI_JRN;C5\r\n"
+    "SENS;Sens;IIF(XI_TIPIP == 'I', 'Am primit de la:', 'Am platit catre:');C22\r\n"
+    "PART;Partener;XI_PARTENER;C42\r\n"
+    "CF;Cod fiscal;XI_CODFIS;C16\r\n"
+    "SUMA;Suma;XI_SUMA;N12.2\r\n"
+    "EXPL;Explicatii;XI_OBSFAC1;C50\r\n"
+    "EX;Exemplar;XI_NREX;N2\r\n";
+
 std::string descriptor(const char* flags, const char* model = "", const char* fields = "") {
   std::string memo;
   (void)vd::H_PUTSUBMEMO(memo, "MACHETA", flags);
@@ -255,7 +286,7 @@ std::string cash_posting(const std::string& code) {
 }
 
 // Every full model ("A") of the cash family's types, whichever part of the
-// demo made it, gets its posting.
+// demo made it, gets its posting and, where it has none, its printed form.
 dbf::Status give_postings(const std::string& folder) {
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::open(folder + vd::schema::tdoc().file, {true, false}, &t);
@@ -264,6 +295,9 @@ dbf::Status give_postings(const std::string& folder) {
     if (text_of(*t, "NRJUR").rfind("MI", 0) != 0 || text_of(*t, "MODEL") != "A" || posting.empty()) continue;
     std::string descr = text_of(*t, "DESCR");
     if (!vd::H_PUTSUBMEMO(descr, "CONTARE", posting)) return dbf::Status::Invalid("descriptor too long");
+    if (vd::H_GETSUBMEMO(descr, "MODEL").empty() &&
+        (!vd::H_PUTSUBMEMO(descr, "MODEL", kDocumentModel) || !vd::H_PUTSUBMEMO(descr, "FORMULE", kDocumentFields)))
+      return dbf::Status::Invalid("descriptor too long");
     s = t->put("DESCR", Value(descr));
   }
   const dbf::Status closed = t ? t->close() : dbf::Status();
