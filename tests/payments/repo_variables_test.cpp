@@ -2,6 +2,7 @@
 // the families' own variables functions: a form whose first column fills
 // the document's variables before each record still lists every row of
 // the browse, with the total of them.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -117,6 +118,48 @@ TEST_F(RepoVariablesTest, TheReceiptsByJournalPrintTheirWholeDates) {
   const std::string got = vd::test::slurp(vd::listing_path("TRANU"));
   EXPECT_NE(got.find("Receptii pe jurnale"), std::string::npos) << got;
   for (const std::string& d : dates) EXPECT_NE(got.find(d), std::string::npos) << d << "\n" << got;
+}
+
+// The demo's forms over the invoices and the cash documents: each row
+// names its partner, found by the family's variables function, and the
+// totals are the sums of the documents' own amounts.
+TEST_F(RepoVariablesTest, TheDemosInvoiceAndCashFormsNameThePartnersAndAddUp) {
+  struct Case {
+    const char *alias, *prefix, *list, *title;
+    std::vector<const char*> totals;  // summed over the live records
+    std::vector<const char*> partners;
+  };
+  const Case cases[] = {
+      {"fac", "FACU", "FACU", "Facturi si iesiri", {"VALLIV", "VALINC - VALLIV", "VALINC"}, {"ALFA COM SRL"}},
+      {"inc", "inc", "INCU", "Incasari si plati", {"IIF(TIPIP == 'I', SUMA, 0)", "IIF(TIPIP == 'P', SUMA, 0)"},
+       {"ALFA COM SRL", "BETA IMPEX SA"}},
+  };
+  xb::Runtime& rt = vd::reftest::rt();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    ASSERT_TRUE(open({c.alias}));
+    const int area = vd::nl::areas().area_of(c.alias);
+    ASSERT_TRUE(vd::nl::areas().select(area).ok());
+    std::vector<double> sums(c.totals.size(), 0);
+    for (uint32_t r : live_records(c.alias)) {
+      ASSERT_TRUE(vd::nl::areas().table(area)->go_to(r).ok());
+      for (size_t i = 0; i < sums.size(); ++i) sums[i] += rt.eval(c.totals[i]).n();
+    }
+    rt.make_private("X_WFILE", browse(c.alias).value());
+    std::filesystem::remove(vd::listing_path(c.list));
+    run("X_REPO('" + std::string(c.prefix) + "', '" + c.list + "', 'Test')", {"Enter", "\"DISC\" Enter", "Enter"});
+    const std::string got = vd::test::slurp(vd::listing_path(c.list));
+    EXPECT_NE(got.find(c.title), std::string::npos) << got;
+    for (const char* p : c.partners) EXPECT_NE(got.find(p), std::string::npos) << p << "\n" << got;
+    const size_t total = got.find("Total:");
+    ASSERT_NE(total, std::string::npos) << got;
+    const std::string line = got.substr(total, got.find('\n', total) - total);
+    for (double sum : sums) {
+      char text[32];
+      std::snprintf(text, sizeof text, " %.2f", sum);
+      EXPECT_NE(line.find(text), std::string::npos) << text << " in\n" << line << "\n" << got;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The forms folder (entry frm) and a few user report forms over the demo's
 // browses: the receipts by journal with totals (the browse's number order
 // keeps each journal's receipts together), the receipts as selected in the
-// browse, and the goods catalogue with its prices.
+// browse, the goods catalogue with its prices, and the invoices and the cash
+// documents with their partners' names, which the families' variables
+// functions look up for each row.
 #include <fstream>
 
 #include "output/repo/frm.h"
@@ -55,6 +57,31 @@ frm::Form goods_catalogue() {
   return f;
 }
 
+// The invoices with their clients: value, VAT and total add up per row
+// and in the totals.
+frm::Form invoices_list() {
+  frm::Form f;
+  f.title = "Facturi si iesiri;" + selection_mark();
+  f.page_width = 80, f.page_len = 60, f.left = 2;
+  f.columns = {col(6, "XF_VARIABILE(), NRFAC", "Nr.fac"), col(5, "TIP", "Tip"), col(10, "DTOC(DATAFAC)", "Data"),
+               col(20, "XF_CLIENT", "Client"), col(10, "VALLIV", "Valoare;fara TVA", true, 2),
+               col(9, "VALINC - VALLIV", "TVA", true, 2), col(11, "VALINC", "Total;de plata", true, 2)};
+  return f;
+}
+
+// The cash and bank documents with their partners, collections and
+// payments apart (balance rows show neither).
+frm::Form cash_list() {
+  frm::Form f;
+  f.title = "Incasari si plati;" + selection_mark();
+  f.page_width = 80, f.page_len = 60, f.left = 2;
+  f.columns = {col(5, "XI_VARIABILE(), NRJUR", "Jurn."), col(5, "TIPDOC", "Tip"), col(10, "NRDOC", "Numar"),
+               col(10, "DTOC(DATADOC)", "Data"), col(19, "XI_PARTENER", "Partener"),
+               col(11, "IIF(TIPIP == 'I', SUMA, 0)", "Incasari", true, 2),
+               col(11, "IIF(TIPIP == 'P', SUMA, 0)", "Plati", true, 2)};
+  return f;
+}
+
 dbf::Status write_form(const std::string& folder, const char* name, const frm::Form& f) {
   const std::string bytes = frm::write(f);
   if (bytes.empty()) return dbf::Status::Invalid(std::string("form too large: ") + name);
@@ -70,6 +97,8 @@ dbf::Status fill(const std::string& dir, const Options&) {
   dbf::Status s = write_form(folder, "TRANJUR.FRM", receipts_by_journal());
   if (s.ok()) s = write_form(folder, "TRANLIST.FRM", receipts_list());
   if (s.ok()) s = write_form(folder, "NOMMPRET.FRM", goods_catalogue());
+  if (s.ok()) s = write_form(folder, "FACULIST.FRM", invoices_list());
+  if (s.ok()) s = write_form(folder, "INC_LIST.FRM", cash_list());
   return s;
 }
 
