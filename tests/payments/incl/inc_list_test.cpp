@@ -131,7 +131,9 @@ TEST_F(IncListTest, UserReportFormsGoThroughTheProgramsReportTool) {
   rt().registry().add("X_REPO", tool);
   ASSERT_TRUE(test::save_record_form("INC", "Documente pe inregistrari"));
   ASSERT_TRUE(stand_on("MIC", "260001", "000001"));
-  run("INC_REPO()", {"Enter", kToDisk});
+  // The list holds the demo's INC_LIST before the test's INC_T.
+  run("INC_REPO()", {"Down Enter", kToDisk});
+  EXPECT_TRUE(saw("INC_LIST - Incasari si plati")) << seen_;
   EXPECT_TRUE(saw("Listare incasari/Plati (uti)")) << seen_;
   const auto got = listings();
   ASSERT_EQ(got.count("INCU.LST"), 1u) << seen_;
