@@ -38,6 +38,29 @@ void civil_of(T a, int& y, int& m, int& d) {
   y = static_cast<int>(static_cast<int64_t>(100 * b + dd + mm / 10) - 4800);
 }
 
+// The same for the days of years 0..9999 (DTOS and DTOC of every index
+// key, report line and browse cell), after Neri and Schneider: the year
+// comes from one 64-bit product and the rest from 32-bit divisions by
+// constants, cheaper than the 64-bit ones above.
+constexpr int32_t kFastFirst = 1721060;  // 1 January of year 0
+constexpr int32_t kFastLast = 5373484;   // 31 December 9999
+void civil_of_recent(uint32_t jd, int& y, int& m, int& d) {
+  // Counted from 1 March of a year 82 times 400 years before year 0, so
+  // every step stays unsigned.
+  constexpr uint32_t kEras = 82;
+  uint32_t n1 = 4 * (jd + 719468u + 146097u * kEras - 2440588u) + 3;
+  uint32_t century = n1 / 146097;
+  uint32_t n2 = (n1 % 146097) / 4 * 4 + 3;
+  uint64_t p2 = uint64_t(2939745) * n2;
+  uint32_t day_of_year = static_cast<uint32_t>(p2) / 2939745 / 4;  // from 1 March
+  uint32_t n3 = 2141 * day_of_year + 197913;
+  bool next_year = day_of_year >= 306;  // January or February
+  y = static_cast<int>(100 * century + static_cast<uint32_t>(p2 >> 32)) - static_cast<int>(400 * kEras) +
+      (next_year ? 1 : 0);
+  m = static_cast<int>(n3 >> 16) - (next_year ? 12 : 0);
+  d = static_cast<int>((n3 & 0xFFFF) / 2141) + 1;
+}
+
 }  // namespace
 
 Date Date::from_ymd(int y, int m, int d) {
@@ -50,6 +73,7 @@ void Date::to_ymd(int& y, int& m, int& d) const {
     y = m = d = 0;
     return;
   }
+  if (jd >= kFastFirst && jd <= kFastLast) return civil_of_recent(static_cast<uint32_t>(jd), y, m, d);
   int64_t a = int64_t(jd) + 32044;
   if (a >= 0) civil_of(static_cast<uint64_t>(a), y, m, d);
   else civil_of(a, y, m, d);
@@ -61,8 +85,9 @@ bool Date::write_dtos(char* out) const {
   to_ymd(y, m, d);
   if (y < 0 || y > 9999) return false;
   // Written by hand: index keys and report lines call this per record.
-  put_pair(out, static_cast<unsigned>(y / 100));
-  put_pair(out + 2, static_cast<unsigned>(y % 100));
+  auto year = static_cast<unsigned>(y);
+  put_pair(out, year / 100);
+  put_pair(out + 2, year % 100);
   put_pair(out + 4, static_cast<unsigned>(m));
   put_pair(out + 6, static_cast<unsigned>(d));
   return true;

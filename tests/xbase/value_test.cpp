@@ -104,6 +104,31 @@ TEST(DateTest, RoundTripsThroughYmdAndDtos) {
   }
 }
 
+// Every day from before year 0 to past 9999 follows the day before it, and
+// each real date reads back to its own day number: the years 0..9999 take
+// a faster conversion than the days around them.
+TEST(DateTest, EveryDayFollowsTheDayBeforeAcrossTheYears) {
+  const int32_t first = Date::from_ymd(1, 1, 1).jd - 800, last = Date::from_ymd(9999, 12, 31).jd + 800;
+  int py, pm, pd;
+  Date{first}.to_ymd(py, pm, pd);
+  for (int32_t jd = first + 1; jd <= last; ++jd) {
+    int y, m, d;
+    Date{jd}.to_ymd(y, m, d);
+    bool next_day = y == py && m == pm && d == pd + 1;
+    bool next_month = y == py && m == pm + 1 && d == 1;
+    bool next_year = y == py + 1 && m == 1 && d == 1 && pm == 12 && pd == 31;
+    ASSERT_TRUE(next_day || next_month || next_year) << jd << ": " << y << "-" << m << "-" << d;
+    if (y >= 1 && y <= 9999) {
+      ASSERT_EQ(Date::from_ymd(y, m, d).jd, jd) << y << "-" << m << "-" << d;
+    }
+    py = y, pm = m, pd = d;
+  }
+  int y, m, d;
+  Date{Date::from_ymd(1, 1, 1).jd - 366}.to_ymd(y, m, d);
+  EXPECT_EQ(y * 10000 + m * 100 + d, 101);  // year 0 was a leap year
+  EXPECT_EQ(Date{Date::from_ymd(1, 1, 1).jd - 1}.dtos(), "00001231");
+}
+
 TEST(DateTest, InvalidGivesEmpty) {
   EXPECT_TRUE(Date::from_ymd(2023, 2, 29).empty());
   EXPECT_TRUE(Date::from_ymd(2023, 13, 1).empty());
