@@ -54,11 +54,13 @@ bool quick_round(double s, double& r) {
 // r / 10^dec written out ending at end: 5 with 2 decimals is "0.05".
 // Returns where the text begins; needs 21 + dec bytes before end.  The
 // whole part goes two digits a step (STR() and every report column come
-// here).
+// here), and so do the decimals.
 char* fixed_digits(long long r, int dec, char* end) {
   char* i = end;
   unsigned long long u = r < 0 ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
-  for (int k = 0; k < dec; ++k) {
+  int k = dec;
+  for (; k >= 2; k -= 2, u /= 100) put_pair(i -= 2, static_cast<unsigned>(u % 100));
+  if (k > 0) {
     *--i = static_cast<char>('0' + u % 10);
     u /= 10;
   }

@@ -226,6 +226,18 @@ void str_shape(Args& a, int& width, int& dec) {
   if (a.count() >= 3) dec = static_cast<int>(std::clamp(count_arg(a, 3), 0LL, 1000LL));
 }
 
+// STR(n, w, d) with the width and decimals of a report column, plain
+// numbers all three: read straight, as str_shape() would read them.
+bool column_shape(const Args& a, int& width, int& dec) {
+  std::span<const Value> v = a.all();
+  if (v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return false;
+  double w = v[1].n(), d = v[2].n();
+  if (!(w >= 1 && w < 65 && d >= 0 && d < 16)) return false;
+  width = static_cast<int>(w);
+  dec = static_cast<int>(d);
+  return true;
+}
+
 std::string str_of(Args& a) {
   int width, dec;
   str_shape(a, width, dec);
@@ -236,7 +248,7 @@ std::string str_of(Args& a) {
 // column calls STR, most of them with a width that fits a short text.
 Value fn_str(Args& a) {
   int width, dec;
-  str_shape(a, width, dec);
+  if (!column_shape(a, width, dec)) str_shape(a, width, dec);
   char buf[64];
   if (width <= int(sizeof buf) && write_number(a[1].n(), width, dec, buf))
     return Value(std::string_view(buf, static_cast<size_t>(width)));
