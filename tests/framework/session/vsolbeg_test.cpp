@@ -140,6 +140,7 @@ TEST_F(StartTest, StartCreatesVariablesSetsConventionsAndShowsTheStartBox) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"BACKGROUND W/B", "HELP N/BG"}));
   reset_prompts();
   EXPECT_EQ(rt().eval("H_VSOLSTARTED()").logical(), true);
+  install_ui_prompts();  // as the rest of the program found them
 }
 
 TEST_F(StartTest, FactsOfTheStartBox) {
