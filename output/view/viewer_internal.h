@@ -74,4 +74,17 @@ void freeze(View& v);
 void search(const Window& w, View& v);
 void viewer_help(const Window& w);
 
+// "Asteptati !" on the bottom row while a pass over the file runs; the
+// row's keys come back when it ends, found or not.
+class WaitNotice {
+ public:
+  WaitNotice();
+  ~WaitNotice();
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 }  // namespace vd::viewer

@@ -126,7 +126,7 @@ bool text_top(View& v) {
 // the offsets of the last lines.
 bool text_end(View& v) {
   if (v.lines.empty()) return false;
-  H_MESHLP("Asteptati !");
+  WaitNotice notice;
   const size_t n = static_cast<size_t>(std::max(v.scroll_rows(), 1));
   std::vector<int64_t> ring;
   int64_t off = v.top_off, line = v.top_line, next = 0, last_line = line;

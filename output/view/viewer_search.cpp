@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "output/view/viewer_internal.h"
+#include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -36,6 +37,17 @@ void show_hit(View& v, int64_t line, int col, int len) {
 
 }  // namespace
 
+WaitNotice::WaitNotice() {
+  con::Screen& s = con::console().screen();
+  saved_ = s.save({s.max_row(), 0, s.max_row(), s.max_col()});
+  H_MESHLP("Asteptati !");
+}
+
+WaitNotice::~WaitNotice() {
+  con::Screen& s = con::console().screen();
+  s.restore({s.max_row(), 0, s.max_row(), s.max_col()}, saved_);
+}
+
 void search(const Window& w, View& v) {
   const int top = v.screen_top + std::max(0, (v.rows - 7) / 2);
   const int left = v.screen_left + std::max(0, (v.cols - 30) / 2);
@@ -45,7 +57,7 @@ void search(const Window& w, View& v) {
   std::string what = upper_ascii(v.search);
   what.erase(what.find_last_not_of(' ') + 1);
   if (!ok || what.empty() || v.lines.empty()) return;
-  H_MESHLP("Asteptati !");
+  WaitNotice notice;
   const int first = v.cur_row - v.frozen_rows() - 1;
   for (size_t k = static_cast<size_t>(std::max(first, 0)); k < v.lines.size(); ++k) {
     const int from = static_cast<int>(k) == first ? v.col_no() : v.home_col;

@@ -114,6 +114,7 @@ TEST_F(Viewer, PagesOverlapByOneLineAndTheEndShowsTheLastPage) {
         then([&] {
           EXPECT_EQ(text(), (std::vector<std::string>{"linia 16", "linia 17", "linia 18", "linia 19", "linia 20"}));
           EXPECT_EQ(cursor(), (std::pair{7, 11}));
+          EXPECT_EQ(row(24).find("Asteptati"), std::string::npos) << row(24);
           keys("Ctrl-PgUp");
           then([&] {
             EXPECT_EQ(text()[0], "linia 1");
@@ -209,10 +210,15 @@ TEST_F(Viewer, SearchFindsTextBeyondTheScreenAndPutsItsLineOnTheCursorRow) {
       EXPECT_EQ(cursor().second, 11 + 15);
       EXPECT_EQ(attr(5, 21), palette_attr(C_SELECTED));
       EXPECT_NE(attr(5, 20), palette_attr(C_SELECTED));
+      EXPECT_EQ(row(24).find("Asteptati"), std::string::npos) << row(24);
       keys("Ctrl-Q, \"nimic\", Enter");
       then([&] {
         EXPECT_NE(row(24).find("Text negasit"), std::string::npos);
-        keys("Enter, Esc");
+        keys("Enter");
+        then([&] {
+          EXPECT_EQ(row(24).find("Asteptati"), std::string::npos) << row(24);
+          keys("Esc");
+        });
       });
     });
   });
