@@ -33,6 +33,13 @@ bool quick_round(double s, double& r) {
     r = s < 0 ? -whole : whole;
     return true;
   }
+  // An exact half below 1e14 reads back through 15 digits as itself, so
+  // the slow road would only round it away from zero: amounts of x.5 at
+  // no decimals are common enough to spare them a print and a parse.
+  if (a - whole == 0.5 && a < 1e14) {
+    r = s < 0 ? -(whole + 1) : whole + 1;
+    return true;
+  }
   // The decimal exponent, guessed from the binary one (log10 2 ~ 77/256)
   // and put right with a step or two: STR() and every report column pass
   // here.
