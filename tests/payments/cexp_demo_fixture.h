@@ -59,7 +59,7 @@ class CexpDemoTest : public DemoE2E {
   // spaces left out.
   static std::set<std::string> reported(const std::string& log) {
     std::set<std::string> out;
-    std::stringstream in(file_text(log));
+    std::stringstream in(vd::test::slurp(log));
     for (std::string l; std::getline(in, l);) {
       const size_t end = l.find(" nu este validata"), begin = l.find(':');
       if (end == std::string::npos || begin > end) continue;
@@ -70,7 +70,6 @@ class CexpDemoTest : public DemoE2E {
     return out;
   }
 
-  static std::string file_text(const std::string& path) { return vd::test::slurp(path); }
 
   // General commands added to the demo's (the run's hooks).
   void add_commands(const std::vector<std::pair<std::string, std::string>>& code_script) {

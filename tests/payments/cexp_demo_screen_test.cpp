@@ -135,7 +135,7 @@ TEST_F(CexpDemoScreen, TheLockAnswerHoldsTheDocumentTablesAgainstAnotherStation)
   vb_->set_idle_hook(nullptr);
   EXPECT_FALSE(stopped.completed);
   EXPECT_NE(asked.find("Reluare"), std::string::npos) << asked;
-  const std::string log = file_text(stopped.log);
+  const std::string log = vd::test::slurp(stopped.log);
   EXPECT_NE(log.find("MRF  /300003 nu este validata"), std::string::npos) << log;
   EXPECT_EQ(log.find("Contare iesiri"), std::string::npos) << log;
   EXPECT_EQ(log.find("Contare incasari/plati"), std::string::npos) << log;
@@ -143,7 +143,7 @@ TEST_F(CexpDemoScreen, TheLockAnswerHoldsTheDocumentTablesAgainstAnotherStation)
 
   const vd::cexprun::Outcome free = run_january("", "", "", false);
   EXPECT_TRUE(free.completed);
-  EXPECT_NE(file_text(free.log).find("Contare iesiri"), std::string::npos);
+  EXPECT_NE(vd::test::slurp(free.log).find("Contare iesiri"), std::string::npos);
   EXPECT_EQ(posted_documents(), (std::set<std::string>{"MRF/300001", "MRF/300002", "MIBRO/102/01"}));
   EXPECT_EQ(other("unlock"), "OK");
 }

@@ -15,7 +15,7 @@ TEST_F(CexpDemoTest, TheMonthsRunReachesEveryFamilysPosting) {
   EXPECT_TRUE(out.completed);
   EXPECT_EQ(out.erroneous, 0);
   EXPECT_EQ(posted_families(), (std::set<std::string>{"MI", "MR"}));
-  const std::string log = file_text(out.log);
+  const std::string log = vd::test::slurp(out.log);
   for (const char* line : {"*   Receptie/intrare:MRF  /300003 nu este validata",
                            "*   Factura/iesirea : MVF  /000001 nu este validata",
                            "*   Documente de iesire nevalidate/anulate:  5",
@@ -63,7 +63,7 @@ TEST_F(CexpDemoTest, TheCriteriaChooseTheStepsAndTheirDocuments) {
     vd::reftest::rt().assign("H_APPLCODE", xb::Value(c.app));
     const vd::cexprun::Outcome out = run_january(c.journal, c.type, c.number);
     EXPECT_TRUE(out.completed);
-    const std::string log = file_text(out.log);
+    const std::string log = vd::test::slurp(out.log);
     std::string headed;
     if (log.find("*   Contare iesiri") != std::string::npos) headed += "V";
     if (log.find("*   Contare incasari/plati") != std::string::npos) headed += "I";
@@ -143,7 +143,7 @@ TEST_F(CexpDemoTest, TheRunReplacesTheBufferThroughItsHooks) {
   const vd::cexprun::Outcome quiet = run_january("MRF", "NIRC", "300001");
   EXPECT_TRUE(quiet.completed);
   EXPECT_FALSE(quiet.log_has_body);
-  EXPECT_EQ(file_text(quiet.log), "\r\nContare automata perioada: 01/01/2030 - 31/01/2030\r\nJurnal: MRF\r\n"
+  EXPECT_EQ(vd::test::slurp(quiet.log), "\r\nContare automata perioada: 01/01/2030 - 31/01/2030\r\nJurnal: MRF\r\n"
                                   "Tip document: NIRC\r\nNr.document: 300001\r\n"
                                   "Blocare actualizare in timpul contarii: N\r\n\r\n");
   EXPECT_FALSE(std::filesystem::exists(vd::cexp::work_file() + ".DBF"));
@@ -162,7 +162,7 @@ TEST_F(CexpDemoTest, AStoppedRunLeavesTheBufferAsItWas) {
   EXPECT_EQ(posted_families(), (std::set<std::string>{"MR"}));
   EXPECT_EQ(stored(dir_, vd::schema::cexp()).size(), before.size());
   // The receipts' step read the key; the later steps did not run.
-  const std::string log = file_text(out.log);
+  const std::string log = vd::test::slurp(out.log);
   EXPECT_NE(log.find("ESC apasat => Abandon"), std::string::npos) << log;
   EXPECT_EQ(log.find("Contare iesiri"), std::string::npos) << log;
   EXPECT_EQ(log.find("Contare incasari/plati"), std::string::npos) << log;
