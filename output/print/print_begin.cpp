@@ -13,7 +13,6 @@
 #include "output/print/print.h"
 #include "output/print/print_internal.h"
 #include "output/print/prtseq.h"
-#include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
@@ -40,22 +39,6 @@ std::string file_safe(const std::string& code) {
 
 using xb::text::rtrim;
 
-void keep_bottom_row() {
-  con::Console* c = con::current_console();
-  if (!c) return;
-  con::Screen& s = c->screen();
-  print::engine().saved_bottom = s.save({s.max_row(), 0, s.max_row(), s.max_col()});
-}
-
-void restore_bottom_row() {
-  con::Console* c = con::current_console();
-  print::Engine& e = print::engine();
-  if (!c || e.saved_bottom.empty()) return;
-  con::Screen& s = c->screen();
-  s.restore({s.max_row(), 0, s.max_row(), s.max_col()}, e.saved_bottom);
-  e.saved_bottom.clear();
-}
-
 void stamp(const Value& job) {
   xb::Date d, again;
   std::string t;
@@ -81,7 +64,7 @@ bool fail_begin(const std::string& message) {
   e.job = Value();
   e.status = kPrnNormal;
   e.device_cache.reset();
-  restore_bottom_row();
+  e.waiting.reset();
   return false;
 }
 
@@ -159,8 +142,7 @@ void rename_spool(const std::string& written, const std::string& final_name) {
 bool H_BEGPRINT(const Value& job) {
   print::Engine& e = print::engine();
   if (!is_print_job(job)) return false;
-  keep_bottom_row();
-  H_MESHLP("Asteptati !");
+  e.waiting.emplace();
   e.device_cache.reset();
   e.sections.clear();
   e.job = job.deref();
@@ -222,7 +204,7 @@ void H_ENDPRINT(const Value& job) {
   (void)job;
   e.device_cache.reset();
   e.row = e.col = 0;
-  restore_bottom_row();
+  e.waiting.reset();
   H_KEYBOARD(Value(""));
 }
 

@@ -11,6 +11,7 @@
 #include "output/print/print.h"
 #include "output/print/print_sink.h"
 #include "platform/xbase/runtime.h"
+#include "ui/window/wait_notice.h"
 
 namespace vd::print {
 
@@ -22,7 +23,7 @@ struct Engine {
   int status = kPrnNormal;
   std::optional<std::string> device_cache;
   std::map<std::string, bool> sections;  // bold switches by section
-  std::string saved_bottom;      // the screen's last row, kept at begin
+  std::optional<WaitNotice> waiting;  // from begin to end of a job
   bool discard = false;          // pages before the first one to print
   bool page_start = true;        // the next row is the page's top row
   bool strip_head = false;       // the printer list delivers: no spool head

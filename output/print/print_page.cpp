@@ -352,7 +352,8 @@ void reset_print_engine() {
   e.status = kPrnNormal;
   e.device_cache.reset();
   e.sections.clear();
-  e.saved_bottom.clear();
+  if (e.waiting) e.waiting->forget();
+  e.waiting.reset();
   e.discard = e.strip_head = false;
   e.page_start = true;
   e.frame = {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/view/viewer.h"
+#include "ui/window/wait_notice.h"
 
 namespace vd::viewer {
 
@@ -73,18 +74,5 @@ bool handle_move(const Window& w, View& v, int key);
 void freeze(View& v);
 void search(const Window& w, View& v);
 void viewer_help(const Window& w);
-
-// "Asteptati !" on the bottom row while a pass over the file runs; the
-// row's keys come back when it ends, found or not.
-class WaitNotice {
- public:
-  WaitNotice();
-  ~WaitNotice();
-  WaitNotice(const WaitNotice&) = delete;
-  WaitNotice& operator=(const WaitNotice&) = delete;
-
- private:
-  std::string saved_;
-};
 
 }  // namespace vd::viewer

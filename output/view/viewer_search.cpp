@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "output/view/viewer_internal.h"
-#include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -36,17 +35,6 @@ void show_hit(View& v, int64_t line, int col, int len) {
 }
 
 }  // namespace
-
-WaitNotice::WaitNotice() {
-  con::Screen& s = con::console().screen();
-  saved_ = s.save({s.max_row(), 0, s.max_row(), s.max_col()});
-  H_MESHLP("Asteptati !");
-}
-
-WaitNotice::~WaitNotice() {
-  con::Screen& s = con::console().screen();
-  s.restore({s.max_row(), 0, s.max_row(), s.max_col()}, saved_);
-}
 
 void search(const Window& w, View& v) {
   const int top = v.screen_top + std::max(0, (v.rows - 7) / 2);

@@ -107,5 +107,23 @@ TEST_F(TextPrint, EscStopsThePrintingAfterTheCurrentLine) {
   EXPECT_EQ(got.find("rind 2"), std::string::npos) << visible(got);
 }
 
+// The job shows "Asteptati !" on the last row while it runs and gives the
+// row back at its end, also when a second job begins before the first ends.
+TEST_F(TextPrint, TheLastRowIsGivenBackWhenTheJobEnds) {
+  paint_background();
+  const int last = con::console().screen().max_row();
+  const std::string before = row(last);
+  xb::Value first = job("FIRST", 20), second = job("SECOND", 20);
+  ASSERT_TRUE(H_BEGPRINT(first));
+  EXPECT_NE(row(last).find("Asteptati !"), std::string::npos) << row(last);
+  H_ENDPRINT(first);
+  EXPECT_EQ(row(last), before);
+  ASSERT_TRUE(H_BEGPRINT(first));
+  ASSERT_TRUE(H_BEGPRINT(second));
+  EXPECT_NE(row(last).find("Asteptati !"), std::string::npos) << row(last);
+  H_ENDPRINT(second);
+  EXPECT_EQ(row(last), before) << "the row kept is the one from before the first job";
+}
+
 }  // namespace
 }  // namespace vd::test
