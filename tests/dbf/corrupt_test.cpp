@@ -2,6 +2,7 @@
 // naming the file, never a crash and never a write over the damage.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/dbf/dbf_format.h"
@@ -97,6 +98,26 @@ TEST_F(CorruptTest, MissingMemoFileAndBadMemoPointers) {
   auto problems = check(*t);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("record 1 field NOTE"), std::string::npos) << problems[0];
+}
+
+// An index whose stored key is damaged into an empty part of a joined key
+// ("CODE+", blanks) is refused with an error, not read as fields.
+TEST_F(CorruptTest, AnIndexWithADamagedKeyIsRefused) {
+  {
+    auto t = open_table("/c/T", env_.get(), {true, false});
+    ASSERT_OK(t->create_index(IndexSpec("/c/TK", "CODE")));
+    ASSERT_OK(t->close());
+  }
+  const std::string ntx = read_all("/c/TK.NTX");
+  for (const char* key : {"CODE+", "  ", "+CODE", "CODE++CODE"}) {
+    std::string bytes = ntx;
+    bytes.replace(22, 256, std::string(256, '\0'));
+    bytes.replace(22, std::strlen(key), key);
+    write_all("/c/TK.NTX", bytes);
+    auto t = open_table("/c/T", env_.get());
+    EXPECT_FALSE(t->attach_index("/c/TK.NTX").ok()) << key;
+    EXPECT_EQ(t->order_count(), 0) << key;
+  }
 }
 
 TEST_F(CorruptTest, RecordCountIsRepairedFromTheFileSize) {
