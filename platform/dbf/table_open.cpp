@@ -308,7 +308,8 @@ uint64_t upper_word(uint64_t x) {
 bool DbfTable::pack_name(std::string_view name, bool fold, NameKey* out) {
   unsigned char bytes[16] = {};
   if (name.size() >= sizeof bytes) return false;
-  if (!name.empty()) std::memcpy(bytes, name.data(), name.size());  // a damaged header may name none
+  // An empty name (the empty part of a damaged index key) may have no bytes behind it at all.
+  if (!name.empty()) std::memcpy(bytes, name.data(), name.size());
   bytes[15] = static_cast<unsigned char>(name.size());
   std::memcpy(&out->lo, bytes, 8);
   std::memcpy(&out->hi, bytes + 8, 8);

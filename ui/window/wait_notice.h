@@ -18,8 +18,7 @@ class WaitNotice {
   void forget();  // drops the kept row: the screen it came from is gone
 
  private:
-  std::string saved_;
-  bool kept_ = false;
+  std::string saved_;  // the row kept; empty once given back or forgotten
 };
 
 }  // namespace vd
