@@ -45,7 +45,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/data/schema.h"
 #include "framework/session/prompts.h"
-#include "platform/console/console.h"
+#include "framework/session/wait_notice.h"
 #include "platform/dbf/change_hook.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
@@ -680,30 +680,6 @@ bool roll_back(const std::string& path, bool after_crash) {
   tables.close();
   return true;
 }
-
-// "Asteptati !" on the last row while the roll-back runs.
-class WaitNotice {
- public:
-  WaitNotice() : on_(!batch_mode()) {
-    if (!on_) return;
-    auto& scr = con::console().screen();
-    saved_ = scr.save(row());
-    prompt::help("Asteptati !");
-  }
-  ~WaitNotice() {
-    if (on_) con::console().screen().restore(row(), saved_);
-  }
-  WaitNotice(const WaitNotice&) = delete;
-  WaitNotice& operator=(const WaitNotice&) = delete;
-
- private:
-  static con::Rect row() {
-    auto& scr = con::console().screen();
-    return {scr.max_row(), 0, scr.max_row(), scr.max_col()};
-  }
-  bool on_;
-  std::string saved_;
-};
 
 // --- Looking ------------------------------------------------------------------
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/session/wait_notice.h"
 #include "output/print/print.h"
 #include "output/print/print_sink.h"
 #include "platform/xbase/runtime.h"
-#include "ui/window/wait_notice.h"
 
 namespace vd::print {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/session/wait_notice.h"
 #include "output/view/viewer.h"
-#include "ui/window/wait_notice.h"
 
 namespace vd::viewer {
 

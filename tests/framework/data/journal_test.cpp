@@ -9,6 +9,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/schema.h"
 #include "framework/data/journal_recovery.h"
+#include "framework/session/prompts.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/env/fault_env.h"
@@ -627,6 +628,36 @@ void be_batch(bool on) {
   xb::Runtime& rt = xb::Runtime::current();
   rt.make_public("ApelBat");
   rt.assign("ApelBat", Value(on));
+}
+
+// The roll-back tells the user to wait on the last row and gives the row
+// back when it ends; an unattended run is told nothing.
+TEST_F(TransactionTest, ARollBackShowsTheWaitNoticeAndGivesTheRowBack) {
+  con::Screen& scr = con::console().screen();
+  const Prompts before = installed_prompts();
+  std::vector<std::string> shown;
+  Prompts p;
+  p.message = [&](int, const std::string& text, std::optional<double>) {
+    shown.push_back(text);
+    scr.put(scr.max_row(), 0, text, con::Attr{});
+    return std::string(" ");
+  };
+  install_prompts(p);
+  scr.put(scr.max_row(), 0, "F1-ajutor  Esc-revenire", con::Attr{});
+  const std::string row = scr.row_text(scr.max_row());
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "unattended" : "at the screen");
+    be_batch(batch);
+    shown.clear();
+    ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), true);
+    journaled_update();
+    EXPECT_EQ(H_ROLLBACKTRANSACTION(), true);
+    H_CLOSEALIAS({"stoc", "mis"});
+    EXPECT_EQ(shown, batch ? std::vector<std::string>{} : std::vector<std::string>{"Asteptati !"});
+    EXPECT_EQ(scr.row_text(scr.max_row()), row);
+  }
+  install_prompts(before);
+  expect_as_before();
 }
 
 TEST_F(TransactionTest, ASecondStationIsKeptOutWhileTheFirstIsInside) {

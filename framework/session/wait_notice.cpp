@@ -1,7 +1,8 @@
-#include "ui/window/wait_notice.h"
+#include "framework/session/wait_notice.h"
 
+#include "framework/session/batch.h"
+#include "framework/session/prompts.h"
 #include "platform/console/console.h"
-#include "ui/window/messages.h"
 
 namespace vd {
 
@@ -12,9 +13,11 @@ con::Rect bottom_row(const con::Screen& s) { return {s.max_row(), 0, s.max_row()
 }  // namespace
 
 WaitNotice::WaitNotice() {
-  // Without a console (an unattended run) there is no row to keep.
+  if (batch_mode()) return;
+  // A console is not made just to keep its row: without one the notice
+  // goes where the prompts send it.
   if (con::Console* c = con::current_console()) saved_ = c->screen().save(bottom_row(c->screen()));
-  H_MESHLP("Asteptati !");
+  prompt::help("Asteptati !");
 }
 
 void WaitNotice::end() {

@@ -1,6 +1,7 @@
 // "Asteptati !" on the screen's last row while a long pass runs (a print
-// job, a search through a listing); the row as it was comes back when the
-// notice ends, whatever keys it advertised.
+// job, a search through a listing, a roll-back); the row as it was comes
+// back when the notice ends, whatever keys it advertised.  An unattended
+// run has nobody to tell: there the notice does nothing.
 #pragma once
 
 #include <string>
