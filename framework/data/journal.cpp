@@ -37,7 +37,6 @@
 #include <ctime>
 #include <cstring>
 
-#include "framework/session/batch.h"
 #include "framework/data/catalog.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
