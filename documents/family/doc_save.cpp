@@ -11,8 +11,8 @@
 
 namespace vd::docsave {
 
-using ref::detail::nb_upd_of;
-using ref::detail::select_alias;
+using nl::nb_upd_of;
+using nl::select_alias;
 
 uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*)) {
   if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;

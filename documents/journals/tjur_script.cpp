@@ -2,7 +2,10 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 
 namespace vd {
 

@@ -18,7 +18,9 @@
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_form.h"
 #include "reference/partners/part.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/legal.h"
 
 namespace vd::facx {
@@ -31,10 +33,10 @@ using pac::field_date;
 using pac::field_number;
 using pac::field_text;
 using pac::refuse;
-using ref::detail::field_of;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 using xb::text::rtrim;
 

@@ -16,7 +16,9 @@
 #include "receipts/tran/tran.h"
 #include "receipts/tranx/tranx.h"
 #include "reference/partners/part.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/legal.h"
 
 namespace vd::tranx {
@@ -28,9 +30,9 @@ using docbuf::set;
 using pac::field_date;
 using pac::field_text;
 using pac::refuse;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 using xb::text::rtrim;
 
