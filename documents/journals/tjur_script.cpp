@@ -69,7 +69,7 @@ const xb::FunctionEntry kTjurFunctions[] = {
 // existence test, entry and picker replace its generic ones.
 void register_tjur_functions(xb::Registry& r) {
   ref::add_reference_table(r, tjur_table());
-  r.add(kTjurFunctions);
+  r.replace(kTjurFunctions);
 }
 
 }  // namespace vd

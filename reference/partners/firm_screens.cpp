@@ -458,9 +458,10 @@ void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_B123", ref::firm::s_FIRM_B123);
   r.add("FIRM_LHCIF", ref::firm::s_FIRM_LHCIF);
   r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
-  r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
   r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
-  r.add("HLP_FIRM", ref::firm::s_HLP_FIRM);
+  // The partners' own card and pick list take the place of the pattern's.
+  r.replace("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
+  r.replace("HLP_FIRM", ref::firm::s_HLP_FIRM);
 }
 
 }  // namespace vd
