@@ -42,7 +42,6 @@ struct Family {
   std::string to_form;          // from the main menu to the new document's form
   std::string (*header)(int station);
   double header_seconds;  // how long the header takes to type, and a margin
-  std::string to_end;     // from the saved header back out of the program
 };
 
 // Invoice of type FACT: series, number, date, due date and model kept,
@@ -59,19 +58,15 @@ std::string receipt_header(int station) {
 }
 
 const std::vector<Family>& families() {
-  // Out of the lines window, past the free text and the validation menu,
-  // back to the main menu and "Sfirsit program ?" Da.
-  static const std::string out = "Wait 1 Esc Wait 2 Shift-Tab Wait 0.5 Ctrl-W Wait 1 Esc Wait 1 Esc Wait 1 Esc Wait 1 "
-                                 "Esc Wait 1 Enter Wait 1";
   static const std::vector<Family> all = {
       {"invoices", "FAC.DBF", "MVF", "NRFAC",
        // Iesiri > Facturi/Iesiri > Adaugare, type FACT A.
-       "Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5 Enter Wait 0.5", invoice_header, 6,
-       out},
+       "Right Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5 Enter Wait 0.5",
+       invoice_header, 8},
       {"receipts", "TRAN.DBF", "MRF", "NRTRAN",
        // Intrari > Receptii/Intrari, journal MRF, Adaugare, type NIRC.
        "Right Down Up Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", receipt_header,
-       15, out},
+       18},
   };
   return all;
 }
@@ -135,7 +130,9 @@ class TypedAheadStations : public VdremiTest {
       // The first types at once; the others pause at the form until it
       // has saved, then type as fast as it did.
       const std::string pause = i == 0 ? "" : "Wait " + std::to_string(f.header_seconds) + " ";
-      pids.push_back(start(std::to_string(10 + i), f.to_form + pause + f.header(i) + "Wait 0.5 Snap " + f.to_end));
+      // The screen once the header is saved; then the script has run out,
+      // and the program ends with the document stored.
+      pids.push_back(start(std::to_string(10 + i), f.to_form + pause + f.header(i) + "Wait 0.5 Snap"));
     }
     std::string screens;
     for (int i = 0; i < count; ++i) {
@@ -145,11 +142,11 @@ class TypedAheadStations : public VdremiTest {
     }
     return screens;
   }
-};
 
-TEST_F(TypedAheadStations, StationsOfferedOneNumberStoreEveryHeaderTypedAheadUnderTheJournalsNextNumbers) {
-  build();
-  for (const Family& f : families()) {
+  // Two, four and eight stations in turn on one demo, each race going on
+  // from the journal's number the one before left.
+  void expect_races(const Family& f) {
+    ASSERT_NO_FATAL_FAILURE(build());
     for (int count : {2, 4, 8}) {
       SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(count) + " stations");
       const std::multiset<std::string> before = numbers(f);
@@ -169,6 +166,14 @@ TEST_F(TypedAheadStations, StationsOfferedOneNumberStoreEveryHeaderTypedAheadUnd
       EXPECT_NE(screens.find("ocupat de alt utilizator -> "), std::string::npos) << screens;
     }
   }
+};
+
+TEST_F(TypedAheadStations, StationsOfferedOneInvoiceNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
+  expect_races(families()[0]);
+}
+
+TEST_F(TypedAheadStations, StationsOfferedOneReceiptNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
+  expect_races(families()[1]);
 }
 
 }  // namespace
