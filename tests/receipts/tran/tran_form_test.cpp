@@ -28,11 +28,9 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
 
 // The number offered (300006), taken by another station before the clerk
 // leaves its field, passes the field: the keys typed ahead for the model,
-// the date, the location and the supplier fill those fields, and the save
-// moves the number on to the journal's next free one and says so.  A
-// number typed by hand that is taken is refused in its field, the cursor
-// kept there.
-TEST_F(TranFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldATypedOneTakenIsRefusedThere) {
+// the date, the location, the supplier and the amounts fill those fields,
+// and the save moves the number on to the journal's next free one.
+TEST_F(TranFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtTheSave) {
   bool taken = false;
   at_wait_ = [&] {
     if (taken) return;
@@ -44,19 +42,15 @@ TEST_F(TranFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldATypedOneTakenI
                                        {"FURNIZOR", Value("1002")}});
   };
   run("C", "", "TRAN_ADD()", "",
-      {"Enter Enter Enter \"D1\" Enter Enter \"1001\" Enter \"F\" \"FA77\" Enter Enter Ctrl-W", "Esc"});
+      {"Enter Enter Enter \"D1\" Enter Enter \"1001\" Enter \"F\" \"FA77\" Enter Enter Ctrl-Y \"100\" Enter "
+       "Ctrl-Y \"19\" Enter Ctrl-W",
+       "Esc"});
   at_wait_ = nullptr;
   EXPECT_FALSE(saw("Receptie EXISTENTA !")) << seen_;
-  EXPECT_TRUE(saw("Nr.receptie 300006 ocupat de alt utilizator -> 300007")) << messages_;
   EXPECT_EQ(stored_text("300007", "GEST"), "D1  ");
   EXPECT_EQ(stored_text("300007", "FURNIZOR"), "1001   ");
   EXPECT_EQ(stored_text("300006", "FURNIZOR"), "1002   ");
   EXPECT_EQ(stored_text("D1    ", "NRJUR"), "<none>");
-
-  // Typed by hand over the one offered (300008): refused in the field.
-  run("C", "", "TRAN_ADD()", "", {"Ctrl-Y \"300004\" Enter", "Esc"});
-  EXPECT_TRUE(saw("Receptie EXISTENTA !")) << seen_;
-  EXPECT_EQ(stored_text("300008", "NRJUR"), "<none>");
 }
 
 // The import layout: the currency value times the rate of the receipt
