@@ -132,7 +132,7 @@ class TypedAheadStations : public VdremiTest {
       const std::string pause = i == 0 ? "" : "Wait " + std::to_string(f.header_seconds) + " ";
       // The screen once the header is saved; then the script has run out,
       // and the program ends with the document stored.
-      pids.push_back(start(std::to_string(10 + i), f.to_form + pause + f.header(i) + "Wait 0.5 Snap"));
+      pids.push_back(start(std::to_string(10 + i), f.to_form + " " + pause + f.header(i) + "Wait 0.5 Snap"));
     }
     std::string screens;
     for (int i = 0; i < count; ++i) {
@@ -168,13 +168,11 @@ class TypedAheadStations : public VdremiTest {
   }
 };
 
-// Not yet run green: the stations refuse the key script this file writes
-// ("Wait needs a number of seconds"); enabled once that is mended.
-TEST_F(TypedAheadStations, DISABLED_StationsOfferedOneInvoiceNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
+TEST_F(TypedAheadStations, StationsOfferedOneInvoiceNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
   expect_races(families()[0]);
 }
 
-TEST_F(TypedAheadStations, DISABLED_StationsOfferedOneReceiptNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
+TEST_F(TypedAheadStations, StationsOfferedOneReceiptNumberStoreEveryHeaderTypedAheadUnderTheNextNumbers) {
   expect_races(families()[1]);
 }
 
