@@ -136,6 +136,8 @@ TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
       {"09", 2, 1200, 252}, {"10", 1, 500, 55}, {"17", 3, 1700, 307},
       {"22", 1, 2000, 420}, {"20", 1, 300, 63}, {"27", 2, 2300, 483},
       {"01", 0, 0, 0},      {"13", 0, 0, 0},    {"26N", 0, 0, 0},
+      // balances: deducted 483 less collected 307 to recover, nothing to pay
+      {"33", 0, 0, 176},    {"34", 0, 0, 0},
   };
   // clang-format on
   for (const Want& w : wanted) {
@@ -149,6 +151,51 @@ TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
   EXPECT_EQ(e3.at("27").name, "Total taxa dedusa (rd. 20 la 26)");
   // One row per primary and total row of N_, nothing else.
   EXPECT_EQ(e3.size(), vdinit::uf::n_records().size());
+}
+
+// Reverse charge: the journals' reverse-charge amounts land on rows 13
+// (sales) and 25 (purchases, the self-assessed VAT deducted); the balance
+// rows give the difference of the collected and deducted totals on the
+// side it falls.
+TEST_F(Declaration, ReverseChargeRowsAndTheBalanceRows) {
+  struct Case {
+    const char* name;
+    std::vector<JRow> sales, purchases;
+    double collected, deducted, to_recover, to_pay;
+  };
+  const Case cases[] = {
+      {"more collected than deducted",
+       {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"}},
+       {{"1Ax", "1", true, {{"P21", 100}, {"P22", 11}}, "R1"}},
+       210, 11, 0, 199},
+      {"more deducted than collected",
+       {{"1Ax", "1", true, {{"P21", 100}, {"P22", 11}}, "F1"}},
+       {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "R1"}},
+       11, 210, 199, 0},
+      {"reverse charge on both sides",
+       {{"1Ax#", "1", true, {{"R31", 500}}, "F1"}},
+       {{"1Ax#", "1", true, {{"R31", 300}, {"R32", 63}}, "R1"}},
+       0, 63, 63, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    journal("T2", c.sales);
+    journal("T1", c.purchases);
+    run();
+    const std::map<std::string, E3Row> e3 = rows();
+    EXPECT_NEAR(e3.at("17").tax, c.collected, 0.001);
+    EXPECT_NEAR(e3.at("27").tax, c.deducted, 0.001);
+    EXPECT_NEAR(e3.at("33").tax, c.to_recover, 0.001);
+    EXPECT_NEAR(e3.at("34").tax, c.to_pay, 0.001);
+    EXPECT_EQ(e3.at("34").name, "Taxa de plata (rd. 17 - rd. 27)");
+    if (std::string(c.name) == "reverse charge on both sides") {
+      EXPECT_NEAR(e3.at("13").base, 500, 0.001);
+      EXPECT_NEAR(e3.at("25").base, 300, 0.001);
+      EXPECT_NEAR(e3.at("25").tax, 63, 0.001);
+    }
+  }
 }
 
 TEST_F(Declaration, WhatCannotBePlacedIsReportedAndKeptUnderABlankCode) {
