@@ -37,18 +37,20 @@ class PartnerDeleteTest : public DocPackageTest {
   // A new partner of the kind, named by one document (or none).
   void give(const Kind& k, Where where) {
     ASSERT_TRUE(reftest::append(dir_, k.layout(), {{{k.key_field, Value(k.key)}, {"NB_UPD", Value::num(0)}}}).ok());
-    if (where == Where::kReceipt)
+    if (where == Where::kReceipt) {
       ASSERT_TRUE(reftest::append(dir_, schema::tran(),
                                   {{{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value("269901")},
                                     {"DATAINT", Value(day(2026, 3, 20))}, {"TIPFURN", Value(k.letter)},
                                     {"FURNIZOR", Value(k.key)}, {"NB_UPD", Value::num(0)}}})
                       .ok());
-    if (where == Where::kIssue)
+    }
+    if (where == Where::kIssue) {
       ASSERT_TRUE(reftest::append(dir_, schema::fac(),
                                   {{{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value("699901")},
                                     {"DATAFAC", Value(day(2026, 3, 20))}, {"TIPBENEF", Value(k.letter)},
                                     {"CODBENEF", Value(k.key)}, {"NB_UPD", Value::num(0)}}})
                       .ok());
+    }
   }
 
   // The delete of the partner through its table's entry, confirmed.
@@ -87,7 +89,9 @@ TEST_F(PartnerDeleteTest, APartnerNamedByADocumentIsNotDeleted) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(k.code) + (dashed ? " dashed order " : " demo order ") + (*c.plural ? c.plural : "none"));
         restart();
-        if (dashed) ASSERT_NO_FATAL_FAILURE(dashed_receipts_order());
+        if (dashed) {
+          ASSERT_NO_FATAL_FAILURE(dashed_receipts_order());
+        }
         ASSERT_NO_FATAL_FAILURE(give(k, c.where));
         ASSERT_NO_FATAL_FAILURE(remove(k));
         if (*c.plural) {
@@ -108,7 +112,9 @@ TEST_F(PartnerDeleteTest, TheEarlierReceiptsVatMarkIsFoundOnEitherOrder) {
   for (bool dashed : {false, true}) {
     SCOPED_TRACE(dashed ? "dashed order" : "demo order");
     restart();
-    if (dashed) ASSERT_NO_FATAL_FAILURE(dashed_receipts_order());
+    if (dashed) {
+      ASSERT_NO_FATAL_FAILURE(dashed_receipts_order());
+    }
     ASSERT_TRUE(reftest::append(dir_, schema::tran(),
                                 {{{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value("269901")},
                                   {"DATAINT", Value(day(2026, 3, 2))}, {"TIPFURN", Value("F")},

@@ -191,7 +191,9 @@ TEST_F(Persons, WithoutTheEnvelopeTableNothingIsAddedAndTheProgramGoesOn) {
     EXPECT_FALSE(rt().eval(std::string("PER_PLIC(\"") + (std::string(c.marca) == "00007" ? "domiciliu" : "firma") +
                            "\")")
                      .logical());
-    if (*c.message) EXPECT_TRUE(saw(c.message)) << seen_;
+    if (*c.message) {
+      EXPECT_TRUE(saw(c.message)) << seen_;
+    }
     EXPECT_FALSE(saw("nu este definit")) << seen_;
   }
 }

@@ -226,8 +226,10 @@ TEST_F(FacxRatesTest, ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   }
   H_SETBAT(false);
   run("OP_FACR('A', '')", "",
-      {"\"ALIM001\" Enter", "Enter", "\"D1\" Enter", "Enter", "\"10\" Enter", "Enter", "Enter",
-       "\"BAUT003\" Enter", "Enter", "\"M1\" Enter", "Enter", "\"10\" Enter", "Enter", "Enter", "Esc"});
+      // article, description (the lot picker opens), its first lot, to the
+      // quantity, 10, the delivery price as the lot gives it
+      {"\"ALIM001\" Enter", "Enter", "Enter", "Enter", "\"10\" Enter", "Enter",
+       "\"BAUT003\" Enter", "Enter", "Enter", "Enter", "\"10\" Enter", "Enter", "Esc"});
   H_CLOSEALIAS({"fac"});
   ASSERT_EQ(lines("700002").size(), 2u) << seen_;
 

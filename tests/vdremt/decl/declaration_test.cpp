@@ -60,7 +60,7 @@ class Declaration : public UserfileDbTest {
     vd::reftest::rt().assign("PERIOADA", Value(kPeriod));
   }
 
-  void journal(const char* prefix, const std::vector<JRow>& rows) {
+  void journal(const char* prefix, const std::vector<JRow>& rows, const char* period = kPeriod) {
     const vdinit::uf::Kind k = vdinit::uf::journal_kind(prefix);
     const std::string s = std::string("S") + prefix;
     std::vector<std::string> names;  // the records below keep pointers into it
@@ -72,7 +72,7 @@ class Declaration : public UserfileDbTest {
         names.push_back(s + suffix);
         rec.push_back({names.back().c_str(), std::move(v)});
       };
-      put("00", Value(kPeriod));
+      put("00", Value(period));
       put("E", Value(r.code));
       put("E1", Value(r.digits));
       put("TJ", Value(r.in_journal ? "D" : " "));
@@ -102,13 +102,15 @@ class Declaration : public UserfileDbTest {
     }
   }
 
-  std::map<std::string, E3Row> rows() {
+  std::map<std::string, E3Row> rows(const std::string& period = kPeriod) {
     std::map<std::string, E3Row> out;
     vd::AliasGuard open({"e3"}, "SR");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("e3"));
     for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
       if (t->deleted()) continue;
-      Value code, count, base, tax, name, remark;
+      Value code, count, base, tax, name, remark, of;
+      (void)t->get("SE300", &of);
+      if (!of.is_string() || vd::nl::rtrim(of.str()) != period) continue;
       (void)t->get("SE305", &code), (void)t->get("SE3VA", &count), (void)t->get("SE3VB", &base);
       (void)t->get("SE3VT", &tax), (void)t->get("SE3W1", &name), (void)t->get("SE3Z1", &remark);
       out[vd::nl::rtrim(code.str())] = {count.n(), base.n(), tax.n(), vd::nl::rtrim(name.str()),
@@ -163,6 +165,7 @@ TEST_F(Declaration, ReverseChargeRowsAndTheBalanceRows) {
     std::vector<JRow> sales, purchases;
     double collected, deducted, to_recover, to_pay;
   };
+  // Each case declares a period of its own.
   const Case cases[] = {
       {"more collected than deducted",
        {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"}},
@@ -177,14 +180,15 @@ TEST_F(Declaration, ReverseChargeRowsAndTheBalanceRows) {
        {{"1Ax#", "1", true, {{"R31", 300}, {"R32", 63}}, "R1"}},
        0, 63, 63, 0},
   };
-  for (const Case& c : cases) {
+  const char* periods[] = {"2026.08", "2026.09", "2026.10"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    journal("T2", c.sales);
-    journal("T1", c.purchases);
+    journal("T2", c.sales, periods[i]);
+    journal("T1", c.purchases, periods[i]);
+    vd::reftest::rt().assign("PERIOADA", Value(periods[i]));
     run();
-    const std::map<std::string, E3Row> e3 = rows();
+    const std::map<std::string, E3Row> e3 = rows(periods[i]);
     EXPECT_NEAR(e3.at("17").tax, c.collected, 0.001);
     EXPECT_NEAR(e3.at("27").tax, c.deducted, 0.001);
     EXPECT_NEAR(e3.at("33").tax, c.to_recover, 0.001);
