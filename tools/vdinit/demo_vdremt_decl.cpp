@@ -103,8 +103,6 @@ const Row kRows[] = {
     {"26",  "JC", "1", "AS",  "Achizitii de bunuri si servicii scutite", "de taxa", ""},
     {"26N", "JC", "1", "AN",  "Achizitii de bunuri si servicii", "neimpozabile", ""},
     {"27",  "TO", "",  "",    "Total taxa dedusa", "(rd. 20 la 26)", "20,20A,21,21N,22,22A,23,23A,25,26,26N"},
-    {"33",  "SO", "",  "",    "Sold negativ de TVA - TVA de recuperat", "(rd. 27 - rd. 17)", "27-17"},
-    {"34",  "SO", "",  "",    "Taxa de plata", "(rd. 17 - rd. 27)", "17-27"},
 };
 // clang-format on
 
@@ -155,7 +153,7 @@ Kind n_kind() {
   k.fields = {text("N_05", "Cod rand decont", 6, "Rand"),
               words("N_051", "Denumire rand", 50, "Denumire"),
               words("N_052", "Denumire (continuare)", 40, "Continuare", false),
-              text("N_A1", "Jurnal (JV, JC, TO total, SO sold)", 2, "Jur"),
+              text("N_A1", "Jurnal (JV, JC, TO total)", 2, "Jur"),
               text("N_A2", "Cod rand jurnal (TR)", 4, "TR"),
               text("N_A3", "Operatie TVA (cifre)", 5, "Op."),
               text("N_A4", "Coloana jurnal", 6, "Col."),

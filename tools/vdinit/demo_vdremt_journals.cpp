@@ -115,15 +115,9 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
 // marks the row.
 std::string row_in_journal(const std::string& p) { return p + "TJ := IIF(EMPTY(" + p + "E), \" \", \"D\")"; }
 
-// Under reverse charge (a "#" in the operation code) the amounts by rate
-// are the reverse-charge base and VAT, self-assessed: they go to the
-// reverse-charge columns and not to the taxable ones.
 std::string offered_amounts(const std::string& p) {
-  const std::string by_rate = "(" + p + "P11 := " + p + "I11, " + p + "P12 := " + p + "I12, " + p + "P21 := " + p +
-                              "I21, " + p + "P22 := " + p + "I22, " + p + "R31 := 0, " + p + "R32 := 0)";
-  const std::string reverse = "(" + p + "R31 := " + p + "I11 + " + p + "I21, " + p + "R32 := " + p + "I12 + " + p +
-                              "I22, " + p + "P11 := 0, " + p + "P12 := 0, " + p + "P21 := 0, " + p + "P22 := 0)";
-  return "IIF(\"#\" $ " + p + "E, " + reverse + ", " + by_rate + ")";
+  return "(" + p + "P11 := " + p + "I11, " + p + "P12 := " + p + "I12, " + p + "P21 := " + p + "I21, " + p +
+         "P22 := " + p + "I22)";
 }
 
 std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
@@ -229,8 +223,7 @@ const std::vector<Kind>& journal_kinds() {
 // exempt with and without deduction, "N" not taxable, "I" reverse charge;
 // purchases likewise with "A" (A1, A2 the rates, AS exempt, AN not taxable,
 // AI reverse charge); "1Ix" is the expenses invoice of a domestic
-// purchase.  A reverse-charge sale ("1Ax#") has its own correspondence; a
-// purchase's code is looked up without its "#".
+// purchase.
 std::vector<Record> p1_records() {
   auto sale = [](const char* code, const char* c1, const char* c2, const char* c31, const char* c32, const char* c4,
                  const char* c8) {
@@ -244,8 +237,6 @@ std::vector<Record> p1_records() {
   };
   return {
       sale("1Ax", "L1", "L2", "LS", "LF", "LN", "LI"),  sale("1AIz", "L1I", "L2I", "LS", "LF", "LN", "LI"),
-      // After "1Ax": a row's code finds the first correspondence it begins.
-      sale("1Ax#", "", "", "", "", "", "LI"),
       sale("1Sf", "", "", "", "LF", "", ""),            sale("1Nn", "", "", "", "", "LN", ""),
       sale("2Sb", "", "", "E1", "", "", ""),            sale("3Sd", "", "", "E3", "", "", ""),
       buy("1Ax", "A1", "A2", "AS", "AN", "AI"),         buy("1AIz", "A1I", "A2I", "AS", "AN", "AI"),
