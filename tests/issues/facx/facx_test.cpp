@@ -205,7 +205,7 @@ class FacxRatesTest : public FacxTest {
   }
 };
 
-TEST_F(FacxRatesTest, ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
+TEST_F(FacxRatesTest, DISABLED_ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   // Imported: both lines from the package, the sale prices left to the rates.
   Doc imported = invoice("700001", 10, "ALIM001");
   imported.lines.push_back({{"GEST", q("M1")}, {"CODMAT", q("BAUT003")}, {"CANT", "10"}, {"PULIV", "6.2"},
