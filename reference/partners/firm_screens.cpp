@@ -349,6 +349,9 @@ bool FIRM_PLIC() {
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", xb::Value("ADDPLIC"));
   if (!select_alias("firm") || !X_ACCESTEST("ADDPLIC")) return false;
+  // Without an envelope table there is nothing to add to: no envelope,
+  // and the program goes on.
+  if (!catalogued("plic")) return false;
   AliasGuard loc({"loc"}, "S");
   AliasGuard plic({"plic"}, "E");
   if (!plic.ok()) return false;
