@@ -120,8 +120,11 @@ int H_SETCURSOR(int shape) {
 bool H_SCRISUNICODE() { return con::console().unicode(); }
 
 bool H_BOXSD() {
-  const char* v = std::getenv("BOX_SD");
-  return v && upper_ascii(trim(v)) == "ON";
+  static const bool on = [] {
+    const char* v = std::getenv("BOX_SD");
+    return v && upper_ascii(trim(v)) == "ON";
+  }();
+  return on;
 }
 
 }  // namespace vd
