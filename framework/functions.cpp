@@ -11,7 +11,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/commands/htools_numbers.h"
 #include "framework/commands/htools_texts.h"
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/commands/prgexec.h"

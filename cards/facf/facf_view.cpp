@@ -12,7 +12,7 @@
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/window/messages.h"
 
 namespace vd::facf {

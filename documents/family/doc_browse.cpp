@@ -10,7 +10,7 @@
 #include "ui/form/block.h"
 #include "ui/form/form_supl.h"
 #include "ui/form/kind_support.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/window/menu.h"
 
 namespace vd::docbrowse {

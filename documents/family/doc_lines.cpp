@@ -10,7 +10,7 @@
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::doclines {
 

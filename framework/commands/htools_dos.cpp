@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/format.h"

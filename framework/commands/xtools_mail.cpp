@@ -14,7 +14,7 @@
 #include <memory>
 #include <sstream>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "platform/codepage/codepage.h"
 
 namespace vd {

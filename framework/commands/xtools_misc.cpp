@@ -1,6 +1,6 @@
 // The Windows-only services (OLE automation, the console font) as a Linux
 // station has them.
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/session/prompts.h"
 
 namespace vd {

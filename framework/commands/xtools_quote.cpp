@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // Script bindings of the outside-program functions.
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 
 namespace vd {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/paths/paths.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "framework/data/recbuf.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "goods/catalog/nomm_internal.h"
 #include "goods/catalog/user_codes.h"
 #include "platform/console/console.h"

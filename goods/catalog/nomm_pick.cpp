@@ -8,7 +8,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "goods/catalog/nomm_browse.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"

@@ -17,7 +17,7 @@
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::faclk {
 

@@ -14,7 +14,7 @@
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd {
 

@@ -19,7 +19,7 @@
 #include "ui/form/form_supl.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/window/messages.h"
 #include "platform/xbase/format.h"
 

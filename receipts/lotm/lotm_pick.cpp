@@ -9,7 +9,7 @@
 #include "ui/browse/browse.h"
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::lotm_regs {
 

@@ -24,7 +24,7 @@
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/messages.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd {
 

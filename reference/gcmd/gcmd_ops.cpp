@@ -11,7 +11,7 @@
 #include "reference/gcmd/gcmd_internal.h"
 #include "reference/partners/part_internal.h"
 #include "ui/browse/browse.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/window/messages.h"
 
 namespace vd {

@@ -14,14 +14,14 @@
 #include <map>
 #include <sstream>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/paths/paths.h"
 #include "output/view/editor.h"
 #include "reference/gcmd/gcmd_edit.h"
 #include "reference/gcmd/gcmd_internal.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/window/messages.h"
 
 namespace vd {

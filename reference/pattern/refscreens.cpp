@@ -9,7 +9,7 @@
 #include "ui/form/form.h"
 #include "ui/form/form_supl.h"
 #include "ui/window/window.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::ref::screens {
 

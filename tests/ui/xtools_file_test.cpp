@@ -7,7 +7,7 @@
 #include "framework/session/mapw.h"
 #include "tests/framework/data/datadir_fixture.h"
 #include "tests/ui/kinds_fixture.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/input/mouse.h"
 #include "ui/window/palette.h"
 #include "ui/window/window.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/file_rights.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "platform/console/console.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"

@@ -9,7 +9,7 @@
 #include "ui/browse/browse.h"
 #include "ui/input/keys.h"
 #include "ui/window/menu.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/input/xtools_internal.h"
 
 namespace vd {

@@ -12,7 +12,7 @@
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
 #include "ui/window/window.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd {
 

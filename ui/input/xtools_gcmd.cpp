@@ -14,7 +14,7 @@
 #include "ui/browse/list.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 #include "ui/input/xtools_internal.h"
 
 namespace vd {

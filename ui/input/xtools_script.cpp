@@ -1,6 +1,6 @@
 // Script adaptors of the browse operations menu.
 #include "platform/xbase/runtime.h"
-#include "ui/input/xtools.h"
+#include "ui/input/xtools_browse.h"
 
 namespace vd {
 

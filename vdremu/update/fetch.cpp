@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/paths/paths.h"

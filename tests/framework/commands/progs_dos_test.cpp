@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "platform/console/keys.h"
 #include "tests/framework/commands/script_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 
 namespace vd {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/session/prompts.h"
 #include "tests/framework/program_fixture.h"
 

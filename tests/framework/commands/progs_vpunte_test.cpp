@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/commands/xtools.h"
+#include "framework/commands/xtools_outside.h"
 #include "framework/paths/paths.h"
 #include "tests/framework/program_fixture.h"
 
