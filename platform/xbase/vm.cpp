@@ -352,11 +352,11 @@ Value Vm::loop(Runtime& rt, const Compiled& u, const Proto& p, const Ctx& ctx, V
 // --- Stack segments ---------------------------------------------------------
 
 Value* ValueStack::acquire_next(size_t n) {
-  if (segs_.empty()) segs_.push_back(make(std::max(kSegment, n)));
+  if (segs_.empty()) segs_.push_back(make(next_size(n)));
   if (segs_[seg_].size - top_ < n) {
     ++seg_;
     top_ = 0;
-    if (seg_ == segs_.size()) segs_.push_back(make(std::max(kSegment, n)));
+    if (seg_ == segs_.size()) segs_.push_back(make(next_size(n)));
     else if (segs_[seg_].size < n) segs_[seg_] = make(n);
   }
   Value* p = segs_[seg_].data.get() + top_;
@@ -380,7 +380,7 @@ void ValueStack::let_go(Value& v) {
 // The slot holding k (found) or the empty slot where it would go.
 size_t CompileCache::probe(const Key& k, bool& found) const {
   uint32_t h = static_cast<uint32_t>(k.hash);
-  for (size_t at = h & kMask;; at = (at + 1) & kMask) {
+  for (size_t at = h & mask_;; at = (at + 1) & mask_) {
     const Slot& s = slots_[at];
     found = s.entry >= 0;
     if (!found) return at;
@@ -413,12 +413,10 @@ bool CompileCache::admit(const Key& k) {
 }
 
 void CompileCache::insert(const CompiledPtr& code, const Key& k) {
-  if (slots_.empty()) {
-    slots_.resize(kSlots);
-    entries_.resize(kCapacity);
-    for (size_t i = kCapacity; i-- > 0;) free_.push_back(static_cast<int32_t>(i));
+  if (free_.empty()) {
+    if (entries_.size() < kCapacity) grow();
+    else evict_oldest();
   }
-  if (free_.empty()) evict_oldest();
   bool found;
   size_t at = probe(k, found);
   if (found) return;
@@ -434,8 +432,28 @@ void CompileCache::insert(const CompiledPtr& code, const Key& k) {
   ++count_;
 }
 
+// Doubles the pool (or makes the first) and files the entries in use
+// again in twice the slots; entries keep their places, so the recency
+// list stays as it is.
+void CompileCache::grow() {
+  size_t old = entries_.size();
+  size_t size = old == 0 ? kFirstPool : 2 * old;
+  entries_.resize(size);
+  for (size_t i = size; i-- > old;) free_.push_back(static_cast<int32_t>(i));
+  slots_.assign(2 * size, Slot{});
+  mask_ = static_cast<uint32_t>(2 * size - 1);
+  for (size_t i = 0; i < old; ++i) {
+    const Entry& e = entries_[i];
+    if (!e.code) continue;
+    bool found;
+    size_t at = probe(Key{e.text, e.statement, e.hash}, found);
+    slots_[at] = Slot{static_cast<uint32_t>(e.hash), static_cast<int32_t>(i)};
+  }
+}
+
 void CompileCache::clear() {
   slots_.clear();
+  mask_ = 0;
   entries_.clear();
   free_.clear();
   seen_.clear();
@@ -459,8 +477,8 @@ void CompileCache::evict_oldest() {
 // Linear probing without tombstones: later members of the run move back
 // into the hole unless that would put them before their home slot.
 void CompileCache::erase_slot(size_t hole) {
-  for (size_t j = (hole + 1) & kMask; slots_[j].entry >= 0; j = (j + 1) & kMask) {
-    size_t home = slots_[j].hash & kMask;
+  for (size_t j = (hole + 1) & mask_; slots_[j].entry >= 0; j = (j + 1) & mask_) {
+    size_t home = slots_[j].hash & mask_;
     bool stays = hole < j ? (hole < home && home <= j) : (home > hole || home <= j);
     if (stays) continue;
     slots_[hole] = slots_[j];

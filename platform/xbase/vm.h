@@ -2,6 +2,7 @@
 // library: other modules use Runtime::eval/exec/compile/run and Block.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -80,14 +81,24 @@ class ValueStack {
   static Segment make(size_t n) { return Segment{std::make_unique<Value[]>(n), n}; }
   Value* acquire_next(size_t n);  // in a new or the next segment
   static void let_go(Value& v);
+  // The first segments are small, so a short run clears few slots; each
+  // next one is twice the last, up to kSegment.
+  static constexpr size_t kFirstSegment = 256;
   static constexpr size_t kSegment = 4096;
+  size_t next_size(size_t n) const {
+    size_t size = segs_.size() < 4 ? kFirstSegment << segs_.size() : kSegment;
+    return std::max(size, n);
+  }
   std::vector<Segment> segs_;
   size_t seg_ = 0, top_ = 0;
 };
 
 // Compiled texts by (text, statement mode), least recently used dropped.
-// An open-addressing table over a fixed pool of entries: a lookup touches
-// one slot run, and an insert allocates nothing once the pool exists.
+// An open-addressing table over a pool of entries: a lookup touches one
+// slot run, and an insert allocates nothing once the pool is full grown.
+// The pool starts small and doubles up to its capacity, so a run that
+// compiles a few texts (a scripted call, a program's start) does not pay
+// for clearing the whole of it.
 class CompileCache {
  public:
   struct Key {
@@ -111,8 +122,7 @@ class CompileCache {
   static constexpr size_t kCapacity = 4096;
 
  private:
-  static constexpr size_t kSlots = 2 * kCapacity;  // a power of two
-  static constexpr uint32_t kMask = kSlots - 1;
+  static constexpr size_t kFirstPool = 64;  // a power of two, as kCapacity
   struct Slot {
     uint32_t hash = 0;  // low bits of the key's hash
     int32_t entry = -1;
@@ -125,6 +135,7 @@ class CompileCache {
     int32_t prev = -1, next = -1;  // recency list, most recent first
   };
   size_t probe(const Key& k, bool& found) const;
+  void grow();
   void evict_oldest();
   void erase_slot(size_t at);
   void unlink(int32_t e);
@@ -132,7 +143,8 @@ class CompileCache {
 
   static constexpr size_t kSeen = 4096;  // a power of two
   std::vector<uint32_t> seen_;           // fingerprints of texts met once
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;  // twice the entries, a power of two
+  uint32_t mask_ = 0;        // slots_.size() - 1
   std::vector<Entry> entries_;
   std::vector<int32_t> free_;
   int32_t head_ = -1, tail_ = -1;

@@ -77,6 +77,24 @@ TEST_F(CompileTest, CacheDropsTheLeastRecentlyUsed) {
   EXPECT_NE(rt.compile("dropped"), dropped);
 }
 
+// The cache starts small and grows as texts come: every text met while
+// it grows up to its capacity is still there, and the order of use
+// survives the growth (the oldest is the first to go once it is full).
+TEST_F(CompileTest, CacheKeepsEveryTextWhileItGrows) {
+  constexpr int kFull = 4096;  // the cache's capacity
+  std::vector<CompiledPtr> first;
+  for (int i = 0; i < kFull; ++i) {
+    first.push_back(rt.compile("g" + std::to_string(i)));
+    if (i % 50 == 49) rt.compile("g0");  // the first text stays in use
+  }
+  for (int i = 0; i < kFull; ++i) ASSERT_EQ(rt.compile("g" + std::to_string(i)), first[static_cast<size_t>(i)]) << i;
+  rt.compile("g0");
+  rt.compile("gnew");  // full: the least recently used (g1) goes
+  EXPECT_EQ(rt.compile("g0"), first[0]);
+  EXPECT_NE(rt.compile("g1"), first[1]);
+  EXPECT_EQ(rt.compile("g3"), first[3]);
+}
+
 Value one(Args&) { return Value::num(1); }
 Value two(Args&) { return Value::num(2); }
 
