@@ -144,7 +144,10 @@ class Validation {
 
 bool Validation::open_and_lock() {
   if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
-  if (!table_of("tdoc") && catalogued("tdoc") && !H_USEALIAS(AliasList{"tdoc"}, save_)) return false;
+  // The type is checked through its journal: both, as for a validation
+  // called by name with only the receipts open.
+  for (const char* alias : {"tdoc", "tjur"})
+    if (!table_of(alias) && catalogued(alias) && !H_USEALIAS(AliasList{alias}, save_)) return false;
   // Every lot's VAT rate is read from icm: open for the whole run, it is
   // not opened and closed again for each lot.
   if (!table_of("icm") && catalogued("icm") && !H_USEALIAS(AliasList{"icm"}, save_)) return false;

@@ -87,11 +87,11 @@ TEST_F(TranxTest, DISABLED_ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
       {"Enter",                                    // journal MRF
        "Right Right Right Enter",                  // Adaugare
        "Down Down Down Down Down Down Enter",       // type NIRC, the last
-       "Ctrl-Y \"269002\" Enter Enter Enter \"D1\" Enter",  // number, model, date, location
+       "Ctrl-Y \"269002\" Enter Enter \"D1\" Enter",  // number, date, location
        "Enter \"1002\" Enter",                     // supplier
        "Enter \"F2\" Enter Enter Enter",            // its document, date, due date
-       "\"1Ax\" Enter \"27.75\" Enter \"2.75\" Enter",  // VAT code, total, VAT
-       "Enter Enter Enter Enter Enter Enter Enter Enter Enter",
+       "\"1Ax\" Enter \"27.75\" Enter",          // VAT code, total (its VAT from the lots)
+       "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter",  // no expenses, centre, order
        "\"ALIM001\" Enter", "\"10\" Enter \"2.5\" Enter Enter Enter \"20\" Enter Enter Enter Enter",
        "Esc", "Esc", "Esc", "Esc"});
   const auto prices = [this](const char* number) {
