@@ -143,7 +143,10 @@ class Validation {
 };
 
 bool Validation::open_and_lock() {
-  if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
+  // The lots are walked by number: without them open the walk would find
+  // none and the receipt would be written with a total of nothing.
+  for (const char* alias : {"nomm", "lotm"})
+    if (!table_of(alias) && !H_USEALIAS(AliasList{alias}, save_)) return false;
   // The type is checked through its journal: both, as for a validation
   // called by name with only the receipts open.
   for (const char* alias : {"tdoc", "tjur"})
@@ -227,7 +230,8 @@ void Validation::query_partner() {
       const Value q = queried.deref();
       queried_ = q.is_logical() && q.logical();
       if (!(ok.is_logical() && ok.logical())) {
-        H_MESWAR(ref_text(err), kWarnSeconds);
+        // No earlier receipt to take the status from is no error to show.
+        if (!trimmed(ref_text(err)).empty()) H_MESWAR(ref_text(err), kWarnSeconds);
       } else {
         answered = true;
         payer = ref_text(vat) == "D";

@@ -3,6 +3,7 @@
 // before the selective listings.
 #include <algorithm>
 
+#include "goods/stock/stock.h"
 #include "tests/issues/fac/fac_browse_fixture.h"
 #include "tests/vdremo/simplified/second_program.h"
 #include "vdremo/vdremo.h"
@@ -29,9 +30,13 @@ class FacBrowseSimplified : public FacBrowseTest {
     ASSERT_TRUE(t->put("DESCR", Value(descr)).ok() && t->commit().ok() && t->unlock().ok());
     H_CLOSEALIAS("stat");
     vdremo::reset_switches();
+    reset_station_limits();
   }
+  // The switches and the station's limits the simplified mode read are
+  // the program's for its run: the next test reads its own.
   void TearDown() override {
     vdremo::reset_switches();
+    reset_station_limits();
     FacBrowseTest::TearDown();
   }
 };
