@@ -214,6 +214,7 @@ TEST_F(FacxRatesTest, ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   // Typed: the header from a package whose line has no quantity, the lines
   // in the form from the lots the line picker offers.
   Doc typed = invoice("700002", 0, "ALIM001");
+  attach_chart();
   add_command("IFR_T", package({imported, typed}, "P"));
   ASSERT_TRUE(FAC_IMPORT("IFR_T")) << ::testing::PrintToString(batch_lines());
   ASSERT_TRUE(lines("700002").empty());

@@ -114,12 +114,6 @@ class DocPackageTest : public reftest::ConsoleDbTest {
       o.working_month = day(2026, 3, 1);
       return vdinit::build(d, o);
     }));
-    // The chart of accounts the document forms check against, attached
-    // from the accounting product's database as the programs attach it at
-    // start (the warning about the unnamed company passed).
-    then({});
-    EXPECT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
-    vb_->set_idle_hook(nullptr);
     xb::Registry& r = rt().registry();
     register_documents_functions(r);
     register_taxes_functions(r);
@@ -144,6 +138,16 @@ class DocPackageTest : public reftest::ConsoleDbTest {
   void restart() {
     stop();
     start();
+  }
+
+  // The chart of accounts the document forms check against, attached
+  // from the accounting product's database as the programs attach it at
+  // start (the warning about the unnamed company passed).  Only the tests
+  // that open a document form need it.
+  void attach_chart() {
+    then({});
+    EXPECT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
+    vb_->set_idle_hook(nullptr);
   }
 
   void add_command(const std::string& code, const std::string& script) {

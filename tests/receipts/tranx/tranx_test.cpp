@@ -82,6 +82,7 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
                                      {{"GEST", q("D1")}, {"PUACH", "2.5"}, {"PULIV", "3"}})},
                               "P"));
   ASSERT_TRUE(TRAN_IMPORT("ITRF")) << ::testing::PrintToString(batch_lines());
+  attach_chart();
   H_SETBAT(false);
   run("OP_TRAN()", "",
       {"Enter",                                    // journal MRF
