@@ -45,7 +45,7 @@ Validation::Validation(const std::string& state, const Value& neg_stock)
 Validation::~Validation() { g_requested = previous_state_; }
 
 bool Validation::open_and_lock() {
-  for (const char* alias : {"nomm", "tdoc", "lotm", "facr"})
+  for (const char* alias : {"nomm", "tdoc", "tjur", "lotm", "facr"})
     if (!table_of(alias) && catalogued(alias) && !H_USEALIAS(AliasList{alias}, save_)) return false;
   // Inside an outer update the tables are normally locked already; those
   // that are not are locked here all the same, since writing needs it.

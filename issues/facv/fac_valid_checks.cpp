@@ -104,7 +104,8 @@ void Validation::query_client() {
   const Value q = queried.deref();
   queried_ = q.is_logical() && q.logical();
   if (!(ok.is_logical() && ok.logical())) {
-    H_MESWAR(ref_text(err), kWarnSeconds);
+    // A status left unknown without a reason is no message to show.
+    if (!trim(ref_text(err)).empty()) H_MESWAR(ref_text(err), kWarnSeconds);
     return;
   }
   answered_ = true;

@@ -143,8 +143,14 @@ class Validation {
 };
 
 bool Validation::open_and_lock() {
-  if (!table_of("nomm") && !H_USEALIAS(AliasList{"nomm"}, save_)) return false;
-  if (!table_of("tdoc") && catalogued("tdoc") && !H_USEALIAS(AliasList{"tdoc"}, save_)) return false;
+  // The lots are walked by number: without them open the walk would find
+  // none and the receipt would be written with a total of nothing.
+  for (const char* alias : {"nomm", "lotm"})
+    if (!table_of(alias) && !H_USEALIAS(AliasList{alias}, save_)) return false;
+  // The type is checked through its journal: both, as for a validation
+  // called by name with only the receipts open.
+  for (const char* alias : {"tdoc", "tjur"})
+    if (!table_of(alias) && catalogued(alias) && !H_USEALIAS(AliasList{alias}, save_)) return false;
   // Every lot's VAT rate is read from icm: open for the whole run, it is
   // not opened and closed again for each lot.
   if (!table_of("icm") && catalogued("icm") && !H_USEALIAS(AliasList{"icm"}, save_)) return false;
@@ -224,7 +230,8 @@ void Validation::query_partner() {
       const Value q = queried.deref();
       queried_ = q.is_logical() && q.logical();
       if (!(ok.is_logical() && ok.logical())) {
-        H_MESWAR(ref_text(err), kWarnSeconds);
+        // No earlier receipt to take the status from is no error to show.
+        if (!trimmed(ref_text(err)).empty()) H_MESWAR(ref_text(err), kWarnSeconds);
       } else {
         answered = true;
         payer = ref_text(vat) == "D";

@@ -19,13 +19,16 @@ struct Kind {
   const char* key_field;
   const char* key;         // a partner of the test's own
   const char* entity;      // the refusal's first words
+  // The entry's own delete ("D"), or the browse's filter on the code and
+  // its menu's "Stergere" where the entry dispatches no delete.
+  const char* browse_keys;
 };
 
 const Kind kKinds[] = {
-    {"F", "FIRM", "firm", schema::firm, "COD", "9901", "Firma existenta"},
-    {"P", "PER", "per", schema::per, "MARCA", "P9901", "Persoana existenta"},
-    {"G", "GEST", "gest", schema::gest, "COD", "Z9", "Gestiune existenta"},
-    {"S", "SECT", "sect", schema::sect, "COD", "Z9", "Sectie existenta"},
+    {"F", "FIRM", "firm", schema::firm, "COD", "9901", "Firma existenta", "\"9901\" Enter Right Right Right Enter"},
+    {"P", "PER", "per", schema::per, "MARCA", "P9901", "Persoana existenta", "\"P9901\" Enter Right Right Right Enter"},
+    {"G", "GEST", "gest", schema::gest, "COD", "Z9", "Gestiune existenta", nullptr},
+    {"S", "SECT", "sect", schema::sect, "COD", "Z9", "Sectie existenta", nullptr},
 };
 
 enum class Where { kReceipt, kIssue, kNone };
@@ -59,7 +62,11 @@ class PartnerDeleteTest : public DocPackageTest {
     dbf::Table* t = areas().table(areas().area_of(k.alias));
     ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value(k.key), false).ok() && t->found()) << k.key;
     H_SETBAT(false);
-    run(std::string("OP_") + k.code + "(\"D\")", "\"D\"", {});
+    if (k.browse_keys) {
+      run(std::string("OP_") + k.code + "(\"\")", k.browse_keys, {"\"D\"", "Esc", "Esc"});
+    } else {
+      run(std::string("OP_") + k.code + "(\"D\")", "\"D\"", {});
+    }
     H_CLOSEALIAS({k.alias});
   }
 
@@ -78,7 +85,7 @@ class PartnerDeleteTest : public DocPackageTest {
   }
 };
 
-TEST_F(PartnerDeleteTest, DISABLED_APartnerNamedByADocumentIsNotDeleted) {
+TEST_F(PartnerDeleteTest, APartnerNamedByADocumentIsNotDeleted) {
   struct Case {
     Where where;
     const char* plural;  // "" deleted
@@ -130,6 +137,9 @@ TEST_F(PartnerDeleteTest, TheEarlierReceiptsVatMarkIsFoundOnEitherOrder) {
     EXPECT_TRUE(rt().eval("GET_TVAIRECPREC(@X_MARK)").logical());
     EXPECT_EQ(nl::var_text("X_MARK"), "D");
     H_CLOSEALIAS({"tran"});
+    // A receipt's buffer left behind would make later tests' partner
+    // queries take an invoice for a receipt.
+    for (const char* v : {"TRAN_TIPFURN", "TRAN_FURNIZOR", "TRAN_DATAINT", "X_MARK"}) rt().release(v);
   }
 }
 

@@ -26,9 +26,6 @@ std::string journals_open() {
   return seen;
 }
 
-// The program's simplified mode switched on.
-Value simplified_on(xb::Args&) { return Value(true); }
-
 class FacBrowse : public FacBrowseTest {
  protected:
   // The screen once a screen was chosen from "Fereastra".
@@ -264,25 +261,19 @@ TEST_F(FacBrowse, TheImportCommandsTurnAddIntoAPullDown) {
 }
 
 // The listing pull-down: its items; a listing not in the program says so
-// and runs once it is; the simplified mode stops before "Selectiv".
+// and runs once it is.  (The second program's simplified mode, which stops
+// it before "Selectiv", is tested with that program's own switch.)
 TEST_F(FacBrowse, TheListings) {
   const Keys to_list = {"Right Right Right Right Right Enter"};
-  const char* const always[] = {"Factura/doc.iesire", "Trimitere email", "e-Factura", "e-Transport",
-                                "F.neincasate-lei", "F.neincasate-valuta", "F.scadente-lei", "F.scadente-valuta"};
-  const char* const selective[] = {"\xC4\xC4\xC4\xC4 Selectiv  \xC4\xC4\xC4\xC4", "Lista facturilor",
-                                   "Liste utilizator", "Export in Excel"};
-  for (bool simplified : {false, true}) {
-    start();
-    // The simplified switch is the program's, which these tests do not start.
-    rt().registry().add("X_FSIMPL", simplified ? simplified_on : nullptr);
-    run(to_list);
-    for (const char* item : always) EXPECT_NE(seen_.find(item), std::string::npos) << item << "\n" << seen_;
-    for (const char* item : selective)
-      EXPECT_EQ(seen_.find(item) == std::string::npos, simplified) << item << "\n" << seen_;
-    stop();
-  }
+  const char* const items[] = {"Factura/doc.iesire", "Trimitere email", "e-Factura", "e-Transport",
+                               "F.neincasate-lei", "F.neincasate-valuta", "F.scadente-lei", "F.scadente-valuta",
+                               "\xC4\xC4\xC4\xC4 Selectiv  \xC4\xC4\xC4\xC4", "Lista facturilor",
+                               "Liste utilizator", "Export in Excel"};
   start();
-  rt().registry().add("X_FSIMPL", nullptr);
+  run(to_list);
+  for (const char* item : items) EXPECT_NE(seen_.find(item), std::string::npos) << item << "\n" << seen_;
+  stop();
+  start();
   rt().registry().add("FAC_PRNEINC", nullptr);  // as where the listings are missing
   const Keys uncollected = to_list + Keys{"Down Down Down Down Enter"};  // the rule is passed over
   run(uncollected);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "framework/commands/htools_dates.h"
+#include "reference/partners/tvai.h"
 #include "tests/issues/fac/fac_print_fixture.h"
 #include "tests/support/golden.h"
 
@@ -114,9 +115,9 @@ TEST_F(FacPrint, TheDocumentIsListedWithItsCopies) {
 // print command.
 TEST_F(FacPrint, TheDemoDocumentsValidateWithTheirScriptsAndTheInvoicePrints) {
   start();
-  // The company is not under VAT on collection; the client is an active
-  // VAT payer.
-  rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
+  // The company is not under VAT on collection (the demo's periods, read
+  // afresh for this database); the client is an active VAT payer.
+  reset_tvai_state();
   rt().registry().add("GET_ANAFWSSTATUS", [](xb::Args& a) {
     a.set_ref(3, Value("D"));
     a.set_ref(4, Value("D"));

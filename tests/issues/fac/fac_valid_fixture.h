@@ -22,6 +22,7 @@
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/stock/tvai.h"
+#include "reference/partners/tvai.h"
 #include "issues/facv/fac_valid.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -193,6 +194,21 @@ inline std::vector<LineRow> line_rows() {
           {"FR   ", "000001", "A09", "260001", -2, 10, 9, 6},   {"FR   ", "000002", "A09", "260001", -1, 10, 9, 6}};
 }
 
+// The demo's periods (l_), which give the company's VAT-on-collection
+// status of a month; only the fields the status is read from.
+inline const schema::TableLayout& periods() {
+  static const schema::TableLayout t{"l_", "L_", "Perioade", {}, {{"L_", "SL_00"}}, ""};
+  return t;
+}
+
+// A month of the periods with the company not under VAT on collection.
+inline Record period(int y, int m) {
+  const std::string code = std::to_string(y) + (m < 10 ? ".0" : ".") + std::to_string(m);
+  const xb::Date first = day(y, m, 1), next = m == 12 ? day(y + 1, 1, 1) : day(y, m + 1, 1);
+  return {{"SL_00", Value(code)}, {"SL_000", Value("L")}, {"SL_000I", Value("N  ")}, {"SL_08", Value(first)},
+          {"SL_081", Value(xb::Date{next.jd - 1})}};
+}
+
 using vdtest::change;
 using vdtest::dump;
 using vdtest::field;
@@ -243,10 +259,11 @@ class FacValidTest : public vdtest::MasterCopyTest {
     vb_ = backend.get();
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
     factest::start_issues(dir_);
-    reset_stvaisoc_cache();
-    // The company is not under VAT on collection; the client is an active
+    // The company's status is the demo's periods' (not under VAT on
+    // collection), read afresh for this database; the client is an active
     // VAT payer.
-    rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
+    reset_stvaisoc_cache();
+    reset_tvai_state();
     rt().registry().add("GET_ANAFWSSTATUS", [](xb::Args& a) {
       a.set_ref(3, Value("D"));
       a.set_ref(4, Value("D"));

@@ -48,8 +48,6 @@ std::string start_on(const std::string& dir) {
   start_issues(dir);
   rt().registry().add("STATION_PAUSE", pause_here);
   rt().registry().add("STATION_HOLD", vdtest::hold_here);
-  // The company is not under VAT on collection (no tax-authority call).
-  rt().registry().add("GET_TVAISOC", [](xb::Args&) { return Value("N"); });
   buffer("DATAMARFA", Value(day(2026, 3, 1)));
   buffer("DATAARHIVA", Value(day(2026, 2, 28)));
   vd::H_SETBAT(true);

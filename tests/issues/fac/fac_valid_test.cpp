@@ -444,6 +444,7 @@ TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
     SCOPED_TRACE(std::string(c.optva) + c.state);
     change(dir_, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}},
            {{"DATAFAC", Value(day(2013, 12, 10))}, {"OPTVA", Value(c.optva)}});
+    ASSERT_TRUE(vdinit::add_records(dir_, periods(), {period(2013, 12)}).ok());
     start();
     rt().assign("DATAMARFA", Value(day(2013, 12, 1)));
     rt().assign("DATAARHIVA", Value(day(2013, 11, 30)));
@@ -555,12 +556,9 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
       {"collections without VAT on collection, the invoice with it", "FV", "000004", "V  ",
        "Factura a fost fara TVA la incasare, anulati incasarile aferente !",
        [](const std::string& d) { add_collection(d, "000004", 0); }},
-      {"the company's status is not known", "FV", "000001", "V  ", "Starea firmei nu a putut fi aflata", nullptr,
-       [] {
-         rt().registry().add("GET_TVAISOC", [](xb::Args& a) {
-           a.set_ref(2, Value("Starea firmei nu a putut fi aflata"));
-           return Value("");
-         });
+      {"the company's status is not known", "FV", "000001", "V  ", "Perioada incorect definita",
+       [](const std::string& d) {
+         change(d, periods(), {{"SL_00", "2026.03"}}, {{"SL_000I", Value("X  ")}});
        }},
       {"an unfinished update of another run", "FV", "000001", "V  ",
        "Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", [](const std::string& d) {

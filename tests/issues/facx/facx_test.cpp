@@ -205,7 +205,7 @@ class FacxRatesTest : public FacxTest {
   }
 };
 
-TEST_F(FacxRatesTest, DISABLED_ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
+TEST_F(FacxRatesTest, ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   // Imported: both lines from the package, the sale prices left to the rates.
   Doc imported = invoice("700001", 10, "ALIM001");
   imported.lines.push_back({{"GEST", q("M1")}, {"CODMAT", q("BAUT003")}, {"CANT", "10"}, {"PULIV", "6.2"},
@@ -214,6 +214,7 @@ TEST_F(FacxRatesTest, DISABLED_ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   // Typed: the header from a package whose line has no quantity, the lines
   // in the form from the lots the line picker offers.
   Doc typed = invoice("700002", 0, "ALIM001");
+  attach_chart();
   add_command("IFR_T", package({imported, typed}, "P"));
   ASSERT_TRUE(FAC_IMPORT("IFR_T")) << ::testing::PrintToString(batch_lines());
   ASSERT_TRUE(lines("700002").empty());
@@ -232,6 +233,17 @@ TEST_F(FacxRatesTest, DISABLED_ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
        "\"BAUT003\" Enter", "Enter", "Enter", "Enter", "\"10\" Enter", "Enter", "Esc"});
   H_CLOSEALIAS({"fac"});
   ASSERT_EQ(lines("700002").size(), 2u) << seen_;
+  // The demo's invoice types offer no VAT operation to take, so both
+  // headers get the one the clerk gives, as on the demo's own invoices.
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "FAC", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+      if (field(*t, "NRFAC") == "700001" || field(*t, "NRFAC") == "700002") {
+        ASSERT_TRUE(t->put("OPTVA", Value("1Ax  ")).ok());
+      }
+    ASSERT_TRUE(t->close().ok());
+  }
 
   const std::vector<std::string> stored_before = {
       "ALIM001|AR|11.00|11.00|3.20000|3.5500|0.00|0.00", "BAUT003|AS|21.00|21.00|6.20000|7.5000|0.00|0.00"};

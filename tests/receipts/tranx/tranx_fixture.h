@@ -140,6 +140,16 @@ class DocPackageTest : public reftest::ConsoleDbTest {
     start();
   }
 
+  // The chart of accounts the document forms check against, attached
+  // from the accounting product's database as the programs attach it at
+  // start (the warning about the unnamed company passed).  Only the tests
+  // that open a document form need it.
+  void attach_chart() {
+    then({});
+    EXPECT_TRUE(rt().eval("X_MAPW('C', 'vPLAX', {'cont'}, 'd')").logical());
+    vb_->set_idle_hook(nullptr);
+  }
+
   void add_command(const std::string& code, const std::string& script) {
     ASSERT_TRUE(reftest::append(dir_, schema::gcmd(),
                                 {{{"COD", Value(code)}, {"NUME", Value("Pachet")}, {"DESCH", Value(true)},

@@ -77,23 +77,41 @@ Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
 // "Calcul" and the final validation give both the same prices and totals,
 // added up by hand: purchase 10 x 2.50 = 25.00, VAT 11 % 2.75, total 27.75;
 // sale price 3.00 + 11 % = 3.33.
-TEST_F(TranxTest, DISABLED_ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
+TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
   add_command("ITRF", package({with(receipt("269001", "ALIM001"), {{"DOC_VAL", "27.75"}},
                                      {{"GEST", q("D1")}, {"PUACH", "2.5"}, {"PULIV", "3"}})},
                               "P"));
   ASSERT_TRUE(TRAN_IMPORT("ITRF")) << ::testing::PrintToString(batch_lines());
+  attach_chart();
   H_SETBAT(false);
   run("OP_TRAN()", "",
       {"Enter",                                    // journal MRF
        "Right Right Right Enter",                  // Adaugare
        "Down Down Down Down Down Down Enter",       // type NIRC, the last
-       "Ctrl-Y \"269002\" Enter Enter Enter \"D1\" Enter",  // number, model, date, location
+       "Ctrl-Y \"269002\" Enter Enter \"D1\" Enter",  // number, date, location
        "Enter \"1002\" Enter",                     // supplier
        "Enter \"F2\" Enter Enter Enter",            // its document, date, due date
-       "\"1Ax\" Enter \"27.75\" Enter \"2.75\" Enter",  // VAT code, total, VAT
-       "Enter Enter Enter Enter Enter Enter Enter Enter Enter",
+       "\"1Ax\" Enter \"27.75\" Enter",          // VAT code, total (its VAT from the lots)
+       "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter",  // no expenses, centre, order
        "\"ALIM001\" Enter", "\"10\" Enter \"2.5\" Enter Enter Enter \"20\" Enter Enter Enter Enter",
        "Esc", "Esc", "Esc", "Esc"});
+  // The demo's receipt types offer no VAT operation to take, so the
+  // imported header gets the one the clerk gave the typed one.
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "TRAN", {true, false}, &t).ok());
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+      if (field(*t, "NRTRAN") == "269001") {
+        ASSERT_TRUE(t->put("OPTVA", Value("1Ax  ")).ok());
+      }
+    ASSERT_TRUE(t->close().ok());
+  }
+  // The accounting price is the validation's to write: only the prices
+  // before it, then with it.
+  const auto prices_before = [this](const char* number) {
+    return rows("LOTM", {"CODMAT", "STOCI", "PACH", "PINR", "PINI", "PLIV", "PVIN"},
+                [number](dbf::Table& t) { return field(t, "NRTRAN") == number; });
+  };
   const auto prices = [this](const char* number) {
     return rows("LOTM", {"CODMAT", "STOCI", "PACH", "PINR", "PINI", "PLIV", "PVIN", "PCONT"},
                 [number](dbf::Table& t) { return field(t, "NRTRAN") == number; });
@@ -104,7 +122,8 @@ TEST_F(TranxTest, DISABLED_ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
   const std::vector<std::string> lot = {"ALIM001|10.000|2.5000|2.5000|2.5000|3.0000|3.3300|2.5000"};
   for (const char* number : {"269001", "269002"}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(prices(number), lot) << seen_;
+    EXPECT_EQ(prices_before(number), std::vector<std::string>{"ALIM001|10.000|2.5000|2.5000|2.5000|3.0000|3.3300"})
+        << seen_;
   }
   struct Case {
     const char* state;
