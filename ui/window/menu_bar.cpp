@@ -96,7 +96,8 @@ class MenuBarRun {
 };
 
 void MenuBarRun::bottom_text() const {
-  if (has_bottom_buttons(w_) && H_MPRESENT()) return;
+  // With a mouse the served browse's buttons stand on the bottom row.
+  if (H_MPRESENT() && (has_bottom_buttons(w_) || browse_)) return;
   const bool pull = has_pulldown(w_, cur());
   std::string text = "Shift F1-ajutor, ";
   if (browse_) {
