@@ -126,6 +126,15 @@ std::vector<std::string> cash_log(const std::string& dir) {
 TEST_F(IncFormTest, ACollectionNamesItsInvoiceBySpecialNumberAndItsValidationIsAnEdit) {
   const std::string special = xb::text::trim(stored_field(dir_ + "FAC.DBF", "NRFAC", "900001", "NRRS"));
   ASSERT_FALSE(special.empty());
+  // The invoice's account gives the collection its credit account: only
+  // then is "Validare" offered when it is saved.
+  dbf::Table* fac = areas().table(areas().area_of("fac"));
+  ASSERT_TRUE(fac && fac->go_top().ok());
+  for (Value nr; (void)fac->get("NRFAC", &nr), !fac->eof() && nr.str() != "900001";) ASSERT_TRUE(fac->skip(1).ok());
+  ASSERT_FALSE(fac->eof());
+  ASSERT_TRUE(fac->lock_record().ok());
+  ASSERT_TRUE(fac->put("CONT", Value("4111")).ok());
+  (void)fac->unlock();
   ASSERT_TRUE(stand_on("INCN ", "000002"));
   std::vector<std::string> keys = collection("900001", "1000");
   keys.push_back("Enter");  // "Validare"

@@ -143,6 +143,7 @@ TEST_F(FacfBrowse, TheExtractionDialogByName) {
 // and the fourth one stays open for a change before the dialog is confirmed.
 TEST_F(FacfBrowse, LevelsChosenFromTheirListStepOneFieldEach) {
   open(facf::Side::kClient);
+  H_LOGSTATE(true);  // the log is on, as a program's start leaves it
   const std::string to_levels = "Enter Enter Enter Enter Enter Enter Enter Enter Enter";
   run({to_levels, "F1", "d", "F1", "a", "Enter", "F1", "f", "Enter"}, "FACF_EXTRAGE('N', ' ', ' ')");
   std::string set;
