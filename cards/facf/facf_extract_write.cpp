@@ -99,6 +99,10 @@ ExtractResult extract(Side side, const Criteria& c, const ExtractOptions& o) {
   const char* alias = alias_of(side);
   dbf::Table* cards = table_of(alias);
   if (!cards) return ExtractResult::kAbandoned;
+  // An extraction is an operation of its own in the log, whatever the
+  // letter of the run around it.
+  xb::Runtime::PrivateScope scope(xb::Runtime::current());
+  xb::Runtime::current().make_private("X_OPER", xb::Value("O"));
   H_MESHLP("Asteptati !");
   if (!log_entry(side, "<", alias)) {
     (void)empty_table(cards);

@@ -112,14 +112,36 @@ bool card_window(const std::function<Value()>& columns, const std::function<Valu
   return true;
 }
 
+namespace {
+
+// The columns are built again after every menu action (the second one
+// follows the current row); the filters typed before it stay, each with the
+// column of the same heading, so that Enter on a filter, which also runs
+// the highlighted item, does not lose it for the next listing.
+Value keep_filters(Value columns, const Window& before) {
+  if (!before || !columns.is_array()) return columns;
+  for (Value& c : columns.arr()) {
+    xb::Array& col = c.deref().arr();
+    const Value& h = col[FC_HEADING - 1].deref();
+    if (!h.is_string() || col[FC_FILTER - 1].deref().is_nil()) continue;
+    const std::string typed = column_filter(before, h.str());
+    if (!typed.empty()) col[FC_FTEXT - 1] = Value(typed);
+  }
+  return columns;
+}
+
+}  // namespace
+
 void run_window(std::shared_ptr<WindowState> s, const std::function<Value()>& columns,
                 const std::function<Value()>& bar) {
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
+  Window before;
   do {
     (void)select("lotf");
     s->rebuild = false;
-    Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns(),
+    Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, keep_filters(columns(), before),
                                     Value::array({Value("lotf"), Value::num(1), Value::num(1), Value::num(1)}));
+    before = browse;
     xb::Runtime::current().assign("X_WFILE", browse.value());
     kind::set_exit_key(browse, con::K_ESC, "Esc        - Revenire", Value(false));
     Window menu = Window::from(bar());

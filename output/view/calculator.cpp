@@ -4,6 +4,7 @@
 #include "output/view/calculator.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "output/view/calculator_internal.h"
 #include "platform/console/console.h"
@@ -92,6 +93,19 @@ void type_back(const Aim& aim, const Figures& f) {
   }
   if (text.find('*') != std::string::npos) return H_BEEPKEY(), void();
   H_KEYBOARD(Value::array({Value::num(con::K_CTRL_Y), Value(text)}));
+}
+
+// Enter with a number typed and no operation pending takes that number:
+// it becomes the accumulator, as it would before an operation, instead of
+// the field getting the accumulator the number was meant to replace.
+Figures with_typed_number(const Window& w) {
+  Figures f = load(w);
+  if (f.op.empty() && !f.input.empty()) {
+    f.acc = std::strtod(f.input.c_str(), nullptr);
+    f.input.clear();
+    store(w, f);
+  }
+  return f;
 }
 
 void remove_keys(const Window& w, std::initializer_list<int> codes) {
@@ -227,7 +241,7 @@ Value H_CALCULATOR(const Value& value) {
   for (;;) {
     const Value result = H_POPUPWINDOW(w);
     const Ending how = ending(w, result);
-    if (how == Ending::Enter) type_back(target, load(w));
+    if (how == Ending::Enter) type_back(target, with_typed_number(w));
     if (how != Ending::Other) break;
     if (!move(w, w.num(W_LASTKEY))) H_BEEPKEY();
   }

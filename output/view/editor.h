@@ -125,7 +125,8 @@ std::string memo_window_text(const Window& w, bool trim_end);
 // A memo window's run that runs the editor again while `keep`, given the
 // window it was confirmed in, refuses its text (keep shows why).  A
 // view-only window (editable false) or an editor left with Esc returns at
-// once.
+// once; a view-only window left with Ctrl W gives its own Ctrl W exit
+// key's result.
 xb::Value memo_run_until_kept(xb::Value editor_run, std::function<bool()> editable,
                               std::function<bool(const Window&)> keep);
 int H_MEMOF_V(int mode, int line, int col);

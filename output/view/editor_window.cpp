@@ -283,6 +283,13 @@ xb::Value memo_run_until_kept(xb::Value editor_run, std::function<bool()> editab
     const xb::Value w = a.empty() ? xb::Value() : a[0];
     for (;;) {
       xb::Value r = eval_action(editor_run, {w});
+      // A document's text shown read-only still ends its dialog with the
+      // window's own Ctrl W, as the header does: the viewer alone would
+      // only go back.
+      if (!editable() && memo_last_key() == 535) {
+        const xb::Value key = kind::exit_key(Window::from(w), 535);
+        return key.is_nil() ? r : kind::run_exit_key(Window::from(w), key);
+      }
       if (!editable() || !(r.is_logical() && r.logical())) return r;
       if (keep(Window::from(w))) return r;
     }

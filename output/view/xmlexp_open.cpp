@@ -45,9 +45,8 @@ std::vector<Title> read_titles(const xb::Value& v) {
 
 std::string default_format(const Column& c) {
   if (c.type == 'D') return "Short Date";
-  // A text format would turn the Boolean cells into text (or nothing) in
-  // the spreadsheet programs.
-  if (c.type == 'L') return "General";
+  // Logical columns too: their cells stay typed Boolean, the format only
+  // keeps what is typed into the column afterwards as text.
   if (c.type != 'N') return "@";
   return c.dec > 0 ? "#,##0." + std::string(static_cast<size_t>(c.dec), '0') : "#,##0";
 }

@@ -207,7 +207,7 @@ bool check_invoice() {
   // Only a newly named invoice brings its amounts; the one already named
   // keeps what was typed.
   const bool changed = nr != text("INC_REFSEEN");
-  take_invoice(nr, due, changed && !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
+  take_invoice(nr, due, changed && !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")), true);
   if (changed) allocated_amounts(due);
   set("INC_REFSEEN", xb::Value(nr));
   restate_reference_fields();

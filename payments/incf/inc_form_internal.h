@@ -64,11 +64,14 @@ bool sheet_closed(const std::string& journal, const std::string& sheet);
 struct Due {
   double lei = 0, currency = 0;
   std::string currency_code, client_kind, client, account, list_code, state;
+  std::string special;  // series and special-regime number as stored (NRRS)
   xb::Date day;
 };
 bool invoice_due(const std::string& nr, Due* due);
 // The reference fills the buffer: explanation, partner, account, dues.
-void take_invoice(const std::string& nr, const Due& due, bool open_sheet);
+// The explanation names the invoice by its special-regime number when
+// by_special (an invoice named in the form), else by its number.
+void take_invoice(const std::string& nr, const Due& due, bool open_sheet, bool by_special = false);
 void clear_reference();
 
 // The split number: "/" and two digits at the end of the trimmed number.

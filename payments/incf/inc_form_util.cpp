@@ -62,13 +62,16 @@ bool invoice_due(const std::string& nr, Due* due) {
   due->account = field_text(fac, "CONT");
   due->list_code = field_text(fac, "CODL");
   due->state = field_text(fac, "STARE");
+  due->special = field_text(fac, "NRRS");
   due->day = field_date(fac, "DATAFAC");
   return true;
 }
 
-void take_invoice(const std::string& nr, const Due& due, bool open_sheet) {
+void take_invoice(const std::string& nr, const Due& due, bool open_sheet, bool by_special) {
   set("INC_NRFAC", xb::Value(pad(nr, 6)));
-  set("INC_OBS1FAC", xb::Value(pad(trim(nr) + "-" + xb::dtoc(due.day, rt().settings()), 40)));
+  // An invoice without a special-regime number is still named by its own.
+  const std::string name = by_special && !trim(due.special).empty() ? trim(due.special) : trim(nr);
+  set("INC_OBS1FAC", xb::Value(pad(name + "-" + xb::dtoc(due.day, rt().settings()), 40)));
   set("INC_TIPPART", xb::Value(pad(due.client_kind, 1)));
   set("INC_PARTENER", xb::Value(pad(due.client, 7)));
   set("INC_CONTCR", xb::Value(pad(due.account, 11)));

@@ -325,6 +325,9 @@ bool INC_INITIALIZARE() {
 bool INC_VALID(const std::string& state) {
   if (!X_ACCESTEST("E")) return true;
   xb::Runtime::PrivateScope scope(rt());
+  // A validation is an edit, also when it follows the add that typed the
+  // document: the log names it so.
+  make_private("X_OPER", Value("E"));
   declare_all();
   H_MESHLP("Asteptati !");
   Validation(state).run();

@@ -200,7 +200,9 @@ void VirtualBackend::snap() {
 void VirtualBackend::end(std::string_view text) {
   ended_ = true;
   line_text_ += text;
-  if (line_out_) *line_out_ << text << std::flush;
+  // The lines after the screen go out in the terminal's code page, as a
+  // real terminal's do.
+  if (line_out_) *line_out_ << codepage::cp_to_cp(text, pages_.host, pages_.terminal) << std::flush;
 }
 
 }  // namespace con

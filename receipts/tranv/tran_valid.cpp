@@ -230,8 +230,9 @@ void Validation::query_partner() {
       const Value q = queried.deref();
       queried_ = q.is_logical() && q.logical();
       if (!(ok.is_logical() && ok.logical())) {
-        // No earlier receipt to take the status from is no error to show.
-        if (!trimmed(ref_text(err)).empty()) H_MESWAR(ref_text(err), kWarnSeconds);
+        // A query that failed without saying why still says what is missing.
+        const std::string why = ref_text(err);
+        H_MESWAR(trimmed(why).empty() ? "Starea TVA a partenerului nu a putut fi aflata !" : why, kWarnSeconds);
       } else {
         answered = true;
         payer = ref_text(vat) == "D";
@@ -428,7 +429,8 @@ std::optional<std::string> Validation::write_back() {
   Value road = cancel() ? Value("  ") : get_var("XR_ETTIP");
   if (!failure && (!tran_->put("STARE", state).ok() || (road.is_string() && !tran_->put("ET_TIP", road).ok())))
     failure = std::string();
-  if (!failure && !has(result, "C") && !clears && tran_->field_index("UPD_ID") >= 0)
+  // Every run but a calculation stamps the receipt, a cancellation too.
+  if (!failure && !has(result, "C") && !has(state_, "C") && tran_->field_index("UPD_ID") >= 0)
     (void)tran_->put("UPD_ID", get_var("XR_UPD_ID"));
   if (!failure && !tran_->put("NB_UPD", Value::num(next_nb_upd(nb_upd_of(tran_)), 0)).ok()) failure = std::string();
   (void)select_alias("tran");

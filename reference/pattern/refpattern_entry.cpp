@@ -305,10 +305,12 @@ xb::Value order_group(const RefTable& t, int order) {
   return xb::Value();
 }
 
-// A heading between two box lines, as wide as the column.
+// The heading boxed by rules, one blank wider than the values: the engine
+// sets the columns side by side, and the blank keeps a value from running
+// into the next column's.
 xb::Value boxed_heading(const std::string& heading, size_t width) {
-  std::string line(width, '\xC4');
-  return xb::Value::array({xb::Value(line), xb::Value(padr(heading, width)), xb::Value(line)});
+  std::string line(width + 1, '\xC4');
+  return xb::Value::array({xb::Value(line), xb::Value(padr(heading, width + 1)), xb::Value(line)});
 }
 
 }  // namespace

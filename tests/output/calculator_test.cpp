@@ -212,6 +212,8 @@ TEST_F(Calculator, AFormFieldGetsTheAccumulator) {
       {"F9 \"6*2==\"", 12},
       {"F9 \"6*2\" Enter Esc Down", 7},
       {"F9 \"99999*2\" Enter Enter Down", 7},     // too wide for the picture
+      {"F9 \"125\" Enter", 125},                  // a number typed with no operation is the result
+      {"F1 \"12.5\" Enter", 12.5},                // also over the field's value it started from
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

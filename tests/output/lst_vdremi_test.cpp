@@ -8,6 +8,7 @@ namespace {
 
 bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A blank parts each column from the next.
 // Parti / Persoane, then the bar's "Listare selectiva", whose pull-down
 // opens on the simple list.
 const char* const kToPersons = "Right Right Right Right Right Right Down Enter Right Right Right Right Enter";
@@ -23,14 +24,14 @@ TEST_F(VdremiTest, APersonsListingGoesToTheScreenAFileAndAPrinterCommand) {
        << "Enter \"IMPRIMANTA\" Enter Wait 1 " << kQuit;
   Outcome r = run(keys.str());
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(shows(r.screens, "P0001Popescu Ion")) << r.screens;
+  EXPECT_TRUE(shows(r.screens, "P0001 Popescu Ion")) << r.screens;
   EXPECT_TRUE(shows(r.screens, " TOTAL:    2")) << r.screens;
   const std::string disc = file("data/LISTE/PER.LST");
-  EXPECT_TRUE(shows(disc, "P0002Ionescu Maria")) << disc;
-  // Initialisation, 6 lpi, and 17 cpi for a line of 110 on paper of 80.
+  EXPECT_TRUE(shows(disc, "P0002 Ionescu Maria")) << disc;
+  // Initialisation, 6 lpi, and 17 cpi for a line of over 100 on paper of 80.
   EXPECT_EQ(disc.rfind("\x1B@\x1B" "2\x0F", 0), 0u) << "the start sequence of the printer type";
   const std::string printed = file("printed.prn");
-  EXPECT_TRUE(shows(printed, "P0001Popescu Ion")) << printed;
+  EXPECT_TRUE(shows(printed, "P0001 Popescu Ion")) << printed;
   EXPECT_EQ(printed.back(), '\f');
 }
 

@@ -178,7 +178,7 @@ TEST_F(XlsExport, ATableWithTitlesAndEveryKindOfColumnReadsBackCellByCell) {
   EXPECT_EQ(s.rows[3].cells[1].type, "Number");
   EXPECT_EQ(s.rows[3].cells[2].type, "DateTime");
   EXPECT_EQ(s.rows[3].cells[3].type, "Boolean");
-  EXPECT_EQ(s.formats["Column4"], "General") << "a text format would hide the logical values";
+  EXPECT_EQ(s.formats["Column4"], "@") << "a logical column is formatted as text, its cells stay Boolean";
   EXPECT_EQ(s.rows[3].cells[4].type, "String");
   EXPECT_EQ(s.rows[3].cells[1].style, "Column2");
   // An empty date and an empty memo are empty cells with the column's style.

@@ -37,10 +37,11 @@ struct Invoice {
   double owed;
   const char* state;
   const char* list;
+  const char* special = "";  // series and special-regime number
 };
 inline const std::vector<Invoice>& invoices() {
   static const std::vector<Invoice> v = {
-      {"900001", 10, 1000, "V  ", "F"},  // the one a collection names
+      {"900001", 10, 1000, "V  ", "F", "AB 0000451"},  // the one a collection names
       {"900002", 11, 0, "V  ", "F"},     // paid already
       {"900003", 12, 300, "V  ", "F"},   // the next one owing
       {"900004", 13, 50, "   ", "F"},    // not validated: not a candidate
@@ -57,7 +58,7 @@ inline dbf::Status build(const std::string& dir) {
   for (const Invoice& i : invoices())
     rows.push_back({{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value(i.nr)},
                     {"DATAFAC", Value(day(2030, 1, i.day))}, {"TIPBENEF", Value("F")}, {"CODBENEF", Value("7777")},
-                    {"STARE", Value(i.state)}, {"CODL", Value(i.list)}, {"MODEL", Value("A")},
+                    {"STARE", Value(i.state)}, {"CODL", Value(i.list)}, {"MODEL", Value("A")}, {"NRRS", Value(i.special)},
                     {"VALINC", Value::num(i.owed + 100, 2)}, {"VALPLA", Value::num(100, 2)},
                     {"NB_UPD", Value::num(0)}});
   if (s.ok()) s = vdinit::add_records(dir, schema::fac(), rows);

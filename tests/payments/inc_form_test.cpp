@@ -2,6 +2,7 @@
 // number, the surplus spread over the client's next invoices (and its
 // " Acceptare suma ", Ignora and Abandon), the numbering rule of
 // cash-desk collections, edits and the refusals of a closed sheet.
+#include "framework/data/hlog.h"
 #include "framework/session/batch.h"
 #include "documents/tdoc/tdoc.h"
 #include "payments/inc/inc.h"
@@ -85,6 +86,66 @@ TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
       (void)inc()->unlock();
     }
   }
+}
+
+// The text of a field of the first live record of a table whose key field
+// holds key ("" when none).
+std::string stored_field(const std::string& file, const char* key_field, const std::string& key, const char* f) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(file, {false, true}, &t).ok()) return "";
+  std::string out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof() && out.empty(); s = t->skip(1)) {
+    Value k, v;
+    (void)t->get(key_field, &k);
+    if (t->deleted() || !k.is_string() || xb::text::trim(k.str()) != key) continue;
+    (void)t->get(f, &v);
+    out = v.is_string() ? v.str() : "";
+  }
+  (void)t->close();
+  return out;
+}
+
+// The event log's entries of the cash documents: operation letter and phase.
+std::vector<std::string> cash_log(const std::string& dir) {
+  H_LOGCLOSE();
+  std::vector<std::string> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + "HLOG.DBF", {false, true}, &t).ok()) return out;
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    Value alias, op, phase;
+    (void)t->get("SC01", &alias), (void)t->get("SD01", &op), (void)t->get("SD02", &phase);
+    if (alias.is_string() && xb::text::trim(alias.str()) == "inc") out.push_back(op.str() + phase.str());
+  }
+  (void)t->close();
+  return out;
+}
+
+// A collection typed on an invoice takes the invoice's series and
+// special-regime number with its date as first explanation; validated
+// right after its add, the validation is logged as an edit.
+TEST_F(IncFormTest, ACollectionNamesItsInvoiceBySpecialNumberAndItsValidationIsAnEdit) {
+  const std::string special = xb::text::trim(stored_field(dir_ + "FAC.DBF", "NRFAC", "900001", "NRRS"));
+  ASSERT_FALSE(special.empty());
+  // The invoice's account gives the collection its credit account: only
+  // then is "Validare" offered when it is saved.
+  dbf::Table* fac = areas().table(areas().area_of("fac"));
+  ASSERT_TRUE(fac && fac->go_top().ok());
+  for (Value nr; (void)fac->get("NRFAC", &nr), !fac->eof() && nr.str() != "900001";) ASSERT_TRUE(fac->skip(1).ok());
+  ASSERT_FALSE(fac->eof());
+  ASSERT_TRUE(fac->lock_record().ok());
+  ASSERT_TRUE(fac->put("CONT", Value("4111")).ok());
+  (void)fac->unlock();
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
+  std::vector<std::string> keys = collection("900001", "1000");
+  keys.push_back("Enter");  // "Validare"
+  run("INC_ADD()", keys);
+  const std::string explanation = stored_field(dir_ + "INC.DBF", "NRDOC", "000003", "OBS1FAC");
+  EXPECT_EQ(explanation.rfind(special + "-", 0), 0u) << explanation;
+  EXPECT_EQ(stored_field(dir_ + "INC.DBF", "NRDOC", "000003", "STARE"), "V  ") << seen_ << messages_;
+  const std::vector<std::string> log = cash_log(dir_);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "A>");
+  EXPECT_EQ(log.back(), "E>");
 }
 
 // A number that cannot take a suffix ends the run before anything is saved.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dbf/workareas.h"
 #include "tests/framework/data/datadir_fixture.h"
@@ -283,6 +284,23 @@ TEST_F(BrowseTest, IndexColumnFilterBoundsTheScan) {
   H_POPUPWINDOW(w);
 }
 
+// Above the filter row the index filter column carries its mark, the
+// other columns the line; BOX_SD=ON draws the other mark.
+TEST_F(BrowseTest, TheIndexFilterMarkFollowsTheBoxSetting) {
+  for (bool sd : {false, true}) {
+    if (sd) setenv("BOX_SD", "ON", 1);
+    else unsetenv("BOX_SD");
+    Window w = open_browse();
+    then([&, sd] {
+      EXPECT_EQ(text(18, 1, 5), std::string(5, sd ? '\xFB' : '\x1E')) << sd;
+      EXPECT_EQ(text(18, 7, 12), std::string(12, '\xC4')) << sd;
+      keys("Esc");
+    });
+    H_POPUPWINDOW(w);
+  }
+  unsetenv("BOX_SD");
+}
+
 TEST_F(BrowseTest, EachColumnFilterLimitsTheRows) {
   Window w = open_browse();
   then([&] { keys("Ctrl-Right, 2, 9, 9, 9"); });  // names holding 2999
@@ -486,6 +504,24 @@ TEST_F(BrowseTest, MenuBarAndBrowseHandKeysToEachOther) {
   EXPECT_EQ(file.life(), kWinNew);
   EXPECT_EQ(bar.life(), kWinNew);
   EXPECT_EQ(chosen, 0);
+}
+
+// With a mouse the bar running over a browse leaves the browse's buttons
+// on the bottom row, and no text of its own.
+TEST_F(BrowseTest, WithAMouseTheBarShowsTheBrowsesButtons) {
+  vt->set_mouse(true);
+  H_MSTART();
+  Window file = open_browse();
+  Window bar = H_NEWMENUBAR("", 0, 0, 79, {}, {}, xb::Value::array({H_NEWBCMD("Adaugare", constant_block(xb::Value(true)))}));
+  std::string bottom;
+  then([&] {
+    bottom = row(24);
+    keys("Esc");
+  });
+  H_FILEMENU(file, bar);
+  EXPECT_NE(bottom.find("|<"), std::string::npos) << bottom;
+  EXPECT_NE(bottom.find(">|"), std::string::npos) << bottom;
+  EXPECT_EQ(bottom.find("ENTER-"), std::string::npos) << bottom;
 }
 
 // F10 typed while the bar has the focus reaches the browse and runs there

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +96,25 @@ TEST_F(FileMan, EnterOpensAFolderAndChoosesAFile) {
   });
   EXPECT_TRUE(H_POPUPWINDOW(w).logical());
   EXPECT_EQ(w.slot(W_PARAMS).arr()[FM_CHOSEN - 1].str(), folder() + "alfa/in.dbf");
+}
+
+// Each file's size, date and time stand under their headings.
+TEST_F(FileMan, SizeDateAndTimeStandUnderTheirHeadings) {
+  Window w = open(folder() + "*.dbf");
+  then([&] {
+    const std::string head = row(5), file = row(10);
+    ASSERT_NE(file.find("a.dbf"), std::string::npos) << file;
+    const size_t size_at = head.find(" Dimens."), date_at = head.find("   Data   "), time_at = head.find(" Ora ");
+    ASSERT_NE(time_at, std::string::npos) << head;
+    EXPECT_EQ(file.substr(size_at, 8), "       5") << head << "\n" << file;
+    const std::string day = file.substr(date_at, 10), time = file.substr(time_at, 5);
+    EXPECT_TRUE(day[2] == '/' && day[5] == '/') << head << "\n" << file << "|" << day << "|";
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(time[0])) && time[2] == ':' &&
+                std::isdigit(static_cast<unsigned char>(time[4])))
+        << head << "\n" << file;
+    keys("Esc");
+  });
+  (void)H_POPUPWINDOW(w);
 }
 
 TEST_F(FileMan, ParentEntryGoesUpAndCtrlEnterChoosesAFolder) {

@@ -134,7 +134,9 @@ std::vector<Leg> road() {
       // After the open sheet's day the invoice is younger than the
       // collection: the validation warns, and the warning goes by itself.
       {"saved and validated", typed("Ctrl-W Enter") + "Wait 0.5", late ? "< Data factura (" : ""},
-      {"the warning gone", "Wait 2.5", "ENTER-acceptare"},
+      // Back on the bar: with a mouse the browse's buttons stand on the
+      // bottom row again, over the validation's messages.
+      {"the warning gone", "Wait 2.5", "Help   F1   Fx   |<   <<   <   >   >>   >|   Esc"},
       // Adaugare again, type PLN: the supplier paid on account 401.
       {"the supplier's payment", "Enter Wait 0.5 Down Wait 0.3 Enter Wait 0.5",
        "ADAUGARE PLATA / Casa in lei"},

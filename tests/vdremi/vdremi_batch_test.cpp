@@ -59,6 +59,9 @@ TEST_F(VdremiTest, AnUnattendedRunAnswersNoQuestion) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Identificatorul statiei de lucru nu este definit !"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Incident in ultima operatie de actualizare !"), std::string::npos) << r.out;
+  // The lines reach the terminal in its own code page, the bullets too.
+  EXPECT_NE(r.out.find("\u25A0 Refaceti baza de date"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\xFE'), std::string::npos) << r.out;
   EXPECT_TRUE(exists("data/JURNAL/JURMARFA.JUR"));
   EXPECT_EQ(file("batch.txt"), "ok");
 }

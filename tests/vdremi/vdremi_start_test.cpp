@@ -143,6 +143,18 @@ TEST_F(VdremiTest, AnInterruptedUpdateIsRolledBackOnDaAndKeptOnNu) {
   EXPECT_EQ(nu.code, 0) << nu.err;
   EXPECT_NE(nu.screens.find("Incident in ultima operatie de actualizare !"), std::string::npos) << nu.screens;
   EXPECT_NE(nu.screens.find("Refaceti ?"), std::string::npos);
+  // The warning stands between the title row and the status row: its
+  // bottom frame and its buttons above the last row.
+  for (const std::string& screen : screens_of(nu.screens)) {
+    if (screen.find("Refaceti ?") == std::string::npos) continue;
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.back().find("\u2518"), std::string::npos) << screen;  // no frame corner on the status row
+    EXPECT_NE(rows[rows.size() - 2].find("\u2518"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" DA "), std::string::npos) << screen;
+  }
   EXPECT_TRUE(exists(journal)) << "NU leaves the journal for the next start";
   EXPECT_EQ(opers(log_rows()), (std::vector<std::string>{"<", ">"}));
 

@@ -263,6 +263,9 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 const char* const kCode = "SELECTARE COD SAU NUME";
 const char* const kName = "SELECTARE NUME";
 const char* const kNumber = "SELECTARE NUMAR";
+// With a mouse the bar over a browse drops its own bottom text: the
+// browse's buttons (no Enter: the bar runs it) serve both windows.
+const char* const kBarButtons = "Help   F1   Fx   |<   <<   <   >   >>   >|   Esc";
 
 class Walks : public VdremiTest, public ::testing::WithParamInterface<Walk> {
  protected:
@@ -693,8 +696,8 @@ const std::vector<Walk> kCards = {
                                {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseGoale", menu(1, 2), {},
-     {{"Right Enter", "ENTER-acceptare"}, {"Right Right Enter", "Balanta furnizori"},
-      {"Down Down Enter", "Balanta furnizori"}, {"Esc", "ENTER-meniu"},
+     {{"Right Enter", kBarButtons, false, "ENTER-"}, {"Right Right Enter", "Balanta furnizori"},
+      {"Down Down Enter", "Balanta furnizori"}, {"Esc", kBarButtons, false, "ENTER-"},
       {"Esc", "Golire fise furnizori ?  D  <N>"}},
      "Enter"},
     {"FiseExtrase", menu(1, 2), {},
@@ -749,7 +752,7 @@ const std::vector<Walk> kCards = {
      "Enter"},
     {"FiseMagazieListe", menu(2, 1), {},
      {{"Right Right Enter", "Balanta sintetica"}, {"Down Down Down Enter", "LISTA DE INVENTARIERE"},
-      {"Esc", "ESC apasat => Abandon"}, {"Wait 1", "ENTER-acceptare"},
+      {"Esc", "ESC apasat => Abandon"}, {"Wait 1", kBarButtons, false, "ESC apasat"},
       {"Right Right Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
     // The simple layout by location, article and price: the view of a
@@ -771,8 +774,8 @@ const std::vector<Walk> kCards = {
     {"FiseMagazie", menu(2, 1), {},
      {{"Enter", "Fise de magazie:"}, {"Right Enter", "Luna curenta"}, {"Enter", "EXTRAGERE"},
       {"\"ăâîșț\"", "ĂÂÎŞŢ"}, {"F1", "Plan de conturi"}, {"Esc", "ĂÂÎŞŢ"}, {"Esc", "ESC apasat => Abandon"},
-      {"Wait 1", "ENTER-acceptare"},
-      {"Right Enter", "Luna curenta"}, {"Esc", "ENTER-meniu"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
+      {"Wait 1", kBarButtons, false, "ESC apasat"},
+      {"Right Enter", "Luna curenta"}, {"Esc", kBarButtons, false, "ENTER-"}, {"Right Enter", "Balanta sintetica"}, {"Esc", ""},
       {"Right Enter", "Golire fise de magazie ?  D  <N>"}},
      "Enter"},
 };

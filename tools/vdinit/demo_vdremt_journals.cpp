@@ -65,15 +65,18 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
   f.push_back(day(p, "A3", "Data document", true, "Data"));
   if (purchases) f.push_back(text(p, "A32", "Referinta document", 30));
   f.push_back(text(p, "B1", "Tip document partener", 5, true, "Tip"));
-  f.push_back(text(p, "B2", "Numar document partener", 42, true, "Document partener"));
+  // The window names the partner by its code and leaves the partner's
+  // document to the row's view: so base, VAT and total stand on a screen
+  // of 120 columns.
+  f.push_back(text(p, "B2", "Numar document partener", 42));
   if (!purchases) f.push_back(text(p, "B21", "Serie factura", 15));
   f.push_back(day(p, "B3", "Data document partener"));
-  for (Field x : {text(p, "D0", "Tip partener", 1), text(p, "D1", "Cod partener", 7),
-                  text(p, "D2", "Denumire partener", 40, true, "Partener"), text(p, "D5", "Cod fiscal", 20),
+  for (Field x : {text(p, "D0", "Tip partener", 1), text(p, "D1", "Cod partener", 7, true, "Partener"),
+                  text(p, "D2", "Denumire partener", 40), text(p, "D5", "Cod fiscal", 20),
                   cased(text(p, "E", "Operatie TVA", 5, true, "OpTVA")), text(p, "E1", "Operatie (cifre)", 5),
                   text(p, "E11", "Cod grupare jurnal", 5), text(p, "E2", "Regim (majuscule)", 5),
                   text(p, "E21", "Cod grupare 2", 5), cased(text(p, "E3", "Natura (minuscule)", 5)),
-                  text(p, "E31", "Cod grupare 3", 5), amount(p, "H1", "Baza document"),
+                  text(p, "E31", "Cod grupare 3", 5), amount(p, "H1", "Baza document", true, "Baza"),
                   amount(p, "H2", "TVA document", true, "TVA")})
     f.push_back(x);
   if (purchases) f.push_back(amount(p, "H21", "TVA nedeductibil"));

@@ -45,14 +45,17 @@ void show(const std::optional<int>& top, const std::optional<int>& left, const c
 
 // Types the chosen text after a Ctrl Y into the window the help was
 // called from; a list choice goes only into a browse's filter or a form's
-// field (followed by Enter there).
+// field (followed by Enter there).  A choice as wide as the field fills
+// it, and a filled field is left by the typing itself: an Enter after it
+// would pass over the next field too.
 void type_choice(const std::string& value, bool list) {
   const Window a = H_ACTWINDOW();
   const bool form = a && a.kind() == 'g', browse = a && a.kind() == 'f';
   if (list && !form && !browse) return;
+  const bool fills = form && fills_active_input(value);
   con::console().stuff(con::K_CTRL_Y);
   for (unsigned char c : value) con::console().stuff(c);
-  if (list && form) con::console().stuff(con::K_ENTER);
+  if (list && form && !fills) con::console().stuff(con::K_ENTER);
 }
 
 std::string pick_title(const xb::Value& column, const xb::Value& title, const char* fallback) {

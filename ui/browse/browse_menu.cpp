@@ -55,6 +55,8 @@ void hand_over(const Window& from, const Window& to) {
 
 xb::Value run_bar(const Window& bar, const Window& file) {
   H_ACTWINDOW(bar);
+  // The bar's own buttons are off: the browse's serve both windows.
+  if (H_MPRESENT()) H_PMESSMZONE(file.mouse_zones());
   xb::Value r = RUNMENUBAR(bar, file);
   H_DEACTWINDOW(false, true);
   return r;

@@ -111,6 +111,7 @@ void paint_filter_row(const Window& w) {
   if (!st(w, FS_FILTERROW)) return;
   const int row = data_row(w, st(w, FS_DATALINES) + 2), left = w.num(W_ORIGINCOL);
   const int index_col = st(w, FS_INDEXCOL);
+  const char mark = H_BOXSD() ? '\xFB' : '\x1E';
   int n = 0;
   for (const xb::Value& c : columns(w)) {
     ++n;
@@ -119,7 +120,7 @@ void paint_filter_row(const Window& w) {
     const size_t len = text(c, FC_HEADING).size();
     const std::string typed = kind::fit(text(c, FC_FTEXT), static_cast<int>(len));
     kind::put(row, x, inside(w, x, typed), selectable(c) ? C_BRIGHT : C_LOCKED);
-    screen().put(row - 1, x, inside(w, x, std::string(len, n == index_col ? '\x1E' : '\xC4')), palette_attr(C_BORDER));
+    screen().put(row - 1, x, inside(w, x, std::string(len, n == index_col ? mark : '\xC4')), palette_attr(C_BORDER));
   }
   const xb::Value* c = column_at(w, current_column(w));
   if (c) screen().set_cursor(row, left + num(*c, FC_POS) + static_cast<int>(text(*c, FC_FTEXT).size()));

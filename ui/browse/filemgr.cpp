@@ -206,7 +206,7 @@ std::string date_cell(const xb::Value& e, int) {
 }
 
 std::string time_cell(const xb::Value& e, int) {
-  return at(e, 4).is_string() ? " " + at(e, 4).str().substr(0, 5) : "";
+  return at(e, 4).is_string() ? at(e, 4).str().substr(0, 5) : "";
 }
 
 std::string centred(const std::string& text, int width) {

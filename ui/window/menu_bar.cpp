@@ -96,7 +96,10 @@ class MenuBarRun {
 };
 
 void MenuBarRun::bottom_text() const {
-  if (has_bottom_buttons(w_) && H_MPRESENT()) return;
+  // With a mouse the served browse's buttons stand on the bottom row,
+  // painted again over what a command left there.
+  if (H_MPRESENT() && browse_) return H_PMESSMZONE(browse_.mouse_zones());
+  if (H_MPRESENT() && has_bottom_buttons(w_)) return;
   const bool pull = has_pulldown(w_, cur());
   std::string text = "Shift F1-ajutor, ";
   if (browse_) {

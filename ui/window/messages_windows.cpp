@@ -104,7 +104,7 @@ xb::Value draw_options(const Window& w) {
   const int origin = w.num(W_ORIGINROW), width = w.rect().width();
   for (size_t i = 0; i < lines.size(); ++i)
     kind::put(origin + static_cast<int>(i), w.num(W_LEFT) + 2, kind::fit(lines[i], width - 3), C_NORMAL);
-  const int row = origin + static_cast<int>(lines.size()) + 1;
+  const int row = std::min(origin + static_cast<int>(lines.size()) + 1, w.num(W_BOTTOM) - 1);
   w.set(W_MOUSEZONES, xb::Value::array());
   add_close_zone(w);
   w.set(W_STATE, xb::Value::array({xb::Value::num(row), place_buttons(w, row)}));
@@ -276,10 +276,14 @@ namespace {
 con::Rect options_rect(Coord top, Coord left, const std::string& title,
                        const std::vector<std::string>& lines, const std::vector<std::string>& buttons) {
   const con::Screen& scr = screen();
-  const int height = 1 + (title.empty() ? 0 : 2) + static_cast<int>(lines.size()) + 3 + 1;
+  int height = 1 + (title.empty() ? 0 : 2) + static_cast<int>(lines.size()) + 3 + 1;
   const size_t widest = std::max({title.size(), longest(lines), static_cast<size_t>(buttons_width(buttons))});
   const int width = std::min(static_cast<int>(widest) + 4, scr.cols());
-  const int y = top ? *top : std::max((scr.max_row() - height) / 2, 0);
+  // A box too tall for the rows between the first and the status row
+  // gives up the blank rows around its buttons before it covers either.
+  const int room = scr.rows() - 2;
+  if (!top && height > room) height = std::max(room, height - 2);
+  const int y = top ? *top : height <= room ? std::max((scr.max_row() - height) / 2, 1) : std::max(scr.max_row() - height, 0);
   const int x = left ? *left : std::max((scr.max_col() - width) / 2, 0);
   return {y, x, y + height - 1, x + width - 1};
 }

@@ -120,11 +120,8 @@ int H_SETCURSOR(int shape) {
 bool H_SCRISUNICODE() { return con::console().unicode(); }
 
 bool H_BOXSD() {
-  static const bool on = [] {
-    const char* v = std::getenv("BOX_SD");
-    return v && upper_ascii(trim(v)) == "ON";
-  }();
-  return on;
+  const char* v = std::getenv("BOX_SD");
+  return v && upper_ascii(trim(v)) == "ON";
 }
 
 }  // namespace vd

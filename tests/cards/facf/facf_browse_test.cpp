@@ -1,6 +1,7 @@
 // The partner-card browse on the virtual console: the extraction dialog
 // reached from the menu, the screen chosen after it, the menus of each
 // screen, the row view and the emptying question.
+#include "framework/data/hlog.h"
 #include "tests/cards/facf/facf_fixture.h"
 
 namespace vd::facftest {
@@ -135,6 +136,37 @@ TEST_F(FacfBrowse, TheExtractionDialogByName) {
   run({kConfirm + " Enter"}, "FURF_EXTRAGE('R')");  // one field more: the supplier kind
   EXPECT_TRUE(seen("Nivelul 1.: D-pe cod partener"));
   EXPECT_EQ(rows(facf::Side::kSupplier), before) << last();
+}
+
+// A level chosen from its F1 list fills the field and the cursor goes to
+// the next level only: each of the four levels can be set from the list,
+// and the fourth one stays open for a change before the dialog is confirmed.
+TEST_F(FacfBrowse, LevelsChosenFromTheirListStepOneFieldEach) {
+  open(facf::Side::kClient);
+  H_LOGSTATE(true);  // the log is on, as a program's start leaves it
+  const std::string to_levels = "Enter Enter Enter Enter Enter Enter Enter Enter Enter";
+  run({to_levels, "F1", "d", "F1", "a", "Enter", "F1", "f", "Enter"}, "FACF_EXTRAGE('N', ' ', ' ')");
+  std::string set;
+  for (const std::string& s : screens_)
+    if (s.find("Nivelul 4.: F-pe facturi") != std::string::npos) {
+      set = s;
+      break;
+    }
+  ASSERT_FALSE(set.empty()) << seen_;
+  for (const char* part : {"Nivelul 1.: D-pe cod partener", "Nivelul 2.: A-pe conturi", "Nivelul 3.:  "})
+    EXPECT_NE(set.find(part), std::string::npos) << part << "\n" << set;
+  EXPECT_EQ(set.find("Asteptati"), std::string::npos) << "the extraction waited for the last Enter\n" << set;
+  // The extraction that the last Enter ran is an operation "O" in the log, completed.
+  H_LOGCLOSE();
+  std::unique_ptr<dbf::Table> log;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "HLOG.DBF", {false, true}, &log).ok());
+  std::string entry;
+  for (dbf::Status st = log->go_top(); st.ok() && !log->eof(); st = log->skip(1)) {
+    Value op, phase, what;
+    (void)log->get("SD01", &op), (void)log->get("SD02", &phase), (void)log->get("SD03", &what);
+    if (what.is_string() && xb::text::trim(what.str()) == "Extragere fise clienti") entry = op.str() + phase.str();
+  }
+  EXPECT_EQ(entry, "O>");
 }
 
 // The row view pages through the browse; PgDn on the last row closes it.

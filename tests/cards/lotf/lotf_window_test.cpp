@@ -69,6 +69,26 @@ TEST_F(SimpleWindowTest, ViewShowsTheRowAndPagesAlongTheBrowse) {
     EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
 }
 
+TEST_F(SimpleWindowTest, FilterConfirmedWithEnterStaysAfterTheItemItRan) {
+  // A filter on "T.doc", Enter: the highlighted " Vizualizare " runs on the
+  // one row left; back in the window the filter still holds.
+  run({"Right Enter", "Enter", "Enter", "Ctrl-Right Ctrl-Right Ctrl-Right F A C", "Enter", "Esc", "Esc", "Enter"});
+  size_t asked = screens_.size();
+  for (size_t i = 0; i < screens_.size(); ++i)
+    if (screens_[i].find("Golire fise de magazie") != std::string::npos) {
+      asked = i;
+      break;
+    }
+  ASSERT_GE(asked, 2u) << seen_;
+  EXPECT_NE(screens_[asked - 2].find("VIZUALIZARE MISCARE"), std::string::npos) << screens_[asked - 2];
+  EXPECT_NE(screens_[asked - 2].find("Numar: 000010"), std::string::npos) << screens_[asked - 2];
+  const std::string& back = screens_[asked - 1];
+  EXPECT_NE(back.find(kIssueRow), std::string::npos) << back;
+  EXPECT_EQ(back.find(kReceiptRow), std::string::npos) << back;
+  EXPECT_NE(back.find("FAC  "), std::string::npos) << back;
+  EXPECT_EQ(stored_rows(), 2u);
+}
+
 class KeyedWindowTest : public LotfTest {
  protected:
   void SetUp() override {

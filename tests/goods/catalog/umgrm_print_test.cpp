@@ -1,7 +1,7 @@
 // The listings of units, groups and supplier-article relations, printed
 // to a listing file through the print dialog: their columns, the groups'
 // mark-ups only where the table has them, the relations' remarks on two
-// lines, and the closing count.
+// lines, and the closing count.  A blank parts each column from the next.
 #include "framework/session/access.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/umgrm_schema.h"
@@ -52,9 +52,9 @@ TEST_F(UmGrmPrintTest, ListingsShowTheirColumnsAndCount) {
       {&schema::um(),
        {{{"COD", Value("BUC")}, {"CODN", Value("H87")}, {"DENUM", Value("bucata")}},
         {{"COD", Value("KG")}, {"CODN", Value("KGM")}, {"DENUM", Value("kilogram")}}},
-       "um", "UM_PRINT", {"        BUC", "H87", "kilogram", "Num.", "        TOTAL:   2"}, {}},
+       "um", "UM_PRINT", {"        BUC H87  bucata", "        KG  KGM  kilogram", "Num.", "        TOTAL:   2"}, {}},
       {nullptr, {}, "grm", "GRM_PRINT",
-       {"ALIM", "Alimentare", "Ad.com.ridicata", "Ad.com.amanunt", " 15.0 %", "707", " TOTAL:   1"}, {" 0.0 %"}},
+       {"ALIM   Alimentare", "Ad.com.ridicata", "Ad.com.amanunt", " 15.0 %", "707", " TOTAL:   1"}, {" 0.0 %"}},
       {&schema::furn(),
        {{{"FURN", Value("1002")}, {"GRUPA", Value("ALIM")}, {"MARFA", Value("ALIM001")},
          {"OBS1", Value("Livrare marti")}, {"OBS2", Value("Plata la 30 de zile")}}},

@@ -46,6 +46,27 @@ TEST_F(RelationsTest, AddingKeepsTheArticlesGroupAndAcceptsPartialKeys) {
   EXPECT_TRUE(has(suppliers(), "1002   |ALIM  |ALIM001        |Livrare marti")) << suppliers();
 }
 
+// Every add starts on the firm, the second of a session too: by name and
+// twice from the browse's "Adaugare / Creare".  The pull-down stays open
+// after its command ran, so one Enter chooses "Creare" again.
+TEST_F(RelationsTest, EachAddOfASessionStartsOnTheFirm) {
+  restart();
+  auto form = [](const char* firm, const char* remark) {
+    return "\"" + std::string(firm) + "\" Enter \"SERV\" Enter Enter \"" + remark + "\" Enter Enter";
+  };
+  for (const char* firm : {"1001", "1002"}) {
+    keys(form(firm, "Prin nume"));
+    then({"Enter"});
+    EXPECT_TRUE(rt().eval("OP_FURN(\"A\")").logical());
+    EXPECT_TRUE(has(suppliers(), std::string(firm) + "   |SERV  |               |Prin nume")) << firm << suppliers();
+  }
+  then({"Right Right Right Enter Enter", form("1001", "Din bara"), "Enter", "Enter", form("1002", "Din bara"),
+        "Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_FURN()").logical());
+  for (const char* firm : {"1001", "1002"})
+    EXPECT_TRUE(has(suppliers(), std::string(firm) + "   |SERV  |               |Din bara")) << firm << suppliers() << seen_;
+}
+
 TEST_F(RelationsTest, TheFormRefusesUnknownCodes) {
   struct Case {
     const char* script;

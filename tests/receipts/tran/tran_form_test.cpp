@@ -175,6 +175,16 @@ TEST_F(TranFormTest, AnEditEndingWellOffersValidationOrCancelling) {
   EXPECT_EQ(stored_text("300003", "MODEL"), "B");
 }
 
+// A validated receipt shows its free text read-only; ended there with
+// Ctrl W the edit ends as well as from the header, and the cancelling is
+// offered and run.
+TEST_F(TranFormTest, AValidatedReceiptEndedInItsReadOnlyTextOffersTheCancelling) {
+  run("Csx", "300003", "TRAN_EDIT()", "", {"Tab", "Ctrl-W", "Enter"});
+  EXPECT_TRUE(saw("VALIDARE / ANULARE")) << seen_;
+  EXPECT_TRUE(saw("Anulare")) << seen_;
+  EXPECT_EQ(stored_text("300003", "STARE"), "   ") << messages_;
+}
+
 TEST_F(TranFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {
   rt().registry().add("TRAN_VALID", nullptr);
   run("C", "300004", "TRAN_EDIT()", "", {"Enter", "Enter"});  // out of the lines, "Validare finala"

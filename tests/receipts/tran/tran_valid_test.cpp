@@ -58,8 +58,8 @@ TEST_F(TranValidTest, TheScriptsPricesAndTotalsAreWrittenWithTheNewState) {
        false, 5, "Calcul", {{"TV09", 2.50, 2.60, 3.49, 2.60, 1}, {"TV19", 4.80, 4.80, 7.38, 4.80, 1}}},
       {"an import: lei prices from the currency and the rate", "250002", "V  ", "V  ", 2000.00, "", true, 1, "Validare finala",
        {{"TV09", 10.00, 10.00, 0, 10.00, 1}}},
-      {"a cancellation clears state and transport kind; counters of 999 wrap", "250003", "   ", "   ", 5.95, "",
-       false, 0, "Anulare", {{"TV19", 1.00, 1.00, 2.38, 1.00, 0}}},
+      {"a cancellation clears state and transport kind, stamps the receipt; counters of 999 wrap", "250003", "   ",
+       "   ", 5.95, "", true, 0, "Anulare", {{"TV19", 1.00, 1.00, 2.38, 1.00, 0}}},
   };
   for (const ValidCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +274,8 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
        "V  ", nullptr, with_anaf(anaf(true, "D", "D", "D"))},
       {"a failed query shows its text", "250001", "Serviciu indisponibil", "", "V  ", nullptr,
        with_anaf(anaf(false, " ", " ", " ", "Serviciu indisponibil"))},
+      {"a failed query without a text says the status was not found", "250001",
+       "Starea TVA a partenerului nu a putut fi aflata !", "", "V  ", nullptr, with_anaf(anaf(false, " ", " ", " "))},
       {"a calculation does not query", "250001", "", "Interogarea", "   ", nullptr,
        [] { rt().assign("XSTATE", Value("C  ")); }},
       {"a difference of 0.90 under the smallest one reported", "250001", "", "Diferenta valoare cumparare", "V  ",

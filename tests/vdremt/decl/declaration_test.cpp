@@ -5,6 +5,7 @@
 // out, and what cannot be placed is reported and kept under a blank code.
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
@@ -172,6 +173,25 @@ TEST_F(Declaration, ARunReplacesTheRowsOfTheRunBefore) {
   const std::map<std::string, E3Row> e3 = rows();
   EXPECT_NEAR(e3.at("09").base, 1000, 0.001);
   EXPECT_NEAR(e3.at("17").tax, 210, 0.001);
+}
+
+// The sales journal's window on a screen of 120 columns: a row's base, VAT
+// and total stand beside its number, partner and operation.
+TEST_F(Declaration, TheSalesJournalWindowShowsItsAmountsOn120Columns) {
+  auto wide = std::make_unique<con::VirtualBackend>(25, 120);
+  vb_ = wide.get();
+  con::set_console(std::make_unique<con::Console>(std::move(wide)));
+  journal("T2", {{"1Ax", "1", true, {{"H1", 1000}, {"H2", 210}, {"H3", 1210}}, "F1"}});
+  then({"Esc"});
+  ASSERT_GT(select_kind("T2"), 0);
+  (void)call("OP_SAL", {Value(""), Value("")});
+  std::string window;
+  for (std::istringstream in(seen_); std::getline(in, window);)
+    if (window.find("1Ax") != std::string::npos) break;  // the row
+  for (const char* part : {"1000.00", "210.00", "1210.00"})
+    EXPECT_NE(window.find(part), std::string::npos) << part << "\n" << seen_;
+  for (const char* heading : {"Partener", "OpTVA", "Baza", "TVA", "Total"})
+    EXPECT_NE(seen_.find(heading), std::string::npos) << heading << "\n" << seen_;
 }
 
 }  // namespace
