@@ -473,11 +473,12 @@ void close_semaphore() { areas().close(journal_entry()); }
 
 // A journal is made under its neighbouring name by the station that holds
 // the semaphore; found by one that holds it now, it is what a run killed
-// while making it left.
+// while making it left.  A failure is the journal's, named as the
+// journal, as one while making it is.
 void remove_dead_creation(const std::string& name) {
-  const std::string temp = jrn::creation_path(journal_path(name));
+  const std::string path = journal_path(name), temp = jrn::creation_path(path);
   dbf::Env* env = journal_env();
-  if (env->exists(temp)) check_file(env->remove(temp), temp);
+  if (env->exists(temp)) check_file(env->remove(temp), path);
 }
 
 void leave_transaction() {
