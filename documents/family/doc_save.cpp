@@ -89,18 +89,30 @@ bool journaled_append() {
   return H_ADDREC();
 }
 
+// The event log's unlock flushes: a disk that fails there ends the run
+// through the error exit, as any failed write of the add does (a
+// destructor could only abort it); the journal left behind is rolled
+// back at the next start.
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_alias(alias);
-  H_LOG("<");
+  if (!H_LOGLOCK("", 10)) return false;
   bool written = false;
-  if (journaled_append()) {
-    written = write();
-    if (!written) (void)tb->mark_deleted();
+  try {
+    (void)select_alias(alias);
+    H_LOG("<");
+    if (journaled_append()) {
+      written = write();
+      if (!written) (void)tb->mark_deleted();
+    }
+    (void)select_alias(alias);
+    H_LOG(">");
+  } catch (...) {
+    try {
+      H_LOGUNLOCK();
+    } catch (...) {  // the first failure is the one the run reports
+    }
+    throw;
   }
-  (void)select_alias(alias);
-  H_LOG(">");
+  H_LOGUNLOCK();
   return written;
 }
 

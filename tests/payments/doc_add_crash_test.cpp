@@ -30,9 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A cash-desk collection in the open sheet of the cash journal (not yet
-// among the families below: this add is refused in the fixture).
-[[maybe_unused]] bool add_cash() {
+// A cash-desk collection in the open sheet of the cash journal.
+bool add_cash() {
   set_buffer("X_JUR", Value("MIC  "));
   set_buffer("X_MONEDA", Value("   "));
   if (!SR_TDOC(tjur_key("MI") + "CNRI A") || !INC_INIT()) return false;
@@ -47,6 +46,9 @@ namespace fs = std::filesystem;
 bool add_invoice() {
   if (!factest::begin_document("MVF", "FACT")) return false;
   (void)rt().eval(fac_range_mode() ? "VAL_INTRSG()" : "VAL_INTRS()");
+  // The series' first special-regime number is the clerk's to type.
+  if (xb::text::trim(rt().eval("FAC_NRRS").str()).empty())
+    rt().assign("FAC_NRRS", rt().eval("PADR(\"000001\", LEN(FAC_NRRS))"));
   rt().assign("FAC_CODBENEF", Value("1001   "));
   rt().assign("X_OPER", Value("A"));
   return FAC_RECOP();
@@ -69,7 +71,8 @@ struct Family {
 };
 
 std::vector<Family> families() {
-  return {{"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice},
+  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
+          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice},
           {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt}};
 }
 
@@ -81,6 +84,22 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     static const std::vector<Family> all = families();
     return all[GetParam()];
   }
+  std::string refused_;  // what the last add that did not complete said
+
+  void SetUp() override {
+    IncValidTest::SetUp();
+    numbered_collections();
+  }
+  // The cash-desk collections numbered by the journal, on every copy.
+  void numbered_collections() {
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("CNRI ", type_descr("I+"))}).ok());
+  }
+  void fresh_database() {
+    vdtest::remove_scratch(root_);
+    build_database();
+    numbered_collections();
+  }
+
   std::string table_path() { return dir_ + family().folder + family().layout().file; }
 
   // The add in a program started on the database; arm() once it stands
@@ -93,6 +112,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
       xb::Runtime::PrivateScope scope(rt());
       done = vdtest::until_its_end(family().add);
     }
+    refused_ = done ? "" : ::testing::PrintToString(batch_lines());
     stop();
     return done;
   }
@@ -179,7 +199,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     EXPECT_EQ(index_problems(), std::vector<std::string>{});
     const Keys now = live_keys();
     EXPECT_TRUE(now == before || now == after) << "neither without the document nor with it";
-    EXPECT_TRUE(station()) << "the next add is refused";
+    EXPECT_TRUE(station()) << "the next add is refused: " << refused_;
     const Keys next = live_keys();
     EXPECT_EQ(next.size(), now.size() + 1);
     for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "number stored twice: " << k;
@@ -189,15 +209,15 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
   // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
   // until a run lives to its end; the number of runs.
   int at_every(const std::function<bool(int)>& dies_at) {
+    fresh_database();
     const Keys before = live_keys();
-    EXPECT_TRUE(station()) << "the add does not complete";
+    EXPECT_TRUE(station()) << "the add does not complete: " << refused_;
     const Keys after = live_keys();
     EXPECT_EQ(after.size(), before.size() + 1);
     int k = 1;
     for (bool died = true; died && !HasFailure(); ++k) {
       SCOPED_TRACE("run " + std::to_string(k));
-      vdtest::remove_scratch(root_);
-      build_database();
+      fresh_database();
       died = dies_at(k);
       expect_whole(before, after);
     }
@@ -207,6 +227,14 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
 
 TEST_P(DocAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentWholeOrAbsent) {
   EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 20) << "the add changes the disk at every step";
+}
+
+TEST_P(DocAddCrashTest, APowerCutAtAnySyncLeavesTheDocumentWholeOrAbsent) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 10) << "the add syncs the disk at every step";
+  }
 }
 
 // Counts the syncs that reach the disk (of a file written since its last
