@@ -1,9 +1,13 @@
 // The document families' shared header saves.
 #include "documents/family/doc_save.h"
 
+#include <exception>
+#include <optional>
+
 #include "documents/family/buffer_vars.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -48,18 +52,67 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
   return written;
 }
 
-bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_alias(alias);
-  H_LOG("<");
-  bool written = false;
-  if (H_ADDREC()) {
-    written = write();
-    if (!written) (void)tb->mark_deleted();
+namespace {
+
+// The goods programs' journal, whose roll-back their start offers.
+constexpr const char* kJournal = "JURMARFA";
+
+}  // namespace
+
+AddUpdate::AddUpdate() {
+  if (!current_transaction().empty()) {
+    ok_ = true;
+    return;
   }
-  (void)select_alias(alias);
-  H_LOG(">");
+  const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+  ok_ = began_ = begun.value_or(false);
+  if (begun && !*begun) ref::detail::refuse(std::string("Tranzactie ") + kJournal + " neterminata ! ADAUGARE ABANDONATA");
+}
+
+void AddUpdate::end() {
+  if (!began_) return;
+  began_ = false;
+  H_ENDTRANSACTION();
+}
+
+// A run ending through an error leaves its journal for the next start.
+AddUpdate::~AddUpdate() {
+  if (std::uncaught_exceptions() == 0) end();
+}
+
+// The append's number is journaled by the engine under its own header
+// lock, so it is the number the record takes; the writes that follow
+// change only that record, which the roll-back deletes whole.
+bool journaled_append() {
+  std::optional<JournalEveryChange> journaled;
+  if (!current_transaction().empty()) journaled.emplace();
+  return H_ADDREC();
+}
+
+// The event log's unlock flushes: a disk that fails there ends the run
+// through the error exit, as any failed write of the add does (a
+// destructor could only abort it); the journal left behind is rolled
+// back at the next start.
+bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
+  if (!H_LOGLOCK("", 10)) return false;
+  bool written = false;
+  try {
+    (void)select_alias(alias);
+    H_LOG("<");
+    if (journaled_append()) {
+      written = write();
+      if (!written) (void)tb->mark_deleted();
+    }
+    (void)select_alias(alias);
+    H_LOG(">");
+  } catch (...) {
+    try {
+      H_LOGUNLOCK();
+    } catch (...) {  // the first failure is the one the run reports
+    }
+    throw;
+  }
+  H_LOGUNLOCK();
   return written;
 }
 
@@ -117,10 +170,14 @@ bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
 
 bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<AddJudged()>& judge, Write write) {
   nl::KeepOrder keep(tb);
+  AddUpdate update;
+  if (!update.ok()) return false;
+  (void)select_alias(alias);
   if (!H_FILLOCK()) return false;
   const AddJudged judged = judge();
   const bool written = judged.error.empty() && logged_add(alias, tb, write);
   if (written) keep.stay_on(tb->recno());
+  update.end();
   const bool kept = release(alias, tb);
   if (!judged.error.empty()) ref::detail::refuse(judged.error);
   if (!written || !kept) return false;

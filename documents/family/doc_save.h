@@ -47,8 +47,36 @@ bool unchanged(dbf::Table* tb, uint32_t recno, const std::string& counter);
 // that fails puts the record's image and the buffer's counter back.
 bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const std::string& counter, Write write);
 
+// The journaled update a document's add is: begun before the table lock
+// (the order of every journaled update: the journal, then the tables) and
+// ended under it, so that a station that dies anywhere in the add leaves
+// either nothing to undo or a journal the next start rolls back - the
+// document then wholly gone from its table and from every index, and its
+// number free for the next add.  Inside an update already open the add
+// is part of that one.  A journal an earlier run left unfinished refuses
+// the add, named to the user.
+class AddUpdate {
+ public:
+  AddUpdate();
+  ~AddUpdate();
+  AddUpdate(const AddUpdate&) = delete;
+  AddUpdate& operator=(const AddUpdate&) = delete;
+  bool ok() const { return ok_; }
+  // The record and its indexes on disk, the journal erased.
+  void end();
+
+ private:
+  bool ok_ = false;
+  bool began_ = false;
+};
+
+// H_ADDREC in the current work area, the new record's number journaled
+// before the append when a journaled update is open.
+bool journaled_append();
+
 // A record appended and the buffer written to it; a write that fails
-// deletes the record again.
+// deletes the record again.  Inside a journaled update the append is
+// journaled first (journaled_append).
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write);
 
 // The edit of the buffer's record (`find` gives it, 0 when it is gone)

@@ -101,6 +101,9 @@ Status read_exact(dbf::File& f, uint64_t offset, size_t n, std::string* out) {
 
 }  // namespace
 
+// The neighbouring name a journal is made under before it is renamed.
+std::string creation_path(const std::string& path) { return path.substr(0, path.size() - 1) + "$"; }
+
 // A new name in a folder lasts only once the folder itself is on disk.
 Status sync_folder(dbf::Env* env, const std::string& path) {
   if (env != dbf::Env::posix()) return Status::Ok();
@@ -149,7 +152,7 @@ bool parse_entry_head(std::string_view b, Entry* e, size_t* image_len) {
 // Written under a neighbouring name and renamed into place, so a crash
 // while it is being created never leaves a journal without its header.
 Status create_file(dbf::Env* env, const std::string& path, const Head& head) {
-  std::string temp = path.substr(0, path.size() - 1) + "$";
+  std::string temp = creation_path(path);
   std::unique_ptr<dbf::File> f;
   Status s = open_file(env, temp, true, true, &f);
   if (s.ok()) s = write_synced(*f, 0, creation_bytes(head));
@@ -468,6 +471,16 @@ bool open_semaphore(const std::string& name, int wait, int area = 0, const std::
 
 void close_semaphore() { areas().close(journal_entry()); }
 
+// A journal is made under its neighbouring name by the station that holds
+// the semaphore; found by one that holds it now, it is what a run killed
+// while making it left.  A failure is the journal's, named as the
+// journal, as one while making it is.
+void remove_dead_creation(const std::string& name) {
+  const std::string path = journal_path(name), temp = jrn::creation_path(path);
+  dbf::Env* env = journal_env();
+  if (env->exists(temp)) check_file(env->remove(temp), path);
+}
+
 void leave_transaction() {
   close_semaphore();
   become_idle();
@@ -711,6 +724,7 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   if (inside()) H_END(kEndSequence, "Tranzactie inceputa in interiorul tranzactiei " + tx().name);
   std::string n = checked_name(name);
   if (!open_semaphore(n, kDefaultWait)) return std::nullopt;
+  remove_dead_creation(n);
   std::string path = journal_path(n);
   if (journal_env()->exists(path)) {
     close_semaphore();
@@ -810,11 +824,13 @@ void H_ENDTRANSACTION() {
 
 JournalEveryChange::JournalEveryChange() {
   if (!writing_allowed()) H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
+  outer_ = tx().every_change;
   tx().every_change = true;
   dbf::set_change_hook(journal_change);
 }
 
 JournalEveryChange::~JournalEveryChange() {
+  if (outer_ && writing_allowed()) return;
   tx().every_change = false;
   dbf::set_change_hook(nullptr);
 }
@@ -824,6 +840,7 @@ std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
   bool own = inside();
   std::string n = own ? tx().name : checked_name(name);
   if (!own && !open_semaphore(n, kDefaultWait)) return std::nullopt;
+  if (!own) remove_dead_creation(n);
   std::string path = own ? tx().journal : journal_path(n);
   bool done = true;
   if (own) check_file(flush_pending(), path);  // their records may be changed in the cache
@@ -844,6 +861,7 @@ std::optional<bool> H_EXISTTRANSACTION(const std::string& name, TransactionHead*
   nl::AreaRestore keep;
   int area = inside() && !own ? H_NEWSELECT() : 0;  // the journal's area is taken
   if (!own && !open_semaphore(n, 0, area, area ? n : "jrn")) return std::nullopt;
+  if (!own) remove_dead_creation(n);
   std::string path = journal_path(n);
   bool exists = journal_env()->exists(path);
   if (exists && head) read_journal_head(path, head);

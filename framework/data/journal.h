@@ -54,7 +54,9 @@
 //
 // A new journal is written as <name>.JU$, synced and renamed, so it never
 // exists without its header; the seconds of the creation time lie where
-// the first entry goes, followed by "#".
+// the first entry goes, followed by "#".  A <name>.JU$ that a run killed
+// while making it left is removed by the next station that holds the
+// semaphore (no live station can be making one then).
 //
 // Writing an entry: "#" over head + image + end marker with the image in
 // place, sync, then the head, sync.  The head's place reads "#" until the
@@ -192,13 +194,16 @@ void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32
 // append's number - so that a script writing records its own way is
 // undone whole.  A change the journal could not undo is refused (the
 // engine's call fails): a table the catalogue does not name, a pack or a
-// zap.
+// zap.  One made while another lives leaves it on when it goes.
 class JournalEveryChange {
  public:
   JournalEveryChange();
   ~JournalEveryChange();
   JournalEveryChange(const JournalEveryChange&) = delete;
   JournalEveryChange& operator=(const JournalEveryChange&) = delete;
+
+ private:
+  bool outer_ = false;
 };
 
 // Commits every table, erases the journal and frees the semaphore.

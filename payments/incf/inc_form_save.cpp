@@ -114,7 +114,8 @@ bool save_add(bool* number_refused) {
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc()) return false;
   nl::KeepOrder keep(tb);
-  if (!H_FILLOCK()) return false;
+  docsave::AddUpdate update;
+  if (!update.ok() || !select_inc() || !H_FILLOCK()) return false;
   const bool balance = text("INC_TIPIP") == "S";
   const docsave::NumberChoice choice = number_to_store();
   std::string refusal = choice.error;
@@ -130,6 +131,7 @@ bool save_add(bool* number_refused) {
     keep.stay_on(tb->recno());
     nl::set_public("X_MONEDA", xb::Value(text("INC_MONEDA")));
   }
+  update.end();
   const bool kept = release(tb);
   if (!refusal.empty()) ref::detail::refuse(refusal);
   if (written && kept && !choice.warning.empty()) H_MESWAR(choice.warning, 0);

@@ -1,10 +1,12 @@
 // The lock probe: a record lock of this process, tried by a second one.
+#include <errno.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/dbf/dbf_format.h"
@@ -22,14 +24,46 @@ constexpr uint64_t kFreeByte = format::kLockBase + 2;
 // What the second process answers as its exit code.
 enum Answer : int { kRefused = 0, kGranted = 1, kNoStart = 2, kLockError = 3 };
 
+std::string host_name() {
+  char host[256] = "";
+  (void)::gethostname(host, sizeof host - 1);
+  return host;
+}
+
+std::string folder_of(const std::string& folder) {
+  std::string dir = folder.empty() ? "./" : folder;
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
 // One name per machine and process, so that stations starting together in
 // one folder never share the scratch file.
 std::string scratch_path(const std::string& folder) {
-  char host[256] = "";
-  (void)::gethostname(host, sizeof host - 1);
-  std::string dir = folder.empty() ? "./" : folder;
-  if (dir.back() != '/') dir += '/';
-  return dir + "LOCKTEST-" + host + "-" + std::to_string(::getpid()) + ".TMP";
+  return folder_of(folder) + "LOCKTEST-" + host_name() + "-" + std::to_string(::getpid()) + ".TMP";
+}
+
+// The process number in a scratch file's name made on this machine; 0 for
+// any other name (another machine's file, whose process cannot be asked).
+pid_t scratch_owner(const std::string& name, const std::string& host) {
+  const std::string head = "LOCKTEST-" + host + "-", tail = ".TMP";
+  if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return 0;
+  const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+// The scratch files that probes of this machine left when their process
+// was killed before removing them: only those whose process is gone.
+void remove_dead_scratch(const std::string& folder, Env* env) {
+  const std::string dir = folder_of(folder), host = host_name();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const pid_t pid = scratch_owner(e.path().filename().string(), host);
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      (void)env->remove(dir + e.path().filename().string());
+  }
 }
 
 // The second process: waits until the first holds its lock, then tries it.
@@ -76,6 +110,7 @@ LockSharing verdict(int answer) {
 // the second process this one's open file description, and with it this
 // one's locks.
 LockSharing probe_lock_sharing(const std::string& folder, Env* env) {
+  remove_dead_scratch(folder, env);
   const std::string path = scratch_path(folder);
   // A socket rather than a pipe: a second process gone early must not kill
   // this one with SIGPIPE.

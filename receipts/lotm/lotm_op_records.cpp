@@ -107,7 +107,8 @@ enum class Added { kWritten, kNotWritten, kReceiptChanged };
 // An appended record that is not written is deleted again: no blank lot
 // stays behind, also when the log lock was refused.
 Added save_add() {
-  if (!lock_receipt()) return Added::kNotWritten;
+  docsave::AddUpdate update;
+  if (!update.ok() || !lock_receipt()) return Added::kNotWritten;
   if (!receipt_unchanged()) {
     release_all();
     refuse(kAddRefused);
@@ -115,7 +116,7 @@ Added save_add() {
   }
   dbf::Table* t = lots();
   (void)select_lots();
-  if (!H_ADDREC()) {
+  if (!docsave::journaled_append()) {
     release_all();
     return Added::kNotWritten;
   }
@@ -125,6 +126,7 @@ Added save_add() {
   (void)select_lots();
   (void)t->go_to(recno);
   if (!written) (void)t->mark_deleted();
+  update.end();
   release_all();
   (void)select_lots();
   (void)t->go_to(recno);

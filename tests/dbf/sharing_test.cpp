@@ -4,11 +4,17 @@
 // whose locks fail.
 #include "platform/dbf/sharing.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/dbf/testdir.h"
+#include "tests/support/kill_env.h"
 #include "tests/support/wrap_env.h"
 
 namespace dbf {
@@ -126,6 +132,47 @@ TEST(SharingTest, TheLockProbeAsksARealSecondProcess) {
     EXPECT_EQ(probe_lock_sharing(dir.dir(), env), c.expected);
     EXPECT_TRUE(folder_is_empty(dir.dir())) << "the scratch file is removed";
   }
+}
+
+std::string this_host() {
+  char host[256] = "";
+  (void)::gethostname(host, sizeof host - 1);
+  return host;
+}
+
+// A probing station killed once its scratch file is made leaves the file;
+// the next probe on this machine removes it, and only it: the file of a
+// process still running, and one of another machine, stay.
+TEST(SharingTest, TheNextProbeRemovesTheScratchFileOfAKilledProbeOfThisMachine) {
+  TestDir dir;
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    vdtest::KillEnv disk(Env::posix());
+    disk.arm(2);  // the creating open passes, the next change kills
+    (void)probe_lock_sharing(dir.dir(), &disk);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the probe was not killed";
+  const std::string left = dir.path("LOCKTEST-") + this_host() + "-" + std::to_string(killed) + ".TMP";
+  ASSERT_TRUE(std::filesystem::exists(left));
+
+  const pid_t alive = ::fork();
+  if (alive == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string live = dir.path("LOCKTEST-") + this_host() + "-" + std::to_string(alive) + ".TMP";
+  const std::string other = dir.path("LOCKTEST-") + this_host() + "X-" + std::to_string(killed) + ".TMP";
+  for (const std::string& f : {live, other}) std::ofstream(f) << "x";
+
+  EXPECT_EQ(probe_lock_sharing(dir.dir()), LockSharing::kSeen);
+  ::kill(alive, SIGKILL);
+  (void)::waitpid(alive, &status, 0);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a running probe's file was removed";
+  EXPECT_TRUE(std::filesystem::exists(other)) << "another machine's file was removed";
 }
 
 TEST(SharingTest, AFolderThatTakesNoScratchFileIsNotChecked) {

@@ -90,8 +90,9 @@ bool CMPS_SALSTR(const std::optional<Column>& extra = std::nullopt);
 bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fields, bool keep_deleted,
                    const std::string& mode_after);
 // At a station's start: the restructures and consolidations a dead station
-// left half done are finished or undone, and this station's own work files
-// of them are removed.
+// left half done are finished or undone, this station's own work files
+// of them are removed, and a description row a field's add left blank
+// (killed before the row's change was recorded) is deleted.
 void finish_restructures_at_start();
 // A cmps row about to change for a restructure: its bytes from before go
 // into the restructure's intent record first, so that the row and the

@@ -7,6 +7,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/file_swap.h"
+#include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "userfiles/fields/fields.h"
@@ -227,9 +228,38 @@ bool CMPS_SALSTR(const std::optional<Column>& extra) {
   return swapped;
 }
 
+namespace {
+
+// A field's add appends its row blank before the row's change is
+// recorded: killed in between, it leaves a row without a code, which
+// belongs to no field.  Every add holds the event log's lock from its
+// append to its end, so while this station holds it no row is blank
+// because an add is under way.
+void drop_blank_rows() {
+  if (catalog_entry("cmps") <= 0) return;
+  nl::AreaRestore keep_area;
+  AliasGuard open({"cmps"}, "S");
+  if (!open.ok()) return;
+  select_cmps();
+  dbf::Table* t = nl::areas().table(nl::areas().current());
+  LogLock log;
+  if (!t || !log.ok()) return;
+  nl::KeepOrder keep(t);
+  (void)t->set_order(0);
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted() || !nl::trim(column_text(*t, "COMP")).empty() || !H_RECLOCK()) continue;
+    (void)t->mark_deleted();
+    (void)t->commit();
+    H_UNLOCK();
+  }
+}
+
+}  // namespace
+
 void finish_restructures_at_start() {
   swap::finish_interrupted_swaps();
   swap::remove_station_work_files({"SALTMP", "SALOLD", "MEXP_"});
+  drop_blank_rows();
 }
 
 RowChange::RowChange(dbf::Table& cmps, bool added) {

@@ -5,7 +5,7 @@
 //   stat exclusive, L_ and tfl ─▶ log "<" ─▶ first? ── yes ─▶ picker ──────┐
 //                                          └─ no ─▶ next period ─▶ closing  │
 //   check window, "01" ─▶ confirmation ─▶ new period current ◀─────────────┘
-//   ─▶ "02", "03" ─▶ stat DATA, JURDATA, goods archive date ─▶ log ">"
+//   ─▶ "02", "03" ─▶ goods archive date ─▶ stat DATA, JURDATA ─▶ log ">"
 //
 // Every refusal or failure puts the old period back; those after the
 // confirmation tell to restore the archive copy.
@@ -157,13 +157,18 @@ bool initialise(const std::vector<Value>& old) {
     }
   }
   SAVE_DAPPL();
+  // The goods archive date goes first: the state's date is what makes the
+  // new period current, so a station that dies between the two leaves
+  // the old period current (its initialisation is run again) and never
+  // the new one without the archive date.  Raising the date again is
+  // harmless.
+  xb::Date archive = date_of(old, 4);
+  if (catalog_entry("msta") > 0 && !M_ARHDATA(archive))
+    (void)H_MESERR("Data arhiva nu a fost inscrisa pentru vDREMA !", 0);
   if (!store_state(date_of(*next, 2))) {
     (void)H_MESERR(kFailed, 0);
     return false;
   }
-  xb::Date archive = date_of(old, 4);
-  if (catalog_entry("msta") > 0 && !M_ARHDATA(archive))
-    (void)H_MESERR("Data arhiva nu a fost inscrisa pentru vDREMA !", 0);
   return true;
 }
 

@@ -91,6 +91,7 @@ struct Outcome {
   bool err = false;  // it set ERR
   // The error that stopped the script (its changes undone); empty when none.
   std::vector<std::string> stopped;
+  std::string note_failed;  // why the note was not written; "" when it was
 };
 
 Outcome run_script(const Run& run, const std::string& raw_product) {
@@ -148,6 +149,9 @@ std::optional<Outcome> journaled_run(Run& run, const std::string& raw_product) {
     o = run_script(run, raw_product);
     if (o.err) append_log(run, {"*** Update cu erori, nu se actualizeaza versiunea bazei de date!"});
     else if (o.ran) write_version(run);
+    // The note is part of the update: a station killed anywhere leaves
+    // neither a version without its note nor a note of an update undone.
+    if (o.ran || o.err) o.note_failed = add_note(run, o.err, read_file(run.log_file));
   }
   if (o.ran || o.err) H_ENDTRANSACTION();
   else undo(run, o);
@@ -241,10 +245,7 @@ void execute(Run& run) {
     return;
   }
   const std::string log_text = read_file(run.log_file);
-  if (o->ran || o->err) {
-    const std::string failed = add_note(run, o->err, log_text);
-    if (!failed.empty()) prompt::error(failed, 0);
-  }
+  if (!o->note_failed.empty()) prompt::error(o->note_failed, 0);
   (void)prompt::text_window("V", run.title(), log_text);
   prompt::help("Terminat", 0);
   ENDMSG();

@@ -64,7 +64,8 @@ inline dbf::Status build_lots_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(),  &schema::lst(),  &schema::hlog(), &schema::stat(), &schema::dict(),
       &schema::gcmd(), &schema::nomm(), &lots(), &schema::tran(), &schema::gest(), &schema::um(),
-      &schema::icm(),  &schema::cnts(), &schema::tjur(), &schema::tdoc()};
+      &schema::icm(),  &schema::cnts(), &schema::tjur(), &schema::tdoc(),
+      &schema::journal_semaphore()};  // a lot's add is a journaled update
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, schema::um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}},

@@ -82,7 +82,8 @@ inline dbf::Status build_lots_db(const std::string& dir, bool with_issues) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(),  &schema::lst(), &schema::hlog(), &schema::stat(), &schema::gcmd(),
       &schema::nomm(), &schema::lotm(), &schema::tran(), &schema::tjur(), &schema::cont(), &schema::gest(),
-      &schema::um(),   &schema::icm(),  &schema::cnts(), &schema::tdoc(), &schema::dict()};
+      &schema::um(),   &schema::icm(),  &schema::cnts(), &schema::tdoc(), &schema::dict(),
+      &schema::journal_semaphore()};  // a lot's add is a journaled update
   if (with_issues) layouts.push_back(&facr());
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});

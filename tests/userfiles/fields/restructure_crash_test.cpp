@@ -4,7 +4,8 @@
 // every change of the disk, and in a power cut at every sync that loses
 // what was not synced.  After the next start
 // a restructured table and its indexes are byte for byte the old ones or
-// the new ones and the cmps row agrees with the table; a consolidated one
+// the new ones and the cmps row agrees with the table (no blank row left
+// by an add killed before its row's change was recorded); a consolidated one
 // holds its old live records or the totals, its indexes agreeing; nothing
 // of either is left behind.
 #include <signal.h>
@@ -216,6 +217,7 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   // After the next start: the table old or new, the row with it.
   void expect_old_or_new(const Change& c, const State& before, const State& after) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{}) << bytes_of(dir_ + "JURNAL/SWAP.TXT").substr(0, 300);
+    EXPECT_FALSE(described("")) << "a blank description row is left";
     EXPECT_EQ(index_problems(), std::vector<std::string>{});
     if (!*c.column) {
       const std::vector<std::string> now = live();

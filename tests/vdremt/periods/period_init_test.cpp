@@ -2,6 +2,15 @@
 // steps of every x-file kind and what success and failure leave behind.
 #include "tests/vdremt/periods/period_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "tests/support/kill_env.h"
+
 namespace vdtest {
 namespace {
 
@@ -93,6 +102,63 @@ TEST_F(PeriodInit, AnAbandonedStepLeavesTheOldPeriodAndNamesTheStep) {
   EXPECT_EQ(state("stat", "DATA").date(), ymd(2025, 6, 1));
   EXPECT_TRUE(state("msta", "ARHDATA").date() < ymd(2025, 6, 30));
   EXPECT_TRUE(eval("ABANDONINIT()").logical());
+}
+
+// A station killed at each change of the disk of an initialisation in
+// turn, until one lives to its end: the new period is never current
+// without the goods archive date it raises.
+TEST_F(PeriodInit, AStationKilledAnywhereNeverLeavesTheNewPeriodWithoutItsArchiveDate) {
+  make_current("2025.06");
+  recording_steps();
+  namespace fs = std::filesystem;
+  const std::string saved = dir_ + "../period-saved";
+  fs::remove_all(saved);
+  fs::copy(dir_, saved, fs::copy_options::recursive);
+  const auto dates = [&] {
+    std::pair<xb::Date, xb::Date> out;
+    for (auto [alias, field, at] : {std::tuple{"stat", "DATA", &out.first}, std::tuple{"msta", "ARHDATA", &out.second}}) {
+      const int n = vd::catalog_entry(alias);
+      std::unique_ptr<dbf::Table> t;
+      Value v;
+      if (dbf::Table::open(vd::catalog_path(n) + fs::path(vd::catalog_file_name(n)).filename().string(), {false, true},
+                           &t).ok() && t->go_top().ok())
+        (void)t->get(field, &v);
+      *at = v.is_date() ? v.date() : xb::Date{};
+    }
+    return out;
+  };
+  // Typed once: each station is a copy of this process, which never reads them.
+  then({"Left Enter", "Left Enter"});
+  // The stations open the steps' table exclusively: this process, a
+  // station too, lets its tables go.
+  ASSERT_TRUE(vd::nl::areas().close_all().ok());
+  int kills = 0;
+  for (int k = 1; k < 400; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k));
+    fs::copy(saved, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const pid_t station = ::fork();
+    if (station == 0) {
+      KillEnv disk(dbf::Env::posix());
+      dbf::WorkAreas areas(rt(), &disk);
+      areas.install();
+      disk.arm(k);
+      ::_exit(initialise() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(station, &status, 0), station);
+    const auto [period, archive] = dates();
+    if (period == ymd(2025, 7, 1)) EXPECT_EQ(archive, ymd(2025, 6, 30)) << "the new period without its archive date";
+    else EXPECT_EQ(period, ymd(2025, 6, 1));
+    if (HasFailure()) break;
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(period, ymd(2025, 7, 1));
+      break;
+    }
+    ++kills;
+  }
+  fs::remove_all(saved);
+  EXPECT_GT(kills, 3) << "the initialisation changes the disk at every step";
 }
 
 TEST_F(PeriodInit, AFailedClosingCheckNamesItsStep) {

@@ -1,8 +1,9 @@
 // The update's run is one journaled update: a script that stops on an
 // error leaves the database as it was and the program goes on; a station
 // killed at any change of the disk, or a power cut at any sync, leaves after
-// the next start's roll-back the commands and the version both as before the
-// update or both as after it, every index agreeing with its table.
+// the next start's roll-back the commands, the version and the update's
+// note all as before the update or all as after it, every index agreeing
+// with its table.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,9 +98,10 @@ class UpdateCrash : public UpdateTest {
     const bool changed = std::count_if(commands.begin(), commands.end(), [](const std::string& r) {
       return r.find("Numar notita schimbat") != std::string::npos;
     });
-    if (old && !added && !changed && commands.size() == 1) return "before";
-    if (!old && added && changed && commands.size() == 3) return "after";
-    return version + " / " + ::testing::PrintToString(commands);
+    const size_t notes = live(dir + "J_.DBF").size();
+    if (old && !added && !changed && commands.size() == 1 && notes == 0) return "before";
+    if (!old && added && changed && commands.size() == 3 && notes == 1) return "after";
+    return version + " / " + ::testing::PrintToString(commands) + " / notes " + std::to_string(notes);
   }
   static std::vector<std::string> live(const std::string& file) {
     std::vector<std::string> out;

@@ -1,0 +1,285 @@
+// A document add - a cash-desk collection, an invoice, a receipt - in a
+// station of its own killed at every change of the disk, and in a power
+// cut at every sync that loses what was not synced.  After the next
+// start's roll-back the document is wholly in its table and every index
+// or wholly gone, each index agrees with its table, and the next add takes
+// a number no live document of the kind holds.  The add syncs each file
+// it touches once, whatever the family.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "documents/journals/tjur.h"
+#include "documents/tdoc/tdoc.h"
+#include "framework/data/journal.h"
+#include "payments/inc/inc.h"
+#include "payments/incf/inc_form_internal.h"
+#include "receipts/tran/tran.h"
+#include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/kill_env.h"
+#include "tests/support/power_cut.h"
+
+namespace vd::incvalidtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A cash-desk collection in the open sheet of the cash journal.
+bool add_cash() {
+  set_buffer("X_JUR", Value("MIC  "));
+  set_buffer("X_MONEDA", Value("   "));
+  if (!SR_TDOC(tjur_key("MI") + "CNRI A") || !INC_INIT()) return false;
+  rt().assign("INC_NRFILA", Value("260002"));
+  rt().assign("INC_DATA", Value(march(14)));
+  rt().assign("INC_SUMA", Value::num(10, 2));
+  rt().assign("X_OPER", Value("A"));
+  bool refused = false;
+  return incform::save_add(&refused);
+}
+
+bool add_invoice() {
+  if (!factest::begin_document("MVF", "FACT")) return false;
+  (void)rt().eval(fac_range_mode() ? "VAL_INTRSG()" : "VAL_INTRS()");
+  // The series' first special-regime number is the clerk's to type.
+  if (xb::text::trim(rt().eval("FAC_NRRS").str()).empty())
+    rt().assign("FAC_NRRS", rt().eval("PADR(\"000001\", LEN(FAC_NRRS))"));
+  rt().assign("FAC_CODBENEF", Value("1001   "));
+  rt().assign("X_OPER", Value("A"));
+  return FAC_RECOP();
+}
+
+bool add_receipt() {
+  if (!tran_init_for("MRF", "NIRC", "A")) return false;
+  rt().assign("X_OPER", Value("A"));
+  rt().assign("TRAN_FURNIZOR", Value("1002   "));
+  rt().assign("TRAN_VAL", Value::num(100, 2));
+  return TRAN_RECOP();
+}
+
+struct Family {
+  const char* name;
+  const schema::TableLayout& (*layout)();
+  const char* folder;                 // of the table in the database folder
+  std::vector<const char*> key;       // the fields a document's number is unique in
+  bool (*add)();
+};
+
+std::vector<Family> families() {
+  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
+          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice},
+          {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt}};
+}
+
+using Keys = std::multiset<std::string>;
+
+class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  const Family& family() {
+    static const std::vector<Family> all = families();
+    return all[GetParam()];
+  }
+  std::string refused_;  // what the last add that did not complete said
+
+  void SetUp() override {
+    IncValidTest::SetUp();
+    numbered_collections();
+  }
+  // The cash-desk collections numbered by the journal, on every copy.
+  void numbered_collections() {
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("CNRI ", type_descr("I+"))}).ok());
+  }
+  void fresh_database() {
+    vdtest::remove_scratch(root_);
+    build_database();
+    numbered_collections();
+  }
+
+  std::string table_path() { return dir_ + family().folder + family().layout().file; }
+
+  // The add in a program started on the database; arm() once it stands
+  // ready.  false when it died or was refused.
+  bool station(const std::function<void()>& arm = [] {}) {
+    start();
+    arm();
+    bool done = false;
+    {
+      xb::Runtime::PrivateScope scope(rt());
+      done = vdtest::until_its_end(family().add);
+    }
+    refused_ = done ? "" : ::testing::PrintToString(batch_lines());
+    stop();
+    return done;
+  }
+
+  // The next start: the journal a dead run left rolled back.
+  void next_start() {
+    start();
+    vdtest::roll_back_interrupted();
+    stop();
+  }
+
+  // The add in a station of its own that kills itself at its kth change
+  // of the disk, then the next start; false when it lived to its end.
+  bool killed_at(int k) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      vdtest::KillEnv disk(dbf::Env::posix());
+      dbf::WorkAreas areas(xb::Runtime::current(), &disk);
+      areas.install();
+      ::_exit(station([&] { disk.arm(k); }) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!killed) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the add failed: " << status;
+    }
+    next_start();
+    return killed;
+  }
+
+  // The add with the power cut at its kth sync (or after its end, losing
+  // what it never synced), then the next start; false when the cut came
+  // after its end.
+  bool cut_at(int k, dbf::FaultEnv::Loss loss) {
+    bool cut = false;
+    {
+      vdtest::PowerCutDisk disk(k, loss);
+      (void)station();
+      cut = disk.cut();
+      disk.cut_now();
+      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+    }
+    next_start();
+    return cut;
+  }
+
+  // The numbers of the live documents, by the fields that make them unique.
+  Keys live_keys() {
+    Keys out;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(table_path(), {false, true}, &t).ok()) {
+      ADD_FAILURE() << "the table does not open";
+      return out;
+    }
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      if (t->deleted()) continue;
+      std::string key;
+      for (const char* f : family().key) {
+        Value v;
+        (void)t->get(f, &v);
+        key += v.str();
+      }
+      out.insert(key);
+    }
+    return out;
+  }
+
+  std::vector<std::string> index_problems() {
+    std::unique_ptr<dbf::Table> t;
+    dbf::Status s = dbf::Table::open(table_path(), {false, true}, &t);
+    for (const auto& i : family().layout().indexes)
+      if (s.ok()) s = t->attach_index(dir_ + family().folder + i.file);
+    if (!s.ok()) return {s.to_string()};
+    return dbf::check(*t);
+  }
+
+  // After the next start: nothing left to roll back, the indexes agreeing
+  // with the table, the document there or not; then the next add takes a
+  // number of its own.
+  void expect_whole(const Keys& before, const Keys& after) {
+    EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+    EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JURMARFA.JU$")) << "the journal a dead run was making stays";
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    const Keys now = live_keys();
+    EXPECT_TRUE(now == before || now == after) << "neither without the document nor with it";
+    EXPECT_TRUE(station()) << "the next add is refused: " << refused_;
+    const Keys next = live_keys();
+    EXPECT_EQ(next.size(), now.size() + 1);
+    for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "number stored twice: " << k;
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+  }
+
+  // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
+  // until a run lives to its end; the number of runs.
+  int at_every(const std::function<bool(int)>& dies_at) {
+    fresh_database();
+    const Keys before = live_keys();
+    EXPECT_TRUE(station()) << "the add does not complete: " << refused_;
+    const Keys after = live_keys();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    int k = 1;
+    for (bool died = true; died && !HasFailure(); ++k) {
+      SCOPED_TRACE("run " + std::to_string(k));
+      fresh_database();
+      died = dies_at(k);
+      expect_whole(before, after);
+    }
+    return k;
+  }
+};
+
+TEST_P(DocAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentWholeOrAbsent) {
+  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 20) << "the add changes the disk at every step";
+}
+
+TEST_P(DocAddCrashTest, APowerCutAtAnySyncLeavesTheDocumentWholeOrAbsent) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 10) << "the add syncs the disk at every step";
+  }
+}
+
+// Counts the syncs that reach the disk (of a file written since its last
+// one, as the disk layer does), by file name.
+class SyncCount : public vdtest::WatchEnv {
+ public:
+  using WatchEnv::WatchEnv;
+  std::map<std::string, int> by_file;
+
+ protected:
+  void changed(Change what, const std::string& path) override {
+    const std::string name = fs::path(path).filename().string();
+    if (what != Change::kSync) written_.insert(name);
+    else if (written_.erase(name) > 0) ++by_file[name];
+  }
+
+ private:
+  std::set<std::string> written_;
+};
+
+// The journal's floor: its images go to disk once (the entry block and
+// its head, after the journal's own creation), then every file the add
+// touched is synced once before the journal goes - the table twice, its
+// new record before the count that covers it.
+TEST_P(DocAddCrashTest, AnAddSyncsEachFileItTouchesOnce) {
+  SyncCount disk(dbf::Env::posix());
+  {
+    dbf::WorkAreas areas(xb::Runtime::current(), &disk);
+    areas.install();
+    EXPECT_TRUE(station());
+  }
+  const std::string table = family().layout().file + ".DBF";
+  EXPECT_EQ(disk.by_file["JURMARFA.JU$"], 1);
+  EXPECT_EQ(disk.by_file["JURMARFA.JUR"], 2);
+  EXPECT_EQ(disk.by_file[table], 2);
+  for (const auto& i : family().layout().indexes) EXPECT_EQ(disk.by_file[i.file + ".NTX"], 1) << i.file;
+  for (const auto& [file, n] : disk.by_file) {
+    if (file != table && file.rfind("JURMARFA.", 0) != 0) {
+      EXPECT_EQ(n, file == "HLOG.DBF" ? 3 : 1) << file;  // the event log keeps its own three
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DocAddCrashTest, ::testing::Range(size_t(0), families().size()),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });
+
+}  // namespace
+}  // namespace vd::incvalidtest
