@@ -29,10 +29,7 @@ bool open_tables(Side side, const Value& save) {
   if (!H_USEALIAS(alias_of(side), save, "E")) return false;
   for (const char* a : {side == Side::kClient ? "fac" : "tran", "inc", "tdoc", "tjur"})
     if (!H_USEALIAS(a, save)) return false;
-  for (const char* a : kShared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
-  for (const char* a : {"gest", "sect"})
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(kShared, save, "S") || !nl::use_catalogued({"gest", "sect"}, save, "S")) return false;
   return VPLAXVER();
 }
 

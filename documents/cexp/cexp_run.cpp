@@ -73,8 +73,7 @@ class StepTables {
   StepTables(std::initializer_list<const char*> required, std::initializer_list<const char*> optional, bool lock) {
     for (const char* a : required)
       if (!H_USEALIAS(a, save_)) return;
-    for (const char* a : optional)
-      if (catalogued(a) && !H_USEALIAS(a, save_)) return;
+    if (!nl::use_catalogued(optional, save_)) return;
     if (lock) {
       for (const char* a : required) lock_one(a);
       for (const char* a : optional) lock_one(a);
@@ -150,8 +149,7 @@ bool document_steps(const Criteria& c, RunLog& log, StepLines& lines) {
 // The run's tables besides the document steps'.
 bool open_run_tables(const Value& save) {
   if (!table_of(cexp::kAlias) && !H_USEALIAS(cexp::kAlias, save, "E")) return false;
-  for (const char* a : {"firm", "gest"})
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued({"firm", "gest"}, save, "S")) return false;
   for (const char* a : {"tjur", "nomm", "grm", "csch", "cnts", "cf", "funi", "icm"})
     if (catalogued(a) && !table_of(a) && !H_USEALIAS(a, save, "S")) return false;
   if (catalogued("cont") && !table_of("cont") && !H_USEALIAS("cont", save, "S")) return false;

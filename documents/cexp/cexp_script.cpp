@@ -24,8 +24,7 @@ const char* const kShared[] = {"firm", "loc", "jud", "tari", "per", "um", "c5", 
 // The buffer alone is exclusive: one station at a time works with it.
 bool open_tables(const Value& save) {
   if (!H_USEALIAS("cexp", save, "E")) return false;
-  for (const char* a : kShared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(kShared, save, "S")) return false;
   for (const char* a : kAround)
     if (!H_USEALIAS(a, save)) return false;
   return H_USEALIAS("cont", save, "S") && VPLAXVER();

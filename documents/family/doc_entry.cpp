@@ -13,10 +13,7 @@ using xb::Value;
 bool open_tables(const char* main, std::span<const char* const> around, std::span<const char* const> shared,
                  const Value& save) {
   if (!H_USEALIAS(main, save)) return false;
-  for (const char* a : around)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
-  for (const char* a : shared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(around, save) || !nl::use_catalogued(shared, save, "S")) return false;
   return H_USEALIAS("cont", save, "S") && VPLAXVER();
 }
 

@@ -11,6 +11,7 @@
 #include "framework/session/hend.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
@@ -162,6 +163,20 @@ bool H_USEALIAS(const AliasList& aliases, const Value& save_list, std::string_vi
     if (!use_one(nl::trim(alias), save_list, mode, wait)) return false;
   return true;
 }
+
+namespace nl {
+
+bool use_catalogued(const AliasList& aliases, const Value& save_list, std::string_view mode) {
+  for (const std::string& alias : aliases.names)
+    if (catalogued(alias) && !H_USEALIAS(alias, save_list, mode)) return false;
+  return true;
+}
+
+bool use_catalogued(std::span<const char* const> aliases, const Value& save_list, std::string_view mode) {
+  return use_catalogued(AliasList(std::vector<std::string>(aliases.begin(), aliases.end())), save_list, mode);
+}
+
+}  // namespace nl
 
 void H_CLOSEALIAS(const AliasList& aliases, const Value& save_list) {
   dbf::WorkAreas& w = nl::areas();

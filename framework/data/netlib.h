@@ -32,6 +32,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,14 @@ struct AliasList {
 // catalogued ends the program (level 1).
 bool H_USEALIAS(const AliasList& aliases, const xb::Value& save_list = xb::Value(),
                 std::string_view mode = "", int wait = kDefaultWait);
+// The tables of the aliases the catalogue defines, opened as H_USEALIAS
+// does; an alias it does not define is a table the site does not keep, and
+// is passed over.  false on the first defined one that cannot be opened.
+namespace nl {
+bool use_catalogued(const AliasList& aliases, const xb::Value& save_list = xb::Value(), std::string_view mode = "");
+bool use_catalogued(std::span<const char* const> aliases, const xb::Value& save_list = xb::Value(),
+                    std::string_view mode = "");
+}  // namespace nl
 // With a save list: handles its elements (those of the given aliases, or all
 // when none are given) from the last to the first and removes them.
 // Without one: closes the given aliases, or with none the current area.

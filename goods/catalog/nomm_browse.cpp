@@ -37,8 +37,7 @@ const char* const kAround[] = {"grm", "um", "acc", "icm", "vama", "csch", "dict"
 
 bool open_tables(const Value& save) {
   if (!H_USEALIAS("nomm", save, "S")) return false;
-  for (const char* a : kAround)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(kAround, save, "S")) return false;
   return true;
 }
 

@@ -35,8 +35,7 @@ bool open_tables(const Value& save) {
     if (!H_USEALIAS(a, save)) return false;
   for (const char* a : kShared)
     if (!H_USEALIAS(a, save, "S")) return false;
-  for (const char* a : kOptional)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+  if (!nl::use_catalogued(kOptional, save)) return false;
   return VPLAXVER();
 }
 

@@ -25,8 +25,7 @@ bool open_tables(const xb::Value& save) {
     if (!H_USEALIAS(a, save, "S")) return false;
   // The chart of accounts, where the accounting product's link names it.
   if (catalogued("cont") && !H_USEALIAS("cont", save, "S")) return false;
-  for (const char* a : kOptional)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
+  if (!nl::use_catalogued(kOptional, save)) return false;
   return VPLAXVER() && H_USEALIAS("inc", save);
 }
 

@@ -34,10 +34,7 @@ const char* const kShared[] = {"firm", "loc", "tari", "jud", "per", "gest", "um"
 bool open_tables(const Value& save) {
   if (!H_USEALIAS("tran", save)) return false;
   (void)CENT_HLPKEY(Value(""), Value(""), Value("s"));
-  for (const char* a : kAround)
-    if (catalogued(a) && !H_USEALIAS(a, save)) return false;
-  for (const char* a : kShared)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(kAround, save) || !nl::use_catalogued(kShared, save, "S")) return false;
   return true;
 }
 

@@ -28,8 +28,7 @@ bool open_tables(const RefTable& t, const xb::Value& save) {
   if (!H_USEALIAS(t.alias, save, "S")) return false;
   for (const std::string& a : t.also_open)
     if (!H_USEALIAS(a, save, "S")) return false;
-  for (const std::string& a : t.also_open_catalogued)
-    if (catalogued(a) && !H_USEALIAS(a, save, "S")) return false;
+  if (!nl::use_catalogued(t.also_open_catalogued, save, "S")) return false;
   return true;
 }
 
