@@ -72,6 +72,11 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"third-17", "", "'[' + STR(1 / 3, 20, 17) + ']'", "[ 0.33333333333333330]"},
       {"val-17-digits", "", "'[' + STR(VAL('2.0000000000000009')) + ']'", "[2.0000000000000010]"},
       {"val-17-digits-shown", "", "VAL('2.0000000000000009')", "2.0000000000000010"},
+      // Past the largest number VAL overflows (never nought); too small a
+      // fraction is nought.
+      {"val-309-digits", "", "VAL(REPLICATE('9', 309)) > VAL(REPLICATE('9', 308))", ".T."},
+      {"val-309-digits-negative", "", "VAL('-' + REPLICATE('9', 309)) < VAL('-' + REPLICATE('9', 308))", ".T."},
+      {"val-tiny-fraction", "", "VAL('0.' + REPLICATE('0', 400) + '1') == 0", ".T."},
       {"tiny-30", "", "'[' + STR(VAL('0.000000123456789012345678'), 30, 28) + ']'", "[0.0000001234567890123457000000]"},
       {"2^53+1", "", "'[' + STR(2 ^ 53 + 1, 20) + ']'", "[    9007199254740992]"},
       {"big-literal", "", "'[' + STR(12345678901234567) + ']'", "[ 12345678901234568]"},
