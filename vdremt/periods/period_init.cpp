@@ -213,9 +213,11 @@ bool still_current(const std::vector<Value>& known, xb::Date now) {
 // twice.
 bool offered_still_current(const std::vector<Value>& offered) { return still_current(offered, stat_date()); }
 
+// The permanent period the run started from or moved to; none before the
+// start has saved it.
 std::vector<Value> permanent_values() {
   const Value saved = nl::var_value("DATAAPPL0");
-  if (!saved.is_array() || saved.arr().size() < 7) return period_values();
+  if (!saved.is_array() || saved.arr().size() < 7) return {};
   std::vector<Value> out;
   for (const Value& v : saved.arr()) out.push_back(v.deref());
   return out;
@@ -224,7 +226,8 @@ std::vector<Value> permanent_values() {
 }  // namespace
 
 bool PERIOD_STILL_CURRENT() {
-  // Before the first initialisation there is no period to lose.
+  // Before the start saved a period, or the first initialisation, there
+  // is no period to lose.
   const std::vector<Value> known = permanent_values();
   if (date_of(known, 2).empty()) return true;
   return still_current(known, stored_period_start());
