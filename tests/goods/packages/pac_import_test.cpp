@@ -138,14 +138,14 @@ TEST_F(PacImportTest, ARefusedRecordStopsThePackage) {
        "Articolul A?B, campul COD: valoare incorecta (caracter de control) !"},
       // A price read by VAL from too many digits is refused by name, however many.
       {"a price of 20 digits", {{.cod = "A1", .puvin = "VAL(REPLICATE('9', 20))"}}, "P", {},
-       "Articolul A1, campul PUVIN: valoare incorecta 100000000000000000000 (nu incape in 10,2 pozitii) !"},
+       "Articolul A1, campul PUVIN: valoare incorecta 100000000000000000000 (nu incape in 12,2 pozitii) !"},
       {"a price of 309 digits", {{.cod = "A1", .puvin = "VAL(REPLICATE('9', 309))"}}, "P", {},
-       "Articolul A1, campul PUVIN: valoare incorecta inf (nu incape in 10,2 pozitii) !"},
+       "Articolul A1, campul PUVIN: valoare incorecta inf (nu incape in 12,2 pozitii) !"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string code = "INOMR" + std::to_string(n++);
+    const std::string code = "INOMR" + std::string(1, static_cast<char>('A' + n++));
     add_command(code, import_script(c.arts, c.mode));
     reftest::rt().assign("X_1", Value(""));
     const size_t said = messages().size();
@@ -261,7 +261,7 @@ TEST_F(PacImportTest, TablesHeldByAnotherStationStopTheImportNamingTheTable) {
     ASSERT_EQ(said_now.size(), 1u);
     EXPECT_EQ(said_now[0].rfind("*** Fisier blocat de alta statie: NOMM", 0), 0u) << said_now[0];
     EXPECT_EQ(pac::last_failure().rfind("Fisier blocat de alta statie: NOMM", 0), 0u) << pac::last_failure();
-    EXPECT_EQ(trace(), exclusive ? "S1:R- S2:R U" : "DECL S1:R- S2:R U");
+    EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
     EXPECT_FALSE(journal_left());
   }
 }
