@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "framework/data/tables.h"
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -26,10 +27,7 @@ dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
 // are not installed and are left out.
 const char* const kSideTables[] = {"grm", "um", "acc", "icm", "vama", "csch"};
 
-dbf::Table* table_of(const char* alias) {
-  const int area = areas().area_of(alias);
-  return area ? areas().table(area) : nullptr;
-}
+using nl::table_of;
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -9,7 +9,9 @@
 #include "goods/packages/pac.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::pac {
 
@@ -142,7 +144,7 @@ std::string misfit(const Value& v, const FieldShape& f) {
 
 void check_values(const std::string& document, const std::vector<FieldTarget>& fields) {
   for (const FieldTarget& t : fields) {
-    dbf::Table* table = ref::detail::table_of(t.alias);
+    dbf::Table* table = nl::table_of(t.alias);
     const int i = table ? table->field_index(t.column) : -1;
     if (i < 0) continue;
     const dbf::Field& f = table->fields()[static_cast<size_t>(i)];

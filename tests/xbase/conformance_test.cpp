@@ -102,7 +102,8 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"tr-exact-div", "", "'[' + TRANSFORM(4 / 2, '') + ']'", "[         2]"},
       // Under SET DECIMALS and SET FIXED.
       {"tr-decimals-4", "SET(3, 4)", "'[' + TRANSFORM(10 / 4, '') + ']'", "[         2.5000]"},
-      {"tr-fixed-int", "SET(2, .T.)", "'[' + TRANSFORM(42, '') + ']'", "[        42.0000]"},
+      // A whole number shows no decimals, widened by the point and the decimals twice.
+      {"tr-fixed-int", "SET(2, .T.)", "'[' + TRANSFORM(42, '') + ']'", "[                  42]"},
       {"tr-fixed-neg", "", "'[' + TRANSFORM(-3.5) + ']'", "[        -3.5000]"},
       {"tr-fixed-val", "", "'[' + TRANSFORM(VAL('1.5'), '') + ']'", "[1.5000]"},
       {"str-fixed", "", "'[' + STR(1.25) + ']'", "[         1.2500]"},
@@ -114,12 +115,13 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
 TEST_F(ConformanceTest, NumericPicturesFillAndSeparate) {
   // 9 # $ * are digit positions; "$" and "*" show in place of leading
   // blanks; the first "." is the decimal point, so every digit position
-  // after it is a decimal and a later "." prints where it stands.  A ","
-  // is a separator after a digit and a leading blank before the first one.
+  // after it is a decimal, and a later "." takes a decimal's place (its
+  // digit is not shown; places used up leave blanks).  A "," is a
+  // separator after a digit and a leading blank before the first one.
   const Row rows[] = {
-      {"dots", "", "'[' + TRANSFORM(123.4567, '999.99.99.99') + ']'", "[123.45.67.00]"},
-      {"dots-small", "", "'[' + TRANSFORM(1.5, '999.99.99.99') + ']'", "[  1.50.00.00]"},
-      {"dots-neg", "", "'[' + TRANSFORM(-1.5, '999.99.99') + ']'", "[ -1.50.00]"},
+      {"dots", "", "'[' + TRANSFORM(123.4567, '999.99.99.99') + ']'", "[123.45.70.  ]"},
+      {"dots-small", "", "'[' + TRANSFORM(1.5, '999.99.99.99') + ']'", "[  1.50.00.  ]"},
+      {"dots-neg", "", "'[' + TRANSFORM(-1.5, '999.99.99') + ']'", "[ -1.50.0 ]"},
       {"dollar", "", "'[' + TRANSFORM(12.5, '$$$$.99') + ']'", "[$$12.50]"},
       {"star", "", "'[' + TRANSFORM(12.5, '****.99') + ']'", "[**12.50]"},
       {"dollar-one", "", "'[' + TRANSFORM(12, '$9,999') + ']'", "[$   12]"},

@@ -7,7 +7,7 @@
 #include "framework/data/netlib_util.h"
 #include "output/view/editor.h"
 #include "platform/console/keys.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/form/kind_support.h"
@@ -148,7 +148,7 @@ void pick_field(Coord top, Coord left, bool every_kind) {
 }
 
 void call_if_registered(const char* name, std::vector<Value> args) {
-  if (nl::registered(name)) (void)ref::detail::call_named(name, std::move(args));
+  if (nl::registered(name)) (void)nl::call_named(name, std::move(args));
   else (void)H_BEEPKEY();
 }
 
