@@ -160,7 +160,7 @@ bool edit() {
   if (!fill_buffer("E")) return true;
   if (text("FAC_STARE").find_first_of("VP") != std::string::npos) {
     if (const std::string refusal = archived_change_refusal(facform::date("FAC_DATAFAC")); !refusal.empty()) {
-      H_MESERR(refusal);
+      H_MESERR(refusal, 0);
       return true;
     }
   }

@@ -101,7 +101,7 @@ TEST_F(GcmdEditTest, EditSavesWithTheNextCounterUnlessAnotherStationChangedIt) {
 // A general command is code every station runs: changing one asks the
 // developer password on top of the program's own, once a run.  An
 // ordinary user, who cannot answer, is refused and the command stays.
-TEST_F(GcmdEditTest, DISABLED_OnlyTheDeveloperChangesACommand) {
+TEST_F(GcmdEditTest, OnlyTheDeveloperChangesACommand) {
   set_developer_password_source([] { return std::string("dezv1"); });
   struct Case {
     const char* name;
@@ -117,12 +117,14 @@ TEST_F(GcmdEditTest, DISABLED_OnlyTheDeveloperChangesACommand) {
     set_developer_tools_state(DevToolsState::kClosed);
     stand_on(1);
     keys(c.answer);
-    if (c.changed) keys("\"Contare noua\" Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
-    else keys("Enter");  // the refusal's window
-    (void)GCMD_EDIT(1);
+    if (c.changed) keys("\"Contare lunara\" Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
+    // Esc at the question says so for a moment, dropping what was typed
+    // ahead; the refusal's window then waits for its key.
+    else when_shown("ACCES INTERZIS", "Enter");
+    EXPECT_EQ(GCMD_EDIT(1), c.changed);
     close_tables();
     const std::vector<std::string> rows = commands();
-    EXPECT_EQ(has(rows, "X_CONT|Contare noua|M|D|x := 1\r\n|4"), c.changed);
+    EXPECT_EQ(has(rows, "X_CONT|Contare lunara|M|D|x := 1\r\n|4"), c.changed) << testing::PrintToString(rows);
     EXPECT_EQ(developer_tools_state() == DevToolsState::kOpen, c.changed) << "the tools open with the password";
   }
   set_developer_password_source(nullptr);

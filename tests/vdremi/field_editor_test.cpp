@@ -40,8 +40,9 @@ class FieldEditor : public VdremiTest {
 TEST_F(FieldEditor, OnlyTheDeveloperAddsAFieldInTheTroubleshootingMode) {
   build();
   set_developer_password("TAINA");
-  // The run ends where its keys run out.
-  const Outcome r = run(std::string(kNewField) + "Snap Esc Wait 0.5 Snap Enter Wait 0.5 Snap\n", "$");
+  // Esc at the question says so for a second, then the refusal waits for
+  // its key; the run ends where its keys run out.
+  const Outcome r = run(std::string(kNewField) + "Snap Esc Wait 2.5 Snap Enter Wait 0.5 Snap\n", "$");
   const std::vector<std::string> s = screens_of(r.screens);
   ASSERT_GE(s.size(), 3u) << r.screens;
   EXPECT_NE(s[0].find("Parola dezvoltator"), std::string::npos) << s[0];

@@ -339,8 +339,12 @@ void close_january_elsewhere(const std::string& state_file) {
 // runs, keeps its due date: the save of a form opened before the close is
 // refused, and so is a form asked after it, each naming the archive date.
 TEST_F(FacFormTest, AValidatedInvoiceOfAMonthClosedElsewhereCannotBeChanged) {
+  // The archive date read at this test's waits is not the next test's.
   struct Kept {
-    ~Kept() { keep_archive_date_current(false); }
+    ~Kept() {
+      keep_archive_date_current(false);
+      rt().assign("DATAARHIVA", Value(xb::Date{}));
+    }
   } kept;
   keep_archive_date_current(true);
   rt().make_public("DATAARHIVA");

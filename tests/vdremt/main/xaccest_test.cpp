@@ -134,7 +134,7 @@ TEST_F(XaccestTest, RulesAsATable) {
     ASSERT_TRUE(H_USEALIAS(std::string(c.table)));
     asked_.clear();
     shown_.clear();
-    answer_ = std::string(c.expected) == "special" ? "SPEC" : "ORD";
+    answer_ = std::string(c.expected).rfind("special", 0) == 0 ? "SPEC" : "ORD";
     const bool allowed = vdremt::X_ACCESTEST(c.op, c.detail);
     std::string got;
     if (shown_.find("ACCES INTERZIS") != std::string::npos) {
