@@ -1,7 +1,8 @@
 // Two stations of the real program on one demo: the second closes the
 // month while the first, started before, still shows it; the first is
 // then refused what would write into the closed month (the same
-// initialisation, the journal's extraction) and moves to the new period.
+// initialisation, the journal's extraction, the declaration) and moves to
+// the new period.
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -68,6 +69,8 @@ TEST_F(VdremtPeriodStationsTest, AStationThatMissedTheCloseDoesNotWriteIntoTheCl
       {"the same initialisation", "Down Enter Wait 1 Snap"},
       // Sit.TVA > "Jurnal de vanzari" > operation 01.
       {"the sales journal's extraction", "Right Enter Wait 0.5 Down Enter Wait 1 Snap"},
+      // Declaratii > "Declaratia 300-TVA" > operation 01.
+      {"the VAT declaration", "Right Right Enter Wait 0.5 Down Enter Wait 1 Snap"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,13 +93,14 @@ TEST_F(VdremtPeriodStationsTest, AStationThatMissedTheCloseDoesNotWriteIntoTheCl
     EXPECT_EQ(last.find("Executati ?"), std::string::npos) << "refused before the question\n" << last;
     // The status line names the new period, the one station 07 moved to.
     EXPECT_NE(last.find("DEMO COMERT / ianuarie 2027"), std::string::npos) << last;
-    int initialisations = 0, extractions = 0;
+    int initialisations = 0, written = 0;
     for (const LogRow& r : log_rows()) {
       if (r.text == "Initializare perioada") ++initialisations;
-      if (r.text.find("Extragere") != std::string::npos) ++extractions;
+      if (r.text.find("Extragere") != std::string::npos || r.text.find("Calcul decont") != std::string::npos)
+        ++written;
     }
     EXPECT_EQ(initialisations, 1);
-    EXPECT_EQ(extractions, 0);
+    EXPECT_EQ(written, 0) << "no extraction or declaration of the closed month";
   }
 }
 
