@@ -343,7 +343,7 @@ TEST_F(FacFormTest, AValidatedInvoiceOfAMonthClosedElsewhereCannotBeChanged) {
   struct Kept {
     ~Kept() {
       keep_archive_date_current(false);
-      rt().assign("DATAARHIVA", Value(xb::Date{}));
+      (void)rt().release("DATAARHIVA");
     }
   } kept;
   keep_archive_date_current(true);
