@@ -4,6 +4,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/xbase/text.h"
+#include "vdremt/periods/periods.h"
 #include "vdremt/vdremt.h"
 #include "vdremt/vdremt_internal.h"
 
@@ -120,6 +121,10 @@ bool X_FISRO() {
 bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   const std::string op = xb::text::upper_ascii(xb::text::trim(op_arg));
   if (!access_passwords_readable()) return false;
+  // A station that missed another's period close would write into the
+  // closed period: it catches up first, and what it was asked is not done.
+  const bool writes = begins_with_one_of(op, "EADI") || (op == "O" && detail != "R");
+  if (writes && !PERIOD_STILL_CURRENT()) return false;
   const std::string alias = xb::text::lower_ascii(access_current_alias());
   const bool dollar = X_OPTLOC("$");
   if (temporary_period() && one_of(alias, {"cmps", "tfl"}) && changes(op)) return NOOPERATION(op);
@@ -130,7 +135,7 @@ bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   const bool tdoc_outside = alias == "tdoc" && !tdoc_allowed(op, detail);
   const bool sv_change = detail.rfind("SV", 0) == 0 && changes(op);
   if (!dollar && (tdoc_outside || sv_change)) return NOOPERATION(op);
-  return X_VALPAROLA(tdoc_outside || asks_special(alias, op, detail), op);
+  return X_VALPAROLA(tdoc_outside || asks_special(alias, op, detail), op) && stored_code_write_allowed(alias, op);
 }
 
 }  // namespace vd::vdremt

@@ -105,6 +105,12 @@ bool LPERARHIVA(xb::Date d) {
   return !archive.empty() && !d.empty() && d <= archive;
 }
 
+std::string archived_change_refusal(xb::Date d) {
+  if (!LPERARHIVA(d)) return "";
+  return "Perioada inchisa: data arhiva " + H_DTOC(var_date("DATAARHIVA"), "aaaa.ll.zz") +
+         ". MODIFICARE INTERZISA !";
+}
+
 std::vector<std::string> month_warning_lines(xb::Date month, xb::Date archive, xb::Date jurdata) {
   std::vector<std::string> lines;
   const xb::Date last = H_LDOM(month);

@@ -23,6 +23,10 @@ bool LPERARHIVA(xb::Date d);
 // Whether LPERARHIVA reads the archive date again (off: DATAARHIVA as the
 // start left it).
 void keep_archive_date_current(bool on);
+// Why a validated document of that date may no longer be changed: its
+// date is on or before the archive date, named in the message; "" when
+// it may.
+std::string archived_change_refusal(xb::Date d);
 // Today brought into the month of `month` (clamped to its first and last day).
 xb::Date day_in_month(xb::Date month, xb::Date today);
 

@@ -214,7 +214,16 @@ bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   if (!allowed_by_command) return refuse(op);
   if (changes(op) && H_SETACCESMODE() == "R") return refuse(op);
   if (int n = current_entry(); n && changes(op) && catalog_access_mode(n) == "R") return refuse(op);
-  return access_password_allows(special_operation(current_alias(), op, detail), operation_name(op));
+  return access_password_allows(special_operation(current_alias(), op, detail), operation_name(op)) &&
+         stored_code_write_allowed(current_alias(), op);
+}
+
+bool stored_code_write_allowed(const std::string& alias, const std::string& op_arg) {
+  const std::string a = xb::upper_name(script::trim(alias));
+  const std::string op = xb::upper_name(script::trim(op_arg));
+  const bool code = a == "CMPF" || a == "CMPS" || a == "TFL" || a == "GCMD";
+  if (!code || !changes(op)) return true;
+  return developer_access() || refuse(op);
 }
 
 std::string encode_password_field(const std::string& plain) {

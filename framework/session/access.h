@@ -63,6 +63,18 @@ bool access_refuse(const std::string& operation_display_name);
 bool access_password_allows(bool special, const std::string& operation_display_name,
                             bool refuse_kept_mismatch = true);
 
+// Stored code (field descriptions and formulas cmps/cmpf, the window,
+// list and operation definitions tfl, the general commands gcmd) runs on
+// every station that reaches it, with the whole program's powers: writing
+// it asks the developer password too, whatever the mode the program runs
+// in.  True when the operation on that table writes no code, or the
+// developer password was given in this run (here or at Ctrl F5); otherwise
+// the question, and a refusal shows "ACCES INTERZIS".
+bool stored_code_write_allowed(const std::string& alias, const std::string& op);
+// The developer password for a write of stored code: asked once per run
+// (the tools open with it), refused after the tools were locked.
+bool developer_access();
+
 // The display name of an operation letter ("Toate" for none).
 std::string operation_name(const std::string& op);
 // Whether the operation on the table of that alias asks for the special

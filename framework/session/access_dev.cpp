@@ -80,6 +80,27 @@ void ask_developer_password() {
   }
 }
 
+}  // namespace
+
+bool developer_access() {
+  DevState& d = dev();
+  switch (d.state) {
+    case DevToolsState::kOpen:
+    case DevToolsState::kEditor:
+    case DevToolsState::kChoosingEditor:
+      return true;
+    case DevToolsState::kClosed:
+      d.state = DevToolsState::kBusy;
+      ask_developer_password();
+      if (d.state == DevToolsState::kBusy) d.state = DevToolsState::kClosed;
+      return d.state == DevToolsState::kOpen;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
 void developer_menu(bool at_main_menu, bool in_notes, std::string& mode) {
   DevState& d = dev();
   std::vector<std::string> items = developer_menu_items(at_main_menu, in_notes, mode);

@@ -6,6 +6,7 @@
 
 #include "documents/family/doc_form.h"
 #include "documents/family/doc_buffer.h"
+#include "documents/journals/month.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/session/access.h"
@@ -157,6 +158,12 @@ bool edit() {
   OperationScope scope("E");
   if (!X_ACCESTEST("E")) return true;
   if (!fill_buffer("E")) return true;
+  if (text("FAC_STARE").find_first_of("VP") != std::string::npos) {
+    if (const std::string refusal = archived_change_refusal(facform::date("FAC_DATAFAC")); !refusal.empty()) {
+      H_MESERR(refusal, 0);
+      return true;
+    }
+  }
   prepare("E");
   const bool blank = trim(text("FAC_STARE")).empty();
   const std::vector<xb::Value> before = snapshot();

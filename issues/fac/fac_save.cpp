@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/family/doc_save.h"
+#include "documents/journals/month.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -38,9 +39,26 @@ uint32_t record_of(dbf::Table* tb) {
                               [](dbf::Table* t) { return text_of(t, "TIP") + text_of(t, "NRFAC"); });
 }
 
+// The stored document is validated and its date archived: a period closed
+// meanwhile, here or on another station, keeps the document as it closed.
+std::string archived_refusal(dbf::Table* tb) {
+  const uint32_t recno = record_of(tb);
+  if (recno == 0 || !tb->go_to(recno).ok()) return "";
+  xb::Value date, state;
+  if (!tb->get("DATAFAC", &date).ok() || !tb->get("STARE", &state).ok() || !date.is_date() || !state.is_string())
+    return "";
+  if (state.str().find_first_of("VP") == std::string::npos) return "";
+  return archived_change_refusal(date.date());
+}
+
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
+  if (const std::string refusal = archived_refusal(tb); !refusal.empty()) {
+    refuse(refusal);
+    return false;
+  }
+  (void)select_alias("fac");
   return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned);
 }
 

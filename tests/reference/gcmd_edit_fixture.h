@@ -35,6 +35,8 @@ class GcmdEditTest : public KindsTest {
     register_output_functions(rt.registry());
     register_reference_functions(rt.registry());
     reset_access_state();
+    // The editor's tests work as the developer, who has given the password.
+    set_developer_tools_state(DevToolsState::kOpen);
     no_mouse();
     setenv("STATION", "07", 1);
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);

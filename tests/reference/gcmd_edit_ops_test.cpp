@@ -98,6 +98,38 @@ TEST_F(GcmdEditTest, EditSavesWithTheNextCounterUnlessAnotherStationChangedIt) {
   EXPECT_TRUE(has(rows, "X_CONT|Contare rapoarte|t|D||7"));
 }
 
+// A general command is code every station runs: changing one asks the
+// developer password on top of the program's own, once a run.  An
+// ordinary user, who cannot answer, is refused and the command stays.
+TEST_F(GcmdEditTest, OnlyTheDeveloperChangesACommand) {
+  set_developer_password_source([] { return std::string("dezv1"); });
+  struct Case {
+    const char* name;
+    std::string answer;  // the keys at the developer's question
+    bool changed;
+  };
+  const Case cases[] = {
+      {"Esc at the question", "Esc", false},
+      {"the developer", "\"DEZV1\" Enter", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_developer_tools_state(DevToolsState::kClosed);
+    stand_on(1);
+    keys(c.answer);
+    if (c.changed) keys("\"Contare lunara\" Enter Enter Enter Enter Enter Enter Enter Ctrl-W");
+    // Esc at the question says so for a moment, dropping what was typed
+    // ahead; the refusal's window then waits for its key.
+    else when_shown("ACCES INTERZIS", "Enter");
+    EXPECT_EQ(GCMD_EDIT(1), c.changed);
+    close_tables();
+    const std::vector<std::string> rows = commands();
+    EXPECT_EQ(has(rows, "X_CONT|Contare lunara|M|D|x := 1\r\n|4"), c.changed) << testing::PrintToString(rows);
+    EXPECT_EQ(developer_tools_state() == DevToolsState::kOpen, c.changed) << "the tools open with the password";
+  }
+  set_developer_password_source(nullptr);
+}
+
 // Closing needs no uniqueness check; opening a command whose code is open
 // for the same application is refused until the other is closed.
 TEST_F(GcmdEditTest, OpenCloseReversesTheFlag) {

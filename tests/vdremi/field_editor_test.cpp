@@ -3,6 +3,8 @@
 // answered on each input, and the program goes on and ends as usual
 // instead of ending in an error it cannot leave; the formulas' help lists
 // the kind's fields and types the one chosen.
+#include "framework/data/submemo.h"
+#include "framework/session/xparam.h"
 #include "tests/vdremi/vdremi_fixture.h"
 
 namespace vd::test {
@@ -13,10 +15,44 @@ namespace {
 const char* const kNewField =
     "Up Up Enter Wait 0.5 Up Up Enter Wait 1 Right Right Right Enter Wait 0.3 Enter Wait 0.5 ";
 
-class FieldEditor : public VdremiTest {};
+class FieldEditor : public VdremiTest {
+ protected:
+  // The developer password, in the parameters of the state record.
+  void set_developer_password(const std::string& password) {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok());
+    xb::Value memo;
+    ASSERT_TRUE(t->get("DESCR", &memo).ok());
+    std::string text = memo.str();
+    const std::string params =
+        H_GETSUBMEMO(text, kParamSubmemo) + "[DEZVOLTARE]\r\nPAROLA = \"" + password + "\"\r\n";
+    ASSERT_TRUE(H_PUTSUBMEMO(text, kParamSubmemo, params));
+    ASSERT_TRUE(t->put("DESCR", xb::Value(text)).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+};
+
+// The troubleshooting mode makes the descriptions writable, but a field
+// and its formulas are code every station runs: only the developer adds
+// one.  An ordinary user, who cannot answer the developer's question, is
+// refused before the form.
+TEST_F(FieldEditor, OnlyTheDeveloperAddsAFieldInTheTroubleshootingMode) {
+  build();
+  set_developer_password("TAINA");
+  // Esc at the question says so for a second, then the refusal waits for
+  // its key; the run ends where its keys run out.
+  const Outcome r = run(std::string(kNewField) + "Snap Esc Wait 2.5 Snap Enter Wait 0.5 Snap\n", "$");
+  const std::vector<std::string> s = screens_of(r.screens);
+  ASSERT_GE(s.size(), 3u) << r.screens;
+  EXPECT_NE(s[0].find("Parola dezvoltator"), std::string::npos) << s[0];
+  EXPECT_NE(s[1].find("ACCES INTERZIS"), std::string::npos) << s[1];
+  EXPECT_EQ(s[2].find("Codul cimpului"), std::string::npos) << s[2];
+}
 
 TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual) {
   build();
+  set_developer_password("TAINA");
   struct Step {
     const char* keys;
     const char* shows;
@@ -34,7 +70,8 @@ TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual
       {"Ctrl-Y \".AND. N5B1 > 0\" Enter \"1 + (\" Enter Wait 0.3", "Formula eronata !"},
       {"Ctrl-Y \"N5A4 * 2\" Enter Wait 0.3", "Fereastra fisier"},
   };
-  std::string keys = kNewField;
+  // The developer's question comes before the form.
+  std::string keys = std::string(kNewField) + "\"TAINA\" Enter Wait 0.5 ";
   for (const Step& s : steps) keys += std::string(s.keys) + " Snap\n";
   // Esc leaves the form, the bar's pull-down, the editor, the kind's and the
   // catalogues' pull-downs; the main menu asks, Enter ends the program.

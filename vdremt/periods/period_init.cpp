@@ -172,35 +172,71 @@ bool initialise(const std::vector<Value>& old) {
   return true;
 }
 
-// The period of L_ beginning on `first` becomes the run's permanent one.
+// The period of L_ beginning on `first` becomes the run's permanent one;
+// a temporary period in force stays current until its action ends.
 void adopt_period(xb::Date first) {
   PeriodFile l;
   dbf::Table* t = l.table();
   if (!t) return;
+  const std::vector<Value> current = period_values();
+  const Value* temporary = nl::var("PERIOADATEMP");
+  const bool keep_current = temporary && temporary->deref().is_logical() && temporary->deref().logical();
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
     Value v;
     if (!t->get("SL_08", &v).ok() || !v.is_date() || v.date() != first) continue;
     set_period_from(*t);
     SAVE_DAPPL();
+    if (keep_current) set_period_values(current);
     return;
   }
 }
 
-// Another station may have initialised the period since this one showed
-// it; the state record, held exclusively here, tells.  Then nothing runs
-// twice: the run moves to the period now current and says so.
-bool offered_still_current(const std::vector<Value>& offered) {
-  const xb::Date now = stat_date();
-  if (now.empty() || now == date_of(offered, 2)) return true;
+// The state record's date as on the disk now; the table is opened for the
+// read when the caller has not.
+xb::Date stored_period_start() {
+  if (nl::areas().area_of("stat") > 0) return stat_date();
+  const nl::AreaRestore area;
+  AliasGuard open({"stat"}, "SR");
+  return open.ok() ? stat_date() : xb::Date{};
+}
+
+// Another station may have closed the period since this one read it:
+// the run moves to the period now current and says so, naming both.
+bool still_current(const std::vector<Value>& known, xb::Date now) {
+  if (now.empty() || now == date_of(known, 2)) return true;
   adopt_period(now);
   redraw_status();
-  (void)H_MESERR("Perioada " + text_of(offered, 1) + " a fost initializata pe alta statie. Perioada curenta: " +
-                     nl::var_text("NUMEPERIOADA"),
-                 0);
+  const Value saved = nl::var_value("DATAAPPL0");
+  const std::string current = saved.is_array() && saved.arr().size() > 1 && saved.arr()[1].deref().is_string()
+                                  ? nl::trim(saved.arr()[1].deref().str())
+                                  : std::string();
+  (void)H_MESERR("Perioada " + text_of(known, 1) + " inchisa pe alta statie. Curenta: " + current, 0);
   return false;
 }
 
+// The initialisation holds the state record exclusively: nothing runs
+// twice.
+bool offered_still_current(const std::vector<Value>& offered) { return still_current(offered, stat_date()); }
+
+// The permanent period the run started from or moved to; none before the
+// start has saved it.
+std::vector<Value> permanent_values() {
+  const Value saved = nl::var_value("DATAAPPL0");
+  if (!saved.is_array() || saved.arr().size() < 7) return {};
+  std::vector<Value> out;
+  for (const Value& v : saved.arr()) out.push_back(v.deref());
+  return out;
+}
+
 }  // namespace
+
+bool PERIOD_STILL_CURRENT() {
+  // Before the start saved a period, or the first initialisation, there
+  // is no period to lose.
+  const std::vector<Value> known = permanent_values();
+  if (date_of(known, 2).empty()) return true;
+  return still_current(known, stored_period_start());
+}
 
 bool STAT_EDIT() {
   const std::vector<Value> old = period_values();

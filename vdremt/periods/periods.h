@@ -102,5 +102,10 @@ bool HLP_L_(const std::string& value);
 // --- Period initialisation ---------------------------------------------------------------
 bool OP_STAT();
 bool STAT_EDIT();
+// Whether the permanent period this run works in is still the one the
+// state record holds.  When another station has closed it meanwhile, the
+// run takes the period now current (for its next action), says so naming
+// both, and the answer is false: what was asked must not be done.
+bool PERIOD_STILL_CURRENT();
 
 }  // namespace vd::vdremt

@@ -1,6 +1,10 @@
 // The issue header on the screen for each journal, which fields each
 // operation lets the user change, the checks that refuse bad input, the
 // return's copy of its invoice, the dialog's end and the delete refusals.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "documents/journals/month.h"
 #include "framework/session/xparam.h"
 #include "tests/issues/fac/fac_form_fixture.h"
 #include "tests/support/form_fields.h"
@@ -312,6 +316,64 @@ TEST_F(FacFormTest, AnEditEndingWellOffersValidationByJournalAndState) {
     EXPECT_EQ(stored_text(r.doc, "STARE"), r.state) << r.name << messages_ << seen_;
   }
   EXPECT_EQ(stored_text("FACT 100001", "MODEL"), "B");
+}
+
+// The reports program on another station closes January 2030: the goods
+// programs' archive date goes to its last day.  A process of its own, as
+// that station is.
+void close_january_elsewhere(const std::string& state_file) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::unique_ptr<dbf::Table> t;
+    const bool ok = dbf::Table::open(state_file, {false, false}, &t).ok() && t->go_top().ok() &&
+                    t->lock_record(t->recno()).ok() && t->put("ARHDATA", Value(day(2030, 1, 31))).ok() &&
+                    t->commit().ok() && t->unlock().ok() && t->close().ok();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A validated invoice of a month closed on another station, while this one
+// runs, keeps its due date: the save of a form opened before the close is
+// refused, and so is a form asked after it, each naming the archive date.
+TEST_F(FacFormTest, AValidatedInvoiceOfAMonthClosedElsewhereCannotBeChanged) {
+  // The archive date read at this test's waits is not the next test's.
+  struct Kept {
+    ~Kept() {
+      keep_archive_date_current(false);
+      (void)rt().release("DATAARHIVA");
+    }
+  } kept;
+  keep_archive_date_current(true);
+  rt().make_public("DATAARHIVA");
+  rt().assign("DATAARHIVA", Value(xb::Date{}));
+  const std::string state_file = dir_ + "STAT";
+  const std::string refusal = "Perioada inchisa: data arhiva 2030.01.31. MODIFICARE INTERZISA !";
+  // Before the close the due date of the validated invoice may change.
+  run("s", "FACT 100001", "FAC_EDIT()", {"Ctrl-Y \"20022030\"", "Ctrl-W"});
+  ASSERT_EQ(stored("FACT 100001", "DSCAD").date(), day(2030, 2, 20)) << messages_ << seen_;
+  // The form is on the screen when the other station closes the month.
+  bool closed = false;
+  seen_.clear();
+  messages_.clear();
+  ASSERT_NO_FATAL_FAILURE(set_letters("FACT 100001", "s"));
+  ASSERT_TRUE(stand_on("FACT ", "100001"));
+  vdtest::give_steps(*vb_, {"Ctrl-Y \"25022030\"", "Ctrl-W"}, [&] {
+    if (!closed) close_january_elsewhere(state_file);
+    closed = true;
+    keep_screen();
+  }, &messages_);
+  rt().eval("FAC_EDIT()");
+  vdtest::end_steps(*vb_);
+  EXPECT_TRUE(saw(refusal)) << messages_ << seen_;
+  EXPECT_EQ(stored("FACT 100001", "DSCAD").date(), day(2030, 2, 20));
+  // Asked after the close, the form is not shown at all.
+  run("s", "FACT 100002", "FAC_EDIT()", {"Ctrl-Y \"25022030\"", "Ctrl-W"});
+  EXPECT_TRUE(saw(refusal)) << messages_ << seen_;
+  EXPECT_FALSE(saw("Scadent:")) << seen_;
+  EXPECT_TRUE(stored("FACT 100002", "DSCAD").date().empty());
 }
 
 TEST_F(FacFormTest, WithoutTheValidationInTheProgramTheChoiceSaysSo) {

@@ -92,6 +92,40 @@ TEST_F(DefsEditorTest, ReadOnlyDefinitionsRefuseACopy) {
   }
 }
 
+// A record window's and an operation's formulas are code every station
+// runs: changing a definition asks the developer password besides the
+// program's own, once a run.  Esc at the question refuses the change
+// before its form; the developer's answer opens it.
+TEST_F(DefsEditorTest, OnlyTheDeveloperChangesADefinition) {
+  set_developer_password_source([] { return std::string("dezv1"); });
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // Modif. on the file window 01, then
+    const char* stored_name;
+  };
+  const Case cases[] = {
+      {"Esc at the question", {"Down Down Down Right Right Enter", "Esc"}, "Toate cursele"},
+      {"the developer",
+       {"Down Down Down Right Right Enter", "\"DEZV1\" Enter", "Ctrl-Y \"Toate foile\" Enter", "Ctrl-W", "Enter",
+        "Esc"},
+       "Toate foile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_developer_tools_state(DevToolsState::kClosed);
+    shots.clear();
+    run_editor(c.steps);
+    EXPECT_TRUE(shown("Parola dezvoltator")) << all_shots();
+    const bool refused = std::string(c.stored_name) == "Toate cursele";
+    EXPECT_EQ(shown("ACCES INTERZIS"), refused) << all_shots();
+    EXPECT_EQ(shown("MODIFICARE TIP FEREASTRA FISIER"), !refused) << all_shots();
+    std::optional<sal::Definition> d = stored('2', "01");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name, c.stored_name);
+  }
+  set_developer_password_source(nullptr);
+}
+
 TEST_F(DefsEditorTest, DeletingAskesFirst) {
   run_editor({"Down Down Right Right Right Right Right Enter", "\"D\"", "Esc"});
   EXPECT_TRUE(shown("STERGERE TIP OPERATIE / Foi de parcurs")) << all_shots();

@@ -160,6 +160,9 @@ class FileWinTest : public PrintTest {
     set_var("NUMEPERIOADA", V("Martie 2026"));
     set_var("H_GRUPEUTIL", V(""));
     set_var("ApelBat", V(false));
+    // The definitions' editors are tested as the developer, who has given
+    // the password writing them asks.
+    set_developer_tools_state(DevToolsState::kOpen);
   }
   ~FileWinTest() override {
     reset_sales_context();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "framework/session/access.h"
 #include "tests/userfiles/filewin/main_menu_fixture.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
@@ -365,6 +366,8 @@ std::vector<std::string> formulas_of(const std::string& code) {
 // field's form shows the formulas window under it, whose keys change them.
 TEST_F(TripWalkTest, TabShowsTheFieldsFormulasAndAltAAddsOne) {
   (void)call("X_SETDELDOL", {V("<"), V(true)});
+  // As the developer, who switched the mode on at Ctrl F5 with the password.
+  set_developer_tools_state(DevToolsState::kOpen);
   ASSERT_EQ(formulas_of("N6A8").size(), 2u);
   const std::vector<std::string> s = walk({"Up Up Enter",                              // "Descriere: cimpuri"
                                            "Down Down Down Down Down Down Down Down",  // N6A8, the ninth field

@@ -42,6 +42,35 @@ TEST_F(CmpfWindow, AnAddChecksTheConditionValueThenSaves) {
   EXPECT_NE(screens_.back().find("USD             X7A1*2"), std::string::npos) << screens_.back();
 }
 
+// A formula is code every station that opens a record runs: writing one
+// asks the developer password besides the program's own, once a run and
+// whatever the mode.  An ordinary user who cannot give it is refused and
+// nothing is stored; the developer's answer opens the way.
+TEST_F(CmpfWindow, OnlyTheDeveloperWritesAFormula) {
+  vd::set_developer_password_source([] { return std::string("dezv1"); });
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"Esc at the question", {"Alt-A", "Esc"}, false},
+      {"a wrong password", {"Alt-A", "\"GRESIT\" Enter"}, false},
+      {"the developer", {"Alt-A", "\"DEZV1\" Enter", "\"'da'\" Ctrl-W"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vd::set_developer_tools_state(vd::DevToolsState::kClosed);
+    editing("X7S1", "", "A");
+    then_afresh(c.steps);
+    run(kWindow);
+    EXPECT_TRUE(seen("Parola dezvoltator")) << seen_;
+    EXPECT_EQ(seen("ACCES INTERZIS"), !c.stored) << seen_;
+    EXPECT_EQ(rows("X7S1").size(), c.stored ? 1u : 0u);
+  }
+  vd::set_developer_password_source(nullptr);
+}
+
 TEST_F(CmpfWindow, AFieldWithoutConditionFieldTakesAnyValueOnly) {
   editing("X7S1", "", "A");
   then({"Alt-A", "\"'da'\" Ctrl-W"});

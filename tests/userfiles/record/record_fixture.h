@@ -3,6 +3,8 @@
 // kind per behaviour, so that a fault shows alone).
 #pragma once
 
+#include "framework/session/access.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +94,9 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
     rt().assign("NRFER", xb::Value("  "));
     rt().assign("X_FISIERE", xb::Value::array());
     ensure_definition_tables();
+    // The descriptions' editors are tested as the developer, who has given
+    // the password writing them asks.
+    vd::set_developer_tools_state(vd::DevToolsState::kOpen);
   }
   void TearDown() override {
     stop();

@@ -31,8 +31,9 @@ class XaccestTest : public test::ProgramTest {
     rt().assign("H_APPLCODE", xb::Value("M"));  // the fixture's application record
     set_password_prompt([this](const std::string& label, int) -> std::optional<std::string> {
       asked_ += label + ";";
-      return answer_;
+      return label.find("dezvoltator") != std::string::npos ? developer_answer_ : answer_;
     });
+    set_developer_password_source([] { return std::string("DEZV"); });
     vb_->set_idle_hook([this](con::VirtualBackend& b) {
       shown_ += screen();
       b.push_key(con::K_ESC);
@@ -40,6 +41,7 @@ class XaccestTest : public test::ProgramTest {
   }
 
   void TearDown() override {
+    set_developer_password_source(nullptr);
     vdremt::mainmod::reset_program();
     ProgramTest::TearDown();
   }
@@ -62,7 +64,7 @@ class XaccestTest : public test::ProgramTest {
   }
 
   std::string asked_, shown_;
-  std::optional<std::string> answer_;
+  std::optional<std::string> answer_, developer_answer_ = "DEZV";
 };
 
 // The outcome of one test: "allowed" (no question), "ordinary" or
@@ -103,7 +105,9 @@ TEST_F(XaccestTest, RulesAsATable) {
       {"ART", "D", "SV01", true, "", "special"},
       {"ART", "V", "SV01", false, "", "ordinary"},
       // the special password
-      {"cmps", "E", "", true, "", "special"},
+      // field descriptions and definitions are code: the developer too
+      {"cmps", "E", "", true, "", "special+developer"},
+      {"tfl", "D", "", true, "", "special+developer"},
       {"dict", "D", "", false, "", "special"},
       {"p1", "A", "", false, "", "special"},
       {"l_", "A", "", false, "", "special"},
@@ -130,7 +134,7 @@ TEST_F(XaccestTest, RulesAsATable) {
     ASSERT_TRUE(H_USEALIAS(std::string(c.table)));
     asked_.clear();
     shown_.clear();
-    answer_ = std::string(c.expected) == "special" ? "SPEC" : "ORD";
+    answer_ = std::string(c.expected).rfind("special", 0) == 0 ? "SPEC" : "ORD";
     const bool allowed = vdremt::X_ACCESTEST(c.op, c.detail);
     std::string got;
     if (shown_.find("ACCES INTERZIS") != std::string::npos) {
@@ -145,6 +149,8 @@ TEST_F(XaccestTest, RulesAsATable) {
       while (!got.empty() && got.back() == ' ') got.pop_back();
     } else if (asked_ == " Parola speciala : ;") {
       got = "special";
+    } else if (asked_ == " Parola speciala : ; Parola dezvoltator: ;") {
+      got = "special+developer";
     } else if (asked_ == "Introduceti parola:;") {
       got = "ordinary";
     } else {
@@ -153,6 +159,30 @@ TEST_F(XaccestTest, RulesAsATable) {
     EXPECT_EQ(got, c.expected) << shown_;
     EXPECT_EQ(allowed, std::string(c.expected).rfind("refused", 0) != 0);
   }
+}
+
+// Writing a field description or a definition asks the developer
+// password after the program's own, even in the troubleshooting mode;
+// without it (a wrong answer, three times) the write is refused, and a
+// later write in the run is not asked again.
+TEST_F(XaccestTest, StoredCodeAsksTheDeveloperPasswordOnceARun) {
+  start_with_tables();
+  vdremt::mainmod::program().mode = "$";
+  reset_access_state();
+  ASSERT_TRUE(H_USEALIAS(std::string("cmps")));
+  answer_ = "SPEC";
+  developer_answer_ = "GRESIT";
+  EXPECT_FALSE(vdremt::X_ACCESTEST("A"));
+  EXPECT_NE(shown_.find("ACCES INTERZIS"), std::string::npos) << shown_;
+  EXPECT_EQ(asked_, " Parola speciala : ; Parola dezvoltator: ; Parola dezvoltator: ; Parola dezvoltator: ;");
+  developer_answer_ = "DEZV";
+  asked_.clear();
+  EXPECT_TRUE(vdremt::X_ACCESTEST("A"));
+  EXPECT_EQ(asked_, " Parola dezvoltator: ;");
+  asked_.clear();
+  ASSERT_TRUE(H_USEALIAS(std::string("tfl")));
+  EXPECT_TRUE(vdremt::X_ACCESTEST("E"));
+  EXPECT_EQ(asked_, "") << "given once for the run";
 }
 
 // The window's four lines: an empty one, the table (or "Toate" when none
