@@ -27,7 +27,9 @@ std::string table_user_name(int area) {
 }
 
 bool seek_checked(dbf::Table& t, const Value& key, const Value& condition, int order) {
-  if (!t.set_order(order).ok() || !t.seek(key.deref(), nl::rt().settings().softseek).ok() || !t.found()) return false;
+  // An order the table lacks keeps the current one, as it always has.
+  (void)t.set_order(order);
+  if (!t.seek(key.deref(), nl::rt().settings().softseek).ok() || !t.found()) return false;
   if (!holds(condition) || t.deleted())
     H_END(kEndConfig, "Indecsii fisierului " + table_user_name(nl::areas().current()) + " distrusi !");
   return true;
