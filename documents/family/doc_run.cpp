@@ -25,7 +25,7 @@ void roll_back(bool nested, bool& began, const std::string& message) {
   began = false;
   std::optional<bool> back = H_ROLLBACKTRANSACTION();
   if (!back || !*back) {
-    dbf::WorkAreas::of(xb::Runtime::current()).close_all();
+    (void)dbf::WorkAreas::of(xb::Runtime::current()).close_all();  // the program ends below
     if (!message.empty()) H_MESERR(message, 0);
     H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
   }

@@ -45,11 +45,11 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
   r.assign(counter, xb::Value::num(next_nb_upd(static_cast<int>(before))));
   (void)select_alias(alias);
   (void)tb->go_to(recno);
-  H_LOG("<");
+  if (!H_LOG("<")) return false;
   const bool written = nl::write_or_restore(tb, write);
   if (!written) r.assign(counter, xb::Value::num(before));
-  H_LOG(">");
-  return written;
+  // The log's closing commits the record: a disk that refused it is no save.
+  return H_LOG(">") && written;
 }
 
 namespace {
@@ -98,13 +98,14 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
   bool written = false;
   try {
     (void)select_alias(alias);
-    H_LOG("<");
-    if (journaled_append()) {
+    const bool opened = H_LOG("<");
+    if (opened && journaled_append()) {
       written = write();
       if (!written) (void)tb->mark_deleted();
     }
     (void)select_alias(alias);
-    H_LOG(">");
+    // The log's closing commits the record: a disk that refused it is no save.
+    if (opened && !H_LOG(">")) written = false;
   } catch (...) {
     try {
       H_LOGUNLOCK();
@@ -162,10 +163,9 @@ bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
   if (!log.ok()) return false;
   (void)select_alias(alias);
   (void)tb->go_to(recno);
-  H_LOG("<");
+  if (!H_LOG("<")) return false;
   const bool deleted = tb->mark_deleted().ok() && tb->commit().ok();
-  H_LOG(">");
-  return deleted;
+  return H_LOG(">") && deleted;
 }
 
 bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<AddJudged()>& judge, Write write) {

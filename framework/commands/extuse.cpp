@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
@@ -28,7 +29,7 @@ bool exists(const std::string& file) {
 }
 
 void close_area(int area) {
-  if (area > 0) nl::areas().close(area);
+  if (area > 0) (void)nl::disk_ok(nl::areas().close(area));
 }
 
 // The record of alias in the catalogue open in area, or false.
@@ -124,7 +125,7 @@ bool h_ExtUse::open_table(const Wanted& w, const Found& f) {
   dbf::Table* t = nl::areas().table(area);
   if (!nl::attach_indexes(*t, f.indexes, nWait))
     return fail("Deschidere fisier nereusita: " + alias + "/" + f.file + " !");
-  t->go_top();
+  if (!t->go_top().ok()) return fail("Deschidere fisier nereusita: " + alias + "/" + f.file + " !");
   return true;
 }
 

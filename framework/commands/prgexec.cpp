@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/session/prompts.h"
 #include "platform/console/console.h"
@@ -530,7 +531,7 @@ void ABANDON(const std::string& close_mode, const std::string& code, bool close_
   xb::Runtime& rt = xb::Runtime::current();
   if (xb::upper_name(close_mode).find('C') != std::string::npos) {
     if (auto* areas = dynamic_cast<dbf::WorkAreas*>(rt.fields())) {
-      areas->close_all();
+      (void)nl::disk_ok(areas->close_all());
       areas->select(1);
     }
   }

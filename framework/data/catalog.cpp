@@ -275,7 +275,7 @@ void catalog_read(int area, const std::string& data_dir, const std::string& base
                   const std::string& appl_code, bool local) {
   dbf::Table* t = nl::areas().table(area);
   if (!t) return;
-  t->set_order(0);
+  (void)t->set_order(0);  // the natural order is always there
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
     if (t->deleted()) continue;
     Record r = read_record(*t);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
@@ -266,6 +267,11 @@ void fill_target(dbf::Table& log, const RecordInfo& info) {
 
 std::string phase_open(const std::string& op) { return one_of(op, "VPEADIO") ? "<" : ""; }
 
+// The entry goes to disk with every table the operation changed: a write
+// or sync the disk refused leaves the operation unconfirmed, and the user
+// and the caller are told.
+bool committed() { return nl::disk_ok(areas().commit_all()); }
+
 bool begin_entry(const std::string& op, const RecordInfo& info, const std::optional<std::string>& text) {
   dbf::Table* log = log_table();
   if (!log) H_END(kEndConfig, "secventa de apelare h_log()");
@@ -282,10 +288,11 @@ bool begin_entry(const std::string& op, const RecordInfo& info, const std::optio
   put(*log, "SD01", Value(op == "D" ? std::string("S") : op));
   put(*log, "SD02", Value(phase_open(op)));
   put(*log, "SD03", Value(text.value_or("")));
-  (void)areas().commit_all();
+  // The entry is the station's own even when the disk did not confirm it:
+  // the operation's closing phase completes it.
   state().last_sequence = seq;
   state().last_recno = log->recno();
-  return true;
+  return committed();
 }
 
 // The log positioned on the entry this station wrote last, or nullptr.
@@ -310,8 +317,7 @@ bool complete_entry(const std::string& phase, const std::string& op, const Recor
     if (one_of(op, "VPEADIO")) put(*log, "SD02", Value(">"));
     fill_target(*log, info);
   }
-  (void)areas().commit_all();
-  return true;
+  return committed();
 }
 
 bool in_progress() {

@@ -469,7 +469,8 @@ bool open_semaphore(const std::string& name, int wait, int area = 0, const std::
   return H_NETUSE(catalog_path(n) + name, "E", wait, catalog_user_name(n), alias);
 }
 
-void close_semaphore() { areas().close(journal_entry()); }
+// The semaphore is only locked, never written: its close has nothing to lose.
+void close_semaphore() { (void)areas().close(journal_entry()); }
 
 // A journal is made under its neighbouring name by the station that holds
 // the semaphore; found by one that holds it now, it is what a run killed
@@ -865,7 +866,7 @@ std::optional<bool> H_EXISTTRANSACTION(const std::string& name, TransactionHead*
   std::string path = journal_path(n);
   bool exists = journal_env()->exists(path);
   if (exists && head) read_journal_head(path, head);
-  if (!own) areas().close(area ? area : journal_entry());
+  if (!own) (void)areas().close(area ? area : journal_entry());  // the semaphore: nothing written
   return exists;
 }
 

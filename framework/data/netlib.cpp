@@ -67,17 +67,19 @@ bool use_one(const std::string& alias, const Value& save, std::string_view mode,
   w.select(n);
   if (dbf::Table* t = w.table(n)) {
     save_push(save, open_state(alias, *t));
-    if (t->order_count() > 0) t->set_order(1);
+    if (t->order_count() > 0) (void)t->set_order(1);  // an order it has
     return true;
   }
   if (!H_NETUSE(catalog_file_name(n), entry_open_mode(mode, n), wait, catalog_user_name(n), alias))
     return false;
   dbf::Table* t = w.table(n);
   if (!nl::attach_indexes(*t, catalog_index_files(n), wait)) {
-    w.close(n);
+    (void)w.close(n);  // just opened: nothing written
     return false;
   }
-  t->go_top();
+  // A table damaged at its first record is left at its end, where the
+  // first walk over it gets the error and reports it.
+  (void)t->go_top();
   save_push(save, Value::array(xb::Array{Value(alias)}));
   return true;
 }
@@ -112,11 +114,14 @@ void restore_state(const xb::Array& item) {
   const Value& order = item[1].deref();
   const Value& filter = item[2].deref();
   const Value& recno = item[3].deref();
-  if (order.is_number() && order.n() >= 0 && order.n() <= t->order_count()) t->set_order(static_cast<int>(order.n()));
-  if (filter.is_string()) t->set_filter(filter.str());
+  // The caller's position given back on the way out: one that cannot be
+  // leaves the table at its end, which the caller's next move reports.
+  if (order.is_number() && order.n() >= 0 && order.n() <= t->order_count())
+    (void)t->set_order(static_cast<int>(order.n()));
+  if (filter.is_string()) (void)t->set_filter(filter.str());
   if (!recno.is_number() || recno.n() < 1) return;
-  t->go_to(static_cast<uint32_t>(recno.n()));
-  if (!t->eof() && t->deleted() && nl::rt().settings().deleted) t->skip(1);
+  (void)t->go_to(static_cast<uint32_t>(recno.n()));
+  if (!t->eof() && t->deleted() && nl::rt().settings().deleted) (void)t->skip(1);
 }
 
 void close_save_list(const AliasList& aliases, xb::Array& list) {
@@ -150,7 +155,7 @@ bool attach_indexes(dbf::Table& t, const std::vector<std::string>& files, int wa
     if (!ok && !damage.ok()) ok = nl::rebuild_damaged_index(t, file, damage);
     if (!ok) return false;
   }
-  if (t.order_count() > 0) t.set_order(1);
+  if (t.order_count() > 0) (void)t.set_order(1);  // an order it has
   return true;
 }
 
@@ -242,7 +247,7 @@ std::string learn_mode(int n) {
   std::unique_ptr<dbf::Table> t;
   dbf::TableMode mode{nl::areas().default_exclusive, false, true};
   dbf::Status s = dbf::Table::open(file, mode, &t, nl::areas().env());
-  if (t) t->close();
+  if (t) (void)t->close();  // a probe: nothing written
   return s.ok() ? "W" : "R";
 }
 

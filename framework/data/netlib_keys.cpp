@@ -27,9 +27,9 @@ std::string table_user_name(int area) {
 }
 
 bool seek_checked(dbf::Table& t, const Value& key, const Value& condition, int order) {
-  t.set_order(order);
-  t.seek(key.deref(), nl::rt().settings().softseek);
-  if (!t.found()) return false;
+  // An order the table lacks keeps the current one, as it always has.
+  (void)t.set_order(order);
+  if (!t.seek(key.deref(), nl::rt().settings().softseek).ok() || !t.found()) return false;
   if (!holds(condition) || t.deleted())
     H_END(kEndConfig, "Indecsii fisierului " + table_user_name(nl::areas().current()) + " distrusi !");
   return true;
@@ -58,8 +58,10 @@ bool H_VFCODE(const Value& key, const Value& condition, int order) {
   const uint32_t recno = t->recno();
   const int previous = t->order();
   bool found = order > 0 ? seek_checked(*t, key, condition, order) : locate(*t, condition);
-  if (!found && !nl::rt().settings().softseek) t->go_to(recno);
-  t->set_order(previous);
+  // The caller's position given back: one that cannot be leaves the table
+  // at its end, which the caller's next move reports.
+  if (!found && !nl::rt().settings().softseek) (void)t->go_to(recno);
+  (void)t->set_order(previous);
   return found;
 }
 

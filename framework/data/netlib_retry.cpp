@@ -172,7 +172,9 @@ void H_ZAP() {
 UnlockGuard::UnlockGuard() : area_(nl::areas().current()) {}
 
 UnlockGuard::~UnlockGuard() {
-  if (dbf::Table* t = nl::areas().table(area_)) t->unlock();
+  // A destructor cannot tell the user: what the guarded code wrote was
+  // committed (and told) by it.
+  if (dbf::Table* t = nl::areas().table(area_)) (void)t->unlock();
 }
 
 }  // namespace vd

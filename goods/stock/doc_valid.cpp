@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -84,7 +85,7 @@ bool lock_alias(const char* alias, bool* locked) {
 void unlock_alias(const char* alias, bool locked) {
   dbf::Table* t = table_of(alias);
   if (!locked || !t || !select_alias(alias)) return;
-  (void)t->commit();
+  (void)nl::disk_committed(*t);  // told; the update it ends is on disk or rolled back already
   H_UNLOCK();
 }
 

@@ -310,9 +310,9 @@ void whole_table(const xb::Value& titles, const xb::Value& columns, const xb::Va
   struct Restore {
     dbf::Table* t;
     uint32_t rec;
-    ~Restore() { t->go_to(rec); }
+    ~Restore() { (void)t->go_to(rec); }  // a position that cannot be given back leaves it at its end
   } restore{t, saved};
-  for (t->go_top(); !t->eof(); t->skip()) data_row();
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip()) data_row();
   close_export();
 }
 

@@ -69,7 +69,7 @@ class Expr {
  public:
   virtual ~Expr() = default;
   // Evaluation errors come back as Invalid with the evaluator's message.
-  virtual Status eval(xb::Value* out) = 0;
+  [[nodiscard]] virtual Status eval(xb::Value* out) = 0;
   virtual const std::string& text() const = 0;
   // The field (0-based) when the expression is that field and nothing
   // more; -1 otherwise.  Lets the engine take keys straight from records.
@@ -135,15 +135,15 @@ class Table {
   // handle reads its whole records, every write is refused (Corrupt) and
   // only reindex() under exclusive use or the table lock writes the smaller
   // count back (count_repair() says which); other damage is Corrupt.
-  static Status open(const std::string& path, TableMode mode, std::unique_ptr<Table>* out,
+  [[nodiscard]] static Status open(const std::string& path, TableMode mode, std::unique_ptr<Table>* out,
                      Env* env = nullptr);
   // Writes a new, empty table (and its FPT when a field is a memo).
-  static Status create(const std::string& path, const std::vector<Field>& fields, Env* env = nullptr);
+  [[nodiscard]] static Status create(const std::string& path, const std::vector<Field>& fields, Env* env = nullptr);
 
   virtual ~Table() = default;
   // Writes what is pending and closes every file; the first error is
   // returned.  The handle is unusable afterwards.
-  virtual Status close() = 0;
+  [[nodiscard]] virtual Status close() = 0;
 
   // --- Structure ----------------------------------------------------------
   virtual const std::string& path() const = 0;
@@ -159,7 +159,7 @@ class Table {
   // --- Position -----------------------------------------------------------
   // At eof() the record number is lastrec() + 1 and the fields are blank.
   virtual uint32_t recno() const = 0;
-  virtual Status lastrec(uint32_t* n) = 0;  // the header's record count
+  [[nodiscard]] virtual Status lastrec(uint32_t* n) = 0;  // the header's record count
   virtual bool eof() const = 0;
   virtual bool bof() const = 0;
   virtual bool found() const = 0;  // of the last seek
@@ -167,40 +167,40 @@ class Table {
 
   // The moves skip records the filter rejects, and deleted ones while the
   // hide-deleted flag is set; go_to() goes to the very record asked.
-  virtual Status go_top() = 0;
-  virtual Status go_bottom() = 0;
-  virtual Status skip(int64_t n = 1) = 0;
-  virtual Status go_to(uint32_t recno) = 0;
+  [[nodiscard]] virtual Status go_top() = 0;
+  [[nodiscard]] virtual Status go_bottom() = 0;
+  [[nodiscard]] virtual Status skip(int64_t n = 1) = 0;
+  [[nodiscard]] virtual Status go_to(uint32_t recno) = 0;
   // In the current order.  Text keys shorter than the key size match as
   // prefixes.  Not found: with soft, on the next key in order (eof() when
   // none); otherwise eof().  last: the last record of the matching keys.
-  virtual Status seek(const xb::Value& key, bool soft, bool last = false) = 0;
+  [[nodiscard]] virtual Status seek(const xb::Value& key, bool soft, bool last = false) = 0;
 
   // --- What is visible ----------------------------------------------------
   // SET DELETED: read at every move (the runtime's setting is passed).
   virtual void set_hide_deleted(const bool* flag) = 0;
-  virtual Status set_filter(const std::string& text) = 0;  // "" clears
+  [[nodiscard]] virtual Status set_filter(const std::string& text) = 0;  // "" clears
   virtual void set_filter(ExprPtr filter) = 0;             // nullptr clears
   virtual std::string filter_text() const = 0;
 
   // --- Fields of the current record (0-based) ----------------------------
-  virtual Status get(int field, xb::Value* out) = 0;
+  [[nodiscard]] virtual Status get(int field, xb::Value* out) = 0;
   // Needs the record or table lock when shared.  Type mismatch: Invalid;
   // a number too wide for its field: Invalid (nothing stored).
-  virtual Status put(int field, const xb::Value& v) = 0;
-  Status get(std::string_view name, xb::Value* out);
-  Status put(std::string_view name, const xb::Value& v);
+  [[nodiscard]] virtual Status put(int field, const xb::Value& v) = 0;
+  [[nodiscard]] Status get(std::string_view name, xb::Value* out);
+  [[nodiscard]] Status put(std::string_view name, const xb::Value& v);
   // The record as stored, memo fields as blanks: the deleted flag and
   // every field at its width.
-  virtual Status get_image(std::string* out) = 0;
+  [[nodiscard]] virtual Status get_image(std::string* out) = 0;
   // Writes an image back: the deleted flag and every field but the memos.
-  virtual Status put_image(std::string_view image) = 0;
+  [[nodiscard]] virtual Status put_image(std::string_view image) = 0;
   // The record exactly as the file holds it: the deleted flag and every
   // field's bytes, memo pointers included.  Put back, a record is byte for
   // byte what it was, blank numbers and logicals too.  The flag must be
   // "*" or " " and the length the record's: Invalid otherwise.
-  virtual Status get_bytes(std::string* out) = 0;
-  virtual Status put_bytes(std::string_view bytes) = 0;
+  [[nodiscard]] virtual Status get_bytes(std::string* out) = 0;
+  [[nodiscard]] virtual Status put_bytes(std::string_view bytes) = 0;
 
   // --- Changes ------------------------------------------------------------
   // Appends a blank record and goes to it.  Shared, the new record is left
@@ -208,49 +208,49 @@ class Table {
   // kept).  Another station's append holding the header is waited for, up
   // to two seconds.  Locked: another station holds the table lock, or the
   // wait ran out.
-  virtual Status append_blank(bool release_locks = true) = 0;
-  virtual Status mark_deleted() = 0;
-  virtual Status recall() = 0;
+  [[nodiscard]] virtual Status append_blank(bool release_locks = true) = 0;
+  [[nodiscard]] virtual Status mark_deleted() = 0;
+  [[nodiscard]] virtual Status recall() = 0;
   // Writes the record, the header, the memo file and every index, then
   // asks the system to put them on disk.
-  virtual Status commit() = 0;
+  [[nodiscard]] virtual Status commit() = 0;
   // Empty the table / drop deleted records; both need an exclusive open
   // (or the table lock) and rebuild the indexes.
-  virtual Status zap() = 0;
-  virtual Status pack() = 0;
+  [[nodiscard]] virtual Status zap() = 0;
+  [[nodiscard]] virtual Status pack() = 0;
   // Ends the file right after its counted records with the end marker:
   // records whose count never reached the header (a station died between
   // them) are no records to us, but other readers would count them.
   // Needs an exclusive open (or the table lock).
-  virtual Status cut_to_count() = 0;
+  [[nodiscard]] virtual Status cut_to_count() = 0;
 
   // --- Locks --------------------------------------------------------------
   // recno 0: the current record.  release_others: the RLOCK() way.
-  virtual Status lock_record(uint32_t recno = 0, bool release_others = false) = 0;
-  virtual Status unlock_record(uint32_t recno) = 0;
-  virtual Status lock_table() = 0;
+  [[nodiscard]] virtual Status lock_record(uint32_t recno = 0, bool release_others = false) = 0;
+  [[nodiscard]] virtual Status unlock_record(uint32_t recno) = 0;
+  [[nodiscard]] virtual Status lock_table() = 0;
   // Writes what is pending, then releases the table lock and every record lock.
-  virtual Status unlock() = 0;
+  [[nodiscard]] virtual Status unlock() = 0;
   virtual std::vector<uint32_t> locked_records() const = 0;
   virtual bool table_locked() const = 0;
   virtual bool record_locked(uint32_t recno) const = 0;
 
   // --- Orders (indexes) ---------------------------------------------------
   // Orders are numbered 1..order_count(); 0 is the natural (record) order.
-  virtual Status create_index(const IndexSpec& spec) = 0;  // builds, attaches, selects
-  virtual Status attach_index(const std::string& path) = 0;
-  virtual Status close_indexes() = 0;
-  virtual Status reindex() = 0;
+  [[nodiscard]] virtual Status create_index(const IndexSpec& spec) = 0;  // builds, attaches, selects
+  [[nodiscard]] virtual Status attach_index(const std::string& path) = 0;
+  [[nodiscard]] virtual Status close_indexes() = 0;
+  [[nodiscard]] virtual Status reindex() = 0;
   virtual int order_count() const = 0;
   virtual OrderInfo order_info(int order) const = 0;
   virtual int order() const = 0;
-  virtual Status set_order(int order) = 0;
+  [[nodiscard]] virtual Status set_order(int order) = 0;
   // The current record's key in an order (1-based), as stored.
-  virtual Status order_key(int order, std::string* out) = 0;
+  [[nodiscard]] virtual Status order_key(int order, std::string* out) = 0;
 
   // --- Integrity ----------------------------------------------------------
   // Plain-text problems: see check() below.
-  virtual Status check(std::vector<std::string>* problems) = 0;
+  [[nodiscard]] virtual Status check(std::vector<std::string>* problems) = 0;
 };
 
 // Walks a table and its indexes and lists what is wrong, in plain text:

@@ -85,12 +85,13 @@ Status DbfTable::go_phantom() {
   return s;
 }
 
-// A move that failed on a damaged table or index leaves the table past its
-// end: a loop driven by EOF() then stops on the table instead of asking
-// for the same broken step for ever, and the caller has the error.  Other
-// failures (a filter that does not evaluate) keep the position.
+// A move that failed on a damaged table or index, or on a disk that
+// refused a read or the write of the record left behind, leaves the table
+// past its end: a loop driven by EOF() then stops on the table instead of
+// asking for the same broken step for ever, and the caller has the error.
+// Other failures (a filter that does not evaluate) keep the position.
 Status DbfTable::fail_move(Status s) {
-  if (s.ok() || s.code() != Status::kCorrupt) return s;
+  if (s.ok() || (s.code() != Status::kCorrupt && s.code() != Status::kIoError)) return s;
   blank_record();
   recno_ = count_ + 1;
   eof_ = true;
@@ -218,7 +219,7 @@ Status DbfTable::go_bottom() {
 
 Status DbfTable::skip(int64_t n) {
   Status s = write_record();
-  if (!s.ok()) return s;
+  if (!s.ok()) return fail_move(s);
   if (n == 0) return eof_ ? go_phantom() : (position(recno_), Status::Ok());
   int dir = n > 0 ? 1 : -1;
   bof_ = false;

@@ -18,9 +18,11 @@ namespace {
 class PositionGuard {
  public:
   explicit PositionGuard(Table& t) : t_(t), recno_(t.recno()), eof_(t.eof()) {}
+  // The copy's own result is the caller's; a position that cannot be
+  // given back leaves the table at its end, which every walk stops on.
   ~PositionGuard() {
-    if (eof_) t_.go_bottom(), t_.skip(1);
-    else t_.go_to(recno_);
+    if (eof_) (void)t_.go_bottom(), (void)t_.skip(1);
+    else (void)t_.go_to(recno_);
   }
 
  private:

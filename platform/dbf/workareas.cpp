@@ -209,7 +209,8 @@ ExprCompiler evaluator_compiler(xb::Runtime& rt) {
 WorkAreas::WorkAreas(xb::Runtime& rt, Env* env) : rt_(rt), env_(env ? env : Env::posix()) {}
 
 WorkAreas::~WorkAreas() {
-  close_all();
+  // Nobody is left to tell: the programs close their tables before.
+  (void)close_all();
   if (compiler_owner == this) {
     set_expr_compiler(nullptr);
     compiler_owner = nullptr;

@@ -52,10 +52,10 @@ class WorkAreas : public xb::FieldResolver {
   // --- Tables ----------------------------------------------------------------
   // Opens path in area (0: the current one), closing what was there.  The
   // alias defaults to the file name; an alias open in another area: Exists.
-  Status use(int area, const std::string& path, const std::string& alias, TableMode mode);
-  Status close(int area = 0);
-  Status close_all();
-  Status commit_all();
+  [[nodiscard]] Status use(int area, const std::string& path, const std::string& alias, TableMode mode);
+  [[nodiscard]] Status close(int area = 0);
+  [[nodiscard]] Status close_all();
+  [[nodiscard]] Status commit_all();
   Table* table(int area = 0) const;  // nullptr when the area is unused
   std::string alias(int area = 0) const;  // "" when unused
   bool used(int area = 0) const { return table(area) != nullptr; }

@@ -48,7 +48,7 @@ bool find_term(dbf::Table& t, const std::string& key) {
   bool found = false;
   if (t.seek(xb::Value(rubric), false).ok() && !t.eof()) {
     uint32_t first = t.recno();
-    for (; !t.eof() && text(t, "RUB") == rubric; t.skip(1)) {
+    for (dbf::Status s; s.ok() && !t.eof() && text(t, "RUB") == rubric; s = t.skip(1)) {
       if (!t.deleted() && row_key(t).compare(0, key.size(), key) == 0) {
         found = true;
         break;

@@ -50,7 +50,8 @@ std::vector<Interval> intervals(const std::string& code12) {
   int order = t->order();
   (void)t->set_order(1);
   auto num = [&](const char* f) { return part::field_number("funi", f); };
-  for ((void)t->seek(xb::Value(code12), false); !t->eof() && part::field_text("funi", "COD") == code12; t->skip(1))
+  for (dbf::Status s = t->seek(xb::Value(code12), false);
+       s.ok() && !t->eof() && part::field_text("funi", "COD") == code12; s = t->skip(1))
     if (!t->deleted()) rows.push_back({num("ARGI"), num("ARGS"), num("CFIX"), num("CPRO")});
   (void)t->set_order(order);
   (void)t->go_to(before);

@@ -36,7 +36,7 @@ class Durability : public ::testing::TestWithParam<bool> {
       if (s.ok()) s = t->put("NOTE", xb::Value(std::string(200, char('a' + i))));
     }
     if (s.ok()) s = t->commit();
-    t->close();  // a crashed process writes nothing more: every write fails
+    (void)t->close();  // a crashed process writes nothing more: every write fails
     return s;
   }
 

@@ -63,7 +63,7 @@ class SharedNavTest : public ::testing::Test {
   // CODE of every record from the current one to the end, in the order's order.
   std::vector<std::string> rest_of_pass() {
     std::vector<std::string> codes;
-    for (; !me_->eof(); me_->skip(1)) {
+    for (dbf::Status s; s.ok() && !me_->eof(); s = me_->skip(1)) {
       codes.push_back(trimmed("CODE"));
       if (codes.size() > 10 * kRows) break;
     }

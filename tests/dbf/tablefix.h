@@ -86,7 +86,7 @@ inline double get_num(Table& t, const char* field) {
 inline ExprPtr field_expr(Table* t, const std::string& name) {
   return native_expr(name, [t, name] {
     xb::Value v;
-    t->get(name, &v);
+    EXPECT_TRUE(t->get(name, &v).ok());
     return v;
   });
 }

@@ -138,7 +138,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     reset_all();
     rt().settings() = xb::Settings{};
     vb_->set_idle_hook(nullptr);  // the hooks of a test may point into it
@@ -171,7 +171,7 @@ class ProgramTest : public ::testing::Test {
 
   static void reset_all() {
     rt().error_block() = xb::Value();
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     areas().select(1);
     areas().default_exclusive = false;
     areas().neterr = false;

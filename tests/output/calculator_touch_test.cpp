@@ -25,7 +25,7 @@ class CalculatorTouch : public KindsTest {
     register_framework_functions(rt.registry());
     dbf::register_table_functions(rt.registry());
     register_calculator_functions(rt.registry());
-    dbf::WorkAreas::of(rt).close_all();
+    EXPECT_TRUE(dbf::WorkAreas::of(rt).close_all().ok());
     dbf::WorkAreas::of(rt).select(1);
     reset_netlib_state();
     catalog_reset();
@@ -37,7 +37,7 @@ class CalculatorTouch : public KindsTest {
                             })));
   }
   ~CalculatorTouch() override {
-    dbf::WorkAreas::of(rt).close_all();
+    EXPECT_TRUE(dbf::WorkAreas::of(rt).close_all().ok());
     reset_calculator();
   }
 

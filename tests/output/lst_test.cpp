@@ -40,7 +40,7 @@ class ListingTest : public PrintTest {
     std::vector<std::string> out;
     std::unique_ptr<dbf::Table> t;
     EXPECT_TRUE(dbf::Table::open(dir + "LISTE/LST", {false, true}, &t).ok());
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       auto f = [&](const char* n) {
         Value v;
         (void)t->get(n, &v);
@@ -61,7 +61,7 @@ class ListingTest : public PrintTest {
     EXPECT_TRUE(H_USEALIAS("lst", Value(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("lst"));
     StoredListing e;
-    for (t->go_top(); !t->eof(); t->skip(1))
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
       if (read_stored_listing(*t).code == code) e = read_stored_listing(*t);
     H_CLOSEALIAS("lst");
     return e;

@@ -9,6 +9,7 @@
 //                                add does: "OK <number>" or "ERR <messages>"
 //   add N JOURNAL SHEET TYPE     N documents begun and saved one after the
 //                                other: "OK <numbers stored>"
+//   disk ...                     a failing disk (tests/support/failing_disk.h)
 //   quit
 #include <iostream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "payments/inc/inc.h"
 #include "payments/incf/inc_form_internal.h"
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 
@@ -84,6 +86,7 @@ std::string run(const std::string& line) {
     vdtest::kept_document().reset();
     return answer;
   }
+  if (cmd == "disk") return vdtest::failing_disk(in);
   if (cmd == "add") {
     int count = 0;
     in >> count >> journal >> sheet >> type;

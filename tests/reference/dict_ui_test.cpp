@@ -56,7 +56,7 @@ class DictUi : public KindsTest {
     std::vector<std::string> out;
     std::unique_ptr<dbf::Table> t;
     EXPECT_TRUE(dbf::Table::open(dir_.path() + "DICT", {false, true}, &t).ok());
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       if (t->deleted()) continue;
       auto f = [&](const char* name) {
         Value v;

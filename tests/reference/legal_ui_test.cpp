@@ -50,7 +50,7 @@ class LegalUi : public KindsTest {
     std::vector<std::string> out;
     std::unique_ptr<dbf::Table> t;
     EXPECT_TRUE(dbf::Table::open(dir_.path() + file, {false, true}, &t).ok());
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       if (t->deleted()) continue;
       std::string line;
       for (const char* f : fields) {

@@ -26,7 +26,7 @@ class BrowseStationsTest : public KindsTest {
   void SetUp() override {
     no_mouse();
     saved_error_block_ = rt.error_block();
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     (void)areas().select(1);
     areas().default_exclusive = false;
     reset_netlib_state();
@@ -45,7 +45,7 @@ class BrowseStationsTest : public KindsTest {
   }
   void TearDown() override {
     H_LOGCLOSE();
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     (void)areas().select(1);
     H_SETACCESMODE("W");
     set_program_end(nullptr);
@@ -77,7 +77,7 @@ class BrowseStationsTest : public KindsTest {
     std::unique_ptr<dbf::Table> t;
     std::vector<std::string> out;
     if (!dbf::Table::open(data_.dir() + "HLOG", {false, true}, &t).ok()) return out;
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       xb::Value op, phase, alias, counter;
       (void)t->get("SD01", &op), (void)t->get("SD02", &phase), (void)t->get("SC01", &alias),
           (void)t->get("SC04", &counter);

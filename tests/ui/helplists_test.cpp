@@ -82,7 +82,7 @@ class AplHelpList : public HelpLists {
  protected:
   void SetUp() override {
     HelpLists::SetUp();
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     std::unique_ptr<dbf::Table> t;
     test::db::check(dbf::Table::open(dir_ + "APL", {true, false}, &t));
     for (auto [code, exe, color] : {std::tuple{"M", "VDREMI.EXE", "CULORI1"}, std::tuple{"T", "TEST.EXE", "CULORI2"}}) {

@@ -52,13 +52,13 @@ class PaletteTest : public UiTest {
     ASSERT_TRUE(dbf::Table::open(file.string(), {true, false}, &t).ok());
     for (const ColourRow& r : rows) {
       ASSERT_TRUE(t->append_blank().ok());
-      t->put("PALETTE", xb::Value(r.name));
-      t->put("NORMAL", xb::Value(r.normal));
-      t->put("SELECTED", xb::Value("N/W"));
-      t->put("UNSELECT", xb::Value("W+/B"));
-      t->put("WARNING", xb::Value("GR+/R"));
-      t->put("ACTIVE", xb::Value(r.active));
-      t->put("GROUP", xb::Value(r.group));
+      EXPECT_TRUE(t->put("PALETTE", xb::Value(r.name)).ok());
+      EXPECT_TRUE(t->put("NORMAL", xb::Value(r.normal)).ok());
+      EXPECT_TRUE(t->put("SELECTED", xb::Value("N/W")).ok());
+      EXPECT_TRUE(t->put("UNSELECT", xb::Value("W+/B")).ok());
+      EXPECT_TRUE(t->put("WARNING", xb::Value("GR+/R")).ok());
+      EXPECT_TRUE(t->put("ACTIVE", xb::Value(r.active)).ok());
+      EXPECT_TRUE(t->put("GROUP", xb::Value(r.group)).ok());
     }
     ASSERT_TRUE(t->close().ok());
   }

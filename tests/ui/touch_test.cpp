@@ -22,14 +22,14 @@ class Touch : public KindsTest {
   Touch() {
     register_framework_functions(rt.registry());
     dbf::register_table_functions(rt.registry());
-    dbf::WorkAreas::of(rt).close_all();
+    EXPECT_TRUE(dbf::WorkAreas::of(rt).close_all().ok());
     dbf::WorkAreas::of(rt).select(1);
     reset_netlib_state();
     catalog_reset();
     rt.make_public("TW_LOG");
     rt.assign("TW_LOG", Value(""));
   }
-  ~Touch() override { dbf::WorkAreas::of(rt).close_all(); }
+  ~Touch() override { EXPECT_TRUE(dbf::WorkAreas::of(rt).close_all().ok()); }
 
   Value read(const std::vector<Row>& rows, const std::string& window = "W1") {
     write_descriptors(data.dir(), rows);

@@ -445,7 +445,7 @@ bool H_DIRDBF(int phase, const std::string& name, bool keep, const xb::Value& so
   if (phase == 1) return dirdbf_open(name);
   if (phase == 2) return dirdbf_fill(name, keep, sort, attributes, filter);
   if (phase != 3) return false;
-  dbf::WorkAreas::of(xb::Runtime::current()).close();
+  (void)dbf::WorkAreas::of(xb::Runtime::current()).close();  // a listing of the folder, removed next
   std::error_code ec;
   fs::remove(dbf_name(name), ec);
   return true;

@@ -54,8 +54,8 @@ Value HT_READTOUCHWDESCR(const std::string& alias, const std::string& window) {
   if (!open.ok() || !t) return out;
   const std::string prefix = "S" + upper_ascii(touch::trim(alias));
   const std::string code = touch::trim(window);
-  t->set_order(0);
-  for (t->go_top(); !t->eof(); t->skip()) {
+  (void)t->set_order(0);  // the natural order is always there
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip()) {
     Value obj = object_of_row(*t, prefix, code);
     if (!obj.is_nil()) out.arr().push_back(obj);
   }

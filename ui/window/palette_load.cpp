@@ -106,7 +106,7 @@ bool H_LOADCOLORS(const std::string& path, const std::string& file) {
   if (!t) H_END(kEndConfig, kBadTable);
   std::vector<Row> rows;
   bool read = read_rows(*t, rows);
-  t->close();
+  (void)t->close();  // read only
   std::vector<Palette> loaded = choose(rows);
   if (!read || loaded.empty()) H_END(kEndConfig, kBadTable);
   set_palettes(std::move(loaded));

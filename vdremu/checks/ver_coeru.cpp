@@ -112,11 +112,23 @@ bool check_key(const UniqueKey& k) {
 // What a station killed in the middle of an add can leave, and what no
 // walk in index order sees: a record missing from an index of its table,
 // a key pointing past the table's end or at a record holding another key.
-bool check_indexes(const std::vector<std::string>& aliases) {
-  for (const std::string& alias : aliases) {
-    dbf::Table* t = table(alias.c_str());
-    if (!t) continue;
-    const std::string file = std::filesystem::path(t->path()).filename().string();
+// Every table of the catalogue with indexes, not only those whose codes
+// are checked here: an invoice's lines are added as its header is.  A
+// table whose index cannot be opened was named by the open; the rest are
+// checked all the same.
+bool check_indexes() {
+  for (int n = 2; n <= catalog_size(); ++n) {
+    const std::string alias = catalog_alias(n);
+    if (alias.empty() || catalog_index_files(n).empty() || catalog_access_mode(n) == "A" ||
+        !std::filesystem::exists(catalog_table_file(n)))
+      continue;
+    const std::string file = std::filesystem::path(catalog_table_file(n)).filename().string();
+    AliasGuard open(AliasList(alias), "SR");
+    dbf::Table* t = open.ok() ? table(alias.c_str()) : nullptr;
+    if (!t) {
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": un index nu se poate deschide")) return false;
+      continue;
+    }
     for (const std::string& p : dbf::check(*t))
       if (!XU_MESERR("Fisier deteriorat: " + file + ": " + p)) return false;
   }
@@ -133,8 +145,8 @@ bool VER_COERU(bool interactive) {
                        {"Aceasta secventa verifica unicitatea codurilor", "in fisierele bazei de date"},
                        "Verificare unicitate coduri",
                        "           Verificare unicitate coduri"};
-  return run_check(info, interactive, AliasList(aliases), [&aliases] {
-    if (!check_indexes(aliases)) return false;
+  return run_check(info, interactive, AliasList(aliases), [] {
+    if (!check_indexes()) return false;
     for (const UniqueKey& k : unique_keys())
       if (catalog_entry(k.alias) && !check_key(k)) return false;
     return true;

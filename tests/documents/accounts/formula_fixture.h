@@ -139,7 +139,7 @@ class FormulaFixture : public ::testing::Test {
     std::vector<std::string> out;
     dbf::Table* t = fixture_table("cexp1");
     if (!t) return out;
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       std::string line;
       for (size_t i = 0; i < t->fields().size(); ++i) {
         xb::Value v;

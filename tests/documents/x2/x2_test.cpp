@@ -85,7 +85,7 @@ class X2Test : public ConsoleDbTest {
   }
   // Stands on the range of the journal and series beginning at first.
   void stand_on(const char* journal, const char* series, const char* first) {
-    for (x2()->go_top(); !x2()->eof(); x2()->skip(1))
+    for (dbf::Status s = x2()->go_top(); s.ok() && !x2()->eof(); s = x2()->skip(1))
       if (field("SX2B1") == journal && field("SX2D0") == series && field("SX2E1") == first) return;
     FAIL() << journal << series << first;
   }

@@ -117,7 +117,7 @@ class FrameworkTest : public ::testing::Test {
     dbf::register_table_functions(r.registry());
     r.error_block() = xb::Value();
     set_error_log_path(reports_.path("error.log"));  // a start installs the handler
-    dbf::WorkAreas::of(r).close_all();
+    EXPECT_TRUE(dbf::WorkAreas::of(r).close_all().ok());
     dbf::WorkAreas::of(r).select(1);
     dbf::WorkAreas::of(r).default_exclusive = false;
     reset_netlib_state();
@@ -133,7 +133,7 @@ class FrameworkTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    dbf::WorkAreas::of(rt()).close_all();
+    EXPECT_TRUE(dbf::WorkAreas::of(rt()).close_all().ok());
     rt().settings() = xb::Settings{};
     set_program_end(nullptr);
     reset_start_state();  // later cases of this program run without a start

@@ -135,7 +135,7 @@ class DataDirTest : public ::testing::Test {
     std::vector<std::vector<xb::Value>> out;
     EXPECT_TRUE(dbf::Table::open(dir_.path() + file, {false, true}, &t).ok());
     if (!t) return out;
-    for (t->go_top(); !t->eof(); t->skip(1)) {
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       std::vector<xb::Value> row;
       for (size_t f = 0; f < t->fields().size(); ++f) {
         xb::Value v;

@@ -54,8 +54,8 @@ class EventLog : public test::DataDirTest {
   dbf::Table* apl_record(const char* code, int nb_upd) {
     dbf::Table* t = open("apl");
     EXPECT_TRUE(H_ADDREC(0));
-    t->put("CODE", Value(code));
-    t->put("NB_UPD", Value::num(nb_upd));
+    EXPECT_TRUE(t->put("CODE", Value(code)).ok());
+    EXPECT_TRUE(t->put("NB_UPD", Value::num(nb_upd)).ok());
     H_UNLOCK();
     return t;
   }
@@ -65,7 +65,7 @@ class EventLog : public test::DataDirTest {
     ASSERT_TRUE(H_LOGLOCK());
     ASSERT_TRUE(H_LOG("<"));
     ASSERT_TRUE(H_RECLOCK(0));
-    t.put("NB_UPD", Value::num(new_upd));
+    EXPECT_TRUE(t.put("NB_UPD", Value::num(new_upd)).ok());
     ASSERT_TRUE(H_LOG(">"));
     H_UNLOCK();
     H_LOGUNLOCK();
@@ -119,7 +119,7 @@ TEST_F(EventLog, AnInterruptedOperationStaysOpenWithItsOldCounter) {
   EXPECT_EQ(col(e[0], "SD03").substr(0, 11), "Modificare ");
   ASSERT_TRUE(H_LOGLOCK("R"));
   ASSERT_TRUE(H_RECLOCK(0));
-  t->put("NB_UPD", Value::num(next_nb_upd(998)));
+  EXPECT_TRUE(t->put("NB_UPD", Value::num(next_nb_upd(998))).ok());
   ASSERT_TRUE(H_LOG(">"));
   H_UNLOCK();
   H_LOGUNLOCK();
@@ -180,7 +180,7 @@ TEST_F(EventLog, NumberingSkipsDamagedSequenceNumbers) {
   dbf::Table* log = open("hlog");
   for (const char* sa00 : {"00000041", "0000 042", "0000x043"}) {
     ASSERT_TRUE(H_ADDREC(0));
-    log->put("SA00", Value(sa00));
+    EXPECT_TRUE(log->put("SA00", Value(sa00)).ok());
   }
   H_UNLOCK();
   program().assign("X_OPER", Value("I"));

@@ -87,7 +87,8 @@ inline CatalogEntry journal_db_entry(const std::string& alias, const std::string
 // Forgets every table, catalogue entry and module state of the runtime.
 inline void reset_program() {
   reset_journal_state();
-  dbf::WorkAreas::of(xb::Runtime::current()).close_all();
+  // Also after a killed or failing run, whose tables write nothing more.
+  (void)dbf::WorkAreas::of(xb::Runtime::current()).close_all();
   reset_log_state();
   reset_netlib_state();
   catalog_reset();

@@ -616,7 +616,8 @@ std::string log_rows(const std::string& dir) {
   std::string out;
   for (Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip()) {
     Value op, phase, text, station;
-    t->get("SD01", &op), t->get("SD02", &phase), t->get("SD03", &text), t->get("SB01", &station);
+    EXPECT_TRUE(t->get("SD01", &op).ok() && t->get("SD02", &phase).ok() && t->get("SD03", &text).ok() &&
+                t->get("SB01", &station).ok());
     std::string t = text.str();
     t.erase(t.find_last_not_of(' ') + 1);
     out += op.str() + phase.str() + " " + station.str() + " " + test::show(Value(t)) + "\n";

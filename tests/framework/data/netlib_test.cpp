@@ -27,7 +27,7 @@ class NetlibTest : public FrameworkTest {
   dbf::Table* table(const std::string& alias) { return areas().table(areas().area_of(alias)); }
   std::string cod() {
     xb::Value v;
-    areas().table()->get("COD", &v);
+    EXPECT_TRUE(areas().table()->get("COD", &v).ok());
     return v.is_string() ? v.str().substr(0, v.str().find_last_not_of(' ') + 1) : "?";
   }
   // Holds ART.DBF open exclusively, as another station would.
@@ -72,8 +72,8 @@ TEST_F(NetlibTest, SaveListPutsBackWhatTheOperationFoundOpen) {
     ASSERT_TRUE(op.ok());
     EXPECT_EQ(op.save_list().arr().size(), 2u);
     EXPECT_EQ(t->order(), 1);  // order 1 for the operation
-    t->set_filter("");
-    t->go_top();
+    EXPECT_TRUE(t->set_filter("").ok());
+    EXPECT_TRUE(t->go_top().ok());
     EXPECT_TRUE(areas().used(catalog_entry("apl")));
   }
 
@@ -87,11 +87,11 @@ TEST_F(NetlibTest, SaveListPutsBackWhatTheOperationFoundOpen) {
 TEST_F(NetlibTest, RecordDeletedMeanwhileIsSteppedOver) {
   ASSERT_TRUE(H_USEALIAS("art"));
   dbf::Table* t = table("art");
-  t->set_order(0);
-  t->go_to(2);
+  EXPECT_TRUE(t->set_order(0).ok());
+  EXPECT_TRUE(t->go_to(2).ok());
   xb::Value save = xb::Value::array();
   ASSERT_TRUE(H_USEALIAS("art", save));
-  t->go_to(2);
+  EXPECT_TRUE(t->go_to(2).ok());
   ASSERT_TRUE(H_RECLOCK());
   ASSERT_TRUE(t->mark_deleted().ok());
   H_UNLOCK();
@@ -279,7 +279,10 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
 TEST_F(NetlibTest, RetryThatSucceedsOnceReleased) {
   auto held = hold_exclusive();
   vb_->set_idle_hook([&](con::VirtualBackend&) {
-    if (held) held->close(), held.reset();
+    if (held) {
+      EXPECT_TRUE(held->close().ok());
+      held.reset();
+    }
   });
   ASSERT_TRUE(H_USEALIAS("art"));
   EXPECT_FALSE(areas().neterr);
@@ -375,7 +378,7 @@ TEST_F(NetlibTest, IndexOrderByTheStartOfItsKey) {
   for (auto [file, key] : std::vector<std::pair<std::string, std::string>>{
            {"D1", "COD + STR(NR,5)"}, {"D2", "DESCEND(DTOS(DATA))"}, {"D3", "COD"}, {"D4", "STR(NR, 5)"}})
     ASSERT_TRUE(t->create_index({dir() + file, key}).ok());
-  t->close();
+  EXPECT_TRUE(t->close().ok());
   H_NEWALIAS("doc", dir(), "DOC", "Documente", std::vector<std::string>{"D1", "D2", "D3", "D4"}, "COD");
   ASSERT_TRUE(H_USEALIAS("doc"));
   EXPECT_EQ(H_GETINDORD("COD+STR("), 1);
@@ -388,17 +391,17 @@ TEST_F(NetlibTest, IndexOrderByTheStartOfItsKey) {
 TEST_F(NetlibTest, KeyExistence) {
   ASSERT_TRUE(H_USEALIAS("art"));
   dbf::Table* t = table("art");
-  t->set_order(2);
-  t->go_to(3);
+  EXPECT_TRUE(t->set_order(2).ok());
+  EXPECT_TRUE(t->go_to(3).ok());
   EXPECT_TRUE(H_VFCODE(xb::Value("A2"), xb::Value(), 1));
   EXPECT_EQ(cod(), "A2");
   EXPECT_EQ(t->order(), 2);  // the order comes back
-  t->go_to(3);
+  EXPECT_TRUE(t->go_to(3).ok());
   EXPECT_FALSE(H_VFCODE(xb::Value("ZZ"), xb::Value(), 1));
   EXPECT_EQ(t->recno(), 3u);  // so does the record
   EXPECT_TRUE(H_VFCODE(xb::Value(), rt().eval("{|| COD = \"A4\"}"), 0));
   EXPECT_EQ(cod(), "A4");
-  t->go_to(1);
+  EXPECT_TRUE(t->go_to(1).ok());
   EXPECT_FALSE(H_VFCODE(xb::Value(), rt().eval("{|| COD = \"Q\"}"), 0));
   EXPECT_EQ(t->recno(), 1u);
   batch(true);
@@ -458,7 +461,7 @@ TEST_F(NetlibTest, RecordImagesCopyRecords) {
   EXPECT_TRUE(H_GETREC().is_nil());  // nothing open here
   ASSERT_TRUE(H_USEALIAS("art"));
   dbf::Table* t = table("art");
-  t->go_to(2);
+  EXPECT_TRUE(t->go_to(2).ok());
   xb::Value image = H_GETREC();
   ASSERT_TRUE(image.is_hash());
   EXPECT_EQ(image.hash_ptr()->get(xb::Value("COD"))->str(), "A2   ");
@@ -473,8 +476,8 @@ TEST_F(NetlibTest, RecordImagesCopyRecords) {
   EXPECT_EQ(cod(), "B9");
   EXPECT_FALSE(H_PUTREC(xb::Value::hash()));
   H_UNLOCK();
-  t->go_bottom();
-  t->skip(1);
+  EXPECT_TRUE(t->go_bottom().ok());
+  EXPECT_TRUE(t->skip(1).ok());
   EXPECT_TRUE(H_GETREC().is_nil());  // no current record
 }
 

@@ -121,7 +121,7 @@ TEST_F(StationsTest, AbandonGivesUp) {
   });
   EXPECT_FALSE(H_ADDREC(1));
   uint32_t n = 0;
-  art()->lastrec(&n);
+  EXPECT_TRUE(art()->lastrec(&n).ok());
   EXPECT_EQ(n, 4u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(StationsTest, ExclusiveOpenElsewhereDelaysTheOpen) {
 
 TEST_F(StationsTest, RestoredRecordDeletedByTheOtherStationIsSteppedOver) {
   ASSERT_TRUE(H_USEALIAS("art"));
-  art()->set_order(0);
+  EXPECT_TRUE(art()->set_order(0).ok());
   ASSERT_TRUE(art()->go_to(2).ok());
   std::optional<AliasGuard> op;
   op.emplace("art");

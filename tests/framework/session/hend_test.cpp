@@ -46,12 +46,12 @@ class EndTest : public FrameworkTest {
     if (!dbf::Table::open(data_.path("HLOG"), {false, true}, &t).ok()) return out;
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
       xb::Value op, text;
-      t->get("SD01", &op);
-      t->get("SD03", &text);
+      EXPECT_TRUE(t->get("SD01", &op).ok());
+      EXPECT_TRUE(t->get("SD03", &text).ok());
       std::string row = op.str() + "|" + text.str();
       out.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
     }
-    t->close();
+    EXPECT_TRUE(t->close().ok());
     return out;
   }
 

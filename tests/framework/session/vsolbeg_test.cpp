@@ -74,7 +74,7 @@ TEST_F(StartTest, ApplicationsTableHeldExclusivelyElsewhere) {
   int level = -1;
   EXPECT_EQ(begin(dir(), &level), "Acces nereusit la APLICATII");
   EXPECT_EQ(level, 1);
-  held->close();
+  EXPECT_TRUE(held->close().ok());
 }
 
 TEST_F(StartTest, MessageBeforeTheStartIsCompletedIsAnAlertThenTheConsole) {

@@ -148,8 +148,8 @@ class StateParams : public test::DataDirTest {
     ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, params));
     dbf::Table* t = open("stat");
     ASSERT_TRUE(H_ADDREC(0));
-    t->put("DESCR", Value(memo));
-    t->put("NB_UPD", Value::num(nb_upd));
+    EXPECT_TRUE(t->put("DESCR", Value(memo)).ok());
+    EXPECT_TRUE(t->put("NB_UPD", Value::num(nb_upd)).ok());
     H_UNLOCK();
     H_CLOSEALIAS("stat");
   }

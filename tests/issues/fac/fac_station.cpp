@@ -9,6 +9,7 @@
 //                            <special-regime number>"
 //   save                     saves the kept document: "OK <number>" or
 //                            "ERR <messages>"
+//   disk ...                 a failing disk (tests/support/failing_disk.h)
 //   quit
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "platform/xbase/text.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "ui/window/messages.h"
@@ -70,6 +72,7 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  if (cmd == "disk") return vdtest::failing_disk(in);
   if (cmd == "begin") {
     std::string dir;
     in >> dir;

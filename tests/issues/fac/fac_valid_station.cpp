@@ -10,6 +10,7 @@
 //   recover                    the start's offer to roll back an
 //                              interrupted update, answered "DA": "OK
 //                              <outcome>"
+//   disk ...                 a failing disk (tests/support/failing_disk.h)
 //   quit
 //
 // Besides the answers it says, in the middle of a validation:
@@ -28,6 +29,7 @@
 #include "framework/data/journal_recovery.h"
 #include "issues/facv/fac_valid.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "tests/support/station_pause.h"
@@ -93,6 +95,7 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  if (cmd == "disk") return vdtest::failing_disk(in);
   if (cmd == "begin") {
     std::string dir;
     in >> dir;

@@ -9,6 +9,7 @@
 //   save                     saves the kept receipt: "OK <number>" or
 //                            "ERR <messages>"
 //   holdlog / releaselog     takes / releases the event log's lock
+//   disk ...                 a failing disk (tests/support/failing_disk.h)
 //   quit
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 #include "ui/window/messages.h"
@@ -74,6 +76,7 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  if (cmd == "disk") return vdtest::failing_disk(in);
   if (cmd == "begin") {
     std::string dir;
     in >> dir;

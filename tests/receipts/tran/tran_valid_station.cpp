@@ -2,10 +2,17 @@
 // directory with a receipt number, it validates the receipt; the type's
 // script calls STATION_PAUSE() at its end, which puts what the run wrote
 // so far on disk, answers "PAUSED <pid>" and waits to be killed.
+//
+// Started without arguments it reads one command a line instead:
+//   disk ...                 a failing disk (tests/support/failing_disk.h)
+//   validate DIR NUMBER      starts on DIR and validates the receipt:
+//                            "OK" and the messages shown
+//   quit
 #include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "documents/functions.h"
@@ -13,6 +20,9 @@
 #include "receipts/functions.h"
 #include "receipts/tranv/tran_valid.h"
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/failing_disk.h"
+#include "tests/support/station_docs.h"
+#include "tests/support/station_loop.h"
 #include "tests/support/station_pause.h"
 
 namespace {
@@ -46,13 +56,27 @@ int validate(const std::string& dir, const std::string& number) {
   buffer("TRAN_NRTRAN", Value(number));
   buffer("TRAN_FL", Value("C"));
   (void)vd::TRAN_VALID("V  ");
-  std::cout << "DONE" << std::endl;  // the pause never came
   return 0;
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd, dir, number;
+  in >> cmd;
+  if (cmd == "disk") return vdtest::failing_disk(in);
+  if (cmd != "validate") return "ERR unknown command " + cmd;
+  in >> dir >> number;
+  const size_t seen = vd::batch_lines().size();
+  const int rc = validate(dir, number);
+  return (rc ? "ERR " + std::to_string(rc) : std::string("OK")) + vdtest::told_since(seen, " | ");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 1) return vdtest::serve_commands(run);
   if (argc < 3) return 1;
-  return validate(std::string(argv[1]), argv[2]);
+  const int rc = validate(std::string(argv[1]), argv[2]);
+  if (rc == 0) std::cout << "DONE" << std::endl;  // the pause never came
+  return rc;
 }

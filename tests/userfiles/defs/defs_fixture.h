@@ -37,7 +37,7 @@ class DefsTest : public FileWinTest {
 
   std::string flags_of(const char* code, const char* column) {
     dbf::Table* t = nl::areas().table(nl::areas().area_of("cmps"));
-    for (t->go_top(); !t->eof(); t->skip(1))
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
       if (xb::text::trim(defs::raw_text(*t, "COMP")) == code) return xb::text::rtrim(defs::raw_text(*t, column));
     return "<none>";
   }

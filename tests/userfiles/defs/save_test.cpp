@@ -52,7 +52,7 @@ TEST_F(DefsSaveTest, AMoveIsLoggedStepByStep) {
   std::vector<std::string> entries;
   ASSERT_TRUE(H_USEALIAS({"hlog"}, V(), "", 0));
   dbf::Table* t = nl::areas().table(nl::areas().area_of("hlog"));
-  for (t->go_top(); !t->eof(); t->skip(1))
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
     entries.push_back(defs::raw_text(*t, "SC01") + "|" + xb::text::rtrim(defs::raw_text(*t, "SC02")) + "|" +
                       defs::raw_text(*t, "SD01") + defs::raw_text(*t, "SD02") + "|" +
                       xb::text::rtrim(defs::raw_text(*t, "SD03")));

@@ -122,7 +122,7 @@ TEST_F(XaccestTest, RulesAsATable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + c.op + " " + c.detail + (c.dollar ? " $" : "") + " " + c.setup);
     reset_access_state();
-    areas().close_all();
+    EXPECT_TRUE(areas().close_all().ok());
     for (const auto& [alias, user] : kTables) set_catalog_access_mode(catalog_entry(alias), "W");
     vdremt::mainmod::program().mode = c.dollar ? "$" : "";
     rt().assign("PERIOADATEMP", xb::Value(std::string(c.setup) == "temp"));
@@ -189,7 +189,7 @@ TEST_F(XaccestTest, StoredCodeAsksTheDeveloperPasswordOnceARun) {
 // is in use), the operation, an empty one.
 TEST_F(XaccestTest, RefusalWindowLines) {
   start_with_tables();
-  areas().close_all();
+  EXPECT_TRUE(areas().close_all().ok());
   EXPECT_FALSE(vdremt::NOOPERATION("I"));
   EXPECT_NE(shown_.find("ACCES INTERZIS"), std::string::npos) << shown_;
   EXPECT_NE(shown_.find("\xB3  Fisierul: Toate "), std::string::npos) << shown_;

@@ -4,6 +4,7 @@
 // viewer.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -266,6 +267,122 @@ TEST_F(VdremuTest, TheRecommendedReindexingRuns) {
   ASSERT_TRUE(dbf::Table::open(dir_ + "NOMM.DBF", {false, true}, &t).ok());
   ASSERT_TRUE(t->attach_index(dir_ + "NOMM.NTX").ok());
   EXPECT_TRUE(dbf::check(*t).empty());
+}
+
+// A damaged index file (64 bytes of garbage over its header, or emptied):
+// the unattended global check names it and ends at 1 with its report
+// written and nothing of its own left behind; the demo's reindex builds it
+// again from the table, after which the check passes.  Each table the
+// reindex opens is checked, and so are the keys of every record.
+TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"garbage over the header",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
+       }},
+      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "FACR.NTX");
+    Outcome r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "Indexul ")) << r.out;
+    EXPECT_TRUE(shows(r.out, "FACR.NTX este deteriorat")) << r.out;
+    EXPECT_TRUE(exists("data/LISTE/COER.LST"));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_FALSE(name.rfind("COER", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".TMP")
+          << e.path();
+    }
+    r = run("Left Left Wait 0.3 Down Enter Wait 0.5 Left Enter Wait 2 Snap Enter Wait 0.5 Right Enter");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(shows(r.screens, "Reindexare terminata: 20 fisiere")) << r.screens;
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "FACR.DBF", {false, true}, &t).ok());
+    ASSERT_TRUE(t->attach_index(dir_ + "FACR.NTX").ok());
+    EXPECT_TRUE(dbf::check(*t).empty());
+    ASSERT_TRUE(t->close().ok());
+    r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 0) << r.out << r.err << report_body();
+  }
+}
+
+// What a station killed in the middle of an add leaves in an index, which
+// no walk in index order sees: a record missing from FACR.NTX, or its root
+// page overwritten (keys pointing anywhere).  The global check names the
+// index and ends at 1.
+TEST_F(VdremuTest, TheGlobalCheckFindsWhatAKilledAddLeavesInAnIndex) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a record missing from the index",
+       [this] {
+         std::unique_ptr<dbf::Table> t;
+         ASSERT_TRUE(dbf::Table::open(dir_ + "FACR.DBF", {true, false}, &t).ok());
+         ASSERT_TRUE(t->go_bottom().ok());
+         std::string image;
+         ASSERT_TRUE(t->get_image(&image).ok());
+         ASSERT_TRUE(t->append_blank().ok());
+         ASSERT_TRUE(t->put_image(image).ok());
+         ASSERT_TRUE(t->close().ok());
+       },
+       "has no key"},
+      {"512 random bytes over the root page",
+       [this] {
+         std::fstream f(dir_ + "FACR.NTX", std::ios::in | std::ios::out | std::ios::binary);
+         unsigned char head[8] = {};
+         f.read(reinterpret_cast<char*>(head), sizeof head);
+         const uint32_t root = head[4] | head[5] << 8 | head[6] << 16 | static_cast<uint32_t>(head[7]) << 24;
+         f.seekp(root);
+         uint32_t x = 2463534242u;
+         for (int i = 0; i < 512; ++i) {
+           x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+           f.put(static_cast<char>(x & 0xFF));
+         }
+       },
+       "FACR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    ASSERT_NO_FATAL_FAILURE(c.damage());
+    const Outcome r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err << report_body();
+    EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: ")) << report_body();
+    EXPECT_TRUE(shows(report_body(), c.reported)) << report_body();
+  }
+}
+
+// FACR cut to 40% of its size: the demo's reindex writes the count of the
+// records left into its header (the repair road, and the only one) and
+// says so; a whole table is not touched.
+TEST_F(VdremuTest, TheReindexRepairsATableShorterThanItsHeader) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  const std::string facr = dir_ + "FACR.DBF";
+  std::filesystem::resize_file(facr, std::filesystem::file_size(facr) * 4 / 10);
+  Outcome r = run("Left Left Wait 0.3 Down Enter Wait 0.5 Left Enter Wait 2 Snap Enter Wait 1 Snap Enter Wait 0.5 "
+                  "Right Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(shows(r.screens, "Fisierul Loturi de iesire era trunchiat: 6 din 7 articole pierdute")) << r.screens;
+  EXPECT_TRUE(logged("Antet corectat la reindexare: ")) << "the event log keeps it";
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(facr, {false, false}, &t).ok());
+  EXPECT_FALSE(t->count_repair().has_value()) << "the header is whole again";
+  ASSERT_TRUE(t->attach_index(dir_ + "FACR.NTX").ok());
+  EXPECT_TRUE(dbf::check(*t).empty());
+  ASSERT_TRUE(t->close().ok());
 }
 
 }  // namespace

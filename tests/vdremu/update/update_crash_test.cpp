@@ -63,7 +63,7 @@ class UpdateCrash : public UpdateTest {
   // its message window).
   void stop() {
     if (message_window().open) ENDMSG();
-    areas().close_all();
+    (void)areas().close_all();  // a killed run's tables write nothing more
     reset_journal_state();
     reset_all();
   }
