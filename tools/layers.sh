@@ -14,6 +14,9 @@
 # Includes still waiting for their piece to move are listed, with the
 # reason, in tools/layers.allow ("<file> <included header>" a line); a
 # listed include that is gone is reported too, so the list only shrinks.
+# Calls by name count as includes: a function reached by its registered
+# name from below every module that registers it must be a plug-in point
+# named in tools/layers.plugins (tools/layers_calls.py).
 # Usage: layers.sh [source-tree]   (default: the tree holding this script)
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
@@ -77,5 +80,9 @@ END {
 sort -t: -k1,1 -k2,2n "$report"
 if [ "$status" != 0 ]; then
   echo "includes pointing up the layers: move each piece to the layer where it belongs" >&2
+fi
+if ! python3 "$root/tools/layers_calls.py" "$root"; then
+  echo "calls by name pointing up the layers: move the function down, or name the plug-in point in tools/layers.plugins" >&2
+  status=1
 fi
 exit "$status"

@@ -45,6 +45,9 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::str
 
 int main(int argc, char** argv) {
   xb::Runtime& rt = xb::Runtime::current();
+#ifndef NDEBUG
+  rt.registry().refuse_clashes();  // a name registered twice unawares fails here
+#endif
   xb::register_all(rt.registry());
   bool ok = true;
   if (argc > 1) {

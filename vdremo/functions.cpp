@@ -45,6 +45,8 @@ const xb::FunctionEntry kOwnVersions[] = {
 
 }  // namespace
 
-void register_vdremo_own_versions(xb::Registry& r) { r.add(kOwnVersions); }
+// VDREMO's switches take the place of the goods program's under the same
+// names: it is that program with its own menu and simplified mode.
+void register_vdremo_own_versions(xb::Registry& r) { r.replace(kOwnVersions); }
 
 }  // namespace vd

@@ -14,6 +14,11 @@
 int main(int argc, char** argv) {
   const std::string data_dir = argc > 1 ? argv[1] : "";
   const std::string arg2 = argc > 2 ? argv[2] : "";
+#ifndef NDEBUG
+  // A function registered twice without replace() is a mistake found here,
+  // not a later one silently winning.
+  xb::Runtime::current().registry().refuse_clashes();
+#endif
   try {
     vd::register_vdremt_program(xb::Runtime::current().registry());
     vd::vdremt::MAIN(data_dir, arg2);

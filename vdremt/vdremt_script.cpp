@@ -64,8 +64,10 @@ const xb::FunctionEntry kMainFunctions[] = {
 
 void register_vdremt_main_functions(xb::Registry& r) { r.add(kMainFunctions); }
 void register_period_own_versions(xb::Registry& r);  // periods/period_script.cpp
+// The reports program's main-module switches and lookups take the place of
+// the ones the families define under the same names.
 void register_vdremt_own_versions(xb::Registry& r) {
-  r.add(kOwnVersions);
+  r.replace(kOwnVersions);
   register_period_own_versions(r);
 }
 

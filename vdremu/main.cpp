@@ -7,11 +7,17 @@
 
 #include "framework/session/hend.h"
 #include "platform/console/console.h"
+#include "platform/xbase/runtime.h"
 #include "vdremu/vdremu.h"
 
 int main(int argc, char** argv) {
   const std::string data_dir = argc > 1 ? argv[1] : "";
   const std::string arg2 = argc > 2 ? argv[2] : "";
+#ifndef NDEBUG
+  // A function registered twice without replace() is a mistake found here,
+  // not a later one silently winning.
+  xb::Runtime::current().registry().refuse_clashes();
+#endif
   try {
     vd::vdremu::MAIN(data_dir, arg2);
   } catch (const vd::ProgramEnd& end) {

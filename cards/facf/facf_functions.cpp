@@ -4,7 +4,7 @@
 #include "cards/facf/facf.h"
 #include "cards/facf/facf_dialog.h"
 #include "platform/xbase/runtime.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "platform/xbase/optional_args.h"
 
 namespace vd {
@@ -24,7 +24,7 @@ Value fn_selectie(Args&) {
 
 template <Side S>
 Value fn_fld_cheie(Args& a) {
-  return Value(facf::row_key(ref::detail::table_of(facf::alias_of(S)), opt_text(a, 1)));
+  return Value(facf::row_key(nl::table_of(facf::alias_of(S)), opt_text(a, 1)));
 }
 
 Value fn_gr_cheie0(Args& a) {
@@ -52,7 +52,7 @@ Value fn_gr_cheie(Args& a) {
           if (f.deref().is_string()) fields.push_back(f.deref().str());
       levels_fields.push_back(std::move(fields));
     }
-  return Value(facf::heading_value(ref::detail::table_of(facf::alias_of(S)), levels_fields));
+  return Value(facf::heading_value(nl::table_of(facf::alias_of(S)), levels_fields));
 }
 
 template <Side S>

@@ -3,7 +3,7 @@
 #include "cards/facf/facf_list_listings.h"
 #include "cards/facf/facf_reev.h"
 #include "platform/xbase/runtime.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "platform/xbase/optional_args.h"
 
@@ -32,7 +32,7 @@ Value s_penal(Args&) { return Value(cards_penalties(supplier_side())); }
 // has none).
 Value user_reports(const char* alias, const char* code, const char* title) {
   if (!function_available("X_REPO")) return Value(false);
-  return ref::detail::call_named("X_REPO", {Value(alias), Value(code), Value(title)});
+  return nl::call_named("X_REPO", {Value(alias), Value(code), Value(title)});
 }
 Value c_repo(Args&) { return user_reports("facf", "FACFU", "Fise clienti (utilizator)"); }
 Value s_repo(Args&) { return user_reports("furf", "FURFU", "Fise furnizor (utilizator)"); }

@@ -9,7 +9,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/window/window.h"
 
@@ -96,7 +96,7 @@ const Side& supplier_side() {
 
 std::string trim(const std::string& s) { return xb::text::trim(s); }
 
-dbf::Table* cards_table(const Side& side) { return ref::detail::table_of(side.alias); }
+dbf::Table* cards_table(const Side& side) { return nl::table_of(side.alias); }
 
 Row read_row(const Side& side, dbf::Table* t) {
   Row r;
@@ -195,7 +195,7 @@ std::optional<Walk> walk_cards(const Side& side) {
   dbf::Table* t = cards_table(side);
   if (!t) return std::nullopt;
   nl::AreaRestore area;
-  (void)ref::detail::select_alias(side.alias);
+  (void)nl::select_alias(side.alias);
   nl::KeepOrder keep(t);
   Walk w;
   {

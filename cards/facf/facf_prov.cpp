@@ -7,7 +7,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/legal.h"
 #include "ui/window/messages.h"
 
@@ -18,9 +18,9 @@ namespace facfl {
 namespace {
 
 using xb::Value;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 
 constexpr const char* kJournal = "MIOL ";
 

@@ -9,7 +9,7 @@
 #include "framework/session/xparam.h"
 #include "payments/inc/inc.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 #include "ui/window/messages.h"
 

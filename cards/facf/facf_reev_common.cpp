@@ -11,7 +11,7 @@
 #include "framework/session/xparam.h"
 #include "platform/xbase/file_rights.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 
 namespace vd::facfl {
@@ -19,9 +19,9 @@ namespace vd::facfl {
 namespace {
 
 using xb::Value;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 
 Value field(dbf::Table* t, const char* f) {
   Value v;
@@ -47,7 +47,7 @@ void ErrorList::line(const std::string& text) {
 
 void ErrorList::show(const std::string& title) {
   out_.flush();
-  (void)ref::detail::call_named("H_VIEWFILE", {Value(path_), Value(title), Value::num(100), Value::num(0), Value("V")});
+  (void)nl::call_named("H_VIEWFILE", {Value(path_), Value(title), Value::num(100), Value::num(0), Value("V")});
 }
 
 // --- Texts ---------------------------------------------------------------------------------

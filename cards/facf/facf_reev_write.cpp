@@ -11,16 +11,16 @@
 #include "framework/data/recbuf.h"
 #include "payments/inc/inc.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::facfl {
 
 namespace {
 
 using xb::Value;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 
 constexpr const char* kJournal = "JURMARFA";
 

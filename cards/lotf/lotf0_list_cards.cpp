@@ -10,7 +10,7 @@
 #include "platform/xbase/format.h"
 #include "receipts/tranl/tran_lookup.h"
 #include "reference/partners/part.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 #include "ui/browse/browse.h"
 
@@ -190,7 +190,7 @@ bool LOTF_PRINT(int months) {
   if (!print_allowed()) return true;
   Value save = Value::array();
   for (const char* a : {"um", "grm"})
-    if (ref::detail::catalogued(a)) (void)H_USEALIAS(a, save, "S");
+    if (nl::catalogued(a)) (void)H_USEALIAS(a, save, "S");
   ListingPlan plan;
   plan.code = "FISAM";
   plan.title = "Fise de magazie";

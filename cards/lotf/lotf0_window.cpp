@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_regs_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -95,7 +95,7 @@ std::optional<std::vector<uint32_t>> SEL_LOTM(const std::string& code) {
   (void)lots->set_order(1);
   (void)lots->go_top();
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  ref::detail::make_private("X_WFILE", Value());
+  nl::make_private("X_WFILE", Value());
   const int cols = con::console().screen().cols();
   Window w = H_NEWFILEWINDOW("", 4, 0, 19, cols - 1, Value("Selectie loturi de intrare/stoc"), {},
                              selection_columns(code),
@@ -115,7 +115,7 @@ std::optional<std::vector<uint32_t>> SEL_LOTM(const std::string& code) {
 
 void simple_extraction() {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  ref::detail::make_private("X_OPER", Value("O"));
+  nl::make_private("X_OPER", Value("O"));
   const std::optional<std::string> code = GRUPARE();
   if (!code) return;
   const std::optional<std::vector<uint32_t>> lots = SEL_LOTM(*code);
@@ -157,8 +157,8 @@ Value listings(std::shared_ptr<WindowState> s) {
 Value bar(std::shared_ptr<WindowState> s) {
   xb::Array cmds{H_NEWBCMD(" Vizualizare ", action_item(s, [] { (void)LOTF0_VIEW(); }, true, false)),
                  H_NEWBCMD(" Extragere ", action_item(s, simple_extraction, false, false)), H_NEWBCMD(" Listare ", listings(s))};
-  if (ref::detail::registered("BLDIEMENU")) {
-    const Value ie = ref::detail::call_named("BLDIEMENU", {Value("LOTF")});
+  if (nl::registered("BLDIEMENU")) {
+    const Value ie = nl::call_named("BLDIEMENU", {Value("LOTF")});
     if (ie.is_array() && ie.arr().size() >= 2 && ie.arr()[0].deref().is_string())
       cmds.push_back(H_NEWBCMD(" " + ie.arr()[0].deref().str() + " ", ie.arr()[1].deref()));
   }
@@ -178,7 +178,7 @@ bool LOTF0_ALL() { return card_window(columns, bar); }
 bool OP_LOTF0() {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   for (const char* v : {"X_ISFLDGRUPA", "X_ISINDGRUPA", "X_WFILE", "X_COLGEST", "X_OPER"})
-    ref::detail::make_private(v, Value());
+    nl::make_private(v, Value());
   Value save = Value::array();
   const bool opened = open_entry({{"lotf", "EW"}, {"lotm", ""}, {"nomm", ""}, {"grm", "", true}, {"tdoc", "", true},
                                   {"tjur", "S", true}, {"tran", ""}, {"gest", "S", true}, {"firm", "S", true}, {"cont", "S", true}},

@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_regs_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/window/menu.h"
@@ -70,7 +70,7 @@ Value columns() {
 
 void extraction(int mode) {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  ref::detail::make_private("X_OPER", Value("O"));
+  nl::make_private("X_OPER", Value("O"));
   const std::optional<Criteria> c = extraction_dialog(mode);
   if (!c) return;
   (void)extract_keyed(*c);
@@ -122,7 +122,7 @@ bool LOTF1_ALL() {
 
 bool OP_LOTF1() {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  for (const char* v : {"X_WFILE", "X_OPER"}) ref::detail::make_private(v, Value());
+  for (const char* v : {"X_WFILE", "X_OPER"}) nl::make_private(v, Value());
   Value save = Value::array();
   const bool opened = open_entry({{"lotf", "EW"}, {"nomm", "R"}, {"tran", "R"}, {"lotm", ""}, {"stat", ""},
                                   {"grm", "RS", true}, {"gest", "RS", true}, {"tjur", "RS", true},

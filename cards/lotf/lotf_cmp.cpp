@@ -12,7 +12,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
 
@@ -22,8 +22,8 @@ namespace {
 
 using lotfcmp::Cards;
 using lotfcmp::Column;
-using ref::detail::select_alias;
-using ref::detail::table_of;
+using nl::select_alias;
+using nl::table_of;
 using xb::Value;
 
 constexpr const char* kJournal = "JURMARFA";

@@ -10,7 +10,7 @@
 #include "framework/data/netlib.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 
 namespace vd::lotfcmp {
@@ -151,9 +151,9 @@ bool IssueWalk::run() {
 }  // namespace
 
 bool price_issues(const Cards& cards, const Closings& closings, const CmplOptions& options) {
-  dbf::Table* fac = ref::detail::table_of("fac");
-  dbf::Table* facr = ref::detail::table_of("facr");
-  dbf::Table* lotm = ref::detail::table_of("lotm");
+  dbf::Table* fac = nl::table_of("fac");
+  dbf::Table* facr = nl::table_of("facr");
+  dbf::Table* lotm = nl::table_of("lotm");
   if (!fac || !facr || !lotm) return false;
   IssueWalk walk(*fac, *facr, *lotm, cards, closings, options);
   return walk.run();

@@ -6,7 +6,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/session/access.h"
 #include "receipts/lotm/lotm_regs_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 
 namespace vd::lotf {
@@ -76,7 +76,7 @@ bool account_known(const std::string& cont) { return lookup("cont", cont, "CONT"
 // to list.
 bool print_allowed() {
   if (!table("lotf") || !select("lotf")) return false;
-  ref::detail::make_private("X_OPER", Value("P"));
+  nl::make_private("X_OPER", Value("P"));
   return X_ACCESTEST("P");
 }
 

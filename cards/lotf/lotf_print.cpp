@@ -6,7 +6,7 @@
 #include "output/print/lst.h"
 #include "output/print/print.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 
 namespace vd::lotf {
@@ -127,7 +127,7 @@ bool print_lines(ListingPlan plan) {
     return Value(true);
   });
   Value job = H_NEWPRINT("", plan.code, plan.title, a);
-  ref::detail::make_private("X_OPRINT", job);
+  nl::make_private("X_OPRINT", job);
   if (!cur->lines.empty() && cur->lines[0].recno) (void)t->go_to(cur->lines[0].recno);
   const bool printed = X_LIST(job, Value(), Value(), Value());
   (void)select("lotf");

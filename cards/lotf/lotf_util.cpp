@@ -6,17 +6,17 @@
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/input/keys.h"
 
 namespace vd::lotf {
 
 using xb::Value;
 
-dbf::Table* table(std::string_view alias) { return ref::detail::table_of(alias); }
-bool select(std::string_view alias) { return ref::detail::select_alias(alias); }
-Value field(dbf::Table* t, std::string_view name) { return ref::detail::field_of(t, name); }
-std::string text(dbf::Table* t, std::string_view name) { return ref::detail::text_of(t, name); }
+dbf::Table* table(std::string_view alias) { return nl::table_of(alias); }
+bool select(std::string_view alias) { return nl::select_alias(alias); }
+Value field(dbf::Table* t, std::string_view name) { return nl::field_of(t, name); }
+std::string text(dbf::Table* t, std::string_view name) { return nl::text_of(t, name); }
 
 double number(dbf::Table* t, std::string_view name) {
   const Value v = field(t, name);

@@ -12,7 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
@@ -149,10 +149,10 @@ void show(bool keyed) {
 
 bool view(bool keyed) {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
-  ref::detail::make_private("X_OPER", Value("V"));
+  nl::make_private("X_OPER", Value("V"));
   if (!select("lotf") || !X_ACCESTEST("V")) return true;
-  for (const dbf::Field& f : table("lotf")->fields()) ref::detail::make_private("LOTF_" + f.name, Value());
-  for (const char* v : {"LOTF_VALI", "LOTF_VALE"}) ref::detail::make_private(v, Value::num(0, 2));
+  for (const dbf::Field& f : table("lotf")->fields()) nl::make_private("LOTF_" + f.name, Value());
+  for (const char* v : {"LOTF_VALI", "LOTF_VALE"}) nl::make_private(v, Value::num(0, 2));
   show(keyed);
   return true;
 }

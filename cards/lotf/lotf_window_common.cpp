@@ -8,7 +8,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_regs_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -48,7 +48,7 @@ Value separator(size_t width) { return H_NEWPCMD(std::string(width, '\xC4'), con
 
 void call_by_name(const std::string& name, std::vector<Value> args) {
   (void)select("lotf");
-  if (function_available(name)) (void)ref::detail::call_named(name, std::move(args));
+  if (function_available(name)) (void)nl::call_named(name, std::move(args));
   (void)select("lotf");
 }
 
@@ -66,8 +66,8 @@ Value text_column(const std::string& heading, const std::string& f, int order, V
 
 Value picker_help(const std::string& function) {
   return native_block([function](xb::Runtime&, std::span<Value>) {
-    if (!ref::detail::registered(function)) return Value(H_BEEPKEY());
-    return ref::detail::call_named(function, {Value(), Value(), Value(), Value()});
+    if (!nl::registered(function)) return Value(H_BEEPKEY());
+    return nl::call_named(function, {Value(), Value(), Value(), Value()});
   }, "{|| " + function + "()}");
 }
 
@@ -84,8 +84,8 @@ Value date_column() {
   }, "{|| ...}");
   Value calendar = native_block([](xb::Runtime&, std::span<Value> a) {
     Value typed = !a.empty() && a[0].is_array() && a[0].arr().size() >= FC_FTEXT ? a[0].arr()[FC_FTEXT - 1] : Value();
-    if (!ref::detail::registered("H_HCALENDAR")) return Value(H_BEEPKEY());
-    return ref::detail::call_named("H_HCALENDAR", {Value(), Value(), typed, Value("aa.ll.zz")});
+    if (!nl::registered("H_HCALENDAR")) return Value(H_BEEPKEY());
+    return nl::call_named("H_HCALENDAR", {Value(), Value(), typed, Value("aa.ll.zz")});
   }, "{|c| H_HCALENDAR(NIL, NIL, c[6], 'aa.ll.zz')}");
   return lotm_regs::lot_column("Data doc", value, Filter::kCode, "", 0, "", "", calendar);
 }
@@ -131,7 +131,7 @@ bool open_entry(const std::vector<Opening>& tables, Value& save) {
   // A table the catalogue does not define cannot be opened: the entry
   // ends without its window rather than the program ending.
   for (const Opening& o : tables) {
-    if (!ref::detail::catalogued(o.alias)) {
+    if (!nl::catalogued(o.alias)) {
       if (o.optional) continue;
       return false;
     }

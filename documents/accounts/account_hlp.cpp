@@ -10,7 +10,10 @@
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 #include "ui/form/form.h"
@@ -121,7 +124,7 @@ const ref::RefTable& chart_view() {
 // Runs one chart operation from the picker once the access test allows it.
 xb::Value chart_action(const std::string& op, const std::string& sub) {
   return native_block([op, sub](xb::Runtime&, std::span<xb::Value>) {
-    (void)ref::detail::select_alias("cont");
+    (void)nl::select_alias("cont");
     if (!X_ACCESTEST(op, "")) return xb::Value(true);
     const std::string account = acct::trim(acct::text(acct::table("cont"), "CONT"));
     bool moved = false;
@@ -132,11 +135,11 @@ xb::Value chart_action(const std::string& op, const std::string& sub) {
       if (std::string refusal = cont_delete(account); !refusal.empty()) H_MESERR(refusal);
     } else {
       // The edit leaves the chart on the account shown or saved last.
-      moved = !ref::detail::call_named("CONT_EDIT", {xb::Value(op), xb::Value(sub)}).is_nil();
+      moved = !nl::call_named("CONT_EDIT", {xb::Value(op), xb::Value(sub)}).is_nil();
     }
     Window w = Window::from(xb::Runtime::current().var("X_WFILE") ? xb::Runtime::current().var("X_WFILE")->deref()
                                                                    : xb::Value());
-    (void)ref::detail::select_alias("cont");
+    (void)nl::select_alias("cont");
     dbf::Table* t = acct::table("cont");
     if (w && moved && t && !t->eof()) HF_REFRPOS(w, t->recno(), false);
     else if (w) HF_REFRCURRENT(w, false);
@@ -155,7 +158,7 @@ void picker_keys(const Window& w, bool editable) {
   }
   kind::set_func_key_action(w, con::K_F10, "F10        - Meniu de operatii",
                             native_block([](xb::Runtime&, std::span<xb::Value>) {
-                              return ref::detail::call_named("X_F10", {xb::Value("V")});
+                              return nl::call_named("X_F10", {xb::Value("V")});
                             }));
 }
 
@@ -188,7 +191,7 @@ bool HLP_CONT(std::optional<int> top, std::optional<int> left, std::optional<int
     return false;
   }
   dbf::Table* t = acct::table("cont");
-  (void)ref::detail::select_alias("cont");
+  (void)nl::select_alias("cont");
   const uint32_t before = t->recno();
   const int order = t->order();
   (void)t->set_order(1);
@@ -206,11 +209,11 @@ bool HLP_CONT(std::optional<int> top, std::optional<int> left, std::optional<int
   xb::Value pos = xb::Value::array({xb::Value("cont"), xb::Value::num(1), xb::Value::num(1), xb::Value::num(1)});
   Window w = H_NEWFILEWINDOW("", top, left, bottom, right, xb::Value(catalog_user_name(catalog_entry("cont"))),
                              xb::Value("HELP"), ref::browse_columns(view, view.columns), pos);
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   picker_keys(w, with_o && text.has_value() && chart_writable());
   xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
-  (void)ref::detail::select_alias("cont");
+  (void)nl::select_alias("cont");
   if (chosen) H_KEYBOARD(typed_back(ret));
   else (void)t->go_to(before);
   (void)t->set_order(order);

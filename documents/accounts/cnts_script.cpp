@@ -2,7 +2,10 @@
 // CNTS_GETCONT are the chart's (account_script.cpp); the component's
 // VF_<X> is not registered for this table, so theirs stays.
 #include "documents/accounts/cnts.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "platform/xbase/optional_args.h"
 
 namespace vd {

@@ -8,7 +8,10 @@
 #include "framework/session/xparam.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/browse/browse.h"
 #include "ui/browse/browse_actions.h"
 #include "platform/xbase/text.h"
@@ -70,7 +73,7 @@ Value window_pulldown(std::shared_ptr<BrowseState> s) {
 Value posting_item(std::shared_ptr<BrowseState> s) {
   return rebuild_item(s, [] {
     actions().run_named("CEXP_MARFA", {}, false);
-    if (ref::detail::table_of("cexp")) read_month();
+    if (nl::table_of("cexp")) read_month();
   }, false);
 }
 
@@ -83,8 +86,8 @@ Value manual_pulldown(const ref::RefTable& t) {
 }
 
 bool simplified_mode() {
-  if (!ref::detail::registered("X_FSIMPL")) return false;
-  const Value on = ref::detail::call_named("X_FSIMPL", {});
+  if (!nl::registered("X_FSIMPL")) return false;
+  const Value on = nl::call_named("X_FSIMPL", {});
   return on.is_logical() && on.logical();
 }
 
@@ -120,7 +123,7 @@ bool is_explanation(const Value& column) {
 Value explanation_filter(bool by_order) {
   return native_block([by_order](xb::Runtime&, std::span<Value> a) {
     if (a.size() < 2 || !a[1].is_string()) return Value(true);
-    const std::string ref = ref::detail::text_of(ref::detail::table_of("cexp"), "REF");
+    const std::string ref = nl::text_of(nl::table_of("cexp"), "REF");
     return Value(by_order ? H_FEQNE(Value(ref), a[1].str()) : H_FNAME(Value(xb::text::upper_ascii(ref)), a[1].str()));
   }, by_order ? "{|x, f| H_FEQNE(REF, f)}" : "{|x, f| H_FNAME(UPPER(REF), f)}");
 }
@@ -136,7 +139,7 @@ Value browse_columns(const ref::RefTable& t, int view, bool by_order) {
 }
 
 void set_browse_order(const Window& browse, int order) {
-  if (dbf::Table* tb = ref::detail::table_of("cexp")) (void)tb->set_order(order);
+  if (dbf::Table* tb = nl::table_of("cexp")) (void)tb->set_order(order);
   const Value& p = browse.slot(W_PARAMS).deref();
   if (p.is_array() && p.arr().size() >= FP_ORDER) p.arr()[FP_ORDER - 1] = Value::num(order);
 }
@@ -177,8 +180,8 @@ std::string title_of(int view) {
 // One run of the browse in the state's view; true when it is to be built
 // again.
 bool run_view(const ref::RefTable& t, std::shared_ptr<BrowseState> s) {
-  dbf::Table* tb = ref::detail::table_of(t.alias);
-  if (!tb || !ref::detail::select_alias(t.alias)) return false;
+  dbf::Table* tb = nl::table_of(t.alias);
+  if (!tb || !nl::select_alias(t.alias)) return false;
   (void)tb->set_order(view_order(*s));
   xb::Runtime& rt = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(rt);

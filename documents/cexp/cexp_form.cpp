@@ -24,8 +24,8 @@ namespace {
 
 using xb::Value;
 using Rule = std::function<std::string(const Value&)>;
-using ref::detail::padr;
-using ref::detail::rtrim;
+using xb::text::padr;
+using nl::rtrim;
 
 constexpr const char* kValuePicture = "999999999999.99";
 constexpr const char* kQuantityPicture = "99999999999.999";
@@ -46,7 +46,7 @@ Value label(int row, int col, const std::string& text) {
 
 // The chart carries units when it has the unit column.
 bool chart_units() {
-  dbf::Table* c = ref::detail::table_of("cont");
+  dbf::Table* c = nl::table_of("cont");
   return c && c->field_index("UM") >= 0;
 }
 
@@ -56,7 +56,7 @@ bool with_units() { return !rtrim(buf("UMDB")).empty() || !rtrim(buf("UMCR")).em
 
 std::string journal_rule(const Value& v) {
   const std::string code = rtrim(text_of(v));
-  if (code.empty() || !ref::detail::table_of("tjur")) return "";
+  if (code.empty() || !nl::table_of("tjur")) return "";
   if (!VF_TJUR(code)) {
     H_MESWAR("Jurnal contabil INEXISTENT !", 0);
     return "";
@@ -66,7 +66,7 @@ std::string journal_rule(const Value& v) {
 
 std::string type_rule(const Value& v) {
   const std::string code = rtrim(text_of(v));
-  if (code.empty() || !ref::detail::table_of("tdoc")) return "";
+  if (code.empty() || !nl::table_of("tdoc")) return "";
   if (!SR_TDOC(padr(buf("NRJUR"), 5) + padr(code, 5) + "A")) H_MESWAR("Tip document INEXISTENT !", 0);
   return "";
 }
@@ -80,7 +80,7 @@ std::string centre_rule(const Value& v) {
 std::string journal_name() {
   std::string name;
   const std::string code = rtrim(buf("NRJUR"));
-  if (!code.empty() && ref::detail::table_of("tjur")) (void)VF_TJUR(code, &name);
+  if (!code.empty() && nl::table_of("tjur")) (void)VF_TJUR(code, &name);
   return "--> " + padr(name, 30);
 }
 
@@ -89,7 +89,7 @@ std::string account_title(bool debit) {
   const std::string account = buf(debit ? "CONTDB" : "CONTCR");
   std::string title;
   if (rtrim(account).empty()) return std::string(kTitleWidth, ' ');
-  if (!(ref::detail::table_of("cont") && VF_CONT(padr(account, kAccountWidth) +
+  if (!(nl::table_of("cont") && VF_CONT(padr(account, kAccountWidth) +
                                                      padr(buf(debit ? "UMDB" : "UMCR"), kUnitWidth), &title)))
     title = "(" + rtrim(buf(debit ? "TITDB" : "TITCR")) + ")";
   return padr(rtrim(title), kTitleWidth);
@@ -104,16 +104,16 @@ std::string centre_name(bool debit) {
 
 Value named_f1(std::string function, std::function<std::vector<Value>()> args) {
   return native_block([function, args](xb::Runtime&, std::span<Value>) {
-    if (!ref::detail::registered(function)) return Value(H_BEEPKEY());
-    return ref::detail::call_named(function, args());
+    if (!nl::registered(function)) return Value(H_BEEPKEY());
+    return nl::call_named(function, args());
   });
 }
 
 Value dictionary_f1() {
   return native_block([](xb::Runtime&, std::span<Value>) {
-    if (!ref::detail::registered("HELP_DICT")) return Value(H_BEEPKEY());
+    if (!nl::registered("HELP_DICT")) return Value(H_BEEPKEY());
     Value back = native_block([](xb::Runtime&, std::span<Value> a) { return a.empty() ? Value("") : a[0]; });
-    return ref::detail::call_named("HELP_DICT", {Value::array({Value(), Value(), Value(), back, Value(centre_rubric()),
+    return nl::call_named("HELP_DICT", {Value::array({Value(), Value(), Value(), back, Value(centre_rubric()),
                                                                Value(), Value(true)})});
   });
 }
@@ -145,7 +145,7 @@ struct Builder {
     if (op == "A") status = visit ? kNotValidated : kValidated;
     else if (op == "E") status = kValidated;
     f.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = Value::num(status);
-    ref::detail::make_private(get_field_name(name), f);
+    nl::make_private(get_field_name(name), f);
     items.push_back(f);
     return f;
   }

@@ -9,7 +9,7 @@
 #include "framework/session/access.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 
 namespace vd::cexp {
@@ -17,14 +17,14 @@ namespace vd::cexp {
 namespace {
 
 using xb::Value;
-using ref::detail::padr;
+using xb::text::padr;
 
-dbf::Table* buffer_table() { return ref::detail::table_of("cexp"); }
-std::string text(const char* field) { return ref::detail::text_of(buffer_table(), field); }
+dbf::Table* buffer_table() { return nl::table_of("cexp"); }
+std::string text(const char* field) { return nl::text_of(buffer_table(), field); }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 bool value_line() { return blank(text("UMDB")) && blank(text("UMCR")); }
 double amount() {
-  Value v = ref::detail::field_of(buffer_table(), "VAL");
+  Value v = nl::field_of(buffer_table(), "VAL");
   return v.is_number() ? v.n() : 0;
 }
 
@@ -70,7 +70,7 @@ Columns listing_columns(int view) {
   c.add_text("T.doc", 5, [] { return text("CODDCM"); });
   c.add_text("Nr.doc", 6, [] { return text("NRDOC"); });
   c.add_text("Data doc", 8, [] {
-    Value d = ref::detail::field_of(buffer_table(), "DATADOC");
+    Value d = nl::field_of(buffer_table(), "DATADOC");
     return d.is_date() ? H_DTOC(d.date(), "zz/ll/aa") : std::string();
   });
   c.add_text("Explicatii", 40, [] { return text("REF"); });
@@ -137,7 +137,7 @@ class ViewFilter {
 }  // namespace
 
 bool cexp_print(int view) {
-  if (!buffer_table() || !ref::detail::select_alias("cexp")) return false;
+  if (!buffer_table() || !nl::select_alias("cexp")) return false;
   xb::Runtime& rt = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(rt);
   rt.make_private("X_OPER", Value("P"));

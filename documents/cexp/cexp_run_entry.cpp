@@ -71,16 +71,16 @@ void show_log(const Outcome& o) {
 
 bool CEXP_MARFA() {
   using namespace cexprun;
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", xb::Value("O"));
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::make_private("X_OPER", xb::Value("O"));
   // Without the buffer installed there is nowhere to post.
-  if (!ref::detail::table_of(cexp::kAlias) && !ref::detail::catalogued(cexp::kAlias)) return true;
+  if (!nl::table_of(cexp::kAlias) && !nl::catalogued(cexp::kAlias)) return true;
   Criteria c = default_criteria();
   if (!ask(c)) return true;
   // The buffer stays open (exclusively, as its browse holds it) from the
   // question about the entries made by hand to the end of the run.
   xb::Value save = xb::Value::array();
-  const bool open = ref::detail::table_of(cexp::kAlias) || H_USEALIAS(cexp::kAlias, save, "E");
+  const bool open = nl::table_of(cexp::kAlias) || H_USEALIAS(cexp::kAlias, save, "E");
   if (open && X_ACCESTEST("O") && manual_entries_may_go()) {
     const bool unattended = batch_mode();
     const Outcome o = run(c);

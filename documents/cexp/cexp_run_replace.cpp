@@ -14,7 +14,7 @@
 #include "documents/family/doc_run.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 
 namespace vd::cexprun {
@@ -82,9 +82,9 @@ bool journaled(dbf::Table* b, size_t count, const std::function<bool(size_t)>& f
 
 bool replace_buffer(dbf::Table* b, size_t count, const std::function<bool(size_t)>& fill) {
   const bool lock = !b->exclusive();
-  if (lock && (!ref::detail::select_alias(cexp::kAlias) || !H_FILLOCK())) return false;
+  if (lock && (!nl::select_alias(cexp::kAlias) || !H_FILLOCK())) return false;
   const bool ok = journaled(b, count, fill);
-  if (lock && ref::detail::select_alias(cexp::kAlias)) H_UNLOCK();
+  if (lock && nl::select_alias(cexp::kAlias)) H_UNLOCK();
   return ok;
 }
 

@@ -89,10 +89,11 @@ bool OP_CEXP(const std::string& op) {
   return true;
 }
 
-// The component registers its names first; the entry replaces its generic one.
+// The component registers its names first; the entry and the listing
+// replace its generic ones.
 void register_cexp_functions(xb::Registry& r) {
   ref::add_reference_table(r, cexp::cexp_table());
-  r.add(kFunctions);
+  r.replace(kFunctions);
 }
 
 }  // namespace vd

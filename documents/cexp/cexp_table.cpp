@@ -11,7 +11,7 @@ namespace vd {
 namespace {
 
 using xb::Value;
-using ref::detail::rtrim;
+using nl::rtrim;
 
 std::string var_text(const char* name) {
   const Value* v = xb::Runtime::current().var(name);
@@ -41,16 +41,16 @@ std::string buffer_luna() { return var_text("XX_LUNA"); }
 bool has_month() { return !cexp_month_title(buffer_an(), buffer_luna()).empty(); }
 
 void read_month() {
-  dbf::Table* t = ref::detail::table_of("cexp");
+  dbf::Table* t = nl::table_of("cexp");
   const bool on_record = t && !t->eof() && !t->bof();
   xb::Runtime& rt = xb::Runtime::current();
-  rt.assign("XX_AN", Value(on_record ? ref::detail::text_of(t, "AN") : std::string("  ")));
-  rt.assign("XX_LUNA", Value(on_record ? ref::detail::text_of(t, "LUNA") : std::string("  ")));
+  rt.assign("XX_AN", Value(on_record ? nl::text_of(t, "AN") : std::string("  ")));
+  rt.assign("XX_LUNA", Value(on_record ? nl::text_of(t, "LUNA") : std::string("  ")));
 }
 
 std::string centre_rubric() {
-  Value r = ref::detail::registered("GET_CENTRU") ? ref::detail::call_named("GET_CENTRU", {Value("CENTRU_C")}) : Value();
-  return ref::detail::padr(r.is_string() && !rtrim(r.str()).empty() ? r.str() : std::string("Centru"), 12);
+  Value r = nl::registered("GET_CENTRU") ? nl::call_named("GET_CENTRU", {Value("CENTRU_C")}) : Value();
+  return xb::text::padr(r.is_string() && !rtrim(r.str()).empty() ? r.str() : std::string("Centru"), 12);
 }
 
 namespace {
@@ -59,20 +59,20 @@ const ref::RefTable& self() { return *ref::find_reference_table("CEXP"); }
 
 // New entries belong to the buffer's month.
 void init_entry(ref::Operation&) {
-  ref::detail::set_buffer(self(), "AN", Value(ref::detail::padr(buffer_an(), 2)));
-  ref::detail::set_buffer(self(), "LUNA", Value(ref::detail::padr(buffer_luna(), 2)));
+  ref::detail::set_buffer(self(), "AN", Value(xb::text::padr(buffer_an(), 2)));
+  ref::detail::set_buffer(self(), "LUNA", Value(xb::text::padr(buffer_luna(), 2)));
 }
 
 // The titles go with the accounts: the chart's when it has the account,
 // else the one the entry had.
 void store_titles(ref::Operation&) {
-  if (!ref::detail::table_of("cont")) return;
+  if (!nl::table_of("cont")) return;
   for (const char* side : {"DB", "CR"}) {
     const std::string account = ref::detail::buffer_text(self(), (std::string("CONT") + side).c_str());
     const std::string unit = ref::detail::buffer_text(self(), (std::string("UM") + side).c_str());
     std::string title;
     if (!rtrim(account).empty() &&
-        VF_CONT(ref::detail::padr(account, kAccountWidth) + ref::detail::padr(unit, kUnitWidth), &title))
+        VF_CONT(xb::text::padr(account, kAccountWidth) + xb::text::padr(unit, kUnitWidth), &title))
       ref::detail::set_buffer(self(), std::string("TIT") + side, Value(title));
   }
 }

@@ -7,7 +7,7 @@
 #include "framework/commands/htools_dates.h"
 #include "reference/pattern/refconfig.h"
 #include "documents/family/doc_columns.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -18,8 +18,8 @@ namespace {
 
 using xb::Value;
 using namespace ref;
-using ref::detail::call_named;
-using ref::detail::registered;
+using nl::call_named;
+using nl::registered;
 
 const char* const kViewTexts[kViews] = {"1. Inregistrari valorice",
                                         "2. Inregistrari cu explicatii ",
@@ -33,8 +33,8 @@ const char* const kViewTexts[kViews] = {"1. Inregistrari valorice",
 constexpr size_t kExplanationMax = 40;
 constexpr size_t kExplanationMin = 10;
 
-dbf::Table* buffer_table() { return ref::detail::table_of("cexp"); }
-std::string text(const char* field) { return ref::detail::text_of(buffer_table(), field); }
+dbf::Table* buffer_table() { return nl::table_of("cexp"); }
+std::string text(const char* field) { return nl::text_of(buffer_table(), field); }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 Value dictionary_help(std::function<std::string()> rubric) {
@@ -81,7 +81,7 @@ Column type_column(int order) {
 
 Column date_column() {
   Column c = column("Data ", "DATADOC", Filter::kCode, 0, [] {
-    Value d = ref::detail::field_of(buffer_table(), "DATADOC");
+    Value d = nl::field_of(buffer_table(), "DATADOC");
     return Value(d.is_date() ? H_DTOC(d.date(), "zz/ll") : std::string(5, ' '));
   });
   return c;
@@ -149,7 +149,7 @@ void insert_explanation(std::vector<Column>& cols, size_t at, int screen_cols, b
   const size_t used = used_width(cols) + 1 + frame;
   const size_t room = static_cast<size_t>(std::max(0, screen_cols)) > used ? screen_cols - used : 0;
   const size_t width = std::clamp(room, kExplanationMin, kExplanationMax);
-  Column c = column(ref::detail::padr("Explicatii", width), "REF", by_order ? Filter::kCode : Filter::kName,
+  Column c = column(xb::text::padr("Explicatii", width), "REF", by_order ? Filter::kCode : Filter::kName,
                     by_order ? 5 : 0);
   cols.insert(cols.begin() + static_cast<long>(at), c);
 }

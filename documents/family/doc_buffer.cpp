@@ -3,7 +3,7 @@
 
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/form/form_supl.h"
 
@@ -14,12 +14,12 @@ OperationScope::OperationScope(const std::string& letter, const std::string& ali
     : scope_(nl::rt()) {
   xb::Runtime& r = nl::rt();
   r.make_private("X_OPER", xb::Value(letter));
-  if (dbf::Table* tb = ref::detail::table_of(alias))
+  if (dbf::Table* tb = nl::table_of(alias))
     for (const dbf::Field& f : tb->fields()) r.make_private(buffer_name(alias, f.name), xb::Value());
   for (const char* v : extra) r.make_private(v, xb::Value());
   if (lines_op.empty()) return;
   r.make_private("X_OPBLOCK", native_block([lines_op](xb::Runtime& rt, std::span<xb::Value> a) {
-                   if (!ref::detail::registered(lines_op)) return xb::Value();
+                   if (!nl::registered(lines_op)) return xb::Value();
                    std::vector<xb::Value> args(a.begin(), a.end());
                    return rt.call(std::string_view(lines_op), std::span<xb::Value>(args));
                  }, "{|| " + lines_op + "()}"));
@@ -29,7 +29,7 @@ void read_steady(dbf::Table* tb, const std::string& alias, const std::string& co
   nl::AreaRestore keep;
   for (int i = 0; i < 10; ++i) {
     (void)tb->go_to(tb->recno());
-    const int first = ref::detail::nb_upd_of(tb);
+    const int first = nl::nb_upd_of(tb);
     (void)recbuf_read(nl::rt(), alias);
     if (static_cast<int>(nl::var_number(counter)) == first) break;
   }
@@ -39,7 +39,7 @@ xb::Value supplementary_descriptors(const std::string& alias, const std::string&
   xb::Value cs = xb::Value::array();
   {
     nl::AreaRestore keep;
-    if (ref::detail::select_alias(alias)) cs = H_CSUPL();
+    if (nl::select_alias(alias)) cs = H_CSUPL();
   }
   for (xb::Value& d : cs.arr()) {
     xb::Array& slots = d.deref().arr();

@@ -2,7 +2,7 @@
 #include "documents/family/doc_columns.h"
 
 #include "framework/commands/htools_dates.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
@@ -11,20 +11,20 @@
 namespace vd::docbrowse {
 
 using xb::Value;
-using ref::detail::call_named;
-using ref::detail::registered;
+using nl::call_named;
+using nl::registered;
 
 double RowFields::num(std::string_view field) const {
-  const Value v = ref::detail::field_of(ref::detail::table_of(alias), field);
+  const Value v = nl::field_of(nl::table_of(alias), field);
   return v.is_number() ? v.n() : 0;
 }
 
 std::string RowFields::text(std::string_view field) const {
-  return ref::detail::text_of(ref::detail::table_of(alias), field);
+  return nl::text_of(nl::table_of(alias), field);
 }
 
 std::string RowFields::date_text(std::string_view field, const char* pattern) const {
-  const Value v = ref::detail::field_of(ref::detail::table_of(alias), field);
+  const Value v = nl::field_of(nl::table_of(alias), field);
   return H_DTOC(v.is_date() ? v.date() : xb::Date(), pattern, ' ');
 }
 

@@ -11,8 +11,8 @@
 
 namespace vd::docsave {
 
-using ref::detail::nb_upd_of;
-using ref::detail::select_alias;
+using nl::nb_upd_of;
+using nl::select_alias;
 
 uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*)) {
   if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
@@ -21,10 +21,12 @@ uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_o
   return 0;
 }
 
-void release(const std::string& alias, dbf::Table* tb) {
+bool release(const std::string& alias, dbf::Table* tb) {
   (void)select_alias(alias);
-  (void)tb->commit();
+  const dbf::Status s = tb->commit();
   H_UNLOCK();
+  if (!s.ok()) H_MESERR("Eroare de disc la salvare: " + s.to_string() + " ! Verificati documentul.", 0);
+  return s.ok();
 }
 
 bool unchanged(dbf::Table* tb, uint32_t recno, const std::string& counter) {
@@ -74,9 +76,9 @@ bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uin
   if (!H_RECLOCK()) return false;
   const bool same = unchanged(tb, recno, counter);
   const bool written = same && logged_edit(alias, tb, recno, counter, write);
-  release(alias, tb);
+  const bool kept = release(alias, tb);
   if (!same) ref::detail::refuse(refused);
-  return written;
+  return written && kept;
 }
 
 NumberChoice judge_number(const Numbering& n) {
@@ -108,8 +110,7 @@ bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
   (void)select_alias(alias);
   (void)tb->go_to(recno);
   H_LOG("<");
-  const bool deleted = tb->mark_deleted().ok();
-  (void)tb->commit();
+  const bool deleted = tb->mark_deleted().ok() && tb->commit().ok();
   H_LOG(">");
   return deleted;
 }
@@ -120,9 +121,9 @@ bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<Ad
   const AddJudged judged = judge();
   const bool written = judged.error.empty() && logged_add(alias, tb, write);
   if (written) keep.stay_on(tb->recno());
-  release(alias, tb);
+  const bool kept = release(alias, tb);
   if (!judged.error.empty()) ref::detail::refuse(judged.error);
-  if (!written) return false;
+  if (!written || !kept) return false;
   for (const std::string& w : judged.warnings) H_MESWAR(w, 0);
   return true;
 }
@@ -139,9 +140,9 @@ bool save_delete(const std::string& alias, dbf::Table* tb, const std::function<u
   if (!H_RECLOCK()) return false;
   const std::string refused = refusal(recno);
   const bool deleted = refused.empty() && logged_delete(alias, tb, recno);
-  release(alias, tb);
+  const bool kept = release(alias, tb);
   if (!refused.empty()) ref::detail::refuse(refused);
-  return deleted;
+  return deleted && kept;
 }
 
 bool save_operation(const Saves& s) {

@@ -34,8 +34,10 @@ inline constexpr const char* kDeleteRefused = "Modificari de alt Utilizator. STE
 // none).
 uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*));
 
-// Commits `alias`'s table and lets its locks go.
-void release(const std::string& alias, dbf::Table* tb);
+// Commits `alias`'s table and lets its locks go.  False when the disk
+// refused the commit (a write or a sync failed): the user is told, and the
+// save is no success.
+[[nodiscard]] bool release(const std::string& alias, dbf::Table* tb);
 
 // The record still is the live one the buffer was read from: its counter
 // equals the buffer's (variable `counter`).

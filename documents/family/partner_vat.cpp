@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form.h"
 
 namespace vd::docvat {
 
-using ref::detail::call_named;
-using ref::detail::registered;
-using ref::detail::rt;
+using nl::call_named;
+using nl::registered;
+using nl::rt;
 
 Classification394 classify_partner(const std::string& partner, const xb::Date& when) {
   Classification394 c;

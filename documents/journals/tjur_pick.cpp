@@ -8,6 +8,7 @@
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refconfig.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
@@ -103,17 +104,17 @@ bool HLP_TJURSEL(std::optional<int> top, std::optional<int> left, std::optional<
     return false;
   }
   dbf::Table* t = acct::table("tjur");
-  (void)ref::detail::select_alias("tjur");
+  (void)nl::select_alias("tjur");
   const uint32_t before = t->recno();
   const int order = t->order();
   position(t, start, preferred);
   Window w = selection_window(top, left, bottom, selection_columns(start));
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", xb::Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", xb::Value(false));
   xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;
-  (void)ref::detail::select_alias("tjur");
+  (void)nl::select_alias("tjur");
   (void)t->set_order(order);
   // The caller reads the choice from the table: it stays open on it.
   if (chosen) {

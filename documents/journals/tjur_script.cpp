@@ -2,7 +2,10 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 
 namespace vd {
 
@@ -66,7 +69,7 @@ const xb::FunctionEntry kTjurFunctions[] = {
 // existence test, entry and picker replace its generic ones.
 void register_tjur_functions(xb::Registry& r) {
   ref::add_reference_table(r, tjur_table());
-  r.add(kTjurFunctions);
+  r.replace(kTjurFunctions);
 }
 
 }  // namespace vd

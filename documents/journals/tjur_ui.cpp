@@ -57,10 +57,10 @@ void split_aplic(Operation&) {
     std::string& line = lines[listed++ < 4 ? 0 : 1];
     line += (line.empty() ? "" : ", ") + tjur_app_name(std::string(1, c));
   }
-  ref::detail::make_private("TJUR_APLL", xb::Value(aplic.find(own) != std::string::npos ? "D" : "N"));
-  ref::detail::make_private("TJUR_APLC", xb::Value(aplic.find('C') != std::string::npos ? "D" : "N"));
-  ref::detail::make_private("TJUR_APL1", xb::Value(lines[0]));
-  ref::detail::make_private("TJUR_APL2", xb::Value(lines[1]));
+  nl::make_private("TJUR_APLL", xb::Value(aplic.find(own) != std::string::npos ? "D" : "N"));
+  nl::make_private("TJUR_APLC", xb::Value(aplic.find('C') != std::string::npos ? "D" : "N"));
+  nl::make_private("TJUR_APL1", xb::Value(lines[0]));
+  nl::make_private("TJUR_APL2", xb::Value(lines[1]));
 }
 
 void init_buffer(Operation& op) {
@@ -68,7 +68,7 @@ void init_buffer(Operation& op) {
   set_buffer(t, "CONT", xb::Value(X_CONTINIT()));
   set_buffer(t, "REZ", xb::Value("N"));
   split_aplic(op);
-  ref::detail::make_private("TJUR_APLL", xb::Value("D"));
+  nl::make_private("TJUR_APLL", xb::Value("D"));
 }
 
 void join_aplic(Operation&) {

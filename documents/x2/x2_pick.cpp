@@ -10,7 +10,10 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "reference/pattern/refconfig.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -23,8 +26,8 @@ namespace {
 
 using namespace x2;
 using ref::Column;
-using ref::detail::call_named;
-using ref::detail::registered;
+using nl::call_named;
+using nl::registered;
 
 constexpr int kAltV = 303;
 constexpr const char* kNames[] = {"DATADOC", "NRJUR", "TIPD", "INTRS", "NRRS", "NRFAC"};
@@ -189,7 +192,7 @@ bool HLP_NRRS(const xb::Value& given, const xb::Value& ret) {
   const int order = t->order();
   start_on(t, d);
   Window w = picker_window(columns(d));
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   picker_keys(w);
   const xb::Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;

@@ -315,8 +315,10 @@ bool VF_GCMD(const std::string& code, std::string* name, int* nb_upd, uint32_t* 
   dbf::Table* t = guard.ok() ? dbf::WorkAreas::of(xb::Runtime::current()).table(catalog_entry("gcmd")) : nullptr;
   if (!t) return false;
   const std::string key = padded_code(code);
-  bool found = t->order_count() > 0 ? H_VFCODE(Value(key), Value(), 1)
-                                    : H_VFCODE(Value(key), Value(xb::BlockPtr(std::make_shared<CodeIs>(key))), 0);
+  // A record found under the code that holds another one means a stale
+  // index: the lookup stops the program as every other one does.
+  const Value same_code(xb::BlockPtr(std::make_shared<CodeIs>(key)));
+  bool found = H_VFCODE(Value(key), same_code, t->order_count() > 0 ? 1 : 0);
   if (!found) return false;
   StoredCommand c = read_header(*t);
   if (name) *name = c.name;

@@ -92,8 +92,12 @@ void close_area(int area) {
   dbf::Table* t = w.table(area);
   if (!t) return;
   std::string path = t->path();
+  const std::optional<dbf::CountRepair> repaired = t->count_repair();
+  const std::string alias = w.alias(area);
   dbf::Status s = w.close(area);
   if (!s.ok()) w.raise(s, xb::EG_CLOSE, "DBCLOSEAREA", path);
+  const int n = catalog_entry(alias);
+  nl::report_count_repair(repaired, alias, n ? catalog_user_name(n) : alias);
 }
 
 // Puts back a table's order, filter and record; a record deleted meanwhile
@@ -135,8 +139,14 @@ namespace nl {
 bool attach_indexes(dbf::Table& t, const std::vector<std::string>& files, int wait) {
   for (const std::string& f : files) {
     std::string file = dbf::table_file_name(f, ".NTX");
-    bool ok = nl::with_retries(wait, nl::Pace::kSeconds, "Incerc sa deschid PARTAJAT fisierul " + f,
-                               [&] { return nl::judge(t.attach_index(f), xb::EG_OPEN, "DBSETINDEX", file); });
+    dbf::Status damage;
+    bool ok = nl::with_retries(wait, nl::Pace::kSeconds, "Incerc sa deschid PARTAJAT fisierul " + f, [&] {
+      dbf::Status s = t.attach_index(f);
+      if (s.code() != dbf::Status::kCorrupt) return nl::judge(s, xb::EG_OPEN, "DBSETINDEX", file);
+      damage = s;
+      return nl::Try::kFailed;
+    });
+    if (!ok && !damage.ok()) ok = nl::rebuild_damaged_index(t, file, damage);
     if (!ok) return false;
   }
   if (t.order_count() > 0) t.set_order(1);
@@ -180,7 +190,11 @@ bool H_NETUSE(const std::string& file, std::string_view mode, int wait, const st
     int code = s.code() == dbf::Status::kExists ? xb::EG_DUPALIAS : xb::EG_OPEN;
     return nl::judge(s, code, "DBUSEAREA", path);
   });
-  if (opened) nl::report_count_repair(*w.table(), w.alias(w.current()), shown);
+  if (opened && !nl::accept_short_table(*w.table(), shown)) {
+    dbf::Status s = w.close(w.current());
+    if (!s.ok()) w.raise(s, xb::EG_CLOSE, "DBCLOSEAREA", path);
+    return false;
+  }
   return opened;
 }
 

@@ -1,9 +1,13 @@
-// A table found shorter than its header's count.  The table engine cuts
-// the count to the whole records present when it opens the table for
-// writing; the records past them are gone (a crash cut the file, a copy
-// stopped half-way).  Nobody would know, so the repair goes into the event
-// log and before the user (an unattended run collects it).
+// A table found shorter than its header's count has lost records (a crash
+// cut the file, a copy stopped half-way).  The engine reads what is left
+// and refuses every write; a program that went on over it would certify
+// what is left (an invoice validated over the lines that survived), so the
+// table is refused by name to a writer.  A reader walks up to the lost
+// records and gets the engine's error there (the checks report it).  The repair road opens it exclusively: the
+// reindex writes the smaller count back, and that goes into the event log
+// and before the user (an unattended run collects it).
 #include "framework/data/hlog.h"
+#include "framework/data/schema_registry.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/prompts.h"
@@ -13,7 +17,7 @@ namespace vd::nl {
 namespace {
 
 std::string log_text(const dbf::CountRepair& r) {
-  return "Antet corectat la deschidere: " + std::to_string(r.counted) + " -> " + std::to_string(r.present) +
+  return "Antet corectat la reindexare: " + std::to_string(r.counted) + " -> " + std::to_string(r.present) +
          " articole (" + std::to_string(r.counted - r.present) + " pierdute)";
 }
 
@@ -42,8 +46,36 @@ void log_repair(const dbf::CountRepair& r, const std::string& alias, const std::
 
 }  // namespace
 
-void report_count_repair(const dbf::Table& t, const std::string& alias, const std::string& shown) {
+// An index holds nothing the table does not: built again from the table,
+// it is whole whatever its file held.  Only the repair road does so; any
+// other open is refused rather than work without an order it needs.
+bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::Status& damage) {
+  const std::string key = t.exclusive() ? schema::index_key(file) : std::string();
+  if (!key.empty()) {
+    dbf::IndexSpec spec(file, key);
+    dbf::Status s = t.create_index(spec);
+    if (s.ok()) return true;
+    prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
+    return false;
+  }
+  prompt::error("Indexul " + file + " este deteriorat (" + damage.message() +
+                    ") ! Refaceti indecsii (Reindexare baza de date).",
+                0);
+  return false;
+}
+
+bool accept_short_table(const dbf::Table& t, const std::string& shown) {
   const std::optional<dbf::CountRepair>& r = t.count_repair();
+  if (!r || r->written || t.exclusive() || t.read_only()) return true;
+  prompt::error("Fisierul " + shown + " este trunchiat: lipsesc " + std::to_string(r->counted - r->present) +
+                    " din " + std::to_string(r->counted) +
+                    " articole ! Refaceti indecsii (Reindexare baza de date) inainte de a-l folosi.",
+                0);
+  return false;
+}
+
+void report_count_repair(const std::optional<dbf::CountRepair>& r, const std::string& alias,
+                         const std::string& shown) {
   if (!r || !r->written) return;
   log_repair(*r, alias, shown);
   prompt::error(message(*r, shown), 0);

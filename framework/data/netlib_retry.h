@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,21 @@ Try judge(const dbf::Status& s, int gencode, const std::string& operation, const
 // Attaches index files to t, each with the open retries, and sets order 1.
 bool attach_indexes(dbf::Table& t, const std::vector<std::string>& files, int wait);
 
-// Tells of a table the open just cut to its whole records (shorter than
-// its header's count): an entry in the event log and an error message,
-// collected in an unattended run.  Nothing for a whole table.
-void report_count_repair(const dbf::Table& t, const std::string& alias, const std::string& shown);
+// A table shorter than its header's count is refused by name (an error
+// message, collected in an unattended run) to a shared writer; read-only
+// and exclusive opens (the reindex's way) pass.  True for a whole table.
+bool accept_short_table(const dbf::Table& t, const std::string& shown);
+
+// An index file found damaged (its header unreadable, the file empty):
+// under an exclusive open, the repair road, it is built again from its
+// key in the table layouts and attached (true); otherwise, or with no
+// layout for it, it is refused by name (an error message) and false.
+bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::Status& damage);
+
+// Tells of a table whose reindex wrote back the count of its whole
+// records: an entry in the event log and an error message.  Nothing when
+// the handle repaired nothing.
+void report_count_repair(const std::optional<dbf::CountRepair>& r, const std::string& alias, const std::string& shown);
 
 // Whether a retry question may be asked now.
 bool questions_allowed();

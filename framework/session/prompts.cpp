@@ -7,13 +7,17 @@
 
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
+#include "platform/codepage/codepage.h"
 
 namespace vd {
 
 namespace {
 
+// Texts are in the program's page; the terminal gets them in its own.
 void to_stderr(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  const codepage::Settings& cp = codepage::settings();
+  const std::string shown = codepage::cp_to_cp(text, cp.host, cp.terminal);
+  std::fprintf(stderr, "%s\n", shown.c_str());
   std::fflush(stderr);
 }
 

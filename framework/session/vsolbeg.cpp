@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "framework/session/free_memory.h"
 #include "framework/data/catalog.h"
 #include "framework/session/hend.h"
 #include "framework/session/herror.h"
@@ -102,7 +104,7 @@ void start_box(const std::string& dir) {
   const char* station = std::getenv("STATION");
   s.put(19, 17, std::string("Numarul statiei   : ") + (station ? station : ""), plain);
   s.put(20, 17, "Spatiu disc liber : " + str7(free_disk_mb(dir.empty() ? "." : dir)) + " Mo", plain);
-  s.put(21, 17, "Memorie libera    : " + str7(free_memory_kb()) + " Ko", plain);
+  s.put(21, 17, "Memorie libera    : " + free_memory_text(free_memory_kb()), plain);
   s.set_cursor_shape(con::CursorShape::Hidden);
   c.refresh();
 }
@@ -254,6 +256,13 @@ long long free_disk_mb(const std::string& folder) {
   struct statvfs fs {};
   if (::statvfs(folder.c_str(), &fs) != 0) return 0;
   return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize) / 1000000;
+}
+
+std::string free_memory_text(long long kb) {
+  static const char* const kUnits[] = {" Ko", " Mo", " Go"};
+  size_t unit = 0;
+  for (; kb > 9999999 && unit + 1 < std::size(kUnits); ++unit) kb /= 1024;
+  return str7(kb) + kUnits[unit];
 }
 
 long long free_memory_kb() {

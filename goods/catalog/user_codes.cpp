@@ -1,14 +1,14 @@
 #include "goods/catalog/user_codes.h"
 
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
 
 namespace vd::catalog_codes {
 
 using xb::Value;
-using ref::detail::call_named;
-using ref::detail::registered;
+using nl::call_named;
+using nl::registered;
 
 std::optional<bool> exists(const std::string& prefix, const std::string& key) {
   if (!registered("VF_SAL")) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "framework/data/tables.h"
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -26,10 +27,7 @@ dbf::WorkAreas& areas() { return dbf::WorkAreas::of(rt()); }
 // are not installed and are left out.
 const char* const kSideTables[] = {"grm", "um", "acc", "icm", "vama", "csch"};
 
-dbf::Table* table_of(const char* alias) {
-  const int area = areas().area_of(alias);
-  return area ? areas().table(area) : nullptr;
-}
+using nl::table_of;
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -49,12 +47,32 @@ size_t width_of(dbf::Table& t, const char* field) {
 }
 
 // Opens the catalogue and its installed side tables, recording them in save.
-bool open_tables(const Value& save) {
+// An import refuses naming the table another station holds.
+bool open_tables(const Value& save, bool import = false) {
   if (!catalog_entry("nomm")) return false;
-  std::vector<std::string> aliases{"nomm"};
+  std::vector<const char*> aliases{"nomm"};
   for (const char* a : kSideTables)
-    if (catalog_entry(a)) aliases.emplace_back(a);
-  return H_USEALIAS(AliasList(aliases), save);
+    if (catalog_entry(a)) aliases.push_back(a);
+  for (const char* a : aliases) {
+    if (H_USEALIAS(a, save)) continue;
+    if (import) refuse(locked_by_another(a));
+    return false;
+  }
+  return true;
+}
+
+// The form refuses an empty code; a control character (a NUL from a
+// binary source) would make a code nobody can type or find.
+void check_code(const std::string& code) {
+  if (code.find_first_not_of(' ') == std::string::npos) refuse("Articolul, campul COD: Cod vid !");
+  std::string shown = code;
+  bool control = false;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = '?';
+      control = true;
+    }
+  if (control) refuse("Articolul " + shown + ", campul COD: valoare incorecta (caracter de control) !");
 }
 
 // Positions alias (order 1) on the first live record whose field holds code
@@ -113,6 +131,7 @@ void fill_buffer() {
   check_values(document_name("Articolul", {"COD"}), kFields);
   if (!recbuf_init(rt(), "nomm").ok()) refuse("");
   const std::string code = record_text("COD");
+  check_code(code);
   put("COD", Value(code));
   if (find_code("nomm", "COD", code)) refuse("Articol existent: " + code);
   put("DENUM", Value(record_text("DENUM")));
@@ -173,7 +192,7 @@ bool NOMM_IMPORT(const std::string& code) {
   Value save = Value::array();
   ImportKind kind;
   kind.kind = "NOMM";
-  kind.open = [&save] { return open_tables(save); };
+  kind.open = [&save] { return open_tables(save, true); };
   kind.lock = [] {
     lock_table("nomm");
     return true;

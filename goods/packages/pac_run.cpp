@@ -7,6 +7,7 @@
 #include "framework/data/journal.h"
 #include "goods/packages/pac.h"
 #include "platform/dbf/workareas.h"
+#include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 
 namespace vd::pac {
@@ -265,8 +266,10 @@ void import_abandoned(const RunScope& scope, ImportState& state, const Abandon& 
 const std::string& last_failure() { return failure(); }
 void forget_failure() { failure().clear(); }
 
-bool PAC_EXPORT(const std::string& code, const std::string& journal) {
+bool PAC_EXPORT(const std::string& code, const std::string& given_journal) {
   forget_failure();
+  // The journal as stored (padded to its field) and as typed name one journal.
+  const std::string journal = xb::text::rtrim(given_journal);
   if (code.find_first_not_of(' ') == std::string::npos) return false;
   xb::Runtime::PrivateScope vars(rt());
   rt().make_private("PAC_REC", new_record(export_fields()));

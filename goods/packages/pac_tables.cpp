@@ -5,13 +5,15 @@
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "goods/packages/pac.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::pac {
 
-using ref::detail::catalogued;
-using ref::detail::select_alias;
-using ref::detail::table_of;
+using nl::catalogued;
+using nl::select_alias;
+using nl::table_of;
 
 std::string locked_by_another(const char* alias) {
   const int n = catalog_entry(alias);

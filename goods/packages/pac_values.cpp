@@ -9,7 +9,9 @@
 #include "goods/packages/pac.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::pac {
 
@@ -67,7 +69,14 @@ std::optional<double> parse_number(const std::string& text) {
   const size_t from = s[0] == '+' ? 1 : 0;
   double n = 0;
   const auto r = std::from_chars(s.data() + from, s.data() + s.size(), n);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (r.ptr != s.data() + s.size()) return std::nullopt;
+  // Too many digits for any number still is one: it only does not fit.
+  if (r.ec == std::errc::result_out_of_range) {
+    const std::string_view whole = std::string_view(s).substr(0, s.find('.'));
+    n = whole.find_first_of("123456789") != std::string_view::npos ? (s[0] == '-' ? -HUGE_VAL : HUGE_VAL) : 0.0;
+  } else if (r.ec != std::errc()) {
+    return std::nullopt;
+  }
   return n;
 }
 
@@ -75,10 +84,11 @@ std::string number_misfit(const Value& v, const FieldShape& f) {
   std::optional<double> n;
   if (v.is_number()) n = v.n();
   else if (v.is_string()) n = parse_number(v.str());
-  if (!n || !std::isfinite(*n)) return "nu este numar";
-  // Written as the table writes it: rounded to the field's decimals.
+  if (!n || std::isnan(*n)) return "nu este numar";
+  // Written as the table writes it: rounded to the field's decimals.  An
+  // overflowing one (VAL of hundreds of digits) fits no field either.
   char buf[400];
-  const int written = std::snprintf(buf, sizeof buf, "%.*f", f.dec, *n);
+  const int written = std::isinf(*n) ? -1 : std::snprintf(buf, sizeof buf, "%.*f", f.dec, *n);
   if (written < 0 || written > f.len)
     return "nu incape in " + std::to_string(f.len) + "," + std::to_string(f.dec) + " pozitii";
   return "";
@@ -134,7 +144,7 @@ std::string misfit(const Value& v, const FieldShape& f) {
 
 void check_values(const std::string& document, const std::vector<FieldTarget>& fields) {
   for (const FieldTarget& t : fields) {
-    dbf::Table* table = ref::detail::table_of(t.alias);
+    dbf::Table* table = nl::table_of(t.alias);
     const int i = table ? table->field_index(t.column) : -1;
     if (i < 0) continue;
     const dbf::Field& f = table->fields()[static_cast<size_t>(i)];

@@ -80,8 +80,8 @@ void chapter_keys(const Window& w) {
 
 // One run of the browse in a view; the view asked next (0: leave).
 int run_view(const RefTable& t, int view) {
-  dbf::Table* tb = ref::detail::table_of(t.alias);
-  if (!tb || !ref::detail::select_alias(t.alias)) return 0;
+  dbf::Table* tb = nl::table_of(t.alias);
+  if (!tb || !nl::select_alias(t.alias)) return 0;
   (void)tb->set_order(1);
   int next = 0;
   const int before = running_view();
@@ -107,7 +107,7 @@ bool ICM_RASFOIRE(int key) {
   if (running_view() != 1 || !w || w.kind() != 'f' || (key != con::K_CTRL_PGUP && key != con::K_CTRL_PGDN))
     return H_BEEPKEY(), false;
   if (key == con::K_CTRL_PGUP) return detail::set_browse_filters(w, {{"N", "C"}, {"TipTVA", ""}});
-  const std::string type = field_text(ref::detail::table_of("icm"), "ICMPOZ");
+  const std::string type = field_text(nl::table_of("icm"), "ICMPOZ");
   return detail::set_browse_filters(w, {{"N", ""}, {"TipTVA", detail::rtrim(type.substr(0, std::min<size_t>(3, type.size())))}});
 }
 
@@ -137,7 +137,7 @@ bool HLP_ICM(Coord top, Coord left, Coord bottom, bool with_enter, int code_len,
   };
   auto code = std::make_shared<std::string>();
   xb::Value typed = native_block([code, code_len](xb::Runtime&, std::span<xb::Value>) {
-    *code = detail::rtrim(field_text(ref::detail::table_of("icm"), "ICMPOZ"));
+    *code = detail::rtrim(field_text(nl::table_of("icm"), "ICMPOZ"));
     if (code_len > 0 && static_cast<int>(code->size()) > code_len) code->resize(static_cast<size_t>(code_len));
     return xb::Value(std::string());
   });

@@ -96,7 +96,7 @@ void register_icm_functions(xb::Registry& r) {
   ref::add_reference_table(r, taxes::acc_table());
   // Registered after the tables: these replace the component's own
   // pick lists and lookup where the catalogues differ.
-  r.add(kTaxFunctions);
+  r.replace(kTaxFunctions);
 }
 
 }  // namespace vd

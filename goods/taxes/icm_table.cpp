@@ -27,7 +27,7 @@ namespace {
 
 xb::Runtime& rt() { return xb::Runtime::current(); }
 
-dbf::Table* icm() { return ref::detail::table_of("icm"); }
+dbf::Table* icm() { return nl::table_of("icm"); }
 
 std::string field_text(dbf::Table* t, const char* field) {
   xb::Value v;

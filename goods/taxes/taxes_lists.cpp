@@ -96,11 +96,11 @@ xb::Value record_item(const ref::RefTable& t, bool (*run)(const ref::RefTable&, 
     if (needs_row && (!w || browse_recno(w) == 0)) return xb::Value(true);
     ref::detail::set_last_added(*tp, 0);
     ref::detail::set_calling_browse(tp, w);
-    (void)ref::detail::select_alias(tp->alias);
+    (void)nl::select_alias(tp->alias);
     run(*tp, sub);
     ref::detail::set_calling_browse(tp, {});
     if (!w) return xb::Value(true);
-    (void)ref::detail::select_alias(tp->alias);
+    (void)nl::select_alias(tp->alias);
     if (uint32_t added = ref::detail::last_added(*tp)) HF_REFRPOS(w, added, false);
     else HF_REFRCURRENT(w, false);
     return xb::Value(true);
@@ -116,8 +116,8 @@ void chapter_keys(const Window& w, const std::string& up_help, const std::string
 
 void run_browse(const ref::RefTable& t, const std::vector<ref::Column>& columns, const std::string& title,
                 const xb::Value& commands, void (*keys)(const Window&)) {
-  dbf::Table* tb = ref::detail::table_of(t.alias);
-  if (!tb || !ref::detail::select_alias(t.alias)) return;
+  dbf::Table* tb = nl::table_of(t.alias);
+  if (!tb || !nl::select_alias(t.alias)) return;
   (void)tb->set_order(1);
   xb::Runtime& rt = xb::Runtime::current();
   xb::Runtime::PrivateScope scope(rt);

@@ -16,19 +16,19 @@
 #include "reference/dict/dict.h"
 #include "reference/rates/legal.h"
 #include "reference/partners/part.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form_supl.h"
 
 namespace vd {
 
 using namespace fac;
-using ref::detail::call_named;
-using ref::detail::catalogued;
-using ref::detail::field_of;
-using ref::detail::nb_upd_of;
-using ref::detail::rt;
-using ref::detail::select_alias;
-using ref::detail::text_of;
+using nl::call_named;
+using nl::catalogued;
+using nl::field_of;
+using nl::nb_upd_of;
+using nl::rt;
+using nl::select_alias;
+using nl::text_of;
 
 namespace {
 
@@ -89,7 +89,7 @@ xb::Date due_date(const xb::Date& from) {
 bool invoice_has_lines() {
   if (pad(text("FAC_NRJUR"), 5) != kReturns || trim(text("FAC_NRSEC")).empty()) return false;
   dbf::Table* tb = table();
-  dbf::Table* lines = ref::detail::table_of("facr");
+  dbf::Table* lines = nl::table_of("facr");
   if (!tb || !lines) return false;
   const std::string key = nl::keeping(tb, [&] {
     const std::string k = std::string(kInvoices) + pad(text("FAC_NRSEC"), kNumberWidth);
@@ -138,7 +138,7 @@ bool FAC_INIT() {
     if (!catalogued("tdoc") || !catalogued("tjur")) return false;
     AliasGuard open({"tdoc", "tjur"}, "S");
     if (!open.ok() || !SR_TDOC(j + t + model)) return false;
-    if (SR_TDOC(j + t + "A")) recipient = trim(text_of(ref::detail::table_of("tdoc"), "DEST"));
+    if (SR_TDOC(j + t + "A")) recipient = trim(text_of(nl::table_of("tdoc"), "DEST"));
   }
   (void)recbuf_init(rt(), "fac");
   set("FAC_NRJUR", xb::Value(j));

@@ -6,15 +6,15 @@
 #include "framework/data/submemo.h"
 #include "issues/fac/fac_internal.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::fac {
 
-using ref::detail::catalogued;
-using ref::detail::field_of;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::catalogued;
+using nl::field_of;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 
 dbf::Table* table() { return table_of("fac"); }
 

@@ -76,10 +76,20 @@ std::string regime_rule(bool) {
   return !nr.empty() && nr.back() >= '0' && nr.back() <= '9' ? "" : "Nr.regim special eronat !";
 }
 
+// The field still holds the number the numbering offered.  Another
+// station may take it before this one saves; the save then moves it on to
+// the journal's next free number and says so.  Refusing it here would keep
+// the cursor on the number, and the keys the clerk typed ahead for the
+// next fields would become the number.
+bool offered_number_kept(const std::string& nr) {
+  const std::string offered = text("FAC_NRPROP");
+  return !trim(offered).empty() && pad(offered, 6) == pad(nr, 6);
+}
+
 std::string number_rule(bool) {
   const std::string nr = text("FAC_NRFAC");
   if (trim(nr).empty()) return "Nr. document vid !";
-  if (text("X_OPER") != "A") return "";
+  if (text("X_OPER") != "A" || offered_number_kept(nr)) return "";
   dbf::Table* tb = table_of("fac");
   if (found_in(tb, 1, pad(text("FAC_TIP"), 5) + pad(nr, 6))) return "Document EXISTENT !";
   const std::string j = pad(text("FAC_NRJUR"), 5);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/tables.h"
 #include "documents/family/doc_form.h"
 #include "documents/family/buffer_vars.h"
 #include "framework/data/netlib_util.h"
@@ -35,7 +36,7 @@ bool flag(const std::string& name);  // false when not a logical
 xb::Value call(const std::string& name, std::vector<xb::Value> args = {});
 bool call_ok(const std::string& name, std::vector<xb::Value> args = {});
 
-dbf::Table* table_of(std::string_view alias);
+using nl::table_of;
 xb::Value field_of(dbf::Table* tb, const char* name);
 std::string text_field(dbf::Table* tb, const char* name);
 // The width of a field of the open fac (fallback when absent).

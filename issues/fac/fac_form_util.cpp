@@ -37,12 +37,6 @@ bool call_ok(const std::string& name, std::vector<xb::Value> args) {
   return r.is_logical() && r.logical();
 }
 
-dbf::Table* table_of(std::string_view alias) {
-  auto& wa = dbf::WorkAreas::of(rt());
-  const int area = wa.area_of(alias);
-  return area > 0 ? wa.table(area) : nullptr;
-}
-
 xb::Value field_of(dbf::Table* tb, const char* name) {
   xb::Value v;
   return tb && tb->field_index(name) >= 0 && tb->get(name, &v).ok() ? v : xb::Value();

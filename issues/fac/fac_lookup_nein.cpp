@@ -8,7 +8,7 @@
 #include "issues/fac/fac_lookup.h"
 #include "platform/console/keys.h"
 #include "reference/partners/part.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/list.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -69,7 +69,7 @@ std::string title(const std::string& client) {
 }
 
 bool has_in_progress() {
-  dbf::Table* t = ref::detail::table_of("fac");
+  dbf::Table* t = nl::table_of("fac");
   if (!t) return true;
   Value v;
   return t->get("INCCURS", &v).ok();
@@ -80,9 +80,9 @@ bool has_in_progress() {
 bool HLP_FACNEIN(const PickArgs& at, const std::string& kind, const std::string& code) {
   std::string client;
   if (xb::text::trim(kind + code).empty()) {
-    dbf::Table* t = ref::detail::table_of("fac");
+    dbf::Table* t = nl::table_of("fac");
     if (!t || t->eof()) return false;
-    client = client_key(ref::detail::text_of(t, "TIPBENEF"), ref::detail::text_of(t, "CODBENEF"));
+    client = client_key(nl::text_of(t, "TIPBENEF"), nl::text_of(t, "CODBENEF"));
   } else {
     client = client_key(kind, code);
   }

@@ -7,14 +7,14 @@
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_internal.h"
 #include "reference/partners/part.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
 
 namespace vd {
 
 using namespace fac;
-using ref::detail::rt;
+using nl::rt;
 
 namespace {
 

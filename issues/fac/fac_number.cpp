@@ -9,7 +9,7 @@
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_internal.h"
 #include "issues/fac/fac_number_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
@@ -66,7 +66,7 @@ std::string last_of_series(const std::string& s) {
   return nl::keeping(tb, [&] {
     if (!tb->set_order(6).ok() || !tb->seek(xb::Value(s), false, true).ok() || tb->eof()) return std::string();
     for (; !tb->bof(); (void)tb->skip(-1)) {
-      const std::string whole = pad(ref::detail::text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
+      const std::string whole = pad(nl::text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
       if (whole.compare(0, kSeriesWidth, s) != 0) break;
       if (!tb->deleted() && !trim(whole.substr(kSeriesWidth)).empty()) return whole.substr(kSeriesWidth);
     }

@@ -14,13 +14,13 @@
 #include "issues/fac/fac_internal.h"
 #include "issues/fac/fac_number_internal.h"
 #include "reference/partners/d394t_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 
 namespace vd {
 
 using namespace fac;
-using ref::detail::text_of;
+using nl::text_of;
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_internal.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
 using namespace fac;
-using ref::detail::text_of;
+using nl::text_of;
 
 // Only a validated (final or proforma) document to collect (list code
 // with "F") is owed; anything else only has its collections to give back.

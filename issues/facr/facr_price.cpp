@@ -1,4 +1,5 @@
 #include "issues/facr/facr_price.h"
+#include "issues/facr/facr_rates.h"
 
 #include <cmath>
 
@@ -177,6 +178,24 @@ void recompute(Line& l, const Pricing& p, const Document& d, Typed typed) {
   }
 }
 
+void article_rates(Line& l, const Document& d, const Article& a, std::string* vat_type) {
+  vat_type->clear();
+  if (!a.found) {
+    l.tvan = l.icm = l.acc = 0;
+    return;
+  }
+  if (d.vat) {
+    l.tvan = a.vat_rate;
+    l.icm = d.exempt ? 0 : a.vat_rate;
+    *vat_type = a.vat_type_now.substr(0, 3);
+    l.acc = a.acz;
+  } else {
+    l.tvan = a.icm;
+    l.icm = a.icm;
+    l.acc = a.acc;
+  }
+}
+
 void article_chosen(Line& l, const Pricing& p, const Document& d, const Article& a, std::string* vat_type) {
   const double qty = l.qty;
   l = Line{};
@@ -193,16 +212,7 @@ void article_chosen(Line& l, const Pricing& p, const Document& d, const Article&
     l.puliv = a.pvin;
     l.pudol = round_to(ratio(l.puliv, d.rate), 3);
   }
-  if (d.vat) {
-    l.tvan = a.vat_rate;
-    l.icm = d.exempt ? 0 : a.vat_rate;
-    *vat_type = a.vat_type_now.substr(0, 3);
-    l.acc = a.acz;
-  } else {
-    l.tvan = a.icm;
-    l.icm = a.icm;
-    l.acc = a.acc;
-  }
+  article_rates(l, d, a, vat_type);
   if (p.variant == Variant::kVat || p.variant == Variant::kExport)
     l.puvin = round2(l.puliv + vat_of(l.puliv, l.icm));
   else

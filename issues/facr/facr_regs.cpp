@@ -186,7 +186,7 @@ bool FACR_ALL(const std::string&) {
   (void)t->set_order(kArticleOrder);
   (void)t->go_top();
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_WFILE", Value());
+  nl::make_private("X_WFILE", Value());
   auto s = std::make_shared<State>();
   while (run_view(s)) (void)select_alias("facr");
   return true;

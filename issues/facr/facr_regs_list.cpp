@@ -154,7 +154,7 @@ int browse_order(const Window& browse) {
 bool FACR_PRINT() {
   if (!lines() || !select_alias("facr")) return false;
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_OPER", Value("P"));
+  nl::make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return true;
   const Window browse = current_browse();
   const int order = browse_order(browse);
@@ -169,7 +169,7 @@ bool FACR_PRINT() {
   a.page_len = Value::num(0);
   a.titles = Value::array({Value(""), Value("Loturi de iesire"), Value(), Value("")});
   Value job = H_NEWPRINT("", "FACR", "Loturi de iesire", a);
-  ref::detail::make_private("X_OPRINT", job);
+  nl::make_private("X_OPRINT", job);
   if (!browse) (void)lines()->go_top();
   X_LIST(job, Value(), Value(), browse.value());
   (void)select_alias("facr");

@@ -77,7 +77,7 @@ bool pick(const PickArgs& a, const char* alias, int order, const std::string& ti
   Window w = H_NEWFILEWINDOW("", a.top, a.left, a.bottom, {}, Value(title), Value("HELP"), columns,
                              Value::array({Value(alias), Value::num(1), Value::num(1), Value::num(order)}));
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   kind::set_exit_key(w, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
   kind::set_exit_key(w, con::K_ESC, "Esc        - Revenire fara selectie", Value(false));
   Value r = H_POPUPWINDOW(w).deref();

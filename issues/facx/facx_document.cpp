@@ -12,13 +12,17 @@
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"
 #include "issues/facr/facr.h"
+#include "issues/facr/facr_form.h"
+#include "issues/facr/facr_rates.h"
 #include "issues/facv/fac_valid.h"
 #include "issues/facx/facx.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_form.h"
 #include "reference/partners/part.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/legal.h"
 
 namespace vd::facx {
@@ -31,10 +35,10 @@ using pac::field_date;
 using pac::field_number;
 using pac::field_text;
 using pac::refuse;
-using ref::detail::field_of;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 using xb::text::rtrim;
 
@@ -178,9 +182,17 @@ void write_line(const WalkLot& lot, double quantity, const lotm::Article& a, con
   set("FACR_GRUPA", Value(pad(text_of(lots, "GRUPA"), 6)));
   set("FACR_DESCR", Value(pad(description.empty() ? a.name : description, 60)));
   set("FACR_CANT", Value::num(quantity, 3));
-  const double rate = lotm::lot_vat_rate(a, text_of(lots, "TIPGEST"), docbuf::date("FAC_DATAFAC"));
-  set("FACR_TVAPOZ", Value(pad(a.vat_type, 3)));
+  // The rates a line chosen in the form would carry: validation recomputes
+  // the VAT from TVAN, so a line without it would be sold without VAT.
+  const facr::Header h = facr::header();
+  facr::Line rates;
+  std::string vat_type;
+  facr::article_rates(rates, facr::document(h), facr::article_of(field_text("CODMAT"), h.date), &vat_type);
+  const double rate = rates.icm;
+  set("FACR_TVAPOZ", Value(pad(vat_type, 3)));
+  set("FACR_TVAN", Value::num(rates.tvan, 2));
   set("FACR_ICM", Value::num(rate, 2));
+  set("FACR_ACC", Value::num(rates.acc, 2));
   set("FACR_PUCONT", Value::num(num_of(lots, "PCONT"), 4));
   set("FACR_PUINI", Value::num(num_of(lots, "PINI"), 4));
   const LinePrices p = prices(num_of(lots, "PCONT"), rate);

@@ -7,16 +7,16 @@
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 #include "ui/form/form_supl.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::nb_upd_of;
-using ref::detail::rt;
-using ref::detail::select_alias;
+using nl::nb_upd_of;
+using nl::rt;
+using nl::select_alias;
 
 namespace inc {
 

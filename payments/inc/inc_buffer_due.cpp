@@ -8,15 +8,15 @@
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_internal.h"
 #include "reference/dict/dict.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "platform/xbase/format.h"
 #include "reference/rates/csch.h"
 
 namespace vd::inc {
 
-using ref::detail::catalogued;
-using ref::detail::rt;
-using ref::detail::table_of;
+using nl::catalogued;
+using nl::rt;
+using nl::table_of;
 using xb::Value;
 
 namespace {

@@ -8,15 +8,15 @@
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::call_named;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::call_named;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 
 namespace {

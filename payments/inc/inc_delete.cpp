@@ -11,15 +11,15 @@
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "ui/window/window.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::call_named;
-using ref::detail::select_alias;
+using nl::call_named;
+using nl::select_alias;
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_internal.h"
 #include "reference/dict/dict.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::nb_upd_of;
-using ref::detail::rt;
-using ref::detail::select_alias;
+using nl::nb_upd_of;
+using nl::rt;
+using nl::select_alias;
 
 namespace {
 

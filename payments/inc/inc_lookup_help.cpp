@@ -8,7 +8,7 @@
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_internal.h"
 #include "platform/console/keys.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch_internal.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -19,10 +19,10 @@
 namespace vd {
 
 using namespace inc;
-using ref::detail::make_private;
-using ref::detail::rt;
-using ref::detail::select_alias;
-using ref::detail::text_of;
+using nl::make_private;
+using nl::rt;
+using nl::select_alias;
+using nl::text_of;
 using xb::Value;
 
 namespace {

@@ -4,14 +4,14 @@
 #include "framework/data/netlib_util.h"
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::catalogued;
-using ref::detail::text_of;
+using nl::catalogued;
+using nl::text_of;
 using xb::Value;
 
 namespace {

@@ -13,17 +13,17 @@
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/inc/inc_internal.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 #include "ui/window/messages.h"
 
 namespace vd {
 
 using namespace inc;
-using ref::detail::catalogued;
-using ref::detail::nb_upd_of;
-using ref::detail::select_alias;
-using ref::detail::text_of;
+using nl::catalogued;
+using nl::nb_upd_of;
+using nl::select_alias;
+using nl::text_of;
 using xb::Value;
 
 namespace {

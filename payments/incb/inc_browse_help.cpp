@@ -5,7 +5,7 @@
 #include "payments/inc/inc.h"
 #include "payments/incb/inc_browse.h"
 #include "payments/inc/inc_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 
@@ -20,11 +20,11 @@ const char* rubric_of(const std::string& kind) { return kind == "I" ? "Tip incas
 // The current record is a collection or payment of a type that keeps a
 // term of its kind's rubric, and that rubric exists.
 bool rubric_form(std::string* kind) {
-  dbf::Table* t = ref::detail::table_of("inc");
+  dbf::Table* t = nl::table_of("inc");
   if (!t || t->eof()) return false;
-  *kind = ref::detail::text_of(t, "TIPIP");
+  *kind = nl::text_of(t, "TIPIP");
   if (*kind != "I" && *kind != "P") return false;
-  if (!contains(type_flags(ref::detail::text_of(t, "NRJUR"), ref::detail::text_of(t, "TIPDOC")), "c")) return false;
+  if (!contains(type_flags(nl::text_of(t, "NRJUR"), nl::text_of(t, "TIPDOC")), "c")) return false;
   return INC_LOBSFAC(*kind);
 }
 
@@ -40,7 +40,7 @@ bool HLP_OBS2FAC(const std::string& value, int width) {
   Value back = native_block([w](xb::Runtime&, std::span<Value> a) {
     return Value(pad(!a.empty() && a[0].is_string() ? a[0].str() : std::string(), w));
   });
-  return ref::detail::call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back,
+  return nl::call_named("HELP_DICT", {Value::array({Value::num(5), Value(), Value::num(19), back,
                                                               Value(rubric_of(kind)), Value(value), Value(true)})})
       .deref()
       .is_logical();

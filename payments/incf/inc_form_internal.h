@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/tables.h"
 #include "framework/data/netlib_util.h"
 #include "payments/inc/inc_internal.h"
 #include "platform/dbf/table.h"
@@ -34,7 +35,7 @@ void set(const std::string& name, xb::Value v);
 double round2(double v);
 
 xb::Value call(const std::string& name, std::vector<xb::Value> args = {});
-dbf::Table* table_of(std::string_view alias);
+using nl::table_of;
 bool select_inc();
 
 // The buffer's facts the form and the saves follow.

@@ -7,7 +7,9 @@
 #include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
 #include "platform/xbase/format.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form.h"
 
 namespace vd::incform {
@@ -32,7 +34,7 @@ PartFields fields_of(const std::string& kind) {
 
 // The part of the receipt nr; false when there is no such receipt.
 bool receipt_part(const std::string& nr, const std::string& kind, Part* out) {
-  if (!ref::detail::catalogued("tran")) return false;
+  if (!nl::catalogued("tran")) return false;
   nl::AreaRestore area;
   AliasGuard open({"tran"}, "S");
   dbf::Table* tb = open.ok() ? table_of("tran") : nullptr;

@@ -22,7 +22,7 @@ using docsave::kAddAbandoned;
 
 bool buffer_write() { return INC_WRITE(); }
 
-void release(dbf::Table* tb) { docsave::release("inc", tb); }
+bool release(dbf::Table* tb) { return docsave::release("inc", tb); }
 
 bool cash_desk_collection() { return text("INC_TIPIP") == "I" && text("INC_NRJUR").rfind("MIC", 0) == 0; }
 
@@ -104,9 +104,9 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
   const bool same = docsave::unchanged(tb, recno, "INC_NB_UPD") &&
                     (closed_at_open || !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
   const bool written = same && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
-  release(tb);
+  const bool kept = release(tb);
   if (!same) ref::detail::refuse(kEditRefused);
-  return written;
+  return written && kept;
 }
 
 bool save_add(bool* number_refused) {
@@ -130,10 +130,10 @@ bool save_add(bool* number_refused) {
     keep.stay_on(tb->recno());
     nl::set_public("X_MONEDA", xb::Value(text("INC_MONEDA")));
   }
-  release(tb);
+  const bool kept = release(tb);
   if (!refusal.empty()) ref::detail::refuse(refusal);
-  if (written && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
-  return written;
+  if (written && kept && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
+  return written && kept;
 }
 
 }  // namespace vd::incform

@@ -7,7 +7,7 @@
 #include "payments/inc/inc_buffer_internal.h"
 #include "payments/incf/inc_form_internal.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::incform {
 
@@ -23,9 +23,7 @@ xb::Value call(const std::string& name, std::vector<xb::Value> args) {
   return rt().call(std::string_view(name), std::span<xb::Value>(args));
 }
 
-dbf::Table* table_of(std::string_view alias) { return ref::detail::table_of(alias); }
-
-bool select_inc() { return ref::detail::select_alias("inc"); }
+bool select_inc() { return nl::select_alias("inc"); }
 
 bool Facts::reev() const { return trim(text("INC_TIPDOC")) == "REEV"; }
 bool Facts::cash_desk() const { return text("INC_NRJUR").rfind("MIC", 0) == 0; }

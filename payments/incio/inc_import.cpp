@@ -5,12 +5,12 @@
 #include "payments/incio/inc_io.h"
 #include "payments/incio/inc_io_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
 using namespace incio;
-using ref::detail::make_private;
+using nl::make_private;
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "payments/incio/inc_io_internal.h"
 #include "platform/dbf/workareas.h"
 #include "reference/partners/part.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::incio {
 
@@ -24,11 +26,11 @@ using pac::field_date;
 using pac::field_number;
 using pac::field_text;
 using pac::refuse;
-using ref::detail::field_of;
-using ref::detail::rt;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::rt;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 
 constexpr size_t kNumberWidth = 20;

@@ -7,14 +7,14 @@
 #include "payments/incio/inc_io.h"
 #include "payments/incio/inc_io_internal.h"
 #include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
 using namespace incio;
-using ref::detail::field_of;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::table_of;
+using nl::text_of;
 
 namespace {
 

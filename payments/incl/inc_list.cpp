@@ -9,7 +9,7 @@
 #include "payments/inc/inc_internal.h"
 #include "payments/incl/inc_list.h"
 #include "payments/incl/inc_list_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "ui/window/window.h"
 #include "ui/form/block.h"
@@ -36,13 +36,13 @@ constexpr const char* kCurrency = "@Z 999999999.99";
 // The VAT operation of a settled document found in order `order` of the
 // table by `key`; "???" when it is missing.
 std::string operation_of(const char* alias, int order, const std::string& key) {
-  dbf::Table* t = ref::detail::table_of(alias);
+  dbf::Table* t = nl::table_of(alias);
   if (!t) return "???";
   return nl::keeping(t, [&] {
     (void)t->set_order(order);
     (void)t->seek(Value(key), false);
     if (!t->found() || t->eof()) return std::string("???");
-    return trim(ref::detail::text_of(t, "OPTVA"));
+    return trim(nl::text_of(t, "OPTVA"));
   });
 }
 
@@ -104,8 +104,8 @@ Columns list_columns(bool currency) {
 bool INC_PRINT(const std::string& mode) {
   if (!records()) return true;
   nl::AreaRestore area;
-  (void)ref::detail::select_alias("inc");
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  (void)nl::select_alias("inc");
+  xb::Runtime::PrivateScope scope(nl::rt());
   if (!listing_allowed()) return true;
   const bool currency = trim(mode) == "V";
   Columns c = list_columns(currency);
@@ -118,7 +118,7 @@ bool INC_PRINT(const std::string& mode) {
   a.titles = Value::array({Value("")});
   a.header = Value::array({Value("Lista - " + name)});
   Value job = H_NEWPRINT("", "L_" + trim(journal), name, a);
-  const Value* w = ref::detail::rt().var("X_WFILE");
+  const Value* w = nl::rt().var("X_WFILE");
   const Value browse = w ? w->deref() : Value();
   if (!Window::from(browse)) (void)records()->go_top();
   (void)X_LIST(job, Value(), Value(), browse);
@@ -126,12 +126,12 @@ bool INC_PRINT(const std::string& mode) {
 }
 
 bool INC_REPO() {
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  xb::Runtime::PrivateScope scope(nl::rt());
   if (!listing_allowed()) return true;
   // The report forms belong to the output tools; without them the item
   // says so.
   if (function_available("X_REPO"))
-    (void)ref::detail::call_named("X_REPO", {Value("inc"), Value("INCU"), Value("Incasari/Plati (uti)")});
+    (void)nl::call_named("X_REPO", {Value("inc"), Value("INCU"), Value("Incasari/Plati (uti)")});
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include "payments/incl/inc_list.h"
 #include "payments/incl/inc_list_internal.h"
 #include "payments/incv/inc_pfila_internal.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "output/print/lst.h"
 
@@ -282,8 +282,8 @@ bool sheet_listing(const std::string& title, void (*print)(SheetPrint&)) {
   dbf::Table* t = inc::table();
   if (!t) return true;
   nl::AreaRestore area;
-  (void)ref::detail::select_alias("inc");
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  (void)nl::select_alias("inc");
+  xb::Runtime::PrivateScope scope(nl::rt());
   if (!listing_allowed()) return true;
   nl::keeping(t, [&] {
     SheetPrint p;

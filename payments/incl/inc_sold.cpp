@@ -17,7 +17,7 @@
 #include "payments/incl/inc_list_internal.h"
 #include "platform/xbase/format.h"
 #include "reference/dict/dict.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 
 namespace vd {
@@ -240,7 +240,7 @@ bool JUR_SOLD(const xb::Date& when, xb::Array& table, std::vector<std::string>& 
   if (!read_params(p, errors)) return false;
   nl::AreaRestore area;
   AliasGuard tables({"inc", "tjur", "dict"}, "S");
-  dbf::Table *inc = ref::detail::table_of("inc"), *tjur = ref::detail::table_of("tjur");
+  dbf::Table *inc = nl::table_of("inc"), *tjur = nl::table_of("tjur");
   if (!tables.ok() || !inc || !tjur) return false;
   if (!VF_TJUR(kFamily)) errors.push_back(std::string("*** ") + left(kFamily, 5) + "-tip jurnal nedefinit !");
   const std::vector<std::string> groups = valid_groups(p, errors);

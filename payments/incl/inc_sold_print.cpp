@@ -14,7 +14,7 @@
 #include "payments/incl/inc_list.h"
 #include "payments/incl/inc_list_internal.h"
 #include "platform/xbase/file_rights.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/form.h"
 #include "output/print/lst.h"
 
@@ -143,7 +143,7 @@ void print_balances(const xb::Array& table, const Layout& l, const xb::Date& whe
 }  // namespace
 
 bool INC_SOLD() {
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  xb::Runtime::PrivateScope scope(nl::rt());
   if (!listing_allowed()) return true;
   // The date dialog of the date listings, with its calendar on F1.
   xb::Date when = inc::working_date();

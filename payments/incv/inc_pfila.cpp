@@ -22,17 +22,17 @@
 #include "payments/incv/inc_valid_internal.h"
 #include "platform/xbase/file_rights.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/window/messages.h"
 
 namespace vd {
 
 using namespace incpfila;
-using ref::detail::make_private;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::make_private;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 
 namespace incpfila {
@@ -112,7 +112,7 @@ bool INC_PFILA(const std::string& mode) {
   dbf::Table* inc = table_of("inc");
   if (!inc) return true;
   nl::AreaRestore area;
-  (void)ref::detail::select_alias("inc");
+  (void)nl::select_alias("inc");
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", Value("P"));
   if (!X_ACCESTEST("P")) return true;

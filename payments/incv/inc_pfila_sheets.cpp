@@ -5,7 +5,7 @@
 #include "payments/inc/inc_internal.h"
 #include "payments/incv/inc_pfila_internal.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::incpfila {
 
@@ -14,7 +14,7 @@ using inc::field_text;
 using inc::is_balance;
 using inc::live;
 using inc::sheet_key;
-using ref::detail::rt;
+using nl::rt;
 using xb::Value;
 
 namespace {

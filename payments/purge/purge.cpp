@@ -10,7 +10,7 @@
 #include "payments/purge/purge.h"
 #include "payments/purge/purge_internal.h"
 #include "payments/purge/purge_screen.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 
 namespace vd {
@@ -44,7 +44,7 @@ bool journaled(Context& c) {
     (void)H_ROLLBACKTRANSACTION();
     return false;
   }
-  (void)ref::detail::select_alias("inc");
+  (void)nl::select_alias("inc");
   H_LOG("<", LogKey::kNo, kLogText);
   bool ok = false;
   try {
@@ -55,7 +55,7 @@ bool journaled(Context& c) {
   }
   if (ok) H_ENDTRANSACTION();
   else (void)H_ROLLBACKTRANSACTION();
-  (void)ref::detail::select_alias("inc");
+  (void)nl::select_alias("inc");
   H_LOG(">", LogKey::kNo, kLogText);
   return ok;
 }
@@ -63,8 +63,8 @@ bool journaled(Context& c) {
 }  // namespace
 
 bool DELMARFAM() {
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("O"));
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::make_private("X_OPER", Value("O"));
   if (!X_ACCESTEST("O")) return true;
   nl::AreaRestore area;
   PurgeScreen screen;
@@ -72,11 +72,11 @@ bool DELMARFAM() {
   if (!screen.ask(c)) return true;
   AliasGuard tables({"tran", "lotm", "fac", "facr", "inc"}, "E");
   if (!tables.ok()) return true;
-  c.tran = ref::detail::table_of("tran");
-  c.lotm = ref::detail::table_of("lotm");
-  c.fac = ref::detail::table_of("fac");
-  c.facr = ref::detail::table_of("facr");
-  c.inc = ref::detail::table_of("inc");
+  c.tran = nl::table_of("tran");
+  c.lotm = nl::table_of("lotm");
+  c.fac = nl::table_of("fac");
+  c.facr = nl::table_of("facr");
+  c.inc = nl::table_of("inc");
   if (!c.tran || !c.lotm || !c.fac || !c.facr || !c.inc) return true;
   screen.attach(c);
   const bool done = journaled(c);

@@ -6,7 +6,7 @@
 #include "payments/purge/purge_internal.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::purge {
 
@@ -14,15 +14,15 @@ using xb::Value;
 
 bool is_before(const Context& c, const xb::Date& d) { return !d.empty() && !c.before.empty() && d < c.before; }
 
-std::string text(dbf::Table* t, const char* field) { return ref::detail::text_of(t, field); }
+std::string text(dbf::Table* t, const char* field) { return nl::text_of(t, field); }
 
 double number(dbf::Table* t, const char* field) {
-  const Value v = ref::detail::field_of(t, field);
+  const Value v = nl::field_of(t, field);
   return v.is_number() ? v.n() : 0;
 }
 
 xb::Date date(dbf::Table* t, const char* field) {
-  const Value v = ref::detail::field_of(t, field);
+  const Value v = nl::field_of(t, field);
   return v.is_date() ? v.date() : xb::Date{};
 }
 

@@ -77,8 +77,12 @@ Status DbfTable::check(std::vector<std::string>* problems) {
   if (!(s = cache_->size(&size)).ok()) return s;
   // Bytes past the counted records are no records (see repair_count()).
   uint32_t derived = uint32_t(std::min<uint64_t>((size - header_len_) / record_len_, UINT32_MAX));
-  if (derived < count_)
-    problems->push_back("header counts " + std::to_string(count_) + " records, the file holds " +
+  // A short table's handle reads only the records present: the header's
+  // count is what the open or the last refresh found.
+  const uint32_t counted =
+      count_repair_ && !count_repair_->written ? std::max(count_repair_->counted, count_ + lost_) : count_ + lost_;
+  if (derived < counted)
+    problems->push_back("header counts " + std::to_string(counted) + " records, the file holds " +
                         std::to_string(derived));
   uint32_t saved = recno_;
   bool was_eof = eof_;

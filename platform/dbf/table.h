@@ -49,14 +49,13 @@ struct Field {
 struct TableMode {
   bool exclusive = false;  // else shared
   bool read_only = false;  // else read-write
-  // An open that only finds out whether the table can be written leaves a
-  // short table's count for the open that uses it (which tells the user).
+  // An open that only finds out whether the table can be written.
   bool probe = false;
 };
 
 // A table shorter than its header's count: the count the header held, the
-// whole records the file holds, and whether the open wrote the smaller
-// count back (the records past them are gone for good).
+// whole records the file holds, and whether the smaller count was written
+// back (by a reindex: the records past them are gone for good).
 struct CountRepair {
   uint32_t counted = 0;
   uint32_t present = 0;
@@ -132,9 +131,10 @@ class Table {
   // when another station's share mode refuses ours: Locked, with the
   // operating system's error in os_error().  The header's record count is
   // trusted: bytes past the counted records are no records (the next append
-  // writes over them).  A file shorter than its count gets the count of its
-  // whole records, written back when the table can be written safely
-  // (open_notes() says so); damage that cannot be derived is Corrupt.
+  // writes over them).  A file shorter than its count is damaged: the
+  // handle reads its whole records, every write is refused (Corrupt) and
+  // only reindex() under exclusive use or the table lock writes the smaller
+  // count back (count_repair() says which); other damage is Corrupt.
   static Status open(const std::string& path, TableMode mode, std::unique_ptr<Table>* out,
                      Env* env = nullptr);
   // Writes a new, empty table (and its FPT when a field is a memo).

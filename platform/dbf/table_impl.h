@@ -133,6 +133,8 @@ class DbfTable : public Table {
   Status refresh_count();
   Status fail_move(Status s);
   Status lost_records() const;
+  Status refuse_short() const;
+  Status repair_short();
   Status write_header();
   Status open_memo();
   Status corrupt(const std::string& what) const;

@@ -53,7 +53,8 @@ Status DbfTable::cut_to_count() {
 Status DbfTable::pack() {
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
   if (!owned()) return Status::Invalid("pack of " + path_ + " needs exclusive use or the table lock");
-  Status s = announce(0, 'P');
+  Status s = refuse_short();
+  if (s.ok()) s = announce(0, 'P');
   if (s.ok()) s = write_record();
   if (s.ok()) s = empty_indexes();
   uint32_t kept = 0;

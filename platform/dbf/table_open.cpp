@@ -191,33 +191,40 @@ Status DbfTable::open_memo() {
 // the count after them, so what lies past the counted records was never
 // committed (an append a crash cut short) or is not ours (bytes another
 // program added): it is no record, and the next append writes over it.
-// A file shorter than its count has lost records: the count comes down to
-// the whole records present, written back only under the header lock
-// (never while another station is in the middle of an append) and never
-// by a read-only handle or a probe.
+// A file shorter than its count has lost records.  The open reads only the
+// whole records present and writes nothing: a table that lost records is
+// damaged, and an update over what is left would certify it (an invoice
+// validated over the lines that survived).  Writes are refused until a
+// reindex under exclusive use or the table lock writes the smaller count
+// back (repair_short()).
 Status DbfTable::repair_count(uint64_t file_size) {
   uint32_t derived = uint32_t(std::min<uint64_t>((file_size - header_len_) / record_len_, UINT32_MAX));
   if (count_ <= derived) return Status::Ok();
-  std::string what = "header count " + std::to_string(count_) + ", file holds " + std::to_string(derived);
   count_repair_ = CountRepair{count_, derived, false};
-  bool writer = !mode_.read_only && !mode_.probe;
-  bool locked = writer && !mode_.exclusive &&
-                file_->lock_range(format::kLockBase, 1, LockKind::kExclusive).ok();
-  if (!writer || (!mode_.exclusive && !locked)) {
-    if (locked) file_->unlock_range(format::kLockBase, 1);
-    count_ = std::min(count_, derived);
-    notes_.push_back(what + " (not repaired)");
-    return Status::Ok();
-  }
-  uint8_t b[4];
-  format::put32(b, derived);
-  Status s = file_->write_at(format::kOffCount, b, 4);
-  if (s.ok()) s = file_->write_at(header_len_ + uint64_t(derived) * record_len_, &format::kEofMarker, 1);
-  if (locked) file_->unlock_range(format::kLockBase, 1);
-  if (!s.ok()) return s;
+  notes_.push_back("header count " + std::to_string(count_) + ", file holds " + std::to_string(derived) +
+                   " (not repaired)");
   count_ = derived;
+  return Status::Ok();
+}
+
+Status DbfTable::refuse_short() const {
+  if (!count_repair_ || count_repair_->written) return Status::Ok();
+  return corrupt("the file holds " + std::to_string(count_repair_->present) + " of the " +
+                 std::to_string(count_repair_->counted) + " records its header counts; reindex it to repair");
+}
+
+// The repair road: the count comes down to the whole records present, for
+// good, with the end marker after them.  Only under exclusive use or the
+// table lock (which covers the header byte appends take).
+Status DbfTable::repair_short() {
+  if (!count_repair_ || count_repair_->written) return Status::Ok();
+  count_ = count_repair_->present;
+  header_dirty_ = eof_marker_due_ = unsynced_ = true;
+  Status s = flush_all(true);
+  if (!s.ok()) return s;
   count_repair_->written = true;
-  notes_.push_back(what + ": count repaired");
+  lost_ = 0;
+  notes_.push_back("count repaired to " + std::to_string(count_));
   return Status::Ok();
 }
 

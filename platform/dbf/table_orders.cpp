@@ -241,7 +241,8 @@ Status DbfTable::close_indexes() {
 
 Status DbfTable::reindex() {
   if (!owned()) return Status::Invalid("reindexing " + path_ + " needs exclusive use or the table lock");
-  Status s = write_record();
+  Status s = repair_short();
+  if (s.ok()) s = write_record();
   for (auto& o : orders_)
     if (s.ok()) s = build_order(*o);
   return s.ok() ? go_top() : s;

@@ -111,6 +111,7 @@ Status DbfTable::can_write() {
   if (closed_) return Status::Invalid("table is closed: " + path_);
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
   if (eof_) return Status::Invalid("no current record in " + path_);
+  if (Status s = refuse_short(); !s.ok()) return s;
   if (!owned() && !rlocks_.count(recno_))
     return Status::Invalid("record " + std::to_string(recno_) + " of " + path_ + " is not locked");
   Status s = load();
@@ -291,7 +292,8 @@ Status DbfTable::append_shared(uint32_t* n) {
 Status DbfTable::append_blank(bool release_locks) {
   if (closed_) return Status::Invalid("table is closed: " + path_);
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
-  Status s = write_record();
+  Status s = refuse_short();
+  if (s.ok()) s = write_record();
   if (!s.ok()) return s;
   uint32_t n = 0;
   if (owned()) {

@@ -1,6 +1,8 @@
 // Argument access for native functions and the function registry.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/xbase/runtime.h"
 
@@ -19,10 +21,41 @@ void Registry::add(std::span<const FunctionEntry> table) {
   ++generation_;
 }
 
-void Registry::add(std::string_view name, NativeFn fn) {
-  settle();
-  file(name, fn, false);
+void Registry::add(std::string_view name, NativeFn fn) { add_one(name, fn, false); }
+
+// Before the first look-up a single function waits in line with the
+// tables, so that a module registering one by name does not file every
+// table at start.
+void Registry::add_one(std::string_view name, NativeFn fn, bool replaces) {
+  if (filed_) {
+    file(name, fn, false, replaces);
+  } else {
+    const std::string& key = names_.emplace_back(upper_name(name));
+    singles_.push_back(FunctionEntry{key.c_str(), fn});
+    pending_.push_back(Pending{std::span<const FunctionEntry>(&singles_.back(), 1), {}, replaces});
+  }
   ++generation_;
+}
+
+void Registry::replace(std::span<const FunctionEntry> table) {
+  pending_.push_back(Pending{table, {}, true});
+  if (filed_) file_pending();
+  ++generation_;
+}
+
+void Registry::replace(std::string_view name, NativeFn fn) { add_one(name, fn, true); }
+
+std::vector<std::string> Registry::clashes() const {
+  settle();
+  return clashes_;
+}
+
+void Registry::clash(std::string_view name) const {
+  if (std::find(clashes_.begin(), clashes_.end(), name) == clashes_.end()) clashes_.emplace_back(name);
+  if (!refuse_clashes_) return;
+  std::fprintf(stderr, "function %.*s registered twice without replace()\n", static_cast<int>(name.size()),
+               name.data());
+  std::abort();
 }
 
 void Registry::mark_pure(std::span<const PureEntry> table) {
@@ -35,7 +68,7 @@ void Registry::file_pending() const {
   for (const Pending& p : pending_) more += p.functions.size();
   fns_.reserve(fns_.size() + more);
   for (const Pending& p : pending_) {
-    for (const FunctionEntry& e : p.functions) file(e.name, e.fn, true);
+    for (const FunctionEntry& e : p.functions) file(e.name, e.fn, true, p.replaces);
     file_pure(p.pure);
   }
   pending_.clear();
@@ -44,7 +77,7 @@ void Registry::file_pending() const {
 // A table's name is its own key when it is upper case already (the
 // table's literal lives as long as the program); any other name is kept as
 // an upper-case copy.
-void Registry::file(std::string_view name, NativeFn fn, bool lasting) const {
+void Registry::file(std::string_view name, NativeFn fn, bool lasting, bool replaces) const {
   bool upper = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   std::string copy = upper ? std::string() : upper_name(name);
   std::string_view key = upper ? name : std::string_view(copy);
@@ -53,6 +86,7 @@ void Registry::file(std::string_view name, NativeFn fn, bool lasting) const {
     ++pure_epoch_;
   }
   if (auto it = fns_.find(key); it != fns_.end()) {
+    if (!replaces && it->second != fn) clash(key);
     it->second = fn;
     return;
   }

@@ -52,6 +52,16 @@ class Registry {
   // table at namespace scope, or a static one.
   void add(std::span<const FunctionEntry> table);
   void add(std::string_view name, NativeFn fn);
+  // A deliberate second registration: the function takes the place of the
+  // one registered under its name before (or is added when there is none).
+  // A plain add() of a name that already has another function is a clash.
+  void replace(std::span<const FunctionEntry> table);
+  void replace(std::string_view name, NativeFn fn);
+  // The names an add() gave a second function, in the order met, once each.
+  std::vector<std::string> clashes() const;
+  // From now on a clash ends the program with its name: debug builds of the
+  // programs ask for it before they register their functions.
+  void refuse_clashes() { refuse_clashes_ = true; }
   NativeFn find(std::string_view name) const;  // nullptr when unknown
   std::vector<std::string> names() const;      // sorted, upper case
   // Bumped by every add(), so compiled call sites may cache a lookup.
@@ -78,13 +88,16 @@ class Registry {
   struct Pending {
     std::span<const FunctionEntry> functions;
     std::span<const PureEntry> pure;
+    bool replaces = false;
   };
   void settle() const {
     filed_ = true;
     if (!pending_.empty()) file_pending();
   }
   void file_pending() const;
-  void file(std::string_view name, NativeFn fn, bool lasting) const;
+  void add_one(std::string_view name, NativeFn fn, bool replaces);
+  void file(std::string_view name, NativeFn fn, bool lasting, bool replaces) const;
+  void clash(std::string_view name) const;
   void file_pure(std::span<const PureEntry> table) const;
 
   // The keys are the tables' own names (literals) when already upper
@@ -92,6 +105,11 @@ class Registry {
   mutable std::vector<Pending> pending_;
   mutable bool filed_ = false;  // looked up once: later tables are filed at once
   mutable std::deque<std::string> names_;
+  // Single functions added before the first look-up, waiting like tables
+  // (their names are upper-case copies in names_).
+  std::deque<FunctionEntry> singles_;
+  mutable std::vector<std::string> clashes_;
+  bool refuse_clashes_ = false;
   mutable std::unordered_map<std::string_view, NativeFn, NameHash, std::equal_to<>> fns_;
   uint64_t generation_ = 1;
   struct Pure {

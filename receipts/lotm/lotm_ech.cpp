@@ -139,7 +139,7 @@ std::string issue_field() {
   const Value f = GETACTIVE();
   if (!is_field(f)) return "";
   const Value& name = f.arr()[G_NAME - 1].deref();
-  const std::string n = name.is_string() ? ref::detail::upper(rtrim(name.str())) : "";
+  const std::string n = name.is_string() ? nl::upper(rtrim(name.str())) : "";
   if (n.ends_with("FACR_CODMAT") || n.ends_with("GETN_CODMAT")) return "CODMAT";
   if (n.ends_with("FACR_GEST") || n.ends_with("GETN_GEST")) return "GEST";
   return "";
@@ -148,7 +148,7 @@ std::string issue_field() {
 // The article of the current catalogue record, lot or issue line.
 std::string current_article() {
   auto& wa = dbf::WorkAreas::of(rt());
-  const std::string alias = ref::detail::upper(wa.alias(wa.current()));
+  const std::string alias = nl::upper(wa.alias(wa.current()));
   dbf::Table* t = wa.table();
   if (!t || t->eof()) return "";
   if (alias == "NOMM") return text_of(t, "COD");
@@ -206,7 +206,7 @@ bool browse_work(const PickArgs& a, dbf::Table& w, const std::string& article, c
   Window win = H_NEWFILEWINDOW("", a.top, a.left, a.bottom, {}, Value(title), Value("HELP"), cols,
                                Value::array({Value("cech"), Value::num(1), Value::num(1), Value::num(1)}));
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_WFILE", win.value());
+  nl::make_private("X_WFILE", win.value());
   kind::set_exit_key(win, con::K_ENTER, "Enter      - Revenire cu selectie", Value(true));
   Value r = H_POPUPWINDOW(win).deref();
   if (!(r.is_logical() && r.logical() && browse_recno(win) != 0)) return false;
@@ -247,7 +247,7 @@ bool HLP_LOTME(const PickArgs& a, std::string* gest, std::string* nrtran, bool t
   const int area = wa.current();
   Value save = Value::array();
   for (const char* alias : {"lotm", "tran", "nomm"})
-    if (!table_of(alias) && ref::detail::catalogued(alias)) (void)H_USEALIAS(alias, save, "S");
+    if (!table_of(alias) && nl::catalogued(alias)) (void)H_USEALIAS(alias, save, "S");
   const WorkFiles files(catalog_path(tmp));
   bool chosen = false;
   if (dbf::Table* w = open_work(files)) {

@@ -26,7 +26,7 @@ struct OpenLots {
   bool ok = true;
   OpenLots() {
     for (const char* a : {"lotm", "tran", "nomm"})
-      if (!table_of(a) && ref::detail::catalogued(a)) ok = H_USEALIAS(a, save, "S") && ok;
+      if (!table_of(a) && nl::catalogued(a)) ok = H_USEALIAS(a, save, "S") && ok;
     ok = ok && table_of("lotm");
   }
   ~OpenLots() { H_CLOSEALIAS({}, save); }
@@ -130,7 +130,7 @@ bool HLP_LOTMF(const PickArgs& a, std::string* gest, std::string* nrtran, const 
   auto& wa = dbf::WorkAreas::of(rt());
   const int area = wa.current();
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_OPBLOCK", operation_block());
+  nl::make_private("X_OPBLOCK", operation_block());
   OpenLots open;
   dbf::Table* t = table_of("lotm");
   if (!open.ok || !t || !select_alias("lotm")) {
@@ -148,7 +148,7 @@ bool HLP_LOTMF(const PickArgs& a, std::string* gest, std::string* nrtran, const 
   Window w = H_NEWFILEWINDOW("", a.top, a.left, a.bottom, right, Value(catalog_user_name(catalog_entry("lotm"))),
                              Value("HELP"), cols,
                              Value::array({Value("lotm"), Value::num(1), Value::num(1), Value::num(1)}));
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   picker_keys(w);
   Value r = H_POPUPWINDOW(w).deref();
   const bool chosen = r.is_logical() && r.logical() && browse_recno(w) != 0;

@@ -260,7 +260,7 @@ Value receipt_bar(std::shared_ptr<State> s) {
 bool only_price_recalculation() {
   const Value* app = rt().var("H_APPLCODE");
   const bool r = app && app->deref().is_string() && app->deref().str() == "R";
-  return r && (!ref::detail::catalogued("cnts") || ref::detail::catalogued("facr"));
+  return r && (!nl::catalogued("cnts") || nl::catalogued("facr"));
 }
 
 Value changes_command() {
@@ -348,8 +348,8 @@ bool LOTM_ALL(const std::string&) {
   (void)t->go_top();
   (void)t->set_order(1);
   xb::Runtime::PrivateScope scope(rt());
-  ref::detail::make_private("X_WFILE", Value());
-  ref::detail::make_private("X_FLGECRAN", Value::num(1));
+  nl::make_private("X_WFILE", Value());
+  nl::make_private("X_FLGECRAN", Value::num(1));
   auto s = std::make_shared<State>();
   s->kind = register_kind();
   s->prices = ::vd::lotm::prices_shown();

@@ -10,17 +10,20 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "receipts/lotm/lotm_regs.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 
 namespace vd::lotm_regs {
 
-using ref::detail::call_named;
-using ref::detail::field_of;
-using ref::detail::registered;
-using ref::detail::rt;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::call_named;
+using nl::field_of;
+using nl::registered;
+using nl::rt;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 using xb::text::padr;
 using xb::text::rtrim;
 

@@ -78,8 +78,8 @@ void note_names() {
 namespace vd {
 
 using namespace tran;
-using ref::detail::field_of;
-using ref::detail::nb_upd_of;
+using nl::field_of;
+using nl::nb_upd_of;
 
 namespace {
 

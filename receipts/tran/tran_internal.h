@@ -7,11 +7,14 @@
 #include "documents/family/buffer_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 
 namespace vd::tran {
 
-using ref::detail::rt;
+using nl::rt;
 
 using docbuf::contains;
 using docbuf::date;

@@ -10,7 +10,7 @@
 namespace vd {
 
 using namespace tran;
-using ref::detail::text_of;
+using nl::text_of;
 
 namespace {
 

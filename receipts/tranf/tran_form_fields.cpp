@@ -69,10 +69,20 @@ void kind_again(const std::string& field) {
   if (status_of(field) != kLocked) set_status(field, kNotValidated);
 }
 
+// The field still holds the number the journal offered.  Another station
+// may take it before this one saves; the save then moves it on to the
+// journal's next free number and says so.  Refusing it here would keep the
+// cursor on the number, and the keys the clerk typed ahead for the next
+// fields would become the number.
+bool offered_number_kept(const std::string& nr) {
+  const std::string offered = text("TRAN_NRPROP");
+  return !trim(offered).empty() && pad(offered, 6) == pad(nr, 6);
+}
+
 std::string number_rule(const std::string&, bool) {
   const std::string nr = text("TRAN_NRTRAN");
   if (trim(nr).empty()) return "Nr.receptie vid !";
-  if (text("X_OPER") != "A") return "";
+  if (text("X_OPER") != "A" || offered_number_kept(nr)) return "";
   dbf::Table* tb = table_of("tran");
   if (!tb) return "";
   const uint32_t at = tb->recno();

@@ -15,11 +15,11 @@
 namespace vd {
 
 using namespace tran;
-using ref::detail::catalogued;
+using nl::catalogued;
 using ref::detail::refuse;
-using ref::detail::select_alias;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
 
 namespace {
 

@@ -23,8 +23,8 @@
 namespace vd {
 
 using namespace tran;
-using ref::detail::call_named;
-using ref::detail::registered;
+using nl::call_named;
+using nl::registered;
 
 namespace {
 

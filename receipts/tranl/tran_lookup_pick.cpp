@@ -1,5 +1,6 @@
 // HLP_TRAN and HLP_TRANTVAP: the receipt pick lists of the payments, over
 // the receipts browse's own columns, typing the chosen number back.
+#include "framework/data/partner_key.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
@@ -184,7 +185,7 @@ void position(dbf::Table* t, const std::string& start, bool by_date, const std::
     if (t->eof()) (void)t->go_bottom();
   } else if (by_date && !supplier.empty()) {
     (void)t->set_order(3);
-    (void)t->seek(Value(supplier), true, true);
+    (void)t->seek(Value(partner_order_key(*t, 3, supplier.substr(0, 1), supplier.substr(1))), true, true);
     if (t->eof()) (void)t->go_bottom();
   } else if (by_date) {
     (void)t->set_order(2);

@@ -6,7 +6,7 @@
 namespace vd {
 
 using namespace tran;
-using ref::detail::text_of;
+using nl::text_of;
 
 // Only a payable (list code with "F"), validated receipt owes anything,
 // and the customs and expenses documents only when they name a firm.

@@ -11,7 +11,7 @@
 #include "output/print/print.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/window/messages.h"
@@ -167,18 +167,18 @@ bool list_rows(const Report& r, const std::function<std::vector<Row>()>& collect
 }
 
 double num(dbf::Table* t, const char* field) {
-  const xb::Value v = ref::detail::field_of(t, field);
+  const xb::Value v = nl::field_of(t, field);
   return v.is_number() ? v.n() : 0;
 }
 
 xb::Date date(dbf::Table* t, const char* field) {
-  const xb::Value v = ref::detail::field_of(t, field);
+  const xb::Value v = nl::field_of(t, field);
   return v.is_date() ? v.date() : xb::Date{};
 }
 
 std::vector<Row> record_rows(const std::string& alias, const std::function<Row(dbf::Table*)>& row) {
   std::vector<Row> rows;
-  dbf::Table* t = ref::detail::table_of(alias);
+  dbf::Table* t = nl::table_of(alias);
   if (!t) return rows;
   for (; !t->eof(); (void)t->skip(1))
     if (!t->deleted()) rows.push_back(row(t));
@@ -187,9 +187,9 @@ std::vector<Row> record_rows(const std::string& alias, const std::function<Row(d
 
 void user_reports(const std::string& alias, const std::string& file, const std::string& form,
                   const std::string& title) {
-  ref::detail::make_private("X_WFILE", current_browse(alias).value());
+  nl::make_private("X_WFILE", current_browse(alias).value());
   if (function_available("X_REPO"))
-    (void)ref::detail::call_named("X_REPO", {Value(file), Value(form), Value(title)});
+    (void)nl::call_named("X_REPO", {Value(file), Value(form), Value(title)});
 }
 
 }  // namespace vd::rowrep

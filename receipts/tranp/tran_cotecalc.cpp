@@ -8,15 +8,15 @@
 #include "platform/xbase/text.h"
 #include "receipts/tranp/row_report.h"
 #include "receipts/tranp/tranp.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::tranp {
 
 namespace {
 
-using ref::detail::field_of;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::table_of;
+using nl::text_of;
 using rowrep::cents;
 using rowrep::num;
 using xb::Value;

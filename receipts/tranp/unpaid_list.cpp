@@ -12,7 +12,7 @@
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "reference/partners/part.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/csch.h"
 
 namespace vd::unpaid {
@@ -221,8 +221,8 @@ std::vector<Row> rows(std::vector<Doc> docs, const Options& o) {
 }
 
 void add_cash(const std::string& number, char part, const std::string& cash_kind, xb::Date until, Doc& d) {
-  using ref::detail::text_of;
-  dbf::Table* inc = ref::detail::table_of("inc");
+  using nl::text_of;
+  dbf::Table* inc = nl::table_of("inc");
   if (!inc) return;
   const std::string key = xb::text::padr(number, 6) + part;
   (void)inc->set_order(3);
@@ -249,11 +249,11 @@ bool print(const Labels& l, const Options& o, const std::string& code, const std
 }
 
 void run(const std::string& alias, const std::function<void(bool grouped)>& body) {
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
+  xb::Runtime::PrivateScope scope(nl::rt());
   if (!listing_allowed()) return;
   const bool grouped = grouped_by_partner(alias);
   AliasGuard open(AliasList(listing_tables(alias)), "S");
-  if (!open.ok() || !ref::detail::select_alias(alias)) return;
+  if (!open.ok() || !nl::select_alias(alias)) return;
   body(grouped);
 }
 
@@ -261,7 +261,7 @@ std::string money_word(bool lei, bool upper) { return lei ? (upper ? "LEI" : "le
 
 bool grouped_by_partner(const std::string& alias) {
   constexpr int kByPartner = 3;
-  dbf::Table* t = ref::detail::table_of(alias);
+  dbf::Table* t = nl::table_of(alias);
   return rowrep::browse_order(rowrep::current_browse(alias), t ? t->order() : 0) == kByPartner;
 }
 
@@ -292,7 +292,7 @@ void list_open(const Side& s, bool lei) {
     const std::string what = "FACTURI " + xb::text::upper_ascii(s.verb) + " IN " + money_word(lei, true) + " SI " +
                              xb::text::upper_ascii(s.state);
     if (!GETDATA(what, "Pina la data: XXXXXXXX (inclusiv)", until)) return;
-    (void)ref::detail::select_alias(s.alias);  // the listing walks the selected table
+    (void)nl::select_alias(s.alias);  // the listing walks the selected table
     const Options o = open_options(lei, until, grouped);
     std::string heading = "Facturi " + s.verb + " in " + money_word(lei, false) + " si " + s.state;
     if (!until.empty()) heading += " pina la " + H_DTOC(until, "zz/ll/aaaa");
@@ -308,7 +308,7 @@ void list_overdue(const Side& s, bool lei) {
     const std::string what = "FACTURI " + xb::text::upper_ascii(s.verb) + " IN " + money_word(lei, true) + " SI " +
                              xb::text::upper_ascii(s.state) + " LA SCADENTA";
     if (!GETDATATIPL(s.kind, what, until, type)) return;
-    (void)ref::detail::select_alias(s.alias);
+    (void)nl::select_alias(s.alias);
     const Options o = overdue_options(lei, until, type, s.intervals, grouped);
     std::string heading = "Facturi " + s.verb + " in " + money_word(lei, false) + " si " + s.state +
                           " la scadenta pina la " + H_DTOC(until, "zz/ll/aaaa");

@@ -16,7 +16,9 @@
 #include "receipts/tran/tran.h"
 #include "receipts/tranx/tranx.h"
 #include "reference/partners/part.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/rates/legal.h"
 
 namespace vd::tranx {
@@ -28,9 +30,9 @@ using docbuf::set;
 using pac::field_date;
 using pac::field_text;
 using pac::refuse;
-using ref::detail::rt;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::rt;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 using xb::text::rtrim;
 
@@ -180,6 +182,12 @@ void store_line() {
   set("LOTM_PLIV", Value::num(p.delivery, 4));
   set("LOTM_PVIN", Value::num(p.sale, 4));
   set("LOTM_PCONT", Value::num(p.purchase, 4));
+  // The recording price is the purchase price; own production and
+  // services start their initial price from the delivery price, bought
+  // goods from the recording price, as the lot form builds them.
+  const char origin = lotm::origin_of(docbuf::text("LOTM_TIP"));
+  set("LOTM_PINR", Value::num(p.purchase, 4));
+  set("LOTM_PINI", Value::num(origin == 'P' || origin == 'S' ? p.delivery : p.purchase, 4));
   pac::append_record("lotm");
   if (!LOTM_WRITE()) refuse("");
   (void)dbf::WorkAreas::of(rt()).commit_all();

@@ -3,11 +3,11 @@
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
 #include "receipts/tranx/tranx.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd {
 
-using ref::detail::make_private;
+using nl::make_private;
 
 namespace {
 

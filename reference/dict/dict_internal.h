@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/tables.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
@@ -29,7 +30,7 @@ dbf::Table* table();
 // A refusal on the bottom row, waiting for a key.
 void refuse(const std::string& text);
 // A function called by its script name (NIL when nobody registered it).
-xb::Value call_named(const char* name, std::vector<xb::Value> args);
+using nl::call_named;
 // The product name (H_APPLIDNT[2]).
 std::string product_name();
 // Whether the current row's TIP holds the running application's code.

@@ -62,11 +62,6 @@ dbf::Table* table() {
 
 void refuse(const std::string& text) { H_MESERR(text, 0); }
 
-Value call_named(const char* name, std::vector<Value> args) {
-  if (!rt().registry().find(name)) return Value();
-  return rt().call(name, args);
-}
-
 std::string product_name() {
   Value v = var("H_APPLIDNT");
   if (v.is_array() && v.arr().size() >= 2 && v.arr()[1].deref().is_string()) return v.arr()[1].deref().str();

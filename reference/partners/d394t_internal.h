@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/data/tables.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
@@ -15,7 +16,7 @@
 namespace vd::d394t {
 
 // The table of a work area holding the alias (nullptr when none).
-dbf::Table* table_of(std::string_view alias);
+using nl::table_of;
 // A field of the current record: a text, "" when absent or of another type.
 std::string text(dbf::Table* t, std::string_view field);
 // A date field (empty when absent).

@@ -5,12 +5,6 @@
 
 namespace vd::d394t {
 
-dbf::Table* table_of(std::string_view alias) {
-  dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
-  int area = w.area_of(alias);
-  return area ? w.table(area) : nullptr;
-}
-
 std::string text(dbf::Table* t, std::string_view field) {
   xb::Value v;
   return t && t->get(field, &v).ok() && v.is_string() ? v.str() : "";

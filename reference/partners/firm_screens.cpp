@@ -385,6 +385,9 @@ bool FIRM_PLIC() {
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", xb::Value("ADDPLIC"));
   if (!select_alias("firm") || !X_ACCESTEST("ADDPLIC")) return false;
+  // Without an envelope table there is nothing to add to: no envelope,
+  // and the program goes on.
+  if (!catalogued("plic")) return false;
   AliasGuard loc({"loc"}, "S");
   AliasGuard plic({"plic"}, "E");
   if (!plic.ok()) return false;
@@ -494,9 +497,10 @@ void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_B123", ref::firm::s_FIRM_B123);
   r.add("FIRM_LHCIF", ref::firm::s_FIRM_LHCIF);
   r.add("FIRM_PLIC", ref::firm::s_FIRM_PLIC);
-  r.add("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
   r.add("HLP_FIRC", ref::firm::s_HLP_FIRC);
-  r.add("HLP_FIRM", ref::firm::s_HLP_FIRM);
+  // The partners' own card and pick list take the place of the pattern's.
+  r.replace("FIRM_VIEW", ref::firm::s_FIRM_VIEW);
+  r.replace("HLP_FIRM", ref::firm::s_HLP_FIRM);
 }
 
 }  // namespace vd

@@ -40,8 +40,6 @@ double field_number(std::string_view alias, std::string_view field) {
   return v.is_number() ? v.n() : 0;
 }
 
-bool catalogued(std::string_view alias) { return catalog_entry(alias) > 0; }
-
 bool is_open(std::string_view alias) {
   dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
   int area = w.area_of(alias);

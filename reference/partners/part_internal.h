@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/data/tables.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
 
@@ -19,7 +20,7 @@ std::string field_text(std::string_view alias, std::string_view field);
 // A numeric field of the alias's current record (0 when absent).
 double field_number(std::string_view alias, std::string_view field);
 // Whether the file catalogue defines the alias.
-bool catalogued(std::string_view alias);
+using nl::catalogued;
 // Whether a work area holds the alias's table.
 bool is_open(std::string_view alias);
 // The record number of the alias's table (0 when not open).

@@ -99,13 +99,17 @@ bool PER_PLIC(const std::string& which) {
   xb::Runtime::PrivateScope scope(rt());
   make_private("X_OPER", xb::Value("ADDPLIC"));
   if (!select_alias("per") || !X_ACCESTEST("ADDPLIC")) return false;
-  AliasGuard tables({"plic", "loc", "firm"}, "S");
-  if (!tables.ok()) return false;
   plic::Envelope e;
   e.nume = trimmed(p, "NUME");
+  const std::string code = rtrim(text_of(p, "CODFIRMA"));
+  if (which == "firma" && code.empty())
+    return H_MESERR(trimmed(p, "MARCA") + " - " + e.nume + " nu are firma asociata !", 0), false;
+  // Without an envelope table there is nothing to add to: no envelope,
+  // and the program goes on.
+  if (!catalogued("plic")) return false;
+  AliasGuard tables({"plic", "loc", "firm"}, "S");
+  if (!tables.ok()) return false;
   if (which == "firma") {
-    const std::string code = rtrim(text_of(p, "CODFIRMA"));
-    if (code.empty()) return H_MESERR(trimmed(p, "MARCA") + " - " + e.nume + " nu are firma asociata !", 0), false;
     if (!VF_FIRM(xb::Value(text_of(p, "CODFIRMA")))) return H_MESERR(code + " firma inexistenta !", 0), false;
     dbf::Table* f = table_of("firm");
     const bool postal = !trimmed(f, "ADRP1").empty();

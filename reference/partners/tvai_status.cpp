@@ -1,6 +1,7 @@
 // A partner's VAT status for a document: the checks of the partner, the
 // defaults that stand when nothing better is known, the users' command
 // Q_ANAF, and for receipts the mark of the supplier's previous receipt.
+#include "framework/data/partner_key.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/netlib_util.h"
@@ -142,7 +143,8 @@ bool GET_TVAIRECPREC(std::string* status) {
   const std::string code = xb::text::padr(nl::var_text("TRAN_FURNIZOR"), 7);
   const xb::Date current = date_var("TRAN_DATAINT");
   return nl::keeping(t, [&] {
-    if (!t->set_order(3).ok() || !t->seek(Value(kind + code), false).ok() || !t->found()) return false;
+    if (!t->set_order(3).ok() || !t->seek(Value(partner_order_key(*t, 3, kind, code)), false).ok() || !t->found())
+      return false;
     // The latest earlier one; an empty date is later than every date.
     xb::Date best;
     bool found = false;

@@ -59,18 +59,6 @@ void reset_reference_tables() {
 
 namespace detail {
 
-dbf::Table* table_of(std::string_view alias) {
-  auto& wa = dbf::WorkAreas::of(rt());
-  int area = wa.area_of(alias);
-  return area > 0 ? wa.table(area) : nullptr;
-}
-
-bool select_alias(std::string_view alias) {
-  auto& wa = dbf::WorkAreas::of(rt());
-  int area = wa.area_of(alias);
-  return area > 0 && wa.select(area).ok();
-}
-
 xb::Value buffer(const RefTable& t, std::string_view field) {
   const xb::Value* v = rt().var(buffer_name(t.alias, field));
   return v ? v->deref() : xb::Value();
@@ -90,36 +78,10 @@ int buffer_int(const RefTable& t, std::string_view field) {
   return v.is_number() ? static_cast<int>(v.n()) : 0;
 }
 
-xb::Value field_of(dbf::Table* tb, std::string_view field) {
-  xb::Value v;
-  if (!tb || tb->field_index(field) < 0 || !tb->get(field, &v).ok()) return xb::Value();
-  return v;
-}
-
-std::string text_of(dbf::Table* tb, std::string_view field) {
-  xb::Value v = field_of(tb, field);
-  return v.is_string() ? v.str() : std::string();
-}
-
-int nb_upd_of(dbf::Table* tb) {
-  xb::Value v = field_of(tb, "NB_UPD");
-  return v.is_number() ? static_cast<int>(v.n()) : 0;
-}
-
 xb::Value buffer_key(const RefTable& t) {
   if (t.buffer_key) return t.buffer_key(t);
   return buffer(t, t.key_field);
 }
-
-
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args) {
-  if (!registered(name)) return xb::Value();
-  return rt().call(name, std::span<xb::Value>(args));
-}
-
-bool catalogued(std::string_view alias) { return catalog_entry(alias) > 0; }
-
-void make_private(const std::string& name, xb::Value v) { rt().make_private(name, std::move(v)); }
 
 OperationGuard::OperationGuard(Operation& op) { operations().push_back(&op); }
 OperationGuard::~OperationGuard() { operations().pop_back(); }

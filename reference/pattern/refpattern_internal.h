@@ -9,6 +9,7 @@
 
 #include "platform/dbf/table.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/tables.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
@@ -23,11 +24,21 @@ void keep_reference_table(RefTable table);
 
 namespace vd::ref::detail {
 
-inline xb::Runtime& rt() { return xb::Runtime::current(); }
+using nl::rt;
 
-// The table open under an alias (nullptr when none) and selecting it.
-dbf::Table* table_of(std::string_view alias);
-bool select_alias(std::string_view alias);
+// The tables by alias, their fields and calls by name: the data layer's
+// (framework/data/tables.h), which code outside this component includes
+// itself rather than this header.
+using nl::call_named;
+using nl::catalogued;
+using nl::field_of;
+using nl::make_private;
+using nl::nb_upd_of;
+using nl::select_alias;
+using nl::table_of;
+using nl::text_of;
+
+using nl::registered;
 
 // A buffer variable's value (NIL when it does not exist) and assignment.
 xb::Value buffer(const RefTable& t, std::string_view field);
@@ -35,26 +46,11 @@ void set_buffer(const RefTable& t, std::string_view field, xb::Value v);
 std::string buffer_text(const RefTable& t, std::string_view field);
 int buffer_int(const RefTable& t, std::string_view field);
 
-// A field of the current record of a table (NIL when it cannot be read).
-xb::Value field_of(dbf::Table* tb, std::string_view field);
-std::string text_of(dbf::Table* tb, std::string_view field);
-int nb_upd_of(dbf::Table* tb);
-
 // The key the buffer holds, as order 1 seeks it.
 xb::Value buffer_key(const RefTable& t);
 
-// Whether a function is registered, and a call by name (NIL when it is not).
-using nl::registered;
-xb::Value call_named(std::string_view name, std::vector<xb::Value> args);
-
-// Whether the catalogue defines an alias (its FIL_ variable is set).
-bool catalogued(std::string_view alias);
-
-// An operation-scoped variable (a PRIVATE of the scope running now).
-void make_private(const std::string& name, xb::Value v);
-
 // Texts.
-inline std::string upper(std::string_view s) { return xb::text::upper_ascii(s); }
+using nl::upper;
 using xb::text::padr;
 using xb::text::rtrim;
 

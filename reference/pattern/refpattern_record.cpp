@@ -1,5 +1,6 @@
 // The record operations of a reference table: view, edit, add and delete,
 // with their save protocols (see refpattern.h).
+#include "framework/data/partner_key.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -145,8 +146,13 @@ bool referenced(const DeleteCheck& c, const std::string& key) {
   (void)select_alias(c.alias);
   xb::Value cond = reference_condition(c, key);
   switch (c.how) {
-    case DeleteCheck::How::kPartner:
-      return H_VFCODE(xb::Value(c.kind + "-" + padr(rtrim(key), 7)), cond, c.order > 0 ? c.order : 3);
+    case DeleteCheck::How::kPartner: {
+      // The order's own key decides whether kind and code are joined by "-".
+      const int order = c.order > 0 ? c.order : 3;
+      dbf::Table* tb = table_of(c.alias);
+      if (!tb) return false;
+      return H_VFCODE(xb::Value(partner_order_key(*tb, order, c.kind, rtrim(key))), cond, order);
+    }
     case DeleteCheck::How::kOrder:
       return H_VFCODE(xb::Value(key), cond, c.order);
     case DeleteCheck::How::kScan:

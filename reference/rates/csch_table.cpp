@@ -139,7 +139,9 @@ const ref::RefTable* table() { return ref::find_reference_table("CSCH"); }
 
 void register_csch_table(xb::Registry& r) {
   ref::add_reference_table(r, csch_table());
-  r.add(kTableFunctions);
+  // The rates' own list, print and edit screens take the place of the
+  // pattern's roles of the same names.
+  r.replace(kTableFunctions);
 }
 
 }  // namespace vd

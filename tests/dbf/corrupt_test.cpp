@@ -120,50 +120,68 @@ TEST_F(CorruptTest, AnIndexWithADamagedKeyIsRefused) {
   }
 }
 
-TEST_F(CorruptTest, RecordCountIsRepairedFromTheFileSize) {
-  std::string dbf = read_all("/c/T.DBF");
-  dbf[4] = 7;  // the header claims 7 records, the file holds 2
-  write_all("/c/T.DBF", dbf);
-  {
-    auto r = open_table("/c/T", env_.get(), {false, true});
-    uint32_t n = 0;
-    ASSERT_OK(r->lastrec(&n));
-    EXPECT_EQ(n, 2u) << "a read-only handle reads no record past the end";
-    EXPECT_EQ(read_all("/c/T.DBF")[4], 7) << "nor does it write";
-  }
-  auto t = open_table("/c/T", env_.get());
-  ASSERT_EQ(t->open_notes().size(), 1u);
-  EXPECT_NE(t->open_notes()[0].find("repaired"), std::string::npos);
-  EXPECT_EQ(read_all("/c/T.DBF")[4], 2);
-  EXPECT_TRUE(check(*t).empty());
-}
-
-// What each open of a short table says it did: only an open for writing
-// that is not a mere probe writes the count back, and says so, so that its
-// caller can tell the user that records were lost.
-TEST_F(CorruptTest, ShortTableSaysWhatItsOpenDid) {
+// A table shorter than its header's count is damaged: every open reads
+// the records present and writes nothing, every write is refused naming
+// the file, and only a reindex under exclusive use or the table lock
+// writes the smaller count back.
+TEST_F(CorruptTest, AShortTableIsReadButNeverWrittenUntilAReindexRepairsIt) {
   struct Case {
     const char* what;
     TableMode mode;
-    bool written;
+    std::function<Status(Table&)> write;
   } cases[] = {
-      {"read-only", {false, true}, false},
-      {"probe", {false, false, true}, false},
-      {"shared writer", {false, false}, true},
+      {"read-only", {false, true}, nullptr},
+      {"probe", {false, false, true}, nullptr},
+      {"shared: a field", {false, false}, [](Table& t) {
+         Status s = t.lock_record(1);
+         return s.ok() ? t.put("QTY", xb::Value::num(5)) : s;
+       }},
+      {"shared: an append", {false, false}, [](Table& t) { return t.append_blank(); }},
+      {"exclusive: a deletion", {true, false}, [](Table& t) { return t.mark_deleted(); }},
+      {"exclusive: a pack", {true, false}, [](Table& t) { return t.pack(); }},
   };
   const std::string whole = read_all("/c/T.DBF");
+  std::string cut = whole;
+  cut[4] = 7;  // the header claims 7 records, the file holds 2
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string cut = whole;
-    cut[4] = 7;  // the header claims 7 records, the file holds 2
     write_all("/c/T.DBF", cut);
     auto t = open_table("/c/T", env_.get(), c.mode);
     ASSERT_TRUE(t->count_repair().has_value());
     EXPECT_EQ(t->count_repair()->counted, 7u);
     EXPECT_EQ(t->count_repair()->present, 2u);
-    EXPECT_EQ(t->count_repair()->written, c.written);
-    EXPECT_EQ(read_all("/c/T.DBF")[4], c.written ? 2 : 7);
+    EXPECT_FALSE(t->count_repair()->written);
+    uint32_t n = 0;
+    ASSERT_OK(t->lastrec(&n));
+    EXPECT_EQ(n, 2u) << "no record is read past the end";
+    if (c.write) {
+      Status s = c.write(*t);
+      EXPECT_EQ(s.code(), Status::kCorrupt) << s.message();
+      EXPECT_NE(s.message().find("T.DBF"), std::string::npos) << s.message();
+      EXPECT_NE(s.message().find("2 of the 7 records"), std::string::npos) << s.message();
+    }
     ASSERT_OK(t->close());
+    EXPECT_EQ(read_all("/c/T.DBF"), cut) << "nothing written";
+  }
+  struct Repair {
+    const char* what;
+    TableMode mode;
+    bool lock;
+  } repairs[] = {{"exclusive", {true, false}, false}, {"shared, under the table lock", {false, false}, true}};
+  for (const Repair& r : repairs) {
+    SCOPED_TRACE(r.what);
+    write_all("/c/T.DBF", cut);
+    auto t = open_table("/c/T", env_.get(), r.mode);
+    if (r.lock) ASSERT_OK(t->lock_table());
+    ASSERT_OK(t->reindex());
+    ASSERT_TRUE(t->count_repair().has_value());
+    EXPECT_TRUE(t->count_repair()->written);
+    ASSERT_OK(t->close());
+    EXPECT_EQ(read_all("/c/T.DBF")[4], 2);
+    auto again = open_table("/c/T", env_.get());
+    EXPECT_FALSE(again->count_repair().has_value());
+    EXPECT_TRUE(check(*again).empty());
+    ASSERT_OK(again->close());
   }
   write_all("/c/T.DBF", whole);
   EXPECT_FALSE(open_table("/c/T", env_.get())->count_repair().has_value());
@@ -217,15 +235,9 @@ TEST_F(CorruptTest, EveryWalkOverAShortTableEndsWithAnError) {
       auto t = open_table("/c/T", env_.get(), o.mode);
       if (m.indexed) ASSERT_OK(t->attach_index("/c/TC"));
       const Status s = m.move(*t);
-      if (!m.indexed && o.mode.read_only == false) {
-        // The writer's open brought the count down to the records present:
-        // the table is whole again, if shorter, and walks end normally.
-        EXPECT_OK(s);
-      } else {
-        EXPECT_EQ(s.code(), Status::kCorrupt) << s.to_string();
-        EXPECT_NE(s.message().find("/c/T"), std::string::npos) << s.message();
-        EXPECT_TRUE(t->eof());
-      }
+      EXPECT_EQ(s.code(), Status::kCorrupt) << s.to_string();
+      EXPECT_NE(s.message().find("/c/T"), std::string::npos) << s.message();
+      EXPECT_TRUE(t->eof());
       ASSERT_OK(t->close());
     }
   }

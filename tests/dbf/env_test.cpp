@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/dbf/env/env.h"
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/env/posix_stats.h"
+#include "platform/dbf/table.h"
 #include "tests/dbf/testdir.h"
 
 namespace dbf {
@@ -71,6 +73,49 @@ TEST(FaultEnv, FailsTheNthWriteAndCrashes) {
   env.fail_lock(1);
   EXPECT_EQ(f->lock_range(10, 1, LockKind::kExclusive).code(), Status::kLocked);
   EXPECT_TRUE(f->lock_range(10, 1, LockKind::kExclusive).ok());
+}
+
+// A failing disk that goes on: the chosen write or sync fails with the
+// system's error, returns, and the calls after it pass; a table's commit
+// passes the failure on, whichever of its writes or syncs met it.
+TEST(FaultEnv, FailsTheNthWriteOrSyncWithItsErrorAndGoesOn) {
+  auto mem = new_mem_env();
+  FaultEnv env(mem.get());
+  auto f = must_open(&env, "/F.DBF", kCreate);
+  env.fail_write(2, false, ENOSPC);
+  EXPECT_TRUE(f->write_at(0, "a", 1).ok());
+  Status s = f->write_at(1, "b", 1);
+  EXPECT_EQ(s.code(), Status::kIoError);
+  EXPECT_EQ(s.os_error(), ENOSPC);
+  EXPECT_TRUE(f->write_at(2, "c", 1).ok());
+  EXPECT_FALSE(env.crashed());
+  env.fail_sync(2);
+  EXPECT_TRUE(f->sync().ok());
+  s = f->sync();
+  EXPECT_EQ(s.code(), Status::kIoError);
+  EXPECT_EQ(s.os_error(), EIO);
+  EXPECT_TRUE(f->sync().ok());
+
+  ASSERT_TRUE(Table::create("/T", {{"CODE", 'C', 6, 0}}, &env).ok());
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::open("/T", {true, false}, &t, &env).ok());
+    const int before = env.syncs();
+    env.fail_sync(nth);
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("CODE", xb::Value("A")).ok());
+    const Status c = t->commit();
+    const bool reached = env.syncs() - before >= nth;
+    env.heal();
+    ASSERT_TRUE(t->close().ok());
+    if (!reached) {
+      EXPECT_TRUE(c.ok()) << c.to_string();
+      ASSERT_GT(nth, 1) << "the commit never synced";
+      break;
+    }
+    EXPECT_EQ(c.code(), Status::kIoError) << "sync " << nth << " failed and the commit said " << c.to_string();
+  }
 }
 
 std::string contents(Env* env, const std::string& path) {

@@ -179,6 +179,21 @@ TEST_F(IncFormTest, ATypedNumberTakenMeanwhileIsRefusedAndTheFormStaysOpen) {
   EXPECT_DOUBLE_EQ(now.back().lei, 1000);
 }
 
+// A payment records the number of the document it pays out on (a
+// supplier's receipt, a bank order), which the company does not choose: a
+// number typed by hand that another payment has is stored as typed.  Only
+// cash-desk collections are numbered by the company alone.
+TEST_F(IncFormTest, APaymentNumberTypedByHandMayRepeatAnotherPayments) {
+  ASSERT_TRUE(stand_on("PLN  ", "000001"));
+  const size_t before = stored("PLN  ").size();
+  run("INC_ADD()", {"Enter", "Enter Enter Enter Ctrl-Y \"000001\" Enter Enter Ctrl-W", "Enter"});
+  EXPECT_FALSE(saw("Numar document existent")) << seen_ << messages_;
+  size_t repeated = 0;
+  for (const Stored& d : stored("PLN  ")) repeated += d.nr == "000001";
+  EXPECT_EQ(stored("PLN  ").size(), before + 1) << seen_ << messages_;
+  EXPECT_EQ(repeated, 2u);
+}
+
 // Under the table lock a typed cash-desk collection number that is taken
 // is refused naming it, for the form to come back; nothing is appended.
 TEST_F(IncFormTest, TheSaveRefusesATypedNumberThatIsTakenNamingIt) {

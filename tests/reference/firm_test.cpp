@@ -3,6 +3,7 @@
 // and the web page.
 #include <gtest/gtest.h>
 
+#include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/dbf/workareas.h"
@@ -274,6 +275,17 @@ TEST_F(Firms, TheEnvelopeTakesThePostalAddressOrTheOffice) {
     (void)t->skip(1);
   }
   (void)t->close();
+}
+
+// Without an envelope table catalogued the envelope is left out silently.
+TEST_F(Firms, WithoutTheEnvelopeTableNoEnvelopeIsAdded) {
+  catalog_remove(catalog_entry("plic"));
+  ASSERT_NO_FATAL_FAILURE(on_firm("1001"));
+  seen_.clear();
+  idles_ = 0;
+  then({"Esc"}, 3);
+  EXPECT_FALSE(rt().eval("FIRM_PLIC()").logical());
+  EXPECT_FALSE(saw("nu este definit")) << seen_;
 }
 
 TEST_F(Firms, TheWebPageOpensTheFirmsAddress) {

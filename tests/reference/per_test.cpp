@@ -2,6 +2,7 @@
 // person, the persons of one firm, and the envelopes of a person.
 #include <gtest/gtest.h>
 
+#include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/text.h"
@@ -195,6 +196,30 @@ TEST_F(Persons, AnEnvelopeGoesToTheFirmOrHomeOrIsRefused) {
     } else {
       EXPECT_EQ(after.size(), before) << c.marca << " " << c.which;
     }
+  }
+}
+
+// Without an envelope table catalogued no envelope is added and the
+// program goes on; a person without a firm still hears why.
+TEST_F(Persons, WithoutTheEnvelopeTableNothingIsAddedAndTheProgramGoesOn) {
+  catalog_remove(catalog_entry("plic"));
+  struct Case {
+    const char* marca;
+    const char* message;  // "" none
+  } cases[] = {{"P2", "P2 - Ionescu Ana nu are firma asociata !"}, {"P1", ""}, {"00007", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marca);
+    seen_.clear();
+    idles_ = 0;
+    then({"Esc"}, 3);
+    ASSERT_NO_FATAL_FAILURE(on_person(c.marca));
+    EXPECT_FALSE(rt().eval(std::string("PER_PLIC(\"") + (std::string(c.marca) == "00007" ? "domiciliu" : "firma") +
+                           "\")")
+                     .logical());
+    if (*c.message) {
+      EXPECT_TRUE(saw(c.message)) << seen_;
+    }
+    EXPECT_FALSE(saw("nu este definit")) << seen_;
   }
 }
 

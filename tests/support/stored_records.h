@@ -84,6 +84,24 @@ inline void change(const std::string& dir, const vd::schema::TableLayout& l,
   ASSERT_TRUE(t->close().ok());
 }
 
+// Another station's add: a record appended to the shared table with its
+// indexes, under the table's lock, as a station appends one.
+inline void append_as_another_station(const std::string& dir, const vd::schema::TableLayout& l,
+                                      const std::vector<std::pair<const char*, xb::Value>>& fields) {
+  std::unique_ptr<dbf::Table> t;
+  dbf::Status s = dbf::Table::open(dir + l.file, {false, false}, &t);
+  for (const auto& ix : l.indexes)
+    if (s.ok()) s = t->attach_index(dir + ix.file);
+  if (s.ok()) s = t->lock_table();
+  if (s.ok()) s = t->append_blank(false);
+  for (const auto& [f, v] : fields)
+    if (s.ok()) s = t->put(f, v);
+  if (s.ok()) s = t->commit();
+  if (s.ok()) s = t->unlock();
+  if (t) (void)t->close();
+  ASSERT_TRUE(s.ok()) << l.file << ": " << s.to_string();
+}
+
 // The event-log entries of dir about a table (its alias) with an operation
 // letter ("" any): completed (">") or left open ("<"); -1 when the log
 // cannot be read.

@@ -72,6 +72,11 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"third-17", "", "'[' + STR(1 / 3, 20, 17) + ']'", "[ 0.33333333333333330]"},
       {"val-17-digits", "", "'[' + STR(VAL('2.0000000000000009')) + ']'", "[2.0000000000000010]"},
       {"val-17-digits-shown", "", "VAL('2.0000000000000009')", "2.0000000000000010"},
+      // Past the largest number VAL overflows (never nought); too small a
+      // fraction is nought.
+      {"val-309-digits", "", "VAL(REPLICATE('9', 309)) > VAL(REPLICATE('9', 308))", ".T."},
+      {"val-309-digits-negative", "", "VAL('-' + REPLICATE('9', 309)) < VAL('-' + REPLICATE('9', 308))", ".T."},
+      {"val-tiny-fraction", "", "VAL('0.' + REPLICATE('0', 400) + '1') == 0", ".T."},
       {"tiny-30", "", "'[' + STR(VAL('0.000000123456789012345678'), 30, 28) + ']'", "[0.0000001234567890123457000000]"},
       {"2^53+1", "", "'[' + STR(2 ^ 53 + 1, 20) + ']'", "[    9007199254740992]"},
       {"big-literal", "", "'[' + STR(12345678901234567) + ']'", "[ 12345678901234568]"},
@@ -97,7 +102,8 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
       {"tr-exact-div", "", "'[' + TRANSFORM(4 / 2, '') + ']'", "[         2]"},
       // Under SET DECIMALS and SET FIXED.
       {"tr-decimals-4", "SET(3, 4)", "'[' + TRANSFORM(10 / 4, '') + ']'", "[         2.5000]"},
-      {"tr-fixed-int", "SET(2, .T.)", "'[' + TRANSFORM(42, '') + ']'", "[        42.0000]"},
+      // A whole number shows no decimals, widened by the point and the decimals twice.
+      {"tr-fixed-int", "SET(2, .T.)", "'[' + TRANSFORM(42, '') + ']'", "[                  42]"},
       {"tr-fixed-neg", "", "'[' + TRANSFORM(-3.5) + ']'", "[        -3.5000]"},
       {"tr-fixed-val", "", "'[' + TRANSFORM(VAL('1.5'), '') + ']'", "[1.5000]"},
       {"str-fixed", "", "'[' + STR(1.25) + ']'", "[         1.2500]"},
@@ -109,12 +115,13 @@ TEST_F(ConformanceTest, NumbersCarryTheirWidthAndDecimals) {
 TEST_F(ConformanceTest, NumericPicturesFillAndSeparate) {
   // 9 # $ * are digit positions; "$" and "*" show in place of leading
   // blanks; the first "." is the decimal point, so every digit position
-  // after it is a decimal and a later "." prints where it stands.  A ","
-  // is a separator after a digit and a leading blank before the first one.
+  // after it is a decimal, and a later "." takes a decimal's place (its
+  // digit is not shown; places used up leave blanks).  A "," is a
+  // separator after a digit and a leading blank before the first one.
   const Row rows[] = {
-      {"dots", "", "'[' + TRANSFORM(123.4567, '999.99.99.99') + ']'", "[123.45.67.00]"},
-      {"dots-small", "", "'[' + TRANSFORM(1.5, '999.99.99.99') + ']'", "[  1.50.00.00]"},
-      {"dots-neg", "", "'[' + TRANSFORM(-1.5, '999.99.99') + ']'", "[ -1.50.00]"},
+      {"dots", "", "'[' + TRANSFORM(123.4567, '999.99.99.99') + ']'", "[123.45.70.  ]"},
+      {"dots-small", "", "'[' + TRANSFORM(1.5, '999.99.99.99') + ']'", "[  1.50.00.  ]"},
+      {"dots-neg", "", "'[' + TRANSFORM(-1.5, '999.99.99') + ']'", "[ -1.50.0 ]"},
       {"dollar", "", "'[' + TRANSFORM(12.5, '$$$$.99') + ']'", "[$$12.50]"},
       {"star", "", "'[' + TRANSFORM(12.5, '****.99') + ']'", "[**12.50]"},
       {"dollar-one", "", "'[' + TRANSFORM(12, '$9,999') + ']'", "[$   12]"},

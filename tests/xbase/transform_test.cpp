@@ -118,6 +118,20 @@ TEST_F(TransformTest, NumbersWithTemplates) {
       {N(-1000), "999", "***"},
       {N(123), "99.-", "**.-"},
       {N(124.4, 1), "@E 9,9.99", "***,**"},
+      // A "." after the point takes a place of its own; places used up show blanks.
+      {N(123.123456, 6), "999.99.99.99", "123.12.45.  "},
+      {N(123.123456, 6), "$$$.$$.$$.$$", "123.12.45.  "},
+      {N(123.123456, 6), "***.**.**.**", "123.12.45.  "},
+      {N(123.345678912, 9), "@E 999.99.99,99.99.", "123,34,67.89,  ."},
+      // A "," after the point separates digits, else repeats what is before it.
+      {N(12.34, 2), ",,,,*,*,.,**", ",,,,1,2,..34"},
+      {N(12.34, 2), ",,,,*,*,.,*|,*", ",,,,1,2,..3||4"},
+      {N(12.34, 2), ",,,,*,*,.,*,*", ",,,,1,2,..3,4"},
+      // A minus moved onto a separator leaves no "$" beside it.
+      {N(-123456.78, 2), "$$$,$$$,$$$.$$", "$$ -123,456.78"},
+      {N(-1234), "$$,$$$,$$$", "$$$$-1,234"},  // the minus on a digit position: no change
+      {N(-123), "$$$,$$$", "$$ -123"},
+      {N(-123), "$,$$$", " -123"},
   });
 }
 
@@ -213,6 +227,45 @@ TEST_F(TransformTest, NumbersKeepTheTemplateWidth) {
       }
     }
   }
+}
+
+// Under SET FIXED a number with no template takes SET DECIMALS; a whole
+// number shows none, in a width widened by the point and the decimals
+// twice over.
+TEST_F(TransformTest, NumbersWithoutTemplateUnderSetFixed) {
+  struct {
+    int decimals;
+    const char* expr;
+    const char* expect;
+  } rows[] = {
+      {2, "TRANSFORM(VAL('1'),)", "      1"},
+      {2, "TRANSFORM(VAL('12'), '')", "      12"},
+      {2, "TRANSFORM(VAL('-123'),)", "      -123"},
+      {2, "TRANSFORM(VAL('-123'), '@')", "      -123"},
+      {2, "TRANSFORM(1234,)", "            1234"},
+      {2, "TRANSFORM(1234, '@!')", "            1234"},
+      {2, "TRANSFORM(-1234,)", "           -1234"},
+      {2, "TRANSFORM(0,)", "               0"},
+      {2, "TRANSFORM(0.0,)", "         0.00"},
+      {2, "TRANSFORM(1234.567, '')", "      1234.57"},
+      {2, "TRANSFORM(-1234.567, '@')", "     -1234.57"},
+      {2, "TRANSFORM(VAL('-1.0'),)", "-1.00"},
+      {3, "TRANSFORM(VAL('1'),)", "        1"},
+      {3, "TRANSFORM(VAL('1234'),)", "        1234"},
+      {3, "TRANSFORM(0.0,)", "         0.000"},
+      {4, "TRANSFORM(VAL('1'),)", "          1"},
+      {4, "TRANSFORM(0.0,)", "         0.0000"},
+  };
+  for (const auto& r : rows) {
+    rt.eval("SET(2, .T.)");
+    rt.eval("SET(3, " + std::to_string(r.decimals) + ")");
+    Value got = rt.eval(r.expr);
+    EXPECT_EQ(got.is_string() ? got.str() : "?", r.expect) << r.expr << " with SET(3," << r.decimals << ")";
+  }
+  // Without SET FIXED the same numbers show as they display.
+  rt.eval("SET(2, .F.)");
+  EXPECT_EQ(rt.eval("TRANSFORM(VAL('1'),)").str(), "1");
+  EXPECT_EQ(rt.eval("TRANSFORM(1234,)").str(), "      1234");
 }
 
 TEST_F(TransformTest, Logicals) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "framework/session/free_memory.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/commands/htools_texts.h"
 #include "framework/commands/xsales.h"
@@ -59,8 +60,7 @@ void print_program_end_lines(const std::string& end_message) {
 
 namespace {
 
-// Seven positions; a larger figure (memory is counted in kilobytes) is
-// shown whole rather than as asterisks.
+// Seven positions; a larger figure is shown whole rather than as asterisks.
 std::string seven_digits(long long n) {
   std::string s = xb::str_number(static_cast<double>(n), 7, 0);
   return s.find('*') == std::string::npos ? s : std::to_string(n);
@@ -94,7 +94,7 @@ std::vector<std::string> program_information_lines(const std::string& descriptio
           "Regim:   \xFE " + regime,
           "Mediu:   \xFE Numarul statiei   : " + std::string(station ? station : ""),
           "         \xFE Spatiu disc liber : " + seven_digits(free_disk_mb(catalog_data_dir())) + " Mo",
-          "         \xFE Memorie libera    : " + seven_digits(free_memory_kb()) + " Ko",
+          "         \xFE Memorie libera    : " + free_memory_text(free_memory_kb()),
           ""};
 }
 

@@ -5,7 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"

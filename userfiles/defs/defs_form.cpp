@@ -5,7 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -39,7 +39,7 @@ Value formula_help(const std::string& options) {
   return native_block([options](xb::Runtime&, std::span<Value>) {
     if (!nl::registered("HLP_FORMULE")) return Value(H_BEEPKEY());
     const con::Screen& s = con::console().screen();
-    return ref::detail::call_named("HLP_FORMULE", {Value::num(s.cursor_row() + 1), Value::num(s.cursor_col()),
+    return nl::call_named("HLP_FORMULE", {Value::num(s.cursor_row() + 1), Value::num(s.cursor_col()),
                                                    Value(options)});
   });
 }

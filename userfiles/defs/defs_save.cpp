@@ -6,7 +6,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "userfiles/defs/defs.h"
 
@@ -75,7 +75,7 @@ void tell(const std::string& refusal) {
 bool flags_operation(char action, char kind, int from, int to) {
   if (!nl::registered("CMPS_OPER")) return false;
   const nl::AreaRestore keep;
-  const xb::Value r = ref::detail::call_named(
+  const xb::Value r = nl::call_named(
       "CMPS_OPER", {xb::Value(std::string(1, action)), xb::Value(std::string(1, kind)), xb::Value::num(from),
                     xb::Value::num(to)});
   return !r.is_logical() || r.logical();

@@ -8,12 +8,15 @@
 
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 
 namespace vd::cmps {
 
-using ref::detail::call_named;
+using nl::call_named;
 
 // The type and reference kind the form last saw (a change resets the
 // inputs that depend on them).

@@ -11,6 +11,9 @@
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
@@ -52,7 +55,7 @@ int SAL_READNIVC();
 // --- Shared helpers ----------------------------------------------------------------------
 inline xb::Runtime& rt() { return xb::Runtime::current(); }
 using nl::registered;
-using ref::detail::call_named;
+using nl::call_named;
 bool truthy(const xb::Value& v);
 // The definitions of a kind offered in menus (tfl must be open).
 std::vector<sal::Definition> offered_definitions(std::string_view prefix, char kind);

@@ -11,6 +11,9 @@
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 
@@ -18,9 +21,9 @@ namespace vd::cmpf {
 
 using nl::rt;
 using nl::var_text;
-using ref::detail::call_named;
-using ref::detail::make_private;
-using ref::detail::text_of;
+using nl::call_named;
+using nl::make_private;
+using nl::text_of;
 
 inline constexpr int kCondWidth = 30;  // TIPF
 

@@ -31,7 +31,7 @@ std::string condition_code() {
 
 }  // namespace
 
-dbf::Table* table() { return ref::detail::table_of("cmpf"); }
+dbf::Table* table() { return nl::table_of("cmpf"); }
 
 std::string field_code() { return padr(nl::upper(nl::trim(var_text("CMPS_COMP"))), 6); }
 
@@ -57,12 +57,12 @@ std::optional<CondField> condition_field() {
   if (code.empty()) return std::nullopt;
   CondField c;
   c.code = code;
-  dbf::Table* cmps = ref::detail::table_of("cmps");
+  dbf::Table* cmps = nl::table_of("cmps");
   if (!cmps) return c;
   nl::keeping(cmps, [&] {
     (void)cmps->set_order(1);
     if (cmps->seek(Value(padr(code, 6)), false).ok() && cmps->found()) {
-      const Value w = ref::detail::field_of(cmps, "LGE");
+      const Value w = nl::field_of(cmps, "LGE");
       if (w.is_number() && w.n() >= 1) c.width = std::min(kCondWidth, xb::to_int(w.n()));
       c.rubric = nl::trim(text_of(cmps, "RUBR"));
     }
@@ -118,7 +118,7 @@ bool VF_CMPF(std::string_view key) {
   dbf::Table* t = cmpf::table();
   if (!t) return false;
   nl::AreaRestore keep;
-  (void)ref::detail::select_alias("cmpf");
+  (void)nl::select_alias("cmpf");
   const std::string k(key);
   const xb::Value same = native_block([t, k](xb::Runtime&, std::span<xb::Value>) {
     const std::string row = cmpf::key_of(cmpf::text_of(t, "COMP"), cmpf::text_of(t, "FEXP"), cmpf::text_of(t, "TIPF"));

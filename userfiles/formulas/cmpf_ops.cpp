@@ -56,7 +56,7 @@ void read_buffer(dbf::Table* t) {
   rt().assign("CMPF_COMP", Value(padr(text_of(t, "COMP"), 6)));
   rt().assign("CMPF_FEXP", Value(padr(text_of(t, "FEXP"), 2)));
   rt().assign("CMPF_TIPF", Value(padr(text_of(t, "TIPF"), kCondWidth)));
-  rt().assign("CMPF_NB_UPD", Value::num(ref::detail::nb_upd_of(t)));
+  rt().assign("CMPF_NB_UPD", Value::num(nl::nb_upd_of(t)));
   fill_formula(text_of(t, "FCALC"));
 }
 
@@ -143,12 +143,12 @@ bool OP_CMPF(const std::string& op_in, const std::string& sub_in) {
   if (!t || op.empty() || std::string("VAED").find(op) == std::string::npos) return false;
   if (op != "V" && !changes_allowed()) return H_BEEPKEY();
   nl::AreaRestore keep_area;
-  (void)ref::detail::select_alias("cmpf");
+  (void)nl::select_alias("cmpf");
   if (!X_ACCESTEST(op)) return false;
   xb::Runtime::PrivateScope scope(rt());
   for (const char* name : kBuffer) make_private(name, Value());
   make_private("X_OPER", Value(op));
-  (void)ref::detail::select_alias("cmpf");
+  (void)nl::select_alias("cmpf");
   const uint32_t recno = t->eof() ? 0 : t->recno();
   if (op != "A" && (recno == 0 || row_group(t) != group_key())) return H_BEEPKEY();
   if (op == "V") {

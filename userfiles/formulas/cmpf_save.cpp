@@ -29,7 +29,7 @@ void write_buffer(dbf::Table* t, int counter) {
 
 bool unchanged(dbf::Table* t, uint32_t recno) {
   (void)t->go_to(recno);
-  return !t->eof() && !t->deleted() && ref::detail::nb_upd_of(t) == buffer_counter();
+  return !t->eof() && !t->deleted() && nl::nb_upd_of(t) == buffer_counter();
 }
 
 // The row written between the log's "<" and ">".
@@ -54,7 +54,7 @@ bool save_changed(dbf::Table* t, uint32_t recno, bool del) {
   bool ok = false;
   {
     nl::AreaRestore keep;
-    (void)ref::detail::select_alias("cmpf");
+    (void)nl::select_alias("cmpf");
     LogLock log;
     if (!log.ok()) return false;
     (void)t->go_to(recno);
@@ -74,7 +74,7 @@ bool save_added(dbf::Table* t) {
   bool ok = false;
   {
     nl::AreaRestore keep;
-    (void)ref::detail::select_alias("cmpf");
+    (void)nl::select_alias("cmpf");
     LogLock log;
     if (!log.ok()) return false;
     if (!H_ADDREC()) return false;

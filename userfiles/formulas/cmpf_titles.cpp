@@ -53,7 +53,7 @@ std::string title_of(const ExportField& f, bool with_type) {
 }
 
 int number_of(dbf::Table* t, const char* field) {
-  const Value v = ref::detail::field_of(t, field);
+  const Value v = nl::field_of(t, field);
   return v.is_number() ? xb::to_int(v.n()) : 0;
 }
 
@@ -63,7 +63,7 @@ std::vector<ExportField> export_fields(dbf::Table* cmps, const std::string& pref
     (void)cmps->set_order(1);
     (void)cmps->seek(Value(prefix), true);
     for (; !cmps->eof() && text_of(cmps, "COMP").rfind(prefix, 0) == 0; (void)cmps->skip(1)) {
-      const Value open = ref::detail::field_of(cmps, "DESCH");
+      const Value open = nl::field_of(cmps, "DESCH");
       if (cmps->deleted() || (open.is_logical() && !open.logical())) continue;
       out.push_back({xb::text::padr(text_of(cmps, "COMP"), 6), nl::rtrim(text_of(cmps, "TG")),
                      nl::trim(text_of(cmps, "TIP")), number_of(cmps, "LGE"), number_of(cmps, "LGZ")});
@@ -95,7 +95,7 @@ std::vector<std::string> export_titles(std::string_view code, bool with_type) {
   const std::string e = nl::upper(nl::trim(code));
   if (e.size() < 2) return titles;
   AliasGuard open({"cmps", "cmpf"});
-  dbf::Table* cmps = ref::detail::table_of("cmps");
+  dbf::Table* cmps = nl::table_of("cmps");
   dbf::Table* formulas = table();
   if (!open.ok() || !cmps || !formulas) return titles;
   const std::optional<sal::Kind> kind = sal::current_kind();

@@ -8,7 +8,7 @@
 #include "output/view/editor.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/form/kind_support.h"
@@ -149,7 +149,7 @@ void pick_field(Coord top, Coord left, bool every_kind) {
 }
 
 void call_if_registered(const char* name, std::vector<Value> args) {
-  if (nl::registered(name)) (void)ref::detail::call_named(name, std::move(args));
+  if (nl::registered(name)) (void)nl::call_named(name, std::move(args));
   else (void)H_BEEPKEY();
 }
 

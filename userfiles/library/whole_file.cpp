@@ -70,7 +70,7 @@ Value fis_reorg(Args&) {
 Value fis_centralizare(Args& a) {
   refuse_system_write(sal::X_FIL());
   if (!nl::registered("X_CENTRALIZARE")) return Value(false);
-  const Value done = ref::detail::call_named("X_CENTRALIZARE", {Value(sal::detail::current_prefix()), a[1]});
+  const Value done = nl::call_named("X_CENTRALIZARE", {Value(sal::detail::current_prefix()), a[1]});
   return Value(holds(done));
 }
 

@@ -101,7 +101,7 @@ void create_buffer() {
 void SAL_INIT() {
   for (const Field& f : fields()) nl::rt().assign(f.trimmed_code(), empty_value(f));
   nl::rt().assign("SAL_NB_UPD", Value::num(0));
-  (void)ref::detail::call_named("ART_INIT", {});
+  (void)nl::call_named("ART_INIT", {});
 }
 
 bool SAL_READ() {

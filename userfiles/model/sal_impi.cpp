@@ -7,7 +7,7 @@
 #include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/sal_internal.h"
@@ -36,7 +36,7 @@ Value read_field(dbf::Table& t, int index) {
 
 bool walked_by_export(const std::string& p) {
   if (!nl::registered("X_NOSEARCH")) return false;
-  const Value r = ref::detail::call_named("X_NOSEARCH", {Value(p)}).deref();
+  const Value r = nl::call_named("X_NOSEARCH", {Value(p)}).deref();
   return r.is_logical() && r.logical();
 }
 

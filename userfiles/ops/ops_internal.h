@@ -11,6 +11,9 @@
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -25,7 +28,7 @@ namespace vd::salops {
 
 using nl::rt;
 using nl::var_text;
-using ref::detail::call_named;
+using nl::call_named;
 
 // --- Operations ----------------------------------------------------------------
 // SAL_OPERATIE: runs the initial ("I") or ordinary ("O") operation nr of

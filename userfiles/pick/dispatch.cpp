@@ -4,7 +4,7 @@
 // some live in layers above this one, two are hooks of each program).
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -15,7 +15,7 @@ namespace vd::sal {
 namespace {
 
 using namespace pick;
-using ref::detail::call_named;
+using nl::call_named;
 
 // A reference table: its alias, existence test, pick list and message.
 struct RefEntry {
@@ -70,7 +70,7 @@ std::pair<const char*, const char*> table_functions(const RefEntry& e, const Fie
 }
 
 // A hook has no table; any other entry needs its table in the catalogue.
-bool has_table(const RefEntry& e) { return e.hook || ref::detail::catalogued(trim(e.alias)); }
+bool has_table(const RefEntry& e) { return e.hook || nl::catalogued(trim(e.alias)); }
 
 // N8 holds terms whose code begins with the value (read record by record).
 bool term_exists(const xb::Value& value) {

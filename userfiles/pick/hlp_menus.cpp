@@ -5,7 +5,7 @@
 #include "framework/data/netlib_util.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -125,7 +125,7 @@ bool SAL_X_F10() {
   if (i < 1) return false;
   (void)nl::areas().select(X_FIL());
   (void)t->go_to(browse_recno(list));
-  (void)ref::detail::call_named("SAL_VIEW", {xb::Value(shown[static_cast<size_t>(i) - 1].number)});
+  (void)nl::call_named("SAL_VIEW", {xb::Value(shown[static_cast<size_t>(i) - 1].number)});
   (void)nl::areas().select(X_FIL());
   HF_REFRPOS(list, t->recno(), false);
   return true;

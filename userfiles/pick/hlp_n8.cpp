@@ -5,7 +5,8 @@
 
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refconfig.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
@@ -42,7 +43,7 @@ xb::Value group_help() {
   return native_block([](xb::Runtime&, std::span<xb::Value>) {
     if (!nl::registered("HELP_DICT")) return xb::Value(H_BEEPKEY());
     const xb::Value back = native_block([](xb::Runtime&, std::span<xb::Value> a) { return a.empty() ? xb::Value("") : a[0]; });
-    return ref::detail::call_named("HELP_DICT", {xb::Value::array({xb::Value::num(5), xb::Value(), xb::Value::num(19), back,
+    return nl::call_named("HELP_DICT", {xb::Value::array({xb::Value::num(5), xb::Value(), xb::Value::num(19), back,
                                                                     xb::Value("DU-Grupa    "), xb::Value(), xb::Value(true)})});
   }, "{|| HELP_DICT(...)}");
 }

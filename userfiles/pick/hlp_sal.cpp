@@ -11,7 +11,10 @@
 #include "framework/session/xparam.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
 #include "ui/form/kind_support.h"
@@ -158,7 +161,7 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
   (void)t->set_order(order);
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   const Window w = list_window(*k, *layout, place, order);
-  ref::detail::make_private("X_WFILE", w.value());
+  nl::make_private("X_WFILE", w.value());
   list_keys(w);
   xb::Value r;
   {

@@ -14,6 +14,9 @@
 #include "platform/xbase/text.h"
 #include "platform/xbase/value.h"
 #include "reference/pattern/refpattern.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -23,7 +26,7 @@ namespace vd::sal::pick {
 
 using nl::lower;
 using nl::upper;
-using ref::detail::field_of;
+using nl::field_of;
 using xb::text::padr;
 using xb::text::rtrim;
 using xb::text::trim;

@@ -3,7 +3,8 @@
 
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
 #include "ui/browse/browse.h"
@@ -44,7 +45,7 @@ dbf::Table* open_current(std::optional<AliasGuard>& opened) {
   return opened->ok() ? current_table() : nullptr;
 }
 
-std::string field_text(dbf::Table* t, std::string_view field) { return rtrim(ref::detail::text_of(t, field)); }
+std::string field_text(dbf::Table* t, std::string_view field) { return rtrim(nl::text_of(t, field)); }
 
 const Field* descriptor_of(const xb::Value& v) {
   if (v.is_number()) {
@@ -95,7 +96,7 @@ Caller caller_now() {
 
 
 std::vector<Definition> pick_windows(std::string_view prefix) {
-  if (!ref::detail::catalogued("tfl")) return {};
+  if (!nl::catalogued("tfl")) return {};
   nl::AreaRestore keep;
   AliasGuard tfl("tfl", "S");
   std::vector<Definition> out;

@@ -12,6 +12,9 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "framework/data/tables.h"
+#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/window.h"
 #include "userfiles/model/sal.h"
@@ -47,7 +50,7 @@ int last_col();
 void select_kind_area();
 // Creates a variable private to the running operation.
 void make_private(const std::string& name, xb::Value v);
-using ref::detail::call_named;
+using nl::call_named;
 
 // --- Calculation -------------------------------------------------------------
 // The value a formula gave fitted to a field: nullopt (after telling the

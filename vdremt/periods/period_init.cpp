@@ -15,7 +15,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/tfl_defs.h"
@@ -33,7 +33,7 @@ constexpr const char* kFailed = "Initializare perioada nereusita. Restaurati cop
 
 bool call_true(const char* name, std::vector<Value> args) {
   if (!nl::registered(name)) return false;
-  const Value r = ref::detail::call_named(name, std::move(args)).deref();
+  const Value r = nl::call_named(name, std::move(args)).deref();
   return r.is_logical() && r.logical();
 }
 

@@ -6,7 +6,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "vdremt/periods/period_temp.h"
@@ -130,7 +130,7 @@ bool choose(const std::string& p, const std::string& filter) {
     set_temporary(true, "temp.");
   } else if (declaration_kind(p)) {
     set_temporary(code != permanent_code(), declaration_name(p));
-    if (nl::registered("FIS_ZSTERGERE")) (void)ref::detail::call_named("FIS_ZSTERGERE", {});
+    if (nl::registered("FIS_ZSTERGERE")) (void)nl::call_named("FIS_ZSTERGERE", {});
   } else {
     set_temporary(true, "temp.");
   }

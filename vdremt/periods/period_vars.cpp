@@ -5,7 +5,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "vdremt/periods/periods.h"
 
@@ -80,7 +80,7 @@ std::vector<Value> period_of(dbf::Table& l) {
 void set_period_from(dbf::Table& l) { set_period_values(period_of(l)); }
 
 void redraw_status() {
-  if (nl::registered("X_INFGEN")) (void)ref::detail::call_named("X_INFGEN", {});
+  if (nl::registered("X_INFGEN")) (void)nl::call_named("X_INFGEN", {});
 }
 
 void SAVE_DAPPL() {

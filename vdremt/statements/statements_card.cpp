@@ -4,7 +4,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "vdremt/periods/periods.h"
 #include "vdremt/statements/statements.h"
@@ -66,7 +66,7 @@ Values card_row(dbf::Table* card, const Values& period, xb::Date day) {
   return v;
 }
 
-void empty_statement() { (void)ref::detail::call_named("FIS_ZSTERGERE", {}); }
+void empty_statement() { (void)nl::call_named("FIS_ZSTERGERE", {}); }
 
 // The closing rows with an open amount appended; false when a row could
 // not be added.

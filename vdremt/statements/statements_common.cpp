@@ -96,11 +96,6 @@ bool append_row(const Statement& s, const Values& v) {
   return sal::SAL_WRITE();
 }
 
-std::string text_of(dbf::Table* t, std::string_view field) {
-  Value v;
-  return t && t->get(field, &v).ok() && v.is_string() ? v.str() : std::string();
-}
-
 double number_of(dbf::Table* t, std::string_view field) {
   Value v;
   return t && t->get(field, &v).ok() && v.is_number() ? v.n() : 0;
@@ -109,11 +104,6 @@ double number_of(dbf::Table* t, std::string_view field) {
 xb::Date date_of(dbf::Table* t, std::string_view field) {
   Value v;
   return t && t->get(field, &v).ok() && v.is_date() ? v.date() : xb::Date{};
-}
-
-dbf::Table* table_of(const std::string& alias) {
-  const int area = nl::areas().area_of(alias);
-  return area > 0 ? nl::areas().table(area) : nullptr;
 }
 
 double round2(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0; }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/data/tables.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "userfiles/model/sal.h"
@@ -63,10 +64,10 @@ xb::Date today();
 bool append_row(const Statement& s, const Values& v);
 
 // Field readers of another table's current record.
-std::string text_of(dbf::Table* t, std::string_view field);
+using nl::text_of;
 double number_of(dbf::Table* t, std::string_view field);
 xb::Date date_of(dbf::Table* t, std::string_view field);
-dbf::Table* table_of(const std::string& alias);
+using nl::table_of;
 
 double round2(double v);
 bool begins(const std::string& s, const std::string& prefix);

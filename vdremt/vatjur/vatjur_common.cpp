@@ -29,11 +29,6 @@ bool begins_any(const std::string& s, const char* letters) {
   return !s.empty() && std::string_view(letters).find(s[0]) != std::string_view::npos;
 }
 
-dbf::Table* table_of(const std::string& alias) {
-  const int area = nl::areas().area_of(alias);
-  return area > 0 ? nl::areas().table(area) : nullptr;
-}
-
 std::string text(dbf::Table* t, std::string_view field) {
   Value v;
   return t && t->get(field, &v).ok() && v.is_string() ? v.str() : std::string();

@@ -10,6 +10,7 @@
 
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
+#include "platform/xbase/format.h"
 #include "vdremt/vatjur/vatjur.h"
 #include "vdremt/vatjur/vatjur_internal.h"
 
@@ -77,9 +78,12 @@ struct Walk {
     rows.push_back(Value::array(std::move(r)));
   }
 
+  double amount(const char* code) const { return number(t, "S" + prefix + code); }
+
   void row() {
     corr_init(book, false);
     const std::string code = field("E");
+    double placed = 0;
     for (const Value& cv : columns) {
       const xb::Array& c = cv.deref().arr();
       const std::string column = nl::trim(str(c[0]));
@@ -92,15 +96,26 @@ struct Walk {
         count = std::fabs(base) > 0.01 ? 1 : 0;
       }
       if (base != 0 || tax != 0) place(column, count, base, tax);
+      placed += base;
     }
-    report(corr_verif(book));
+    report(corr_verif(book), placed);
   }
 
-  void report(const std::string& mark) {
+  // A row the journal marked: its reason, and the part of its base (of its
+  // total when it has no base) that no column of the declaration took.
+  std::string journal_error(double placed) const {
+    const double whole = amount("J1") != 0 ? amount("J1") : amount("H3");
+    const double left = round2(whole - placed);
+    std::string out = " (" + trimmed_field("ZA") + ")";
+    if (std::fabs(left) >= 0.01) out += ", " + nl::trim(xb::str_number(left, 15, 2)) + " nepreluat in decont";
+    return out;
+  }
+
+  void report(const std::string& mark, double placed) {
     if (mark.empty()) return;
     const std::vector<std::string> names = amount_names(book);
     if (mark == "Jur")
-      messages.push_back(Value("*   -" + document() + " [" + mark + "] - eroare in jurnal TVA"));
+      messages.push_back(Value("*   -" + document() + " [" + mark + "] - eroare in jurnal TVA" + journal_error(placed)));
     else if (std::find(names.begin(), names.end(), mark) != names.end())
       messages.push_back(Value("*** -" + document() + " [" + mark + "] - coloana jurnal cu valoare este inchisa"));
     else

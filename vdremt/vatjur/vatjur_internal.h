@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/data/tables.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
@@ -28,7 +29,7 @@ bool begins(const std::string& s, const std::string& prefix);  // s begins with 
 bool begins_any(const std::string& s, const char* letters);    // first character among letters
 
 // The table open under an alias, nullptr when none.
-dbf::Table* table_of(const std::string& alias);
+using nl::table_of;
 
 // Field readers of a table's current record.
 std::string text(dbf::Table* t, std::string_view field);  // as stored

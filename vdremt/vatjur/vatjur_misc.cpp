@@ -6,7 +6,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_schema.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "vdremt/vatjur/vatjur.h"
 #include "vdremt/vatjur/vatjur_internal.h"
 
@@ -28,7 +28,7 @@ std::string one_of(const std::string& codes) {
 }
 
 double e3_total(const std::string& codes, const char* field) {
-  const Value v = ref::detail::call_named("CIMP_TOTAL", {Value("E3"), Value(one_of(codes)), Value(field), Value("")});
+  const Value v = nl::call_named("CIMP_TOTAL", {Value("E3"), Value(one_of(codes)), Value(field), Value("")});
   return v.is_number() ? v.n() : 0;
 }
 

@@ -60,12 +60,18 @@ const xb::FunctionEntry kFunctions[] = {
     {"JC_EXT", jc_ext},       {"JV_EXT", jv_ext},       {"JV_INIT", jv_init},         {"JC_INIT", jc_init},
     {"JV_CIT", jv_cit},       {"JC_CIT", jc_cit},       {"JV_VERIF", jv_verif},       {"JC_VERIF", jc_verif},
     {"JVF", jvf},             {"JCF", jcf},             {"JV_EXTRAG", jv_extrag},     {"JC_EXTRAG", jc_extrag},
-    {"D_TOTF", d_totf},       {"D_TOTB", d_totb},       {"D_TOTT", d_tott},           {"GET_TRANDOC", get_trandoc},
-    {"DATA_TVA_IN", data_tva_in},
+    {"D_TOTF", d_totf},       {"D_TOTB", d_totb},       {"D_TOTT", d_tott},           {"DATA_TVA_IN", data_tva_in},
 };
+
+// The VAT journals' own lookup of a supplier's other receipts (through the
+// supplier's index, in its order) takes the place of the goods program's.
+const xb::FunctionEntry kOwnVersions[] = {{"GET_TRANDOC", get_trandoc}};
 
 }  // namespace
 
-void register_vatjur_functions(xb::Registry& r) { r.add(kFunctions); }
+void register_vatjur_functions(xb::Registry& r) {
+  r.add(kFunctions);
+  r.replace(kOwnVersions);
+}
 
 }  // namespace vd

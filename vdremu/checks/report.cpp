@@ -12,7 +12,7 @@
 #include "platform/console/keys.h"
 #include "platform/xbase/file_rights.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 
 namespace vd::vdremu {
 
@@ -64,8 +64,8 @@ std::string database_name() {
 
 // "aaaa/ll/zz hh:mm:ss" of now.
 std::string stamp() {
-  const Value d = ref::detail::call_named("DATE", {});
-  const Value t = ref::detail::call_named("TIME", {});
+  const Value d = nl::call_named("DATE", {});
+  const Value t = nl::call_named("TIME", {});
   std::string s = d.is_date() ? d.date().dtos() : std::string(8, ' ');
   return s.substr(0, 4) + "/" + s.substr(4, 2) + "/" + s.substr(6, 2) + " " + (t.is_string() ? t.str() : "");
 }

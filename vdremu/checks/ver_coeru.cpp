@@ -1,4 +1,5 @@
 // Unique keys: runs of records with the same key in a table's index order.
+#include <filesystem>
 #include <vector>
 
 #include "framework/data/catalog.h"
@@ -108,6 +109,20 @@ bool check_key(const UniqueKey& k) {
       k.order);
 }
 
+// What a station killed in the middle of an add can leave, and what no
+// walk in index order sees: a record missing from an index of its table,
+// a key pointing past the table's end or at a record holding another key.
+bool check_indexes(const std::vector<std::string>& aliases) {
+  for (const std::string& alias : aliases) {
+    dbf::Table* t = table(alias.c_str());
+    if (!t) continue;
+    const std::string file = std::filesystem::path(t->path()).filename().string();
+    for (const std::string& p : dbf::check(*t))
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + p)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool VER_COERU(bool interactive) {
@@ -118,7 +133,8 @@ bool VER_COERU(bool interactive) {
                        {"Aceasta secventa verifica unicitatea codurilor", "in fisierele bazei de date"},
                        "Verificare unicitate coduri",
                        "           Verificare unicitate coduri"};
-  return run_check(info, interactive, AliasList(aliases), [] {
+  return run_check(info, interactive, AliasList(aliases), [&aliases] {
+    if (!check_indexes(aliases)) return false;
     for (const UniqueKey& k : unique_keys())
       if (catalog_entry(k.alias) && !check_key(k)) return false;
     return true;

@@ -5,7 +5,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
 
@@ -13,7 +13,7 @@ namespace vd::vdremu {
 
 namespace {
 
-using ref::detail::text_of;
+using nl::text_of;
 using xb::Value;
 
 constexpr int kEquivalenceOrder = 5;  // COD_ECH + COD
@@ -37,12 +37,12 @@ std::vector<std::vector<uint32_t>> groups(dbf::Table* nomm) {
 
 bool COR_CODECH(bool interactive) {
   if (interactive && !cor::confirmed("Reordonare coduri echivalente", {})) return false;
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("O"));
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::make_private("X_OPER", Value("O"));
   nl::AreaRestore area;
   AliasGuard tables({"nomm"}, "E");
   if (!tables.ok()) return false;
-  dbf::Table* nomm = ref::detail::table_of("nomm");
+  dbf::Table* nomm = nl::table_of("nomm");
   const int field = nomm ? nomm->field_index("COD_ECH") : -1;
   if (field < 0 || !nomm->set_order(kEquivalenceOrder).ok()) return false;
   cor::LogEntry log("Reordonare coduri echivalente");

@@ -1,13 +1,13 @@
 // The corrections' shared frame: messages by name, the question, the log.
 #include "framework/data/hlog.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "vdremu/corrections/corrections_internal.h"
 
 namespace vd::vdremu::cor {
 
 bool report(const char* function, std::vector<xb::Value> args) {
-  const xb::Value said = ref::detail::call_named(function, std::move(args));
+  const xb::Value said = nl::call_named(function, std::move(args));
   return !said.is_logical() || said.logical();
 }
 

@@ -10,7 +10,7 @@
 #include "framework/session/access.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "vdremu/checks/check_frame.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
@@ -19,8 +19,8 @@ namespace vd::vdremu {
 
 namespace {
 
-using ref::detail::field_of;
-using ref::detail::text_of;
+using nl::field_of;
+using nl::text_of;
 using xb::Value;
 
 double number_of(dbf::Table* t, std::string_view field) {
@@ -70,7 +70,7 @@ struct Run {
     }
     Value v;
     if (!wanted(&v)) return true;
-    if (!ref::detail::select_alias("facr") || !H_RECLOCK()) {
+    if (!nl::select_alias("facr") || !H_RECLOCK()) {
       cor::line(kInterrupted);
       return false;
     }
@@ -93,7 +93,7 @@ struct Run {
       if (!facr->deleted())
         sum += xb::round_decimal(xb::round_decimal(number_of(facr, "PUCONT"), dec) * number_of(facr, "CANT"), 2);
     if (xb::round_decimal(number_of(fac, "VALINR"), 2) == xb::round_decimal(sum, 2)) return true;
-    if (!ref::detail::select_alias("fac") || !H_RECLOCK()) {
+    if (!nl::select_alias("fac") || !H_RECLOCK()) {
       cor::line(kInterrupted);
       return false;
     }
@@ -149,14 +149,14 @@ bool COR_IES(const std::string& kind, bool interactive) {
                                          " IN LOTURI DE IESIRE",
                                      {}))
     return false;
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("O"));
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::make_private("X_OPER", Value("O"));
   nl::AreaRestore area;
   AliasGuard tables({"facr", "lotm", "fac"});
   if (!tables.ok()) return false;
-  Run run{price, ref::detail::table_of("facr"), ref::detail::table_of("lotm"), ref::detail::table_of("fac"), {}};
+  Run run{price, nl::table_of("facr"), nl::table_of("lotm"), nl::table_of("fac"), {}};
   if (!run.facr || !run.lotm || !run.fac) return false;
-  if (!ref::detail::select_alias("facr") || !X_ACCESTEST("E")) return false;
+  if (!nl::select_alias("facr") || !X_ACCESTEST("E")) return false;
   cor::LogEntry log("Corectie " + what + " in loturi de iesire");
   if (!log.ok()) return false;
   cor::report("XU_MESSB", {Value("Loturi de iesire")});

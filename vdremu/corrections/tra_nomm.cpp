@@ -3,7 +3,7 @@
 // offered again for the next pair until Esc.
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/window/messages.h"
@@ -72,10 +72,10 @@ std::string shown_value(const Value& v) {
 // tells whether any differs.
 std::vector<std::string> compared(const std::string& old_code, const std::string& new_code, bool* differ) {
   std::vector<Value> before, after;
-  dbf::Table* nomm = ref::detail::table_of("nomm");
+  dbf::Table* nomm = nl::table_of("nomm");
   for (auto* side : {&before, &after}) {
     if (!tranomm::exists(side == &before ? old_code : new_code)) return {};
-    for (const auto& f : kCompared) side->push_back(ref::detail::field_of(nomm, f[0]));
+    for (const auto& f : kCompared) side->push_back(nl::field_of(nomm, f[0]));
   }
   std::vector<std::string> lines;
   for (size_t i = 0; i < std::size(kCompared); ++i) {
@@ -110,7 +110,7 @@ bool cards_emptied(const tranomm::Tables& tables) {
   if (H_OPTIONBOX("", {"Continutul fisierului Fise de magazie va fi sters !", "Continuati ?"},
                   {" Continuare ", " Abandon "}) != 1)
     return false;
-  if (!ref::detail::select_alias("lotf")) return false;
+  if (!nl::select_alias("lotf")) return false;
   H_ZAP();
   return true;
 }

@@ -9,7 +9,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
-#include "reference/pattern/refpattern_internal.h"
+#include "framework/data/tables.h"
 #include "ui/window/messages.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
@@ -19,9 +19,9 @@ namespace vd::vdremu::tranomm {
 
 namespace {
 
-using ref::detail::catalogued;
-using ref::detail::table_of;
-using ref::detail::text_of;
+using nl::catalogued;
+using nl::table_of;
+using nl::text_of;
 using xb::Value;
 
 constexpr const char* kJournal = "JURMARFA";
@@ -43,7 +43,7 @@ std::string padded(dbf::Table* t, const char* field, const std::string& code) {
 }
 
 bool bump(dbf::Table* t) {
-  const Value n = ref::detail::field_of(t, "NB_UPD");
+  const Value n = nl::field_of(t, "NB_UPD");
   if (!n.is_number()) return true;
   return t->put("NB_UPD", Value::num(next_nb_upd(static_cast<int>(n.n())), 0)).ok();
 }
@@ -168,8 +168,8 @@ bool recode(const std::string& old_code, const std::string& new_code, std::strin
   *why = refusal(old_code, new_code);
   if (!why->empty()) return false;
   nl::AreaRestore area;
-  xb::Runtime::PrivateScope scope(ref::detail::rt());
-  ref::detail::make_private("X_OPER", Value("O"));
+  xb::Runtime::PrivateScope scope(nl::rt());
+  nl::make_private("X_OPER", Value("O"));
   cor::LogEntry log(kLogText);
   if (!log.ok()) return false;
   (void)H_MESHLP("Asteptati ! Se modifica codurile in toata baza de date");

@@ -137,7 +137,7 @@ Status FaultEnv::before_write(const std::string& path) {
   if (crashed_) return crashed_status(path);
   if (write_countdown_ > 0 && --write_countdown_ == 0) {
     crashed_ = crash_;
-    return Status::IoError("injected write failure: " + path, EIO);
+    return Status::IoError("injected write failure: " + path, write_error_);
   }
   return Status::Ok();
 }
@@ -150,6 +150,8 @@ Status FaultEnv::before_sync(const std::string& path) {
     crashed_ = dead_ = true;
   }
   if (s.ok() && crashed_) s = crashed_status(path);
+  if (s.ok() && sync_countdown_ > 0 && --sync_countdown_ == 0)
+    s = Status::IoError("injected sync failure: " + path, sync_error_);
   return s;
 }
 

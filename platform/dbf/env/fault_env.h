@@ -20,6 +20,7 @@
 // whether it went through this Env or not).
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,11 +36,22 @@ class FaultEnv : public Env {
  public:
   explicit FaultEnv(Env* base) : base_(base) {}
 
-  // The nth write_at (1 = the next one) fails with IoError; with crash set,
-  // every later write fails too, as if the program had died there.
-  void fail_write(int nth, bool crash = false) {
+  // The nth write_at (1 = the next one) fails with IoError (the system's
+  // error os_error: EIO, ENOSPC for a full disk); with crash set, every
+  // later write fails too, as if the program had died there.  Without it
+  // the call returns and the program goes on: what it does with the error
+  // is what a failing disk tests.
+  void fail_write(int nth, bool crash = false, int os_error = EIO) {
     write_countdown_ = nth;
     crash_ = crash;
+    write_error_ = os_error;
+  }
+  // The nth sync (1 = the next one) fails with IoError (os_error) and
+  // returns; the bytes stay written, unconfirmed, as after a real fsync
+  // error.  The later syncs pass.
+  void fail_sync(int nth, int os_error = EIO) {
+    sync_countdown_ = nth;
+    sync_error_ = os_error;
   }
   // The nth lock_range (1 = the next one) answers Locked.
   void fail_lock(int nth) { lock_countdown_ = nth; }
@@ -64,7 +76,7 @@ class FaultEnv : public Env {
     crashed_ = dead_ = true;
   }
   void heal() {
-    write_countdown_ = lock_countdown_ = change_countdown_ = cut_change_ = cut_sync_ = 0;
+    write_countdown_ = lock_countdown_ = change_countdown_ = cut_change_ = cut_sync_ = sync_countdown_ = 0;
     crash_ = crashed_ = dead_ = tracking_ = cut_ = false;
     cut_status_ = Status::Ok();
     unsynced_.clear();
@@ -121,6 +133,9 @@ class FaultEnv : public Env {
   Status undo_file(const std::string& path, const std::vector<Undo>& undos, uint64_t first_lost);
   Env* base_;
   int write_countdown_ = 0;
+  int write_error_ = EIO;
+  int sync_countdown_ = 0;
+  int sync_error_ = EIO;
   int lock_countdown_ = 0;
   int change_countdown_ = 0;
   int cut_change_ = 0;

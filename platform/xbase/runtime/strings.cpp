@@ -317,7 +317,13 @@ Value fn_val(Args& a) {
   double v = 0;
   std::string_view d = sc.digits;
   if (d.find_first_of("0123456789") != std::string_view::npos) {
-    std::from_chars(d.data(), d.data() + d.size(), v, std::chars_format::fixed);
+    const std::from_chars_result r = std::from_chars(d.data(), d.data() + d.size(), v, std::chars_format::fixed);
+    // Past the largest double the number overflows, as in any xBase
+    // (shown as stars); too small a fraction is nought.
+    if (r.ec == std::errc::result_out_of_range) {
+      const std::string_view whole = d.substr(0, d.find('.'));
+      v = whole.find_first_of("123456789") != std::string_view::npos ? HUGE_VAL : 0.0;
+    }
     if (sc.neg && v != 0) v = -v;
   }
   int dec = std::min(sc.dec, 64);

@@ -267,10 +267,28 @@ bool is_digit_slot(char t) { return t == '9' || t == '#' || t == '$' || t == '*'
 
 char fill_of(char t, bool zeros) { return t == '*' ? '*' : t == '$' ? '$' : zeros ? '0' : ' '; }
 
+// A whole number of no decimals of its own: under SET FIXED it keeps
+// showing no decimals.
+bool whole_typed(const Number& n) {
+  return n.dec <= 0 && std::isfinite(n.v) && std::trunc(n.v) == n.v && std::fabs(n.v) < 9.2e18;
+}
+
+// With no template a number takes the width and decimals it displays with,
+// except under SET FIXED for a whole number: that shows no decimals, and is
+// widened by the room of the point and the decimals twice over (the
+// standard runtime's width, which forms laid out on it count on).
+void bare_shape(const Number& n, const Settings& s, int& width, int& dec) {
+  display_shape(n, s, width, dec);
+  if (!s.fixed || !whole_typed(n)) return;
+  int whole = width - (dec > 0 ? dec + 1 : 0);
+  width = whole + 2 + 2 * std::max(s.decimals, 0);
+  dec = 0;
+}
+
 // Without a template a number shows as it displays: its width and decimals.
 std::string display_template(const Number& n, const Settings& s) {
   int width, dec;
-  display_shape(n, s, width, dec);
+  bare_shape(n, s, width, dec);
   std::string t(static_cast<size_t>(std::clamp(width, 1, 400)), '9');
   if (dec > 0 && static_cast<size_t>(dec) + 1 < t.size()) t[t.size() - size_t(dec) - 1] = '.';
   return t;
@@ -309,6 +327,7 @@ class NumberLayout {
   void put_frac(std::string_view digits, bool stars);
   void note_fill(size_t at, char c);
   void mark_negative(bool overflow);
+  void clear_behind_sign(size_t at);
   void finish_number(double rounded, bool neg);
 
   std::string_view t_;
@@ -373,16 +392,44 @@ void NumberLayout::note_fill(size_t at, char c) {
   if (c == ' ') last_blank_ = at;
 }
 
-// Fraction digits left to right; literals after the point print as written.
+// Fraction digits left to right.  The fraction has a place for each digit
+// position after the point; a later "." takes a place of its own (the digit
+// in it is not shown), and a "," is a separator after a digit, else repeats
+// the character before it.  Once the places are used up digit positions
+// are blank and "." and "," print as written; other literals always do.
 void NumberLayout::put_frac(std::string_view digits, bool stars) {
   if (point_ >= t_.size()) return;
   out_ += p_.european ? ',' : '.';
-  size_t next = 0;
+  size_t place = 0;
+  const size_t places = static_cast<size_t>(frac_slots_);
   for (size_t i = point_ + 1; i < t_.size(); ++i) {
     char t = t_[i];
-    if (!is_digit_slot(t)) out_ += t;
-    else out_ += stars ? '*' : next < digits.size() ? digits[next++] : '0';
+    bool room = place < places;
+    if (is_digit_slot(t)) {
+      out_ += !room ? ' ' : stars ? '*' : place < digits.size() ? digits[place] : '0';
+    } else if (t == '.' && room) {
+      out_ += p_.european ? ',' : '.';
+    } else if (t == ',' && room) {
+      char before = out_.back();
+      out_ += !is_digit(before) ? before : p_.european ? '.' : ',';
+      continue;
+    } else {
+      out_ += t;
+      continue;
+    }
+    place += room ? 1 : 0;
   }
+}
+
+// A minus that lands on a separator among the fill leaves behind the
+// character before the fill, or a blank where that is a "$" (the sign
+// must not read as part of the currency).
+void NumberLayout::clear_behind_sign(size_t at) {
+  size_t slot = at;
+  while (slot > 0 && t_[slot] == ',') --slot;
+  if (slot == at || !is_digit_slot(t_[slot])) return;
+  char left = slot > 0 && out_[slot - 1] != '$' ? out_[slot - 1] : ' ';
+  for (size_t i = slot; i < at; ++i) out_[i] = left;
 }
 
 // The minus goes next to the first digit; "@(" puts "(" in the first
@@ -399,7 +446,9 @@ void NumberLayout::mark_negative(bool overflow) {
     paren_ = p_.paren && at == 0;
     return;
   }
-  if (!overflow && near != npos) out_[near] = '-';
+  if (overflow || near == npos) return;
+  out_[near] = '-';
+  if (!p_.zeros) clear_behind_sign(near);
 }
 
 // @C, @X, @B and @Z, in that order.
@@ -421,7 +470,7 @@ std::string transform_number(const Number& n, const Picture& p, const Settings& 
   std::string_view t = p.tmpl;
   if (t.empty() && plain(p)) {
     int width, dec;
-    display_shape(n, set, width, dec);
+    bare_shape(n, set, width, dec);
     return str_number(n.v, width, dec);
   }
   if (p.date) t = synthesized = date_template(set);

@@ -59,6 +59,12 @@ TEST_F(MonthTest, MonthAndArchiveChecks) {
   EXPECT_TRUE(LPERARHIVA(ymd(2024, 3, 10)));
   EXPECT_FALSE(LPERARHIVA(ymd(2024, 3, 11)));
   EXPECT_TRUE(program().eval("LPERARHIVA(STOD(\"20240301\"))").logical());
+  // Scripts reach the month check by name, message and all.
+  const size_t said = batch_lines().size();
+  EXPECT_FALSE(program().eval("VALIDLUNA(STOD(\"20240401\"))").logical());
+  EXPECT_EQ(batch_lines().size(), said + 1);
+  EXPECT_NE(last_message().find("Data nu este in luna curenta, F6 - modificare luna curenta"), std::string::npos);
+  EXPECT_TRUE(program().eval("VALIDLUNA(STOD(\"20240315\"))").logical());
 }
 
 TEST_F(MonthTest, TypedMonths) {

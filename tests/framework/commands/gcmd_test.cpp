@@ -225,6 +225,25 @@ TEST_F(GcmdTest, VfGcmdFindsAnyStateThroughTheIndex) {
   EXPECT_EQ(rows[1].mark + rows[1].code, "*BB    ");
 }
 
+// A command whose record now holds another code than its index says is a
+// stale index: the lookup stops the program naming the catalogue's table.
+TEST_F(GcmdTest, TheCommandLookupStopsOnAStaleIndex) {
+  DatabaseSpec s;
+  s.commands = {{"AA", "Prima", ""}, {"RUND", "Rulare", ""}};
+  start(s);
+  {
+    std::unique_ptr<dbf::Table> raw;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD", {true, false}, &raw).ok());
+    ASSERT_TRUE(raw->go_to(2).ok());
+    ASSERT_TRUE(raw->put("COD", xb::Value("ZZRUND")).ok());
+    ASSERT_TRUE(raw->close().ok());
+  }
+  int level = -1;
+  EXPECT_EQ(test::end_message([] { (void)VF_GCMD("RUND"); }, &level),
+            "Indecsii fisierului Comenzi generale distrusi !");
+  EXPECT_EQ(level, 1);
+}
+
 // --- Hooks ---------------------------------------------------------------------------------
 
 TEST_F(GcmdTest, StartCommandsDeclareThenInitialise) {

@@ -203,11 +203,12 @@ uint32_t header_count(const std::string& file) {
 }
 
 // A table shorter than its header's count (4 articles, the file cut in
-// the middle of the third) loses what lay past its whole records when it
-// is opened for writing: the repair goes into the event log and before the
-// user, or among an unattended run's messages.  Finding out whether the
-// table can be written leaves it to that open.
-TEST_F(NetlibTest, ShortTableIsRepairedLoggedAndTold) {
+// the middle of the third) is refused by name to a shared writer, on the
+// screen or among an unattended run's messages, and nothing is written; a
+// reader reads the two articles left.  The reindex under that exclusive open writes the
+// count of the whole records back; its close tells the user and the event
+// log.
+TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
   H_LOGSTATE(true);
   const std::string art = dir() + "ART.DBF";
   std::string whole;
@@ -215,6 +216,9 @@ TEST_F(NetlibTest, ShortTableIsRepairedLoggedAndTold) {
     std::ifstream in(art, std::ios::binary);
     whole.assign(std::istreambuf_iterator<char>(in), {});
   }
+  const char* refused =
+      "Fisierul Articole este trunchiat: lipsesc 2 din 4 articole ! Refaceti indecsii (Reindexare baza de date) "
+      "inainte de a-l folosi.";
   const char* told = "Fisierul Articole era trunchiat: 2 din 4 articole pierdute, antetul corectat !";
   for (bool unattended : {false, true}) {
     SCOPED_TRACE(unattended ? "unattended" : "on the screen");
@@ -222,20 +226,35 @@ TEST_F(NetlibTest, ShortTableIsRepairedLoggedAndTold) {
     std::filesystem::resize_file(art, whole.size() - 29 - 29 / 2 - 1);  // records of 29 bytes, and the end mark
     ASSERT_EQ(header_count(art), 4u);
     H_GETACCESMODE({catalog_entry("art")});
-    EXPECT_EQ(header_count(art), 4u) << "the probe repaired it silently";
     std::string screen;
     vb_->set_idle_hook([&](con::VirtualBackend& b) {
       screen += b.dump();
       b.push_key(13);
     });
     batch(unattended);
-    ASSERT_TRUE(H_USEALIAS("art"));
-    batch(false);
-    vb_->set_idle_hook(nullptr);
+    ASSERT_TRUE(H_USEALIAS("art", xb::Value(), "R"));
     uint32_t n = 0;
     ASSERT_TRUE(table("art")->lastrec(&n).ok());
     EXPECT_EQ(n, 2u);
     H_CLOSEALIAS("art");
+    for (const char* mode : {"", "W"}) {
+      SCOPED_TRACE(std::string("mode \"") + mode + "\"");
+      EXPECT_FALSE(H_USEALIAS("art", xb::Value(), mode));
+      EXPECT_EQ(header_count(art), 4u);
+      if (unattended) {
+        EXPECT_EQ(batch_lines().back(), std::string("*** ") + refused);
+      } else {
+        // The window wraps the advice onto a line of its own.
+        EXPECT_NE(screen.find("Fisierul Articole este trunchiat: lipsesc 2 din 4 articole !"), std::string::npos)
+            << screen;
+      }
+    }
+    ASSERT_TRUE(H_USEALIAS("art", xb::Value(), "E"));
+    EXPECT_EQ(header_count(art), 4u) << "an exclusive open alone repairs nothing";
+    ASSERT_TRUE(table("art")->reindex().ok());
+    H_CLOSEALIAS("art");
+    batch(false);
+    vb_->set_idle_hook(nullptr);
     EXPECT_EQ(header_count(art), 2u);
     if (unattended) {
       EXPECT_EQ(batch_lines().back(), std::string("*** ") + told);
@@ -248,10 +267,12 @@ TEST_F(NetlibTest, ShortTableIsRepairedLoggedAndTold) {
     std::string row;
     for (const char* f : {"SD01", "SD02", "SC01", "SC011", "SD03"}) {
       xb::Value v;
-      (void)log->get(f, &v);
+      ASSERT_TRUE(log->get(f, &v).ok());
       row += xb::text::trim(v.str()) + "|";
     }
-    EXPECT_EQ(row, "O|>|art|Articole|Antet corectat la deschidere: 4 -> 2 articole (2 pierdute)|");
+    EXPECT_EQ(row, "O|>|art|Articole|Antet corectat la reindexare: 4 -> 2 articole (2 pierdute)|");
+    ASSERT_TRUE(H_USEALIAS("art"));
+    H_CLOSEALIAS("art");
   }
 }
 

@@ -61,6 +61,9 @@ const std::vector<PromptRow>& prompt_rows() {
       {"option box without buttons", false, [] { return std::to_string(prompt::option_box("T", {"x"}, {})); }, "0", "", {}},
       {"batch error collected", true, [] { return prompt::error("Disc plin", 0); }, "", "", {"*** Disc plin"}},
       {"batch help not collected", true, [] { return prompt::help("Asteptati !"); }, " ", "Asteptati !\n", {}},
+      // The texts are in code page 852; the terminal is given its own page.
+      {"batch help in the terminal's page", true, [] { return prompt::help("\xFE Asteptati"); }, " ",
+       "\xE2\x96\xA0 Asteptati\n", {}},
       {"batch question collected", true,
        [] {
          std::string a = "D";

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "framework/session/free_memory.h"
 #include "tests/framework/data/catalog_fixture.h"
 #include "framework/session/prompts.h"
 #include "ui/window/palette.h"
@@ -147,6 +148,14 @@ TEST_F(StartTest, FactsOfTheStartBox) {
   EXPECT_GT(free_disk_mb("/"), 0);
   EXPECT_GT(free_memory_kb(), 0);
   EXPECT_EQ(free_disk_mb("/no/such/folder"), 0);
+}
+
+// Free memory fills its seven positions in the largest unit it fits.
+TEST(FreeMemoryText, SevenPositionsInAUnitThatFits) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "      0 Ko"},          {5, "      5 Ko"},         {9999999, "9999999 Ko"},
+      {10000000, "   9765 Mo"},   {32LL << 20, "  32768 Mo"}, {10000LL << 20, "  10000 Go"}};
+  for (const auto& [kb, text] : cases) EXPECT_EQ(free_memory_text(kb), text) << kb;
 }
 
 }  // namespace

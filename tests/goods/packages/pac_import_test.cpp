@@ -16,6 +16,8 @@ namespace {
 // excise position.
 struct Art {
   std::string cod, grupa = "", um = "BUC", tvapoz = "AS", aczpoz = "";
+  std::string puvin = "12.5";  // an expression
+  std::string cod_expr = "";   // the code as an expression, instead of cod
 };
 
 std::string q(const std::string& s) { return "\"" + s + "\""; }
@@ -27,8 +29,9 @@ std::string import_script(const std::vector<Art>& arts, const std::string& mode,
                           const std::string& stop_code = "") {
   std::string list;
   for (const Art& a : arts)
-    list += (list.empty() ? "" : ", ") + std::string("{") + q(a.cod) + ", " + q("Articol " + a.cod) + ", " +
-            q(a.grupa) + ", " + q(a.um) + ", 12.5, " + q(a.tvapoz) + ", " + q(a.aczpoz) + ", \"2203\", 5}";
+    list += (list.empty() ? "" : ", ") + std::string("{") + (a.cod_expr.empty() ? q(a.cod) : a.cod_expr) + ", " +
+            q("Articol " + a.cod) + ", " + q(a.grupa) + ", " + q(a.um) + ", " + a.puvin + ", " + q(a.tvapoz) + ", " +
+            q(a.aczpoz) + ", \"2203\", 5}";
   std::string s =
       "#PAC_DECL\r\nX_1 := X_1 + \"DECL \"\r\nT_REC := {" + list + "}\r\nT_I := 1\r\n#SFIRSIT_PAC_DECL\r\n"
       "#PAC_INCEPUT\r\nX_1 := X_1 + \"INC:\" + PAC_READFLD(\"PAC_STARE\") + \" \"\r\n"
@@ -128,11 +131,21 @@ TEST_F(PacImportTest, ARefusedRecordStopsThePackage) {
       {"a transaction per record", {{"A1"}, {"A2"}, {"A3", "", "XX"}}, "D", {"A1", "A2"},
        "Unitate de masura inexistenta: XX"},
       {"no transaction", {{"A1"}, {"A2"}, {"A3", "", "XX"}}, "N", {"A1", "A2"}, "Unitate de masura inexistenta: XX"},
+      // The form refuses an empty code; nobody could type one with a NUL.
+      {"an empty code", {{"A1"}, {""}}, "P", {}, "Articolul, campul COD: Cod vid !"},
+      {"a blank code", {{"A1"}, {"   "}}, "P", {}, "Articolul, campul COD: Cod vid !"},
+      {"a NUL in the code", {{"A1"}, {.cod = "A", .cod_expr = "\"A\" + CHR(0) + \"B\""}}, "P", {},
+       "Articolul A?B, campul COD: valoare incorecta (caracter de control) !"},
+      // A price read by VAL from too many digits is refused by name, however many.
+      {"a price of 20 digits", {{.cod = "A1", .puvin = "VAL(REPLICATE('9', 20))"}}, "P", {},
+       "Articolul A1, campul PUVIN: valoare incorecta 100000000000000000000 (nu incape in 12,2 pozitii) !"},
+      {"a price of 309 digits", {{.cod = "A1", .puvin = "VAL(REPLICATE('9', 309))"}}, "P", {},
+       "Articolul A1, campul PUVIN: valoare incorecta inf (nu incape in 12,2 pozitii) !"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string code = "INOMR" + std::to_string(n++);
+    const std::string code = "INOMR" + std::string(1, static_cast<char>('A' + n++));
     add_command(code, import_script(c.arts, c.mode));
     reftest::rt().assign("X_1", Value(""));
     const size_t said = messages().size();
@@ -214,28 +227,43 @@ TEST_F(PacImportTest, ClosingSectionsAfterAFailedOpenFindTheDeclarations) {
   EXPECT_EQ(trace(), "S1:da S2:daR");
 }
 
-// Another station holds the catalogue locked: once the retries run out the
-// import stops before its first record; the closing sections run.
-TEST_F(PacImportTest, TablesLockedByAnotherStationStopTheImport) {
-  add_command("INOMML", import_script({{"A1"}}, "P"));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t station = ::fork();
-  if (station == 0) {
-    std::unique_ptr<dbf::Table> t;
-    if (dbf::Table::open(dir_ + "NOMM", {false, false}, &t).ok() && t->lock_table().ok())
-      (void)!::write(ready[1], "L", 1);
-    ::pause();
-    ::_exit(0);
+// Another station holds the catalogue, locked or opened exclusively: once
+// the retries run out the import stops before its first record, naming
+// the table for the run's end message; the closing sections run.
+TEST_F(PacImportTest, TablesHeldByAnotherStationStopTheImportNamingTheTable) {
+  int n = 0;
+  for (const bool exclusive : {false, true}) {
+    SCOPED_TRACE(exclusive ? "opened exclusively" : "locked");
+    const std::string code = "INOML" + std::to_string(n++);
+    add_command(code, import_script({{"A1"}}, "P"));
+    reftest::rt().assign("X_1", Value(""));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t station = ::fork();
+    if (station == 0) {
+      std::unique_ptr<dbf::Table> t;
+      if (dbf::Table::open(dir_ + "NOMM", {exclusive, false}, &t).ok() && (exclusive || t->lock_table().ok()))
+        (void)!::write(ready[1], "L", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const size_t said = messages().size();
+    pac::forget_failure();
+    EXPECT_FALSE(pac::NOMM_IMPORT(code));
+    ::kill(station, SIGKILL);
+    ::waitpid(station, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(codes(), std::vector<std::string>{"VECHI"});
+    const std::vector<std::string> said_now = messages_since(said);
+    ASSERT_EQ(said_now.size(), 1u);
+    EXPECT_EQ(said_now[0].rfind("*** Fisier blocat de alta statie: NOMM", 0), 0u) << said_now[0];
+    EXPECT_EQ(pac::last_failure().rfind("Fisier blocat de alta statie: NOMM", 0), 0u) << pac::last_failure();
+    EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
+    EXPECT_FALSE(journal_left());
   }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_FALSE(pac::NOMM_IMPORT("INOMML"));
-  ::kill(station, SIGKILL);
-  ::waitpid(station, nullptr, 0);
-  EXPECT_EQ(codes(), std::vector<std::string>{"VECHI"});
-  EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
-  EXPECT_FALSE(journal_left());
 }
 
 TEST_F(PacImportTest, ACommandThatCannotBeLoadedImportsNothing) {

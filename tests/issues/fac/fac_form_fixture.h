@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
   // one noted last.
   void keep_screen() {
     seen_ += screen();
+    if (at_wait_) at_wait_();
     const int lots = areas().area_of("lotm");
     if (!lots) return;
     const std::string filter = "[" + areas().table(lots)->filter_text() + "]";
@@ -299,6 +301,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
 
   std::string messages_;     // the timed and waiting messages of the bottom row
   std::string lot_filters_;  // the lots' filters seen at the waits, in turn
+  std::function<void()> at_wait_;  // what else happens at each wait (another station's work)
 };
 
 }  // namespace vd::facformtest

@@ -126,6 +126,45 @@ TEST_F(FacFormTest, TheHeadersChecksRefuseBadValues) {
   EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
 }
 
+// The number offered when the form opened, taken by another station before
+// the clerk leaves its field, passes the field: the keys typed ahead for
+// the date, the model and the client fill those fields, and the save moves
+// the number on to the journal's next free one and says so.  A number
+// typed by hand that is taken is refused in the field (above).
+TEST_F(FacFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtTheSave) {
+  std::string offered;
+  at_wait_ = [&] {
+    if (!offered.empty() || seen_.find("Nr.fac:") == std::string::npos) return;
+    offered = rt().eval("FAC_NRFAC").str();
+    vdtest::append_as_another_station(dir_, schema::fac(),
+                                      {{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value(offered)},
+                                       {"MODEL", Value("A")}, {"DATAFAC", Value(day(2030, 1, 15))},
+                                       {"TIPBENEF", Value("F")}, {"CODBENEF", Value("1001")}});
+  };
+  // Series, number, date and model kept, client 1002, typed in one go.
+  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1002\" Enter"});
+  at_wait_ = nullptr;
+  ASSERT_FALSE(offered.empty());
+  EXPECT_FALSE(saw("Document EXISTENT !")) << seen_;
+  EXPECT_FALSE(saw("Factura EXISTENTA !")) << seen_;
+  std::vector<std::string> clients;
+  std::string stored_as;
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_ + "FAC.DBF", {false, true}, &t).ok());
+  for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
+    Value nr, client;
+    (void)t->get("NRFAC", &nr), (void)t->get("CODBENEF", &client);
+    if (!t->deleted() && xb::text::trim(client.str()) == "1002") stored_as += nr.str() + " ";
+  }
+  (void)t->close();
+  ASSERT_EQ(stored_as.size(), 7u) << "one document of client 1002: " << stored_as;
+  const std::string next = stored_as.substr(0, 6);
+  EXPECT_NE(next, offered);
+  EXPECT_TRUE(saw("Nr.factura " + offered + " ocupat de alt utilizator -> " + next)) << messages_;
+  EXPECT_EQ(stored_text("FACT " + next, "CODBENEF"), "1002   ");
+  EXPECT_EQ(stored_text("FACT " + offered, "CODBENEF"), "1001   ");
+}
+
 // A series typed on a new invoice recomputes the numbers the way the
 // parameter says: by the numbering command's sections, the special-regime
 // number opened for typing when the series has none yet; or by the

@@ -1,6 +1,8 @@
 // Issue documents in packages: the round trip of the invoices between two
 // demo databases, the lot walk of an import line, and the refusals.
 #include "issues/facx/facx.h"
+#include "issues/fac/fac.h"
+#include "issues/facv/fac_valid.h"
 #include "issues/functions.h"
 #include "tests/receipts/tranx/tranx_fixture.h"
 
@@ -163,6 +165,94 @@ TEST_F(FacxTest, ImportLinesDrawOnTheLots) {
   EXPECT_TRUE(FAC_IMPORT("IFW1")) << ::testing::PrintToString(batch_lines());
   EXPECT_EQ(lines("600001"), (std::vector<std::string>{"600001|260001|D1|ALIM002|500.000|3.00000|3.3300"}));
   EXPECT_TRUE(batch_lines().empty());
+}
+
+// An invoice of two lines, one at the reduced rate (flour, 11 %), one at
+// the standard rate (batteries, 21 %), 10 units each at the lots' delivery
+// prices, made once by the import and once in the line form; "Calcul" and
+// the final validation must give both the same rates, VAT and totals,
+// added up by hand:
+//   ALIM001  10 x 3.20 = 32.00  VAT 11 %  3.52  sale 3.55 -> 35.50
+//   BAUT003  10 x 6.20 = 62.00  VAT 21 % 13.02  sale 7.50 -> 75.00
+//   delivery 94.00  VAT 16.54  to collect 110.54  sale 110.50
+class FacxRatesTest : public FacxTest {
+ protected:
+  // TVAPOZ|TVAN|ICM|PULIV|PUVIN|VBAZA|VTVA of each line, in article order.
+  std::vector<std::string> rates(const std::string& number) {
+    std::vector<std::string> out =
+        rows("FACR", {"CODMAT", "TVAPOZ", "TVAN", "ICM", "PULIV", "PUVIN", "VBAZA", "VTVA"},
+             [number](dbf::Table& t) { return field(t, "NRFAC") == number; });
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string totals(const std::string& number) {
+    const std::vector<std::string> r = rows("FAC", {"VALLIV", "VALICM", "VALINC", "VALVIN", "STARE"},
+                                            [number](dbf::Table& t) { return field(t, "NRFAC") == number; });
+    return r.empty() ? "" : r[0];
+  }
+  // The validation of the invoice, unattended, as the browse's menu runs it.
+  void validate(const std::string& number, const std::string& state) {
+    ASSERT_TRUE(H_USEALIAS(AliasList{"fac"}));
+    dbf::Table* t = areas().table(areas().area_of("fac"));
+    ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value("FACT " + number), false).ok() && t->found());
+    (void)areas().select(areas().area_of("fac"));
+    FAC_READ();
+    H_SETBAT(true);
+    const size_t said = batch_lines().size();
+    EXPECT_TRUE(FAC_VALID(state));
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{});
+    H_CLOSEALIAS({"fac"});
+  }
+};
+
+TEST_F(FacxRatesTest, DISABLED_ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
+  // Imported: both lines from the package, the sale prices left to the rates.
+  Doc imported = invoice("700001", 10, "ALIM001");
+  imported.lines.push_back({{"GEST", q("M1")}, {"CODMAT", q("BAUT003")}, {"CANT", "10"}, {"PULIV", "6.2"},
+                            {"PUVIN", "0"}});
+  imported.lines[0][3].second = "3.2";
+  // Typed: the header from a package whose line has no quantity, the lines
+  // in the form from the lots the line picker offers.
+  Doc typed = invoice("700002", 0, "ALIM001");
+  add_command("IFR_T", package({imported, typed}, "P"));
+  ASSERT_TRUE(FAC_IMPORT("IFR_T")) << ::testing::PrintToString(batch_lines());
+  ASSERT_TRUE(lines("700002").empty());
+  ASSERT_TRUE(H_USEALIAS(AliasList{"fac"}));
+  {
+    dbf::Table* t = areas().table(areas().area_of("fac"));
+    ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value("FACT 700002"), false).ok() && t->found());
+    (void)areas().select(areas().area_of("fac"));
+    FAC_READ();
+  }
+  H_SETBAT(false);
+  run("OP_FACR('A', '')", "",
+      // article, description (the lot picker opens), its first lot, to the
+      // quantity, 10, the delivery price as the lot gives it
+      {"\"ALIM001\" Enter", "Enter", "Enter", "Enter", "\"10\" Enter", "Enter",
+       "\"BAUT003\" Enter", "Enter", "Enter", "Enter", "\"10\" Enter", "Enter", "Esc"});
+  H_CLOSEALIAS({"fac"});
+  ASSERT_EQ(lines("700002").size(), 2u) << seen_;
+
+  const std::vector<std::string> stored_before = {
+      "ALIM001|AR|11.00|11.00|3.20000|3.5500|0.00|0.00", "BAUT003|AS|21.00|21.00|6.20000|7.5000|0.00|0.00"};
+  const std::vector<std::string> valued = {
+      "ALIM001|AR|11.00|11.00|3.20000|3.5500|32.00|3.52", "BAUT003|AS|21.00|21.00|6.20000|7.5000|62.00|13.02"};
+  for (const char* number : {"700001", "700002"}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(rates(number), stored_before);
+  }
+  struct Case {
+    const char* state;
+    const char* stare;
+  } cases[] = {{"C  ", ""}, {"V  ", "V"}};
+  for (const Case& c : cases) {
+    for (const char* number : {"700001", "700002"}) {
+      SCOPED_TRACE(std::string(number) + " " + c.state);
+      validate(number, c.state);
+      EXPECT_EQ(rates(number), valued);
+      EXPECT_EQ(totals(number), std::string("94.00|16.54|110.54|110.50|") + c.stare);
+    }
+  }
 }
 
 // The uncollected sums for formulas report a table that cannot be opened

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,7 +198,13 @@ class TranFormTest : public reftest::ConsoleDbTest {
     messages_.clear();
     ASSERT_NO_FATAL_FAILURE(set_letters(type));
     ASSERT_TRUE(stand_on(nr.empty() ? "300004" : nr)) << nr;
-    vdtest::give_steps(*vb_, std::move(steps), [this] { seen_ += screen(); }, &messages_);
+    vdtest::give_steps(
+        *vb_, std::move(steps),
+        [this] {
+          seen_ += screen();
+          if (at_wait_) at_wait_();
+        },
+        &messages_);
     keys(call == "TRAN_ADD()" ? "Enter " + script : script);  // an add picks NIR/A first
     rt().eval(call);
     vdtest::end_steps(*vb_);
@@ -230,6 +237,7 @@ class TranFormTest : public reftest::ConsoleDbTest {
   }
 
   std::string messages_;  // the timed and waiting messages of the bottom row
+  std::function<void()> at_wait_;  // what else happens at each wait (another station's work)
 };
 
 }  // namespace vd::tranformtest

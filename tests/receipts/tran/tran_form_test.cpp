@@ -3,6 +3,7 @@
 // what the dialog offers once it ends.
 #include "tests/receipts/tran/tran_form_fixture.h"
 #include "tests/support/form_fields.h"
+#include "tests/support/stored_records.h"
 
 namespace vd::tranformtest {
 namespace {
@@ -23,6 +24,33 @@ TEST_F(TranFormTest, ADomesticHeaderIsTypedCheckedAndSaved) {
   EXPECT_EQ(stored_text("300006", "NRDOC").substr(0, 6), "FFA77 ");
   EXPECT_EQ(stored_number("300006", "VAL"), 100);
   EXPECT_EQ(stored_number("300006", "TVA"), 150);
+}
+
+// The number offered (300006), taken by another station before the clerk
+// leaves its field, passes the field: the keys typed ahead for the model,
+// the date, the location, the supplier and the amounts fill those fields,
+// and the save moves the number on to the journal's next free one.
+TEST_F(TranFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtTheSave) {
+  bool taken = false;
+  at_wait_ = [&] {
+    if (taken) return;
+    taken = true;
+    vdtest::append_as_another_station(dir_, schema::tran(),
+                                      {{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value("300006")},
+                                       {"TIPDCM", Value("NIR  ")}, {"MODEL", Value("A")},
+                                       {"DATAINT", Value(day(2030, 1, 15))}, {"TIPFURN", Value("F")},
+                                       {"FURNIZOR", Value("1002")}});
+  };
+  run("C", "", "TRAN_ADD()", "",
+      {"Enter Enter Enter \"D1\" Enter Enter \"1001\" Enter \"F\" \"FA77\" Enter Enter Ctrl-Y \"100\" Enter "
+       "Ctrl-Y \"19\" Enter Ctrl-W",
+       "Esc"});
+  at_wait_ = nullptr;
+  EXPECT_FALSE(saw("Receptie EXISTENTA !")) << seen_;
+  EXPECT_EQ(stored_text("300007", "GEST"), "D1  ");
+  EXPECT_EQ(stored_text("300007", "FURNIZOR"), "1001   ");
+  EXPECT_EQ(stored_text("300006", "FURNIZOR"), "1002   ");
+  EXPECT_EQ(stored_text("D1    ", "NRJUR"), "<none>");
 }
 
 // The import layout: the currency value times the rate of the receipt

@@ -1,6 +1,8 @@
 // Receipts in packages: the round trip of a journal's receipts and lots
 // between two demo databases through a text file, the prices a lot is
 // given, and each refusal with what stays.
+#include "receipts/tran/tran.h"
+#include "receipts/tranv/tran_valid.h"
 #include "receipts/tranx/tranx.h"
 #include "tests/receipts/tranx/tranx_fixture.h"
 #include "tests/receipts/tranx/tranx_scripts.h"
@@ -68,6 +70,64 @@ Doc receipt(const std::string& number, const std::string& article = "BAUT003") {
           {{{"GEST", q("M1")}, {"CODMAT", q(article)}, {"CANT", "10"}, {"PUACH", "50"}, {"PULIV", "0"}, {"PUVIN", "0"}}}};
 }
 
+
+// A receipt of 10 kg of flour bought at 2.50 and delivered at 3.00 (markup
+// 20 %), made once in the form and once by the import: its lot carries the
+// purchase price as recording and initial price from the start, and
+// "Calcul" and the final validation give both the same prices and totals,
+// added up by hand: purchase 10 x 2.50 = 25.00, VAT 11 % 2.75, total 27.75;
+// sale price 3.00 + 11 % = 3.33.
+TEST_F(TranxTest, DISABLED_ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
+  add_command("ITRF", package({with(receipt("269001", "ALIM001"), {{"DOC_VAL", "27.75"}},
+                                     {{"GEST", q("D1")}, {"PUACH", "2.5"}, {"PULIV", "3"}})},
+                              "P"));
+  ASSERT_TRUE(TRAN_IMPORT("ITRF")) << ::testing::PrintToString(batch_lines());
+  H_SETBAT(false);
+  run("OP_TRAN()", "",
+      {"Enter",                                    // journal MRF
+       "Right Right Right Enter",                  // Adaugare
+       "Down Down Down Down Down Down Enter",       // type NIRC, the last
+       "Ctrl-Y \"269002\" Enter Enter Enter \"D1\" Enter",  // number, model, date, location
+       "Enter \"1002\" Enter",                     // supplier
+       "Enter \"F2\" Enter Enter Enter",            // its document, date, due date
+       "\"1Ax\" Enter \"27.75\" Enter \"2.75\" Enter",  // VAT code, total, VAT
+       "Enter Enter Enter Enter Enter Enter Enter Enter Enter",
+       "\"ALIM001\" Enter", "\"10\" Enter \"2.5\" Enter Enter Enter \"20\" Enter Enter Enter Enter",
+       "Esc", "Esc", "Esc", "Esc"});
+  const auto prices = [this](const char* number) {
+    return rows("LOTM", {"CODMAT", "STOCI", "PACH", "PINR", "PINI", "PLIV", "PVIN", "PCONT"},
+                [number](dbf::Table& t) { return field(t, "NRTRAN") == number; });
+  };
+  const auto header = [this](const char* number) {
+    return rows("TRAN", {"VAL", "STARE"}, [number](dbf::Table& t) { return field(t, "NRTRAN") == number; });
+  };
+  const std::vector<std::string> lot = {"ALIM001|10.000|2.5000|2.5000|2.5000|3.0000|3.3300|2.5000"};
+  for (const char* number : {"269001", "269002"}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(prices(number), lot) << seen_;
+  }
+  struct Case {
+    const char* state;
+    const char* stare;
+  } cases[] = {{"C  ", ""}, {"V  ", "V"}};
+  for (const Case& c : cases)
+    for (const char* number : {"269001", "269002"}) {
+      SCOPED_TRACE(std::string(number) + " " + c.state);
+      ASSERT_TRUE(H_USEALIAS(AliasList{"tran"}));
+      dbf::Table* t = areas().table(areas().area_of("tran"));
+      ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value(number), false).ok() && t->found());
+      (void)areas().select(areas().area_of("tran"));
+      TRAN_READ();
+      nl::set_public("X_OPER", Value("E"));
+      H_SETBAT(true);
+      const size_t said = batch_lines().size();
+      EXPECT_TRUE(TRAN_VALID(c.state));
+      EXPECT_EQ(messages_since(said), std::vector<std::string>{});
+      H_CLOSEALIAS({"tran"});
+      EXPECT_EQ(prices(number), lot);
+      EXPECT_EQ(header(number), std::vector<std::string>{std::string("27.75|") + c.stare});
+    }
+}
 
 // Missing prices follow from those given and the article's VAT rate (21%).
 TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {

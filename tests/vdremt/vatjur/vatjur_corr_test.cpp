@@ -83,12 +83,40 @@ TEST_F(VatCorrTest, SalesJournalIntoTheDeclarationRows) {
             "{{'','1','L1','R09   ',2.00,200.00,38.00,''},{'','2','E1','      ',1.00,500.00,0.00,'X'}}");
   EXPECT_EQ(shown(messages),
             "{'*** -1Ax FACT 000201/15.03.2024  [BRd] - coloana jurnal cu valoare este inchisa',"
-            "'*   -1Ax FACT 000202/15.03.2024  [Jur] - eroare in jurnal TVA',"
+            "'*   -1Ax FACT 000202/15.03.2024  [Jur] - eroare in jurnal TVA (E)',"
             "'*** -2Sb FACT 000203/15.03.2024  /2/E1 - descriere negasita in coresp.decont',"
             "'*** -1Az FACT 000204/15.03.2024  [1Az] - OpTVA nedescris in corespondente TVA'}");
   // The work area and the journal's record come back.
   EXPECT_EQ(vd::nl::areas().current(), vd::nl::areas().area_of("t1"));
   EXPECT_EQ(vd::nl::areas().table(vd::nl::areas().area_of("t2"))->recno(), here);
+}
+
+// A taxable invoice with a line at 0 % of no known VAT type: the journal
+// marks the row, and the declaration's message names the reason and the
+// base that reached no row (standard line 100.00 placed, 180.00 not).
+TEST_F(VatCorrTest, AJournalErrorNamesItsReasonAndTheAmountLeftOut) {
+  add(vd::schema::fac(), {{{"NRJUR", txt("MVF")}, {"TIP", txt("FACT ")}, {"NRFAC", txt("000206")},
+                           {"NRRS", txt("ALF")}, {"DATAFAC", when(2024, 3, 15)}, {"TIPBENEF", txt("F")},
+                           {"CODBENEF", txt("1001")}, {"STARE", txt("V")}, {"VALINC", amt(299)},
+                           {"VALICM", amt(19)}, {"OPTVA", txt("1Ax")}}});
+  add(vd::schema::facr(), {{{"TIP", txt("FACT ")}, {"NRFAC", txt("000206")}, {"CODMAT", txt("BAUT003")},
+                            {"TVAPOZ", txt("AS")}, {"ICM", amt(19)}, {"VBAZA", amt(100)}, {"VTVA", amt(19)}},
+                           {{"TIP", txt("FACT ")}, {"NRFAC", txt("000206")}, {"CODMAT", txt("ALIM009")},
+                            {"TVAPOZ", txt("   ")}, {"ICM", amt(0)}, {"VBAZA", amt(180)}, {"VTVA", amt(0)}}});
+  ASSERT_TRUE(run("JV_EXT()", {}).logical()) << tail();
+  offer_rows("t2");
+  go_to_row("t2", "000206");
+  dbf::Table* t2 = vd::nl::areas().table(vd::nl::areas().current());
+  ASSERT_TRUE(t2->lock_record().ok());
+  ASSERT_TRUE(t2->put("ST2ZA", Value("Nedefalcat")).ok());
+  ASSERT_TRUE(t2->unlock().ok());
+  const Value rows = list({list({txt(""), txt("1"), txt("L1"), txt("R09   "), amt(0), amt(0), amt(0), txt("")})});
+  const Value messages = list({});
+  vd::vdremt::JV_EXTRAG(rows, list({list({txt("L1"), txt("D")})}), messages);
+  EXPECT_NE(shown(messages).find("'*   -1Ax FACT 000206/15.03.2024  [Jur] - eroare in jurnal TVA (Nedefalcat), "
+                                 "180.00 nepreluat in decont'"),
+            std::string::npos)
+      << shown(messages);
 }
 
 TEST_F(VatCorrTest, PurchaseJournalFillsTheSecondTaxSum) {
