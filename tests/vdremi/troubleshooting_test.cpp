@@ -49,7 +49,8 @@ class Troubleshooting : public VdremiTest {
 TEST_F(Troubleshooting, TheDollarStationHoldsTheStateTableAloneWhileItRuns) {
   // Another station tries to open the state table all along the run; the
   // run waits at the main menu in real time, after the menu closed every
-  // table at least once.
+  // table at least once.  Then Enter on the tools' first item switches the
+  // mode off, and the tools offer to set it again.
   std::atomic<bool> running{true}, refused{false};
   std::thread other([&] {
     while (running) {
@@ -57,17 +58,19 @@ TEST_F(Troubleshooting, TheDollarStationHoldsTheStateTableAloneWhileItRuns) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  Outcome r = run(std::string(kTools) + "Wait 2 Left Enter", "$", {{"VDREM_REAL_CLOCK", "1"}});
+  const std::string keys = std::string(kTools) + "Wait 2 Ctrl-F5 Wait 0.5 Enter Wait 0.5 " +
+                           "Ctrl-F5 Wait 0.5 Snap Esc Wait 0.5 Left Enter";
+  Outcome r = run(keys, "$", {{"VDREM_REAL_CLOCK", "1"}});
   running = false;
   other.join();
   EXPECT_EQ(r.code, 0) << r.err << r.out;
   EXPECT_TRUE(refused) << "no other station may open the state table meanwhile";
   EXPECT_FALSE(shows(r.screens, "Setare abandonata!")) << r.screens;
   const std::vector<std::string> s = screens_of(r.screens);
-  ASSERT_EQ(s.size(), 1u) << r.screens;
+  ASSERT_EQ(s.size(), 2u) << r.screens;
   EXPECT_TRUE(shows(s[0], "Instrumente de dezvoltare")) << s[0];
   EXPECT_TRUE(shows(s[0], "Anuleaza $")) << s[0];
-  EXPECT_TRUE(shows(s[0], "Enter      - Executare operatie")) << "a pull-down, Enter runs the item\n" << s[0];
+  EXPECT_TRUE(shows(s[1], "Seteaza $")) << "Enter ran the pull-down's item\n" << s[1];
   EXPECT_TRUE(open_state_elsewhere().ok()) << "the end lets it go";
 }
 
