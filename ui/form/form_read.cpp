@@ -97,11 +97,13 @@ void with_buffer(const xb::Value& f, GetEditor& ed, const std::function<void()>&
   const bool bad = ed.bad_date();
   if (ed.changed() && !bad) set_field_value(f, ed.value());
   const xb::Value before = field_value(f);
+  const int at = ed.pos();
   action();
   const xb::Value after = field_value(f);
+  if (bad && same_date(before, after)) return;
+  ed.set_value(after);
   bool ok = true;
-  const bool same = bad ? same_date(before, after) : xb::ops::exact_equal(before, after, ok) && ok;
-  if (!same) ed.set_value(after);
+  if (xb::ops::exact_equal(before, after, ok) && ok && ed.pos() != at) ed.set_pos(at);
 }
 
 // F1: the field's help, a calculator on a number, else a beep.  True
