@@ -218,7 +218,7 @@ Layout build_layout(int window, bool opening) {
     }
   }
   const std::vector<sal::Field>& fs = sal::fields();
-  int navigable = 0, nflut_order = 0;
+  int navigable = 0;
   // A kind without any file window shows every open field.
   const bool every = !d && std::none_of(fs.begin(), fs.end(), [window](const sal::Field& f) {
     return f.open && f.file_flag(window) == 'X';
@@ -233,17 +233,9 @@ Layout build_layout(int window, bool opening) {
       l.active = static_cast<int>(cols.size());
       l.order = f.index_order;
     }
-    if (d && d->nflut > 0 && navigable == d->nflut) {
-      l.nflut_column = static_cast<int>(cols.size());
-      nflut_order = f.index_order;
-    }
+    if (d && d->nflut > 0 && navigable == d->nflut) l.nflut_column = static_cast<int>(cols.size());
   }
-  // The window's own active column leads, and the rows follow its index
-  // when it has one.
-  if (l.nflut_column > 0) {
-    l.active = l.nflut_column;
-    if (nflut_order > 0) l.order = nflut_order;
-  }
+  if (l.nflut_column > 0) l.active = l.nflut_column;
   if (l.active == 0) l.active = l.has_filter_column && cols.size() > 1 ? 2 : 1;
   l.columns = Value::array(std::move(cols));
   if (opening) place(d ? &*d : nullptr, l, p);
