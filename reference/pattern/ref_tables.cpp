@@ -214,6 +214,8 @@ RefTable sect_table() {
             form_item(9, 13, kRuler, "")};
   t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
                column("                Descriere               ", "DESCR", Filter::kName)};
+  t.own_layout = "Cod, denumire";
+  t.supl_drop = {2, 1};
   t.print_columns = {print_column("Cod ", "COD"), print_column("           Denumire           ", "DENUM"),
                      print_column("   Cod fiscal  ", "CIF"),
                      print_column("                   Descriere                     ", "DESCR")};
@@ -305,6 +307,8 @@ RefTable loc_table() {
   t.memo_row = 13;
   t.columns = {column("     Localitate     ", "DENUM", Filter::kCode, 1), column("Tara", "TARA", Filter::kCode, 2),
                column("Judet", "JUD"), column("Prefix", "PREFIX"), column("Cod postal", "CODPOSTAL")};
+  t.own_layout = "Denumire";
+  t.supl_drop = {4, 3, 2, 1};
   PrintColumn country = print_column("        Tara        ", "TARA");
   country.value = name_in("loc", "TARA", "tari", "DENUM");
   PrintColumn county = print_column("     Judet     ", "JUD");

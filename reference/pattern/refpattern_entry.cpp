@@ -323,6 +323,11 @@ xb::Value layout_columns(const RefTable& t, const BrowseLayout& l, bool& all_own
 
 bool ref_all(const RefTable& t, const std::string& op) {
   if (t.browse) return t.browse(t, op);
+  if (!t.own_layout.empty() && has_supplementary(t)) {
+    BrowseLayout own{t.own_layout, t.columns, false, {}};
+    BrowseLayout supl{"Campuri suplimentare", t.columns, true, t.supl_drop};
+    return ref_all_layouts(t, op, {own, supl});
+  }
   dbf::Table* tb = table_of(t.alias);
   if (!tb || !select_alias(t.alias)) return false;
   (void)tb->set_order(t.browse_order);

@@ -97,5 +97,22 @@ TEST_F(Departments, WithoutTheParameterThePickerKeepsItsTwoColumns) {
   EXPECT_FALSE(saw("NORD")) << seen_;
 }
 
+// With a supplementary field the departments' bar opens on its second
+// item after "Fereastra", whose second layout adds the field's column.
+TEST_F(Departments, TheBrowseOffersTheSupplementaryFieldsLayout) {
+  ASSERT_NO_FATAL_FAILURE(start(""));
+  H_MPRESENT(false);
+  then({"Left Enter", "Down Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_SECT(\"\")").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_TRUE(saw("Fereastra")) << seen_;
+  EXPECT_TRUE(saw("Cod, denumire")) << seen_;
+  EXPECT_TRUE(saw(" Campuri suplimentare")) << seen_;
+  const std::string before = seen_.substr(0, seen_.find(" Campuri suplimentare"));
+  EXPECT_EQ(before.find("NORD"), std::string::npos) << "the own layout has no supplementary column\n" << before;
+  EXPECT_NE(line_with(seen_.substr(seen_.find(" Campuri suplimentare")), "NORD").find("Vanzari"), std::string::npos)
+      << seen_;
+}
+
 }  // namespace
 }  // namespace vd::reftest
