@@ -7,6 +7,7 @@
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "framework/session/lockshare.h"
+#include "framework/session/state_hold.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -21,7 +22,9 @@ using xb::Value;
 using xb::text::trim;
 
 [[noreturn]] void finish(int level, const std::string& message) {
-  close_all_tables();
+  dbf::WorkAreas& w = dbf::WorkAreas::of(nl::rt());
+  (void)w.close_all();  // the state table held in troubleshooting mode too
+  (void)w.select(1);
   H_END(level, message);
 }
 
@@ -106,7 +109,13 @@ void check_database_folder(const std::string& data_dir, bool unattended) {
 
 void close_all_tables() {
   dbf::WorkAreas& w = dbf::WorkAreas::of(nl::rt());
-  (void)w.close_all();
+  const int held = held_state_area();
+  if (held == 0) {
+    (void)w.close_all();
+  } else {
+    for (int n = 1; n <= dbf::WorkAreas::kMaxArea; ++n)
+      if (n != held && w.used(n)) (void)w.close(n);
+  }
   (void)w.select(1);
 }
 

@@ -182,6 +182,15 @@ void attach_accounting() {
   if (!attach_accounting_database()) H_END(kEndConfig, "Conexiune nereusita la BD vPLAX !");
 }
 
+// The troubleshooting mode opens tables exclusive by default and holds the
+// state table alone, so that no other station starts meanwhile; when
+// another station has it open the mode is not set ("Setare abandonata!").
+void enter_troubleshooting() {
+  std::string mode = "$";
+  X_SETDELDOL("<", true, mode);
+  program().mode_arg = mode;
+}
+
 // Step 23.
 void prepare_interactive() {
   {
@@ -189,7 +198,7 @@ void prepare_interactive() {
     if (!dict.ok()) stop();
     call_if_present("INC_LOBSFAC");
   }
-  if (program().mode_arg == "$") dbf::WorkAreas::of(rt()).default_exclusive = true;
+  if (program().mode_arg == "$") enter_troubleshooting();
   rt().assign("NUMEPERIOADA", Value(H_DTOC(var_date("DATAMARFA"), "l..l aaaa")));
 }
 

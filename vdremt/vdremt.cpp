@@ -12,6 +12,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/session/access.h"
 #include "framework/session/access_hook.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
@@ -83,7 +84,10 @@ void take_second_argument(const std::string& arg2) {
   rt().assign("H_CAMPSUPL", Value(true));
   program().arg2 = arg2;
   program().mode = arg2 == "$" ? "$" : "";
-  if (X_OPTLOC("$")) dbf::WorkAreas::of(rt()).default_exclusive = true;
+  // Exclusive opening by default, and the state table held alone so that
+  // no other station starts meanwhile ("Setare abandonata!" when another
+  // station has it open: the mode is not set).
+  if (X_OPTLOC("$")) X_SETDELDOL("<", true, program().mode);
 }
 
 // Step 6.

@@ -112,8 +112,8 @@ std::string developer_password();
 // when at the main menu, outside the notes and not in consultation mode,
 // and "Actualizare Comenzi/utilitare".
 std::vector<std::string> developer_menu_items(bool at_main_menu, bool in_notes, const std::string& mode);
-// Chooses one of the items (1-based, 0 on Esc).  The default is an option
-// box until the pull-down menus exist.
+// Chooses one of the items (1-based, 0 on Esc).  The default is the
+// screen's pull-down.
 using DeveloperMenu = std::function<int(const std::string& title, const std::vector<std::string>& items)>;
 void set_developer_menu(DeveloperMenu menu);
 // Runs the general-command editor ("Actualizare Comenzi/utilitare") and

@@ -9,6 +9,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/commands/prgexec_text.h"
 #include "framework/session/prompts.h"
+#include "framework/session/state_hold.h"
 #include "framework/session/xparam.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/cp852.h"
@@ -27,6 +28,7 @@ struct DevState {
   DevToolsState state = DevToolsState::kClosed;
   int failures = 0;
   bool state_table_open = false;
+  int held_area = 0;  // the state table's area while held alone
   std::function<std::string()> password_source;
   DeveloperMenu menu;
   std::function<void()> editor, outside_editor;
@@ -105,7 +107,7 @@ void developer_menu(bool at_main_menu, bool in_notes, std::string& mode) {
   DevState& d = dev();
   std::vector<std::string> items = developer_menu_items(at_main_menu, in_notes, mode);
   int chosen = d.menu ? d.menu("Instrumente de dezvoltare", items)
-                      : prompt::option_box("Instrumente de dezvoltare", {}, items, 1, "*");
+                      : prompt::pull_down("Instrumente de dezvoltare", items, "Enter      - Executare operatie", "*");
   if (chosen < 1 || chosen > static_cast<int>(items.size())) return;
   const std::string& item = items[static_cast<size_t>(chosen) - 1];
   if (item == "Seteaza $" || item == "Anuleaza $") {
@@ -136,23 +138,36 @@ void switch_mode(bool on, std::string& mode) {
   set_definition_access(on ? "W" : "R");
 }
 
+// Closes the state table, whoever opened it, so that it opens again under
+// the new sharing; the station's hold on it ends.
 void close_state_table() {
   nl::AreaRestore keep_selection;
-  if (dev().state_table_open && catalog_entry("stat") > 0) H_CLOSEALIAS("stat");
+  dev().held_area = 0;
+  if (catalog_entry("stat") > 0 && dbf::WorkAreas::of(rt()).used(catalog_entry("stat"))) H_CLOSEALIAS("stat");
   dev().state_table_open = false;
 }
 
 // Opens the state table under the default sharing; in troubleshooting
 // mode this station then holds it alone.
 bool open_state_table() {
-  if (catalog_entry("stat") == 0) return true;
+  const int n = catalog_entry("stat");
+  if (n == 0) return true;
   nl::AreaRestore keep_selection;
   QuietRetries quiet;
   dev().state_table_open = H_USEALIAS("stat", Value(), "", -3);
+  if (dev().state_table_open && dbf::WorkAreas::of(rt()).default_exclusive) dev().held_area = n;
   return dev().state_table_open;
 }
 
 }  // namespace
+
+int held_state_area() {
+  const int n = dev().held_area;
+  // Closed meanwhile by other means: no longer held.
+  const dbf::Table* t = n > 0 ? dbf::WorkAreas::of(rt()).table(n) : nullptr;
+  if (n > 0 && !(t && t->exclusive())) dev().held_area = 0;
+  return dev().held_area;
+}
 
 void set_password_prompt(PasswordPrompt prompt) { prompt_hook() = std::move(prompt); }
 
@@ -166,6 +181,7 @@ void reset_developer_tools() {
   d.state = DevToolsState::kClosed;
   d.failures = 0;
   d.state_table_open = false;
+  d.held_area = 0;
 }
 
 DevToolsState developer_tools_state() { return dev().state; }

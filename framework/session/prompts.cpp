@@ -71,6 +71,8 @@ Prompts defaults() {
   p.message = plain_message;
   p.question = plain_question;
   p.option_box = plain_option_box;
+  p.pull_down = [](const std::string& title, const std::vector<std::string>& items, const std::string&,
+                   const std::string& palette) { return plain_option_box(title, {}, items, 1, palette); };
   p.password = [](const std::string&, int) { return std::optional<std::string>(); };
   p.text_window = no_text_window;
   p.load_colors = [](const std::string&, const std::string&) {};
@@ -96,6 +98,7 @@ void install_prompts(Prompts p) {
   take(c.message, std::move(p.message));
   take(c.question, std::move(p.question));
   take(c.option_box, std::move(p.option_box));
+  take(c.pull_down, std::move(p.pull_down));
   take(c.password, std::move(p.password));
   take(c.text_window, std::move(p.text_window));
   take(c.load_colors, std::move(p.load_colors));
@@ -120,6 +123,11 @@ bool question(const std::string& question, const std::string& allowed, std::stri
 int option_box(const std::string& title, const std::vector<std::string>& lines,
                const std::vector<std::string>& buttons, int default_button, const std::string& palette) {
   return current().option_box(title, lines, buttons, default_button, palette);
+}
+
+int pull_down(const std::string& title, const std::vector<std::string>& items, const std::string& enter_help,
+              const std::string& palette) {
+  return current().pull_down(title, items, enter_help, palette);
 }
 
 std::optional<std::string> password(const std::string& label, int width) { return current().password(label, width); }

@@ -32,6 +32,8 @@ using QuestionPrompt = std::function<bool(const std::string& question, const std
 using OptionBoxPrompt = std::function<int(const std::string& title, const std::vector<std::string>& lines,
                                           const std::vector<std::string>& buttons, int default_button,
                                           const std::string& palette)>;
+using PullDownPrompt = std::function<int(const std::string& title, const std::vector<std::string>& items,
+                                         const std::string& enter_help, const std::string& palette)>;
 using TextPrompt = std::function<std::optional<std::string>(const std::string& label, int width)>;
 using TextWindowPrompt = std::function<std::optional<std::string>(const std::string& mode, const std::string& title,
                                                                   const std::string& text)>;
@@ -41,6 +43,7 @@ struct Prompts {
   MessagePrompt message;
   QuestionPrompt question;
   OptionBoxPrompt option_box;
+  PullDownPrompt pull_down;
   TextPrompt password;
   TextWindowPrompt text_window;
   std::function<void(const std::string& folder, const std::string& file)> load_colors;
@@ -65,6 +68,10 @@ bool question(const std::string& question, const std::string& allowed, std::stri
 int option_box(const std::string& title, const std::vector<std::string>& lines,
                const std::vector<std::string>& buttons, int default_button = 1,
                const std::string& palette = "");
+// A pull-down of items under a title, Enter choosing: the chosen item
+// (1-based), 0 on Esc.
+int pull_down(const std::string& title, const std::vector<std::string>& items, const std::string& enter_help,
+              const std::string& palette = "");
 // The text typed (never shown), nullopt on Esc.
 std::optional<std::string> password(const std::string& label, int width);
 // The edited text when an edit ended with saving, else nullopt.

@@ -9,6 +9,8 @@
 #include "ui/input/keys.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/palette.h"
+#include "ui/window/window.h"
+#include "platform/console/keys.h"
 
 namespace vd {
 
@@ -128,6 +130,15 @@ class Loop {
     }
   }
 
+  // Shift Tab goes back a tab stop, except in a window of a group that
+  // made it the key to the previous window: there the window is left by
+  // it (Tab stays the tabulator).
+  bool leaves_group(int key) const {
+    if (key != con::K_SH_TAB || udf_.empty()) return false;
+    const Window w = H_ACTWINDOW();
+    return w && H_INMULTIWINDOWL(w) && H_ISEXITKEY(w, key);
+  }
+
   bool dragging() {
     const xb::Value* v = xb::Runtime::current().var("LSCROLL");
     return v && v->deref().is_logical() && v->deref().logical();
@@ -139,7 +150,7 @@ class Loop {
       const bool drag = dragging();
       const int key = H_INKEY(drag ? 0.05 : 0.0);
       g_last_key = key;
-      const bool mine = edit_key(key) || ascii_key(key) || config_key(key) || ext_key(key) ||
+      const bool mine = (edit_key(key) && !leaves_group(key)) || ascii_key(key) || config_key(key) || ext_key(key) ||
                         (udf_.empty() && (key == 22 || key == 27));
       if (mine) {
         t_.handle(key);

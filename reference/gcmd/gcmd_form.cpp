@@ -14,6 +14,7 @@
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
 #include "ui/window/messages.h"
+#include "ui/window/window.h"
 
 namespace vd::gcmd {
 
@@ -129,24 +130,48 @@ bool ask(const std::string& question, const std::string& proposed) {
 
 bool accepted(const Value& r) { return r.deref().is_logical() && r.deref().logical(); }
 
+// The header as it must be saved: a dialog left from the script may not
+// have passed every header input.  The first fault is said.
+bool header_complete(const std::string& op) {
+  if (op == "A") {
+    const std::string c = part::trim(var_text("GCMD_COD"));
+    bool ok = !c.empty();
+    for (char ch : c) ok = ok && ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_');
+    if (!ok) return H_VALID(false, "Cod eronat !");
+  }
+  if (!applications_defined(var_text("GCMD_APLIC"))) return H_VALID(false, "Aplicatie INEXISTENTA !");
+  const std::string open = var_text("GCMD_DESCH");
+  if (open != "D" && open != "N") return H_VALID(false, "Valoare eronata !  Introduceti: D sau N");
+  return true;
+}
+
+// Header and script as one dialog: Enter on the header's last input, Tab
+// and Shift Tab go from one to the other; Ctrl W or Esc ends it.  A header
+// left incomplete brings the dialog back on the header.
+bool edit_dialog(const std::string& op, const Window& head) {
+  Window memo = script_window(true);
+  documentation_key(memo);
+  for (;;) {
+    if (!accepted(H_MULTIWINDOW({head, memo}))) return false;
+    if (header_complete(op)) break;
+  }
+  rt().assign("GCMD_CMD", Value(memo_window_text(memo, false)));
+  return true;
+}
+
 }  // namespace
 
 bool run_form(const std::string& op, int edit_mode, int* page) {
   const bool editable = (op == "A" || op == "E") && edit_mode != 4;
   Window head = header(op, edit_mode);
+  if (editable) return edit_dialog(op, head);
   H_BEGWINDOW(head);
   struct End {
     Window w;
     ~End() { H_ENDWINDOW(w); }
   } end{head};
-  if (editable && !accepted(H_READ(head))) return false;
   Window memo = script_window(editable);
   documentation_key(memo);
-  if (editable) {
-    if (!accepted(H_POPUPWINDOW(memo))) return false;
-    rt().assign("GCMD_CMD", Value(memo_window_text(memo, false)));
-    return true;
-  }
   // A form nothing in can change waits for its key: Enter goes on (in a
   // view it leaves), PgUp and PgDn of a view move to the neighbour.
   H_BEGWINDOW(memo);

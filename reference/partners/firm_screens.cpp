@@ -17,6 +17,7 @@
 #include "reference/partners/firm_accounts.h"
 #include "reference/partners/plic.h"
 #include "reference/pattern/ref_checks.h"
+#include "reference/pattern/ref_layouts.h"
 #include "reference/pattern/ref_tables.h"
 #include "reference/pattern/refconfig.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -261,6 +262,43 @@ bool from_p5_browse(const Window& caller) {
   return upper(xb::text::trim(alias)) == "P5";
 }
 
+// Order 4 is the fiscal code's only when its key is COD1 alone.
+bool fiscal_code_order(dbf::Table* f) {
+  const std::string key = f && f->order_count() >= 4 ? upper(xb::text::trim(f->order_info(4).key)) : std::string();
+  return key.rfind("COD1", 0) == 0 &&
+         (key.size() == 4 || !(std::isalnum(static_cast<unsigned char>(key[4])) || key[4] == '_'));
+}
+
+// "Fereastra": the layouts by code, by fiscal code and of the codes, and
+// with supplementary fields theirs; only the first without the
+// fiscal-code order.
+BrowseLayout layout(std::string text, std::vector<Column> columns) {
+  BrowseLayout l;
+  l.text = std::move(text);
+  l.columns = std::move(columns);
+  return l;
+}
+
+std::vector<BrowseLayout> layouts(const RefTable& t) {
+  std::vector<BrowseLayout> out{layout("Cod       ", t.columns)};
+  if (!fiscal_code_order(table_of("firm")) || t.columns.size() < 4) return out;
+  const Column& code = t.columns[0];
+  const Column& name = t.columns[1];
+  const Column& type = t.columns[2];
+  const Column& locality = t.columns[3];
+  const Column fiscal = column("   Cod fiscal  ", "COD1", Filter::kCode, 4);
+  out.push_back(layout("Cod fiscal", {fiscal, name, code, locality}));
+  out.push_back(layout("Coduri    ", {code, type, fiscal, column("  Nr.Reg.Com.  ", "COD2"), column("Cont creanta", "CONTDB"),
+                                      column("Cont datorie", "CONTCR")}));
+  if (has_supplementary(t)) {
+    BrowseLayout supl = layout("Campuri suplimentare", {code, name, fiscal, locality, type});
+    supl.supplementary = true;
+    supl.drop_first = {4, 3, 2, 1};  // the type first, then locality, fiscal code, name
+    out.push_back(supl);
+  }
+  return out;
+}
+
 RefTable firms() {
   RefTable t = screens::kept("FIRM");
   auto init = t.after_init;
@@ -274,6 +312,7 @@ RefTable firms() {
   t.gets = gets;
   t.read_form = read_page(t.read_form);
   t.extra_items = browse_extras;
+  t.browse = [](const RefTable& table, const std::string& op) { return ref_all_layouts(table, op, layouts(table)); };
   t.item_pulldown = pulldown;
   t.picker_more_columns = screens::hlp_columns(
       "FIRME", {{"codfiscal", column("   Cod fiscal  ", "COD1")}, {"localitate", column("     Localitate     ", "LOCALITATE")}});
@@ -303,10 +342,7 @@ bool VF_FIRC(const std::string& fiscal, xb::Value* name, xb::Value* nb_upd) {
   const int order = f->order();
   const std::string want = rtrim(fiscal);
   bool found = false;
-  // Order 4 is the fiscal code's only when its key is COD1 alone.
-  const std::string key = f->order_count() >= 4 ? upper(xb::text::trim(f->order_info(4).key)) : std::string();
-  const bool by_order = key.rfind("COD1", 0) == 0 &&
-                        (key.size() == 4 || !(std::isalnum(static_cast<unsigned char>(key[4])) || key[4] == '_'));
+  const bool by_order = fiscal_code_order(f);
   if (by_order && f->set_order(4).ok()) {
     found = f->seek(xb::Value(want), false).ok() && f->found() && !f->deleted() &&
             text_of(f, "COD1").rfind(want, 0) == 0;

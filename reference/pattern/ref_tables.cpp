@@ -60,6 +60,64 @@ std::function<xb::Value()> name_in(std::string own_alias, std::string own_field,
   };
 }
 
+// The field of the record of alias whose order-1 key is key ("" when
+// none); the table stays where it was.
+std::string looked_up(const char* alias, const std::string& key, const char* field) {
+  dbf::Table* tb = table_of(alias);
+  if (!tb || rtrim(key).empty()) return "";
+  return nl::keeping(tb, [&] {
+    (void)tb->set_order(1);
+    const bool found = tb->seek(xb::Value(key), false).ok() && tb->found() && !tb->deleted();
+    return found ? rtrim(text_of(tb, field)) : std::string();
+  });
+}
+
+std::string buffered_text(const std::string& name) {
+  const xb::Value* v = rt().var(name);
+  return v && v->deref().is_string() ? v->deref().str() : std::string();
+}
+
+// Beside a locality: its country with the telephone prefix in brackets,
+// "/" and its county, and its own prefix.
+FormItem locality_line(int row, int col, const std::string& alias) {
+  FormItem f = form_item(row, col, "", "");
+  const std::string var = upper(alias) + "_LOCALITATE";
+  f.shows = native_block([var](xb::Runtime&, std::span<xb::Value>) {
+    const std::string loc = buffered_text(var);
+    const std::string country = looked_up("loc", loc, "TARA"), county = looked_up("loc", loc, "JUD");
+    if (rtrim(loc).empty() || (country.empty() && county.empty())) return xb::Value(std::string(44, ' '));
+    const std::string text = looked_up("tari", country, "DENUM") + " (" + looked_up("tari", country, "PREFIX") + ")/" +
+                             looked_up("jud", county, "DENUM") + " " + looked_up("loc", loc, "PREFIX");
+    return xb::Value(padr(text, 44));
+  }, "{|| " + var + "}");
+  return f;
+}
+
+// Beside a person's firm: "--> " and the firm's short name.
+FormItem person_firm_line(int row, int col) {
+  FormItem f = form_item(row, col, "", "");
+  f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
+    const std::string name = looked_up("firm", buffered_text("PER_CODFIRMA"), "INITIALE");
+    return xb::Value(padr(name.empty() ? std::string() : "--> " + name, 34));
+  }, "{|| PER_CODFIRMA}");
+  return f;
+}
+
+// The person's firm's telephones: its country's prefix, "-", the two
+// telephones and the fax.
+FormItem person_firm_phones(int row, int col) {
+  FormItem f = form_item(row, col, "Telefoane firma:", "");
+  f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
+    const std::string firm = buffered_text("PER_CODFIRMA");
+    if (looked_up("firm", firm, "COD").empty()) return xb::Value(std::string(60, ' '));
+    const std::string country = looked_up("loc", looked_up("firm", firm, "LOCALITATE"), "TARA");
+    const std::string text = looked_up("tari", country, "PREFIX") + "-" + looked_up("firm", firm, "TEL1") + " " +
+                             looked_up("firm", firm, "TEL2") + "  fax: " + looked_up("firm", firm, "FAX");
+    return xb::Value(padr(text, 60));
+  }, "{|| PER_CODFIRMA}");
+  return f;
+}
+
 // The persons' listing by firm: "short name - code" over each firm's persons.
 std::function<std::string()> person_firm_heading() {
   auto name = name_in("per", "CODFIRMA", "firm", "INITIALE");
@@ -118,6 +176,27 @@ RefTable gest_table() {
   return t;
 }
 
+// The department's description, 100 characters, is typed as two lines
+// of 50 over a ruler.
+const char* const kRuler = "12345678901234567890123456789012345678901234567890";
+
+FormItem description_line(int row, int col, const std::string& label, int half) {
+  FormItem f = form_item(row, col, label, half == 0 ? "DESC1" : "DESC2");
+  f.data = native_block([half](xb::Runtime& r, std::span<xb::Value> a) {
+    const xb::Value* held = r.var("SECT_DESCR");
+    std::string whole = held && held->deref().is_string() ? held->deref().str() : std::string();
+    whole.resize(100, ' ');
+    if (!a.empty() && a[0].deref().is_string()) {
+      std::string line = a[0].deref().str();
+      line.resize(50, ' ');
+      whole.replace(static_cast<size_t>(half) * 50, 50, line);
+      r.assign("SECT_DESCR", xb::Value(whole));
+    }
+    return xb::Value(whole.substr(static_cast<size_t>(half) * 50, 50));
+  }, half == 0 ? "{|x| SUBSTR(SECT_DESCR, 1, 50)}" : "{|x| SUBSTR(SECT_DESCR, 51, 50)}");
+  return f;
+}
+
 RefTable sect_table() {
   RefTable t;
   t.code = "SECT";
@@ -131,9 +210,12 @@ RefTable sect_table() {
   t.form_cols = 73;
   t.form = {key_item(1, 2, "Cod:", "COD", "@!"), name_item(3, 2, "Denumire:", "DENUM"),
             checked(form_item(5, 2, "Cod id.fiscala:", "CIF", "@!"), checks::fiscal_code("sect", "CIF", false)),
-            shown_as(form_item(7, 2, "Descriere:", "DESCR"), 50)};
+            description_line(7, 2, "Descriere:", 0), description_line(8, 12, "", 1),
+            form_item(9, 13, kRuler, "")};
   t.columns = {column("Cod ", "COD", Filter::kCode, 1), column("           Denumire           ", "DENUM", Filter::kName),
                column("                Descriere               ", "DESCR", Filter::kName)};
+  t.own_layout = "Cod, denumire";
+  t.supl_drop = {2, 1};
   t.print_columns = {print_column("Cod ", "COD"), print_column("           Denumire           ", "DENUM"),
                      print_column("   Cod fiscal  ", "CIF"),
                      print_column("                   Descriere                     ", "DESCR")};
@@ -225,6 +307,8 @@ RefTable loc_table() {
   t.memo_row = 13;
   t.columns = {column("     Localitate     ", "DENUM", Filter::kCode, 1), column("Tara", "TARA", Filter::kCode, 2),
                column("Judet", "JUD"), column("Prefix", "PREFIX"), column("Cod postal", "CODPOSTAL")};
+  t.own_layout = "Denumire";
+  t.supl_drop = {4, 3, 2, 1};
   PrintColumn country = print_column("        Tara        ", "TARA");
   country.value = name_in("loc", "TARA", "tari", "DENUM");
   PrintColumn county = print_column("     Judet     ", "JUD");
@@ -261,13 +345,16 @@ RefTable per_table() {
   t.form = {key_item(0, 1, "Marca:", "MARCA", "!XX!X"),
             name_item(0, 15, "Numele si prenumele:", "NUME"),
             checked(form_item(2, 1, "Localitatea:", "LOCALITATE"), checks::locality("per"), locality_picker()),
+            locality_line(2, 35, "per"),
             form_item(3, 1, "Adresa:", "ADR1"),
             form_item(4, 9, "", "ADR2"),
             form_item(4, 52, "Cod postal", "CODPOSTAL"),
             form_item(5, 1, "Telefon acasa:", "TEL"),
             checked(form_item(7, 1, "Firma:", "CODFIRMA", "@!"), checks::firm(),
                     checks::picker("HLP_FIRM", {xb::Value::num(5), xb::Value(), xb::Value::num(20), xb::Value(false)})),
-            with_help(form_item(7, 20, "Funct:", "FUNCTIA"), checks::dictionary("Functia     ")),
+            person_firm_line(7, 16),
+            with_help(form_item(7, 56, "Funct:", "FUNCTIA"), checks::dictionary("Functia     ")),
+            person_firm_phones(8, 1),
             form_item(9, 1, "Telefoane pers.:", "TELF1"),
             form_item(9, 34, "", "TELF2"),
             form_item(9, 50, "", "TELF3"),
@@ -326,6 +413,7 @@ RefTable firm_table() {
             checked(form_item(3, 1, "Cont creanta:", "CONTDB"), checks::account(), account_picker()),
             checked(form_item(3, 36, "Cont datorie:", "CONTCR"), checks::account(), account_picker()),
             checked(form_item(5, 1, "Localitatea:", "LOCALITATE"), checks::locality("firm"), locality_picker()),
+            locality_line(5, 35, "firm"),
             form_item(6, 1, "Adresa sediu:", "ADRS1"),
             form_item(7, 15, "", "ADRS2"),
             form_item(8, 1, "Adresa postala:", "ADRP1"),

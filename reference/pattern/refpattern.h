@@ -181,6 +181,11 @@ struct RefTable {
   std::vector<std::string> menu_items{"Vizualizare ", "Modificare ", "Adaugare ", "Stergere ",
                                       "Listare selectiva ", "Esc-revenire "};
   std::vector<Column> columns;
+  // With supplementary fields the bar's first item "Fereastra" offers the
+  // own columns under this name and "Campuri suplimentare", which drops
+  // the own columns in supl_drop's order (indexes into columns) to fit.
+  std::string own_layout;
+  std::vector<size_t> supl_drop;
   int browse_order = 1;               // the index order the browse reads in
   // Extra bar commands (H_NEWBCMD arrays) inserted before the listing item.
   std::function<std::vector<xb::Value>(const RefTable&, const Window& browse)> extra_items;

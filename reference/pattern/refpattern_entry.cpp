@@ -10,10 +10,12 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
+#include "reference/pattern/ref_layouts.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 #include "ui/browse/browse_order_toggle.h"
+#include "ui/form/form_supl.h"
 #include "ui/form/kind_support.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"
@@ -250,25 +252,108 @@ bool ref_op(const RefTable& t, const std::string& op, const std::string& sub) {
   return true;
 }
 
-bool ref_all(const RefTable& t, const std::string& op) {
-  if (t.browse) return t.browse(t, op);
-  dbf::Table* tb = table_of(t.alias);
-  if (!tb || !select_alias(t.alias)) return false;
-  (void)tb->set_order(t.browse_order);
+namespace {
+
+// The browse of the table in these columns; a "Fereastra" pull-down given
+// goes first on the bar, which then opens on its second item.
+void run_browse(const RefTable& t, const xb::Value& columns, const std::vector<Column>& own, const xb::Value& layouts) {
   xb::Runtime::PrivateScope scope(rt());
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
   std::shared_ptr<bool> by_order = name_order_start(t);
-  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {},
-                                  browse_columns(t, in_name_order(t, t.columns, *by_order)),
+  Window browse = H_NEWFILEWINDOW("", 6, 0, rows - 2, cols - 1, {}, {}, columns,
                                   xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
                                                     xb::Value::num(1)}));
   make_private("X_WFILE", browse.value());
   operations_key(t, browse);
-  name_order_key(t, browse, t.columns, by_order);
-  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, browse));
+  name_order_key(t, browse, own, by_order);
+  xb::Value cmds = bar_commands(t, browse);
+  int first_bar = 1;
+  if (layouts.is_array()) {
+    cmds.arr().insert(cmds.arr().begin(), H_NEWBCMD("Fereastra", layouts));
+    first_bar = 2;
+  }
+  Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, cmds, first_bar);
   // The bar and the browse run together through the browse module's
   // H_FILEMENU; without it there is no browse to show.
   call_named("H_FILEMENU", {browse.value(), bar.value(), xb::Value()});
+}
+
+struct LayoutChoice {
+  size_t current = 0;
+  bool again = false;
+};
+
+xb::Value layout_pulldown(const std::vector<BrowseLayout>& layouts, const std::shared_ptr<LayoutChoice>& choice) {
+  xb::Array items;
+  for (size_t i = 0; i < layouts.size(); ++i)
+    items.push_back(H_NEWPCMD(std::string(1, i == choice->current ? '\x10' : ' ') + layouts[i].text,
+                              native_block([i, choice](xb::Runtime&, std::span<xb::Value>) {
+                                if (i == choice->current) return xb::Value(true);
+                                choice->current = i;
+                                choice->again = true;
+                                leave_file_menu();
+                                return xb::Value(false);
+                              })));
+  return xb::Value::array(std::move(items));
+}
+
+// The layout's columns; the supplementary layout's own columns go, in
+// their order, while the whole does not fit the screen.
+xb::Value layout_columns(const RefTable& t, const BrowseLayout& l, bool& all_own) {
+  all_own = true;
+  xb::Value columns = browse_columns(t, in_name_order(t, l.columns, *name_order_start(t)));
+  if (!l.supplementary || !has_supplementary(t)) return columns;
+  xb::Value supl = H_CSFCOL(H_CSUPL(), 1);
+  xb::Array priority(columns.arr().size(), xb::Value());
+  for (size_t k = 0; k < l.drop_first.size(); ++k)
+    if (l.drop_first[k] < priority.size()) priority[l.drop_first[k]] = xb::Value::num(static_cast<double>(k + 1));
+  for (const xb::Value& c : supl.arr()) {
+    columns.arr().push_back(c);
+    priority.push_back(xb::Value());
+  }
+  xb::Value prio = xb::Value::array(std::move(priority));
+  const size_t before = columns.arr().size();
+  H_CSDCOL(columns, prio);
+  all_own = columns.arr().size() == before;
+  return columns;
+}
+
+}  // namespace
+
+bool ref_all(const RefTable& t, const std::string& op) {
+  if (t.browse) return t.browse(t, op);
+  if (!t.own_layout.empty() && has_supplementary(t)) {
+    BrowseLayout own{t.own_layout, t.columns, false, {}};
+    BrowseLayout supl{"Campuri suplimentare", t.columns, true, t.supl_drop};
+    return ref_all_layouts(t, op, {own, supl});
+  }
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb || !select_alias(t.alias)) return false;
+  (void)tb->set_order(t.browse_order);
+  std::shared_ptr<bool> by_order = name_order_start(t);
+  run_browse(t, browse_columns(t, in_name_order(t, t.columns, *by_order)), t.columns, xb::Value());
+  return true;
+}
+
+bool ref_all_layouts(const RefTable& t, const std::string&, const std::vector<BrowseLayout>& layouts) {
+  dbf::Table* tb = table_of(t.alias);
+  if (!tb || !select_alias(t.alias)) return false;
+  (void)tb->set_order(t.browse_order);
+  if (layouts.size() < 2) {
+    std::shared_ptr<bool> by_order = name_order_start(t);
+    run_browse(t, browse_columns(t, in_name_order(t, t.columns, *by_order)), t.columns, xb::Value());
+    return true;
+  }
+  auto choice = std::make_shared<LayoutChoice>();
+  do {
+    choice->again = false;
+    (void)select_alias(t.alias);
+    const BrowseLayout& l = layouts[choice->current];
+    bool all_own = true;
+    const xb::Value columns = layout_columns(t, l, all_own);
+    // The name column's Ins key finds it among the layout's own columns.
+    run_browse(t, columns, all_own ? l.columns : std::vector<Column>{}, layout_pulldown(layouts, choice));
+  } while (choice->again);
   return true;
 }
 

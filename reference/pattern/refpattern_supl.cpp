@@ -55,20 +55,40 @@ void supl_store(const RefTable& t) {
   for (const xb::Value& d : cs.arr()) set_buffer(t, slot_text(d.deref(), CS_NAME), d.deref().arr()[CS_VALUE - 1]);
 }
 
+namespace {
+
+// The form's rows left out: those of optional fields the table lacks
+// (the form moves the rows under them up).
+int dropped_rows(const RefTable& t) {
+  dbf::Table* tb = table_of(t.alias);
+  std::vector<int> rows;
+  for (const FormItem& item : t.form)
+    if (item.optional && !(tb && tb->field_index(item.field) >= 0) &&
+        std::find(rows.begin(), rows.end(), item.row) == rows.end())
+      rows.push_back(item.row);
+  return static_cast<int>(rows.size());
+}
+
+}  // namespace
+
 int supl_rows(const RefTable& t) {
+  const int dropped = dropped_rows(t);
   xb::Value cs = descriptors(t);
   if (cs.is_nil() || cs.arr().empty()) return 0;
-  const int room = con::console().screen().rows() - 1 - t.form_rows;
+  const int room = con::console().screen().rows() - 1 - (t.form_rows - dropped);
   return std::max(0, std::min(static_cast<int>(cs.arr().size()), room));
 }
 
+// Under the member's own rows, inside the window however many of those
+// the table left out.
 void supl_items(const RefTable& t, const std::string& op, xb::Array& items) {
   xb::Value cs = descriptors(t);
+  const int dropped = dropped_rows(t);
   const int rows = supl_rows(t);
   if (rows <= 0) return;
   const int count = static_cast<int>(cs.arr().size());
   const int shown = rows < count ? rows - 1 : count;
-  const int first = t.form_rows - 2;
+  const int first = t.form_rows - dropped - 2;
   const int status = op == "A" || op == "E" ? kValidated : kLocked;
   xb::Value list = xb::Value::array(std::move(items));
   for (int i = 1; i <= shown; ++i) H_CSGETA(i, first + i - 1, xb::Value::num(status), list, cs);

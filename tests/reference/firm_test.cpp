@@ -195,6 +195,31 @@ TEST_F(Firms, ThePickerByFiscalCodeTypesTheFiscalCode) {
 
 // F3 is offered in the browse and the forms only while the
 // company-status variables exist.
+// The text of the line holding text in the last screen where it appears.
+std::string last_line_with(const std::string& screens, const std::string& text) {
+  const size_t at = screens.rfind(text);
+  if (at == std::string::npos) return "";
+  const size_t begin = screens.rfind('\n', at), end = screens.find('\n', at);
+  return screens.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? end : end - begin - 1);
+}
+
+TEST_F(Firms, WithTheFiscalCodeOrderTheBrowseOffersItsLayouts) {
+  H_MPRESENT(false);
+  // The bar opens on its second item: Enter opens the view's pull-down.
+  // Then "Fereastra" and its second layout, by fiscal code.
+  then({"Enter", "Esc", "Left Enter", "Down Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_FIRM(\"\")").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_TRUE(saw("Vizualizare Observatii")) << seen_;
+  EXPECT_TRUE(saw("Fereastra")) << seen_;
+  for (const char* layout : {"Cod       ", " Cod fiscal", " Coduri    "}) EXPECT_TRUE(saw(layout)) << layout << seen_;
+  const std::string first = seen_.substr(0, seen_.find(" Cod fiscal"));
+  EXPECT_EQ(first.find("RO12345674"), std::string::npos) << "the first layout has no fiscal code\n" << first;
+  const std::string row = last_line_with(seen_, "RO12345674");
+  ASSERT_FALSE(row.empty()) << seen_;
+  EXPECT_LT(row.find("RO12345674"), row.find("ALFA")) << "the fiscal code first, then the name\n" << row;
+}
+
 TEST_F(Firms, TheCheckIsOfferedOnlyWithTheStatusVariables) {
   H_MPRESENT(false);
   ASSERT_NO_FATAL_FAILURE(on_firm("1001"));

@@ -71,6 +71,26 @@ TEST_F(GcmdEditTest, AddCreatesACommandAndRefusesAClash) {
   EXPECT_EQ(rows.size(), 6u) << "the clashing append was deleted again";
 }
 
+// Header and script are one dialog: Tab goes from the header to the
+// script, Shift Tab back (Tab in the script stays its tabulator), and
+// Ctrl W saves both; a wrong header input met on the way back to the
+// script keeps the dialog on it.
+TEST_F(GcmdEditTest, HeaderAndScriptAreOneDialog) {
+  stand_on(1);
+  keys("Tab \"y := 2; \" Shift-Tab");
+  then([&] {
+    EXPECT_TRUE(shown("y := 2; x := 1")) << screen_text();
+    keys("Ctrl-Y \"Nume nou\" Enter Ctrl-Y \"Q\" Tab");
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Aplicatie INEXISTENTA !")) << screen_text();
+    keys("Ctrl-Y \"M\" Tab Ctrl-W");
+  });
+  EXPECT_TRUE(GCMD_EDIT(1));
+  close_tables();
+  EXPECT_TRUE(has(commands(), "X_CONT|Nume nou|M|D|y := 2; x := 1\r\n|4")) << ::testing::PrintToString(commands());
+}
+
 TEST_F(GcmdEditTest, EditSavesWithTheNextCounterUnlessAnotherStationChangedIt) {
   stand_on(1);
   keys("\"Contare lunara\" Enter Enter Enter Enter Enter Enter Enter Ctrl-W");

@@ -54,6 +54,33 @@ TEST_F(Departments, WithoutTheFiscalCodeFieldTheFormHasNoSuchRowAndSaves) {
   EXPECT_EQ(stored(dir_, departments_without_cif(), "S2", "DENUM").str(), padr_text("Productie", 30));
 }
 
+// The line of the screens seen that holds text ("" when none).
+std::string line_with(const std::string& screens, const std::string& text) {
+  const size_t at = screens.find(text);
+  if (at == std::string::npos) return "";
+  const size_t begin = screens.rfind('\n', at), end = screens.find('\n', at);
+  return screens.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? end : end - begin - 1);
+}
+
+TEST_F(Departments, TheDescriptionIsTwoLinesOverARulerAndTheFormHoldsTheSupplementaryField) {
+  ASSERT_NO_FATAL_FAILURE(start(""));
+  keys("\"S2\" Enter \"Productie\" Enter \"Hala mare\" Enter \"Etaj 2\" Enter \"SUD\" Ctrl-W");
+  then({"\"D\" Enter"}, 10);
+  EXPECT_TRUE(rt().eval("OP_SECT(\"A\")").logical());
+  EXPECT_TRUE(saw("Descriere: Hala mare")) << seen_;
+  EXPECT_TRUE(saw("12345678901234567890123456789012345678901234567890")) << seen_;
+  EXPECT_EQ(stored(dir_, departments_without_cif(), "S2", "DESCR").str(),
+            padr_text("Hala mare", 50) + padr_text("Etaj 2", 50));
+  EXPECT_EQ(stored(dir_, departments_without_cif(), "S2", "ZONA").str(), "SUD   ");
+  // The supplementary field has a row of its own inside the window, not
+  // its bottom border.
+  const std::string row = line_with(seen_, "SUD");
+  ASSERT_FALSE(row.empty()) << seen_;
+  EXPECT_EQ(row.find("\u2500"), std::string::npos) << row;
+  EXPECT_EQ(row.find("\u2550"), std::string::npos) << row;
+  EXPECT_NE(line_with(seen_, "Etaj 2").find("Etaj 2"), std::string::npos);
+}
+
 TEST_F(Departments, ThePickerShowsTheSupplementaryFieldsTheParameterNames) {
   ASSERT_NO_FATAL_FAILURE(start("[SECTII]\nHLP_COL = {\"Zona\"}\n"));
   then({"Esc"}, 5);
@@ -68,6 +95,23 @@ TEST_F(Departments, WithoutTheParameterThePickerKeepsItsTwoColumns) {
   EXPECT_FALSE(rt().eval("HLP_SECT(5, 10, 20, .F.)").logical());
   EXPECT_TRUE(saw("Vanzari")) << seen_;
   EXPECT_FALSE(saw("NORD")) << seen_;
+}
+
+// With a supplementary field the departments' bar opens on its second
+// item after "Fereastra", whose second layout adds the field's column.
+TEST_F(Departments, TheBrowseOffersTheSupplementaryFieldsLayout) {
+  ASSERT_NO_FATAL_FAILURE(start(""));
+  H_MPRESENT(false);
+  then({"Left Enter", "Down Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_SECT(\"\")").logical());
+  vb_->set_idle_hook(nullptr);
+  EXPECT_TRUE(saw("Fereastra")) << seen_;
+  EXPECT_TRUE(saw("Cod, denumire")) << seen_;
+  EXPECT_TRUE(saw(" Campuri suplimentare")) << seen_;
+  const std::string before = seen_.substr(0, seen_.find(" Campuri suplimentare"));
+  EXPECT_EQ(before.find("NORD"), std::string::npos) << "the own layout has no supplementary column\n" << before;
+  EXPECT_NE(line_with(seen_.substr(seen_.find(" Campuri suplimentare")), "NORD").find("Vanzari"), std::string::npos)
+      << seen_;
 }
 
 }  // namespace

@@ -72,6 +72,31 @@ class Persons : public ConsoleDbTest {
   }
 };
 
+// The person's form shows what follows from its codes: the firm's short
+// name and telephones, the locality's country, county and prefix.
+TEST_F(Persons, TheFormShowsTheLinesItsCodesLeadTo) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok());
+    ASSERT_TRUE(t->put("PREFIX", V("021")).ok());
+    ASSERT_TRUE(t->close().ok());
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::firm().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok());
+    for (auto [f, v] : {std::pair{"TEL1", "3110000"}, {"TEL2", "3110001"}, {"FAX", "3110002"}})
+      ASSERT_TRUE(t->put(f, V(v)).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+  ASSERT_NO_FATAL_FAILURE(on_person("P1"));
+  then({}, 3);
+  EXPECT_TRUE(rt().eval("OP_PER(\"V\")").logical());
+  EXPECT_TRUE(saw("--> ALFA")) << seen_;
+  EXPECT_TRUE(saw("Telefoane firma: 0040-3110000 3110001  fax: 3110002")) << seen_;
+  EXPECT_TRUE(saw("Romania (0040)/Bucuresti 021")) << seen_;
+}
+
 TEST_F(Persons, TheNextCodeFollowsTheHighestNumericCodeBelowTheNines) {
   struct Case {
     std::vector<const char*> codes;

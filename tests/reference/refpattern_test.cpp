@@ -262,7 +262,7 @@ TEST_F(RefPatternTest, SupplementaryFieldsAreEditedWithTheRecord) {
   ASSERT_TRUE(schema::create_table(sect, dir_).ok());
   ASSERT_TRUE(append(dir_, sect, {{{"COD", xb::Value("S1")}, {"DENUM", xb::Value("Vanzari")}}}).ok());
   ASSERT_TRUE(H_USEALIAS("sect"));
-  keys("Down Down Down Ctrl-Y \"Nord\" Ctrl-W");
+  keys("Down Down Down Down Ctrl-Y \"Nord\" Ctrl-W");
   then({"Enter"});
   EXPECT_TRUE(eval("OP_SECT(\"E\")").logical());
   EXPECT_NE(seen_.find("Zona"), std::string::npos) << seen_;

@@ -88,5 +88,27 @@ TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual
   EXPECT_FALSE(exists("data/TMP/error.log"));
 }
 
+// The formulas' help types the field chosen where the cursor stands,
+// followed by a blank, pushing the rest of the formula on (the program
+// starts with insert mode off); a formula calling a function nobody
+// defined is refused on its input, with the function's name.
+TEST_F(FieldEditor, AFieldPickedFromTheHelpGoesInAtTheCursor) {
+  build();
+  std::string keys = kNewField;
+  keys += "Ctrl-Y \"N5B1\" Enter \"Test\" Enter Enter Enter Enter Enter ";
+  keys += "\"LEFT(, 3) == 'B'\"";
+  for (int i = 0; i < 11; ++i) keys += " Left";
+  keys += " F1 Wait 0.5 Enter Wait 0.5 Enter Wait 0.3 Snap\n";
+  keys += "Ctrl-Y \".AND. NUEXISTA(N5A4)\" Enter Wait 0.3 Snap\n";
+  keys += "Esc Wait 1 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Snap Enter\n";
+  const Outcome r = run(keys, "$");
+  EXPECT_EQ(r.code, 0) << r.err << r.out;
+  const std::vector<std::string> s = screens_of(r.screens);
+  ASSERT_GE(s.size(), 3u) << r.screens;
+  EXPECT_NE(s[0].find("Formula validare       : LEFT(N5A0 , 3) == 'B'"), std::string::npos) << s[0];
+  EXPECT_NE(s[1].find("Formula eronata ! Functie inexistenta: NUEXISTA"), std::string::npos) << s[1];
+  EXPECT_NE(s[2].find("Sfirsit program ?"), std::string::npos) << s[2];
+}
+
 }  // namespace
 }  // namespace vd::test

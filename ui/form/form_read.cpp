@@ -4,6 +4,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/xbase/operators.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/form/form_internal.h"
@@ -89,13 +90,20 @@ bool same_date(const xb::Value& a, const xb::Value& b) {
 
 // A key action run with the edited buffer in the field's value.  A date
 // no calendar holds stays typed, not written as an empty date, unless the
-// action gives the field a date of its own (the calendar).
+// action gives the field a date of its own (the calendar).  A value the
+// action left alone keeps the cursor where it stood: a help that types
+// its choice types it there.
 void with_buffer(const xb::Value& f, GetEditor& ed, const std::function<void()>& action) {
   const bool bad = ed.bad_date();
   if (ed.changed() && !bad) set_field_value(f, ed.value());
   const xb::Value before = field_value(f);
+  const int at = ed.pos();
   action();
-  if (!bad || !same_date(before, field_value(f))) ed.set_value(field_value(f));
+  const xb::Value after = field_value(f);
+  if (bad && same_date(before, after)) return;
+  ed.set_value(after);
+  bool ok = true;
+  if (xb::ops::exact_equal(before, after, ok) && ok && ed.pos() != at) ed.set_pos(at);
 }
 
 // F1: the field's help, a calculator on a number, else a beep.  True

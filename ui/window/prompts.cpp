@@ -6,10 +6,13 @@
 #include "framework/session/batch.h"
 #include "framework/commands/prgexec_text.h"
 #include "framework/session/prompts.h"
+#include "platform/console/keys.h"
 #include "platform/xbase/cp852.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "ui/input/keys.h"
+#include "ui/form/kind_support.h"
+#include "ui/window/menu.h"
 #include "ui/window/messages.h"
 #include "ui/window/palette.h"
 #include "ui/window/window.h"
@@ -23,6 +26,19 @@ using xb::Value;
 std::string message(int level, const std::string& text, std::optional<double> wait) {
   if (level >= 2) return H_MESERR(text, wait);
   return level == 1 ? H_MESWAR(text, wait) : H_MESHLP(text, wait);
+}
+
+// Centred on the screen.
+int pull_down(const std::string& title, const std::vector<std::string>& items, const std::string& enter_help,
+              const std::string& palette) {
+  if (items.empty()) return 0;
+  xb::Array cmds;
+  for (const std::string& t : items) cmds.push_back(H_NEWPCMD(t));
+  Window p = H_NEWPULLDOWN("", std::nullopt, std::nullopt, std::nullopt, Value(title),
+                           palette.empty() ? Value() : Value(palette), Value::array(std::move(cmds)));
+  kind::set_exit_key(p, con::K_ENTER, enter_help, Value(true));
+  const Value r = H_POPUPWINDOW(p).deref();
+  return r.is_logical() && r.logical() ? pulldown_choice(p) : 0;
 }
 
 }  // namespace
@@ -53,6 +69,7 @@ void install_ui_prompts() {
   p.message = message;
   p.question = H_MESQRY;
   p.option_box = H_OPTIONBOX;
+  p.pull_down = pull_down;
   p.password = password_window;
   p.text_window = xparam_memo;
   p.load_colors = [](const std::string& folder, const std::string& file) { H_LOADCOLORS(folder, file); };

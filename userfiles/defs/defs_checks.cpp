@@ -1,6 +1,7 @@
 // The checks of the definition form's inputs, each giving its refusal ("" when the value passes).
 #include "platform/xbase/text.h"
 #include "userfiles/defs/defs_form.h"
+#include "userfiles/model/sal.h"
 
 namespace vd::defs {
 
@@ -35,7 +36,7 @@ bool compiles(std::string_view formula) {
   return !rt().check("{|| " + sal::CMPS_EXPR(text, sal::Rule::kImplicit) + "}").has_value();
 }
 
-std::string formula_error(std::string_view formula) { return compiles(formula) ? "" : "Formula eronata !"; }
+std::string formula_error(std::string_view formula) { return sal::saved_formula_error(formula); }
 
 std::string number_error(char kind, std::string_view nr) {
   if (!number_allowed(kind, nr)) return numbers_message(kind);

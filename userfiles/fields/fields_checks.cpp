@@ -22,13 +22,6 @@ std::string three(int n) {
   return std::string(s.size() < 3 ? 3 - s.size() : 0, ' ') + s;
 }
 
-// Only judged, never built: a formula typed wrong must not reach the
-// error handler, which would end the program.
-bool compiles(const std::string& text) {
-  if (nl::trim(text).empty()) return true;
-  return !nl::rt().check("{|| " + nl::rtrim(text) + "}").has_value();
-}
-
 }  // namespace
 
 std::string check_code(const std::string& code, const std::string& prefix) {
@@ -166,13 +159,13 @@ std::string check_valid_formula(const std::string& text_in) {
     if (body.empty() && text.rfind(op, 0) == 0) body = ".T." + text;
   if (body.empty() && text.size() >= 4 && text.compare(text.size() - 4, 4, "AND.") == 0) body = text + ".T.";
   if (body.empty() && text.size() >= 4 && text.compare(text.size() - 4, 4, ".OR.") == 0) body = text + ".T.";
-  if (body.empty() || !compiles(sal::CMPS_EXPR(body, sal::Rule::kImplicit))) return "Formula eronata !";
-  return "";
+  if (body.empty()) return "Formula eronata !";
+  return sal::saved_formula_error(body);
 }
 
 std::string check_init_formula(const std::string& text) {
   if (nl::trim(text).empty()) return "";
-  return compiles(sal::CMPS_EXPR(text, sal::Rule::kImplicit)) ? "" : "Formula eronata !";
+  return sal::saved_formula_error(text);
 }
 
 std::string check_flags(char kind, const std::string& flags) {

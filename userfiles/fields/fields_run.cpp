@@ -74,13 +74,17 @@ bool run(FormMode m) {
     if (m.op == "S") return CMPS_DELETE(true);
     const Value r = m.op == "V" ? view_keys() : H_READ(w).deref();
     if (!accepted(r) && !to_formulas(r)) break;
-    if (m.op == "M" || m.op == "A") {
+    const bool adding = m.op == "A";
+    if (m.op == "M" || adding) {
       select_cmps();
-      if (!CMPS_RECOP(m.op == "A")) continue;
+      if (!CMPS_RECOP(adding)) continue;
       saved = true;
       m.op = "M";
       nl::rt().assign("X_OPER", Value("M"));
     }
+    // A field just added stays on the screen as an edit of it (code and
+    // type locked), so that its formulas and flags can follow.
+    if (adding && !to_formulas(r)) continue;
     if (!to_formulas(r)) break;
     formula_window(m.attach);
     select_cmps();

@@ -8,6 +8,7 @@
 #include "ui/form/block.h"
 #include "ui/form/form.h"
 #include "userfiles/formulas/cmpf.h"
+#include "userfiles/model/sal.h"
 
 namespace vd::cmpf {
 
@@ -32,10 +33,16 @@ std::string value_text(std::span<Value> a) {
 
 Value formula_help() { return ref::checks::picker("HLP_FORMULE", {Value::num(5), Value::num(2), Value("ctfap")}); }
 
+// A formula that does not compile gets the form's message; one calling a
+// function nobody defined is named.
 Value formula_check(const char* message) {
   const std::string m = message;
-  return native_block([m](xb::Runtime&, std::span<Value> a) { return Value(H_VALID(compiles(value_text(a)), m)); },
-                      "{|x| BLDCB(x) # NIL}");
+  return native_block([m](xb::Runtime&, std::span<Value> a) {
+    const std::string text = value_text(a);
+    if (!compiles(text)) return Value(H_VALID(false, m));
+    const std::string why = sal::saved_formula_error(text);
+    return Value(H_VALID(why.empty(), why));
+  }, "{|x| BLDCB(x) # NIL}");
 }
 
 bool any_value_text(const std::string& v) {

@@ -6,6 +6,7 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "output/view/editor.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "framework/data/tables.h"
 #include "ui/form/block.h"
@@ -188,6 +189,19 @@ std::vector<Choice> menu_of(const std::string& options, Coord top, Coord left) {
   return out;
 }
 
+// What a pick list typed goes in where the cursor stands and pushes the
+// rest of the formula on, whatever the insert mode: a term picked in the
+// middle of a formula must not write over what follows it.
+void type_inserting() {
+  con::Console& c = con::console();
+  if (insert_mode() || c.typeahead_size() == 0) return;
+  std::vector<int> typed;
+  while (c.typeahead_size() > 0) typed.push_back(c.inkey(con::Wait::none()));
+  c.stuff(con::K_INS);
+  for (int k : typed) c.stuff(k);
+  c.stuff(con::K_INS);
+}
+
 Coord coord(const Value& v) { return v.is_number() ? Coord(xb::to_int(v.n())) : Coord(); }
 
 Value hlp_formule(Args& a) {
@@ -198,6 +212,7 @@ Value hlp_formule(Args& a) {
   for (const Choice& c : choices) texts.push_back(c.text);
   const int i = pull_down(top, left, "Ajutor formule", texts, "Enter       - Executare operatie");
   if (i > 0) choices[static_cast<size_t>(i) - 1].run();
+  type_inserting();
   return Value(true);
 }
 

@@ -158,6 +158,11 @@ xb::Value BLDCB(std::string_view text);
 // Why a stored formula of the current kind does not compile, "" when it
 // does (or is empty).
 std::string formula_error(std::string_view text);
+// The refusal of a formula being saved: "" when it compiles and every
+// function it calls exists; "Formula eronata !" otherwise, followed by the
+// name of a function nobody defined (such a formula would end the program
+// of whoever runs it).
+std::string saved_formula_error(std::string_view text);
 // A stored formula of the current kind: implicit-lookup rewriting, then
 // BLDCB.  A text that does not compile is refused: NIL, after a message
 // that gives the error and the text.

@@ -7,6 +7,7 @@
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
 #include "platform/console/console.h"
+#include "platform/xbase/compiler.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/model/sal_internal.h"
@@ -216,6 +217,26 @@ std::string formula_error(std::string_view text) {
   if (nl::trim(text).empty()) return "";
   const std::optional<xb::SyntaxError> e = nl::rt().check(block_text(text));
   return e ? e->message : "";
+}
+
+namespace {
+
+// The first function the compiled text calls that is not registered.
+std::string unknown_function(const std::string& block) {
+  xb::Runtime& rt = nl::rt();
+  const xb::CompiledPtr c = rt.compile(block);
+  for (const xb::Instr& in : c->code)
+    if (in.op == xb::Op::CALL && !rt.registry().find(c->names[in.a])) return c->names[in.a];
+  return "";
+}
+
+}  // namespace
+
+std::string saved_formula_error(std::string_view text) {
+  if (nl::trim(text).empty()) return "";
+  if (!formula_error(text).empty()) return "Formula eronata !";
+  const std::string name = unknown_function(block_text(text));
+  return name.empty() ? "" : "Formula eronata ! Functie inexistenta: " + name;
 }
 
 // Stored text is the users' own: one that does not compile must not end

@@ -141,6 +141,9 @@ std::optional<Layout> window_layout(int n) {
     l.title = d.name;
     l.key_formula = trim(d.oper[0]);
     l.active = d.nflut;
+    // A window whose own active column is indexed lists in that order.
+    if (d.nflut > 0 && static_cast<size_t>(d.nflut) <= l.columns.size())
+      l.order = l.columns[static_cast<size_t>(d.nflut) - 1].order;
     l.key_field = primary_key_field();
     return l;
   }

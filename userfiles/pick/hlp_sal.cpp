@@ -154,7 +154,7 @@ bool run_list(std::string_view prefix_in, PickPlace place, bool enter, Caller ca
   std::optional<Layout> layout = make();
   if (!layout || (layout->columns.empty() && !(layout->ready.is_array() && !layout->ready.arr().empty())))
     return false;
-  const int order = list_order(prefix);
+  const int order = layout->order > 0 ? layout->order : list_order(prefix);
   (void)nl::areas().select(X_FIL());
   nl::KeepOrder keep_order(t);  // and the record, unless one is chosen
   position(prefix, *layout, caller, t);

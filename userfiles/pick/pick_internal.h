@@ -95,6 +95,7 @@ struct Layout {
   std::string key_formula;           // formula of the value returned, before all else
   std::string key_field;             // table field returned without a formula
   int active = 0;                    // navigable column starting active (0: the first)
+  int order = 0;                     // index order the rows follow (0: the file's list order)
   // The value returned (built-in layouts that return by the caller's
   // input); nullopt: none, a beep.
   std::function<std::optional<std::string>(const Caller&)> returned;

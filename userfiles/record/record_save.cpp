@@ -136,6 +136,9 @@ class Save {
     rt().assign("X_SUBOPER", xb::Value(""));
     (void)H_ROLLBACKTRANSACTION();
     rolled_back_ = true;
+    // A formula that refuses without a word of its own: the clerk must
+    // still learn that nothing was saved.
+    if (nl::trim(var_text("X_MESERR")).empty()) refusal_ = std::string(word_of(op_)) + " ABANDONATA !";
     return false;
   }
 

@@ -86,6 +86,12 @@ TEST_F(DefsRulesTest, FormChecksOfTheKinds) {
   EXPECT_EQ(defs::group_field_error("K2B"), "Cimp eronat !");
   EXPECT_EQ(defs::formula_error("SK1K * 2"), "");
   EXPECT_EQ(defs::formula_error("SK1K * "), "Formula eronata !");
+  // A function nobody defined would end the program of whoever runs the
+  // operation: it is named when the formula is saved.
+  EXPECT_EQ(defs::formula_error("LEFT(SK1K, 2) == 'AB'"), "");
+  EXPECT_EQ(defs::formula_error("NUEXISTA(SK1K) > 0"), "Formula eronata ! Functie inexistenta: NUEXISTA");
+  EXPECT_EQ(defs::formula_error("{|| Nicaieri()}"), "Formula eronata ! Functie inexistenta: NICAIERI")
+      << "inside a code block too";
   EXPECT_EQ(defs::header_error("'Foi';DATE()"), "");
   EXPECT_EQ(defs::header_error("'Foi';(1+"), "Eroare de sintaxa !");
   EXPECT_EQ(defs::file_window_kind_error("h"), "");

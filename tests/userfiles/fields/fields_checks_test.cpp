@@ -85,6 +85,9 @@ TEST_F(FieldsTest, ConditionFieldsAndFormulasAreChecked) {
   EXPECT_EQ(check_valid_formula(".AND. X9B1 >"), "Formula eronata !");
   EXPECT_EQ(check_init_formula("X9B1 * 2"), "");
   EXPECT_EQ(check_init_formula("X9B1 * "), "Formula eronata !");
+  EXPECT_EQ(check_valid_formula(".AND. NUEXISTA(X9B1)"), "Formula eronata ! Functie inexistenta: NUEXISTA");
+  EXPECT_EQ(check_init_formula("LEFT(X9B1, 2)"), "");
+  EXPECT_EQ(check_init_formula("nicaieri(X9B1)"), "Formula eronata ! Functie inexistenta: NICAIERI");
 }
 
 TEST_F(FieldsTest, ARubricSetsTheWidthOfACodeField) {

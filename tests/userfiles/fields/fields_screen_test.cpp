@@ -9,12 +9,16 @@ using xb::Value;
 
 TEST_F(FieldsTest, TheEditorAddsAFieldThroughItsForm) {
   then({"Right Right Right Enter", "Enter", "\"X9D1\" Enter", "\"Numar de test\" Enter", "Enter", "\"6\" Enter",
-        "\"0\" Enter", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc"});
+        "\"0\" Enter", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc",
+        "Esc"});
   run("OP_CMPS()");
   std::string all;
   for (const std::string& s : screens_) all += s;
   EXPECT_NE(all.find("Cimpuri / Relatii"), std::string::npos) << all;
-  EXPECT_NE(all.find("ADAUGARE CIMP / Relatii"), std::string::npos) << all;
+  const size_t added = all.find("ADAUGARE CIMP / Relatii");
+  EXPECT_NE(added, std::string::npos) << all;
+  // Saved, the form goes on as the new field's edit.
+  EXPECT_NE(all.find("MODIFICARE CIMP / Relatii", added), std::string::npos) << all;
   EXPECT_EQ(described("X9D1", "DENUM"), "Numar de test");
   EXPECT_EQ(described("X9D1", "LGE"), "6");
   ASSERT_TRUE(has_column("SX9D1"));
@@ -85,7 +89,7 @@ namespace {
 
 TEST_F(FieldsTest, AMemoAddedThroughTheFormTakesItsWindowAndNoFileWindowFlag) {
   then({"Right Right Right Enter", "Enter", "\"X9N\" Enter", "\"Observatii\" Enter", "\"M\" Enter",
-        "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc"});
+        "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc", "Esc"});
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("Latime text        :  78  Lung.fer.text: 10"), std::string::npos) << seen_;
   EXPECT_EQ(described("X9N", "LGE"), "78");

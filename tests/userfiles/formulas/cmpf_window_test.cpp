@@ -116,6 +116,14 @@ TEST_F(CmpfWindow, AFormulaThatDoesNotCompileIsRefused) {
   EXPECT_EQ(rows("X7V1")[0].fcalc, "X7A1");
 }
 
+TEST_F(CmpfWindow, AFormulaCallingAFunctionNobodyDefinedIsRefusedByName) {
+  editing("X7V1", "X7MO", "M");
+  then({"Alt-M", "Ctrl-Y \"NUEXISTA(X7A1)\" Ctrl-W", "Esc", "Esc"});
+  run(kWindow);
+  EXPECT_TRUE(seen("Formula eronata ! Functie inexistenta: NUEXISTA")) << seen_;
+  EXPECT_EQ(rows("X7V1")[0].fcalc, "X7A1");
+}
+
 TEST_F(CmpfWindow, OnlyViewsWhenTheFieldIsViewedOrOnlyAttached) {
   // Attached to windows and lists only: the formulas are not changed.
   for (const auto& [oper, attach] : {std::pair{"M", true}, std::pair{"V", false}}) {

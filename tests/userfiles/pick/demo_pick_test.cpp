@@ -6,6 +6,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
+#include "ui/form/block.h"
 #include "tests/support/userfile_db.h"
 #include "userfiles/model/sal.h"
 #include "userfiles/pick/pick.h"
@@ -78,6 +79,28 @@ TEST_F(DemoPickTest, AltVInTheRangePickerShowsTheRangeInItsRecordWindow) {
   for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
   EXPECT_EQ(typed, (std::vector<int>{con::K_CTRL_Y, 'A', 'V', 'Z'}));
   EXPECT_EQ(sal::X_INDEX(), current);
+}
+
+// The vehicles' second pick list, "by make", starts on its make column and
+// lists in the make's index order: with the first plate's make renamed to
+// sort last, Home in the list reaches the Ford, not the first plate.
+TEST_F(DemoPickTest, TheVehiclesByMakeListFollowTheMakesOrder) {
+  ASSERT_TRUE(H_USEALIAS("n5", V(), "S"));
+  ASSERT_GT(select_kind("N5"), 0);
+  ASSERT_TRUE(rt().eval("(DBSELECTAREA('N5'), DBSETORDER(1), DBSEEK('B-101-ALF'), RLOCK(), FIELDPUT(FIELDPOS('SN5A2'), 'Volvo XC40'), DBCOMMIT(), "
+                        "DBUNLOCK(), FOUND())").logical());
+  const V menu = sal::SAL_HLPFM(V("N5"));
+  ASSERT_TRUE(menu.is_block());
+  then({"Down", "Enter", "Home", "Enter"});
+  EXPECT_TRUE(eval_action(menu).logical());
+  std::vector<int> typed;
+  for (int k; (k = con::console().inkey(con::Wait::none())) != 0;) typed.push_back(k);
+  const std::vector<int> ford{con::K_CTRL_Y, 'B', '-', '2', '0', '2', '-', 'A', 'L', 'F'};
+  EXPECT_EQ(std::vector<int>(typed.begin(), typed.begin() + std::min(typed.size(), ford.size())), ford) << seen_;
+  EXPECT_NE(seen_.find("Autovehicule dupa marca"), std::string::npos) << seen_;
+  const size_t ford_row = seen_.rfind("Ford Transit"), volvo_row = seen_.rfind("Volvo XC40");
+  ASSERT_NE(volvo_row, std::string::npos) << seen_;
+  EXPECT_LT(ford_row, volvo_row) << seen_;
 }
 
 }  // namespace

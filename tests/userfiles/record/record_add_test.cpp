@@ -67,6 +67,8 @@ TEST_F(RecordAdd, AnAddRefusedByTheRecordFormulaLeavesNoRecord) {
   then({"Enter"});
   run("SAL_ADD(1, '02')");
   EXPECT_NE(seen_.find("Cantitate peste limita"), std::string::npos) << seen_;
+  EXPECT_EQ(seen_.find("ADAUGARE ABANDONATA"), std::string::npos) << "the formula's own message is the one shown\n"
+                                                                     << seen_;
   bool any = false;
   for (dbf::Status s = table()->go_top(); s.ok() && !table()->eof(); s = table()->skip(1)) any = true;
   EXPECT_FALSE(any) << "no record left";

@@ -80,6 +80,8 @@ TEST_F(RecordEdit, SaveRefusedByTheRecordFormulaLeavesTheFilesAsTheyWere) {
   then({"Ctrl-W", "Enter"});
   run("SAL_EDIT(1, '02')");
   EXPECT_NE(seen_.find("* Cantitate mare"), std::string::npos) << "the warning lets the save go on\n" << seen_;
+  EXPECT_NE(seen_.find("MODIFICARE ABANDONATA !"), std::string::npos)
+      << "the formula left no message of its own: the clerk still learns nothing was saved\n" << seen_;
   EXPECT_EQ(file_bytes(dir_ + "X9.DBF"), dbf_before);
   const std::string fpt_after = file_bytes(dir_ + "X9.FPT");
   ASSERT_GE(fpt_after.size(), fpt_before.size());
