@@ -206,8 +206,17 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     EXPECT_EQ(index_problems(), std::vector<std::string>{});
   }
 
+  // Under the sanitizers every run costs several times as much, and the
+  // points between are what the optimised build's run of every point is
+  // for: there every third point is enough to find a bad access.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kStride = 3;
+#else
+  static constexpr int kStride = 1;
+#endif
+
   // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
-  // until a run lives to its end; the number of runs.
+  // (every kStride-th) until a run lives to its end; the last k tried.
   int at_every(const std::function<bool(int)>& dies_at) {
     fresh_database();
     const Keys before = live_keys();
@@ -215,7 +224,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     const Keys after = live_keys();
     EXPECT_EQ(after.size(), before.size() + 1);
     int k = 1;
-    for (bool died = true; died && !HasFailure(); ++k) {
+    for (bool died = true; died && !HasFailure(); k += kStride) {
       SCOPED_TRACE("run " + std::to_string(k));
       fresh_database();
       died = dies_at(k);

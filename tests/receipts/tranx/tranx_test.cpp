@@ -125,10 +125,14 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
     EXPECT_EQ(prices_before(number), std::vector<std::string>{"ALIM001|10.000|2.5000|2.5000|2.5000|3.0000|3.3300"})
         << seen_;
   }
+  // The final validation asks the supplier's VAT status: with no service
+  // and no earlier receipt of the supplier to take it from, it says so.
+  const std::vector<std::string> unknown = {"*   Starea TVA a partenerului nu a putut fi aflata !"};
   struct Case {
     const char* state;
     const char* stare;
-  } cases[] = {{"C  ", ""}, {"V  ", "V"}};
+    std::vector<std::string> said;
+  } cases[] = {{"C  ", "", {}}, {"V  ", "V", unknown}};
   for (const Case& c : cases)
     for (const char* number : {"269001", "269002"}) {
       SCOPED_TRACE(std::string(number) + " " + c.state);
@@ -141,7 +145,7 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
       H_SETBAT(true);
       const size_t said = batch_lines().size();
       EXPECT_TRUE(TRAN_VALID(c.state));
-      EXPECT_EQ(messages_since(said), std::vector<std::string>{});
+      EXPECT_EQ(messages_since(said), c.said);
       H_CLOSEALIAS({"tran"});
       EXPECT_EQ(prices(number), lot);
       EXPECT_EQ(header(number), std::vector<std::string>{std::string("27.75|") + c.stare});
