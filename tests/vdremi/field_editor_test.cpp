@@ -15,23 +15,7 @@ namespace {
 const char* const kNewField =
     "Up Up Enter Wait 0.5 Up Up Enter Wait 1 Right Right Right Enter Wait 0.3 Enter Wait 0.5 ";
 
-class FieldEditor : public VdremiTest {
- protected:
-  // The developer password, in the parameters of the state record.
-  void set_developer_password(const std::string& password) {
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
-    ASSERT_TRUE(t->go_top().ok());
-    xb::Value memo;
-    ASSERT_TRUE(t->get("DESCR", &memo).ok());
-    std::string text = memo.str();
-    const std::string params =
-        H_GETSUBMEMO(text, kParamSubmemo) + "[DEZVOLTARE]\r\nPAROLA = \"" + password + "\"\r\n";
-    ASSERT_TRUE(H_PUTSUBMEMO(text, kParamSubmemo, params));
-    ASSERT_TRUE(t->put("DESCR", xb::Value(text)).ok());
-    ASSERT_TRUE(t->close().ok());
-  }
-};
+class FieldEditor : public VdremiTest {};
 
 // The troubleshooting mode makes the descriptions writable, but a field
 // and its formulas are code every station runs: only the developer adds
@@ -94,7 +78,9 @@ TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual
 // defined is refused on its input, with the function's name.
 TEST_F(FieldEditor, AFieldPickedFromTheHelpGoesInAtTheCursor) {
   build();
-  std::string keys = kNewField;
+  set_developer_password("TAINA");
+  // The developer's question comes before the form.
+  std::string keys = std::string(kNewField) + "\"TAINA\" Enter Wait 0.5 ";
   keys += "Ctrl-Y \"N5B1\" Enter \"Test\" Enter Enter Enter Enter Enter ";
   keys += "\"LEFT(, 3) == 'B'\"";
   for (int i = 0; i < 11; ++i) keys += " Left";

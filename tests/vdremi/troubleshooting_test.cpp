@@ -25,16 +25,7 @@ class Troubleshooting : public VdremiTest {
   void SetUp() override {
     VdremiTest::SetUp();
     build();
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
-    ASSERT_TRUE(t->go_top().ok());
-    xb::Value memo;
-    ASSERT_TRUE(t->get("DESCR", &memo).ok());
-    std::string text = memo.str();
-    std::string params = H_GETSUBMEMO(text, kParamSubmemo) + "[DEZVOLTARE]\r\nPAROLA = \"TAINA\"\r\n";
-    ASSERT_TRUE(H_PUTSUBMEMO(text, kParamSubmemo, params));
-    ASSERT_TRUE(t->put("DESCR", xb::Value(text)).ok());
-    ASSERT_TRUE(t->close().ok());
+    set_developer_password("TAINA");
   }
 
   // Whether another station (this process) can open the state table now.

@@ -179,16 +179,7 @@ TEST_F(VdremiTest, HotKeysOfLaterToolsDoNothingYet) {
 // The developer tools ask their password, even after a "$" start.
 TEST_F(VdremiTest, CtrlF5AsksTheDeveloperPasswordEvenInTroubleshootingMode) {
   build();
-  std::unique_ptr<dbf::Table> t;
-  ASSERT_TRUE(dbf::Table::open(dir_ + "STAT.DBF", {true, false}, &t).ok());
-  ASSERT_TRUE(t->go_top().ok());
-  xb::Value memo;
-  ASSERT_TRUE(t->get("DESCR", &memo).ok());
-  std::string text = memo.str();
-  std::string params = H_GETSUBMEMO(text, kParamSubmemo) + "[DEZVOLTARE]\r\nPAROLA = \"TAINA\"\r\n";
-  ASSERT_TRUE(H_PUTSUBMEMO(text, kParamSubmemo, params));
-  ASSERT_TRUE(t->put("DESCR", xb::Value(text)).ok());
-  ASSERT_TRUE(t->close().ok());
+  set_developer_password("TAINA");
   for (const char* arg : {"", "$"}) {
     SCOPED_TRACE(arg);
     Outcome r = run("Ctrl-F5 Snap Esc Wait 1.5 Left Enter", arg);
