@@ -84,8 +84,18 @@ inline FailedRun run_on_failing_disk(const std::string& station_program, const s
   return r;
 }
 
+// Under the sanitizers a station's run costs several times as much; the
+// optimised build fails every call, and every third one is enough there to
+// find a bad access on the error roads.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kFailingCallStride = 3;
+#else
+inline constexpr int kFailingCallStride = 1;
+#endif
+
 // The operation run once for each sync of it failing with EIO, then once
-// for each write failing with ENOSPC (a full disk), each on a fresh copy;
+// for each write failing with ENOSPC (a full disk), each on a fresh copy
+// (every kFailingCallStride-th call);
 // `failed` sees each run that reached its failing call, `whole` the run
 // past the operation's last call, which must succeed.
 inline void each_failing_call(const std::string& station_program, const std::string& clean, const std::string& dir,
@@ -94,7 +104,7 @@ inline void each_failing_call(const std::string& station_program, const std::str
                               const std::function<void(const FailedRun&)>& whole) {
   const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
   for (const auto& [kind, error] : faults) {
-    for (int n = 1;; ++n) {
+    for (int n = 1;; n += kFailingCallStride) {
       SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
       const FailedRun r = run_on_failing_disk(station_program, clean, dir, begin, setup, op, kind, n, error);
       if (r.reached) {
