@@ -43,12 +43,6 @@ Stored stored(const std::string& dir, const std::string& type) {
 }
 
 TEST(IncDiskTest, ASaveOnAFailingDiskSaysSoAndLeavesTheJournalWhole) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers this run outlasts the suite's time limit even at
-  // every third call (ten seconds in the optimised build, which runs it
-  // whole); why the cash station is so much slower there is still open.
-  GTEST_SKIP() << "outlasts the time limit under the sanitizers";
-#endif
   std::string root, dir;
   ASSERT_TRUE(vdtest::make_scratch("/tmp/inc-disk-XXXXXX", &root, &dir));
   struct Cleanup {
