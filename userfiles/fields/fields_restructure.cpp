@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/file_swap.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -248,9 +249,10 @@ void drop_blank_rows() {
   (void)t->set_order(0);
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
     if (t->deleted() || !nl::trim(column_text(*t, "COMP")).empty() || !H_RECLOCK()) continue;
-    (void)t->mark_deleted();
-    (void)t->commit();
+    // A disk that refuses is told, and the rest waits for the next start.
+    const bool kept = t->mark_deleted().ok() && nl::disk_committed(*t);
     H_UNLOCK();
+    if (!kept) return;
   }
 }
 
