@@ -17,10 +17,13 @@ if [ -n "${CI:-}" ] || [ "${VDREM_WERROR:-0}" = 1 ]; then
 fi
 if [ "${VDREM_SANITIZE:-0}" = 1 ]; then
   # Line tables are all a sanitizer report needs; full debug information
-  # would make every object and link a good deal heavier.
+  # would make every object and link a good deal heavier. -O1, as the
+  # sanitizers' own guide advises: unoptimised, every access carries its
+  # own check record, and the programs came to half a gigabyte each (25 GB
+  # for the tree). Debug keeps the assertions.
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DVDREM_WERROR=$werror -DVDREM_SANITIZE=ON -DVDREM_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
 else
   # Release: without debug information it is the quickest to compile.
   dir=build
