@@ -3,12 +3,12 @@
 namespace vd {
 
 // Each family registers its own table of functions.
-void register_lotf_functions(xb::Registry& r);
-void register_lotf_cmp_functions(xb::Registry& r);
-void register_facf_functions(xb::Registry& r);
-void register_facf_list_functions(xb::Registry& r);
+XB_REGISTRATION void register_lotf_functions(xb::Registry& r);
+XB_REGISTRATION void register_lotf_cmp_functions(xb::Registry& r);
+XB_REGISTRATION void register_facf_functions(xb::Registry& r);
+XB_REGISTRATION void register_facf_list_functions(xb::Registry& r);
 
-void register_cards_functions(xb::Registry& r) {
+XB_REGISTRATION void register_cards_functions(xb::Registry& r) {
   register_lotf_functions(r);
   register_lotf_cmp_functions(r);
   register_facf_functions(r);

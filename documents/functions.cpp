@@ -3,26 +3,26 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_formula_functions(xb::Registry& r);
-void register_template_functions(xb::Registry& r);
-void register_month_functions(xb::Registry& r);
-void register_account_functions(xb::Registry& r);
-void register_tjur_functions(xb::Registry& r);
-void register_tdoc_functions(xb::Registry& r);
-void register_tdoc_rec_functions(xb::Registry& r);
-void register_tdoc_ui_functions(xb::Registry& r);
-void register_tdoc_edit_functions(xb::Registry& r);
-void register_cnts_functions(xb::Registry& r);
+XB_REGISTRATION void register_formula_functions(xb::Registry& r);
+XB_REGISTRATION void register_template_functions(xb::Registry& r);
+XB_REGISTRATION void register_month_functions(xb::Registry& r);
+XB_REGISTRATION void register_account_functions(xb::Registry& r);
+XB_REGISTRATION void register_tjur_functions(xb::Registry& r);
+XB_REGISTRATION void register_tdoc_functions(xb::Registry& r);
+XB_REGISTRATION void register_tdoc_rec_functions(xb::Registry& r);
+XB_REGISTRATION void register_tdoc_ui_functions(xb::Registry& r);
+XB_REGISTRATION void register_tdoc_edit_functions(xb::Registry& r);
+XB_REGISTRATION void register_cnts_functions(xb::Registry& r);
 
 // The accounting-entries buffer's screens.
-void register_cexp_functions(xb::Registry& r);
+XB_REGISTRATION void register_cexp_functions(xb::Registry& r);
 // Numbering ranges.
-void register_x2_functions(xb::Registry& r);
+XB_REGISTRATION void register_x2_functions(xb::Registry& r);
 
 // The posting run.
-void register_cexp_run_functions(xb::Registry& r);
+XB_REGISTRATION void register_cexp_run_functions(xb::Registry& r);
 
-void register_documents_functions(xb::Registry& r) {
+XB_REGISTRATION void register_documents_functions(xb::Registry& r) {
   register_formula_functions(r);
   register_template_functions(r);
   register_month_functions(r);

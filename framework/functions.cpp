@@ -24,10 +24,10 @@
 
 namespace vd {
 
-void register_mapw_functions(xb::Registry& r);
-void register_wwwrund_functions(xb::Registry& r);
+XB_REGISTRATION void register_mapw_functions(xb::Registry& r);
+XB_REGISTRATION void register_wwwrund_functions(xb::Registry& r);
 
-void register_framework_functions(xb::Registry& r) {
+XB_REGISTRATION void register_framework_functions(xb::Registry& r) {
   register_date_helpers(r);
   register_calendar_helpers(r);
   register_number_helpers(r);

@@ -3,23 +3,23 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_fac_functions(xb::Registry& r);
-void register_fac_form_functions(xb::Registry& r);
-void register_fac_browse_functions(xb::Registry& r);
-void register_facr_functions(xb::Registry& r);
-void register_facr_ops_functions(xb::Registry& r);
-void register_facr_regs_functions(xb::Registry& r);
-void register_fac_valid_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_form_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_browse_functions(xb::Registry& r);
+XB_REGISTRATION void register_facr_functions(xb::Registry& r);
+XB_REGISTRATION void register_facr_ops_functions(xb::Registry& r);
+XB_REGISTRATION void register_facr_regs_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_valid_functions(xb::Registry& r);
 
 // The issue lookups.
-void register_fac_lookup_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_lookup_functions(xb::Registry& r);
 
 // Issue listings and the sales VAT journal.
-void register_facp_functions(xb::Registry& r);
+XB_REGISTRATION void register_facp_functions(xb::Registry& r);
 // Issue documents in import and export packages.
-void register_facx_functions(xb::Registry& r);
+XB_REGISTRATION void register_facx_functions(xb::Registry& r);
 
-void register_issues_functions(xb::Registry& r) {
+XB_REGISTRATION void register_issues_functions(xb::Registry& r) {
   register_fac_functions(r);
   register_fac_form_functions(r);
   register_fac_browse_functions(r);

@@ -21,7 +21,7 @@
 
 namespace vd::program {
 
-void register_families(xb::Registry& r) {
+XB_REGISTRATION void register_families(xb::Registry& r) {
   dbf::register_table_functions(r);
   con::register_console_functions(r);
   register_framework_functions(r);

@@ -3,22 +3,22 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_refpattern_functions(xb::Registry& r);
-void register_partner_functions(xb::Registry& r);
-void register_dict_functions(xb::Registry& r);
-void register_legal_functions(xb::Registry& r);
-void register_csch_functions(xb::Registry& r);
-void register_d394t_functions(xb::Registry& r);
-void register_tvaiws_functions(xb::Registry& r);
-void register_geo_functions(xb::Registry& r);
-void register_gest_functions(xb::Registry& r);
-void register_per_functions(xb::Registry& r);
-void register_firm_functions(xb::Registry& r);
+XB_REGISTRATION void register_refpattern_functions(xb::Registry& r);
+XB_REGISTRATION void register_partner_functions(xb::Registry& r);
+XB_REGISTRATION void register_dict_functions(xb::Registry& r);
+XB_REGISTRATION void register_legal_functions(xb::Registry& r);
+XB_REGISTRATION void register_csch_functions(xb::Registry& r);
+XB_REGISTRATION void register_d394t_functions(xb::Registry& r);
+XB_REGISTRATION void register_tvaiws_functions(xb::Registry& r);
+XB_REGISTRATION void register_geo_functions(xb::Registry& r);
+XB_REGISTRATION void register_gest_functions(xb::Registry& r);
+XB_REGISTRATION void register_per_functions(xb::Registry& r);
+XB_REGISTRATION void register_firm_functions(xb::Registry& r);
 
 // The general-command editor.
-void register_gcmd_edit_functions(xb::Registry& r);
+XB_REGISTRATION void register_gcmd_edit_functions(xb::Registry& r);
 
-void register_reference_functions(xb::Registry& r) {
+XB_REGISTRATION void register_reference_functions(xb::Registry& r) {
   register_refpattern_functions(r);
   // The extra screens change the tables kept just above.
   register_geo_functions(r);

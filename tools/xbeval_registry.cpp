@@ -25,7 +25,7 @@
 
 namespace xb {
 
-void register_all(Registry& r) {
+XB_REGISTRATION void register_all(Registry& r) {
   dbf::register_table_functions(r);
   con::register_console_functions(r);
   vd::register_framework_functions(r);

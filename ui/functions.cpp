@@ -17,9 +17,9 @@
 
 namespace vd {
 
-void register_xtools_functions(xb::Registry& r);
+XB_REGISTRATION void register_xtools_functions(xb::Registry& r);
 
-void register_ui_functions(xb::Registry& r) {
+XB_REGISTRATION void register_ui_functions(xb::Registry& r) {
   install_ui_prompts();
   register_palette_functions(r);
   register_window_functions(r);

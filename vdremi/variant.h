@@ -69,6 +69,9 @@ struct ProgramVariant {
   // The unattended work in place of the menu (kUtility's "/coer_gl"; for
   // kGoods the batch code's import/export or general command).
   std::function<UnattendedOutcome()> unattended_work;
+  // Tidies what a dead run of this station left behind, once the database
+  // is open at start (may be empty).
+  std::function<void()> tidy_at_start;
   // Registers the program's own functions after FUNCTIIEXTERNE (replacing
   // names the goods program defines); may be empty.
   std::function<void(xb::Registry&)> own_functions;

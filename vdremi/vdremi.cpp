@@ -17,6 +17,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/journal_recovery.h"
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
 #include "framework/session/vsolbeg.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/journal.h"
@@ -31,6 +32,7 @@
 #include "ui/input/mouse.h"
 #include "ui/window/window.h"
 #include "userfiles/fields/fields.h"
+#include "userfiles/model/sal.h"
 
 namespace vd {
 
@@ -212,6 +214,9 @@ void recover_journal() {
     if (pending && *pending) stop(refusal);
   }
   offer_journal_recovery("JURMARFA");
+  // The user files' saves have a journal of their own: left unfinished by
+  // a dead station it would refuse every later add of the program's kinds.
+  if (!nl::trim(nl::var_text("H_APPLCODE")).empty()) offer_journal_recovery(sal::transaction_name());
 }
 
 void start_up(const std::string& data_dir, const std::string& arg2) {
@@ -231,6 +236,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   check_station();
   cmps::finish_restructures_at_start();
   recover_journal();
+  if (variant().tidy_at_start) variant().tidy_at_start();
   if (variant().note_stock_card_layout) program().stock_card_layout = stock_card_layout();
   require_working_month();
   attach_accounting();

@@ -96,6 +96,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_goods_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_goods_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -47,6 +47,6 @@ const xb::FunctionEntry kOwnVersions[] = {
 
 // VDREMO's switches take the place of the goods program's under the same
 // names: it is that program with its own menu and simplified mode.
-void register_vdremo_own_versions(xb::Registry& r) { r.replace(kOwnVersions); }
+XB_REGISTRATION void register_vdremo_own_versions(xb::Registry& r) { r.replace(kOwnVersions); }
 
 }  // namespace vd

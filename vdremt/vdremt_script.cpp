@@ -62,11 +62,11 @@ const xb::FunctionEntry kMainFunctions[] = {
 
 }  // namespace
 
-void register_vdremt_main_functions(xb::Registry& r) { r.add(kMainFunctions); }
-void register_period_own_versions(xb::Registry& r);  // periods/period_script.cpp
+XB_REGISTRATION void register_vdremt_main_functions(xb::Registry& r) { r.add(kMainFunctions); }
+XB_REGISTRATION void register_period_own_versions(xb::Registry& r);  // periods/period_script.cpp
 // The reports program's main-module switches and lookups take the place of
 // the ones the families define under the same names.
-void register_vdremt_own_versions(xb::Registry& r) {
+XB_REGISTRATION void register_vdremt_own_versions(xb::Registry& r) {
   r.replace(kOwnVersions);
   register_period_own_versions(r);
 }
@@ -81,7 +81,7 @@ void FEXTERNE(xb::Registry& r) {
 
 }  // namespace vdremt
 
-void register_vdremt_program(xb::Registry& r) {
+XB_REGISTRATION void register_vdremt_program(xb::Registry& r) {
   vdremt::FEXTERNE(r);
   register_vdremt_functions(r);
   register_vdremt_own_versions(r);

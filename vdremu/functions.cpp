@@ -17,9 +17,9 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_check_functions(xb::Registry& r);       // database checks and their report
-void register_correction_functions(xb::Registry& r);  // corrections and recoding
-void register_update_functions(xb::Registry& r);      // the update package
+XB_REGISTRATION void register_check_functions(xb::Registry& r);       // database checks and their report
+XB_REGISTRATION void register_correction_functions(xb::Registry& r);  // corrections and recoding
+XB_REGISTRATION void register_update_functions(xb::Registry& r);      // the update package
 
 namespace {
 
@@ -33,7 +33,7 @@ void register_repair_layouts() {
 
 }  // namespace
 
-void register_vdremu_functions(xb::Registry& r) {
+XB_REGISTRATION void register_vdremu_functions(xb::Registry& r) {
   register_repair_layouts();
   register_check_functions(r);
   register_correction_functions(r);

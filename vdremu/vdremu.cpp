@@ -16,6 +16,7 @@
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
 #include "vdremu/functions.h"
+#include "vdremu/update/update.h"
 
 namespace vd::vdremu {
 
@@ -60,6 +61,7 @@ ProgramVariant make_variant() {
   v.after_menu_action = redraw_screen;
   v.unattended_work = global_check_outcome;
   v.own_functions = [](xb::Registry& r) { register_vdremu_functions(r); };
+  v.tidy_at_start = remove_dead_fetches;
   return v;
 }
 
@@ -128,6 +130,6 @@ const xb::FunctionEntry kFunctions[] = {{"MES_REC", s_mes_rec}, {"CB_UTIL", s_cb
 
 }  // namespace
 
-void register_utility_main_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_utility_main_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::vdremu

@@ -95,6 +95,6 @@ const xb::FunctionEntry kFacfFunctions[] = {
 
 }  // namespace
 
-void register_facf_functions(xb::Registry& r) { r.add(kFacfFunctions); }
+XB_REGISTRATION void register_facf_functions(xb::Registry& r) { r.add(kFacfFunctions); }
 
 }  // namespace vd

@@ -60,6 +60,6 @@ constexpr xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_facf_list_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_facf_list_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -14,6 +14,6 @@ const xb::FunctionEntry kLotfCmpFunctions[] = {
 
 }  // namespace
 
-void register_lotf_cmp_functions(xb::Registry& r) { r.add(kLotfCmpFunctions); }
+XB_REGISTRATION void register_lotf_cmp_functions(xb::Registry& r) { r.add(kLotfCmpFunctions); }
 
 }  // namespace vd

@@ -77,6 +77,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_lotf_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_lotf_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -20,6 +20,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_account_hlp_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_account_hlp_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -90,9 +90,9 @@ const xb::FunctionEntry kBalanceFunctions[] = {
 
 }  // namespace
 
-void register_balance_functions(xb::Registry& r) { r.add(kBalanceFunctions); }
+XB_REGISTRATION void register_balance_functions(xb::Registry& r) { r.add(kBalanceFunctions); }
 
-void register_account_functions(xb::Registry& r) {
+XB_REGISTRATION void register_account_functions(xb::Registry& r) {
   r.add(kAccountFunctions);
   register_account_hlp_functions(r);
   register_balance_functions(r);

@@ -44,7 +44,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_cnts_functions(xb::Registry& r) {
+XB_REGISTRATION void register_cnts_functions(xb::Registry& r) {
   ref::keep_reference_table(cnts_table());
   r.add(kFunctions);
 }

@@ -62,6 +62,6 @@ const xb::FunctionEntry kFormulaFunctions[] = {
 
 }  // namespace
 
-void register_formula_functions(xb::Registry& r) { r.add(kFormulaFunctions); }
+XB_REGISTRATION void register_formula_functions(xb::Registry& r) { r.add(kFormulaFunctions); }
 
 }  // namespace vd

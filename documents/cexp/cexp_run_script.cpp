@@ -132,6 +132,6 @@ bool INC_FILTER(const std::string& mode) { return document_filter("inc", "DATA",
 
 namespace vd {
 
-void register_cexp_run_functions(xb::Registry& r) { r.add(cexprun::kFunctions); }
+XB_REGISTRATION void register_cexp_run_functions(xb::Registry& r) { r.add(cexprun::kFunctions); }
 
 }  // namespace vd

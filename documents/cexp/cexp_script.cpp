@@ -90,7 +90,7 @@ bool OP_CEXP(const std::string& op) {
 
 // The component registers its names first; the entry and the listing
 // replace its generic ones.
-void register_cexp_functions(xb::Registry& r) {
+XB_REGISTRATION void register_cexp_functions(xb::Registry& r) {
   ref::add_reference_table(r, cexp::cexp_table());
   r.replace(kFunctions);
 }

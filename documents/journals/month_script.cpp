@@ -55,6 +55,6 @@ const xb::FunctionEntry kMonthFunctions[] = {
 
 }  // namespace
 
-void register_month_functions(xb::Registry& r) { r.add(kMonthFunctions); }
+XB_REGISTRATION void register_month_functions(xb::Registry& r) { r.add(kMonthFunctions); }
 
 }  // namespace vd

@@ -81,6 +81,6 @@ const xb::FunctionEntry kTemplateFunctions[] = {
 
 }  // namespace
 
-void register_template_functions(xb::Registry& r) { r.add(kTemplateFunctions); }
+XB_REGISTRATION void register_template_functions(xb::Registry& r) { r.add(kTemplateFunctions); }
 
 }  // namespace vd

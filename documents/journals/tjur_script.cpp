@@ -67,7 +67,7 @@ const xb::FunctionEntry kTjurFunctions[] = {
 
 // The component registers its names first; the journal types' own
 // existence test, entry and picker replace its generic ones.
-void register_tjur_functions(xb::Registry& r) {
+XB_REGISTRATION void register_tjur_functions(xb::Registry& r) {
   ref::add_reference_table(r, tjur_table());
   r.replace(kTjurFunctions);
 }

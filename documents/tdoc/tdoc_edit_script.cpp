@@ -21,6 +21,6 @@ const xb::FunctionEntry kTdocEditFunctions[] = {
 
 }  // namespace
 
-void register_tdoc_edit_functions(xb::Registry& r) { r.add(kTdocEditFunctions); }
+XB_REGISTRATION void register_tdoc_edit_functions(xb::Registry& r) { r.add(kTdocEditFunctions); }
 
 }  // namespace vd

@@ -40,6 +40,6 @@ const xb::FunctionEntry kTdocRecFunctions[] = {
 
 }  // namespace
 
-void register_tdoc_rec_functions(xb::Registry& r) { r.add(kTdocRecFunctions); }
+XB_REGISTRATION void register_tdoc_rec_functions(xb::Registry& r) { r.add(kTdocRecFunctions); }
 
 }  // namespace vd

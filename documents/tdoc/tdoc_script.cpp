@@ -33,6 +33,6 @@ const xb::FunctionEntry kTdocFunctions[] = {
 
 }  // namespace
 
-void register_tdoc_functions(xb::Registry& r) { r.add(kTdocFunctions); }
+XB_REGISTRATION void register_tdoc_functions(xb::Registry& r) { r.add(kTdocFunctions); }
 
 }  // namespace vd

@@ -47,6 +47,6 @@ const xb::FunctionEntry kTdocUiFunctions[] = {
 
 }  // namespace
 
-void register_tdoc_ui_functions(xb::Registry& r) { r.add(kTdocUiFunctions); }
+XB_REGISTRATION void register_tdoc_ui_functions(xb::Registry& r) { r.add(kTdocUiFunctions); }
 
 }  // namespace vd

@@ -50,6 +50,6 @@ const xb::FunctionEntry kX2Functions[] = {
 
 }  // namespace
 
-void register_x2_functions(xb::Registry& r) { r.add(kX2Functions); }
+XB_REGISTRATION void register_x2_functions(xb::Registry& r) { r.add(kX2Functions); }
 
 }  // namespace vd

@@ -154,6 +154,6 @@ const xb::FunctionEntry kExtMiscFunctions[] = {
 
 }  // namespace
 
-void register_extfuncs_misc(xb::Registry& r) { r.add(kExtMiscFunctions); }
+XB_REGISTRATION void register_extfuncs_misc(xb::Registry& r) { r.add(kExtMiscFunctions); }
 
 }  // namespace vd

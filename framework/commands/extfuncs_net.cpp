@@ -147,6 +147,6 @@ const xb::FunctionEntry kNetFunctions[] = {
 
 }  // namespace
 
-void register_extfuncs_net(xb::Registry& r) { r.add(kNetFunctions); }
+XB_REGISTRATION void register_extfuncs_net(xb::Registry& r) { r.add(kNetFunctions); }
 
 }  // namespace vd

@@ -511,6 +511,6 @@ const xb::FunctionEntry kTableFunctions[] = {
 
 }  // namespace
 
-void register_extfuncs_table(xb::Registry& r) { r.add(kTableFunctions); }
+XB_REGISTRATION void register_extfuncs_table(xb::Registry& r) { r.add(kTableFunctions); }
 
 }  // namespace vd

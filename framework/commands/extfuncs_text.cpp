@@ -299,6 +299,6 @@ const xb::FunctionEntry kTextFunctions[] = {
 
 }  // namespace
 
-void register_extfuncs_text(xb::Registry& r) { r.add(kTextFunctions); }
+XB_REGISTRATION void register_extfuncs_text(xb::Registry& r) { r.add(kTextFunctions); }
 
 }  // namespace vd

@@ -311,6 +311,6 @@ const xb::FunctionEntry kXmlFunctions[] = {
 
 }  // namespace
 
-void register_extfuncs_xml(xb::Registry& r) { r.add(kXmlFunctions); }
+XB_REGISTRATION void register_extfuncs_xml(xb::Registry& r) { r.add(kXmlFunctions); }
 
 }  // namespace vd

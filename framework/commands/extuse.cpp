@@ -261,6 +261,6 @@ const xb::FunctionEntry kFunctions[] = {{"H_EXTUSE", fn_h_extuse}};
 
 }  // namespace
 
-void register_extuse_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_extuse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

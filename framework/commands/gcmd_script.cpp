@@ -94,6 +94,6 @@ const xb::FunctionEntry kGcmdFunctions[] = {
 
 }  // namespace
 
-void register_gcmd_functions(xb::Registry& r) { r.add(kGcmdFunctions); }
+XB_REGISTRATION void register_gcmd_functions(xb::Registry& r) { r.add(kGcmdFunctions); }
 
 }  // namespace vd

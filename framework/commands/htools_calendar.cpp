@@ -251,6 +251,6 @@ const xb::FunctionEntry kCalendarFunctions[] = {
 
 }  // namespace
 
-void register_calendar_helpers(xb::Registry& r) { r.add(kCalendarFunctions); }
+XB_REGISTRATION void register_calendar_helpers(xb::Registry& r) { r.add(kCalendarFunctions); }
 
 }  // namespace vd

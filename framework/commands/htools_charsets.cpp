@@ -197,6 +197,6 @@ const xb::FunctionEntry kCharsetFunctions[] = {
 
 }  // namespace
 
-void register_charset_helpers(xb::Registry& r) { r.add(kCharsetFunctions); }
+XB_REGISTRATION void register_charset_helpers(xb::Registry& r) { r.add(kCharsetFunctions); }
 
 }  // namespace vd

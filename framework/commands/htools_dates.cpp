@@ -332,6 +332,6 @@ const xb::FunctionEntry kDateFunctions[] = {
 
 }  // namespace
 
-void register_date_helpers(xb::Registry& r) { r.add(kDateFunctions); }
+XB_REGISTRATION void register_date_helpers(xb::Registry& r) { r.add(kDateFunctions); }
 
 }  // namespace vd

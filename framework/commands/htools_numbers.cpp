@@ -169,6 +169,6 @@ const xb::FunctionEntry kNumberFunctions[] = {
 
 }  // namespace
 
-void register_number_helpers(xb::Registry& r) { r.add(kNumberFunctions); }
+XB_REGISTRATION void register_number_helpers(xb::Registry& r) { r.add(kNumberFunctions); }
 
 }  // namespace vd

@@ -376,6 +376,6 @@ const xb::FunctionEntry kTextFunctions[] = {
 
 }  // namespace
 
-void register_text_helpers(xb::Registry& r) { r.add(kTextFunctions); }
+XB_REGISTRATION void register_text_helpers(xb::Registry& r) { r.add(kTextFunctions); }
 
 }  // namespace vd

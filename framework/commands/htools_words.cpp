@@ -219,6 +219,6 @@ const xb::FunctionEntry kWordFunctions[] = {
 
 }  // namespace
 
-void register_word_helpers(xb::Registry& r) { r.add(kWordFunctions); }
+XB_REGISTRATION void register_word_helpers(xb::Registry& r) { r.add(kWordFunctions); }
 
 }  // namespace vd

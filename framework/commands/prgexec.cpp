@@ -592,6 +592,6 @@ const xb::FunctionEntry kPrgExecFunctions[] = {
 
 }  // namespace
 
-void register_prgexec_functions(xb::Registry& r) { r.add(kPrgExecFunctions); }
+XB_REGISTRATION void register_prgexec_functions(xb::Registry& r) { r.add(kPrgExecFunctions); }
 
 }  // namespace vd

@@ -154,6 +154,6 @@ const xb::FunctionEntry kMessageFunctions[] = {
 
 }  // namespace
 
-void register_prgexec_msg_functions(xb::Registry& r) { r.add(kMessageFunctions); }
+XB_REGISTRATION void register_prgexec_msg_functions(xb::Registry& r) { r.add(kMessageFunctions); }
 
 }  // namespace vd

@@ -29,6 +29,6 @@ const xb::FunctionEntry kFunctions[] = {{"X_WWWRUND", s_x_wwwrund}};
 
 }  // namespace
 
-void register_wwwrund_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_wwwrund_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -249,6 +249,6 @@ const xb::FunctionEntry kXsalesFunctions[] = {
 
 }  // namespace
 
-void register_xsales_functions(xb::Registry& r) { r.add(kXsalesFunctions); }
+XB_REGISTRATION void register_xsales_functions(xb::Registry& r) { r.add(kXsalesFunctions); }
 
 }  // namespace vd

@@ -40,6 +40,6 @@ const xb::FunctionEntry kXtoolsMiscFunctions[] = {
     {"GETCONSOLEFONT", s_getconsolefont}, {"SETCONSOLEFONT", s_setconsolefont},
 };
 
-void register_xtools_misc(xb::Registry& r) { r.add(kXtoolsMiscFunctions); }
+XB_REGISTRATION void register_xtools_misc(xb::Registry& r) { r.add(kXtoolsMiscFunctions); }
 
 }  // namespace vd

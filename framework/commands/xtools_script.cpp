@@ -3,7 +3,7 @@
 
 namespace vd {
 
-void register_xtools_misc(xb::Registry& r);  // xtools_misc.cpp
+XB_REGISTRATION void register_xtools_misc(xb::Registry& r);  // xtools_misc.cpp
 
 namespace {
 
@@ -53,7 +53,7 @@ const xb::FunctionEntry kXtoolsFunctions[] = {
 
 }  // namespace
 
-void register_outside_program_functions(xb::Registry& r) {
+XB_REGISTRATION void register_outside_program_functions(xb::Registry& r) {
   r.add(kXtoolsFunctions);
   register_xtools_misc(r);
 }

@@ -124,6 +124,6 @@ NumberHolder key_holder(dbf::Table* tb, int order, const std::string& key, const
   });
 }
 
-void register_docnum_helpers(xb::Registry& r) { r.add(kDocnumFunctions); }
+XB_REGISTRATION void register_docnum_helpers(xb::Registry& r) { r.add(kDocnumFunctions); }
 
 }  // namespace vd

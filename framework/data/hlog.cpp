@@ -394,6 +394,6 @@ const xb::FunctionEntry kHlogFunctions[] = {
 
 }  // namespace
 
-void register_hlog_functions(xb::Registry& r) { r.add(kHlogFunctions); }
+XB_REGISTRATION void register_hlog_functions(xb::Registry& r) { r.add(kHlogFunctions); }
 
 }  // namespace vd

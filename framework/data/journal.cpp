@@ -910,6 +910,6 @@ const xb::FunctionEntry kJournalFunctions[] = {
 
 }  // namespace
 
-void register_journal_functions(xb::Registry& r) { r.add(kJournalFunctions); }
+XB_REGISTRATION void register_journal_functions(xb::Registry& r) { r.add(kJournalFunctions); }
 
 }  // namespace vd

@@ -106,6 +106,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_netlib_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_netlib_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

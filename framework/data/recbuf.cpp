@@ -99,7 +99,7 @@ xb::Value s_H_RECINIT(xb::Args& a) { return run(a, recbuf_init); }
 
 }  // namespace
 
-void register_recbuf_functions(xb::Registry& r) {
+XB_REGISTRATION void register_recbuf_functions(xb::Registry& r) {
   static const std::pair<const char*, xb::NativeFn> kFns[] = {
       {"H_RECREAD", s_H_RECREAD},
       {"H_RECWRITE", s_H_RECWRITE},

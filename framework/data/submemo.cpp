@@ -150,6 +150,6 @@ const xb::FunctionEntry kSubmemoFunctions[] = {
 
 }  // namespace
 
-void register_submemo_functions(xb::Registry& r) { r.add(kSubmemoFunctions); }
+XB_REGISTRATION void register_submemo_functions(xb::Registry& r) { r.add(kSubmemoFunctions); }
 
 }  // namespace vd

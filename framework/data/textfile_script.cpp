@@ -187,6 +187,6 @@ const xb::FunctionEntry kTextfileFunctions[] = {
 
 }  // namespace
 
-void register_textfile_functions(xb::Registry& r) { r.add(kTextfileFunctions); }
+XB_REGISTRATION void register_textfile_functions(xb::Registry& r) { r.add(kTextfileFunctions); }
 
 }  // namespace vd

@@ -131,6 +131,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_paths_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_paths_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

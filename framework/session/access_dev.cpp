@@ -302,6 +302,6 @@ const xb::FunctionEntry kAccessFunctions[] = {
 
 }  // namespace
 
-void register_access_functions(xb::Registry& r) { r.add(kAccessFunctions); }
+XB_REGISTRATION void register_access_functions(xb::Registry& r) { r.add(kAccessFunctions); }
 
 }  // namespace vd

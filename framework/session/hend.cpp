@@ -188,6 +188,6 @@ const xb::FunctionEntry kFunctions[] = {{"H_END", s_end}};
 
 }  // namespace
 
-void register_hend_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_hend_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -234,6 +234,6 @@ void install_error_handler(xb::Runtime& rt) {
   rt.error_block() = rt.eval("{|e| H_ERROR(e)}");
 }
 
-void register_herror_functions(xb::Registry& r) { r.add(kErrorFunctions); }
+XB_REGISTRATION void register_herror_functions(xb::Registry& r) { r.add(kErrorFunctions); }
 
 }  // namespace vd

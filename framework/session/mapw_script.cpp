@@ -61,6 +61,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_mapw_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_mapw_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -298,7 +298,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_vsolbeg_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_vsolbeg_functions(xb::Registry& r) { r.add(kFunctions); }
 
 std::string application_code() {
   const xb::Value* v = xb::Runtime::current().var("H_APPLCODE");

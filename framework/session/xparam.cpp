@@ -260,6 +260,6 @@ const xb::FunctionEntry kXparamFunctions[] = {
 
 }  // namespace
 
-void register_xparam_functions(xb::Registry& r) { r.add(kXparamFunctions); }
+XB_REGISTRATION void register_xparam_functions(xb::Registry& r) { r.add(kXparamFunctions); }
 
 }  // namespace vd

@@ -39,6 +39,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_nomm_browse_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_nomm_browse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -48,6 +48,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_nomm_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_nomm_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

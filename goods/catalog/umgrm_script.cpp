@@ -7,7 +7,7 @@
 
 namespace vd {
 
-void register_umgrm_functions(xb::Registry& r) {
+XB_REGISTRATION void register_umgrm_functions(xb::Registry& r) {
   ref::add_reference_table(r, umgrm::um_table());
   ref::add_reference_table(r, umgrm::grm_table());
   ref::add_reference_table(r, umgrm::relation_table(true));

@@ -3,9 +3,9 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_pac_functions(xb::Registry& r);
+XB_REGISTRATION void register_pac_functions(xb::Registry& r);
 
-void register_packages_functions(xb::Registry& r) {
+XB_REGISTRATION void register_packages_functions(xb::Registry& r) {
   register_pac_functions(r);
 }
 

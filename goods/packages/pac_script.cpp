@@ -42,6 +42,6 @@ const xb::FunctionEntry kPacFunctions[] = {
 
 }  // namespace pac
 
-void register_pac_functions(xb::Registry& r) { r.add(pac::kPacFunctions); }
+XB_REGISTRATION void register_pac_functions(xb::Registry& r) { r.add(pac::kPacFunctions); }
 
 }  // namespace vd

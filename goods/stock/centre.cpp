@@ -86,6 +86,6 @@ const xb::FunctionEntry kCentreFunctions[] = {
 
 }  // namespace
 
-void register_centre_functions(xb::Registry& r) { r.add(kCentreFunctions); }
+XB_REGISTRATION void register_centre_functions(xb::Registry& r) { r.add(kCentreFunctions); }
 
 }  // namespace vd

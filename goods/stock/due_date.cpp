@@ -88,6 +88,6 @@ const xb::FunctionEntry kDueDateFunctions[] = {{"CALC_SCADENTA", s_calc_scadenta
 
 }  // namespace
 
-void register_due_date_functions(xb::Registry& r) { r.add(kDueDateFunctions); }
+XB_REGISTRATION void register_due_date_functions(xb::Registry& r) { r.add(kDueDateFunctions); }
 
 }  // namespace vd

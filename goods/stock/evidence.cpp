@@ -82,6 +82,6 @@ const xb::FunctionEntry kEvidenceFunctions[] = {
 
 }  // namespace
 
-void register_evidence_functions(xb::Registry& r) { r.add(kEvidenceFunctions); }
+XB_REGISTRATION void register_evidence_functions(xb::Registry& r) { r.add(kEvidenceFunctions); }
 
 }  // namespace vd

@@ -62,6 +62,6 @@ const xb::FunctionEntry kGridFunctions[] = {{"XGRID_SETPOS", s_setpos}, {"XGRID_
 
 }  // namespace
 
-void register_grid_functions(xb::Registry& r) { r.add(kGridFunctions); }
+XB_REGISTRATION void register_grid_functions(xb::Registry& r) { r.add(kGridFunctions); }
 
 }  // namespace vd

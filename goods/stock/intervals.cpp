@@ -94,6 +94,6 @@ const xb::FunctionEntry kIntervalFunctions[] = {
 
 }  // namespace
 
-void register_interval_functions(xb::Registry& r) { r.add(kIntervalFunctions); }
+XB_REGISTRATION void register_interval_functions(xb::Registry& r) { r.add(kIntervalFunctions); }
 
 }  // namespace vd

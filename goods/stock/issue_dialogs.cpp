@@ -158,6 +158,6 @@ const xb::FunctionEntry kIssueDialogFunctions[] = {{"DOC_PRINTW", s_doc_printw},
 
 }  // namespace
 
-void register_issue_dialog_functions(xb::Registry& r) { r.add(kIssueDialogFunctions); }
+XB_REGISTRATION void register_issue_dialog_functions(xb::Registry& r) { r.add(kIssueDialogFunctions); }
 
 }  // namespace vd

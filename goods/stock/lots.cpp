@@ -183,6 +183,6 @@ const xb::FunctionEntry kLotFunctions[] = {{"GET_TRANDOC", s_get_trandoc}, {"LOT
 
 }  // namespace
 
-void register_lot_functions(xb::Registry& r) { r.add(kLotFunctions); }
+XB_REGISTRATION void register_lot_functions(xb::Registry& r) { r.add(kLotFunctions); }
 
 }  // namespace vd

@@ -77,6 +77,6 @@ const xb::FunctionEntry kStationFunctions[] = {
 
 }  // namespace
 
-void register_station_functions(xb::Registry& r) { r.add(kStationFunctions); }
+XB_REGISTRATION void register_station_functions(xb::Registry& r) { r.add(kStationFunctions); }
 
 }  // namespace vd

@@ -70,6 +70,6 @@ const xb::FunctionEntry kTvaiFunctions[] = {
 
 }  // namespace
 
-void register_tvai_functions(xb::Registry& r) { r.add(kTvaiFunctions); }
+XB_REGISTRATION void register_tvai_functions(xb::Registry& r) { r.add(kTvaiFunctions); }
 
 }  // namespace vd

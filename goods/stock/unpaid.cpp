@@ -116,6 +116,6 @@ const xb::FunctionEntry kUnpaidFunctions[] = {{"GETDATATIPL", s_getdatatipl}};
 
 }  // namespace
 
-void register_unpaid_functions(xb::Registry& r) { r.add(kUnpaidFunctions); }
+XB_REGISTRATION void register_unpaid_functions(xb::Registry& r) { r.add(kUnpaidFunctions); }
 
 }  // namespace vd

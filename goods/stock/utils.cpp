@@ -114,6 +114,6 @@ const xb::FunctionEntry kUtilFunctions[] = {
 
 }  // namespace
 
-void register_util_functions(xb::Registry& r) { r.add(kUtilFunctions); }
+XB_REGISTRATION void register_util_functions(xb::Registry& r) { r.add(kUtilFunctions); }
 
 }  // namespace vd

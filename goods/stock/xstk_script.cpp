@@ -3,19 +3,19 @@
 
 namespace vd {
 
-void register_tvai_functions(xb::Registry& r);
-void register_centre_functions(xb::Registry& r);
-void register_station_functions(xb::Registry& r);
-void register_due_date_functions(xb::Registry& r);
-void register_unpaid_functions(xb::Registry& r);
-void register_interval_functions(xb::Registry& r);
-void register_issue_dialog_functions(xb::Registry& r);
-void register_evidence_functions(xb::Registry& r);
-void register_lot_functions(xb::Registry& r);
-void register_grid_functions(xb::Registry& r);
-void register_util_functions(xb::Registry& r);
+XB_REGISTRATION void register_tvai_functions(xb::Registry& r);
+XB_REGISTRATION void register_centre_functions(xb::Registry& r);
+XB_REGISTRATION void register_station_functions(xb::Registry& r);
+XB_REGISTRATION void register_due_date_functions(xb::Registry& r);
+XB_REGISTRATION void register_unpaid_functions(xb::Registry& r);
+XB_REGISTRATION void register_interval_functions(xb::Registry& r);
+XB_REGISTRATION void register_issue_dialog_functions(xb::Registry& r);
+XB_REGISTRATION void register_evidence_functions(xb::Registry& r);
+XB_REGISTRATION void register_lot_functions(xb::Registry& r);
+XB_REGISTRATION void register_grid_functions(xb::Registry& r);
+XB_REGISTRATION void register_util_functions(xb::Registry& r);
 
-void register_xstk_functions(xb::Registry& r) {
+XB_REGISTRATION void register_xstk_functions(xb::Registry& r) {
   register_tvai_functions(r);
   register_centre_functions(r);
   register_station_functions(r);

@@ -3,9 +3,9 @@
 namespace vd {
 
 // Each module registers its own table of functions.
-void register_icm_functions(xb::Registry& r);
+XB_REGISTRATION void register_icm_functions(xb::Registry& r);
 
-void register_taxes_functions(xb::Registry& r) {
+XB_REGISTRATION void register_taxes_functions(xb::Registry& r) {
   register_icm_functions(r);
 }
 

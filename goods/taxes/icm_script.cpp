@@ -88,7 +88,7 @@ const xb::FunctionEntry kTaxFunctions[] = {
 
 }  // namespace
 
-void register_icm_functions(xb::Registry& r) {
+XB_REGISTRATION void register_icm_functions(xb::Registry& r) {
   ref::add_reference_table(r, taxes::vama_table());
   ref::RefTable icm = taxes::icm_table();
   taxes::use_icm_browse(icm);

@@ -23,6 +23,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_fac_browse_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_fac_browse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -52,6 +52,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_fac_form_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_fac_form_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

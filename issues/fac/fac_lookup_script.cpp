@@ -5,7 +5,7 @@
 
 namespace vd {
 
-void register_fac_lookup_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_lookup_functions(xb::Registry& r);
 
 namespace {
 
@@ -78,6 +78,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_fac_lookup_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_fac_lookup_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

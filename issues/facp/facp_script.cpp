@@ -23,6 +23,6 @@ const xb::FunctionEntry kFunctions[] = {{"FAC_PRINT", fn_print}, {"FAC_PRNEINC",
 
 }  // namespace
 
-void register_facp_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_facp_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

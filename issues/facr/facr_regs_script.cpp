@@ -29,6 +29,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_facr_regs_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_facr_regs_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -33,6 +33,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_fac_print_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_fac_print_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

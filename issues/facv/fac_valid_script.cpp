@@ -5,8 +5,8 @@
 
 namespace vd {
 
-void register_fac_xf_functions(xb::Registry& r);
-void register_fac_print_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_xf_functions(xb::Registry& r);
+XB_REGISTRATION void register_fac_print_functions(xb::Registry& r);
 
 namespace {
 
@@ -24,11 +24,11 @@ const xb::FunctionEntry kFunctions[] = {
     {"FAC_TERMINARE", fn_terminare}, {"XF_INCASARE", facvalid::fn_xf_incasare},
 };
 
-void register_validation(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_validation(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace
 
-void register_fac_valid_functions(xb::Registry& r) {
+XB_REGISTRATION void register_fac_valid_functions(xb::Registry& r) {
   register_validation(r);
   register_fac_xf_functions(r);
   register_fac_print_functions(r);

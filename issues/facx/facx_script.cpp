@@ -13,6 +13,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_facx_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_facx_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -20,7 +20,7 @@ namespace vd {
 
 // Lists folder; error receives why it could not.
 bool LIST_ANEXE(const std::string& folder, std::string& error);
-void register_list_anexe(xb::Registry& r);
+XB_REGISTRATION void register_list_anexe(xb::Registry& r);
 
 namespace {
 
@@ -173,6 +173,6 @@ bool LIST_ANEXE(const std::string& folder, std::string& error) {
   return ok;
 }
 
-void register_list_anexe(xb::Registry& r) { r.add("LIST_ANEXE", s_list_anexe); }
+XB_REGISTRATION void register_list_anexe(xb::Registry& r) { r.add("LIST_ANEXE", s_list_anexe); }
 
 }  // namespace vd

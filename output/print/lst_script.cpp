@@ -39,7 +39,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_listing_functions(xb::Registry& r) {
+XB_REGISTRATION void register_listing_functions(xb::Registry& r) {
   r.add(kFunctions);
   register_print_setup_functions(r);
 }

@@ -112,7 +112,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_print_functions(xb::Registry& r) {
+XB_REGISTRATION void register_print_functions(xb::Registry& r) {
   r.add(kFunctions);
   register_printer_list_functions(r);
   register_printer_sequence_functions(r);

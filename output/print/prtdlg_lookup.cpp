@@ -133,6 +133,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_print_setup_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_print_setup_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

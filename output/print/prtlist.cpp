@@ -100,6 +100,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_printer_list_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_printer_list_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

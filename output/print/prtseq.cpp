@@ -202,6 +202,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_printer_sequence_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_printer_sequence_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

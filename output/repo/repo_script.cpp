@@ -54,6 +54,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_repo_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_repo_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

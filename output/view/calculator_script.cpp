@@ -25,6 +25,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_calculator_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_calculator_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -32,6 +32,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_calendar_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_calendar_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

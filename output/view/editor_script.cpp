@@ -50,6 +50,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_editor_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_editor_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -33,6 +33,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_viewer_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_viewer_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -34,6 +34,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_xmlexport_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_xmlexport_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -81,6 +81,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_inc_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_inc_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

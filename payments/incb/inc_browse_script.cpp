@@ -21,6 +21,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_inc_browse_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_inc_browse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -21,7 +21,7 @@ xb::Value denum(xb::Args& a) { return xb::Value(INC_DENUM(a.str(1, ""), a.str(2,
 
 }  // namespace
 
-void register_inc_form_functions(xb::Registry& r) {
+XB_REGISTRATION void register_inc_form_functions(xb::Registry& r) {
   r.add("INC_GETS", gets);
   r.add("INC_EDIT", [](xb::Args&) { return xb::Value(INC_EDIT()); });
   r.add("INC_ADD", [](xb::Args&) { return xb::Value(INC_ADD()); });

@@ -69,6 +69,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_inc_io_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_inc_io_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -36,6 +36,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_incl_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_incl_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

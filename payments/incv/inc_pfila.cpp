@@ -149,6 +149,6 @@ const xb::FunctionEntry kFunctions[] = {{"INC_PFILA", fn_pfila}};
 
 }  // namespace
 
-void register_inc_pfila_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_inc_pfila_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

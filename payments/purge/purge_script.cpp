@@ -11,6 +11,6 @@ const xb::FunctionEntry kFunctions[] = {{"DELMARFAM", fn_delmarfam}};
 
 }  // namespace
 
-void register_purge_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_purge_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -193,6 +193,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_console_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_console_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace con

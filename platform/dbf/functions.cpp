@@ -6,7 +6,7 @@
 
 namespace dbf {
 
-void register_table_db_functions(xb::Registry& r);  // functions_db.cpp
+XB_REGISTRATION void register_table_db_functions(xb::Registry& r);  // functions_db.cpp
 
 namespace {
 
@@ -214,7 +214,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_table_functions(xb::Registry& r) {
+XB_REGISTRATION void register_table_functions(xb::Registry& r) {
   r.add(kFunctions);
   register_table_db_functions(r);
 }

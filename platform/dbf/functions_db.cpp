@@ -215,6 +215,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_table_db_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_table_db_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace dbf

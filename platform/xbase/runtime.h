@@ -43,6 +43,16 @@ struct PureEntry {
 // Public functions by name, case-insensitive.  Every module registers its
 // script-callable functions from a {name, function} table.
 //
+// The functions that register a module's table run once, at start, one
+// from each module: kept side by side in one section of the program
+// instead of each beside its module's code, a start touches a few pages of
+// them instead of one page each.
+#if defined(__GNUC__) && defined(__ELF__)
+#define XB_REGISTRATION __attribute__((section(".text.startup.registration")))
+#else
+#define XB_REGISTRATION
+#endif
+
 // A program registers a few thousand functions at start and a short run
 // calls a handful: the tables added before the first look-up are only
 // noted, and filed by name at that look-up, in the order they came.

@@ -2,7 +2,7 @@
 
 namespace xb {
 
-void register_stdlib(Registry& r) {
+XB_REGISTRATION void register_stdlib(Registry& r) {
   register_string_functions(r);
   register_transform_functions(r);
   register_memo_functions(r);

@@ -40,6 +40,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_lotm_ops_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_lotm_ops_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -27,6 +27,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_lotm_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_lotm_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

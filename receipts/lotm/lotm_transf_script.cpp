@@ -18,6 +18,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_lotm_transf_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_lotm_transf_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -46,6 +46,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_tran_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_tran_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

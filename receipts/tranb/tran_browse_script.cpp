@@ -22,6 +22,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_tran_browse_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_tran_browse_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

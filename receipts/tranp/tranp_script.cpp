@@ -26,6 +26,6 @@ const xb::FunctionEntry kFunctions[] = {{"TRAN_PRINT", fn_print},   {"TRAN_PRPLA
 
 }  // namespace
 
-void register_tranp_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_tranp_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

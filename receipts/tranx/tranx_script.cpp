@@ -14,6 +14,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_tranx_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_tranx_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -28,9 +28,9 @@ const xb::FunctionEntry kDictFunctions[] = {
 
 }  // namespace
 
-void register_dict_ui_functions(xb::Registry& r);
+XB_REGISTRATION void register_dict_ui_functions(xb::Registry& r);
 
-void register_dict_functions(xb::Registry& r) {
+XB_REGISTRATION void register_dict_functions(xb::Registry& r) {
   r.add(kDictFunctions);
   register_dict_ui_functions(r);
 }

@@ -60,6 +60,6 @@ const xb::FunctionEntry kDictUiFunctions[] = {
 
 }  // namespace
 
-void register_dict_ui_functions(xb::Registry& r) { r.add(kDictUiFunctions); }
+XB_REGISTRATION void register_dict_ui_functions(xb::Registry& r) { r.add(kDictUiFunctions); }
 
 }  // namespace vd

@@ -41,6 +41,6 @@ const xb::FunctionEntry kGcmdEditFunctions[] = {
 
 }  // namespace
 
-void register_gcmd_edit_functions(xb::Registry& r) { r.add(kGcmdEditFunctions); }
+XB_REGISTRATION void register_gcmd_edit_functions(xb::Registry& r) { r.add(kGcmdEditFunctions); }
 
 }  // namespace vd

@@ -105,6 +105,6 @@ const xb::FunctionEntry kD394tFunctions[] = {
 
 }  // namespace
 
-void register_d394t_functions(xb::Registry& r) { r.add(kD394tFunctions); }
+XB_REGISTRATION void register_d394t_functions(xb::Registry& r) { r.add(kD394tFunctions); }
 
 }  // namespace vd

@@ -490,7 +490,7 @@ xb::Value s_FIRM_INS(xb::Args&) {
 
 }  // namespace
 
-void register_firm_functions(xb::Registry& r) {
+XB_REGISTRATION void register_firm_functions(xb::Registry& r) {
   r.add("FIRM_INS", s_FIRM_INS);
   ref::add_reference_table(r, ref::firm::firms());
   r.add("VF_FIRC", ref::firm::s_VF_FIRC);

@@ -4,7 +4,7 @@
 
 namespace vd {
 
-void register_valid_functions(xb::Registry& r);
+XB_REGISTRATION void register_valid_functions(xb::Registry& r);
 
 namespace {
 
@@ -89,7 +89,7 @@ const xb::FunctionEntry kPartnerFunctions[] = {
 
 }  // namespace
 
-void register_partner_functions(xb::Registry& r) {
+XB_REGISTRATION void register_partner_functions(xb::Registry& r) {
   r.add(kPartnerFunctions);
   register_valid_functions(r);
 }

@@ -137,7 +137,7 @@ xb::Value s_PER_PLIC(xb::Args& a) { return xb::Value(PER_PLIC(a.str(1, ""))); }
 
 namespace vd {
 
-void register_per_functions(xb::Registry& r) {
+XB_REGISTRATION void register_per_functions(xb::Registry& r) {
   ref::add_reference_table(r, ref::per::persons());
   r.add("PER_PLIC", ref::per::s_PER_PLIC);
 }

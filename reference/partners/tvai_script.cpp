@@ -75,6 +75,6 @@ void reset_tvai_state() {
   tvai::reset_soc();
 }
 
-void register_tvaiws_functions(xb::Registry& r) { r.add(kTvaiWsFunctions); }
+XB_REGISTRATION void register_tvaiws_functions(xb::Registry& r) { r.add(kTvaiWsFunctions); }
 
 }  // namespace vd

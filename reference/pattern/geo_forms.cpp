@@ -173,7 +173,7 @@ xb::Value s_ORACUR(xb::Args& a) { return xb::Value(ORACUR(xb::to_int(a.num(1, 0)
 
 namespace vd {
 
-void register_geo_functions(xb::Registry& r) {
+XB_REGISTRATION void register_geo_functions(xb::Registry& r) {
   ref::add_reference_table(r, ref::geo::countries());
   ref::add_reference_table(r, ref::geo::localities());
   r.add("ORACUR", ref::geo::s_ORACUR);

@@ -21,6 +21,6 @@ RefTable departments() {
 
 namespace vd {
 
-void register_gest_functions(xb::Registry& r) { ref::add_reference_table(r, ref::gest::departments()); }
+XB_REGISTRATION void register_gest_functions(xb::Registry& r) { ref::add_reference_table(r, ref::gest::departments()); }
 
 }  // namespace vd

@@ -102,7 +102,7 @@ void add_reference_table(xb::Registry& r, RefTable table) {
 
 namespace vd {
 
-void register_refpattern_functions(xb::Registry& r) {
+XB_REGISTRATION void register_refpattern_functions(xb::Registry& r) {
   for (ref::RefTable& t : ref::member_tables()) ref::add_reference_table(r, std::move(t));
 }
 

@@ -67,6 +67,6 @@ const xb::FunctionEntry kValidFunctions[] = {
 
 }  // namespace
 
-void register_valid_functions(xb::Registry& r) { r.add(kValidFunctions); }
+XB_REGISTRATION void register_valid_functions(xb::Registry& r) { r.add(kValidFunctions); }
 
 }  // namespace vd

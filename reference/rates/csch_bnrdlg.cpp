@@ -210,6 +210,6 @@ const xb::FunctionEntry kDialogFunctions[] = {{"CSCH_BNROPE", fn_bnrope}, {"CSCH
 
 }  // namespace
 
-void register_csch_dialogs(xb::Registry& r) { r.add(kDialogFunctions); }
+XB_REGISTRATION void register_csch_dialogs(xb::Registry& r) { r.add(kDialogFunctions); }
 
 }  // namespace vd

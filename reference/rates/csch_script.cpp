@@ -5,8 +5,8 @@
 
 namespace vd {
 
-void register_csch_table(xb::Registry& r);    // csch_table.cpp
-void register_csch_dialogs(xb::Registry& r);  // csch_bnrdlg.cpp
+XB_REGISTRATION void register_csch_table(xb::Registry& r);    // csch_table.cpp
+XB_REGISTRATION void register_csch_dialogs(xb::Registry& r);  // csch_bnrdlg.cpp
 
 namespace {
 
@@ -81,7 +81,7 @@ const xb::FunctionEntry kCschFunctions[] = {
 
 }  // namespace
 
-void register_csch_functions(xb::Registry& r) {
+XB_REGISTRATION void register_csch_functions(xb::Registry& r) {
   r.add(kCschFunctions);
   register_csch_table(r);
   register_csch_dialogs(r);

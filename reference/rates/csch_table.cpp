@@ -137,7 +137,7 @@ namespace csch {
 const ref::RefTable* table() { return ref::find_reference_table("CSCH"); }
 }  // namespace csch
 
-void register_csch_table(xb::Registry& r) {
+XB_REGISTRATION void register_csch_table(xb::Registry& r) {
   ref::add_reference_table(r, csch_table());
   // The rates' own list, print and edit screens take the place of the
   // pattern's roles of the same names.

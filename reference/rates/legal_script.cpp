@@ -82,9 +82,9 @@ const xb::FunctionEntry kLegalFunctions[] = {
 
 }  // namespace
 
-void register_legal_ui_functions(xb::Registry& r);
+XB_REGISTRATION void register_legal_ui_functions(xb::Registry& r);
 
-void register_legal_functions(xb::Registry& r) {
+XB_REGISTRATION void register_legal_functions(xb::Registry& r) {
   r.add(kLegalFunctions);
   register_legal_ui_functions(r);
 }

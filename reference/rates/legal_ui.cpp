@@ -45,6 +45,6 @@ const xb::FunctionEntry kLegalUiFunctions[] = {
 
 }  // namespace
 
-void register_legal_ui_functions(xb::Registry& r) { r.add(kLegalUiFunctions); }
+XB_REGISTRATION void register_legal_ui_functions(xb::Registry& r) { r.add(kLegalUiFunctions); }
 
 }  // namespace vd

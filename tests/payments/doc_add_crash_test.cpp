@@ -22,7 +22,7 @@
 #include "payments/incf/inc_form_internal.h"
 #include "receipts/tran/tran.h"
 #include "tests/payments/inc_valid_fixture.h"
-#include "tests/support/kill_env.h"
+#include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 
 namespace vd::incvalidtest {
@@ -127,19 +127,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
   // The add in a station of its own that kills itself at its kth change
   // of the disk, then the next start; false when it lived to its end.
   bool killed_at(int k) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      vdtest::KillEnv disk(dbf::Env::posix());
-      dbf::WorkAreas areas(xb::Runtime::current(), &disk);
-      areas.install();
-      ::_exit(station([&] { disk.arm(k); }) ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (!killed) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the add failed: " << status;
-    }
+    const bool killed = vdtest::killed_in_station_at(k, [&](const std::function<void()>& arm) { return station(arm); });
     next_start();
     return killed;
   }

@@ -132,43 +132,49 @@ TEST_F(VdremiTest, AMissingOrMalformedStationCodeIsOnlyAWarning) {
   }
 }
 
+// The goods journal, and the user files' own (JUR_ + the program's code),
+// which a station killed in a user-file save leaves.
 TEST_F(VdremiTest, AnInterruptedUpdateIsRolledBackOnDaAndKeptOnNu) {
-  vdinit::Options o;
-  o.pending_journal = true;
-  build(o);
-  const std::string journal = "data/JURNAL/JURMARFA.JUR";
-  ASSERT_TRUE(exists(journal));
+  for (const std::string name : {"JURMARFA", "JUR_M"}) {
+    SCOPED_TRACE(name);
+    vdinit::Options o;
+    o.pending_journal = true;
+    build(o);
+    const std::string journal = "data/JURNAL/" + name + ".JUR";
+    if (name != "JURMARFA") std::filesystem::rename(root_ + "/data/JURNAL/JURMARFA.JUR", root_ + "/" + journal);
+    ASSERT_TRUE(exists(journal));
 
-  Outcome nu = run("Snap Right Enter Left Enter");
-  EXPECT_EQ(nu.code, 0) << nu.err;
-  EXPECT_NE(nu.screens.find("Incident in ultima operatie de actualizare !"), std::string::npos) << nu.screens;
-  EXPECT_NE(nu.screens.find("Refaceti ?"), std::string::npos);
-  // The warning stands between the title row and the status row: its
-  // bottom frame and its buttons above the last row.
-  for (const std::string& screen : screens_of(nu.screens)) {
-    if (screen.find("Refaceti ?") == std::string::npos) continue;
-    std::vector<std::string> rows;
-    std::istringstream in(screen);
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(rows.back().find("\u2518"), std::string::npos) << screen;  // no frame corner on the status row
-    EXPECT_NE(rows[rows.size() - 2].find("\u2518"), std::string::npos) << screen;
-    EXPECT_NE(screen.find(" DA "), std::string::npos) << screen;
+    Outcome nu = run("Snap Right Enter Left Enter");
+    EXPECT_EQ(nu.code, 0) << nu.err;
+    EXPECT_NE(nu.screens.find("Incident in ultima operatie de actualizare !"), std::string::npos) << nu.screens;
+    EXPECT_NE(nu.screens.find("Refaceti ?"), std::string::npos);
+    // The warning stands between the title row and the status row: its
+    // bottom frame and its buttons above the last row.
+    for (const std::string& screen : screens_of(nu.screens)) {
+      if (screen.find("Refaceti ?") == std::string::npos) continue;
+      std::vector<std::string> rows;
+      std::istringstream in(screen);
+      for (std::string line; std::getline(in, line);) rows.push_back(line);
+      ASSERT_GE(rows.size(), 3u);
+      EXPECT_EQ(rows.back().find("\u2518"), std::string::npos) << screen;  // no frame corner on the status row
+      EXPECT_NE(rows[rows.size() - 2].find("\u2518"), std::string::npos) << screen;
+      EXPECT_NE(screen.find(" DA "), std::string::npos) << screen;
+    }
+    EXPECT_TRUE(exists(journal)) << "NU leaves the journal for the next start";
+    EXPECT_EQ(opers(log_rows()), (std::vector<std::string>{"<", ">"}));
+
+    Outcome da = run("Snap Enter Left Enter");
+    EXPECT_EQ(da.code, 0) << da.err;
+    EXPECT_NE(da.screens.find("Incident in ultima operatie de actualizare !"), std::string::npos) << "offered again";
+    EXPECT_FALSE(exists(journal)) << "DA rolls it back";
+    std::vector<LogRow> rows = log_rows();
+    ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", ">", "<", "O", ">"}));
+    EXPECT_EQ(rows[3].text, "Refacere BD dupa incident la operatia de actualiz.");
+    EXPECT_EQ(rows[3].phase, ">") << "the recovery's entry is completed";
+
+    Outcome again = run("Snap Left Enter");
+    EXPECT_EQ(again.screens.find("Incident"), std::string::npos) << "nothing left to offer";
   }
-  EXPECT_TRUE(exists(journal)) << "NU leaves the journal for the next start";
-  EXPECT_EQ(opers(log_rows()), (std::vector<std::string>{"<", ">"}));
-
-  Outcome da = run("Snap Enter Left Enter");
-  EXPECT_EQ(da.code, 0) << da.err;
-  EXPECT_NE(da.screens.find("Incident in ultima operatie de actualizare !"), std::string::npos) << "offered again";
-  EXPECT_FALSE(exists(journal)) << "DA rolls it back";
-  std::vector<LogRow> rows = log_rows();
-  ASSERT_EQ(opers(rows), (std::vector<std::string>{"<", ">", "<", "O", ">"}));
-  EXPECT_EQ(rows[3].text, "Refacere BD dupa incident la operatia de actualiz.");
-  EXPECT_EQ(rows[3].phase, ">") << "the recovery's entry is completed";
-
-  Outcome again = run("Snap Left Enter");
-  EXPECT_EQ(again.screens.find("Incident"), std::string::npos) << "nothing left to offer";
 }
 
 TEST_F(VdremiTest, StartAndEndCommandsRunAtTheirPointsOfTheRoad) {

@@ -131,6 +131,6 @@ const xb::FunctionEntry kBrowseFunctions[] = {
 
 }  // namespace
 
-void register_browse_functions(xb::Registry& r) { r.add(kBrowseFunctions); }
+XB_REGISTRATION void register_browse_functions(xb::Registry& r) { r.add(kBrowseFunctions); }
 
 }  // namespace vd

@@ -483,6 +483,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_filemgr_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_filemgr_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -90,6 +90,6 @@ const xb::FunctionEntry kHelpListFunctions[] = {
 
 }  // namespace
 
-void register_helplist_functions(xb::Registry& r) { r.add(kHelpListFunctions); }
+XB_REGISTRATION void register_helplist_functions(xb::Registry& r) { r.add(kHelpListFunctions); }
 
 }  // namespace vd

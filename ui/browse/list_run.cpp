@@ -171,6 +171,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_list_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_list_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

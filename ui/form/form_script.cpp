@@ -114,7 +114,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_form_functions(xb::Registry& r) {
+XB_REGISTRATION void register_form_functions(xb::Registry& r) {
   r.add(kFunctions);
   register_form_supl_functions(r);
 }

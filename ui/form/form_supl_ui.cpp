@@ -326,6 +326,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_form_supl_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_form_supl_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -80,6 +80,6 @@ const xb::FunctionEntry kKeyFunctions[] = {
 
 }  // namespace
 
-void register_key_functions(xb::Registry& r) { r.add(kKeyFunctions); }
+XB_REGISTRATION void register_key_functions(xb::Registry& r) { r.add(kKeyFunctions); }
 
 }  // namespace vd

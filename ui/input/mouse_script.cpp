@@ -67,6 +67,6 @@ const xb::FunctionEntry kMouseFunctions[] = {
 
 }  // namespace
 
-void register_mouse_functions(xb::Registry& r) { r.add(kMouseFunctions); }
+XB_REGISTRATION void register_mouse_functions(xb::Registry& r) { r.add(kMouseFunctions); }
 
 }  // namespace vd

@@ -158,6 +158,6 @@ const xb::FunctionEntry kTouchFunctions[] = {
 
 }  // namespace
 
-void register_touch_functions(xb::Registry& r) { r.add(kTouchFunctions); }
+XB_REGISTRATION void register_touch_functions(xb::Registry& r) { r.add(kTouchFunctions); }
 
 }  // namespace vd

@@ -66,6 +66,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_xtools_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_xtools_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

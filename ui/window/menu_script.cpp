@@ -62,6 +62,6 @@ const xb::FunctionEntry kMenuFunctions[] = {
 
 }  // namespace
 
-void register_menu_functions(xb::Registry& r) { r.add(kMenuFunctions); }
+XB_REGISTRATION void register_menu_functions(xb::Registry& r) { r.add(kMenuFunctions); }
 
 }  // namespace vd

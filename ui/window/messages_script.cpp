@@ -93,6 +93,6 @@ const xb::FunctionEntry kMessageFunctions[] = {
 
 }  // namespace
 
-void register_message_functions(xb::Registry& r) { r.add(kMessageFunctions); }
+XB_REGISTRATION void register_message_functions(xb::Registry& r) { r.add(kMessageFunctions); }
 
 }  // namespace vd

@@ -157,6 +157,6 @@ const xb::FunctionEntry kPaletteFunctions[] = {
 
 }  // namespace
 
-void register_palette_functions(xb::Registry& r) { r.add(kPaletteFunctions); }
+XB_REGISTRATION void register_palette_functions(xb::Registry& r) { r.add(kPaletteFunctions); }
 
 }  // namespace vd

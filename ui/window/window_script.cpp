@@ -125,6 +125,6 @@ const xb::FunctionEntry kWindowFunctions[] = {
 
 }  // namespace
 
-void register_window_functions(xb::Registry& r) { r.add(kWindowFunctions); }
+XB_REGISTRATION void register_window_functions(xb::Registry& r) { r.add(kWindowFunctions); }
 
 }  // namespace vd

@@ -306,6 +306,6 @@ const xb::FunctionEntry kEditorFunctions[] = {
 
 }  // namespace
 
-void register_field_editor_functions(xb::Registry& r) { r.add(kEditorFunctions); }
+XB_REGISTRATION void register_field_editor_functions(xb::Registry& r) { r.add(kEditorFunctions); }
 
 }  // namespace vd

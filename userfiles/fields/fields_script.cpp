@@ -50,7 +50,7 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_sal_fields_functions(xb::Registry& r) {
+XB_REGISTRATION void register_sal_fields_functions(xb::Registry& r) {
   r.add(kFunctions);
   register_field_editor_functions(r);
 }

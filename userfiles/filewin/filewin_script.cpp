@@ -95,6 +95,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_sal_file_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_sal_file_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

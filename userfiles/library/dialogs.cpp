@@ -220,6 +220,6 @@ const xb::FunctionEntry kFunctions[] = {{"SAL_GPARAM", sal_gparam}, {"HLP_FORMUL
 
 }  // namespace
 
-void register_dialogs(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_dialogs(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

@@ -166,6 +166,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_ext_fill(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_ext_fill(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

@@ -182,6 +182,6 @@ const xb::FunctionEntry kFunctions[] = {{"FIS_VALSUC", fis_valsuc}, {"FIS_CORECT
 
 }  // namespace
 
-void register_sequences(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_sequences(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

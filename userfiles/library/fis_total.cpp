@@ -183,6 +183,6 @@ const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", fis_total}};
 
 }  // namespace
 
-void register_totals(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_totals(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

@@ -3,7 +3,7 @@
 
 namespace vd {
 
-void register_sal_library_functions(xb::Registry& r) {
+XB_REGISTRATION void register_sal_library_functions(xb::Registry& r) {
   lib::register_ext_tables(r);
   lib::register_ext_fill(r);
   lib::register_whole_file(r);

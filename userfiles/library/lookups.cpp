@@ -141,6 +141,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_lookups(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_lookups(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

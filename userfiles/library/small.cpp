@@ -83,6 +83,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_small(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_small(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

@@ -195,6 +195,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_whole_file(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_whole_file(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd::lib

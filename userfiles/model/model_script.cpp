@@ -105,6 +105,6 @@ const xb::FunctionEntry kModelFunctions[] = {
 
 }  // namespace
 
-void register_sal_model_functions(xb::Registry& r) { r.add(kModelFunctions); }
+XB_REGISTRATION void register_sal_model_functions(xb::Registry& r) { r.add(kModelFunctions); }
 
 }  // namespace vd

@@ -80,6 +80,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_sal_pick_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_sal_pick_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -3,9 +3,10 @@
 // the files written with this one (slot 6 of the kind) and the event log's
 // lock, and lets them all go together.  An add appends its record only once
 // every lock is held, so that a refused lock leaves no blank record behind.
-// A window with a record formula saves under the roll-back journal: the
-// formula runs before the write (X_SUBOPER "<") and after it (">"), and a
-// false from either puts back every before-image of the transaction.
+// An add, and any save of a window with a record formula, runs under the
+// roll-back journal: the formula runs before the write (X_SUBOPER "<") and
+// after it (">"), and a false from either puts back every before-image of
+// the transaction.
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -75,7 +76,10 @@ class Save {
   Save(const RecWindow& w, SaveOp op)
       : op_(op),
         formula_(sal::compile_formula(w.def.oper[0])),
-        journaled_(!formula_.is_nil()),
+        // An add is journaled whatever the window: a station that dies
+        // between the record and its index keys would leave a record the
+        // browse and the next number cannot see.
+        journaled_(!formula_.is_nil() || op == SaveOp::kAdd),
         refused_(formula_.is_nil() && !nl::trim(w.def.oper[0]).empty()) {}
 
   bool run() {

@@ -72,6 +72,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_sal_record_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_sal_record_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

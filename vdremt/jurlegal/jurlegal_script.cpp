@@ -15,6 +15,6 @@ const xb::FunctionEntry kFunctions[] = {{"PR_JTVA", pr_jtva}};
 
 }  // namespace
 
-void register_jurlegal_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_jurlegal_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

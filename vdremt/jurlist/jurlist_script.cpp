@@ -19,6 +19,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_jurlist_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_jurlist_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -19,6 +19,6 @@ const xb::FunctionEntry kFunctions[] = {{"JURTVA2XLS", jurtva2xls}};
 
 }  // namespace
 
-void register_jurxls_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_jurxls_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

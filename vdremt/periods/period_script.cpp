@@ -101,9 +101,9 @@ const xb::FunctionEntry kPeriodFunctions[] = {
 
 }  // namespace
 
-void register_period_functions(xb::Registry& r) { r.add(kPeriodFunctions); }
+XB_REGISTRATION void register_period_functions(xb::Registry& r) { r.add(kPeriodFunctions); }
 // The reports program's month screens and date take the place of the
 // documents module's under the same names.
-void register_period_own_versions(xb::Registry& r) { r.replace(kPeriodOwnVersions); }
+XB_REGISTRATION void register_period_own_versions(xb::Registry& r) { r.replace(kPeriodOwnVersions); }
 
 }  // namespace vd

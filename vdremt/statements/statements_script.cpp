@@ -24,6 +24,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_statement_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_statement_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -69,7 +69,7 @@ const xb::FunctionEntry kOwnVersions[] = {{"GET_TRANDOC", get_trandoc}};
 
 }  // namespace
 
-void register_vatjur_functions(xb::Registry& r) {
+XB_REGISTRATION void register_vatjur_functions(xb::Registry& r) {
   r.add(kFunctions);
   r.replace(kOwnVersions);
 }

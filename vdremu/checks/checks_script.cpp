@@ -58,6 +58,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_check_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_check_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

@@ -28,6 +28,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_correction_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_correction_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

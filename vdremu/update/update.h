@@ -56,6 +56,14 @@ int compare_versions(std::string_view a, std::string_view b);
 
 // "VDREM" + the version's third and fifth characters + ".UPD".
 std::string package_file_name(std::string_view product, std::string_view version);
+// Where a station fetches a package: the temporary folder is shared, so
+// the copy carries the station's code ("VDREM8E_01.UPD"); a run killed
+// between the fetch and the reading leaves a file only its own station
+// takes for its own.
+std::string fetched_package_file(std::string_view package);
+// The packages this station's dead runs left in the temporary folder,
+// removed at the program's start.
+void remove_dead_fetches();
 // The product as the update reports it ("VDREMAU" -> "VDREMA", "VPLAXU" -> "VPLAX").
 std::string reported_product(std::string_view product);
 // "U" + application + "_" + version without blanks and dots + "_" + station + ".TXT".

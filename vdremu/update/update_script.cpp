@@ -35,6 +35,6 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-void register_update_functions(xb::Registry& r) { r.add(kFunctions); }
+XB_REGISTRATION void register_update_functions(xb::Registry& r) { r.add(kFunctions); }
 
 }  // namespace vd

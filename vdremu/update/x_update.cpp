@@ -19,6 +19,23 @@ namespace vd::vdremu {
 
 std::string default_update_source() { return "https://update.quelbsoft.ro/vdrem/"; }
 
+std::string fetched_package_file(std::string_view package) {
+  const std::string_view stem = package.substr(0, package.rfind('.'));
+  return catalog_path(catalog_entry("tmp")) + std::string(stem) + "_" + station_file_code() + ".UPD";
+}
+
+// Only while this station's program starts can no run of its own be
+// fetching: another station's copies carry another code.
+void remove_dead_fetches() {
+  const std::string tail = "_" + station_file_code() + ".UPD";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(catalog_path(catalog_entry("tmp")), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > tail.size() && name.ends_with(tail) && e.is_regular_file(ec))
+      std::filesystem::remove(e.path(), ec);
+  }
+}
+
 namespace upd {
 
 namespace {
@@ -62,7 +79,7 @@ bool source_allowed(const Run& run) {
 }
 
 bool fetch_package(Run& run) {
-  run.file = catalog_path(catalog_entry("tmp")) + run.package;
+  run.file = fetched_package_file(run.package);
   std::string error;
   const bool fetched = UP_DOWNL_UPACK(run.link, run.file, "", error);
   if (!fetched && !error.empty()) prompt::error(error, 0);

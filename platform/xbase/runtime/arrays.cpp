@@ -331,6 +331,6 @@ const FunctionEntry kArrayFunctions[] = {
 
 }  // namespace
 
-void register_array_functions(Registry& r) { r.add(kArrayFunctions); }
+XB_REGISTRATION void register_array_functions(Registry& r) { r.add(kArrayFunctions); }
 
 }  // namespace xb

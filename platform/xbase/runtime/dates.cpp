@@ -100,7 +100,7 @@ constexpr PureEntry kPureDates[] = {{"DTOS"}, {"STOD"}};
 
 }  // namespace
 
-void register_date_functions(Registry& r) {
+XB_REGISTRATION void register_date_functions(Registry& r) {
   r.add(kDateFunctions);
   r.mark_pure(kPureDates);
 }

@@ -159,6 +159,6 @@ const FunctionEntry kEnvFunctions[] = {
 
 }  // namespace
 
-void register_env_functions(Registry& r) { r.add(kEnvFunctions); }
+XB_REGISTRATION void register_env_functions(Registry& r) { r.add(kEnvFunctions); }
 
 }  // namespace xb

@@ -677,6 +677,6 @@ const FunctionEntry kFileFunctions[] = {
 
 }  // namespace
 
-void register_file_functions(Registry& r) { r.add(kFileFunctions); }
+XB_REGISTRATION void register_file_functions(Registry& r) { r.add(kFileFunctions); }
 
 }  // namespace xb

@@ -189,6 +189,6 @@ const FunctionEntry kHashExtraFunctions[] = {
 
 }  // namespace
 
-void register_hash_extra_functions(Registry& r) { r.add(kHashExtraFunctions); }
+XB_REGISTRATION void register_hash_extra_functions(Registry& r) { r.add(kHashExtraFunctions); }
 
 }  // namespace xb

@@ -58,6 +58,6 @@ const FunctionEntry kHashFunctions[] = {
 
 }  // namespace
 
-void register_hash_functions(Registry& r) { r.add(kHashFunctions); }
+XB_REGISTRATION void register_hash_functions(Registry& r) { r.add(kHashFunctions); }
 
 }  // namespace xb

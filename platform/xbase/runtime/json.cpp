@@ -336,6 +336,6 @@ const FunctionEntry kJsonFunctions[] = {
 
 }  // namespace
 
-void register_json_functions(Registry& r) { r.add(kJsonFunctions); }
+XB_REGISTRATION void register_json_functions(Registry& r) { r.add(kJsonFunctions); }
 
 }  // namespace xb

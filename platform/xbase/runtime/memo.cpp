@@ -206,6 +206,6 @@ const FunctionEntry kMemoFunctions[] = {
 
 }  // namespace
 
-void register_memo_functions(Registry& r) { r.add(kMemoFunctions); }
+XB_REGISTRATION void register_memo_functions(Registry& r) { r.add(kMemoFunctions); }
 
 }  // namespace xb

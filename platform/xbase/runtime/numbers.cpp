@@ -107,6 +107,6 @@ const FunctionEntry kNumberFunctions[] = {
 
 }  // namespace
 
-void register_number_functions(Registry& r) { r.add(kNumberFunctions); }
+XB_REGISTRATION void register_number_functions(Registry& r) { r.add(kNumberFunctions); }
 
 }  // namespace xb

@@ -332,6 +332,6 @@ const FunctionEntry kRegexFunctions[] = {
 
 }  // namespace
 
-void register_regex_functions(Registry& r) { r.add(kRegexFunctions); }
+XB_REGISTRATION void register_regex_functions(Registry& r) { r.add(kRegexFunctions); }
 
 }  // namespace xb

@@ -486,7 +486,7 @@ constexpr PureEntry kPureStrings[] = {
 
 }  // namespace
 
-void register_string_functions(Registry& r) {
+XB_REGISTRATION void register_string_functions(Registry& r) {
   r.add(kStringFunctions);
   r.mark_pure(kPureStrings);
 }

@@ -162,6 +162,6 @@ const FunctionEntry kTextExtraFunctions[] = {
 
 }  // namespace
 
-void register_text_extra_functions(Registry& r) { r.add(kTextExtraFunctions); }
+XB_REGISTRATION void register_text_extra_functions(Registry& r) { r.add(kTextExtraFunctions); }
 
 }  // namespace xb

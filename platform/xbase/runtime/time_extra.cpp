@@ -99,6 +99,6 @@ const FunctionEntry kTimeExtraFunctions[] = {
 
 }  // namespace
 
-void register_time_extra_functions(Registry& r) { r.add(kTimeExtraFunctions); }
+XB_REGISTRATION void register_time_extra_functions(Registry& r) { r.add(kTimeExtraFunctions); }
 
 }  // namespace xb

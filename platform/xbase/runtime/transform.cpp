@@ -503,6 +503,6 @@ std::string transform(const Value& value, std::string_view picture, const Settin
   }
 }
 
-void register_transform_functions(Registry& r) { r.add(kTransformFunctions); }
+XB_REGISTRATION void register_transform_functions(Registry& r) { r.add(kTransformFunctions); }
 
 }  // namespace xb

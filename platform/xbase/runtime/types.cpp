@@ -67,6 +67,6 @@ const FunctionEntry kTypeFunctions[] = {
 
 }  // namespace
 
-void register_type_functions(Registry& r) { r.add(kTypeFunctions); }
+XB_REGISTRATION void register_type_functions(Registry& r) { r.add(kTypeFunctions); }
 
 }  // namespace xb

@@ -26,7 +26,7 @@
 #include "reference/pattern/refpattern_internal.h"
 #include "tests/framework/data/journal_fixture.h"
 #include "tests/reference/refpattern_fixture.h"
-#include "tests/support/kill_env.h"
+#include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 #include "tests/support/scratch_db.h"
 #include "tests/support/userfile_start.h"
@@ -162,19 +162,7 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   // itself at its kth change of the disk, then the next start; false when
   // the station lived to its end.
   bool killed_at(const Change& c, int k) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      KillEnv disk(dbf::Env::posix());
-      dbf::WorkAreas areas(xb::Runtime::current(), &disk);
-      areas.install();
-      ::_exit(station(c, [&] { disk.arm(k); }) ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (!killed) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change failed: " << status;
-    }
+    const bool killed = killed_in_station_at(k, [&](const std::function<void()>& arm) { return station(c, arm); });
     next_start();
     return killed;
   }

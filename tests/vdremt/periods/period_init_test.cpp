@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
-#include "tests/support/kill_env.h"
+#include "tests/support/kill_station.h"
 
 namespace vdtest {
 namespace {
@@ -136,22 +136,15 @@ TEST_F(PeriodInit, AStationKilledAnywhereNeverLeavesTheNewPeriodWithoutItsArchiv
   for (int k = 1; k < 400; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
     fs::copy(saved, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const pid_t station = ::fork();
-    if (station == 0) {
-      KillEnv disk(dbf::Env::posix());
-      dbf::WorkAreas areas(rt(), &disk);
-      areas.install();
-      disk.arm(k);
-      ::_exit(initialise() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(station, &status, 0), station);
+    const bool killed = killed_in_station_at(k, [&](const std::function<void()>& arm) {
+      arm();
+      return initialise();
+    });
     const auto [period, archive] = dates();
     if (period == ymd(2025, 7, 1)) EXPECT_EQ(archive, ymd(2025, 6, 30)) << "the new period without its archive date";
     else EXPECT_EQ(period, ymd(2025, 6, 1));
     if (HasFailure()) break;
-    if (!WIFSIGNALED(status)) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (!killed) {
       EXPECT_EQ(period, ymd(2025, 7, 1));
       break;
     }

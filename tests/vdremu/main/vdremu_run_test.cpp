@@ -163,6 +163,20 @@ TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
   EXPECT_TRUE(shows(report_body(), "FACR.DBF")) << report_body();
 }
 
+// A package fetched by a run killed before it read it stays in the shared
+// temporary folder under its station's code; that station's next start
+// removes it, and leaves alone what another station may be fetching now.
+TEST_F(VdremuTest, TheStartRemovesThePackageADeadRunOfItsStationFetched) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  const std::string own = dir_ + "TMP/VDREM8E_01.UPD", other = dir_ + "TMP/VDREM8E_02.UPD",
+                    shared = dir_ + "TMP/VDREM8E.UPD";
+  for (const std::string& f : {own, other, shared}) std::ofstream(f) << "HUPD:";
+  const Outcome r = run("", "/coer_gl");  // STATION is 01
+  EXPECT_FALSE(std::filesystem::exists(own)) << r.out << r.err;
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::exists(shared)) << "not a station's copy";
+}
+
 // A "/coer_gl" that is not the whole argument is no switch: the menu comes
 // up (the argument is a batch code nothing uses).
 TEST_F(VdremuTest, OtherArgumentsStartTheMenu) {

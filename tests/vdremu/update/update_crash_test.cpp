@@ -15,7 +15,7 @@
 #include "framework/commands/prgexec.h"
 #include "framework/data/journal.h"
 #include "framework/session/herror.h"
-#include "tests/support/kill_env.h"
+#include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 #include "tests/vdremu/update/update_fixture.h"
 
@@ -146,22 +146,12 @@ TEST_F(UpdateCrash, AStationKilledAtAnyChangeLeavesTheVersionAndTheCommandsAsBef
   for (int k = 1;; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
     const std::string dir = fresh();
-    const pid_t station = ::fork();
-    if (station == 0) {
-      vdtest::KillEnv disk(dbf::Env::posix());
-      {
-        dbf::WorkAreas areas(rt(), &disk);
-        areas.install();
-        disk.arm(k);
-        (void)update(dir);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(station, &status, 0), station);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const bool killed = vdtest::killed_in_station_at(k, [&](const std::function<void()>& arm) {
+      arm();
+      (void)update(dir);
+      return true;
+    });
     if (!killed) {
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       EXPECT_EQ(state_of(dir), "after");
       break;
     }

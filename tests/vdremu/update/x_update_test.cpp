@@ -62,7 +62,7 @@ TEST_F(XUpdate, RunsOnceThenRefusesTheSamePackage) {
   EXPECT_EQ(stored_text("J_", "SJ_02C"), "UPG");
   EXPECT_EQ(stored_text("J_", "SJ_A1"), "Update vDREMA V 8.E0.5");
   EXPECT_NE(stored_text("J_", "SJ_O").find("Fisier jurnal upgrade"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "tmp/VDREM8E.UPD")) << "the fetched package is erased";
+  EXPECT_FALSE(std::filesystem::exists(vdremu::fetched_package_file("VDREM8E.UPD"))) << "the fetched package is erased";
 
   // The second time: the database is at the version and nothing runs.
   reset_ran();

@@ -1,0 +1,198 @@
+// A vehicle added through its record window in a station of its own killed
+// at every change of the disk, and in a power cut at every sync that loses
+// what was not synced.  After the next start's roll-back the record is
+// wholly in the table and its indexes or wholly absent, the user files'
+// journal is gone, and the next add is saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "documents/functions.h"
+#include "framework/data/journal.h"
+#include "framework/data/netlib.h"
+#include "framework/data/netlib_util.h"
+#include "framework/data/tables.h"
+#include "platform/console/virtual_backend.h"
+#include "platform/dbf/env/fault_env.h"
+#include "tests/framework/data/journal_fixture.h"
+#include "tests/support/kill_station.h"
+#include "tests/support/power_cut.h"
+#include "tests/support/userfile_start.h"
+#include "userfiles/functions.h"
+#include "userfiles/model/sal.h"
+
+namespace vdtest {
+namespace {
+
+using xb::Value;
+namespace fs = std::filesystem;
+
+class RecordAddCrashTest : public ::testing::Test {
+ protected:
+  void TearDown() override { remove_scratch(root_); }
+
+  void fresh() {
+    remove_scratch(root_);
+    // Runs by the dozen: in memory where the system has room for them.
+    const bool in_memory = fs::is_directory("/dev/shm");
+    ASSERT_TRUE(copy_scratch(userfile_master(), in_memory ? "/dev/shm/vdsaladd-XXXXXX" : "/tmp/vdsaladd-XXXXXX",
+                             &root_, &dir_));
+  }
+
+  // The program on the database, given `steps` one at each wait for a
+  // key (a question flushes what was typed ahead of it), then Esc.
+  void start(std::vector<std::string> steps = {}) {
+    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+    auto pending = std::make_shared<std::vector<std::string>>(std::move(steps));
+    seen_.clear();
+    // A program that keeps asking after its disk went (a power cut) is
+    // given nothing more, which ends it.
+    auto idles = std::make_shared<int>(0);
+    backend->set_idle_hook([this, pending, idles](con::VirtualBackend& vb) {
+      seen_ += vb.dump() + "\n";
+      if (++*idles > 30) return;
+      vb.push_script(pending->empty() ? "Esc" : pending->front());
+      if (!pending->empty()) pending->erase(pending->begin());
+    });
+    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vd::reftest::start_program(dir_);
+    vd::register_documents_functions(vd::reftest::rt().registry());
+    vd::register_userfiles_functions(vd::reftest::rt().registry());
+    start_userfile_kinds();
+    vd::sal::forget_descriptors();
+    vd::nl::set_public("H_APPLCODE", Value("M"));
+  }
+
+  void stop() {
+    vd::reftest::stop_program();
+    vd::reset_journal_state();
+    con::set_console(nullptr);
+  }
+
+  static bool on_vehicles() {
+    if (!vd::H_USEALIAS("n5", Value(), "S")) return false;
+    const Value at = vd::nl::call_named("SAL_FINDEX", {Value("N5")});
+    return at.is_number() && at.n() > 0 && vd::sal::X_SETFIS(static_cast<int>(at.n())) > 0;
+  }
+
+  // A vehicle added through the window, as a clerk types it, with the
+  // plate given; arm() once the program stands on the vehicles.  Whether
+  // the table holds one record more.
+  bool station(const std::string& plate, const std::function<void()>& arm = [] {}) {
+    // The driver must be a person of the company: the demo's first one.
+    start({"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
+           "Ctrl-W", "Enter"});
+    bool done = false;
+    const bool ready = on_vehicles();
+    EXPECT_TRUE(ready) << "the vehicles' kind is not chosen";
+    if (ready) {
+      const size_t before = live().size();
+      arm();
+      done = until_its_end([&] {
+        (void)vd::nl::call_named("SAL_ADD", {Value::num(1), Value("01")});
+        return true;
+      });
+      done = done && live().size() == before + 1;
+    }
+    stop();
+    return done;
+  }
+
+  // The next start: the user files' journal a dead station left rolled
+  // back, as the program's start does.
+  void next_start() {
+    start();
+    try {
+      EXPECT_EQ(vd::H_ROLLBACKTRANSACTION("JUR_M"), std::optional<bool>(true));
+    } catch (...) {
+      ADD_FAILURE() << "the start ended the program";
+    }
+    stop();
+  }
+
+  std::vector<std::string> live() { return vd::test::live_records(vd::test::table_bytes(dir_ + "N5.DBF")); }
+  std::vector<std::string> index_problems() {
+    std::unique_ptr<dbf::Table> t;
+    dbf::Status s = dbf::Table::open(dir_ + "N5", {false, true}, &t);
+    for (const char* i : {"N5.NTX", "N5M.NTX"})
+      if (s.ok()) s = t->attach_index(dir_ + i);
+    if (!s.ok()) return {s.to_string()};
+    return dbf::check(*t);
+  }
+
+  void read_driver() {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "N5", {false, true}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok());
+    Value v;
+    ASSERT_TRUE(t->get("SN5A6", &v).ok());
+    driver_ = vd::nl::rtrim(v.str());
+  }
+
+  // After the next start: no journal, the indexes agreeing with the
+  // table, the vehicle there or not; then another vehicle is added.
+  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR"));
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    const std::vector<std::string> now = live();
+    EXPECT_TRUE(now == before || now == after) << "neither without the vehicle nor with it";
+    EXPECT_TRUE(station("B-98-TST")) << "the next add is refused";
+    EXPECT_EQ(live().size(), now.size() + 1);
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+  }
+
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kStride = 3;  // see DocAddCrashTest
+#else
+  static constexpr int kStride = 1;
+#endif
+
+  // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
+  // until a run lives to its end; the last k tried.
+  int at_every(const std::function<bool(int)>& dies_at) {
+    fresh();
+    read_driver();
+    const std::vector<std::string> before = live();
+    EXPECT_TRUE(station("B-99-TST")) << "the add does not complete: " << seen_;
+    const std::vector<std::string> after = live();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    int k = 1;
+    for (bool died = true; died && !HasFailure(); k += kStride) {
+      SCOPED_TRACE("run " + std::to_string(k));
+      fresh();
+      died = dies_at(k);
+      next_start();
+      expect_whole(before, after);
+    }
+    return k;
+  }
+
+  std::string root_, dir_, driver_;
+  std::string seen_;  // the screens at each wait of the last run
+};
+
+TEST_F(RecordAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheRecordWholeOrAbsent) {
+  const int runs = at_every([&](int k) {
+    return killed_in_station_at(k, [&](const std::function<void()>& arm) { return station("B-99-TST", arm); });
+  });
+  EXPECT_GT(runs, 10) << "the add changes the disk at every step";
+}
+
+TEST_F(RecordAddCrashTest, APowerCutAtAnySyncLeavesTheRecordWholeOrAbsent) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    const int runs = at_every([&](int k) {
+      PowerCutDisk disk(k, loss);
+      (void)station("B-99-TST");
+      const bool cut = disk.cut();
+      disk.cut_now();
+      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+      return cut;
+    });
+    EXPECT_GT(runs, 5) << "the add syncs the disk at every step";
+  }
+}
+
+}  // namespace
+}  // namespace vdtest
