@@ -135,7 +135,9 @@ bool in_lots(const std::string& code, const xb::Value& save, bool* refused) {
   const int order = lots->order();
   bool found = false;
   if (lots->set_order(3).ok() && lots->seek(xb::Value(code), false).ok())
-    for (; !lots->eof() && !found && text_of(lots, "CODMAT") == code; vd::nl::disk_ok(lots->skip(1))) found = !lots->deleted();
+    for (; !lots->eof() && !found && text_of(lots, "CODMAT") == code;
+         vd::nl::disk_ok(lots->skip(1)))
+      found = !lots->deleted();
   (void)lots->set_order(order);
   return found;
 }

@@ -122,7 +122,8 @@ Refusal Validation::check_collections() {
     const bool currency = !trim(text_of(fac_, "MONEDA")).empty();
     nl::KeepOrder keep(inc);
     if (inc->set_order(3).ok() && inc->seek(Value(number + " "), false).ok()) {
-      for (; !inc->eof() && text_of(inc, "NRFAC") == number && text_of(inc, "TIPFACT") == " "; vd::nl::disk_ok(inc->skip(1))) {
+      for (; !inc->eof() && text_of(inc, "NRFAC") == number && text_of(inc, "TIPFACT") == " ";
+           vd::nl::disk_ok(inc->skip(1))) {
         if (inc->deleted() || !has(text_of(inc, "STARE"), "V")) continue;
         if (currency) return "Exista incasari. Validare/anulare interzisa";
         collected_ = true;

@@ -277,7 +277,8 @@ bool cf_delete() {
       (void)t->go_to(recno);
       H_LOG("<");
       if (f) {
-        for ((void)f->seek(Value(code12()), false); !f->eof() && part::field_text("funi", "COD") == code12(); vd::nl::disk_ok(f->skip(1)))
+        for ((void)f->seek(Value(code12()), false); !f->eof() && part::field_text("funi", "COD") == code12();
+             vd::nl::disk_ok(f->skip(1)))
           (void)f->mark_deleted();
         vd::nl::disk_committed(*f);
       }

@@ -64,7 +64,8 @@ bool last_row(const std::string& code, double* lower, double* upper, double* fix
   dbf::Table* t = select("funi");
   uint32_t at = t->recno();
   bool any = false;
-  for ((void)t->seek(Value(code), false); !t->eof() && part::field_text("funi", "COD") == code; vd::nl::disk_ok(t->skip(1))) {
+  for ((void)t->seek(Value(code), false); !t->eof() && part::field_text("funi", "COD") == code;
+       vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     any = true;
     *lower = part::field_number("funi", "ARGI");

@@ -100,7 +100,8 @@ std::vector<std::string> CSCH_LISTMONEDE() {
   const uint32_t before = t->recno();
   (void)t->set_order(1);
   size_t width = 0;
-  for ((void)t->seek(xb::Value(kRubric), false); !t->eof() && field_text(t, "RUB") == kRubric; vd::nl::disk_ok(t->skip(1))) {
+  for ((void)t->seek(xb::Value(kRubric), false); !t->eof() && field_text(t, "RUB") == kRubric;
+       vd::nl::disk_ok(t->skip(1))) {
     if (width == 0) width = static_cast<size_t>(std::max(1.0, field_number(t, "LUNG")));
     codes.push_back(field_text(t, "TERM").substr(0, width));
   }

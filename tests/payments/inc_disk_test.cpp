@@ -105,7 +105,9 @@ TEST(IncValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheCashAndTheInvo
   };
   const std::string before = state(clean);
   // The run on a sound disk first: what "new" is.
-  std::filesystem::copy(clean, dir, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(clean, dir,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
   {
     vdtest::CommandStation station(INC_VALID_STATION);
     ASSERT_EQ(station("begin " + dir), "OK");

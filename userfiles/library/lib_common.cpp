@@ -102,7 +102,8 @@ bool find(int entry, const Search& s) {
   const int order = t.order();
   (void)t.set_order(1);
   (void)t.seek(s.key, false);
-  while (t.found() && !t.eof() && t.deleted() && key_matches(eval_in(entry, t.order_info(1).key), s.key)) vd::nl::disk_ok(t.skip(1));
+  while (t.found() && !t.eof() && t.deleted() && key_matches(eval_in(entry, t.order_info(1).key), s.key))
+    vd::nl::disk_ok(t.skip(1));
   const bool found = matches(entry, s);
   const uint32_t at = t.recno();
   (void)t.set_order(order);

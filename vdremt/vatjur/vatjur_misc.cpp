@@ -62,7 +62,8 @@ std::vector<std::string> GET_TRANDOC(const std::string& kind, const std::string&
   const xb::Date when = wanted_date(date);
   (void)t->set_order(3);
   (void)t->seek(Value(pkind + code), false);
-  for (; t->found() && !t->eof() && text(t, "TIPFURN") + text(t, "FURNIZOR") == pkind + code; vd::nl::disk_ok(t->skip(1))) {
+  for (; t->found() && !t->eof() && text(t, "TIPFURN") + text(t, "FURNIZOR") == pkind + code;
+       vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text(t, "STARE").find('V') == std::string::npos) continue;
     if (trimmed(t, "NRDOC") != nl::trim(doc) || text(t, "NRTRAN") == current) continue;
     if (!when.empty() && day(t, "DATADOC") != when) continue;
