@@ -2,6 +2,7 @@
 #include "program/run.h"
 
 #include "framework/commands/gcmd_hooks.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
@@ -23,7 +24,7 @@ using xb::text::trim;
 
 [[noreturn]] void finish(int level, const std::string& message) {
   dbf::WorkAreas& w = dbf::WorkAreas::of(nl::rt());
-  (void)w.close_all();  // the state table held in troubleshooting mode too
+  nl::disk_ok(w.close_all());  // the state table held in troubleshooting mode too
   (void)w.select(1);
   H_END(level, message);
 }
@@ -111,10 +112,10 @@ void close_all_tables() {
   dbf::WorkAreas& w = dbf::WorkAreas::of(nl::rt());
   const int held = held_state_area();
   if (held == 0) {
-    (void)w.close_all();
+    nl::disk_ok(w.close_all());
   } else {
     for (int n = 1; n <= dbf::WorkAreas::kMaxArea; ++n)
-      if (n != held && w.used(n)) (void)w.close(n);
+      if (n != held && w.used(n)) nl::disk_ok(w.close(n));
   }
   (void)w.select(1);
 }

@@ -5,6 +5,7 @@
 #include "cards/facf/facf_browse_internal.h"
 #include "cards/facf/facf_dialog.h"
 #include "documents/accounts/account.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
@@ -94,7 +95,7 @@ void ask_emptying(Side side) {
   H_LOG("<", LogKey::kNo, text);
   (void)t->set_filter("");
   if (!t->zap().ok())
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) (void)t->mark_deleted();
   (void)select_alias(alias_of(side));
   H_LOG(">", LogKey::kNo, text);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cards/facf/facf_extract_internal.h"
+#include "framework/data/disk_status.h"
 #include "platform/xbase/text.h"
 #include "reference/pattern/refpattern_internal.h"
 
@@ -95,7 +96,7 @@ void add_returns(Run& r, dbf::Table* fac, const Doc& inv) {
   (void)fac->set_order(4);
   std::vector<Doc> found;
   if (fac->seek(Value(inv.k.nr), false).ok())
-    for (; !fac->eof() && str(fac, "NRSEC") == inv.k.nr; (void)fac->skip(1)) {
+    for (; !fac->eof() && str(fac, "NRSEC") == inv.k.nr; vd::nl::disk_ok(fac->skip(1))) {
       if (fac->deleted() || str(fac, "NRJUR") != kReturns || !holds(str(fac, "STARE"), 'V')) continue;
       if (date(fac, "DATAFAC") > r.crit.end) continue;
       bool known = true;
@@ -121,7 +122,7 @@ void add_returns(Run& r, dbf::Table* fac, const Doc& inv) {
 void add_collections_of(Run& r, dbf::Table* inc, const Doc& inv) {
   (void)inc->set_order(3);
   if (!inc->seek(Value(inv.k.nr + " "), false).ok()) return;
-  for (; !inc->eof() && str(inc, "NRFAC") == inv.k.nr && str(inc, "TIPFACT") == " "; (void)inc->skip(1))
+  for (; !inc->eof() && str(inc, "NRFAC") == inv.k.nr && str(inc, "TIPFACT") == " "; vd::nl::disk_ok(inc->skip(1)))
     if (!inc->deleted() && collection(inc)) r.add_cash(inv, cash_values(inc));
 }
 
@@ -164,13 +165,13 @@ std::vector<uint32_t> cash_order(Run& r, dbf::Table* inc) {
   std::vector<uint32_t> out;
   if (!r.crit.by_doc_date) {
     (void)inc->set_order(5);
-    for ((void)inc->go_top(); !inc->eof() && date(inc, "DATA") <= r.crit.end; (void)inc->skip(1))
+    for (vd::nl::disk_ok(inc->go_top()); !inc->eof() && date(inc, "DATA") <= r.crit.end; vd::nl::disk_ok(inc->skip(1)))
       if (!inc->deleted()) out.push_back(inc->recno());
     return out;
   }
   std::vector<std::pair<int32_t, uint32_t>> by_day;
   (void)inc->set_order(0);
-  for ((void)inc->go_top(); !inc->eof(); (void)inc->skip(1)) {
+  for (vd::nl::disk_ok(inc->go_top()); !inc->eof(); vd::nl::disk_ok(inc->skip(1))) {
     const xb::Date d = date(inc, "DATADOC");
     if (!inc->deleted() && d <= r.crit.end) by_day.push_back({d.jd, inc->recno()});
   }
@@ -216,7 +217,7 @@ bool read_client(Run& r) {
   if (!fac) return false;
   const bool per_invoice = has_criteria(r.crit);
   (void)fac->set_order(2);
-  for ((void)fac->go_top(); !fac->eof(); (void)fac->skip(1)) {
+  for (vd::nl::disk_ok(fac->go_top()); !fac->eof(); vd::nl::disk_ok(fac->skip(1))) {
     if (r.esc()) return false;
     if (date(fac, "DATAFAC") > r.crit.end) break;
     if (fac->deleted() || !invoice_taken(fac)) continue;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cards/facf/facf_extract_internal.h"
+#include "framework/data/disk_status.h"
 #include "platform/xbase/text.h"
 #include "reference/pattern/refpattern_internal.h"
 
@@ -80,7 +81,7 @@ void add_payments_of(Run& r, dbf::Table* inc, const Doc& d) {
   (void)inc->set_order(3);
   const std::string key = d.k.nr + d.k.tipfact;
   if (!inc->seek(Value(key), false).ok()) return;
-  for (; !inc->eof() && str(inc, "NRFAC") + str(inc, "TIPFACT") == key; (void)inc->skip(1))
+  for (; !inc->eof() && str(inc, "NRFAC") + str(inc, "TIPFACT") == key; vd::nl::disk_ok(inc->skip(1)))
     if (!inc->deleted() && payment(inc)) r.add_cash(d, cash_values(inc));
 }
 
@@ -140,7 +141,7 @@ bool read_payments(Run& r, dbf::Table* tran, dbf::Table* inc) {
   std::unordered_map<std::string, Receipt> cache;
   const bool foreign_only = trim(r.crit.currency_kind) == "V";
   (void)inc->set_order(5);
-  for ((void)inc->go_top(); !inc->eof() && date(inc, "DATA") <= r.crit.end; (void)inc->skip(1)) {
+  for (vd::nl::disk_ok(inc->go_top()); !inc->eof() && date(inc, "DATA") <= r.crit.end; vd::nl::disk_ok(inc->skip(1))) {
     if (r.esc()) return false;
     if (inc->deleted() || !payment(inc) || (foreign_only && trim(str(inc, "MONEDA")).empty())) continue;
     const std::string number = str(inc, "NRFAC"), kind = str(inc, "TIPFACT");
@@ -164,7 +165,7 @@ bool read_supplier(Run& r) {
   if (!tran) return false;
   const bool per_receipt = has_criteria(r.crit);
   (void)tran->set_order(2);
-  for ((void)tran->go_top(); !tran->eof(); (void)tran->skip(1)) {
+  for (vd::nl::disk_ok(tran->go_top()); !tran->eof(); vd::nl::disk_ok(tran->skip(1))) {
     if (r.esc()) return false;
     if (date(tran, "DATAINT") > r.crit.end) break;
     const std::string codl = str(tran, "CODL");

@@ -5,6 +5,7 @@
 
 #include "cards/facf/facf_extract_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "output/view/editor.h"
@@ -33,11 +34,11 @@ bool empty_table(dbf::Table* t) {
   if (t->exclusive() && t->zap().ok()) return true;
   const std::string filter = t->filter_text();
   (void)t->set_filter("");
-  bool ok = true;
-  for (dbf::Status s = t->go_top(); ok && s.ok() && !t->eof(); s = t->skip(1))
-    ok = t->deleted() || t->mark_deleted().ok();
+  dbf::Status s = t->go_top();
+  for (; s.ok() && !t->eof(); s = t->skip(1))
+    if (!t->deleted() && !(s = t->mark_deleted()).ok()) break;
   (void)t->set_filter(filter);
-  return ok;
+  return vd::nl::disk_ok(s);
 }
 
 // The field numbers of the table, read once.
@@ -105,22 +106,22 @@ ExtractResult extract(Side side, const Criteria& c, const ExtractOptions& o) {
   xb::Runtime::current().make_private("X_OPER", xb::Value("O"));
   H_MESHLP("Asteptati !");
   if (!log_entry(side, "<", alias)) {
-    (void)empty_table(cards);
+    (void)empty_table(cards);  // told there; abandoned either way
     H_MESHLP("");
     return ExtractResult::kAbandoned;
   }
   Run run(side, c, o);
-  (void)empty_table(cards);
+  (void)empty_table(cards);  // told there; the cards' write empties it again and stops
   bool read = side == Side::kClient ? read_client(run) : read_supplier(run);
   const bool closed = read && run.close_cards();
   ExtractResult result = ExtractResult::kDone;
   if (run.stopped) {
     H_MESWAR("ESC apasat => Abandon", 1);
-    (void)empty_table(cards);
+    (void)empty_table(cards);  // told there; abandoned either way
     result = ExtractResult::kAbandoned;
   } else if (!read || !run.write_rows(cards)) {
     // The documents could not be read or the cards not written: nothing
-    // half-made stays.
+    // half-made stays (what the disk refuses is told there).
     (void)empty_table(cards);
     result = ExtractResult::kAbandoned;
   } else if (!closed) {

@@ -1,6 +1,7 @@
 // The card key and the card heading of a row, and the criteria the table's
 // first row keeps.
 #include "cards/facf/facf.h"
+#include "framework/data/disk_status.h"
 #include "platform/dbf/table.h"
 #include "reference/pattern/refpattern_internal.h"
 
@@ -69,13 +70,13 @@ bool stored_criteria(Side s, Criteria* out) {
   const std::string filter = t->filter_text();
   (void)t->set_filter("");
   bool found = false;
-  for ((void)t->go_top(); !t->eof() && !found; (void)t->skip(1))
+  for (vd::nl::disk_ok(t->go_top()); !t->eof() && !found; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) {
       *out = parse_filter(text_of(t, "FILTRU"), text_of(t, "GRUPARE"), s);
       found = true;
     }
   (void)t->set_filter(filter);
-  if (was_eof) (void)t->go_bottom(), (void)t->skip(1);
+  if (was_eof) (void)t->go_bottom(), vd::nl::disk_ok(t->skip(1));
   else (void)t->go_to(here);
   return found;
 }

@@ -6,6 +6,7 @@
 #include "cards/facf/facf.h"
 #include "cards/facf/facf_browse_internal.h"
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/format.h"
@@ -202,7 +203,7 @@ std::optional<Walk> walk_cards(const Side& side) {
     nl::FilterLifted all(t);
     (void)t->set_order(1);
     (void)t->go_top();
-    while (!t->eof() && t->deleted()) (void)t->skip(1);
+    while (!t->eof() && t->deleted()) vd::nl::disk_ok(t->skip(1));
     if (t->eof()) return std::nullopt;
     w.criteria = criteria_of(read_row(side, t));
   }

@@ -5,6 +5,7 @@
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/xparam.h"
 #include "payments/inc/inc.h"
@@ -94,7 +95,7 @@ void mark_revalued(const Side& side) {
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
     if (t->lock_record().ok()) (void)t->put("REEVAL", Value("R"));
   (void)t->unlock();
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
 }
 
 struct Rate {

@@ -3,6 +3,7 @@
 #include "cards/facf/facf_extract.h"
 #include "cards/facf/facf_reev.h"
 #include "cards/facf/facf_reev_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -149,8 +150,8 @@ bool on_last_of_journal(dbf::Table* t, const std::string& journal) {
   const std::string next = journal.substr(0, 4) + static_cast<char>(journal[4] + 1);
   (void)t->seek(Value(next), true);
   if (t->eof()) (void)t->go_bottom();
-  else (void)t->skip(-1);
-  while (!t->bof() && !t->eof() && t->deleted()) (void)t->skip(-1);
+  else vd::nl::disk_ok(t->skip(-1));
+  while (!t->bof() && !t->eof() && t->deleted()) vd::nl::disk_ok(t->skip(-1));
   return !t->bof() && !t->eof() && text_of(t, "NRJUR") == journal;
 }
 

@@ -10,6 +10,7 @@
 #include "cards/lotf/lotf_window_common.h"
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "output/print/prtdlg.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -235,7 +236,7 @@ bool LOTF_PRINV0() {
   // LOTF_SKIPINV: a line per location, group, article and price.
   std::vector<InventoryItem> items;
   std::string key;
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text(t, "GEST").rfind(filter, 0) != 0) continue;
     const std::string line_key = text(t, "GEST") + text(t, "GRUPA") + text(t, "CODMAT") +
                                  xb::str_number(number(t, "PUSTOC"), 15, 2);

@@ -8,6 +8,7 @@
 #include "cards/lotf/lotf_list.h"
 #include "cards/lotf/lotf_window_common.h"
 #include "documents/accounts/account.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
@@ -107,7 +108,7 @@ std::optional<std::vector<uint32_t>> SEL_LOTM(const std::string& code) {
   (void)select("lotm");
   if (!r.is_logical() || !r.logical() || browse_recno(w) == 0) return std::nullopt;
   std::vector<uint32_t> out;
-  for ((void)lots->go_top(); !lots->eof(); (void)lots->skip(1))
+  for (vd::nl::disk_ok(lots->go_top()); !lots->eof(); vd::nl::disk_ok(lots->skip(1)))
     if (!lots->deleted() && HF_FILTER(w)) out.push_back(lots->recno());
   if (out.empty()) return std::nullopt;
   return out;

@@ -10,6 +10,7 @@
 #include "cards/lotf/lotf_schema.h"
 #include "cards/lotf/lotf_window_common.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "platform/xbase/format.h"
 #include "ui/window/messages.h"
 
@@ -257,7 +258,7 @@ bool LOTF_PRINV1() {
   const int order = t->order();
   (void)t->set_order(1);
   std::vector<uint32_t> rows;
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && text(t, "GEST").rfind(filter, 0) == 0) rows.push_back(t->recno());
   const std::optional<std::vector<Card>> cards = walk_cards(rows, *at);
   std::vector<InventoryItem> items;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "cards/lotf/lotf_cmp_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/format.h"
@@ -117,7 +118,7 @@ bool IssueWalk::document() {
   bool touched = false;
   double total = 0;
   if (!facr_.seek(Value(key), false).ok()) return false;
-  for (; !facr_.eof() && l_.tip.text(facr_) + l_.nrfac.text(facr_) == key; (void)facr_.skip(1))
+  for (; !facr_.eof() && l_.tip.text(facr_) + l_.nrfac.text(facr_) == key; vd::nl::disk_ok(facr_.skip(1)))
     if (!facr_.deleted() && !line(mvi, &touched, &total)) return false;
   if (!touched) return true;
   BlockWriter::Fields f;
@@ -135,7 +136,7 @@ bool IssueWalk::run() {
   if (!fac_.set_order(2).ok() || !facr_.set_order(1).ok() || !lotm_.set_order(1).ok() ||
       !fac_.seek(Value(cards_.start.dtos().substr(0, 6)), true).ok())
     return false;
-  for (; !fac_.eof(); (void)fac_.skip(1)) {
+  for (; !fac_.eof(); vd::nl::disk_ok(fac_.skip(1))) {
     const xb::Date day = d_.datafac.date(fac_);
     if (day.empty() || day > cards_.end) break;
     out_.progress(double(day.jd - cards_.start.jd) / days);

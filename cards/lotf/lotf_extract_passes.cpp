@@ -5,6 +5,7 @@
 
 #include "cards/lotf/lotf_extract_keyed_internal.h"
 #include "cards/lotf/lotf_schema.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "platform/xbase/format.h"
 #include "ui/window/messages.h"
@@ -69,7 +70,7 @@ bool Run::one_lot() {
 // may move the table, which goes back to that row before the next.
 bool Run::each_row(dbf::Table* t, int order, bool (Run::*work)()) {
   (void)t->set_order(order);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (esc_pressed()) return stop("ESC apasat => Abandon");
     if (t->deleted()) continue;
     const uint32_t here = t->recno();
@@ -81,9 +82,8 @@ bool Run::each_row(dbf::Table* t, int order, bool (Run::*work)()) {
 
 bool Run::lot_pass() {
   if (!each_row(lots, 2, &Run::one_lot)) return false;
-  (void)cards->commit();
-  (void)lots->commit();
-  return true;
+  const bool committed = vd::nl::disk_committed(*cards);
+  return vd::nl::disk_committed(*lots) && committed;
 }
 
 bool Run::one_line() {
@@ -144,8 +144,8 @@ bool Run::one_line() {
 
 bool Run::issue_pass() {
   if (!each_row(lines, 2, &Run::one_line)) return false;
-  (void)cards->commit();
-  return true;
+  const bool committed = vd::nl::disk_committed(*cards);
+  return committed;
 }
 
 struct CardSums {
@@ -156,7 +156,7 @@ struct CardSums {
 bool Run::closing_pass() {
   std::vector<std::pair<std::string, CardSums>> list;
   (void)cards->set_order(1);
-  for ((void)cards->go_top(); !cards->eof(); (void)cards->skip(1)) {
+  for (vd::nl::disk_ok(cards->go_top()); !cards->eof(); vd::nl::disk_ok(cards->skip(1))) {
     if (cards->deleted()) continue;
     const std::string card = pad(text(cards, "CHEIE"), schema::kCheieCard).substr(0, schema::kCheieCard);
     if (list.empty() || list.back().first != card) list.push_back({card, {}});
@@ -210,8 +210,8 @@ bool Run::closing_pass() {
     put(cards, "PUSTOC", Value::num(pustoc, 4));
     put(cards, "PUMED", Value::num(pumed, 4));
   }
-  (void)cards->commit();
-  return true;
+  const bool committed = vd::nl::disk_committed(*cards);
+  return committed;
 }
 
 }  // namespace vd::lotf::keyed

@@ -3,6 +3,7 @@
 // three-character code (location, group or account, lot).
 #include "cards/lotf/lotf_extract.h"
 #include "cards/lotf/lotf_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
@@ -56,7 +57,7 @@ struct Simple {
     const std::string key = text(lots, "CODMAT") + text(lots, "GEST") + text(lots, "NRTRAN");
     (void)lines->set_order(2);
     if (!lines->seek(Value(key), false).ok()) return true;
-    for (; lines->found() && !lines->eof(); (void)lines->skip(1)) {
+    for (; lines->found() && !lines->eof(); vd::nl::disk_ok(lines->skip(1))) {
       if (text(lines, "CODMAT") + text(lines, "GEST") + text(lines, "NRTRAN") != key) break;
       if (lines->deleted()) continue;
       const bool doc = seek_in(docs, 1, text(lines, "TIP") + text(lines, "NRFAC"));
@@ -87,8 +88,8 @@ struct Simple {
       const std::string group = group_text();
       if (!receipt_row(group) || !issue_rows(group)) return false;
     }
-    (void)cards->commit();
-    return true;
+    const bool committed = vd::nl::disk_committed(*cards);
+    return committed;
   }
 };
 

@@ -3,6 +3,7 @@
 #include "cards/lotf/lotf_internal.h"
 #include "cards/lotf/lotf_schema.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "platform/xbase/format.h"
 
 namespace vd {
@@ -36,7 +37,7 @@ void load_card_state() {
     s.flags = flags;
     // Closing rows carry the period end; the last row of the order is one.
     xb::Date last;
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
       if (date(t, "DATADOC") > last) last = date(t, "DATADOC");
     s.end = last;
   }

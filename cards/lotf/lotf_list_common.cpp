@@ -4,6 +4,7 @@
 #include "cards/lotf/lotf_window_common.h"
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "receipts/lotm/lotm_regs_internal.h"
 #include "framework/data/tables.h"
@@ -19,7 +20,7 @@ std::vector<uint32_t> browse_rows() {
   if (!t) return out;
   const Window browse = current_browse();
   const uint32_t here = t->recno();
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     const uint32_t at = t->recno();
     if (browse && !HF_FILTER(browse)) continue;

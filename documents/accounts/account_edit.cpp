@@ -9,6 +9,7 @@
 #include "documents/accounts/account.h"
 #include "documents/accounts/account_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -25,7 +26,7 @@ std::vector<std::pair<std::string, std::string>> accounts(dbf::Table* t) {
   std::vector<std::pair<std::string, std::string>> out;
   acct::KeepPosition keep(t);
   (void)t->set_order(1);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && main_record(t)) out.emplace_back(acct::trim(acct::text(t, "CONT")), acct::text(t, "FUNCTIA"));
   return out;
 }
@@ -74,7 +75,7 @@ std::vector<ChartStamp> stamps_of(dbf::Table* t, const std::string& account) {
   acct::KeepPosition keep(t);
   (void)t->set_order(1);
   (void)t->seek(xb::Value(acct::pad(account, kAccountWidth)), false);
-  for (; t->found() && !t->eof() && acct::trim(acct::text(t, "CONT")) == account; (void)t->skip(1))
+  for (; t->found() && !t->eof() && acct::trim(acct::text(t, "CONT")) == account; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted())
       out.push_back({t->recno(), static_cast<int>(acct::number(t, "NB_UPD")), acct::trim(acct::text(t, "UM"))});
   return out;
@@ -125,7 +126,7 @@ std::vector<std::pair<std::string, double>> units_of(const ChartAccount& a) {
 
 // Ends a save: written out before another station may read it.
 std::string finish(dbf::Table* t, const std::string& account, const std::string& refusal) {
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   (void)t->unlock();
   (void)t->set_order(1);
   (void)t->seek(xb::Value(acct::pad(account, kAccountWidth)), false);

@@ -11,6 +11,7 @@
 #include "documents/accounts/account_edit.h"
 #include "documents/accounts/account_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"
@@ -229,7 +230,7 @@ int wait_in_view(const Window& form) {
 bool next_account(dbf::Table* t, uint32_t from, int dir) {
   (void)t->set_order(1);
   (void)t->go_to(from);
-  for ((void)t->skip(dir); !t->eof() && !t->bof(); (void)t->skip(dir))
+  for (vd::nl::disk_ok(t->skip(dir)); !t->eof() && !t->bof(); vd::nl::disk_ok(t->skip(dir)))
     if (acct::trim(acct::text(t, "UM")).empty()) return true;
   (void)t->go_to(from);
   return false;

@@ -5,6 +5,7 @@
 #include "documents/accounts/account.h"
 #include "documents/accounts/account_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -71,7 +72,7 @@ std::string nth_unit(const std::string& account_arg, int n) {
   (void)t->seek(xb::Value(account), false);
   if (t->eof()) return X_UMINIT();
   for (int i = 0; i < n; ++i) {
-    (void)t->skip(1);
+    vd::nl::disk_ok(t->skip(1));
     if (t->eof() || acct::text(t, "CONT") != account) return X_UMINIT();
   }
   return acct::pad(acct::text(t, "UM"), kUnitWidth);
@@ -152,7 +153,7 @@ bool CNTS_GETCONT(const std::string& warehouse, const std::string& group, StockA
   const std::string wanted = acct::trim(group);
   (void)t->set_order(1);
   bool found = false;
-  for ((void)t->seek(xb::Value(gest), false); !t->eof() && acct::text(t, "GEST") == gest; (void)t->skip(1)) {
+  for ((void)t->seek(xb::Value(gest), false); !t->eof() && acct::text(t, "GEST") == gest; vd::nl::disk_ok(t->skip(1))) {
     if (!acct::starts_with(wanted, acct::trim(acct::text(t, "GRUPA")))) continue;
     found = true;
     out.type = acct::text(t, "TIP");
@@ -170,7 +171,7 @@ bool VF_CNTS(const std::string& key, int* nb_upd) {
     found = H_VFCODE(xb::Value(k), xb::Value(), t->order());
   } else {
     found = false;
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
       if (acct::text(t, "GEST") + acct::text(t, "GRUPA") == k) { found = true; break; }
   }
   if (found && nb_upd) *nb_upd = static_cast<int>(acct::number(t, "NB_UPD"));

@@ -6,6 +6,7 @@
 #include "documents/accounts/account.h"
 #include "documents/accounts/account_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
@@ -176,7 +177,7 @@ double walk_entries(const std::string& debit, const std::string& credit, int a, 
   if (lead.empty()) (void)t->go_top();
   else if (!t->seek(xb::Value(lead), true).ok()) H_END(kEndConfig, "Indecsii fisierului " + catalog_user_name(catalog_entry(ledger ? "acm" : "ainr")) + " distrusi !");
   double sum = 0;
-  for (; !t->eof() && acct::starts_with(acct::text(t, lead_field), lead); (void)t->skip(1)) {
+  for (; !t->eof() && acct::starts_with(acct::text(t, lead_field), lead); vd::nl::disk_ok(t->skip(1))) {
     if (!acct::starts_with(acct::text(t, other_field), other)) continue;
     int m = std::atoi(acct::text(t, "LUNA").c_str());
     if (m >= a && m <= b) sum += acct::number(t, "VAL");

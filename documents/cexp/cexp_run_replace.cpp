@@ -12,6 +12,7 @@
 #include "documents/cexp/cexp_run_internal.h"
 #include "documents/cexp/cexp_schema.h"
 #include "documents/family/doc_run.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/data/tables.h"
@@ -43,10 +44,10 @@ void journal(const std::vector<uint32_t>& places, const char* op) {
 }
 
 // Every change, journaled first; the records, header and indexes on disk
-// when it returns true.
+// when it returns true.  What the disk refuses is told and ends it.
 bool write_entries(dbf::Table* b, size_t count, const std::function<bool(size_t)>& fill) {
   uint32_t old_count = 0;
-  if (!b->lastrec(&old_count).ok()) return false;
+  if (!nl::disk_ok(b->lastrec(&old_count))) return false;
   const uint32_t new_count = static_cast<uint32_t>(count);
   journal(changed_places(b, old_count, new_count), "E");
   std::vector<uint32_t> added;
@@ -54,14 +55,22 @@ bool write_entries(dbf::Table* b, size_t count, const std::function<bool(size_t)
   journal(added, "A");
   std::string bytes;
   for (uint32_t r = 1; r <= new_count; ++r) {
-    bool ok = r <= old_count ? b->go_to(r).ok() && b->get_bytes(&bytes).ok() &&
-                                   b->put_bytes(std::string(bytes.size(), ' ')).ok()
-                             : b->append_blank(false).ok() && b->recno() == r;
-    if (!ok || !fill(r - 1)) return false;
+    dbf::Status s;
+    if (r <= old_count) {
+      s = b->go_to(r);
+      if (s.ok()) s = b->get_bytes(&bytes);
+      if (s.ok()) s = b->put_bytes(std::string(bytes.size(), ' '));
+    } else {
+      s = b->append_blank(false);
+    }
+    if (!nl::disk_ok(s) || b->recno() != r || !fill(r - 1)) return false;
   }
-  for (uint32_t r = new_count + 1; r <= old_count; ++r)
-    if (!b->go_to(r).ok() || (!b->deleted() && !b->mark_deleted().ok())) return false;
-  return b->commit().ok();
+  for (uint32_t r = new_count + 1; r <= old_count; ++r) {
+    dbf::Status s = b->go_to(r);
+    if (s.ok() && !b->deleted()) s = b->mark_deleted();
+    if (!nl::disk_ok(s)) return false;
+  }
+  return nl::disk_committed(*b);
 }
 
 // Nothing is written when another update's journal is left unfinished.

@@ -2,6 +2,7 @@
 #include "documents/cexp/cexp_schema.h"
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 
@@ -86,7 +87,7 @@ dbf::Status work_open() {
 
 void work_close() {
   dbf::WorkAreas& wa = areas();
-  if (const int area = wa.area_of(kWorkAlias)) (void)wa.close(area);
+  if (const int area = wa.area_of(kWorkAlias)) vd::nl::disk_ok(wa.close(area));
   const std::string base = work_file();
   if (!base.empty()) erase_files(base);
 }

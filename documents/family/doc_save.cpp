@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "documents/family/buffer_vars.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
@@ -20,7 +21,7 @@ using nl::select_alias;
 
 uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_of)(dbf::Table*)) {
   if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return 0;
-  for (; !tb->eof() && key_of(tb) == key; (void)tb->skip(1))
+  for (; !tb->eof() && key_of(tb) == key; vd::nl::disk_ok(tb->skip(1)))
     if (!tb->deleted()) return tb->recno();
   return 0;
 }

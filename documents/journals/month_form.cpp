@@ -6,6 +6,7 @@
 #include "documents/journals/month.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "reference/partners/tvai.h"
 #include "platform/console/keys.h"
@@ -92,7 +93,7 @@ Value period_list(const Value& month_text) {
     int start = 1;
     {
       acct::KeepPosition keep(t);
-      for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+      for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
         if (t->deleted()) continue;
         period.values.push_back(acct::text(t, "SL_00").substr(0, 7));
         vat.values.push_back(acct::text(t, "SL_000"));

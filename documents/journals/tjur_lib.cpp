@@ -4,6 +4,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/type_lookup.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 
 namespace vd {
@@ -43,7 +44,7 @@ std::string current_code(dbf::Table* t) {
 bool seek_exact(dbf::Table* t, const std::string& key) {
   (void)t->set_order(1);
   if (!t->seek(xb::Value(key), false).ok() || !t->found()) return false;
-  for (; !t->eof() && acct::text(t, "NRJUR") == key; (void)t->skip(1))
+  for (; !t->eof() && acct::text(t, "NRJUR") == key; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return true;
   return false;
 }
@@ -61,7 +62,7 @@ bool univel_of(dbf::Table* t, std::string_view code) {
   if (trimmed.empty()) return false;  // every code begins with the empty one
   (void)t->set_order(1);
   (void)t->seek(xb::Value(trimmed), true);
-  for (; !t->eof() && acct::starts_with(acct::text(t, "NRJUR"), trimmed); (void)t->skip(1))
+  for (; !t->eof() && acct::starts_with(acct::text(t, "NRJUR"), trimmed); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && acct::trim(acct::text(t, "NRJUR")) != trimmed) return false;
   return true;
 }
@@ -132,7 +133,7 @@ std::string tjur_app_name(const std::string& code) {
   dbf::Table* t = acct::table("apl");
   if (!t) return "";
   acct::KeepPosition keep(t);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && acct::text(t, "CODE") == code) return acct::trim(acct::text(t, "NAME"));
   return "";
 }

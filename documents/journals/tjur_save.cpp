@@ -2,6 +2,7 @@
 // add, edit and delete (locks, update counter, event log).
 #include "documents/accounts/account_internal.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -23,7 +24,7 @@ bool exists(std::string_view code) {
   (void)t->set_order(1);
   const std::string key = tjur_key(code);
   (void)t->seek(xb::Value(key), false);
-  for (; t->found() && !t->eof() && acct::text(t, "NRJUR") == key; (void)t->skip(1))
+  for (; t->found() && !t->eof() && acct::text(t, "NRJUR") == key; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return true;
   return false;
 }
@@ -56,7 +57,7 @@ void write_logged(dbf::Table* t, uint32_t recno, const JournalValues& j, int cou
 
 void release(dbf::Table* t) {
   (void)select_journals();
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   H_UNLOCK();
 }
 
@@ -66,7 +67,7 @@ bool used_in(const std::string& alias, const std::string& code, xb::Value& save)
   dbf::Table* t = acct::table(alias);
   if (!t) return false;
   const std::string trimmed = acct::trim(code);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && acct::starts_with(acct::text(t, "NRJUR"), trimmed)) return true;
   return false;
 }

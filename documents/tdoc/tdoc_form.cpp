@@ -9,6 +9,7 @@
 #include "documents/tdoc/tdoc_form.h"
 #include "documents/tdoc/tdoc_internal.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/recbuf.h"
 #include "platform/console/console.h"
 #include "reference/dict/dict.h"
@@ -187,7 +188,7 @@ bool tdoc_key_exists(const std::string& key) {
   acct::KeepPosition keep(t);
   (void)t->set_order(1);
   if (!t->seek(xb::Value(key), false).ok() || !t->found()) return false;
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     const std::string k = acct::pad(acct::text(t, "NRJUR"), 5) + acct::pad(acct::text(t, "COD"), 5) +
                           acct::pad(acct::text(t, "MODEL"), 1);
     if (k != key) return false;

@@ -6,6 +6,7 @@
 #include "documents/tdoc/tdoc_ui.h"
 #include "documents/tdoc/tdoc_ui_internal.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
@@ -163,7 +164,7 @@ namespace {
 template <class Shown>
 void start_on(dbf::Table* t, const std::string& start, const Shown& shown) {
   if (!start.empty())
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1))
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
       if (shown() && acct::pad(field("COD"), 5) + acct::pad(field("MODEL"), 1) == start) return;
   (void)t->go_top();
 }

@@ -8,6 +8,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "documents/tdoc/tdoc_ui_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/submemo.h"
 #include "output/print/lst.h"
@@ -204,7 +205,7 @@ bool tdoc_print_postings() {
     H_STESCSECV();
     H_NEWPG(args[0], std::nullopt, true);
     const PageFormat none;
-    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
       const std::string text = H_GETSUBMEMO(descriptor(), "CONTARE");
       if (t->deleted() || acct::trim(text).empty()) continue;
       Lines lines{{""}, {header_line()}};

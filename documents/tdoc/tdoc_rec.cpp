@@ -6,6 +6,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_internal.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/submemo.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"
@@ -51,7 +52,7 @@ uint32_t journal_record(const std::string& code) {
   const std::string key = tjur_key(code);
   (void)t->set_order(1);
   if (!t->seek(xb::Value(key), false).ok() || !t->found()) return 0;
-  for (; !t->eof() && acct::text(t, "NRJUR") == key; (void)t->skip(1))
+  for (; !t->eof() && acct::text(t, "NRJUR") == key; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return t->recno();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "documents/tdoc/tdoc_internal.h"
 #include "documents/tdoc/tdoc_rec.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "ui/window/messages.h"
@@ -23,11 +24,11 @@ class SaveLocks {
  public:
   ~SaveLocks() {
     if (journal_locked_ && select("tjur")) {
-      (void)journals()->commit();
+      vd::nl::disk_committed(*journals());
       H_UNLOCK();
     }
     if (type_locked_ && select("tdoc")) {
-      (void)types()->commit();
+      vd::nl::disk_committed(*types());
       H_UNLOCK();
     }
     (void)select("tdoc");

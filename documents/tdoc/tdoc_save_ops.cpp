@@ -6,6 +6,7 @@
 #include "documents/tdoc/tdoc_internal.h"
 #include "documents/tdoc/tdoc_rec.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "ui/window/messages.h"
@@ -24,7 +25,7 @@ class Locks {
   ~Locks() {
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
       if (!select(*it)) continue;
-      (void)acct::table(*it)->commit();
+      vd::nl::disk_committed(*acct::table(*it));
       H_UNLOCK();
     }
     (void)select("tdoc");
@@ -77,7 +78,7 @@ bool used_by(const UsageCheck& c, const std::string& journal, const std::string&
   if (!H_USEALIAS(c.alias, save, "S")) return false;
   dbf::Table* t = acct::table(c.alias);
   if (!t) return false;
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || acct::pad(acct::text(t, c.code_field), 5) != code) continue;
     if (!*c.journal_field || acct::starts_with(acct::text(t, c.journal_field), journal)) return true;
   }
@@ -163,7 +164,7 @@ std::string tdoc_save_delete() {
   (void)t->go_to(recno);
   if (logged) H_LOG("<");
   (void)t->mark_deleted();
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   if (logged) H_LOG(">");
   return "";
 }

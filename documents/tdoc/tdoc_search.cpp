@@ -5,6 +5,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/type_lookup.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/session/vsolbeg.h"
 
@@ -25,7 +26,7 @@ std::string record_key(dbf::Table* t) {
 bool seek_type(dbf::Table* t, const std::string& key) {
   (void)t->set_order(1);
   if (!t->seek(xb::Value(key), false).ok() || !t->found()) return false;
-  for (; !t->eof() && acct::starts_with(record_key(t), key); (void)t->skip(1))
+  for (; !t->eof() && acct::starts_with(record_key(t), key); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return true;
   return false;
 }
@@ -33,7 +34,7 @@ bool seek_type(dbf::Table* t, const std::string& key) {
 bool journal_exists(dbf::Table* journals, const std::string& code) {
   (void)journals->set_order(1);
   if (!journals->seek(xb::Value(code), false).ok() || !journals->found()) return false;
-  for (; !journals->eof() && acct::text(journals, "NRJUR") == code; (void)journals->skip(1))
+  for (; !journals->eof() && acct::text(journals, "NRJUR") == code; vd::nl::disk_ok(journals->skip(1)))
     if (!journals->deleted()) return true;
   return false;
 }

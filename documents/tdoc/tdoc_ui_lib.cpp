@@ -3,6 +3,7 @@
 
 #include "documents/accounts/account_internal.h"
 #include "documents/tdoc/tdoc_ui_internal.h"
+#include "framework/data/disk_status.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 
@@ -29,7 +30,7 @@ std::string journal_aplic() {
   acct::KeepPosition keep(j);
   (void)j->set_order(1);
   if (!j->seek(xb::Value(code), false).ok() || !j->found()) return "";
-  for (; !j->eof() && acct::text(j, "NRJUR") == code; (void)j->skip(1))
+  for (; !j->eof() && acct::text(j, "NRJUR") == code; vd::nl::disk_ok(j->skip(1)))
     if (!j->deleted()) return acct::trim(acct::text(j, "APLIC"));
   return "";
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "documents/x2/x2_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/netlib_util.h"
 #include "ui/window/messages.h"
@@ -47,7 +48,7 @@ std::optional<std::string> following_first(dbf::Table* t, const Order& o) {
   return nl::keeping(t, [&]() -> std::optional<std::string> {
     const uint32_t at = t->recno();
     if (!t->set_order(o.number).ok() || !t->go_to(at).ok()) return std::nullopt;
-    for ((void)t->skip(1); !t->eof() && same_sequence(t, o, w); (void)t->skip(1)) {
+    for (vd::nl::disk_ok(t->skip(1)); !t->eof() && same_sequence(t, o, w); vd::nl::disk_ok(t->skip(1))) {
       if (t->deleted()) continue;
       const std::string first = text(t, o.first_field);
       if (o.number == kByNumber && trim(first) == trim(w.first) && text(t, "SX2EPI") == w.mark) continue;
@@ -89,7 +90,7 @@ bool coherent_among(dbf::Table* t, const Order& o, const Typed& typed, const std
   return nl::keeping(t, [&] {
     if (!t->set_order(o.number).ok()) return true;
     (void)t->seek(xb::Value(prefix), true);
-    for (; !t->eof(); (void)t->skip(1)) {
+    for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
       const std::string own = padr(text(t, "SX2B1"), 4) + (o.number == kBySeries ? padr(text(t, "SX2D0"), 3) : "");
       if (own != prefix) break;
       if (t->deleted() || t->recno() == typed.self) continue;

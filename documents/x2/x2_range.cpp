@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "documents/x2/x2_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/format.h"
@@ -71,8 +72,8 @@ bool of_journal(dbf::Table* t, const std::string& key) { return padr(text(t, "SX
 // when the seek went past the end).
 std::vector<uint32_t> earlier_years(dbf::Table* t, const std::string& key, int year) {
   std::vector<std::pair<int, uint32_t>> found;
-  (void)(t->eof() ? t->go_bottom() : t->skip(-1));
-  for (; !t->bof() && !t->eof() && of_journal(t, key); (void)t->skip(-1)) {
+  vd::nl::disk_ok(t->eof() ? t->go_bottom() : t->skip(-1));
+  for (; !t->bof() && !t->eof() && of_journal(t, key); vd::nl::disk_ok(t->skip(-1))) {
     const int y = year_of(date(t, "SX2A1"));
     if (!t->deleted() && y < year) found.emplace_back(y, t->recno());
   }
@@ -94,7 +95,7 @@ bool find(std::string& flags, std::string_view journal, xb::Date when, std::stri
   const std::string key = journal_key(journal);
   const int year = year_of(when);
   (void)t->seek(xb::Value(key + xb::str_number(year, 4, 0)), true);
-  for (; !t->eof() && of_journal(t, key) && year_of(date(t, "SX2A1")) == year; (void)t->skip(1))
+  for (; !t->eof() && of_journal(t, key) && year_of(date(t, "SX2A1")) == year; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted() && VAL_1X2(flags, series, when) && accept(t)) return true;
   (void)t->seek(xb::Value(key + xb::str_number(year, 4, 0)), true);
   for (uint32_t recno : earlier_years(t, key, year)) {
@@ -102,7 +103,7 @@ bool find(std::string& flags, std::string_view journal, xb::Date when, std::stri
     if (VAL_1X2(flags, series, when) && accept(t)) return true;
   }
   (void)t->go_bottom();
-  (void)t->skip(1);
+  vd::nl::disk_ok(t->skip(1));
   return false;
 }
 

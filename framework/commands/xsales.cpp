@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -153,7 +154,7 @@ void read_company(dbf::Table& comp) {
   (void)comp.set_order(0);
   (void)comp.go_top();
   ctx.owner = trim_text(field_text(comp, "SH_NAME"));
-  (void)comp.skip(1);
+  vd::nl::disk_ok(comp.skip(1));
   if (comp.eof()) (void)comp.go_top();
   ctx.company = BLD_XSOCOBJ();
   xb::Array signatories;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 
@@ -113,7 +114,7 @@ NumberHolder key_holder(dbf::Table* tb, int order, const std::string& key, const
   return nl::keeping(tb, [&] {
     NumberHolder found = NumberHolder::None;
     if (!tb->set_order(order).ok() || !tb->seek(xb::Value(key), false).ok()) return found;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       std::string k;
       if (!tb->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) break;
       if (tb->deleted()) continue;

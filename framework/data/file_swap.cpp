@@ -90,14 +90,17 @@ bool put_back(const Row& r) {
   uint32_t count = 0;
   if (s.ok()) s = t->lastrec(&count);
   if (s.ok() && r.recno > count) {
-    (void)t->close();
+    (void)t->close();  // nothing written yet
     return true;
   }
   if (s.ok()) s = t->lock_record(r.recno);
   if (s.ok()) s = t->go_to(r.recno);
   if (s.ok()) s = t->put_bytes(r.bytes);
   if (s.ok()) s = t->commit();
-  if (t) (void)t->close();
+  if (t) {
+    const Status closed = t->close();
+    if (s.ok()) s = closed;
+  }
   return s.ok();
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
@@ -121,7 +122,7 @@ void restore_state(const xb::Array& item) {
   if (filter.is_string()) (void)t->set_filter(filter.str());
   if (!recno.is_number() || recno.n() < 1) return;
   (void)t->go_to(static_cast<uint32_t>(recno.n()));
-  if (!t->eof() && t->deleted() && nl::rt().settings().deleted) (void)t->skip(1);
+  if (!t->eof() && t->deleted() && nl::rt().settings().deleted) vd::nl::disk_ok(t->skip(1));
 }
 
 void close_save_list(const AliasList& aliases, xb::Array& list) {

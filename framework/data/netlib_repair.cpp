@@ -21,9 +21,13 @@ std::string log_text(const dbf::CountRepair& r) {
          " articole (" + std::to_string(r.counted - r.present) + " pierdute)";
 }
 
-std::string message(const dbf::CountRepair& r, const std::string& shown) {
-  return "Fisierul " + shown + " era trunchiat: " + std::to_string(r.counted - r.present) + " din " +
-         std::to_string(r.counted) + " articole pierdute, antetul corectat !";
+// The bottom row holds 80 columns: a file whose name would push the text
+// past them is named by its alias there (the event log has the name).
+std::string message(const dbf::CountRepair& r, const std::string& shown, const std::string& alias) {
+  const std::string tail = " trunchiat: " + std::to_string(r.counted - r.present) + " din " +
+                           std::to_string(r.counted) + " articole pierdute, antet corectat !";
+  constexpr size_t kRow = 80;
+  return (shown.size() + tail.size() <= kRow ? shown : upper(alias)) + tail;
 }
 
 // Under the log's lock, as every update; the log's own opening may need a
@@ -78,7 +82,7 @@ void report_count_repair(const std::optional<dbf::CountRepair>& r, const std::st
                          const std::string& shown) {
   if (!r || !r->written) return;
   log_repair(*r, alias, shown);
-  prompt::error(message(*r, shown), 0);
+  prompt::error(message(*r, shown, alias), 0);
 }
 
 }  // namespace vd::nl

@@ -39,7 +39,7 @@ std::string& log_path() {
 // The named file, else the one in the current folder.
 void write_report(const std::vector<std::string>& report) {
   if (write_error_log(report, log_path()) || log_path() == kErrorLog) return;
-  (void)write_error_log(report, kErrorLog);
+  (void)write_error_log(report, kErrorLog);  // the error's own report: nobody is left to tell
 }
 
 dbf::WorkAreas* areas(xb::Runtime& rt) { return dynamic_cast<dbf::WorkAreas*>(rt.fields()); }

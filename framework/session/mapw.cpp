@@ -54,6 +54,7 @@ class Attachment {
  public:
   Attachment(std::string code, std::string folder) : code_(std::move(code)), folder_(std::move(folder)) {}
   ~Attachment() {
+    // Attachments are only read here: their closes have nothing to write.
     for (int area : opened_) (void)nl::areas().close(area);
   }
   Attachment(const Attachment&) = delete;

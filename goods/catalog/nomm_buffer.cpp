@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib_util.h"
@@ -76,7 +77,7 @@ VatType vat_type(const std::string& code) {
     VatType v;
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(type), true).ok()) return v;
     const bool has_crt = tb->field_index("CRT") >= 0;
-    for (; !tb->eof() && text_of(tb, "ICMPOZ") == type; (void)tb->skip(1)) {
+    for (; !tb->eof() && text_of(tb, "ICMPOZ") == type; vd::nl::disk_ok(tb->skip(1))) {
       xb::Value crt = field_of(tb, "CRT");
       if (tb->deleted() || (has_crt && !(crt.is_logical() && crt.logical()))) continue;
       xb::Value rate = field_of(tb, "ICM");
@@ -116,7 +117,7 @@ void note_equivalent() {
   const std::string own = text("NOMM_COD");
   keeping(tb, [&] {
     if (!tb->set_order(5).ok() || !tb->seek(xb::Value(key), true).ok()) return 0;
-    for (; !tb->eof() && text_of(tb, "COD_ECH") == key; (void)tb->skip(1)) {
+    for (; !tb->eof() && text_of(tb, "COD_ECH") == key; vd::nl::disk_ok(tb->skip(1))) {
       if (tb->deleted() || text_of(tb, "COD") == own) continue;
       set("NOMM_ART_ECH", xb::Value(pad(text_of(tb, "COD"), 15)));
       set("NOMMR_RECNO", xb::Value::num(tb->recno()));

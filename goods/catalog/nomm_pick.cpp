@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
 #include "ui/input/xtools_browse.h"
@@ -232,7 +233,7 @@ bool HLP_NOMME(const PickArgs& a) {
     add();
   } else {
     (void)tb->set_order(5);
-    for ((void)tb->seek(Value(key), false); !tb->eof() && text_of(tb, "COD_ECH") == key; (void)tb->skip(1))
+    for ((void)tb->seek(Value(key), false); !tb->eof() && text_of(tb, "COD_ECH") == key; vd::nl::disk_ok(tb->skip(1)))
       if (!tb->deleted()) add();
     (void)tb->set_order(order);
   }

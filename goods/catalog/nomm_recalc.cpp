@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -125,7 +126,7 @@ bool recalc_articles(dbf::Table& nomm, Direction d, xb::Date day, const std::fun
   int n = 0;
   const uint32_t here = nomm.recno();
   bool ok = true;
-  for ((void)nomm.go_top(); ok && !nomm.eof(); (void)nomm.skip(1)) {
+  for (vd::nl::disk_ok(nomm.go_top()); ok && !nomm.eof(); ok = ok && vd::nl::disk_ok(nomm.skip(1))) {
     if (nomm.deleted() || (shows && !shows())) continue;
     const std::string currency = text_of(&nomm, "MONEDA");
     if (rtrim(currency).empty()) continue;
@@ -148,7 +149,7 @@ bool recalc_lots(dbf::Table& lotm, dbf::Table& nomm, int* changed) {
   (void)nomm.set_order(1);
   int n = 0;
   bool ok = true;
-  for ((void)lotm.go_top(); ok && !lotm.eof(); (void)lotm.skip(1)) {
+  for (vd::nl::disk_ok(lotm.go_top()); ok && !lotm.eof(); ok = ok && vd::nl::disk_ok(lotm.skip(1))) {
     if (lotm.deleted() || text_of(&lotm, "TIPGEST").rfind("MA", 0) == 0) continue;
     if (!nomm.seek(Value(text_of(&lotm, "CODMAT")), false).ok() || nomm.eof() || !nomm.found()) continue;
     if (rtrim(text_of(&nomm, "COD")) != rtrim(text_of(&lotm, "CODMAT"))) continue;

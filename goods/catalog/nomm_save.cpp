@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -32,7 +33,7 @@ void set_group_key(dbf::Table* tb, uint32_t recno, const std::string& key) {
 void leave_group(dbf::Table* tb, const std::string& key, uint32_t own) {
   std::vector<uint32_t> others;
   if (!tb->seek(xb::Value(key), false).ok()) return;
-  for (; !tb->eof() && text_of(tb, "COD_ECH") == key && others.size() < 2; (void)tb->skip(1))
+  for (; !tb->eof() && text_of(tb, "COD_ECH") == key && others.size() < 2; vd::nl::disk_ok(tb->skip(1)))
     if (!tb->deleted() && tb->recno() != own) others.push_back(tb->recno());
   if (others.size() == 1) set_group_key(tb, others[0], std::string(key.size(), ' '));
 }
@@ -65,7 +66,7 @@ bool lock(bool whole_table) { return whole_table ? H_FILLOCK() : H_RECLOCK(); }
 void release(dbf::Table* tb, bool related) {
   if (related) ref::ref_relunlock(nomm_ref());
   (void)select_alias("nomm");
-  (void)tb->commit();
+  vd::nl::disk_committed(*tb);
   H_UNLOCK();
 }
 
@@ -96,7 +97,7 @@ void save_edit(dbf::Table* tb) {
   same = same && tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("NOMM_NB_UPD"));
   if (same) {
     set("NOMM_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(number("NOMM_NB_UPD")))));
-    (void)logged_write(tb, recno, "E");
+    (void)logged_write(tb, recno, "E");  // a refused write is raised where it is made
   }
   release(tb, true);
   if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
@@ -134,7 +135,9 @@ bool in_lots(const std::string& code, const xb::Value& save, bool* refused) {
   const int order = lots->order();
   bool found = false;
   if (lots->set_order(3).ok() && lots->seek(xb::Value(code), false).ok())
-    for (; !lots->eof() && !found && text_of(lots, "CODMAT") == code; (void)lots->skip(1)) found = !lots->deleted();
+    for (; !lots->eof() && !found && text_of(lots, "CODMAT") == code;
+         vd::nl::disk_ok(lots->skip(1)))
+      found = !lots->deleted();
   (void)lots->set_order(order);
   return found;
 }
@@ -160,7 +163,7 @@ void delete_record(dbf::Table* tb) {
         NOMM_WRECH("D");
         (void)tb->go_to(recno);
         (void)tb->mark_deleted();
-        (void)tb->commit();
+        vd::nl::disk_committed(*tb);
         H_LOG(">");
       }
     } else {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/tables.h"
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
@@ -84,7 +85,7 @@ bool find_code(const char* alias, const char* field, const std::string& code) {
   key.resize(std::max(key.size(), width_of(*t, field)), ' ');
   (void)t->set_order(1);
   if (!t->seek(Value(key), false).ok()) return false;
-  for (; t->found() && !t->eof() && field_str(*t, field) == code; (void)t->skip(1))
+  for (; t->found() && !t->eof() && field_str(*t, field) == code; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return true;
   return false;
 }
@@ -104,7 +105,7 @@ std::optional<double> vat_rate(const std::string& type) {
   dbf::Table& t = *table_of("icm");
   const xb::Date day = date_of_work();
   std::optional<double> first, in_force;
-  for (; !t.eof() && field_str(t, "ICMPOZ") == type; (void)t.skip(1)) {
+  for (; !t.eof() && field_str(t, "ICMPOZ") == type; vd::nl::disk_ok(t.skip(1))) {
     if (t.deleted()) continue;
     Value rate, from;
     (void)t.get("ICM", &rate);
@@ -172,7 +173,7 @@ bool store_article() {
   }
   // Inside a package's update its end commits every article at once; one
   // commit each would wait on the disk for every index of every article.
-  if (current_transaction().empty()) (void)areas().commit_all();
+  if (current_transaction().empty()) vd::nl::disk_ok(areas().commit_all());
   return true;
 }
 

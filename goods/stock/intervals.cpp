@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
@@ -44,7 +45,7 @@ Value FUNI_CITINT(const Value& code) {
   dbf::Table* t = guard.ok() ? nl::areas().table(catalog_entry("funi")) : nullptr;
   xb::Array rows;
   if (!t || !t->seek(Value(c), false).ok()) return Value::array();
-  for (; !t->eof() && nl::text_field(*t, "COD") == c; (void)t->skip(1)) {
+  for (; !t->eof() && nl::text_field(*t, "COD") == c; vd::nl::disk_ok(t->skip(1))) {
     const double fixed = num_field(*t, "CFIX");
     if (fixed == 0) continue;
     rows.push_back(Value::array({Value::num(fixed, 2), Value::num(num_field(*t, "ARGI"), 2),

@@ -5,6 +5,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/stock_internal.h"
@@ -164,7 +165,7 @@ double LOTM_PRET(const Value& key, const Value& cond_arg, const Value& mode, con
   ReceiptStates receipts(receipts_open && receipts_open->ok() ? table_of("tran") : nullptr);
   Accumulator acc{reduce_of(text_of(mode))};
   (void)nl::areas().select(catalog_entry("lotm"));
-  for (; !lots->eof() && lot_key(*lots).starts_with(k) && !acc.done(); (void)lots->skip(1)) {
+  for (; !lots->eof() && lot_key(*lots).starts_with(k) && !acc.done(); vd::nl::disk_ok(lots->skip(1))) {
     if (!receipts.validated_receipt(text_of(field(*lots, "NRTRAN")))) continue;
     Value ok = rt().eval(cond);
     if (!ok.is_logical() || !ok.logical()) continue;

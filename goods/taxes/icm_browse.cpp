@@ -2,6 +2,7 @@
 // chained types), its chapter keys and the VAT types' pick list.
 #include <memory>
 
+#include "framework/data/disk_status.h"
 #include "goods/taxes/icm_schema.h"
 #include "goods/taxes/taxes_internal.h"
 #include "goods/taxes/taxes_tables.h"
@@ -129,7 +130,7 @@ bool HLP_ICM(Coord top, Coord left, Coord bottom, bool with_enter, int code_len,
     if (!detail::rtrim(typed).empty() && !date.empty() && field_text(tb, "ICMPOZ") == type) {
       (void)tb->seek(xb::Value(type + schema::icm_date_key(date)), true);
       if (tb->eof()) (void)tb->go_bottom();
-      else if (!tb->found()) (void)tb->skip(-1);
+      else if (!tb->found()) vd::nl::disk_ok(tb->skip(-1));
       if (field_text(tb, "ICMPOZ") != type) (void)tb->seek(xb::Value(type), true);
     }
     soft = was;

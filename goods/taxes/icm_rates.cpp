@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "goods/taxes/icm_schema.h"
 #include "platform/dbf/workareas.h"
@@ -89,7 +90,7 @@ bool previous_record(dbf::Table& t, const std::string& type, const xb::Date& fro
   (void)t.seek(xb::Value(type + schema::icm_date_key(before)), true);
   if (t.found() && !t.deleted()) return true;
   if (t.eof()) (void)t.go_bottom();
-  else (void)t.skip(-1);
+  else vd::nl::disk_ok(t.skip(-1));
   return !t.bof() && !t.eof() && !t.deleted() && text(t, "ICMPOZ") == type;
 }
 
@@ -129,7 +130,7 @@ bool VAL_TVAC(const std::string& type, double wanted) {
   Restore back(*t);
   const std::string prefix = type.size() < 3 ? padr(type, 3) : type;
   (void)t->set_order(1);
-  for ((void)t->seek(xb::Value(prefix), true); !t->eof(); (void)t->skip(1)) {
+  for ((void)t->seek(xb::Value(prefix), true); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (text(*t, "ICMPOZ").rfind(prefix, 0) != 0) break;
     if (!t->deleted() && rate(*t) == wanted) return true;
   }

@@ -4,6 +4,7 @@
 // client's description.
 #include "documents/family/doc_buffer.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
@@ -99,7 +100,7 @@ bool invoice_has_lines() {
   if (key.empty()) return false;
   return nl::keeping(lines, [&] {
     if (!lines->set_order(1).ok() || !lines->seek(xb::Value(key), false).ok()) return false;
-    for (; !lines->eof() && text_of(lines, "TIP") + text_of(lines, "NRFAC") == key; (void)lines->skip(1))
+    for (; !lines->eof() && text_of(lines, "TIP") + text_of(lines, "NRFAC") == key; vd::nl::disk_ok(lines->skip(1)))
       if (!lines->deleted()) return true;
     return false;
   });

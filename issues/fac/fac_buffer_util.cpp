@@ -1,6 +1,7 @@
 // Small helpers of the issue header's files: buffer values, the open
 // table, key lookups and the document type's sub-memos.
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/submemo.h"
@@ -33,7 +34,7 @@ bool key_used(int order, const std::string& key) {
   if (!tb) return false;
   return nl::keeping(tb, [&] {
     if (!tb->set_order(order).ok() || !tb->seek(xb::Value(key), false).ok()) return false;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       std::string k;
       if (!tb->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) return false;
       if (!tb->deleted()) return true;

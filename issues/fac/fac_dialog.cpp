@@ -9,6 +9,7 @@
 #include "documents/journals/month.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc_ui.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
@@ -205,7 +206,7 @@ bool later_regime_number() {
   const std::string key = pad(series, 3) + pad(xb::text::rtrim(nr), 12);
   return nl::keeping(tb, [&] {
     if (!(tb->set_order(6).ok() && tb->seek(xb::Value(key), true).ok())) return false;
-    while (!tb->eof() && facform::text_field(tb, "NRRS") == key) (void)tb->skip(1);
+    while (!tb->eof() && facform::text_field(tb, "NRRS") == key) vd::nl::disk_ok(tb->skip(1));
     return !tb->eof() && facform::text_field(tb, "NRRS").substr(0, 3) == pad(series, 3);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
@@ -117,7 +118,7 @@ bool lines_keep_vat(xb::Date when) {
   const std::string key = pad(text("FAC_TIP"), 5) + pad(text("FAC_NRFAC"), 6);
   return nl::keeping(tb, [&] {
     if (!(tb->set_order(1).ok() && tb->seek(xb::Value(key), true).ok())) return true;
-    for (; !tb->eof() && text_field(tb, "TIP") + text_field(tb, "NRFAC") == key; (void)tb->skip(1)) {
+    for (; !tb->eof() && text_field(tb, "TIP") + text_field(tb, "NRFAC") == key; vd::nl::disk_ok(tb->skip(1))) {
       const taxes::VatInForce now = article_vat(text_field(tb, "CODMAT"), when);
       if (trim(now.type).empty()) continue;
       const xb::Value rate = field_of(tb, "TVAN");
@@ -168,8 +169,8 @@ std::optional<std::string> client_last_text() {
   return nl::keeping(tb, [&]() -> std::optional<std::string> {
     if (!tb->set_order(3).ok() || !tb->seek(xb::Value(client + "\xFF"), true).ok()) return std::nullopt;
     if (tb->eof()) (void)tb->go_bottom();
-    else (void)tb->skip(-1);
-    for (int n = 0; n < 5 && !tb->bof() && !tb->eof(); ++n, (void)tb->skip(-1)) {
+    else vd::nl::disk_ok(tb->skip(-1));
+    for (int n = 0; n < 5 && !tb->bof() && !tb->eof(); ++n, vd::nl::disk_ok(tb->skip(-1))) {
       if (text_field(tb, "TIPBENEF") + "-" + text_field(tb, "CODBENEF") != client) break;
       if (text_field(tb, "NRJUR") == pad(text("FAC_NRJUR"), 5) && text_field(tb, "TIP") == pad(text("FAC_TIP"), 5))
         return text_field(tb, "TXTLIB");

@@ -2,6 +2,7 @@
 // walk both the list and the formula sums make over the client's
 // documents, newest first.
 #include "documents/family/doc_seek.h"
+#include "framework/data/disk_status.h"
 #include "issues/fac/fac_lookup.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ bool last_of(dbf::Table* t, const std::string& client, const xb::Date& until) {
   next.jd += 1;
   (void)t->seek(Value(client + next.dtos()), true);
   if (t->eof()) (void)t->go_bottom();
-  else (void)t->skip(-1);
+  else vd::nl::disk_ok(t->skip(-1));
   std::string key;
   return !t->bof() && !t->eof() && t->order_key(3, &key).ok() && key.rfind(client, 0) == 0;
 }

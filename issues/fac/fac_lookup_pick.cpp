@@ -7,6 +7,7 @@
 
 #include "documents/journals/month.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "issues/fac/fac_lookup.h"
 #include "platform/console/console.h"
@@ -146,7 +147,7 @@ void seek_in(dbf::Table* t, int order, const std::string& key, bool last = false
   (void)t->seek(Value(key), true, last);
   if (last && !t->found()) {
     (void)t->seek(Value(xb::text::rtrim(key) + "\xff"), true);
-    if (!t->bof()) (void)t->skip(-1);
+    if (!t->bof()) vd::nl::disk_ok(t->skip(-1));
   }
   if (t->eof()) (void)t->go_bottom();
   soft = before;

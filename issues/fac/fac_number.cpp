@@ -1,6 +1,7 @@
 // The numbering of new issue documents: the numbering command begun for
 // the document, the parameter that picks script or range numbering, and
 // the script mode's sections with the special-regime number after them.
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/commands/gcmd.h"
 #include "framework/session/hend.h"
@@ -65,7 +66,7 @@ std::string last_of_series(const std::string& s) {
   if (!tb) return "";
   return nl::keeping(tb, [&] {
     if (!tb->set_order(6).ok() || !tb->seek(xb::Value(s), false, true).ok() || tb->eof()) return std::string();
-    for (; !tb->bof(); (void)tb->skip(-1)) {
+    for (; !tb->bof(); vd::nl::disk_ok(tb->skip(-1))) {
       const std::string whole = pad(nl::text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
       if (whole.compare(0, kSeriesWidth, s) != 0) break;
       if (!tb->deleted() && !trim(whole.substr(kSeriesWidth)).empty()) return whole.substr(kSeriesWidth);

@@ -8,6 +8,7 @@
 #include "documents/family/doc_save.h"
 #include "documents/x2/x2.h"
 #include "framework/commands/gcmd.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/netlib_util.h"
 #include "issues/fac/fac.h"
@@ -60,7 +61,7 @@ std::string last_number_in(const std::string& j, const Range& r) {
   return nl::keeping(tb, [&] {
     std::string best;
     if (!tb->set_order(5).ok() || !tb->seek(xb::Value(j), true).ok()) return best;
-    for (; !tb->eof() && text_of(tb, "NRJUR") == j; (void)tb->skip(1)) {
+    for (; !tb->eof() && text_of(tb, "NRJUR") == j; vd::nl::disk_ok(tb->skip(1))) {
       const std::string n = trim(text_of(tb, "NRFAC"));
       if (tb->deleted() || !within(n, r.nr_first, r.nr_last)) continue;
       if (best.empty() || compare_doc_numbers(n, best) > 0) best = n;
@@ -77,7 +78,7 @@ std::string last_nrrs_in(const Range& r) {
   return nl::keeping(tb, [&] {
     std::string best;
     if (!tb->set_order(6).ok() || !tb->seek(xb::Value(r.series), true).ok()) return best;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       const std::string whole = pad(text_of(tb, "NRRS"), kSeriesWidth + kNrrsWidth);
       if (whole.compare(0, kSeriesWidth, r.series) != 0) break;
       const std::string n = trim(whole.substr(kSeriesWidth));
@@ -126,7 +127,7 @@ std::string chosen_series(const xb::Date& when) {
   }
   return nl::keeping(tb, [&] {
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(type()), false, true).ok()) return std::string(kSeriesWidth, ' ');
-    for (; !tb->bof() && !tb->eof() && pad(text_of(tb, "TIP"), 5) == type(); (void)tb->skip(-1))
+    for (; !tb->bof() && !tb->eof() && pad(text_of(tb, "TIP"), 5) == type(); vd::nl::disk_ok(tb->skip(-1)))
       if (!tb->deleted()) return pad(text_of(tb, "NRRS"), kSeriesWidth).substr(0, kSeriesWidth);
     return std::string(kSeriesWidth, ' ');
   });

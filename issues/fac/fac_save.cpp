@@ -9,6 +9,7 @@
 #include "documents/family/doc_save.h"
 #include "documents/journals/month.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -150,7 +151,7 @@ bool has_record(const std::string& alias, int order, const std::string& key, boo
     return false;
   }
   if (!t->set_order(order).ok() || !t->seek(xb::Value(key), false).ok()) return false;
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     std::string k;
     if (!t->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) return false;
     if (!t->deleted()) return true;

@@ -2,6 +2,7 @@
 // row per validated document of the period whose list code holds the
 // journal's digit, its lines classified over the columns.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "issues/facp/facp.h"
@@ -79,7 +80,7 @@ std::vector<JurLine> lines_of(const std::string& key) {
   if (!l) return out;
   (void)l->set_order(4);
   (void)l->seek(Value(key), true);
-  for (; !l->eof() && text_of(l, "TIP") + text_of(l, "NRFAC") == key; (void)l->skip(1))
+  for (; !l->eof() && text_of(l, "TIP") + text_of(l, "NRFAC") == key; vd::nl::disk_ok(l->skip(1)))
     if (!l->deleted())
       out.push_back({text_of(l, "TVAPOZ"), text_of(l, "CODMAT"), num(l, "VBAZA"), num(l, "VTVA"), num(l, "TVAN")});
   return out;
@@ -124,7 +125,7 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
   auto error = [&errors](const std::string& e) { errors.add(e); };
   (void)t->set_order(2);
   (void)t->seek(Value(s.period.first.dtos()), true);
-  for (; !t->eof() && in_period(date(t, "DATAFAC"), s.period); (void)t->skip(1)) {
+  for (; !t->eof() && in_period(date(t, "DATAFAC"), s.period); vd::nl::disk_ok(t->skip(1))) {
     const std::string state = text_of(t, "STARE"), codl = text_of(t, "CODL");
     if (t->deleted() || (state.find('V') == std::string::npos && state.find('P') == std::string::npos)) continue;
     if (codl.find(s.kind) == std::string::npos) continue;

@@ -4,6 +4,7 @@
 // documents dated up to it; later ones are the collections after it.
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "goods/stock/stock.h"
@@ -34,7 +35,7 @@ void add_returns(dbf::Table* t, const std::string& number, xb::Date until, Doc& 
   const int order = t->order();
   (void)t->set_order(4);
   (void)t->seek(Value(number), true);
-  for (; !t->eof() && text_of(t, "NRSEC") == number; (void)t->skip(1)) {
+  for (; !t->eof() && text_of(t, "NRSEC") == number; vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text_of(t, "NRJUR").rfind("MVR", 0) != 0 || !validated(text_of(t, "STARE"))) continue;
     if (date(t, "DATAFAC") <= until)
       d.paid -= num(t, "VALPLA"), d.paid_cur -= num(t, "DOLPLA");
@@ -54,7 +55,7 @@ std::vector<rowrep::Row> collect(const unpaid::Options& o, bool rebuild) {
   std::vector<Doc> docs;
   dbf::Table* t = table_of("fac");
   if (!t) return {};
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || !counts(t, o) || (rebuild && o.date < date(t, "DATAFAC"))) continue;
     Doc d;
     d.number = text_of(t, "NRFAC");

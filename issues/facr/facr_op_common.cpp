@@ -1,5 +1,6 @@
 // The document the line operations check against, the line buffer's
 // functions by name and the pieces the operations share.
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -74,7 +75,7 @@ bool lock_header() { return find_header() && H_RECLOCK(); }
 
 void release_all() {
   if (dbf::Table* t = lines(); t && select_lines()) {
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_UNLOCK();
   }
   if (headers() && select_alias("fac")) H_UNLOCK();
@@ -102,7 +103,7 @@ std::vector<uint32_t> document_lines(dbf::Table* t) {
   const uint32_t here = t->recno();
   const int order = t->order();
   if (t->set_order(1).ok() && t->seek(Value(key), true).ok())
-    for (; !t->eof() && line_document(t) == key; (void)t->skip(1))
+    for (; !t->eof() && line_document(t) == key; vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) out.push_back(t->recno());
   (void)t->set_order(order);
   (void)t->go_to(here);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/family/doc_save.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -60,7 +61,7 @@ bool logged_delete(const std::vector<uint32_t>& records) {
     if (!H_RECLOCK()) return false;
     H_LOG("<");
     (void)t->mark_deleted();
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_LOG(">");
     H_UNLOCK();
   }
@@ -94,7 +95,7 @@ std::vector<uint32_t> unmarked_group(uint32_t recno) {
   }
   const std::string doc = document_key();
   if (t->seek(Value(key), true).ok())
-    for (; !t->eof(); (void)t->skip(1)) {
+    for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
       std::string here;
       if (!t->order_key(4, &here).ok() || here != key || line_document(t) != doc) break;
       if (t->deleted() || !mark_of(t).empty() || (ma && sale_price(t) != price)) continue;
@@ -121,7 +122,7 @@ std::string delete_one(uint32_t recno) {
       go_line(recno);
       H_LOG("<");
       (void)t->mark_deleted();
-      (void)t->commit();
+      vd::nl::disk_committed(*t);
       H_LOG(">");
     }
   }
@@ -166,7 +167,7 @@ std::string delete_all_locked() {
     (void)t->mark_deleted();
     H_LOG(">");
   }
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   return "";
 }
 

@@ -4,6 +4,7 @@
 
 #include "documents/family/doc_lines.h"
 #include "documents/family/doc_save.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -70,7 +71,7 @@ void save_edit(uint32_t recno) {
   const bool same = header_same && !t->deleted() && record_counter(t) == buffer_counter();
   if (same) {
     nl::rt().assign("FACR_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
-    (void)logged_write(recno, nullptr);
+    (void)logged_write(recno, nullptr);  // a refused write is raised where it is made
   }
   release_all();
   go_line(recno);
@@ -207,7 +208,7 @@ bool FACR_APPEND(const std::string& split_mark) {
   const bool written = logged_write(recno, &split_mark);
   go_line(recno);
   if (!written) (void)t->mark_deleted();
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   H_UNLOCK();
   go_line(recno);
   if (!written) refuse(kAddAbandoned);

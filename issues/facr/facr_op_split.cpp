@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -70,7 +71,7 @@ std::vector<Lot> lots_of_article() {
                           padr(nl::var_text("FACR_CODMAT"), width_of(t, "CODMAT"));
   const int order = t->order();
   if (t->set_order(2).ok() && t->seek(Value(key), true).ok())
-    for (; !t->eof() && text_of(t, "GEST") + text_of(t, "CODMAT") == key; (void)t->skip(1))
+    for (; !t->eof() && text_of(t, "GEST") + text_of(t, "CODMAT") == key; vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) out.push_back(lot_here(t));
   (void)t->set_order(order);
   std::stable_sort(out.begin(), out.end(), [](const Lot& a, const Lot& b) { return a.nrtran < b.nrtran; });
@@ -158,7 +159,7 @@ void add_remainder(uint32_t recno, double remainder) {
       go_line(recno);
       H_LOG("<");
       (void)t->put("CANT", Value::num(after, 3));
-      (void)t->commit();
+      vd::nl::disk_committed(*t);
       H_LOG(">");
     }
   }

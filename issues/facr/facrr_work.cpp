@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
 #include "issues/facr/facr_regs_internal.h"
@@ -75,6 +76,7 @@ std::string client_key() { return padr(text_variable("FAC_TIPBENEF"), 1) + "-" +
 
 void close_work() {
   auto& wa = dbf::WorkAreas::of(rt());
+  // A work table of this run alone, built again by the next one.
   if (int area = wa.area_of(kAlias)) (void)wa.close(area);
 }
 
@@ -155,7 +157,7 @@ bool copy_document(dbf::Table& w, dbf::Table* fac, dbf::Table* facr, const std::
   const std::string key = text_of(fac, "TIP") + text_of(fac, "NRFAC");
   const Value date = field_of(fac, "DATAFAC");
   if (!facr->seek(Value(key), false).ok()) return false;
-  for (; facr->found() && !facr->eof() && *taken < limit; (void)facr->skip(1)) {
+  for (; facr->found() && !facr->eof() && *taken < limit; vd::nl::disk_ok(facr->skip(1))) {
     if (text_of(facr, "TIP") + text_of(facr, "NRFAC") != key) break;
     if (facr->deleted() || text_of(facr, "CODMAT") != article) continue;
     if (!copy_line(w, facr, date)) return false;
@@ -201,7 +203,7 @@ bool build(const std::string& client, const std::string& article) {
   if (!w->zap().ok()) cannot_open();
   H_MESHLP("Asteptati");
   if (!extract(*w, client, article)) {
-    (void)w->zap();
+    vd::nl::disk_ok(w->zap());
     H_MESERR("Extragere nereusita Loturi de iesire Client !");
     return false;
   }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "issues/facv/fac_valid_internal.h"
 #include "issues/facv/fac_xf_funcs.h"
@@ -88,7 +89,7 @@ bool add_lots(const std::string& article, const std::string& location, const Lim
   dbf::Table* receipts = table_of("tran");
   if (!lots->set_order(kLotsByArticle).ok() || !lots->seek(Value(article), false).ok()) return true;
   (void)nl::areas().select(nl::areas().area_of("lotm"));
-  for (; !lots->eof() && text_of(lots, "CODMAT") == article; (void)lots->skip(1)) {
+  for (; !lots->eof() && text_of(lots, "CODMAT") == article; vd::nl::disk_ok(lots->skip(1))) {
     if (lots->deleted() || (!location.empty() && text_of(lots, "GEST") != location)) continue;
     const std::string number = text_of(lots, "NRTRAN");
     const std::optional<Doc> receipt = find_doc(receipts, number, "DATAINT");
@@ -112,7 +113,7 @@ bool take_issues(const std::string& key, const Limits& lim, const Value& conds, 
   if (!lines->set_order(kLinesByArticle).ok() || !lines->seek(Value(key), false).ok()) return true;
   (void)nl::areas().select(nl::areas().area_of("facr"));
   for (; !lines->eof() && (text_of(lines, "CODMAT") + text_of(lines, "GEST")).starts_with(key);
-       (void)lines->skip(1)) {
+       vd::nl::disk_ok(lines->skip(1))) {
     if (lines->deleted()) continue;
     const std::string number = text_of(lines, "TIP") + text_of(lines, "NRFAC");
     const std::optional<Doc> doc = find_doc(docs, number, "DATAFAC");

@@ -2,6 +2,7 @@
 // read, its date, the company's and the client's VAT status, the cash
 // documents of an invoice, the invoice of a return; and, at the end, the
 // rules of VAT on collection the scripts' result must keep.
+#include "framework/data/disk_status.h"
 #include "goods/stock/doc_valid.h"
 #include "documents/accounts/formula.h"
 #include "documents/journals/month.h"
@@ -121,7 +122,8 @@ Refusal Validation::check_collections() {
     const bool currency = !trim(text_of(fac_, "MONEDA")).empty();
     nl::KeepOrder keep(inc);
     if (inc->set_order(3).ok() && inc->seek(Value(number + " "), false).ok()) {
-      for (; !inc->eof() && text_of(inc, "NRFAC") == number && text_of(inc, "TIPFACT") == " "; (void)inc->skip(1)) {
+      for (; !inc->eof() && text_of(inc, "NRFAC") == number && text_of(inc, "TIPFACT") == " ";
+           vd::nl::disk_ok(inc->skip(1))) {
         if (inc->deleted() || !has(text_of(inc, "STARE"), "V")) continue;
         if (currency) return "Exista incasari. Validare/anulare interzisa";
         collected_ = true;
@@ -132,7 +134,7 @@ Refusal Validation::check_collections() {
   }
   nl::KeepOrder keep(fac_);
   if (fac_->set_order(4).ok() && fac_->seek(Value(number), false).ok())
-    for (; !fac_->eof() && text_of(fac_, "NRSEC") == number; (void)fac_->skip(1))
+    for (; !fac_->eof() && text_of(fac_, "NRSEC") == number; vd::nl::disk_ok(fac_->skip(1)))
       if (!fac_->deleted() && padr(text_of(fac_, "NRJUR"), 5) == "MVR  " && has(text_of(fac_, "STARE"), "V"))
         return "Factura de retur atasata. Validare/anulare interzisa";
   return std::nullopt;

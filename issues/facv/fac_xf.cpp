@@ -1,5 +1,6 @@
 // The XF_ variables of the current document or line, as the user report
 // forms ask for them row by row; the typed reads the variable files share.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/place_restore.h"
 #include "issues/facv/fac_valid.h"
@@ -48,7 +49,7 @@ bool XF_VARIABILE() {
       const int order = docs->order();
       const bool found = docs->set_order(1).ok() && docs->seek(Value(key), false).ok() && docs->found();
       (void)docs->set_order(order);
-      if (!found) (void)docs->go_bottom(), (void)docs->skip(1);  // an empty document
+      if (!found) (void)docs->go_bottom(), vd::nl::disk_ok(docs->skip(1));  // an empty document
     }
     FAC_INCEPUT();
     FAC_RIND();

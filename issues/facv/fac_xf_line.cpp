@@ -3,6 +3,7 @@
 // and the packing texts read it), its receipt, its article (nomm, left
 // current too), its group and unit, and the line's prices, rates and
 // values.  A missing lot or article gives "???" names and zero values.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "issues/facv/fac_valid.h"
@@ -55,7 +56,7 @@ bool find_lot(dbf::Table* r) {
   const bool found = l->set_order(1).ok() && l->seek(Value(key), false).ok() && l->found() && !l->eof() &&
                      !l->deleted();
   (void)l->set_order(order);
-  if (!found) (void)l->go_bottom(), (void)l->skip(1);
+  if (!found) (void)l->go_bottom(), vd::nl::disk_ok(l->skip(1));
   return found;
 }
 

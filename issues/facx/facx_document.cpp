@@ -6,6 +6,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
@@ -85,7 +86,7 @@ bool exists(const char* alias, int order, const std::string& key) {
   (void)t->set_order(order);
   if (!t->seek(Value(key), false).ok()) return false;
   std::string k;
-  for (; t->found() && !t->eof(); (void)t->skip(1)) {
+  for (; t->found() && !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (!t->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) break;
     if (!t->deleted()) return true;
   }
@@ -141,7 +142,7 @@ std::vector<WalkLot> scan_lots(const std::string& location, const std::string& a
   const std::string key = by_location ? pad(location, 4) + pad(article, 15) : pad(article, 15);
   (void)lots->set_order(by_location ? 2 : 3);
   if (!lots->seek(Value(key), false).ok()) return out;
-  for (; lots->found() && !lots->eof(); (void)lots->skip(1)) {
+  for (; lots->found() && !lots->eof(); vd::nl::disk_ok(lots->skip(1))) {
     const std::string k = by_location ? text_of(lots, "GEST") + text_of(lots, "CODMAT") : text_of(lots, "CODMAT");
     if (k != key) break;
     if (lots->deleted()) continue;
@@ -204,7 +205,7 @@ void write_line(const WalkLot& lot, double quantity, const lotm::Article& a, con
   if (!FACR_WRITE()) refuse("");
   if (dbf::Table* lines = table_of("facr"); lines && lines->field_index("CODPREL") >= 0)
     (void)lines->put("CODPREL", pac::PAC_READFLD("CODPREL"));
-  (void)dbf::WorkAreas::of(rt()).commit_all();
+  vd::nl::disk_ok(dbf::WorkAreas::of(rt()).commit_all());
 }
 
 // The type's initialisation section, then the VAT operations it allows.
@@ -259,9 +260,9 @@ bool store_header() {
   check_new();
   pac::append_record("fac");
   if (!FAC_WRITE()) refuse("");
-  (void)dbf::WorkAreas::of(rt()).commit_all();
+  const bool committed = vd::nl::disk_ok(dbf::WorkAreas::of(rt()).commit_all());
   header_check().remember();
-  return true;
+  return committed;
 }
 
 void store_line() {

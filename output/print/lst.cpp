@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -130,7 +131,7 @@ bool INLIST(const Value& job) {
     if (t->deleted()) (void)t->recall();
     ok = fill_entry(*t, job, replaced);
   }
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   H_UNLOCK();
   return ok;
 }

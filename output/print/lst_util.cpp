@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
@@ -133,7 +134,7 @@ bool delete_listing(const StoredListing& e) {
     }
     H_LOG("<");
     (void)t->mark_deleted();
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_LOG(">");
   }
   H_UNLOCK();

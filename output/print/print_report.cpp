@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/data/disk_status.h"
 #include "output/print/print.h"
 #include "output/print/print_internal.h"
 #include "platform/dbf/workareas.h"
@@ -65,7 +66,7 @@ void next_record(const Value& job) {
   if (!s.is_nil()) {
     print::eval_value(s, {job});
   } else if (dbf::Table* t = current_table()) {
-    (void)t->skip(1);
+    vd::nl::disk_ok(t->skip(1));
   }
 }
 

@@ -1,5 +1,6 @@
 // A form made into a print job: titles, the boxed columns, the groups with
 // their totals, and the walk over the browse's records.
+#include "framework/data/disk_status.h"
 #include "output/print/print.h"
 #include "output/repo/repo.h"
 #include "output/repo/repo_internal.h"
@@ -49,9 +50,9 @@ Value skip_block(const Value& browse, const std::string& variables_fn) {
         dbf::Table* t = current_table();
         if (w && HF_SKIP(1, w, true) == 0 && t) {
           (void)t->go_bottom();
-          (void)t->skip(1);
+          vd::nl::disk_ok(t->skip(1));
         } else if (!w && t) {
-          (void)t->skip(1);
+          vd::nl::disk_ok(t->skip(1));
         }
         call_if_registered(variables_fn);
         return Value(true);

@@ -2,6 +2,7 @@
 // type (sheet, date and number proposed), or of a new balance record.
 #include <cctype>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/recbuf.h"
@@ -33,7 +34,7 @@ struct SheetDate {
 bool last_of(dbf::Table* tb, const std::string& prefix) {
   (void)tb->seek(Value(prefix + "\xFF"), true);
   if (tb->eof()) (void)tb->go_bottom();
-  else (void)tb->skip(-1);
+  else vd::nl::disk_ok(tb->skip(-1));
   if (!live(tb, -1)) return false;
   std::string key;
   return tb->order_key(tb->order(), &key).ok() && key.compare(0, prefix.size(), prefix) == 0;
@@ -60,7 +61,7 @@ SheetDate proposed_sheet(dbf::Table* tb, const std::string& j) {
     if (sheet_has_records(tb, j, next.sheet)) next.sheet = std::string(kSheetWidth, ' ');
     return next;
   }
-  for (; !tb->bof() && tb->recno() != 0 && text_of(tb, "NRJUR") == j; (void)tb->skip(-1)) {
+  for (; !tb->bof() && tb->recno() != 0 && text_of(tb, "NRJUR") == j; vd::nl::disk_ok(tb->skip(-1))) {
     if (tb->deleted()) continue;
     if (is_balance(tb)) return after_balance(tb, today);
     if (tb->recno() == current) return {field_text(tb, "NRFILA"), field_date(tb, "DATA")};

@@ -4,6 +4,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_internal.h"
@@ -31,7 +32,7 @@ namespace {
 std::string first_of_sheet(dbf::Table* tb) {
   const std::string key = text_of(tb, "NRJUR") + text_of(tb, "NRFILA");
   return nl::keeping(tb, [&] {
-    (void)tb->skip(-1);
+    vd::nl::disk_ok(tb->skip(-1));
     const bool before = !tb->bof() && live(tb, -1) && text_of(tb, "NRJUR") + text_of(tb, "NRFILA") == key;
     return std::string(before ? "N" : "D");
   });

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -63,7 +64,7 @@ std::string opening(dbf::Table* tb, Closing& c) {
   (void)tb->seek(Value(key), true);
   if (!live(tb, 1) || text_of(tb, "NRJUR") + text_of(tb, "NRFILA") != key) return "Fila fara incasari/plati !";
   const uint32_t first = tb->recno();
-  (void)tb->skip(-1);
+  vd::nl::disk_ok(tb->skip(-1));
   if (!tb->bof() && tb->recno() != first && live(tb, -1) && text_of(tb, "NRJUR") == c.journal) {
     if (!is_balance(tb)) return "Fila precedenta nu este inchisa !";
     c.lei = field_number(tb, "SUMA");
@@ -91,7 +92,7 @@ std::string revaluation_refusal(const xb::Date& when, Closing& c) {
 std::string sum_sheet(dbf::Table* tb, Closing& c) {
   const std::string key = sheet_key(c.journal, c.sheet);
   const bool currency_journal = !trim(c.currency).empty();
-  for (; live(tb, 1) && text_of(tb, "NRJUR") + text_of(tb, "NRFILA") == key; (void)tb->skip(1)) {
+  for (; live(tb, 1) && text_of(tb, "NRJUR") + text_of(tb, "NRFILA") == key; vd::nl::disk_ok(tb->skip(1))) {
     if (pad(text_of(tb, "MONEDA"), 3) != c.currency) return "Incasari/Plati in diverse monezi in acelasi jurnal !";
     const xb::Date when = field_date(tb, "DATA");
     c.date = when;
@@ -166,8 +167,10 @@ void write_closing(dbf::Table* tb, Closing& c) {
   if (!log.ok()) return;
   (void)select_alias("inc");
   H_LOG("<", LogKey::kDefault, std::string("Inchidere fila"));
+  // A put refuses only a value its field cannot hold; what the disk
+  // refuses shows in the commit below, and is told there.
   if (append_balance(c)) (void)write_revaluations(tb, c, r);
-  (void)tb->commit();
+  vd::nl::disk_committed(*tb);
   (void)select_alias("inc");
   H_LOG(">");
 }
@@ -203,9 +206,9 @@ bool INC_INCH() {
     run_closing(tb);
   }
   (void)select_alias("inc");
-  (void)tb->commit();
+  const bool committed = vd::nl::disk_committed(*tb);
   H_UNLOCK();
-  return true;
+  return committed;
 }
 
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include "documents/accounts/account.h"
 #include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "framework/session/vsolbeg.h"
@@ -101,7 +102,7 @@ void start_position(dbf::Table* t, const Journal& j) {
   soft = true;
   (void)t->seek(Value(key), true);
   soft = before;
-  (void)(t->eof() ? t->go_bottom() : t->skip(-1));
+  vd::nl::disk_ok(t->eof() ? t->go_bottom() : t->skip(-1));
   if (t->bof()) (void)t->go_top();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "documents/tdoc/tdoc_ui.h"
+#include "framework/data/disk_status.h"
 #include "payments/inc/inc.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_alloc.h"
@@ -24,7 +25,7 @@ bool journal_empty() {
   const std::string jur = pad(trim(text("X_JUR")), 5);
   return nl::keeping(tb, [&] {
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(jur), true).ok()) return true;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       if (field_text(tb, "NRJUR") != jur) return true;
       if (!tb->deleted()) return false;
     }

@@ -1,6 +1,7 @@
 // The candidates of an allocation: for a collection the client's invoices
 // after the named one, for a payment the parts of the goods receipts from
 // the named one on that are still owed to the partner.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "payments/incf/inc_form_alloc.h"
 
@@ -64,7 +65,7 @@ std::vector<Candidate> invoice_candidates() {
   const bool negative = negative_type();
   const std::string client = field_text(fac, "TIPBENEF") + field_text(fac, "CODBENEF");
   if (!fac->set_order(3).ok()) return out;
-  for ((void)fac->skip(1); !fac->eof(); (void)fac->skip(1)) {
+  for (vd::nl::disk_ok(fac->skip(1)); !fac->eof(); vd::nl::disk_ok(fac->skip(1))) {
     if (field_text(fac, "TIPBENEF") + field_text(fac, "CODBENEF") != client) break;
     if (fac->deleted() || field_text(fac, "NRJUR") != kInvoices) continue;
     const std::string state = field_text(fac, "STARE");
@@ -95,7 +96,7 @@ std::vector<Candidate> receipt_candidates() {
   const std::string named = trim(text("INC_TIPFACT")).empty() ? "F" : trim(text("INC_TIPFACT"));
   receipt_parts(t, p, named, &out);
   if (!t->set_order(2).ok()) return out;
-  for ((void)t->skip(1); !t->eof(); (void)t->skip(1)) receipt_parts(t, p, "", &out);
+  for (vd::nl::disk_ok(t->skip(1)); !t->eof(); vd::nl::disk_ok(t->skip(1))) receipt_parts(t, p, "", &out);
   return out;
 }
 

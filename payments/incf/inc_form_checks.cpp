@@ -4,6 +4,7 @@
 #include "documents/journals/month.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "goods/stock/stock.h"
 #include "payments/inc/inc.h"
 #include "payments/inc/inc_buffer_internal.h"
@@ -32,7 +33,7 @@ bool first_record(const std::string& journal, std::string* currency) {
   if (!tb) return false;
   return nl::keeping(tb, [&] {
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(inc::journal_key(journal)), true).ok()) return false;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       if (field_text(tb, "NRJUR") != inc::journal_key(journal)) return false;
       if (tb->deleted()) continue;
       *currency = field_text(tb, "MONEDA");
@@ -121,8 +122,8 @@ void repeat_explanations() {
   const bool found = nl::keeping(tb, [&] {
     if (!tb->set_order(4).ok() || !tb->seek(xb::Value(prefix + bound), true).ok()) return false;
     if (tb->eof()) (void)tb->go_bottom();
-    else (void)tb->skip(-1);
-    for (; !tb->bof() && tb->recno() != 0; (void)tb->skip(-1)) {
+    else vd::nl::disk_ok(tb->skip(-1));
+    for (; !tb->bof() && tb->recno() != 0; vd::nl::disk_ok(tb->skip(-1))) {
       if (field_text(tb, "TIPPART") + "-" + field_text(tb, "PARTENER") != prefix) return false;
       if (tb->deleted() || field_text(tb, "TIPDOC") != type) continue;
       first = field_text(tb, "OBS1FAC");

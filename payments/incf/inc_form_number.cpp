@@ -2,6 +2,7 @@
 // several invoices is numbered base + "/01", "/02" ...; the base itself
 // and its split numbers must not live side by side, and the split
 // documents of one base belong to one sheet, kind, type and day.
+#include "framework/data/disk_status.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_internal.h"
 
@@ -23,7 +24,7 @@ std::vector<Doc> documents(dbf::Table* tb, const std::string& key, uint32_t skip
   std::vector<Doc> out;
   nl::keeping(tb, [&] {
     if (!tb->set_order(2).ok() || !tb->seek(xb::Value(key), true).ok()) return 0;
-    for (; !tb->eof(); (void)tb->skip(1)) {
+    for (; !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       const std::string k = field_text(tb, "TIPDOC") + field_text(tb, "NRDOC");
       if (k.compare(0, key.size(), key) != 0) break;
       if (tb->deleted() || tb->recno() == skip) continue;

@@ -1,5 +1,6 @@
 // INC_SUM: the total of a split collection or payment, the documents of
 // one base number ("/01", "/02" ...) in the same sheet and day.
+#include "framework/data/disk_status.h"
 #include "payments/incf/inc_form.h"
 #include "payments/incf/inc_form_internal.h"
 #include "platform/xbase/format.h"
@@ -44,7 +45,7 @@ bool INC_SUM() {
   nl::keeping(tb, [&] {
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(k.journal + k.sheet), true).ok()) return 0;
     for (; !tb->eof() && field_text(tb, "NRJUR") == k.journal && field_text(tb, "NRFILA") == k.sheet;
-         (void)tb->skip(1))
+         vd::nl::disk_ok(tb->skip(1)))
       if (same_split(tb, k)) {
         lei += field_number(tb, "SUMA");
         cur += field_number(tb, "SUMAVAL");

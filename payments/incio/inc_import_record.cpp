@@ -4,6 +4,7 @@
 #include "documents/journals/tjur.h"
 #include "framework/commands/htools_dates.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
@@ -57,7 +58,7 @@ dbf::Table* first_of(const std::string& journal) {
   dbf::Table* t = table_of("inc");
   (void)t->set_order(1);
   if (!t->seek(Value(journal), true).ok()) return nullptr;
-  for (; !t->eof() && pad(text_of(t, "NRJUR"), 5) == journal; (void)t->skip(1))
+  for (; !t->eof() && pad(text_of(t, "NRJUR"), 5) == journal; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return t;
   return nullptr;
 }
@@ -191,7 +192,7 @@ void append_record() {
     (void)t->mark_deleted();
     refuse("");
   }
-  (void)dbf::WorkAreas::of(rt()).commit_all();
+  vd::nl::disk_ok(dbf::WorkAreas::of(rt()).commit_all());
 }
 
 }  // namespace

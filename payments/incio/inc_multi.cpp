@@ -2,6 +2,7 @@
 // "123/02" ... of one sheet, kind, type and day) for the templates.
 #include <cctype>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "payments/incf/inc_form_internal.h"
 #include "payments/incio/inc_io.h"
@@ -42,7 +43,7 @@ void add_parts(dbf::Table* t, SplitTotal& out) {
   const bool cash_desk = kind == "I" && journal.rfind("MIC", 0) == 0;
   (void)t->set_order(1);
   (void)t->seek(xb::Value(pad(journal, 5) + pad(sheet, 6)), true);
-  for (; !t->eof() && text_of(t, "NRJUR") == journal && text_of(t, "NRFILA") == sheet; (void)t->skip(1)) {
+  for (; !t->eof() && text_of(t, "NRJUR") == journal && text_of(t, "NRFILA") == sheet; vd::nl::disk_ok(t->skip(1))) {
     const std::string number = rtrim(text_of(t, "NRDOC"));
     if (t->deleted() || text_of(t, "TIPIP") != kind || text_of(t, "TIPDOC") != type || !part_of(number, out.number))
       continue;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "payments/inc/inc_internal.h"
@@ -53,7 +54,7 @@ void collect(dbf::Table* fac, dbf::Table* firms, const std::string& firm, const 
              std::vector<IncAllocation>& rows) {
   std::map<std::string, std::optional<Firm>> seen;
   (void)fac->set_order(2);
-  for ((void)fac->go_top(); !fac->eof(); (void)fac->skip(1)) {
+  for (vd::nl::disk_ok(fac->go_top()); !fac->eof(); vd::nl::disk_ok(fac->skip(1))) {
     const xb::Value day = field_of(fac, "DATAFAC");
     if (day.is_date() && day.date() > date) break;
     if (fac->deleted() || !candidate(fac)) continue;

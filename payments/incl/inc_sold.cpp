@@ -8,6 +8,7 @@
 
 #include "documents/journals/tjur.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/vsolbeg.h"
@@ -170,10 +171,10 @@ bool balance_of(dbf::Table* inc, const std::string& journal, const xb::Date& whe
     (void)inc->set_order(5);
     (void)inc->seek(Value(date_key(xb::Date{when.jd + 1})), true);
     if (inc->eof()) (void)inc->go_bottom();
-    else (void)inc->skip(-1);
+    else vd::nl::disk_ok(inc->skip(-1));
     if (!inc::live(inc, -1) || inc->bof()) return true;
     if (field_date(inc, "DATA") > when) return false;
-    for (; !inc->bof() && inc::live(inc, -1); (void)inc->skip(-1)) {
+    for (; !inc->bof() && inc::live(inc, -1); vd::nl::disk_ok(inc->skip(-1))) {
       if (field_text(inc, "NRJUR") != journal) continue;
       if (!inc::is_balance(inc)) {
         if (slot(r, JS_AFTER).deref().date().empty() && inc::contains(field_text(inc, "STARE"), "V"))

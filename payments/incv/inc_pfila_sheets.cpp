@@ -1,6 +1,7 @@
 // The sheets of a journal as the sheet print walks them, in order 1
 // (journal + sheet + balance mark + date): a sheet's documents by date,
 // its balance last, the previous sheet's balance just before it.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "payments/inc/inc_internal.h"
 #include "payments/incv/inc_pfila_internal.h"
@@ -48,7 +49,7 @@ Sheet read_sheet(dbf::Table* tb, const std::string& journal, const std::string& 
     if (!seek_sheet(tb, journal, sheet)) return false;
     const uint32_t first = tb->recno();
     const std::string key = sheet_key(journal, sheet);
-    for (; live(tb, 1) && field_text(tb, "NRJUR") + field_text(tb, "NRFILA") == key; (void)tb->skip(1)) {
+    for (; live(tb, 1) && field_text(tb, "NRJUR") + field_text(tb, "NRFILA") == key; vd::nl::disk_ok(tb->skip(1))) {
       if (is_balance(tb)) {
         s.balance = tb->recno();
         continue;
@@ -58,7 +59,7 @@ Sheet read_sheet(dbf::Table* tb, const std::string& journal, const std::string& 
       s.documents.push_back(tb->recno());
     }
     (void)tb->go_to(first);
-    (void)tb->skip(-1);
+    vd::nl::disk_ok(tb->skip(-1));
     if (!tb->bof() && live(tb, -1) && tb->recno() != first && field_text(tb, "NRJUR") == inc::journal_key(journal) &&
         is_balance(tb))
       s.opening = tb->recno();
@@ -91,7 +92,7 @@ std::vector<std::string> sheets_between(dbf::Table* tb, const std::string& journ
   const std::string j = inc::journal_key(journal), to = inc::pad(last, inc::kSheetWidth);
   in_order1(tb, [&] {
     (void)tb->seek(Value(sheet_key(journal, first)), true);
-    for (; live(tb, 1) && field_text(tb, "NRJUR") == j; (void)tb->skip(1)) {
+    for (; live(tb, 1) && field_text(tb, "NRJUR") == j; vd::nl::disk_ok(tb->skip(1))) {
       const std::string sheet = field_text(tb, "NRFILA");
       if (sheet > to) break;
       if (out.empty() || out.back() != sheet) out.push_back(sheet);
@@ -108,7 +109,7 @@ void month_sheets(dbf::Table* tb, const std::string& journal, const xb::Date& da
   const std::string j = inc::journal_key(journal);
   in_order1(tb, [&] {
     (void)tb->seek(Value(j), true);
-    for (; live(tb, 1) && field_text(tb, "NRJUR") == j; (void)tb->skip(1)) {
+    for (; live(tb, 1) && field_text(tb, "NRJUR") == j; vd::nl::disk_ok(tb->skip(1))) {
       if (!same_month(field_date(tb, "DATA"), day)) continue;
       if (first.empty()) first = field_text(tb, "NRFILA");
       last = field_text(tb, "NRFILA");

@@ -4,6 +4,7 @@
 // balance is the empty record (inc at its end), so the template prints
 // blanks and zeros for it.
 #include "documents/journals/template.h"
+#include "framework/data/disk_status.h"
 #include "payments/incv/inc_pfila_internal.h"
 #include "payments/incv/inc_valid.h"
 #include "payments/incv/inc_valid_internal.h"
@@ -27,7 +28,7 @@ void stand_on(dbf::Table* inc, uint32_t recno) {
     (void)inc->go_to(recno);
   } else {
     (void)inc->go_bottom();
-    (void)inc->skip(1);
+    vd::nl::disk_ok(inc->skip(1));
   }
   INC_INCEPUT();
 }

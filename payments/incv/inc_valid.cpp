@@ -12,6 +12,7 @@
 #include "documents/family/doc_run.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -170,7 +171,7 @@ std::optional<std::string> Validation::check_later() {
   const int order = inc_->order();
   std::optional<std::string> refusal;
   if (inc_->set_order(3).ok() && inc_->seek(Value(key), false).ok()) {
-    for (; !inc_->eof() && text_of(inc_, "NRFAC") + text_of(inc_, "TIPFACT") == key; (void)inc_->skip(1)) {
+    for (; !inc_->eof() && text_of(inc_, "NRFAC") + text_of(inc_, "TIPFACT") == key; vd::nl::disk_ok(inc_->skip(1))) {
       if (inc_->recno() <= recno_ || inc_->deleted() || !has(text_of(inc_, "STARE"), 'V')) continue;
       if (has(text_of(inc_, "CODL"), 'R')) {
         refusal = "Exista document reevaluare ulterior. Validare/anulare interzisa";

@@ -1,6 +1,7 @@
 // The sums of validated collections or payments the templates of invoices,
 // goods receipts and cash documents call (XF_SUMAINC, XI_SUMAINC,
 // XR_SUMAPLA, XI_SUMAPLA).
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
 #include "payments/incv/inc_valid_internal.h"
@@ -41,7 +42,7 @@ double XI_SUMAIP(const std::string& fn, char kind, const Value& journal, const V
   nl::keeping(inc, [&] {
     (void)inc->set_order(1);
     (void)inc->seek(Value(prefix), true);
-    for (; !inc->eof() && text_of(inc, "NRJUR").rfind(prefix, 0) == 0; (void)inc->skip(1)) {
+    for (; !inc->eof() && text_of(inc, "NRJUR").rfind(prefix, 0) == 0; vd::nl::disk_ok(inc->skip(1))) {
       if (inc->deleted() || text_of(inc, "TIPIP") != std::string(1, kind) ||
           text_of(inc, "STARE").find('V') == std::string::npos)
         continue;

@@ -1,4 +1,5 @@
 // The generated cash documents' shared pieces.
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/session/access.h"
 #include "payments/incx/inc_ext_internal.h"
@@ -22,7 +23,7 @@ Handle::Handle(const std::string& op) : scope_(rt()) {
 
 Handle::~Handle() {
   if (!table_) return;
-  (void)table_->commit();
+  vd::nl::disk_committed(*table_);
   if (locked_ && select_alias("inc")) H_UNLOCK();
 }
 
@@ -45,7 +46,7 @@ bool seek_generated(dbf::Table* t, const IncExt& d, bool by_prefix) {
   const std::string journal = by_prefix ? nl::trim(d.journal) : fit(t, "NRJUR", d.journal);
   (void)t->set_order(3);
   if (!t->seek(Value(key), false).ok() || !t->found()) return false;
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (text_of(t, "NRFAC") + text_of(t, "TIPFACT") != key) return false;
     if (t->deleted() || text_of(t, "NRJUR").compare(0, journal.size(), journal) != 0) continue;
     const std::string state = text_of(t, "STARE");

@@ -1,5 +1,6 @@
 // The purge's record helpers: dates, states and the journaled changes.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -56,7 +57,7 @@ std::vector<uint32_t> records_of(dbf::Table* t, int order, const std::string& ke
   std::vector<uint32_t> out;
   (void)t->set_order(order);
   (void)t->seek(Value(key), true);
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     std::string k;
     if (!t->order_key(order, &k).ok() || k.compare(0, key.size(), key) != 0) break;
     if (!t->deleted()) out.push_back(t->recno());

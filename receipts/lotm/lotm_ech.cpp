@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
@@ -64,7 +65,7 @@ std::vector<std::string> equivalents(const std::string& code) {
   const int order = nomm->order();
   (void)nomm->set_order(kByEquivalence);
   for ((void)nomm->seek(*key, false); nomm->found() && !nomm->eof() && text_of(nomm, "COD_ECH") == key->str();
-       (void)nomm->skip(1))
+       vd::nl::disk_ok(nomm->skip(1)))
     if (!nomm->deleted()) out.push_back(text_of(nomm, "COD"));
   (void)nomm->set_order(order);
   (void)nomm->go_to(here);
@@ -98,7 +99,7 @@ void fill(dbf::Table& w, const std::vector<std::string>& codes) {
   (void)lot->set_order(kByArticle);
   for (const std::string& code : codes) {
     for ((void)lot->seek(Value(code), false); lot->found() && !lot->eof() && text_of(lot, "CODMAT") == code;
-         (void)lot->skip(1)) {
+         vd::nl::disk_ok(lot->skip(1))) {
       const double stock = round_to(lot_number("STOCI") - lot_number("IESIRI"), 3);
       if (lot->deleted() || round_to(stock, 2) == 0 || !receipt_validated(text_of(lot, "NRTRAN"))) continue;
       if (!put_row(w, *lot, code, stock)) break;
@@ -106,7 +107,7 @@ void fill(dbf::Table& w, const std::vector<std::string>& codes) {
   }
   (void)lot->set_order(order);
   (void)lot->go_to(here);
-  (void)w.commit();
+  vd::nl::disk_committed(w);
 }
 
 // The work table open exclusively as cech in an area of its own, with its
@@ -255,7 +256,7 @@ bool HLP_LOTME(const PickArgs& a, std::string* gest, std::string* nrtran, bool t
     start_on(*w, field, !rtrim(here).empty() ? here : article);
     chosen = browse_work(a, *w, article, field, gest, nrtran, type_back);
   }
-  if (int cech = wa.area_of("cech")) (void)wa.close(cech);
+  if (int cech = wa.area_of("cech")) vd::nl::disk_ok(wa.close(cech));
   files.remove();
   H_CLOSEALIAS({}, save);
   (void)wa.select(area);

@@ -3,6 +3,7 @@
 // between the check and the delete, and all or nothing goes.
 #include <vector>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -25,7 +26,7 @@ std::vector<uint32_t> receipt_lots(dbf::Table* t) {
   const uint32_t here = t->recno();
   const int order = t->order();
   if (t->set_order(4).ok() && t->seek(Value(number), true).ok())
-    for (; !t->eof() && text_of(t, "NRTRAN") == number; (void)t->skip(1))
+    for (; !t->eof() && text_of(t, "NRTRAN") == number; vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) out.push_back(t->recno());
   (void)t->set_order(order);
   (void)t->go_to(here);
@@ -51,7 +52,7 @@ void delete_each(dbf::Table* t, const std::vector<uint32_t>& lot_records) {
     (void)t->mark_deleted();
     H_LOG(">");
   }
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
 }
 
 // Under the locks: the message of a refusal, "" when deleted (or a lock

@@ -1,5 +1,6 @@
 // The receipt the lot operations check against, the lot buffer's
 // functions by name and the small pieces the operations share.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "receipts/lotm/lotm_ops_internal.h"
@@ -73,7 +74,7 @@ bool lock_receipt() { return find_receipt() && H_RECLOCK(); }
 
 void release_all() {
   if (dbf::Table* t = lots(); t && select_lots()) {
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_UNLOCK();
   }
   if (receipts() && select_alias("tran")) H_UNLOCK();

@@ -2,6 +2,7 @@
 // the checks against the receipt).
 #include "documents/family/doc_lines.h"
 #include "documents/family/doc_save.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -94,7 +95,7 @@ void save_edit(uint32_t recno, bool from_register) {
   const bool same = receipt_same && !t->deleted() && record_counter(t) == buffer_counter();
   if (same) {
     rt().assign("LOTM_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
-    (void)logged_write(recno);
+    (void)logged_write(recno);  // a refused write is raised where it is made
   }
   release_all();
   (void)select_lots();
@@ -158,7 +159,7 @@ std::string delete_locked(dbf::Table* t, uint32_t recno) {
     (void)t->go_to(recno);
     H_LOG("<");
     (void)t->mark_deleted();
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_LOG(">");
   }
   return "";

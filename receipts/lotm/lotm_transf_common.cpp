@@ -1,5 +1,6 @@
 // The walk over the selected lots and the small readers the lot
 // operations share.
+#include "framework/data/disk_status.h"
 #include "receipts/lotm/lotm_transf_internal.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/browse/browse.h"
@@ -39,7 +40,7 @@ void for_each_selected(const std::function<void(dbf::Table&)>& each) {
   const Value* v = rt().var("X_WFILE");
   const Window browse = Window::from(v ? v->deref() : Value());
   const uint32_t here = t->recno();
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     const uint32_t at = t->recno();
     if (browse && !HF_FILTER(browse)) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/accounts/account.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -196,7 +197,7 @@ std::string save_transfer(const Transfer& t) {
   if (select_alias("tran") && H_RECLOCK()) {
     if (select_alias("lotm") && H_FILLOCK()) refusal = journaled(tran, t);
     (void)select_alias("lotm");
-    (void)lots->commit();
+    vd::nl::disk_committed(*lots);
     H_UNLOCK();
     (void)select_alias("tran");
     H_UNLOCK();

@@ -2,6 +2,7 @@
 // and each journal continues its own last number (order 5, NRJUR+NRTRAN).
 #include <cstdio>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/docnum.h"
 #include "receipts/tran/tran.h"
@@ -23,7 +24,7 @@ std::string last_of_journal(dbf::Table* tb, const std::string& journal) {
   const std::string key = pad(journal, 5);
   return keeping(tb, [&] {
     if (!tb->set_order(5).ok() || !tb->seek(xb::Value(key), false, true).ok() || tb->eof()) return std::string();
-    for (; !tb->bof() && text_of(tb, "NRJUR") == key; (void)tb->skip(-1))
+    for (; !tb->bof() && text_of(tb, "NRJUR") == key; vd::nl::disk_ok(tb->skip(-1)))
       if (!tb->deleted()) return text_of(tb, "NRTRAN");
     return std::string();
   });
@@ -51,7 +52,7 @@ bool tran_number_taken(const std::string& number) {
   const std::string key = pad(number, kWidth);
   return keeping(tb, [&] {
     if (!tb->set_order(1).ok() || !tb->seek(xb::Value(key), false).ok()) return false;
-    for (; !tb->eof() && text_of(tb, "NRTRAN") == key; (void)tb->skip(1))
+    for (; !tb->eof() && text_of(tb, "NRTRAN") == key; vd::nl::disk_ok(tb->skip(1)))
       if (!tb->deleted()) return true;
     return false;
   });

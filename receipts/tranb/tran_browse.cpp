@@ -5,6 +5,7 @@
 
 #include "documents/family/doc_browse.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "framework/session/vsolbeg.h"
@@ -92,7 +93,7 @@ void start_position(dbf::Table* t, const Journal& j) {
     soft = true;
     (void)t->seek(Value(H_NEXTSTR(key)), true);
     soft = before;
-    (void)(t->eof() ? t->go_bottom() : t->skip(-1));
+    vd::nl::disk_ok(t->eof() ? t->go_bottom() : t->skip(-1));
     if (t->eof() || t->bof() || text_of(t, "NRJUR") != key) (void)t->go_top();
   } else {
     (void)t->set_order(2);

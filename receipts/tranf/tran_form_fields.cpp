@@ -5,6 +5,7 @@
 
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/disk_status.h"
 #include "goods/stock/stock.h"
 #include "goods/stock/tvai.h"
 #include "goods/taxes/icm_rates.h"
@@ -132,7 +133,7 @@ bool lots_keep_vat(const std::string& number, xb::Date before, xb::Date after) {
   const int order = tb->order();
   bool same = true;
   if (tb->set_order(1).ok() && tb->seek(xb::Value(number), true).ok()) {
-    for (; same && !tb->eof() && text_field(tb, "NRTRAN") == number; (void)tb->skip(1)) {
+    for (; same && !tb->eof() && text_field(tb, "NRTRAN") == number; vd::nl::disk_ok(tb->skip(1))) {
       if (trim(text_field(tb, "TIPGEST")) != "MA") continue;
       const std::string pos = article_vat_position(text_field(tb, "CODMAT"));
       if (trim(pos).empty()) continue;
@@ -284,7 +285,7 @@ std::string paid_to_other(const std::string& kind, const std::string& firm) {
   const std::string key = pad(text("TRAN_NRTRAN"), 6) + kind;
   std::string other;
   if (tb->set_order(3).ok() && tb->seek(xb::Value(key), false).ok() && tb->found()) {
-    for (; !tb->eof() && text_field(tb, "NRFAC") + text_field(tb, "TIPFACT") == key; (void)tb->skip(1)) {
+    for (; !tb->eof() && text_field(tb, "NRFAC") + text_field(tb, "TIPFACT") == key; vd::nl::disk_ok(tb->skip(1))) {
       const std::string partner = text_field(tb, "TIPPART") + "-" + trim(text_field(tb, "PARTENER"));
       if (partner != "F-" + trim(firm)) {
         other = partner;

@@ -5,6 +5,7 @@
 // record's image back, so no blank or half-written receipt stays behind.
 #include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -79,7 +80,7 @@ bool has_record(const std::string& alias, int order, const std::string& key, con
   }
   if (!t->set_order(order).ok() || !t->seek(xb::Value(key), false).ok() || !t->found()) return false;
   if (!key_field) return !t->deleted();
-  for (; !t->eof() && text_of(t, key_field) == key; (void)t->skip(1))
+  for (; !t->eof() && text_of(t, key_field) == key; vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) return true;
   return false;
 }
@@ -99,7 +100,7 @@ bool paid(const std::string& number, bool* refused) {
   for (const char* kind : {"F", "V", "C"}) {
     const std::string key = pad(number, width) + kind;
     if (!t->set_order(3).ok() || !t->seek(xb::Value(key), false).ok()) continue;
-    for (; !t->eof() && text_of(t, "NRFAC") + text_of(t, "TIPFACT") == key; (void)t->skip(1))
+    for (; !t->eof() && text_of(t, "NRFAC") + text_of(t, "TIPFACT") == key; vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -40,7 +41,7 @@ void start_at(dbf::Table* t, xb::Date from) {
   }
   (void)t->seek(Value(xb::Date{from.jd + 1}.dtos()), true);
   if (t->eof()) (void)t->go_bottom();
-  else (void)t->skip(-1);
+  else vd::nl::disk_ok(t->skip(-1));
 }
 
 // The parts of the current receipt owed to the partner: supplier, customs

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/commands/xsales.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
@@ -180,7 +181,7 @@ std::vector<Row> record_rows(const std::string& alias, const std::function<Row(d
   std::vector<Row> rows;
   dbf::Table* t = nl::table_of(alias);
   if (!t) return rows;
-  for (; !t->eof(); (void)t->skip(1))
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1)))
     if (!t->deleted()) rows.push_back(row(t));
   return rows;
 }

@@ -3,6 +3,7 @@
 // positions.
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
@@ -128,7 +129,7 @@ LotSums lot_sums(const std::string& receipt, char part, const std::function<void
   const std::string key = xb::text::padr(receipt, 6);
   (void)lots->set_order(1);
   (void)lots->seek(Value(key), true);
-  for (; !lots->eof() && text_of(lots, "NRTRAN") == key; (void)lots->skip(1)) {
+  for (; !lots->eof() && text_of(lots, "NRTRAN") == key; vd::nl::disk_ok(lots->skip(1))) {
     if (lots->deleted()) continue;
     s.any = true;
     const std::string article = text_of(lots, "CODMAT");

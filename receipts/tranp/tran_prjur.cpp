@@ -3,6 +3,7 @@
 // journal's digit gives a row per document: the supplier's, the customs
 // firm's and the expenses firm's.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/xbase/format.h"
@@ -114,7 +115,7 @@ std::vector<Row> collect(const Settings& s, vatj::Errors& errors) {
   auto error = [&errors](const std::string& e) { errors.add(e); };
   (void)t->set_order(2);
   (void)t->seek(Value(s.period.first.dtos()), true);
-  for (; !t->eof() && date(t, "DATAINT") <= s.period.last; (void)t->skip(1)) {
+  for (; !t->eof() && date(t, "DATAINT") <= s.period.last; vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text_of(t, "STARE").find('V') == std::string::npos) continue;
     const std::string codl = text_of(t, "CODL"), receipt = text_of(t, "NRTRAN");
     if (codl.find(s.kind) == std::string::npos) continue;

@@ -4,6 +4,7 @@
 // supplier's, the customs firm's and the expenses firm's.
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "goods/stock/stock.h"
@@ -66,7 +67,7 @@ std::vector<rowrep::Row> collect(const unpaid::Options& o, bool rebuild) {
   std::vector<Doc> docs;
   dbf::Table* t = table_of("tran");
   if (!t) return {};
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     const uint32_t here = t->recno();
     receipt_docs(t, o, rebuild, docs);

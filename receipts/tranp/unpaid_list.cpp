@@ -6,6 +6,7 @@
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "goods/stock/stock.h"
 #include "output/print/lst.h"
@@ -227,7 +228,7 @@ void add_cash(const std::string& number, char part, const std::string& cash_kind
   const std::string key = xb::text::padr(number, 6) + part;
   (void)inc->set_order(3);
   (void)inc->seek(Value(key), true);
-  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; (void)inc->skip(1)) {
+  for (; !inc->eof() && text_of(inc, "NRFAC") + text_of(inc, "TIPFACT") == key; vd::nl::disk_ok(inc->skip(1))) {
     if (inc->deleted() || text_of(inc, "TIPIP") != cash_kind || text_of(inc, "STARE").find('V') == std::string::npos)
       continue;
     if (rowrep::date(inc, "DATA") <= until) {

@@ -12,6 +12,7 @@
 #include "documents/journals/month.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/family/doc_run.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
@@ -198,7 +199,7 @@ std::optional<std::string> Validation::check_payments() {
   const int order = inc->order();
   std::optional<std::string> refusal;
   if (inc->set_order(3).ok() && inc->seek(Value(number), false).ok()) {
-    for (; !inc->eof() && text_of(inc, "NRFAC") == number; (void)inc->skip(1)) {
+    for (; !inc->eof() && text_of(inc, "NRFAC") == number; vd::nl::disk_ok(inc->skip(1))) {
       const std::string kind = text_of(inc, "TIPFACT");
       if (inc->deleted() || !has(text_of(inc, "STARE"), "V") || kind.empty() || !has("FVC", kind)) continue;
       if (kind == "F" && currency) {

@@ -2,6 +2,7 @@
 // document type's scripts, templates and report forms read them.
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "goods/stock/doc_valid.h"
 #include "documents/journals/month.h"
 #include "framework/data/netlib.h"
@@ -336,7 +337,7 @@ bool XR_VARIABILE() {
       const int order = tran->order();
       if (tran->set_order(1).ok() && tran->seek(Value(number), false).ok()) found = tran->found();
       (void)tran->set_order(order);
-      if (!found) (void)tran->go_bottom(), (void)tran->skip(1);  // an empty receipt
+      if (!found) (void)tran->go_bottom(), vd::nl::disk_ok(tran->skip(1));  // an empty receipt
     }
     TRAN_INCEPUT();
     TRAN_RIND();

@@ -6,6 +6,7 @@
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/packages/pac.h"
@@ -152,9 +153,9 @@ bool store_header(const std::string& limit) {
     refuse("Receptie existenta: " + rtrim(docbuf::text("TRAN_NRTRAN")) + " !");
   pac::append_record("tran");
   if (!TRAN_WRITE()) refuse("");
-  (void)dbf::WorkAreas::of(rt()).commit_all();
+  const bool committed = vd::nl::disk_ok(dbf::WorkAreas::of(rt()).commit_all());
   header_check().remember();
-  return true;
+  return committed;
 }
 
 void store_line() {
@@ -190,7 +191,7 @@ void store_line() {
   set("LOTM_PINI", Value::num(origin == 'P' || origin == 'S' ? p.delivery : p.purchase, 4));
   pac::append_record("lotm");
   if (!LOTM_WRITE()) refuse("");
-  (void)dbf::WorkAreas::of(rt()).commit_all();
+  vd::nl::disk_ok(dbf::WorkAreas::of(rt()).commit_all());
 }
 
 }  // namespace vd::tranx

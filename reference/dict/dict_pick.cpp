@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -193,7 +194,7 @@ std::vector<Rubric> rubrics(const Value& filter) {
   dbf::Table* t = dict::table();
   if (!t) return out;
   std::string last = "\x01";
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     std::string rub = part::field_text("dict", "RUB");
     if (rub == last || t->deleted()) continue;
     if (filter.is_block()) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -116,7 +117,7 @@ void dict_initr() {
 bool dict_write() {
   rt().assign("DICT_UPPER", Value(var_text("DICT_CDTXT") == "C"));
   rt().assign("DICT_TERM", Value(part::pad(var_text("DICT_TERM"), 30)));
-  return recbuf_write(rt(), "dict").ok();
+  return vd::nl::disk_ok(recbuf_write(rt(), "dict"));
 }
 
 }  // namespace dict
@@ -163,43 +164,46 @@ bool read_form(const Window& form) {
   return r.is_logical() && r.logical();
 }
 
-void commit_release(dbf::Table* t) {
-  (void)t->commit();
+// Commits before the lock goes; false (and told) when the disk refused.
+bool commit_release(dbf::Table* t) {
+  const bool committed = vd::nl::disk_committed(*t);
   H_UNLOCK();
+  return committed;
 }
 
 // Locks the record, checks under the log lock that nobody changed or
 // deleted it since it was read (update counter), and only then applies
-// change between the log marks; refused otherwise with refusal.
-bool save_checked(const std::function<void(dbf::Table*)>& change, const char* refusal) {
+// change between the log marks; refused otherwise with refusal.  A
+// change the disk refused is no save.
+bool save_checked(const std::function<bool(dbf::Table*)>& change, const char* refusal) {
   dbf::Table* t = dict::table();
   uint32_t recno = t->recno();
   if (!H_RECLOCK()) return false;
-  bool same = false;
+  bool same = false, stored = false;
   {
     LogLock log;
     if (!log.ok()) {
-      commit_release(t);
+      (void)commit_release(t);  // nothing written
       return false;
     }
     (void)t->go_to(recno);
     same = !t->deleted() && static_cast<int>(part::field_number("dict", "NB_UPD")) == var_int("DICT_NB_UPD");
     if (same) {
       H_LOG("<");
-      change(t);
+      stored = change(t);
       H_LOG(">");
     }
-    commit_release(t);
+    stored = commit_release(t) && stored;
   }
   if (!same) dict::refuse(refusal);
-  return same;
+  return same && stored;
 }
 
 bool save_edit() {
   return save_checked(
       [](dbf::Table*) {
         rt().assign("DICT_NB_UPD", Value::num(next_nb_upd(var_int("DICT_NB_UPD"))));
-        dict_write();
+        return dict_write();
       },
       "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
 }
@@ -209,26 +213,23 @@ bool save_add() {
   LogLock log;
   if (!log.ok() || !H_ADDREC()) return false;
   uint32_t recno = t->recno();
-  bool clash = VF_DICT(buffer_key());
+  bool clash = VF_DICT(buffer_key()), stored = false;
   (void)t->go_to(recno);
   if (!clash) {
     H_LOG("<");
-    dict_write();
+    stored = dict_write();
     H_LOG(">");
   } else {
     (void)t->mark_deleted();
   }
-  commit_release(t);
+  stored = commit_release(t) && stored;
   if (clash) dict::refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
-  return !clash;
+  return !clash && stored;
 }
 
 bool save_delete() {
   return save_checked(
-      [](dbf::Table* t) {
-        (void)t->mark_deleted();
-        (void)t->commit();
-      },
+      [](dbf::Table* t) { return vd::nl::disk_ok(t->mark_deleted()) && vd::nl::disk_committed(*t); },
       "Modificari de alt Utilizator. STERGERE ABANDONATA !");
 }
 
@@ -240,24 +241,24 @@ bool dict::include_rubric() {
   if (!ask("Includeti rubrica in " + product + "? [D/N] : ", "D")) return false;
   dbf::Table* t = dict::table();
   const std::string rubric = part::pad(var_text("DICT_RUB"), 12), app = dict_app_code();
-  bool done = false;
+  bool done = false, stored = true;
   if (H_FILLOCK()) {
     LogLock log;
     if (log.ok() && t->seek(Value(rubric), false).ok() && t->found()) {
       H_LOG("<");
-      for (; !t->eof() && part::field_text("dict", "RUB") == rubric; (void)t->skip(1)) {
+      for (; stored && !t->eof() && part::field_text("dict", "RUB") == rubric; stored = vd::nl::disk_ok(t->skip(1))) {
         std::string tip = part::trim(part::field_text("dict", "TIP"));
         if (tip.find(app) == std::string::npos) (void)t->put("TIP", Value(part::pad(tip + app, 10)));
       }
-      (void)t->commit();
+      stored = vd::nl::disk_committed(*t) && stored;
       (void)t->seek(Value(rubric), false);
       H_LOG(">");
       done = true;
     }
-    commit_release(t);
+    stored = commit_release(t) && stored;
   }
   if (!done) dict::refuse("Modificari de alt utilizator. Rubrica nu poate fi inclusa in " + product);
-  return done;
+  return done && stored;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "framework/commands/xsales.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/recbuf.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/file_rights.h"
@@ -106,12 +107,18 @@ void set_buffers(const GcmdRecord& r) {
   rt().assign("GCMD_NB_UPD", Value::num(r.nb_upd));
 }
 
+// The command's text goes to the memo file as it is put: a refused write
+// shows there and is told.
 bool write_row(dbf::Table* t, const GcmdRecord& r) {
-  bool ok = t->put("COD", Value(r.cod)).ok() && t->put("NUME", Value(r.nume)).ok() &&
-            t->put("APLIC", Value(r.aplic)).ok() && t->put("DESCH", Value(r.desch)).ok() &&
-            t->put("CMD", Value(r.cmd)).ok() && t->put("NB_UPD", Value::num(r.nb_upd)).ok();
-  for (int i = 0; i < 4 && ok; ++i) ok = t->put(kExplField[i], Value(r.expl[i])).ok();
-  return ok;
+  const std::pair<const char*, Value> fields[] = {{"COD", Value(r.cod)},       {"NUME", Value(r.nume)},
+                                                  {"APLIC", Value(r.aplic)},   {"DESCH", Value(r.desch)},
+                                                  {"CMD", Value(r.cmd)},       {"NB_UPD", Value::num(r.nb_upd)},
+                                                  {"EXPL1", Value(r.expl[0])}, {"EXPL2", Value(r.expl[1])},
+                                                  {"EXPL3", Value(r.expl[2])}, {"EXPL4", Value(r.expl[3])}};
+  dbf::Status s;
+  for (const auto& [field, v] : fields)
+    if (s.ok()) s = t->put(field, v);
+  return vd::nl::disk_ok(s);
 }
 
 }  // namespace gcmd

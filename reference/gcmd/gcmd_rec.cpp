@@ -8,6 +8,7 @@
 // set of applications; a closed command never clashes.
 #include <algorithm>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
@@ -34,9 +35,11 @@ bool overlaps(const std::string& mine, const std::string& other) {
   return std::any_of(mine.begin(), mine.end(), [&](char c) { return other.find(c) != std::string::npos; });
 }
 
-void release(dbf::Table* t) {
-  (void)t->commit();
+// Commits before the lock goes; false (and told) when the disk refused.
+bool release(dbf::Table* t) {
+  const bool committed = vd::nl::disk_committed(*t);
   H_UNLOCK();
+  return committed;
 }
 
 }  // namespace
@@ -66,10 +69,11 @@ bool save_edit(const GcmdRecord& r) {
   const uint32_t recno = t->recno();
   if (!H_RECLOCK()) return false;
   std::string refusal;
+  bool stored = false;
   {
     LogLock log;
     if (!log.ok()) {
-      release(t);
+      (void)release(t);  // nothing written
       return false;
     }
     (void)t->go_to(recno);
@@ -81,13 +85,13 @@ bool save_edit(const GcmdRecord& r) {
       GcmdRecord saved = r;
       saved.nb_upd = next_nb_upd(r.nb_upd);
       H_LOG("<");
-      (void)write_row(t, saved);
+      stored = write_row(t, saved);
       H_LOG(">");
     }
-    release(t);
+    stored = release(t) && stored;
   }
   if (!refusal.empty()) H_MESERR(refusal, 0);
-  return refusal.empty();
+  return refusal.empty() && stored;
 }
 
 // The new record is appended first, so that two stations adding the same
@@ -97,6 +101,7 @@ bool save_add(const GcmdRecord& r) {
   if (!H_ADDREC()) return false;
   const uint32_t recno = t->recno();
   std::string refusal;
+  bool stored = false;
   {
     LogLock log;
     refusal = log.ok() ? gcmd_clash(r, recno) : "Jurnalul de evenimente este ocupat. ADAUGARE ABANDONATA !";
@@ -105,15 +110,15 @@ bool save_add(const GcmdRecord& r) {
       GcmdRecord saved = r;
       saved.nb_upd = 0;
       H_LOG("<");
-      (void)write_row(t, saved);
+      stored = write_row(t, saved);
       H_LOG(">");
     } else {
       (void)t->mark_deleted();
     }
-    release(t);
+    stored = release(t) && stored;
   }
   if (!refusal.empty()) H_MESERR(refusal, 0);
-  return refusal.empty();
+  return refusal.empty() && stored;
 }
 
 bool save_delete(const GcmdRecord& r) {
@@ -124,17 +129,19 @@ bool save_delete(const GcmdRecord& r) {
   {
     LogLock log;
     if (!log.ok()) {
-      release(t);
+      (void)release(t);  // nothing written
       return false;
     }
     (void)t->go_to(recno);
     same = !t->deleted() && static_cast<int>(part::field_number("gcmd", "NB_UPD")) == r.nb_upd;
+    bool stored = false;
     if (same) {
       H_LOG("<");
-      (void)t->mark_deleted();
+      stored = vd::nl::disk_ok(t->mark_deleted());
       H_LOG(">");
     }
-    release(t);
+    stored = release(t) && stored;
+    if (same && !stored) return false;
   }
   if (!same) H_MESERR("Modificari de alt Utilizator. STERGERE ABANDONATA !", 0);
   return same;

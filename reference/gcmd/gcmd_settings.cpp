@@ -151,7 +151,12 @@ bool terminal_edit(const std::string& file) {
   std::ifstream back(file, std::ios::binary);
   std::stringstream edited;
   edited << back.rdbuf();
-  (void)gcmd::write_file(file, ran ? text_from_terminal_editor(edited.str()) : original);
+  // The caller reads the command back from the file: one cut short
+  // would become the command.
+  if (!gcmd::write_file(file, ran ? text_from_terminal_editor(edited.str()) : original)) {
+    H_MESERR("Eroare de disc: " + file + " nu a putut fi scris !", 0);
+    return false;
+  }
   if (!ran) H_MESERR("Editorul extern nu poate fi lansat: " + (cmd.empty() ? std::string("nedefinit") : cmd[0]), 0);
   return ran;
 }

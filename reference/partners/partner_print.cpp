@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/netlib.h"
 #include "output/print/lst.h"
@@ -162,7 +163,7 @@ void firm_persons(Block& b, const std::string& code) {
   const uint32_t at = p->recno();
   const int order = p->order();
   if (p->set_order(3).ok() && p->seek(Value(code), false).ok())
-    for (; p->found() && !p->eof() && trimmed(p, "CODFIRMA") == code; (void)p->skip(1))
+    for (; p->found() && !p->eof() && trimmed(p, "CODFIRMA") == code; vd::nl::disk_ok(p->skip(1)))
       if (!p->deleted()) person_of_firm(b, p);
   (void)p->set_order(order);
   (void)p->go_to(at);
@@ -264,7 +265,7 @@ bool complete_list(const RefTable& t, const char* code, size_t width, BlockOf bl
     H_STESCSECV();
     H_NEWPG(args[0], std::nullopt, true);
     long count = 0;
-    for ((void)tb->go_top(); !tb->eof(); (void)tb->skip(1)) {
+    for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       if (tb->deleted()) continue;
       print_block(args[0], block_of(tb, width), trimmed(tb, field));
       ++count;

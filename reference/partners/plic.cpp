@@ -1,5 +1,6 @@
 #include "reference/partners/plic.h"
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "reference/pattern/ref_tables.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -47,9 +48,9 @@ bool append(const Envelope& e) {
   put(t, "ADR2", e.adr2);
   put(t, "JUD", county);
   put(t, "TARA", country);
-  (void)t->commit();
+  const bool committed = vd::nl::disk_committed(*t);
   H_UNLOCK();
-  return true;
+  return committed;
 }
 
 }  // namespace vd::ref::plic

@@ -1,6 +1,7 @@
 // A partner's VAT status for a document: the checks of the partner, the
 // defaults that stand when nothing better is known, the users' command
 // Q_ANAF, and for receipts the mark of the supplier's previous receipt.
+#include "framework/data/disk_status.h"
 #include "framework/data/partner_key.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/gcmd.h"
@@ -148,7 +149,7 @@ bool GET_TVAIRECPREC(std::string* status) {
     // The latest earlier one; an empty date is later than every date.
     xb::Date best;
     bool found = false;
-    for (; !t->eof(); (void)t->skip(1)) {
+    for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
       const std::string k = xb::text::padr(nl::text_field(*t, "TIPFURN"), 1);
       if (k != kind || xb::text::padr(nl::text_field(*t, "FURNIZOR"), 7) != code) break;
       Value d;

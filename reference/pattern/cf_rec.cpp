@@ -2,6 +2,7 @@
 // kind, view, edit, add and delete (a function goes with its intervals).
 #include <algorithm>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -276,16 +277,17 @@ bool cf_delete() {
       (void)t->go_to(recno);
       H_LOG("<");
       if (f) {
-        for ((void)f->seek(Value(code12()), false); !f->eof() && part::field_text("funi", "COD") == code12(); (void)f->skip(1))
+        for ((void)f->seek(Value(code12()), false); !f->eof() && part::field_text("funi", "COD") == code12();
+             vd::nl::disk_ok(f->skip(1)))
           (void)f->mark_deleted();
-        (void)f->commit();
+        vd::nl::disk_committed(*f);
       }
       (void)select("cf");
       (void)t->go_to(recno);
       (void)t->mark_deleted();
-      (void)t->commit();
+      const bool committed = vd::nl::disk_committed(*t);
       H_LOG(">");
-      done = true;
+      done = committed;
     }
     if (f) {
       (void)select("funi");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
@@ -63,7 +64,8 @@ bool last_row(const std::string& code, double* lower, double* upper, double* fix
   dbf::Table* t = select("funi");
   uint32_t at = t->recno();
   bool any = false;
-  for ((void)t->seek(Value(code), false); !t->eof() && part::field_text("funi", "COD") == code; (void)t->skip(1)) {
+  for ((void)t->seek(Value(code), false); !t->eof() && part::field_text("funi", "COD") == code;
+       vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     any = true;
     *lower = part::field_number("funi", "ARGI");
@@ -184,7 +186,7 @@ bool delete_row() {
     if (same) {
       H_LOG("<");
       (void)t->mark_deleted();
-      (void)t->commit();
+      vd::nl::disk_committed(*t);
       H_LOG(">");
     }
     H_UNLOCK();

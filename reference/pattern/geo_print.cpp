@@ -2,6 +2,7 @@
 // (LOCPRINT): a block of lines per record with its observations at 50
 // characters a line; a block a page breaks goes on under its name followed
 // by " (continuare)".
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "output/print/lst.h"
 #include "output/print/print.h"
@@ -122,7 +123,7 @@ bool tari_print(const RefTable& t, int kind) {
   return run_list(t, "TARIPRINT", [](const Value& job, dbf::Table* tb) {
     long count = 0;
     (void)tb->set_order(1);
-    for ((void)tb->go_top(); !tb->eof(); (void)tb->skip(1)) {
+    for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       if (tb->deleted()) continue;
       print_block(job, country_block(tb), padr(text_of(tb, "COD"), 4) + trimmed(tb, "DENUM"));
       ++count;
@@ -139,7 +140,7 @@ bool loc_print(const RefTable& t, int kind) {
     std::string country;
     bool first = true;
     (void)tb->set_order(2);
-    for ((void)tb->go_top(); !tb->eof(); (void)tb->skip(1)) {
+    for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
       if (tb->deleted()) continue;
       if (first || text_of(tb, "TARA") != country) {
         first = false;

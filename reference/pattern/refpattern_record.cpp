@@ -1,5 +1,6 @@
 // The record operations of a reference table: view, edit, add and delete,
 // with their save protocols (see refpattern.h).
+#include "framework/data/disk_status.h"
 #include "framework/data/partner_key.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
@@ -70,7 +71,7 @@ bool read_and_confirm(Operation& op, const Window& form) {
 void release(const RefTable& t, dbf::Table* tb, bool related) {
   if (related) ref_relunlock(t);
   (void)select_alias(t.alias);
-  (void)tb->commit();
+  vd::nl::disk_committed(*tb);
   H_UNLOCK();
 }
 
@@ -195,7 +196,7 @@ void delete_record(const RefTable& t) {
         (void)select_alias(t.alias);
         H_LOG("<");
         (void)tb->mark_deleted();
-        (void)tb->commit();
+        vd::nl::disk_committed(*tb);
         H_LOG(">");
       }
     } else {

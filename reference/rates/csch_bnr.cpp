@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
@@ -196,7 +197,7 @@ void correct_month(Run& run, const std::string& cur, xb::Date first, xb::Date pu
   std::vector<xb::Date> days;
   (void)t->set_order(1);
   (void)t->seek(xb::Value(csch_key(cur, H_LDOM(first))), true);
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     xb::Value m, d;
     (void)t->get("MONEDA", &m);
     (void)t->get("DATAC", &d);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "output/view/editor.h"
 #include "platform/dbf/workareas.h"
@@ -86,7 +87,7 @@ std::string proposed_currencies() {
   std::set<std::string> seen;
   Value d, m;
   xb::Date latest = !t->eof() && t->get("DATAC", &d).ok() && d.is_date() ? d.date() : xb::Date{};
-  for (; !t->bof() && !t->eof() && seen.size() < 10; (void)t->skip(-1)) {
+  for (; !t->bof() && !t->eof() && seen.size() < 10; vd::nl::disk_ok(t->skip(-1))) {
     if (!t->get("DATAC", &d).ok() || !d.is_date() || d.date().jd < latest.jd - 60) break;
     if (t->get("MONEDA", &m).ok() && m.is_string() && seen.insert(m.str()).second) list += m.str() + ",";
     if (t->bof()) break;

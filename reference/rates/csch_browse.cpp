@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
@@ -213,12 +214,12 @@ bool CSCH_SELDEL(const Window& browse) {
     if (log.ok()) {
       (void)detail::select_alias(t->alias);
       H_LOG("<", LogKey::kNo);
-      for ((void)tb->go_top(); !tb->eof(); (void)tb->skip(1))
+      for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1)))
         if (!tb->deleted() && (!browse || HF_FILTER(browse))) (void)tb->mark_deleted();
-      (void)tb->commit();
+      const bool committed = vd::nl::disk_committed(*tb);
       (void)detail::select_alias(t->alias);
       H_LOG(">", LogKey::kNo);
-      done = true;
+      done = committed;
     }
     (void)detail::select_alias(t->alias);
     H_UNLOCK();

@@ -3,6 +3,7 @@
 // repeated add whose saves follow the form without a question.
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
@@ -161,7 +162,7 @@ bool read_form(const Window& form) {
 
 void release(dbf::Table* tb) {
   (void)detail::select_alias("csch");
-  (void)tb->commit();
+  vd::nl::disk_committed(*tb);
   H_UNLOCK();
 }
 

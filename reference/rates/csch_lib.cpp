@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "reference/rates/csch.h"
@@ -52,7 +53,7 @@ double rate_in_force(const char* field, const std::string& currency_arg, xb::Dat
   const uint32_t before = t->recno();
   (void)t->set_order(1);
   (void)t->seek(xb::Value(csch_key(currency, date)), true);
-  for (; !t->eof() && field_text(t, "MONEDA") == currency; (void)t->skip(1)) {
+  for (; !t->eof() && field_text(t, "MONEDA") == currency; vd::nl::disk_ok(t->skip(1))) {
     double rate = field_number(t, field);
     if (rate == 0) continue;
     xb::Value d;
@@ -99,7 +100,8 @@ std::vector<std::string> CSCH_LISTMONEDE() {
   const uint32_t before = t->recno();
   (void)t->set_order(1);
   size_t width = 0;
-  for ((void)t->seek(xb::Value(kRubric), false); !t->eof() && field_text(t, "RUB") == kRubric; (void)t->skip(1)) {
+  for ((void)t->seek(xb::Value(kRubric), false); !t->eof() && field_text(t, "RUB") == kRubric;
+       vd::nl::disk_ok(t->skip(1))) {
     if (width == 0) width = static_cast<size_t>(std::max(1.0, field_number(t, "LUNG")));
     codes.push_back(field_text(t, "TERM").substr(0, width));
   }

@@ -3,6 +3,7 @@
 // it shows the document's currency from the document's date.
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
@@ -36,7 +37,7 @@ void seek_start(dbf::Table* tb, const Value& start) {
   soft = true;
   if (tb->order() == 2 && start.is_date() && !start.date().empty()) {
     (void)tb->seek(Value(xb::Date{start.date().jd + 1}), true);
-    (void)(tb->eof() ? tb->go_bottom() : tb->skip(-1));
+    vd::nl::disk_ok(tb->eof() ? tb->go_bottom() : tb->skip(-1));
     if (tb->bof()) (void)tb->go_top();
   } else if (tb->order() == 1 && start.is_string() && !detail::rtrim(start.str()).empty())
     (void)tb->seek(Value(detail::rtrim(start.str())), true);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/commands/htools_dates.h"
 #include "output/print/lst.h"
@@ -78,7 +79,7 @@ void build_sheet(dbf::Table* tb) {
   s.lines.clear();
   s.current = 0;
   std::map<int32_t, std::map<std::string, double>> days;
-  for ((void)tb->go_top(); !tb->eof(); (void)tb->skip(1)) {
+  for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1))) {
     Value d = detail::field_of(tb, "DATAC"), r = detail::field_of(tb, rate_field(s.kind));
     if (!d.is_date() || d.date().empty() || !r.is_number() || r.n() == 0) continue;
     days[d.date().jd][detail::text_of(tb, "MONEDA")] = r.n();

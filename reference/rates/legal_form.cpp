@@ -1,5 +1,6 @@
 // Shared pieces of the constants' and interval rows' maintenance: the
 // buffers, form items and the save brackets.
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
@@ -84,7 +85,7 @@ bool save_edit(const char* alias, const std::string& counter_var, const std::fun
       write();
       H_LOG(">");
     }
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_UNLOCK();
     if (!log.ok()) return false;
   }
@@ -108,7 +109,7 @@ bool save_add(const char* alias, const std::function<bool()>& exists, const std:
     write();
     H_LOG(">");
   }
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   H_UNLOCK();
   if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   return !clash;
@@ -132,7 +133,7 @@ void cf_write() {
   std::string code = var_text("CF_COD");
   for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (var_text("CF_TIP") != "D") rt().assign("CF_COD", Value(code));
-  (void)recbuf_write(rt(), "cf");
+  vd::nl::disk_ok(recbuf_write(rt(), "cf"));
 }
 
 void funi_read() {
@@ -144,7 +145,7 @@ void funi_read() {
 
 void funi_write() {
   (void)select("funi");
-  (void)recbuf_write(rt(), "funi");
+  vd::nl::disk_ok(recbuf_write(rt(), "funi"));
 }
 
 }  // namespace vd::legal

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "output/print/lst.h"
@@ -112,7 +113,7 @@ void print_blocks(const Value& job) {
   H_STESCSECV();
   H_NEWPG(job, std::nullopt, true);
   bool first = true;
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted()) continue;
     const Block b = current_block();
     // A small block is kept on one page; the rule opens no page.

@@ -102,7 +102,7 @@ const std::vector<dbf::Field>& structure(int entry) {
     std::unique_ptr<dbf::Table> table;
     if (dbf::Table::open(catalog_table_file(entry), {false, true}, &table).ok()) {
       fields = table->fields();
-      (void)table->close();
+      (void)table->close();  // read only: nothing written
     }
   }
   return cache.emplace(entry, std::move(fields)).first->second;

@@ -79,3 +79,61 @@ TEST(IncDiskTest, ASaveOnAFailingDiskSaysSoAndLeavesTheJournalWhole) {
 
 }  // namespace
 }  // namespace vd::incvalidtest
+
+namespace vd::incvalidtest {
+namespace {
+
+// The cash validation is one journaled update: under a failing disk it is
+// told, and the collection and the invoice it pays end both old (not
+// validated, the invoice's VAT on collection not due) or both new; a run
+// the disk ended is rolled back by the next start.
+TEST(IncValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheCashAndTheInvoiceOldOrNew) {
+  std::string root, dir;
+  ASSERT_TRUE(vdtest::make_scratch("/tmp/incvalid-disk-XXXXXX", &root, &dir));
+  struct Cleanup {
+    std::string root;
+    ~Cleanup() { vdtest::remove_scratch(root); }
+  } cleanup{root};
+  (void)dbf::WorkAreas::of(rt());
+  const std::string clean = root + "/clean/";
+  ASSERT_TRUE(build_inc_database(clean));
+  const auto state = [&](const std::string& d) {
+    const Value tvaip = incvalidtest::stored(d + "USER/INC", "NRDOC", "C2A", "TVAIP");
+    const Value paid = incvalidtest::stored(d + "FAC", "NRFAC", "000002", "VALPLA");
+    const Value state = incvalidtest::stored(d + "USER/INC", "NRDOC", "C2A", "STARE");
+    return (state.is_string() ? state.str() : "?") + "|" + std::to_string(num(tvaip)) + "|" + std::to_string(num(paid));
+  };
+  const std::string before = state(clean);
+  // The run on a sound disk first: what "new" is.
+  std::filesystem::copy(clean, dir,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  {
+    vdtest::CommandStation station(INC_VALID_STATION);
+    ASSERT_EQ(station("begin " + dir), "OK");
+    ASSERT_EQ(station("validate C2A").rfind("OK V", 0), 0u);
+  }
+  const std::string after = state(dir);
+  ASSERT_NE(after, before);
+  const auto old_or_new = [&] {
+    const std::string now = state(dir);
+    EXPECT_TRUE(now == before || now == after) << "half validated: " << now;
+    EXPECT_TRUE(vdtest::table_problems(dir, schema::fac()).empty())
+        << ::testing::PrintToString(vdtest::table_problems(dir, schema::fac()));
+    const Stored cash = stored(dir, "CINC ");
+    EXPECT_TRUE(cash.problems.empty()) << ::testing::PrintToString(cash.problems);
+  };
+  vdtest::each_failing_call(
+      INC_VALID_STATION, clean, dir, "begin " + dir, {}, "validate C2A",
+      [&](const vdtest::FailedRun& r) {
+        vdtest::expect_told_or_rolled_back(r, INC_VALID_STATION, "begin " + dir);
+        old_or_new();
+      },
+      [&](const vdtest::FailedRun& r) {
+        EXPECT_EQ(r.answer.rfind("OK V", 0), 0u) << r.answer;
+        old_or_new();
+      });
+}
+
+}  // namespace
+}  // namespace vd::incvalidtest

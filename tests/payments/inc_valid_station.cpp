@@ -5,6 +5,9 @@
 //   validate NUMBER      INC_VALID("V  ") on the cash document NUMBER as
 //                        the form runs it: answers "OK <state stored>"
 //                        and the messages shown
+//   recover              the start's offer to roll back an interrupted
+//                        update, answered "DA": "OK <outcome>"
+//   disk ...             a failing disk (tests/support/failing_disk.h)
 //   quit
 //
 // Besides the answers it says, in the middle of a validation:
@@ -15,7 +18,9 @@
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_recovery.h"
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_docs.h"
 #include "tests/support/station_loop.h"
 
@@ -44,10 +49,24 @@ std::string validate(const std::string& number) {
   return answer;
 }
 
+con::VirtualBackend* screen = nullptr;
+
+std::string recover() {
+  screen->push_key(13);  // "DA"
+  vd::H_SETBAT(false);
+  const vd::RecoveryOutcome r = vd::offer_journal_recovery("JURMARFA");
+  vd::H_SETBAT(true);
+  return "OK " + std::to_string(static_cast<int>(r));
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
-  std::string cmd, arg;
-  in >> cmd >> arg;
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "disk") return vdtest::failing_disk(in);
+  if (cmd == "recover") return recover();
+  std::string arg;
+  in >> arg;
   if (cmd == "begin") return start_on(arg);
   if (cmd == "validate") return validate(arg);
   return "ERR unknown command " + cmd;
@@ -57,7 +76,8 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other station.
-  vdtest::silent_screen(true)->set_idle_hook(vdtest::watch_lock_waits);
+  screen = vdtest::silent_screen(true);
+  screen->set_idle_hook(vdtest::watch_lock_waits);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

@@ -7,6 +7,10 @@
 //   edit ALIAS KEY NAME         OP_<ALIAS>("E") on KEY, the name replaced
 //   add ALIAS KEY NAME          OP_<ALIAS>("A") of a new record
 //   hold ALIAS                  open a table exclusively (kept until quit)
+//   disk ...                    a failing disk (tests/support/failing_disk.h):
+//                               the waits are answered Esc from then on and
+//                               the operations' answers end with the disk's
+//                               messages the screen showed
 //   quit
 #include <iostream>
 #include <memory>
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "tests/reference/refpattern_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -34,13 +39,19 @@ std::string run_op(const std::string& alias, const std::string& op, const std::s
   rt().eval(vdtest::entry_of(alias) + "(\"" + op + "\")");
   xb::Value n;
   (void)t->get("NB_UPD", &n);
-  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1) + vdtest::disk_messages();
 }
 
 std::string run(const std::string& line) {
   std::istringstream in(line);
-  std::string cmd, a, b, c;
-  in >> cmd >> a >> b >> c;
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "disk") {
+    vdtest::watch_disk_messages(*screen);
+    return vdtest::failing_disk(in);
+  }
+  std::string a, b, c;
+  in >> a >> b >> c;
   if (cmd == "begin") {
     start_program(a);
     vd::H_LOGSTATE(true);

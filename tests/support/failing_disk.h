@@ -8,6 +8,10 @@
 //                       its Nth sync (KIND "sync") or write ("write") from
 //                       now fails with ERRNO (N 0: none): "OK"
 //   disk count 0 0      the syncs and writes seen so far: "OK <syncs> <writes>"
+//
+// A station whose operations run on its screen (forms) has nobody to
+// answer a message: watch_disk_messages answers its waits and keeps what
+// the screen said about the disk, for the station's answer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +19,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/data/schema.h"
+#include "platform/console/virtual_backend.h"
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -48,11 +54,39 @@ inline std::string failing_disk(std::istream& in) {
   return "OK";
 }
 
+// What the screen said about the disk since the last call: " | <row>" for
+// each message seen; emptied by the call.
+inline std::string& disk_messages_seen() {
+  static std::string seen;
+  return seen;
+}
+inline std::string disk_messages() {
+  std::string out;
+  out.swap(disk_messages_seen());
+  return out;
+}
+
+// From now on each wait of the station's screen is answered Esc (at most
+// `limit` of them) and the disk's messages it shows are kept.
+inline void watch_disk_messages(con::VirtualBackend& vb, int limit = 50) {
+  auto idles = std::make_shared<int>(0);
+  vb.set_idle_hook([idles, limit](con::VirtualBackend& v) {
+    const std::string screen = v.dump();
+    for (size_t at = screen.find("Eroare de disc"); at != std::string::npos;
+         at = screen.find("Eroare de disc", at + 1)) {
+      const std::string row = " | " + screen.substr(at, screen.find('\n', at) - at);
+      if (disk_messages_seen().find(row) == std::string::npos) disk_messages_seen() += row;
+    }
+    if (++*idles < limit) v.push_key(27);
+  });
+}
+
 // One operation run on a failing disk: the station's answer, and whether
 // the operation reached the failing call at all.
 struct FailedRun {
   std::string answer;
   bool reached = false;
+  std::string kind;  // "sync" or "write"
 };
 
 // A fresh copy of `clean` in `dir`, a station started on it (`begin` the
@@ -65,6 +99,7 @@ inline FailedRun run_on_failing_disk(const std::string& station_program, const s
   std::filesystem::remove_all(dir);
   std::filesystem::copy(clean, dir, std::filesystem::copy_options::recursive);
   FailedRun r;
+  r.kind = kind;
   CommandStation station(station_program);
   if (station("disk sync 0 0") != "OK" || station(begin) != "OK") {
     r.answer = "ERR the station did not start";
@@ -116,6 +151,21 @@ inline void each_failing_call(const std::string& station_program, const std::str
       break;
     }
   }
+}
+
+// A failing disk is told at once ("Eroare de disc"), or the program ends
+// naming the file the disk refused ("ERR end ...", "Eroare DOS"); then
+// the next start, begun with `begin`, is offered the roll-back of the
+// update left half done and takes it.
+inline void expect_told_or_rolled_back(const FailedRun& r, const std::string& station_program,
+                                       const std::string& begin) {
+  const bool fatal = r.answer.rfind("ERR end ", 0) == 0;
+  EXPECT_NE(r.answer.find(fatal ? "Eroare DOS" : "Eroare de disc"), std::string::npos)
+      << "a failing disk not told: " << r.answer;
+  if (!fatal) return;
+  CommandStation next(station_program);
+  ASSERT_EQ(next(begin), "OK");
+  EXPECT_EQ(next("recover").rfind("OK", 0), 0u);
 }
 
 // What the engine's check finds wrong in a table of dir with every index

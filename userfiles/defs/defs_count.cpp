@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -63,7 +64,7 @@ Counts count_fields(const std::string& prefix) {
   nl::KeepOrder keep(t);
   (void)t->set_order(1);
   (void)t->seek(xb::Value(prefix), true);
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (xb::text::trim(raw_text(*t, "COMP")).compare(0, prefix.size(), prefix) != 0) break;
     xb::Value open;
     if (t->get("DESCH", &open).ok() && open.is_logical() && !open.logical()) continue;
@@ -117,8 +118,8 @@ bool TFL_REFR() {
       (void)t->put("LAT", xb::Value::num(s->width, 4, 0));
     }
   }
-  (void)t->commit();
-  return true;
+  const bool committed = vd::nl::disk_committed(*t);
+  return committed;
 }
 
 }  // namespace vd::defs

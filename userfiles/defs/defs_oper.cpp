@@ -3,6 +3,7 @@
 // definitions and the flags of every field, hence the warning.
 #include <functional>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
@@ -71,7 +72,7 @@ class CmpsLock {
   }
   ~CmpsLock() {
     if (dbf::Table* t = area_ > 0 ? nl::areas().table(area_) : nullptr) {
-      (void)t->commit();
+      vd::nl::disk_committed(*t);
       (void)t->unlock();
     }
   }
@@ -98,9 +99,9 @@ bool move(dbf::Table* t, uint32_t from, uint32_t to, const Flags& flags) {
   if (!logged(t, "Mutare - inscriere valori", [&] { put_all(t, source); })) return false;
   (void)t->go_to(from);
   (void)logged(t, "Mutare - golire", [&] { clear_record(); });
-  (void)t->commit();
+  const bool committed = vd::nl::disk_committed(*t);
   flags();
-  return true;
+  return committed;
 }
 
 // Copy (onto `to`) and clear (of `from`, to 0) lock the row they write.
@@ -116,7 +117,7 @@ bool rewrite(dbf::Table* t, char action, uint32_t from, uint32_t to, const Flags
   if (!log.ok() || !select_tfl()) return false;
   const bool ok = action == 'C' ? logged(t, "Copiere", [&] { put_all(t, source); })
                                 : logged(t, "Golire", [&] { clear_record(); });
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   if (ok) flags();
   return ok;
 }

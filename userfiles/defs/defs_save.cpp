@@ -3,6 +3,7 @@
 // found unchanged under it stays so until the save ends.  The field flags
 // that follow a window or list number change through the field editor's
 // CMPS_OPER, under a table lock on cmps.
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
@@ -46,7 +47,8 @@ class FieldsLock {
   ~FieldsLock() {
     if (area_ <= 0) return;
     if (dbf::Table* t = nl::areas().table(area_)) {
-      (void)t->commit();
+      // A destructor cannot undo: the refusal is at least told.
+      vd::nl::disk_committed(*t);
       (void)t->unlock();
     }
   }
@@ -97,8 +99,7 @@ bool save_edit() {
       bump_counter(t);
       write_buffer(false);
       (void)H_LOG(">");
-      (void)t->commit();
-      ok = true;
+      ok = vd::nl::disk_committed(*t);
     }
   }
   tell(refusal);
@@ -127,8 +128,7 @@ bool save_add(const std::string& copy_from) {
       (void)t->put("NB_UPD", xb::Value::num(0, 3, 0));
       if (H_LOG("<")) {
         (void)H_LOG(">");
-        (void)t->commit();
-        ok = true;
+        ok = vd::nl::disk_committed(*t);
       } else {
         (void)t->mark_deleted();
         refusal = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
@@ -161,8 +161,7 @@ bool save_delete() {
     } else if (H_LOG("<")) {
       (void)t->mark_deleted();
       (void)H_LOG(">");
-      (void)t->commit();
-      ok = true;
+      ok = vd::nl::disk_committed(*t);
       if (has_flags(kind)) (void)flags_operation('G', kind, buffer_number(), 0);
     }
   }

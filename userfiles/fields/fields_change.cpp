@@ -1,6 +1,7 @@
 // The changes that reach every record of a kind: closing a field (its
 // column emptied) and the new code of a field (its column moved and every
 // formula, condition and definition that names it rewritten).
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -91,7 +92,7 @@ void rewrite_everywhere(const std::string& old_code, const std::string& new_code
     return true;
   });
   for (const char* alias : {"cmps", "cmpf", "tfl"})
-    if (dbf::Table* t = open_table(alias)) (void)t->commit();
+    if (dbf::Table* t = open_table(alias)) vd::nl::disk_committed(*t);
 }
 
 // File locks on the three description tables, let go together.
@@ -144,7 +145,7 @@ bool CMPS_DESCH() {
     (void)t->get("NB_UPD", &n);
     (void)t->put("DESCH", Value(!was_open));
     (void)t->put("NB_UPD", Value::num(next_nb_upd(n.is_number() ? xb::to_int(n.n()) : 0)));
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     sal::forget_descriptors();
   }
   (void)H_LOG(">");
@@ -203,7 +204,7 @@ bool rename_field(const std::string& new_code_in) {
   if (ok) {
     RowChange change(*t);
     (void)t->put("COMP", Value(new_code));
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     (void)CMPS_SALSTR();
     rewrite_everywhere(old_code, new_code);
   }

@@ -2,6 +2,7 @@
 // editor renumbers its windows and lists with them) and the existence test
 // of a field code.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -63,10 +64,10 @@ bool CMPS_OPER(char action, char kind, int from, int to) {
     const std::string next = flag_action(now, action, from, to);
     if (nl::rtrim(next) != now) (void)t->put(column, Value(next));
   }
-  (void)t->commit();
+  const bool committed = vd::nl::disk_committed(*t);
   sal::forget_descriptors();
   (void)H_LOG(">");
-  return true;
+  return committed;
 }
 
 bool VF_CMPS(std::string_view code, std::string* name, int* nb_upd) {

@@ -146,7 +146,7 @@ bool with_exclusive_table(const std::function<bool(dbf::Table&)>& fn) {
   nl::AreaRestore keep_area;
   const int area = nl::areas().area_of(alias);
   const bool was_open = area > 0;
-  if (was_open) (void)nl::areas().close(area);
+  if (was_open) vd::nl::disk_ok(nl::areas().close(area));
   bool ok = false;
   if (H_USEALIAS(alias, Value(), "EW")) {
     dbf::Table* t = open_table(alias);
@@ -174,12 +174,12 @@ bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fiel
   }
   const int area = nl::areas().area_of(alias);
   const bool was_open = area > 0;
-  if (was_open) (void)nl::areas().close(area);
+  if (was_open) vd::nl::disk_ok(nl::areas().close(area));
   auto reopen = [&] {
     if (was_open) (void)H_USEALIAS(alias, Value(), mode_after);
   };
   if (!H_USEALIAS(alias, Value(), "EW")) {
-    (void)tmp->close();
+    (void)tmp->close();  // erased next: what it held is dropped anyway
     made.erase();
     reopen();
     return false;

@@ -2,6 +2,7 @@
 // together with the formulas window of another family, the field's cmps
 // row locked for the whole of it.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/console/keys.h"
@@ -133,7 +134,7 @@ void follow_condition(const std::string& condition) {
   if (!H_RECLOCK()) return;
   UnlockGuard unlock;
   (void)t->put("TIPF", Value(std::string(static_cast<size_t>(std::clamp(width, 1, 30)), '~')));
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   sal::forget_descriptors();
 }
 

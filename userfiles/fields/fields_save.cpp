@@ -4,6 +4,7 @@
 // happen under it.  A refusal is told once every lock is let go.
 #include <optional>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -60,7 +61,7 @@ bool edit(dbf::Table& t, std::string& refusal) {
   const int read = buf_number("NB_UPD");
   set_buf("NB_UPD", Value::num(next_nb_upd(read)));
   write_buffer(t);
-  (void)t.commit();
+  vd::nl::disk_committed(t);
   bool ok = true;
   if (restructure) {
     // The description may not outrun its table: a table that cannot be
@@ -73,7 +74,7 @@ bool edit(dbf::Table& t, std::string& refusal) {
       set_buf("NB_UPD", Value::num(read));
     }
   }
-  (void)t.commit();
+  vd::nl::disk_committed(t);
   sal::forget_descriptors();
   (void)H_LOG(">");
   return ok;
@@ -96,7 +97,7 @@ bool add(dbf::Table& t, std::string& refusal) {
   if (code_exists(t, code) || !H_LOG("<")) {
     (void)t.go_to(recno);
     (void)t.mark_deleted();
-    (void)t.commit();
+    vd::nl::disk_committed(t);
     refusal = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
     return false;
   }
@@ -104,12 +105,12 @@ bool add(dbf::Table& t, std::string& refusal) {
   RowChange change(t, true);
   set_buf("NB_UPD", Value::num(0));
   if (change.ok()) write_buffer(t);
-  (void)t.commit();
+  vd::nl::disk_committed(t);
   const bool ok = change.ok() && CMPS_SALSTR();
   select_cmps();
   (void)t.go_to(recno);
   if (!ok) (void)t.mark_deleted();  // a field without its column would fail every read
-  (void)t.commit();
+  vd::nl::disk_committed(t);
   sal::forget_descriptors();
   (void)H_LOG(">");
   if (ok) nl::rt().assign("X_OPER", Value("M"));
@@ -166,7 +167,7 @@ bool CMPS_DELETE(bool confirm) {
       } else if (H_LOG("<")) {
         RowChange change(*t);
         (void)t->mark_deleted();
-        (void)t->commit();
+        vd::nl::disk_committed(*t);
         (void)CMPS_SALSTR();  // a column left behind by a failed rebuild is only unused
         select_cmps();
         sal::forget_descriptors();

@@ -3,6 +3,7 @@
 // asked) starts a new row of cards.
 #include <algorithm>
 
+#include "framework/data/disk_status.h"
 #include "output/print/print.h"
 #include "platform/dbf/workareas.h"
 #include "ui/form/block.h"
@@ -113,7 +114,7 @@ void print_all(const sal::Definition& d, const Value& job) {
   std::string g1, g2;
   bool first = true;
   (void)t->go_top();
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     const std::string v1 = group_value(d, 0), v2 = group_value(d, 1);
     if (!first && ((breaks(d, 0) && v1 != g1) || (breaks(d, 1) && v2 != g2))) print_row(job, row, slot);
     first = false;

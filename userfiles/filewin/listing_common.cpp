@@ -1,6 +1,7 @@
 // What the kinds of listing share: formatted values, the header lines,
 // the job run, the journal code of the document kind.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/prompts.h"
 #include "framework/data/netlib_util.h"
@@ -95,7 +96,7 @@ bool SAL_CODJRN(std::string& code) {
     if (catalog_entry("tjur") > 0 && H_USEALIAS("tjur", save, "SR")) {
       dbf::Table* t = nl::areas().table();
       if (t) (void)t->go_top();
-      for (; t && !t->eof(); (void)t->skip(1))
+      for (; t && !t->eof(); vd::nl::disk_ok(t->skip(1)))
         if (!t->deleted() && !app.empty() && nl::text_field(*t, "APLIC").find(app) != std::string::npos) {
           cached = nl::text_field(*t, "NRJUR");
           known = true;

@@ -4,6 +4,7 @@
 // or one of its operations, and everything closed again.
 #include "documents/accounts/account.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/access.h"
@@ -139,7 +140,7 @@ void close_opened(const Value& save) {
   H_CLOSEALIAS({}, save);
   for (const char* ext : {"ext1", "ext2", "ext3", "ext4"}) {
     const int area = nl::areas().area_of(ext);
-    if (area > 0) (void)nl::areas().close(area);
+    if (area > 0) vd::nl::disk_ok(nl::areas().close(area));
   }
 }
 

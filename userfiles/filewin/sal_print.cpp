@@ -2,6 +2,7 @@
 // filter, in the order of its groups, through the list's kind; the table is
 // put back as the browse had it afterwards.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -55,7 +56,7 @@ struct Kept {
 void reopen(const Kept& k, bool indexed) {
   const std::string alias = nl::lower(prefix());
   if (indexed) {
-    (void)nl::areas().close(sal::X_FIL());
+    vd::nl::disk_ok(nl::areas().close(sal::X_FIL()));
     (void)H_SAFEERASE(temporary_index());
     if (!H_USEALIAS(alias)) H_END(1, "Fisierul " + list_name() + " nu poate fi deschis !");
   }

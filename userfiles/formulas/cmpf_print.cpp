@@ -1,6 +1,7 @@
 // The formulas as the field lists print them: the calculation formulas of
 // a field in the complete description and in the formulas list, and one
 // export row with its two lists side by side.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "userfiles/formulas/cmpf.h"
@@ -27,7 +28,7 @@ std::vector<Row> calculation_rows(std::string_view code) {
   nl::keeping(t, [&] {
     (void)t->set_order(1);
     (void)t->seek(Value(group), true);
-    for (; !t->eof() && row_group(t) == group; (void)t->skip(1))
+    for (; !t->eof() && row_group(t) == group; vd::nl::disk_ok(t->skip(1)))
       if (!t->deleted()) out.push_back({padr(text_of(t, "TIPF"), kCondWidth), nl::rtrim(text_of(t, "FCALC"))});
     return 0;
   });

@@ -2,6 +2,7 @@
 // the user's key must not hold them.
 #include "userfiles/formulas/cmpf_save.h"
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
@@ -37,9 +38,9 @@ bool logged_write(dbf::Table* t, bool del) {
   if (!H_LOG("<")) return false;
   if (del) (void)t->mark_deleted();
   else write_buffer(t, next_nb_upd(buffer_counter()));
-  (void)t->commit();
+  const bool committed = vd::nl::disk_committed(*t);
   (void)H_LOG(">");
-  return true;
+  return committed;
 }
 
 void finish(bool ok, const std::string& refusal) {
@@ -62,7 +63,7 @@ bool save_changed(dbf::Table* t, uint32_t recno, bool del) {
     if (unchanged(t, recno)) ok = logged_write(t, del);
     else refusal = del ? "Modificari de alt Utilizator. STERGERE ABANDONATA !"
                        : "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_UNLOCK();
   }
   finish(ok, refusal);
@@ -87,11 +88,10 @@ bool save_added(dbf::Table* t) {
       (void)t->mark_deleted();
     } else {
       write_buffer(t, 0);
-      (void)t->commit();
+      ok = vd::nl::disk_committed(*t);
       (void)H_LOG(">");
-      ok = true;
     }
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     H_UNLOCK();
     (void)t->go_to(added);
   }

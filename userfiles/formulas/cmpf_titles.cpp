@@ -2,6 +2,7 @@
 // file's field whose calculation formula takes CIMP(n).
 #include <cctype>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "userfiles/formulas/cmpf.h"
@@ -62,7 +63,7 @@ std::vector<ExportField> export_fields(dbf::Table* cmps, const std::string& pref
   nl::keeping(cmps, [&] {
     (void)cmps->set_order(1);
     (void)cmps->seek(Value(prefix), true);
-    for (; !cmps->eof() && text_of(cmps, "COMP").rfind(prefix, 0) == 0; (void)cmps->skip(1)) {
+    for (; !cmps->eof() && text_of(cmps, "COMP").rfind(prefix, 0) == 0; vd::nl::disk_ok(cmps->skip(1))) {
       const Value open = nl::field_of(cmps, "DESCH");
       if (cmps->deleted() || (open.is_logical() && !open.logical())) continue;
       out.push_back({xb::text::padr(text_of(cmps, "COMP"), 6), nl::rtrim(text_of(cmps, "TG")),
@@ -79,7 +80,7 @@ std::vector<int> taken_by(dbf::Table* t, const std::string& code6, const std::st
   nl::keeping(t, [&] {
     (void)t->set_order(1);
     (void)t->seek(Value(code6 + "  "), true);
-    for (; !t->eof() && row_group(t) == code6 + "  "; (void)t->skip(1)) {
+    for (; !t->eof() && row_group(t) == code6 + "  "; vd::nl::disk_ok(t->skip(1))) {
       if (t->deleted() || !serves(text_of(t, "TIPF"), source)) continue;
       for (int n : positions_taken(text_of(t, "FCALC"))) out.push_back(n);
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
@@ -27,7 +28,7 @@ class RowWriter {
     locked_ = t_.exclusive() || H_FILLOCK();
     if (!locked_ || !empty_first) return;
     if (t_.exclusive()) {
-      (void)t_.zap();
+      vd::nl::disk_ok(t_.zap());
       return;
     }
     // Only what the file shows (its working period) is emptied.
@@ -117,7 +118,7 @@ Value ext_fis_adaugare(Args& a) {
     if (out.deleted() || (!nl::trim(condition).empty() && !holds(eval_in(entry, condition)))) continue;
     if (!rows.next()) break;
     for (const Pair& p : list) sal::set_buffer_value(p.target, eval_in(entry, p.formula));
-    (void)rows.write();
+    if (!rows.write()) return Value(false);
   }
   return Value();
 }
@@ -153,7 +154,7 @@ Value ext_fist_adaugare(Args& a) {
       const Value v = nl::rt().eval(p.formula).deref();
       sal::set_buffer_value(p.target, v);
     }
-    (void)rows.write();
+    if (!rows.write()) return Value(false);
   }
   return Value(true);
 }

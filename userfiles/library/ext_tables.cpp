@@ -1,6 +1,7 @@
 // Outside tables from formulas: read a record into the caller's names,
 // write or append one from the caller's formulas, test, delete, and copy
 // the current user file's records out.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
@@ -114,7 +115,7 @@ bool delete_matching(int entry, dbf::Table& t, const Search& s) {
   }
   const int order = t.order();
   (void)t.set_order(1);
-  for (; !t.eof() && (t.deleted() || matches(entry, s)); (void)t.skip(1))
+  for (; !t.eof() && (t.deleted() || matches(entry, s)); vd::nl::disk_ok(t.skip(1)))
     if (!t.deleted()) any = t.mark_deleted().ok() || any;
   (void)t.set_order(order);
   return any;
@@ -152,7 +153,7 @@ void empty_outside(int entry, dbf::Table& t) {
   const nl::AreaRestore keep;
   (void)nl::areas().select(entry);
   if (t.exclusive()) {
-    (void)t.zap();
+    vd::nl::disk_ok(t.zap());
     return;
   }
   if (!H_FILLOCK()) return;

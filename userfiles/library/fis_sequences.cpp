@@ -103,7 +103,7 @@ Value fis_valsuc(Args& a) {
         previous[i] = run_code_formula(checks[i].previous);
       }
       sal::set_buffer_value(mark->code, repeats && failed ? mark_value : unmarked);
-      (void)sal::SAL_WRITE();
+      (void)sal::SAL_WRITE();  // a refused write is told by the write
       previous_key = k;
       first = false;
     }

@@ -2,6 +2,7 @@
 // key-or-condition search, the {target, formula} lists and the guards a
 // walk of the current user file needs.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
 #include "ui/window/messages.h"
@@ -101,14 +102,15 @@ bool find(int entry, const Search& s) {
   const int order = t.order();
   (void)t.set_order(1);
   (void)t.seek(s.key, false);
-  while (t.found() && !t.eof() && t.deleted() && key_matches(eval_in(entry, t.order_info(1).key), s.key)) (void)t.skip(1);
+  while (t.found() && !t.eof() && t.deleted() && key_matches(eval_in(entry, t.order_info(1).key), s.key))
+    vd::nl::disk_ok(t.skip(1));
   const bool found = matches(entry, s);
   const uint32_t at = t.recno();
   (void)t.set_order(order);
   (void)t.go_to(at);
   if (!found) {
     (void)t.go_bottom();
-    (void)t.skip(1);
+    vd::nl::disk_ok(t.skip(1));
   }
   return found;
 }
@@ -195,11 +197,11 @@ void reopen_current(const std::function<void(dbf::Table&)>& exclusive_work) {
   const std::string mode = std::string(t.exclusive() ? "E" : "S") + (t.read_only() ? "R" : "");
   const std::string cannot = "Fisierul " + list_name() + " nu poate fi deschis !";
   const nl::AreaRestore keep;
-  (void)nl::areas().close(area);
+  vd::nl::disk_ok(nl::areas().close(area));
   if (exclusive_work) {
     if (!H_USEALIAS(alias, Value(), "E")) fail(cannot);
     exclusive_work(*nl::areas().table(area));
-    (void)nl::areas().close(area);
+    vd::nl::disk_ok(nl::areas().close(area));
   }
   if (!H_USEALIAS(alias, Value(), mode)) fail(cannot);
   dbf::Table* again = nl::areas().table(area);

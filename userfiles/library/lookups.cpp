@@ -2,6 +2,7 @@
 // whether a key is taken by another record, and the keyed existence test
 // with a check of the record found.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
@@ -104,7 +105,7 @@ bool key_taken(dbf::Table& t, int area, const Value& key, int order, bool adding
   if (order < 1 || order > t.order_count() || !t.set_order(order).ok()) return false;
   if (!t.seek(key, false).ok() || !t.found()) return false;
   const std::string expr = t.order_info(order).key;
-  for (; !t.eof(); (void)t.skip(1)) {
+  for (; !t.eof(); vd::nl::disk_ok(t.skip(1))) {
     if (!key_matches(eval_in(area, expr), key)) return false;
     if (!t.deleted() && (adding || t.recno() != current)) return true;
   }

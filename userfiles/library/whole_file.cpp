@@ -2,6 +2,7 @@
 // running operation's filter, emptying and packing through an exclusive
 // reopening, consolidation, and copying records in from another kind.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "userfiles/library/library.h"
@@ -56,13 +57,13 @@ Value fis_stergere(Args&) {
 
 Value fis_zstergere(Args&) {
   (void)current_for_writing();
-  reopen_current([](dbf::Table& t) { (void)t.zap(); });
+  reopen_current([](dbf::Table& t) { vd::nl::disk_ok(t.zap()); });
   return Value(true);
 }
 
 Value fis_reorg(Args&) {
   (void)current_for_writing();
-  reopen_current([](dbf::Table& t) { (void)t.pack(); });
+  reopen_current([](dbf::Table& t) { vd::nl::disk_ok(t.pack()); });
   return Value(true);
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -75,7 +76,7 @@ bool write_fields(dbf::Table& t) {
           stored.str() == v->deref().str())
         continue;
     }
-    if (!t.put(f.table_pos - 1, v->deref()).ok()) return false;
+    if (!vd::nl::disk_ok(t.put(f.table_pos - 1, v->deref()))) return false;
   }
   return true;
 }
@@ -126,7 +127,7 @@ bool SAL_WRITE() {
   const int before = current && current->deref().is_number() ? xb::to_int(current->deref().n()) : 0;
   const int counter = (before + 1) % 1000;
   const bool written = nl::write_or_restore(t, [&] {
-    if (t->field_index("NB_UPD") >= 0 && !t->put("NB_UPD", Value::num(counter)).ok()) return false;
+    if (t->field_index("NB_UPD") >= 0 && !vd::nl::disk_ok(t->put("NB_UPD", Value::num(counter)))) return false;
     return write_fields(*t);
   });
   if (written) nl::rt().assign("SAL_NB_UPD", Value::num(counter));

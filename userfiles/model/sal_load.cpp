@@ -1,5 +1,6 @@
 #include "userfiles/model/sal_load.h"
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/console/console.h"
@@ -81,7 +82,7 @@ std::vector<Formula> formulas_of(dbf::Table& cmpf, const std::string& code6, Ref
   (void)cmpf.set_order(1);
   (void)cmpf.seek(Value(code6 + "  "), false);
   for (; !cmpf.eof() && raw_text(cmpf, "COMP") == code6 && nl::trim(raw_text(cmpf, "FEXP")).empty();
-       (void)cmpf.skip(1)) {
+       vd::nl::disk_ok(cmpf.skip(1))) {
     Formula fm;
     fm.cond = nl::rtrim(raw_text(cmpf, "TIPF"));
     fm.text = nl::rtrim(raw_text(cmpf, "FCALC"));
@@ -160,7 +161,7 @@ std::optional<std::vector<Field>> read_fields(const std::string& prefix, dbf::Ta
   std::vector<Field> out;
   (void)s.cmps->set_order(1);
   (void)s.cmps->seek(Value(prefix), false);
-  for (; !s.cmps->eof() && starts_with(raw_text(*s.cmps, "COMP"), prefix); (void)s.cmps->skip(1))
+  for (; !s.cmps->eof() && starts_with(raw_text(*s.cmps, "COMP"), prefix); vd::nl::disk_ok(s.cmps->skip(1)))
     out.push_back(read_field(s));
   return out;
 }

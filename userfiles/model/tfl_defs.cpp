@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "userfiles/model/sal_internal.h"
 
@@ -61,7 +62,7 @@ std::vector<Definition> scan(const std::string& key, bool only_first) {
   nl::KeepOrder keep(t);
   (void)t->set_order(1);
   (void)t->seek(Value(key), false);
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     Definition d = read(*t);
     if ((xb::text::padr(d.prefix, 2) + d.kind + d.number).compare(0, key.size(), key) != 0) break;
     out.push_back(std::move(d));

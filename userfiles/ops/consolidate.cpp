@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
@@ -70,7 +71,7 @@ void add_to(Group& g, const std::vector<Value>& row, const std::vector<char>& to
 std::vector<Group> groups_of(dbf::Table& work, const std::string& key, const std::vector<char>& totals) {
   std::vector<Group> out;
   const nl::AreaRestore area;
-  for ((void)work.go_top(); !work.eof(); (void)work.skip(1)) {
+  for (vd::nl::disk_ok(work.go_top()); !work.eof(); vd::nl::disk_ok(work.skip(1))) {
     std::vector<Value> row(work.fields().size());
     for (size_t i = 0; i < row.size(); ++i) (void)work.get(static_cast<int>(i), &row[i]);
     const Value k = rt().eval(key).deref();
@@ -117,7 +118,7 @@ std::optional<std::vector<Group>> grouped_copy(dbf::Table& t, const std::string&
   spec.temporary = true;
   std::optional<std::vector<Group>> groups;
   if (w && w->create_index(spec).ok()) groups = groups_of(*w, key, totals);
-  (void)nl::areas().close(work_area);
+  vd::nl::disk_ok(nl::areas().close(work_area));
   return groups;
 }
 
@@ -125,7 +126,7 @@ std::optional<std::vector<Group>> grouped_copy(dbf::Table& t, const std::string&
 // changes journaled first.
 bool rewrite(dbf::Table& t, const std::string& alias, const std::vector<Group>& groups) {
   std::vector<uint32_t> shown, added;
-  for ((void)t.go_top(); !t.eof(); (void)t.skip(1)) shown.push_back(t.recno());
+  for (vd::nl::disk_ok(t.go_top()); !t.eof(); vd::nl::disk_ok(t.skip(1))) shown.push_back(t.recno());
   uint32_t count = 0;
   if (!t.lastrec(&count).ok()) return false;
   for (size_t i = 1; i <= groups.size(); ++i) added.push_back(count + static_cast<uint32_t>(i));

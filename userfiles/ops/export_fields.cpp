@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/hend.h"
 #include "platform/xbase/format.h"
@@ -105,7 +106,7 @@ std::vector<FieldExport> export_list(const std::string& code, int export_positio
       if (const sal::Field* cf = sal::field(nl::trim(cond.str()))) fe.cond_pos = cf->table_pos;
     (void)t->seek(Value(f->code + code), false);
     for (; !t->eof() && sal::detail::raw_text(*t, "COMP") == f->code && sal::detail::raw_text(*t, "FEXP") == code;
-         (void)t->skip(1)) {
+         vd::nl::disk_ok(t->skip(1))) {
       const std::string packed = nl::rtrim(sal::detail::raw_text(*t, "FCALC"));
       fe.formulas.push_back({nl::rtrim(sal::detail::raw_text(*t, "TIPF")),
                              {sal::CMPE_GETOPER(packed, 1), sal::CMPE_GETOPER(packed, 2)},

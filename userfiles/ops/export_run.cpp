@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal_internal.h"
@@ -123,8 +124,8 @@ bool make_row(int export_position, const FieldExport* fe, int pass) {
   (void)nl::areas().select(sal::X_FIL());
   dbf::Table* t = sal::current_table();
   if (!t || !H_ADDREC()) return second;
-  (void)sal::SAL_WRITE();
-  (void)t->commit();
+  (void)sal::SAL_WRITE();  // a refused write is told by the write
+  vd::nl::disk_committed(*t);
   (void)t->unlock_record(t->recno());
   return second;
 }
@@ -170,7 +171,7 @@ void export_source(const sal::Definition& d, const std::string& code, int export
   SourceFilter f = source_filter(d, given);
   if (f.keyed && t->order() > 0) (void)t->seek(f.key, false);
   else (void)t->go_top();
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (f.keyed && !on_key(*t, f.key)) break;
     sal::X_SETFIS(position);
     const bool take = passes(*t, f);
@@ -201,8 +202,8 @@ std::vector<sal::Definition> export_definitions(const std::string& number) {
 void empty_export_file(dbf::Table& t) {
   if (t.zap().ok()) return;
   // Shared under a file lock: the records are deleted one by one.
-  for ((void)t.go_top(); !t.eof(); (void)t.skip(1)) (void)t.mark_deleted();
-  (void)t.commit();
+  for (vd::nl::disk_ok(t.go_top()); !t.eof(); vd::nl::disk_ok(t.skip(1))) (void)t.mark_deleted();
+  vd::nl::disk_committed(t);
 }
 
 bool valid_file_name(const Value& file) {

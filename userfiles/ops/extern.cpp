@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/paths/paths.h"
 #include "output/view/xmlexp.h"
@@ -152,9 +153,8 @@ bool write_dbf(const Selection& s, const std::string& path) {
       if (t->get(s.fields[i]->table_field(), &v).ok()) (void)out->put(static_cast<int>(i), v);
     }
   }
-  (void)out->commit();
-  (void)nl::areas().close(out_area);
-  return true;
+  const bool committed = vd::nl::disk_committed(*out);
+  return vd::nl::disk_ok(nl::areas().close(out_area)) && committed;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The operations of a user-file kind: the run over the whole file (its
 // start formula, the per-record formulas under the operation's filter, its
 // end formula) and one operation on the current record.
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
@@ -102,7 +103,7 @@ void run_on_record(const std::vector<Value>& blocks, bool reread, bool write) {
     (void)nl::areas().select(sal::X_FIL());
     (void)t->set_order(order);
     (void)t->go_to(recno);
-    if (write) (void)sal::SAL_WRITE();
+    if (write) (void)sal::SAL_WRITE();  // a refused write is told by the write
   }
 }
 
@@ -243,8 +244,8 @@ bool SAL_CALCN(const std::vector<int>& progress) {
     (void)nl::areas().select(sal::X_FIL());
   }
   report_errors(with_messages);
-  (void)t->commit();
-  return true;
+  const bool committed = vd::nl::disk_committed(*t);
+  return committed;
 }
 
 bool SAL_CALCA(const std::string& nr, bool from_form) {
@@ -276,7 +277,7 @@ bool SAL_CALCA(const std::string& nr, bool from_form) {
   if (log_begin(d->name)) {
     salrec::no_formula_reset(0);
     run_on_record(record_formulas(*d), !from_form, write && !from_form);
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     log_end();
   }
   if (lock) (void)t->unlock_record(recno);

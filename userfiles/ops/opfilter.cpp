@@ -2,6 +2,7 @@
 // under it.
 #include "userfiles/ops/opfilter.h"
 
+#include "framework/data/disk_status.h"
 #include "userfiles/ops/ops_internal.h"
 
 #include <optional>
@@ -98,7 +99,7 @@ bool XOP_EOF() {
 void XOP_SKIP() {
   dbf::Table* t = current_table();
   if (!t || t->eof()) return;
-  (void)t->skip(1);
+  vd::nl::disk_ok(t->skip(1));
   const OperationFilter* f = operation_filter();
   if (f && !(f->order > 0 && t->order() == f->order)) skip_to_passing(*t, *f);
 }

@@ -2,6 +2,7 @@
 // list: the reports program's code lists, the user files with a default
 // pick-list window, and the programs' own reference tables (called by name:
 // some live in layers above this one, two are hooks of each program).
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/tables.h"
@@ -83,7 +84,7 @@ bool term_exists(const xb::Value& value) {
   (void)nl::areas().select(X_FIL());
   return nl::keeping(t, [&] {
     (void)t->set_order(0);
-    for ((void)t->go_top(); !t->eof(); (void)t->skip())
+    for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip()))
       if (!t->deleted() && field_text(t, "SN8B1").rfind(sought, 0) == 0) return true;
     return false;
   });

@@ -3,6 +3,7 @@
 // cursor is.
 #include <cctype>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refconfig.h"
 #include "framework/data/tables.h"
@@ -66,7 +67,7 @@ Layout terms(const std::string& term) {
   l.start = [term](dbf::Table* t) {
     (void)t->go_top();
     if (term.empty()) return;
-    for (; !t->eof(); (void)t->skip())
+    for (; !t->eof(); vd::nl::disk_ok(t->skip()))
       if (field_text(t, "SN8B1") == term) return;
     (void)t->go_top();
   };

@@ -7,6 +7,7 @@
 // roll-back journal: the formula runs before the write (X_SUBOPER "<") and
 // after it (">"), and a false from either puts back every before-image of
 // the transaction.
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -55,16 +56,21 @@ class WrittenWith {
     select_kind_area();
     return true;
   }
-  void release() {
+  // Commits before the locks go; false (and told) when the disk refused.
+  bool release() {
+    bool committed = true;
     for (int area : areas_) {
       (void)nl::areas().select(area);
-      (void)nl::areas().table(area)->commit();
+      committed = vd::nl::disk_committed(*nl::areas().table(area)) && committed;
       H_UNLOCK();
     }
     areas_.clear();
     select_kind_area();
+    return committed;
   }
-  ~WrittenWith() { release(); }
+  // Released by the save itself on every road that wrote: nothing left
+  // here to tell.
+  ~WrittenWith() { (void)release(); }
 
  private:
   std::vector<int> areas_;
@@ -125,9 +131,9 @@ class Save {
       LogLock log;
       if (log.ok()) ok = write(t, recno);
     }
-    others.release();
+    ok = others.release() && ok;
     select_kind_area();
-    (void)t->commit();
+    ok = vd::nl::disk_committed(*t) && ok;
     H_UNLOCK();
     return ok;
   }
@@ -167,10 +173,10 @@ class Save {
     (void)t->go_to(recno);
     if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
     if (op_ == SaveOp::kDelete) {
-      (void)t->mark_deleted();
+      if (!vd::nl::disk_ok(t->mark_deleted())) return undo();
     } else {
       if (journaled_) detach_changed_memos(t);
-      (void)sal::SAL_WRITE();
+      if (!sal::SAL_WRITE()) return undo();
     }
     return finish();
   }
@@ -191,18 +197,29 @@ class Save {
     }
     if (!formula_allows("<")) return false;
     select_kind_area();
-    (void)sal::SAL_WRITE();
+    if (!sal::SAL_WRITE()) return undo();
     return finish();
+  }
+
+  // A write or a commit the disk refused (told where it was refused): a
+  // journaled save is rolled back; either way the save is no success.
+  bool undo() {
+    if (journaled_ && !rolled_back_) {
+      (void)H_ROLLBACKTRANSACTION();
+      rolled_back_ = true;
+    }
+    if (refusal_.empty()) refusal_ = std::string(word_of(op_)) + " ABANDONATA !";
+    return false;
   }
 
   bool finish() {
     if (!formula_allows(">")) return false;
     select_kind_area();
-    (void)H_LOG(">");
-    (void)sal::current_table()->commit();
+    (void)H_LOG(">");  // a refused log mark is told by the log itself
+    const bool committed = vd::nl::disk_committed(*sal::current_table());
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
-    return true;
+    return committed || undo();
   }
 
   // A memo rewritten in its own blocks would keep its new text through a

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/commands/xsales.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "output/print/lst.h"
@@ -142,7 +143,7 @@ Value skip_block(const std::shared_ptr<Pages>& pages) {
   return native_block([pages](xb::Runtime&, std::span<Value> a) {
     Run& r = *pages->run;
     if (!error_mark(r).empty()) ++r.errors;
-    (void)r.table->skip(1);
+    vd::nl::disk_ok(r.table->skip(1));
     if (r.summary || a.empty()) return Value(true);
     const Value& job = a[0].deref();
     const int len = job_int(job, PJ_PAGELEN);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/commands/gcmd.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/catalog.h"
@@ -218,7 +219,7 @@ bool write_rows(dbf::Table& t, const JournalFile& j, const std::string& code, co
   soft = before;
   Walk walk(e.levels, err);
   const std::string field = j.period_field();
-  for (; !t.eof(); (void)t.skip(1)) {
+  for (; !t.eof(); vd::nl::disk_ok(t.skip(1))) {
     Value v;
     if (!t.get(field, &v).ok() || !v.is_string() || v.str().rfind(code, 0) != 0) break;
     if (!walk.row()) return false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -115,7 +116,7 @@ bool JournalOrder::order_by(const std::string& key) {
 void JournalOrder::close() {
   done_ = true;
   const int area = area_of(j_);
-  if (area > 0) (void)nl::areas().close(area);
+  if (area > 0) vd::nl::disk_ok(nl::areas().close(area));
   (void)H_SAFEERASE(path_);
 }
 

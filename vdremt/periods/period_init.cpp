@@ -10,6 +10,7 @@
 // Every refusal or failure puts the old period back; those after the
 // confirmation tell to restore the archive copy.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -255,7 +256,7 @@ bool OP_STAT() {
   bool done = false;
   {
     const int stat_area = nl::areas().area_of("stat");
-    if (stat_area > 0) (void)nl::areas().close(stat_area);
+    if (stat_area > 0) vd::nl::disk_ok(nl::areas().close(stat_area));
     const Value save = Value::array();
     if (H_USEALIAS("stat", save, "E") && H_USEALIAS({"l_", "tfl"}, save, "SR")) {
       (void)nl::areas().select(nl::areas().area_of("stat"));
@@ -275,7 +276,7 @@ bool OP_STAT() {
     H_CLOSEALIAS({}, save);
   }
   const int stat_area = nl::areas().area_of("stat");
-  if (stat_area > 0) (void)nl::areas().close(stat_area);
+  if (stat_area > 0) vd::nl::disk_ok(nl::areas().close(stat_area));
   if (!H_USEALIAS("stat", Value(), "S")) H_END(kEndConfig, "Fisierul Stare nu poate fi deschis. Relansati aplicatia !");
   // Unattended, an initialisation that did not happen fails the run.
   if (!done && H_GETBAT().batch) (void)H_MESBAT(std::string("*** ") + kNotDone);

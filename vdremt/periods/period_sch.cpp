@@ -3,6 +3,7 @@
 // copies); any other mode follows the current record's period, or goes
 // back to the permanent one.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -63,7 +64,7 @@ bool switch_to_copies(const std::string& p) {
   const std::vector<std::string> tables = journal_tables(p);
   for (const std::string& a : tables) {
     const int area = nl::areas().area_of(nl::lower(a));
-    if (area > 0) (void)nl::areas().close(area);
+    if (area > 0) vd::nl::disk_ok(nl::areas().close(area));
   }
   if (!DEL_FTMP()) return false;
   {
@@ -168,7 +169,7 @@ void follow(const std::string& p) {
   const std::string alias = nl::lower(p);
   const int area = p.empty() ? 0 : nl::areas().area_of(alias);
   if (area > 0) {
-    (void)nl::areas().close(area);
+    vd::nl::disk_ok(nl::areas().close(area));
     if (!H_USEALIAS(alias, Value(), "S")) H_END(kEndConfig, "fisierul " + p + "nu poate fi deschis");
   }
 }

@@ -3,6 +3,7 @@
 // declaration's copied from the permanent one.  Any failure ends the
 // program: the operation would otherwise write into the permanent tables.
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -55,7 +56,7 @@ std::optional<std::vector<std::string>> catalogue_keys(const std::string& alias,
   dbf::Table* t = open.ok() ? nl::areas().table(nl::areas().area_of("file")) : nullptr;
   if (!t) return std::nullopt;
   const std::string wanted = xb::text::padr(nl::lower(alias), 4);
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+  for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || nl::lower(xb::text::padr(column_text(*t, "ALIAS"), 4)) != wanted) continue;
     if (!opened_here(column_text(*t, "OPEN"))) continue;
     std::vector<std::string> keys(kIndexSlots);
@@ -104,7 +105,7 @@ void make_table(const Saved& tmp) {
     H_END(kEndConfig, "fisierul " + tmp.alias + "t nu poate fi deschis");
   const int at = nl::areas().current();
   build_indexes(*nl::areas().table(at), tmp, e.name);
-  (void)nl::areas().close(at);
+  vd::nl::disk_ok(nl::areas().close(at));
 }
 
 void copy_records(const std::string& alias) {
@@ -114,15 +115,15 @@ void copy_records(const std::string& alias) {
   std::unique_ptr<dbf::Table> from;
   const CatalogEntry e = catalogue_form(*permanent);
   if (!dbf::Table::open(dbf::table_file_name(e.name, ".DBF"), {false, true}, &from, nl::areas().env()).ok()) return;
-  for ((void)from->go_top(); !from->eof(); (void)from->skip(1)) {
+  for (vd::nl::disk_ok(from->go_top()); !from->eof(); vd::nl::disk_ok(from->skip(1))) {
     if (from->deleted() || !to->append_blank().ok()) continue;
     for (const dbf::Field& f : to->fields()) {
       Value v;
       if (from->field_index(f.name) >= 0 && from->get(f.name, &v).ok()) (void)to->put(f.name, v);
     }
   }
-  (void)to->commit();
-  (void)from->close();
+  vd::nl::disk_committed(*to);
+  (void)from->close();  // read only: nothing written
 }
 
 }  // namespace vd::vdremt::temp

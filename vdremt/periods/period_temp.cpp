@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -137,7 +138,8 @@ bool DEL_FTMP() {
     // A temporary table still open in its area is closed before it goes.
     dbf::Table* open = entry > 0 ? nl::areas().table(entry) : nullptr;
     const std::string name = slot_text(e.arr()[2], 2);
-    if (open && !name.empty() && open->path() == dbf::table_file_name(name, ".DBF")) (void)nl::areas().close(entry);
+    if (open && !name.empty() && open->path() == dbf::table_file_name(name, ".DBF"))
+      vd::nl::disk_ok(nl::areas().close(entry));
     for (const std::string& f : temporary_files(e.arr()[2]))
       if (!H_SAFEERASE(f)) return false;
   }

@@ -2,6 +2,7 @@
 // functions formulas and scripts call.
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -139,12 +140,12 @@ std::string find_period(Span span, xb::Date d, std::string& flag) {
     flag = " ";
   } else if (d < date_field(t, b.first)) {
     flag = "<";
-    while (!t.bof() && !t.eof() && d < date_field(t, b.first)) (void)t.skip(-1);
+    while (!t.bof() && !t.eof() && d < date_field(t, b.first)) vd::nl::disk_ok(t.skip(-1));
     if (!t.bof() && !t.eof() && holds()) result = text_field(t, b.code);
     else flag = " ";
   } else if (d > date_field(t, b.last)) {
     flag = ">";
-    while (!t.eof() && d > date_field(t, b.last)) (void)t.skip(1);
+    while (!t.eof() && d > date_field(t, b.last)) vd::nl::disk_ok(t.skip(1));
     if (!t.eof() && holds()) result = text_field(t, b.code);
     else flag = "?";
   } else {

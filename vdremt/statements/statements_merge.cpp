@@ -2,6 +2,7 @@
 // into the current one, its rows marked as merged ("D").
 #include <filesystem>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/env/env.h"
@@ -27,7 +28,7 @@ class Outside {
     if (!H_NETUSE(file, "E", kDefaultWait, "", "extE")) area_ = 0;
   }
   ~Outside() {
-    if (area_ > 0) (void)nl::areas().close(area_);
+    if (area_ > 0) vd::nl::disk_ok(nl::areas().close(area_));
   }
   Outside(const Outside&) = delete;
   Outside& operator=(const Outside&) = delete;
@@ -124,7 +125,7 @@ bool ADD_EXTRE(const std::string& file) {
     }
     if (!s->lock()) return false;
     ok = copy_rows(*s, out);
-    (void)s->table()->commit();
+    vd::nl::disk_committed(*s->table());
     s->unlock();
   }
   (void)nl::areas().select(s->area());

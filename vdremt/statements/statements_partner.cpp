@@ -1,5 +1,6 @@
 // The partner of a statement's total row: the firm found by its code or
 // fiscal code, and its identification as letters show it.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "vdremt/statements/statements.h"
@@ -24,7 +25,7 @@ bool seek(dbf::Table* t, int order, const std::string& key) {
 // A firm with that fiscal code (COD1), of type "P" when asked.
 bool firm_by_fiscal(dbf::Table* firm, const std::string& code, bool type_p) {
   if (code.empty() || !seek(firm, 4, padr(code, 15))) return false;
-  for (; !firm->eof() && trim(text_of(firm, "COD1")) == code; (void)firm->skip(1))
+  for (; !firm->eof() && trim(text_of(firm, "COD1")) == code; vd::nl::disk_ok(firm->skip(1)))
     if (!firm->deleted() && (!type_p || trim(text_of(firm, "TIP")) == "P")) return true;
   return false;
 }

@@ -1,6 +1,7 @@
 // PREL_FISAS: the statement's own document rows refreshed from the
 // invoices (customers) or the receipts (suppliers): the partner's document
 // and the balance today, and the partner's fiscal code from the firms.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
@@ -116,7 +117,7 @@ bool PREL_FISAS() {
     const xb::Date day = today();
     for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1))
       if (!t->deleted()) refresh(*s, documents, firm, day);
-    (void)t->commit();
+    vd::nl::disk_committed(*t);
     s->unlock();
   }
   (void)nl::areas().select(s->area());

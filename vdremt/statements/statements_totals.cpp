@@ -1,5 +1,6 @@
 // PREL_FISAT: one total row per fiscal code, with the partner's sums and
 // identification; every row of the partner gets its name and fiscal code.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
@@ -124,7 +125,7 @@ bool PREL_FISAT() {
     for (const GroupSums& g : groups(*s))
       if (!(ok = total_group(*s, g, l))) break;
     if (!ok) abandon(*s);
-    (void)s->table()->commit();
+    vd::nl::disk_committed(*s->table());
     s->unlock();
   }
   (void)nl::areas().select(s->area());

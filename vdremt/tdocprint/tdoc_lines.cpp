@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/hend.h"
@@ -55,7 +56,7 @@ std::string key_expression(dbf::Table* t, const std::string& prefix, int order) 
 // The related records from the one found: one line each while the key
 // holds.
 void related_lines(Run& r, dbf::Table* t, const LineSection& s, const std::string& key, const Value& value) {
-  for (; !t->eof() && same(eval(key), value); (void)t->skip(1)) {
+  for (; !t->eof() && same(eval(key), value); vd::nl::disk_ok(t->skip(1))) {
     (void)sal::SAL_READ();
     produce(r, s.name);
   }
@@ -93,7 +94,7 @@ void PROCESSSRIND(Run& r, const LineSection& s) {
     first = false;
     sub = here;
     produce(r, s.name);
-    (void)t->skip(1);
+    vd::nl::disk_ok(t->skip(1));
     // The sub-group's end still shows its last line: the next record is
     // read only once the end is out.
     if (!group2.empty() && (t->eof() || !same(eval(group1), value) || !same(eval(group2), sub)))

@@ -4,6 +4,7 @@
 #include "documents/journals/template.h"
 #include "documents/tdoc/tdoc_rec.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/submemo.h"
@@ -125,7 +126,7 @@ bool PRINT_DOCS(Run& r, const Value& job) {
   }
   // A document with group lines leaves the table on its group's last
   // record: the next document starts at the next group.
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (stopped() || !PRINT_1DOC(r, job)) return false;
     r.select();
   }

@@ -5,6 +5,7 @@
 // when the receipt has lots, else from the document's base and VAT.
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/optva.h"
@@ -59,7 +60,7 @@ bool split_by_lots(Context& c, Doc& d, Split& s) {
   dbf::Table* l = c.lotm;
   if (!l->seek(Value(receipt), false).ok() || !l->found()) return false;
   const bool plain = no_expenses(c.tran);
-  for (; !l->eof() && text(l, "NRTRAN") == receipt; (void)l->skip(1)) {
+  for (; !l->eof() && text(l, "NRTRAN") == receipt; vd::nl::disk_ok(l->skip(1))) {
     if (l->deleted()) continue;
     double unit = number(l, "PACH");
     if (d.origin == 'F' && plain) unit += number(l, "PCHELT");
@@ -186,19 +187,23 @@ bool write(Context& c, Journal& j, Progress& p, Doc d) {
   return j.append(journal_row(c, d));
 }
 
-void extract(Context& c, Journal& j) {
+// false when the journal refused a row or the receipts could not be read
+// to their end: the journal is then no whole journal of the period.
+bool extract(Context& c, Journal& j) {
   dbf::Table* t = c.tran;
   Progress progress("Jurnal de cumparari");
   (void)t->set_order(2);
   (void)c.lotm->set_order(4);
   if (c.nomm->order_count() > 0) (void)c.nomm->set_order(1);
   (void)t->seek(Value(c.period.first.dtos()), true);
-  for (; !t->eof() && day(t, "DATAINT") <= c.period.last; (void)t->skip(1)) {
+  bool ok = true;
+  for (; ok && !t->eof() && day(t, "DATAINT") <= c.period.last; ok = ok && vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text(t, "STARE").find('V') == std::string::npos || trimmed(t, "OPTVA").empty()) continue;
     progress.document(text(t, "TIPDCM") + " " + text(t, "NRTRAN") + " " + shown_day(day(t, "DATAINT")));
-    (void)write(c, j, progress, trimmed(t, "MONEDA").empty() ? supplier_doc(t) : customs_doc(t));
-    if (!trimmed(t, "FURCHEL").empty() && number(t, "VALCHEL") != 0) (void)write(c, j, progress, expenses_doc(t));
+    ok = write(c, j, progress, trimmed(t, "MONEDA").empty() ? supplier_doc(t) : customs_doc(t));
+    if (ok && !trimmed(t, "FURCHEL").empty() && number(t, "VALCHEL") != 0) ok = write(c, j, progress, expenses_doc(t));
   }
+  return ok;
 }
 
 }  // namespace
@@ -213,7 +218,7 @@ bool JC_EXT() {
       Context c;
       c.period = current_period(), c.x1 = tolerance();
       c.tran = table_of("tran"), c.lotm = table_of("lotm"), c.nomm = table_of("nomm");
-      extract(c, journal);
+      ok = extract(c, journal);
     }
   }
   if (!ok) {
@@ -221,9 +226,9 @@ bool JC_EXT() {
     return false;
   }
   (void)nl::areas().select(journal.area());
-  (void)journal.table()->commit();
+  const bool committed = vd::nl::disk_committed(*journal.table());
   (void)journal.table()->go_top();
-  return true;
+  return committed;
 }
 
 }  // namespace vd::vdremt

@@ -3,6 +3,7 @@
 // rate its VAT fits within the tolerance).
 #include <cmath>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/optva.h"
@@ -56,7 +57,7 @@ bool split_by_lines(Context& c, const std::string& e3, Split& s) {
   const std::string key = text(c.fac, "TIP") + text(c.fac, "NRFAC");
   dbf::Table* l = c.facr;
   if (!l->seek(Value(key), false).ok() || !l->found()) return false;
-  for (; !l->eof() && text(l, "TIP") + text(l, "NRFAC") == key; (void)l->skip(1))
+  for (; !l->eof() && text(l, "TIP") + text(l, "NRFAC") == key; vd::nl::disk_ok(l->skip(1)))
     if (!l->deleted()) add_line(s, e3, l);
   return true;
 }
@@ -99,19 +100,23 @@ Row journal_row(Context& c) {
   return r;
 }
 
-void extract(Context& c, Journal& j) {
+// false when the journal refused a row or the invoices could not be read
+// to their end: the journal is then no whole journal of the period.
+bool extract(Context& c, Journal& j) {
   dbf::Table* t = c.fac;
   Progress progress("Jurnal de vanzari");
   progress.kind("Factura");
   (void)t->set_order(2);
   (void)c.facr->set_order(4);
   (void)t->seek(Value(c.period.first.dtos()), true);
-  for (; !t->eof() && day(t, "DATAFAC") <= c.period.last; (void)t->skip(1)) {
+  bool ok = true;
+  for (; ok && !t->eof() && day(t, "DATAFAC") <= c.period.last; ok = ok && vd::nl::disk_ok(t->skip(1))) {
     const std::string state = text(t, "STARE");
     if (t->deleted() || state.find_first_of("VP") == std::string::npos || trimmed(t, "OPTVA").empty()) continue;
     progress.document(text(t, "TIP") + " " + text(t, "NRFAC") + " " + shown_day(day(t, "DATAFAC")));
-    (void)j.append(journal_row(c));
+    ok = j.append(journal_row(c));
   }
+  return ok;
 }
 
 }  // namespace
@@ -126,7 +131,7 @@ bool JV_EXT() {
       Context c;
       c.period = current_period(), c.x1 = tolerance();
       c.fac = table_of("fac"), c.facr = table_of("facr");
-      extract(c, journal);
+      ok = extract(c, journal);
     }
   }
   if (!ok) {
@@ -134,9 +139,9 @@ bool JV_EXT() {
     return false;
   }
   (void)nl::areas().select(journal.area());
-  (void)journal.table()->commit();
+  const bool committed = vd::nl::disk_committed(*journal.table());
   (void)journal.table()->go_top();
-  return true;
+  return committed;
 }
 
 }  // namespace vd::vdremt

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_rates.h"
@@ -92,7 +93,7 @@ bool Journal::append(const Row& r) {
   // An operation that locked the journal keeps its lock: the row is added
   // under it, and only a row lock of our own is released.
   const bool locked = t_->table_locked();
-  if (locked ? !t_->append_blank(false).ok() : !H_ADDREC()) return false;
+  if (locked ? !nl::disk_ok(t_->append_blank(false)) : !H_ADDREC()) return false;
   for (const auto& [code, v] : r.fields) {
     const int f = field(code);
     if (f >= 0) (void)t_->put(f, v);

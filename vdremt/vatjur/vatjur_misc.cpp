@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "goods/taxes/icm_schema.h"
@@ -61,7 +62,8 @@ std::vector<std::string> GET_TRANDOC(const std::string& kind, const std::string&
   const xb::Date when = wanted_date(date);
   (void)t->set_order(3);
   (void)t->seek(Value(pkind + code), false);
-  for (; t->found() && !t->eof() && text(t, "TIPFURN") + text(t, "FURNIZOR") == pkind + code; (void)t->skip(1)) {
+  for (; t->found() && !t->eof() && text(t, "TIPFURN") + text(t, "FURNIZOR") == pkind + code;
+       vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || text(t, "STARE").find('V') == std::string::npos) continue;
     if (trimmed(t, "NRDOC") != nl::trim(doc) || text(t, "NRTRAN") == current) continue;
     if (!when.empty() && day(t, "DATADOC") != when) continue;
@@ -79,7 +81,7 @@ bool DATA_TVA_IN(xb::Date d1, xb::Date d2) {
   if (!icm.ok() || !t) return false;
   (void)t->set_order(2);
   (void)t->seek(Value(schema::icm_date_key(xb::Date{from.jd + 1})), true);
-  for (; !t->eof(); (void)t->skip(1)) {
+  for (; !t->eof(); vd::nl::disk_ok(t->skip(1))) {
     if (t->deleted() || day(t, "DATA").empty()) continue;
     return day(t, "DATA") <= to;
   }

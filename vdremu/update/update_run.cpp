@@ -10,6 +10,7 @@
 #include "framework/commands/prgexec.h"
 #include "framework/commands/xsales.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -81,7 +82,7 @@ void write_version(const Run& run) {
   dbf::Table* t = nl::areas().table(catalog_entry("apl"));
   if (!t || !VF_APL(nl::var_text("H_APPLCODE"))) return;
   (void)t->put("V", Value(run.text.version));
-  (void)t->commit();
+  vd::nl::disk_committed(*t);
   (void)X_VERDB(true);
   if (nl::registered("X_INFGEN")) (void)call0("X_INFGEN");
 }

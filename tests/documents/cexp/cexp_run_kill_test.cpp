@@ -9,6 +9,7 @@
 #include "tests/documents/cexp/cexp_run_fixture.h"
 #include "tests/framework/data/journal_fixture.h"
 #include "tests/support/dbfread.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 
@@ -93,6 +94,49 @@ TEST_F(CexpRunKill, AStationKilledAnywhereInTheReplacementLeavesTheOldBufferOrTh
       EXPECT_EQ(index_problems(dir), std::vector<std::string>{});
       EXPECT_EQ(vdtest::dbfread_live_records(dir + "CEXP.DBF", dir), live);
       if (HasFailure()) return;  // the first death that goes wrong tells the story
+    }
+  }
+}
+
+// The same replacement on a disk that fails: each sync of it in turn fails
+// with EIO, then each write with ENOSPC (a full disk), the call returning.
+// The run says so and ends as no success; after the next start the buffer
+// is the old one or the new one, with its indexes agreeing.
+TEST_F(CexpRunKill, AReplacementOnAFailingDiskSaysSoAndLeavesTheOldBufferOrTheNewOne) {
+  add("cexp", {entry("000091", "607", "371", 5, 1), entry("000093", "607", "371", 3, 0)});
+  const std::string lines = "3";
+  const std::vector<std::string> before = live_records(table_bytes(dir_.path() + "CEXP.DBF"));
+  int status = 0;
+  const std::string done_dir = copy("sound");
+  const std::string done = station({"fail", done_dir, lines, "sync", "0", "0"}, &status);
+  ASSERT_EQ(done.rfind("DONE ", 0), 0u) << done;
+  int syncs = 0, writes = 0;
+  ASSERT_EQ(std::sscanf(done.c_str(), "DONE %d %d", &syncs, &writes), 2) << done;
+  const std::vector<std::string> after = live_records(table_bytes(done_dir + "CEXP.DBF"));
+  ASSERT_NE(after, before);
+  struct Fault {
+    const char* kind;
+    int calls, error;
+  } faults[] = {{"sync", syncs, EIO}, {"write", writes, ENOSPC}};
+  for (const Fault& f : faults) {
+    ASSERT_GT(f.calls, 0) << f.kind;
+    for (int n = 1; n <= f.calls; n += vdtest::kFailingCallStride) {
+      SCOPED_TRACE(std::string(f.kind) + " " + std::to_string(n));
+      const std::string dir = copy(std::string(f.kind) + std::to_string(n));
+      const std::string answer =
+          station({"fail", dir, lines, f.kind, std::to_string(n), std::to_string(f.error)}, &status);
+      const bool fatal = answer.rfind("END ", 0) == 0;
+      EXPECT_TRUE(fatal || answer.rfind("STOPPED ", 0) == 0) << "a failing disk reported as success: " << answer;
+      EXPECT_NE(status, 0) << answer;
+      EXPECT_NE(answer.find(fatal ? "Eroare DOS" : "Eroare de disc"), std::string::npos)
+          << "a failing disk not told: " << answer;
+      const std::string rolled = station({"recover", dir}, &status);
+      EXPECT_EQ(rolled, "ROLLED .T.");
+      EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+      const std::vector<std::string> live = live_records(table_bytes(dir + "CEXP.DBF"));
+      EXPECT_TRUE(live == before || live == after) << ::testing::PrintToString(live);
+      EXPECT_EQ(index_problems(dir), std::vector<std::string>{});
+      if (HasFailure()) return;
     }
   }
 }

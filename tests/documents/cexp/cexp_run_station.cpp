@@ -8,6 +8,11 @@
 //       buffer's replacement is what it does - the station kills
 //       itself (SIGKILL) at the KILL_AT-th change of the disk (0: never);
 //       alive at the end it prints "DONE <changes counted>".
+//   cexp_run_station fail DIR LINES KIND N ERRNO
+//       the same totalling on a failing disk: its Nth sync (KIND "sync")
+//       or write ("write") counting from the start of the totalling fails
+//       with ERRNO and returns (N 0: none).  Prints "STOPPED" or "DONE",
+//       the syncs and the writes of the totalling, and the messages shown.
 //   cexp_run_station recover DIR
 //       the next start: rolls back what a dead run left and prints
 //       "ROLLED .T." (or what the roll-back answered).
@@ -29,6 +34,7 @@
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/kill_env.h"
 
 namespace {
@@ -37,6 +43,11 @@ using xb::Value;
 
 vdtest::KillEnv& disk() {
   static vdtest::KillEnv env(dbf::Env::posix());
+  return env;
+}
+
+dbf::FaultEnv& faults() {
+  static dbf::FaultEnv env(&disk());
   return env;
 }
 
@@ -93,6 +104,26 @@ int run() {
   return 0;
 }
 
+int fail(const std::string& kind, int nth, int error) {
+  if (!vd::H_USEALIAS(vd::cexp::kAlias, Value(), "E", 0) || !vd::cexp::work_open().ok() || !fill_work_table()) {
+    std::printf("CANNOT START\n");
+    return 2;
+  }
+  const int syncs = faults().syncs(), writes = faults().writes();
+  if (kind == "sync") faults().fail_sync(nth, error);
+  if (kind == "write") faults().fail_write(nth, false, error);
+  const size_t seen = vd::batch_lines().size();
+  const vd::cexprun::Totals t = vd::cexprun::total("26", "03", false);
+  vd::cexp::work_close();
+  vd::H_CLOSEALIAS();
+  std::string told;
+  for (size_t i = seen; i < vd::batch_lines().size(); ++i) told += " | " + vd::batch_lines()[i];
+  told += vdtest::disk_messages();
+  std::printf("%s %d %d%s\n", t.stopped || t.failed ? "STOPPED" : "DONE", faults().syncs() - syncs,
+              faults().writes() - writes, told.c_str());
+  return t.stopped || t.failed ? 1 : 0;
+}
+
 int recover() {
   const std::optional<bool> r = vd::H_ROLLBACKTRANSACTION("JURMARFA");
   std::printf("ROLLED %s\n", !r ? "NIL" : *r ? ".T." : ".F.");
@@ -105,11 +136,15 @@ int main(int argc, char** argv) {
   if (argc < 3) return 3;
   const std::string mode = argv[1], dir = argv[2];
   if (argc > 4) lines_to_post = std::atoi(argv[3]), kill_at = std::atoi(argv[4]);
+  const bool failing = mode == "fail" && argc > 6;
   xb::Runtime& rt = xb::Runtime::current();
   vd::register_framework_functions(rt.registry());
   vd::register_documents_functions(rt.registry());
-  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>()));
-  dbf::WorkAreas areas(rt, &disk());
+  auto backend = std::make_unique<con::VirtualBackend>();
+  // Nobody answers a failing disk's messages: they are kept for the answer.
+  if (mode == "fail") vdtest::watch_disk_messages(*backend);
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+  dbf::WorkAreas areas(rt, &faults());
   areas.install();
   rt.settings().deleted = true;
   vd::H_SETBAT(true);
@@ -117,6 +152,7 @@ int main(int argc, char** argv) {
   try {
     if (mode == "run") return run();
     if (mode == "recover") return recover();
+    if (failing) return fail(argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
   } catch (const vd::ProgramEnd& e) {
     std::printf("END %d %s\n", e.level, e.message.c_str());
     return e.level;

@@ -219,7 +219,7 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
   const char* refused =
       "Fisierul Articole este trunchiat: lipsesc 2 din 4 articole ! Refaceti indecsii (Reindexare baza de date) "
       "inainte de a-l folosi.";
-  const char* told = "Fisierul Articole era trunchiat: 2 din 4 articole pierdute, antetul corectat !";
+  const char* told = "Articole trunchiat: 2 din 4 articole pierdute, antet corectat !";
   for (bool unattended : {false, true}) {
     SCOPED_TRACE(unattended ? "unattended" : "on the screen");
     std::ofstream(art, std::ios::binary | std::ios::trunc) << whole;
@@ -274,6 +274,42 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
     ASSERT_TRUE(H_USEALIAS("art"));
     H_CLOSEALIAS("art");
   }
+}
+
+// The repair's message lives on the bottom row: a file whose name would
+// push it past 80 columns is named there by its alias, whole in the row;
+// the event log keeps the name and the whole text.
+TEST_F(NetlibTest, TheRepairMessageFitsTheBottomRowWhateverTheFileIsCalled) {
+  H_LOGSTATE(true);
+  const std::string art = dir() + "ART.DBF";
+  std::filesystem::resize_file(art, std::filesystem::file_size(art) - 29 - 29 / 2 - 1);
+  CatalogEntry e = catalog_get(catalog_entry("art"));
+  e.user = "Nomenclatorul general de marfa";
+  catalog_replace(catalog_entry("art"), e);
+  H_GETACCESMODE({catalog_entry("art")});
+  std::string row;
+  vb_->set_idle_hook([&](con::VirtualBackend& b) {
+    const std::string dump = b.dump();
+    const size_t at = dump.find("trunchiat:");
+    if (at != std::string::npos && row.empty()) {
+      const size_t from = dump.rfind('\n', at) + 1;
+      row = dump.substr(from, dump.find('\n', at) - from);
+    }
+    b.push_key(13);
+  });
+  ASSERT_TRUE(H_USEALIAS("art", xb::Value(), "E"));
+  ASSERT_TRUE(table("art")->reindex().ok());
+  H_CLOSEALIAS("art");
+  vb_->set_idle_hook(nullptr);
+  EXPECT_NE(row.find("ART trunchiat: 2 din 4 articole pierdute, antet corectat !"), std::string::npos) << row;
+  std::unique_ptr<dbf::Table> log;
+  ASSERT_TRUE(dbf::Table::open(dir() + "HLOG", {false, true}, &log).ok());
+  ASSERT_TRUE(log->go_bottom().ok());
+  xb::Value shown, text;
+  ASSERT_TRUE(log->get("SC011", &shown).ok() && log->get("SD03", &text).ok());
+  EXPECT_EQ(xb::text::trim(shown.str()), e.user);
+  EXPECT_EQ(xb::text::trim(text.str()), "Antet corectat la reindexare: 4 -> 2 articole (2 pierdute)");
+  EXPECT_TRUE(log->close().ok());
 }
 
 TEST_F(NetlibTest, RetryThatSucceedsOnceReleased) {

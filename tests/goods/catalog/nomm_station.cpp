@@ -7,6 +7,9 @@
 //   begin DIR                 start on the data directory DIR
 //   edit CODE KEYS...         NOMM_EDIT() on article CODE
 //   add KEYS...               NOMM_ADD("r")
+//   disk ...                  a failing disk (tests/support/failing_disk.h):
+//                             the answers end with the disk's messages the
+//                             screen showed
 //   quit
 #include <iostream>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "tests/goods/catalog/nomm_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -26,7 +30,7 @@ std::string counter_of_current() {
   dbf::Table* t = areas().table(areas().area_of("nomm"));
   xb::Value n;
   if (t) (void)t->get("NB_UPD", &n);
-  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1);
+  return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1) + vdtest::disk_messages();
 }
 
 std::string run_op(const std::string& code, const std::string& call, const std::string& keys) {
@@ -42,6 +46,10 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, arg;
   in >> cmd;
+  if (cmd == "disk") {
+    vdtest::watch_disk_messages(*screen);
+    return vdtest::failing_disk(in);
+  }
   if (cmd == "begin") {
     in >> arg;
     start_goods(arg);

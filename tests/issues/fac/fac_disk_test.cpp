@@ -81,16 +81,7 @@ TEST_F(FacValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheInvoiceOldOr
   vdtest::each_failing_call(
       FAC_VALID_STATION, clean, copy, "begin " + copy, {}, "validate 000001 V F",
       [&](const vdtest::FailedRun& r) {
-        // Told at once, or the program ends naming the file the disk
-        // refused; the next start then rolls the update back.
-        const bool fatal = r.answer.rfind("ERR end ", 0) == 0;
-        EXPECT_NE(r.answer.find(fatal ? "Eroare DOS" : "Eroare de disc"), std::string::npos)
-            << "a failing disk not told: " << r.answer;
-        if (fatal) {
-          vdtest::CommandStation next(FAC_VALID_STATION);
-          ASSERT_EQ(next("begin " + copy), "OK");
-          EXPECT_EQ(next("recover").rfind("OK", 0), 0u);
-        }
+        vdtest::expect_told_or_rolled_back(r, FAC_VALID_STATION, "begin " + copy);
         old_or_new();
       },
       [&](const vdtest::FailedRun& r) {

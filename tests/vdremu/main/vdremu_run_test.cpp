@@ -389,7 +389,7 @@ TEST_F(VdremuTest, TheReindexRepairsATableShorterThanItsHeader) {
   Outcome r = run("Left Left Wait 0.3 Down Enter Wait 0.5 Left Enter Wait 2 Snap Enter Wait 1 Snap Enter Wait 0.5 "
                   "Right Enter");
   EXPECT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_TRUE(shows(r.screens, "Fisierul Loturi de iesire era trunchiat: 6 din 7 articole pierdute")) << r.screens;
+  EXPECT_TRUE(shows(r.screens, "Loturi de iesire trunchiat: 6 din 7 articole pierdute, antet corectat !")) << r.screens;
   EXPECT_TRUE(logged("Antet corectat la reindexare: ")) << "the event log keeps it";
   std::unique_ptr<dbf::Table> t;
   ASSERT_TRUE(dbf::Table::open(facr, {false, false}, &t).ok());
