@@ -25,7 +25,9 @@ constexpr const char* kSaleAndValue =
 
 // Purchases: the company owes them to the supplier (list code "F", the
 // supplier's account or 401); recording price = purchase + expenses; the
-// supplier's total is the lines' value plus their VAT.
+// supplier's total is the lines' value plus their VAT.  Under reverse
+// charge (a "#" in the VAT code) the supplier invoices no VAT: the company
+// owes it the lines' value, and the VAT is its own to collect and deduct.
 std::string domestic() {
   return std::string(
              "// Receptie de la furnizori interni: pret de inregistrare = pret de cumparare + cheltuieli\r\n"
@@ -37,14 +39,16 @@ std::string domestic() {
          kSaleAndValue +
          "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
          "#SFIRSIT\r\n"
-         "    # XR_TOT := ROUND(XR_1 + XR_2, 2); XR_TOTTVA := XR_2\r\n";
+         "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
 }
 
 // The posting of a purchase: per lot the goods in at their purchase value
-// owed to the supplier, and the deductible VAT once.
+// owed to the supplier, and the deductible VAT once: owed to the supplier,
+// or under reverse charge collected by the company itself.
 constexpr const char* kPurchasePosting =
     "#INCEPUT\r\n"
-    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';XR_CONTFURN;XR_TOTTVA\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';"
+    "IIF('#' $ XR_OPTVA, '4427', XR_CONTFURN);XR_TOTTVA\r\n"
     "#RIND\r\n"
     "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n";
 
@@ -81,7 +85,7 @@ std::string made(bool services) {
     return s +
            "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
            "#SFIRSIT\r\n"
-           "    # XR_TOT := ROUND(XR_1 + XR_2, 2); XR_TOTTVA := XR_2\r\n";
+           "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
   return s +
          "    # XR_1 := XR_1 + ROUND(XR_CANTIT * XR_PUINR, 2)\r\n"
          "#SFIRSIT\r\n"
