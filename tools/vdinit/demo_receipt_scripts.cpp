@@ -23,6 +23,12 @@ constexpr const char* kSaleAndValue =
     "    # XR_PUVINZCAT := ROUND(XR_PULIVCAT * (100 + XR_TVAN) / 100, 2)\r\n"
     "    # XR_VCMP := ROUND(XR_CANTIT * XR_PUCMP, 2)\r\n";
 
+// A line's VAT at its article's rate, none for an exempt ("s") or not
+// taxable ("n") purchase.
+constexpr const char* kLineVat =
+    "    # XR_1 := XR_1 + XR_VCMP\r\n"
+    "    # XR_2 := XR_2 + IIF(\"s\" $ XR_OPTVA .OR. \"n\" $ XR_OPTVA, 0, ROUND(XR_VCMP * XR_TVAN / 100, 2))\r\n";
+
 // Purchases: the company owes them to the supplier (list code "F", the
 // supplier's account or 401); recording price = purchase + expenses; the
 // supplier's total is the lines' value plus their VAT.  Under reverse
@@ -36,8 +42,7 @@ std::string domestic() {
              "    # XR_CODLISTA := \"F1\"; XR_CONTFURN := IIF(EMPTY(XR_CONTFURN), \"401\", XR_CONTFURN)\r\n"
              "#RIND\r\n"
              "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PUINR; XR_PUCONT := XR_PUINR\r\n") +
-         kSaleAndValue +
-         "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
+         kSaleAndValue + kLineVat +
          "#SFIRSIT\r\n"
          "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
 }
@@ -82,8 +87,7 @@ std::string made(bool services) {
       "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PULIVCAT; XR_PUCONT := XR_PUINR\r\n" +
       kSaleAndValue;
   if (services)
-    return s +
-           "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
+    return s + kLineVat +
            "#SFIRSIT\r\n"
            "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
   return s +
