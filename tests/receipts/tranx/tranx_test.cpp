@@ -155,12 +155,13 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
 // The demo's purchase types: a receipt owes the supplier the lots' value
 // and their VAT; under reverse charge ("#") the supplier invoiced no VAT
 // and is owed the value alone, the VAT (10 x 30.00 at 21 % = 63.00) being
-// the company's own to collect and deduct.
+// the company's own to collect and deduct; an exempt purchase ("s") bears
+// no VAT at all.
 TEST_F(TranxTest, AReverseChargeReceiptOwesTheSupplierItsInvoiceWithoutVat) {
   struct Case {
     const char* code;
     const char* owed;
-  } cases[] = {{"1Ax", "363.00"}, {"1Ax#", "300.00"}};
+  } cases[] = {{"1Ax", "363.00"}, {"1Ax#", "300.00"}, {"1As", "300.00"}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
