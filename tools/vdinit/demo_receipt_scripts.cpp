@@ -48,14 +48,16 @@ std::string domestic() {
 }
 
 // The posting of a purchase: per lot the goods in at their purchase value
-// owed to the supplier, and the deductible VAT once: owed to the supplier,
-// or under reverse charge collected by the company itself.
+// owed to the supplier, and the deductible VAT the supplier invoiced once.
+// Under reverse charge the supplier invoiced none: each lot's VAT at its
+// article's rate is deducted and collected by the company itself.
 constexpr const char* kPurchasePosting =
     "#INCEPUT\r\n"
-    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';"
-    "IIF('#' $ XR_OPTVA, '4427', XR_CONTFURN);XR_TOTTVA\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';XR_CONTFURN;XR_TOTTVA\r\n"
     "#RIND\r\n"
-    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n";
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA taxare inversa';'4426';'4427';"
+    "IIF('#' $ XR_OPTVA, ROUND(XR_VCMP * XR_TVAN / 100, 2), 0)\r\n";
 
 // Imports: the lei purchase price from the currency price and the
 // receipt's rate, customs duty and expenses added; the total in lei.

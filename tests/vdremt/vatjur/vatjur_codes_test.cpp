@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "framework/data/netlib.h"
+#include "platform/xbase/format.h"
 #include "framework/session/hend.h"
 #include "issues/facv/fac_valid.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -16,6 +17,7 @@
 #include "receipts/tranv/tran_valid.h"
 #include "tests/receipts/tranp/tranp_fixture.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "tests/support/posting_table.h"
 #include "tests/support/userfile_start.h"
 #include "tools/vdinit/demo_vdremt_journals.h"
 #include "userfiles/functions.h"
@@ -303,6 +305,32 @@ TEST_F(VatCodes, EachCodeAddsUpAlikeInTheDocumentTheJournalsAndTheDeclaration) {
     wanted[w.row].base += w.row_base, wanted[w.row].tax += w.row_tax;
     if (*w.row2) wanted[w.row2].tax += w.row_tax;
   }
+  // The receipts' posting: the deductible VAT owed to the supplier, or
+  // under reverse charge collected by the company itself; an exempt
+  // purchase posts no VAT.
+  dbf::Table* work = open_work_table(dir_);
+  ASSERT_NE(work, nullptr);
+  Value from(day(2030, 1, 1));
+  vd::H_SETBAT(true);
+  {
+    vd::AliasGuard open({"tran", "lotm", "tdoc", "tjur", "nomm"});
+    EXPECT_TRUE(vd::reftest::rt().call("TRAN_CONTARE", std::span<Value>(&from, 1)).logical());
+  }
+  vd::H_SETBAT(false);
+  std::map<std::string, std::string> vat_entries;  // by receipt
+  for (dbf::Status st = work->go_top(); st.ok() && !work->eof(); st = work->skip(1)) {
+    Value doc, ref, db, cr, val;
+    (void)work->get("NRDOC", &doc), (void)work->get("REF", &ref), (void)work->get("CONTDB", &db);
+    (void)work->get("CONTCR", &cr), (void)work->get("VAL", &val);
+    if (xb::text::trim(ref.str()).rfind("TVA ", 0) != 0 || val.n() == 0) continue;
+    vat_entries[xb::text::trim(doc.str())] +=
+        xb::text::trim(db.str()) + "/" + xb::text::trim(cr.str()) + " " + xb::text::trim(xb::str_number(val.n(), 12, 2));
+  }
+  const std::pair<const char*, const char*> posted[] = {
+      {"309001", "4426/401 63.00"}, {"309002", "4426/401 33.00"}, {"309003", ""}, {"309004", "4426/4427 63.00"}};
+  for (const auto& [receipt, entry] : posted)
+    EXPECT_EQ(vat_entries.count(receipt) ? vat_entries.at(receipt) : "", entry) << receipt;
+
   // The declaration: each row grew by what its codes brought; the totals
   // and the balance follow.
   double collected = 0, deducted = 0;
