@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "framework/data/netlib.h"
-#include "platform/xbase/format.h"
 #include "framework/session/hend.h"
 #include "issues/facv/fac_valid.h"
+#include "platform/xbase/format.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran.h"
 #include "receipts/tranv/tran_valid.h"
-#include "tests/receipts/tranp/tranp_fixture.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "tests/receipts/tranp/tranp_fixture.h"
 #include "tests/support/posting_table.h"
 #include "tests/support/userfile_start.h"
 #include "tools/vdinit/demo_vdremt_journals.h"
@@ -74,6 +74,9 @@ const Case kCases[] = {
     // at 11 % (218.90) owed at the border and deducted.
     {"import", {true, "I00001", "2Ax", "ALIM006", 200, 9.95, 0},
      {1990, 0, 0, 1990, 218.90, 0, 0, 0, 0, 1990, 218.90, 0, 0, "20A", 1990, 218.90, "", 2208.90}},
+    // The supplier invoiced 300.00 without VAT: the goods journal, which has
+    // no reverse-charge column, shows it so; the reports journal and the
+    // declaration carry the 63.00 the company owes and deducts itself.
     {"reverse-charge purchase", {true, "309004", "1Ax#", "CURAT01", 10, 30, 0},
      {300, 0, 0, 0, 0, 300, 0,    0, 0, 0, 0, 300, 63,   "25", 300, 63, "13"}},
     {"sale at 21 %", {false, "000011", "1Ax", "BIRO002", 10, 1.20, 0},
