@@ -23,7 +23,10 @@ using xb::Value;
 // added to the header's totals as the lines go, so the totals window shows
 // them; the total to collect is the delivery plus its VAT.  Each line's
 // gain (delivery less book value) goes to its lot's realised gain.  A document of
-// a foreign currency also totals its currency values.
+// a foreign currency also totals its currency values.  A line sold without
+// VAT keeps the kind of its operation as its VAT type, for the journals to
+// place it: "C2" exempt with deduction (export "b", intra-community "d"),
+// "C3" exempt without deduction ("f"), "C1" not taxable ("n").
 constexpr const char* kWithVat =
     "// Factura / retur cu TVA: valori pe linie si totaluri\r\n"
     "#INCEPUT\r\n"
@@ -31,6 +34,8 @@ constexpr const char* kWithVat =
     "    # XF_TOTLIV := 0; XF_TOTTVA := 0; XF_TOTACZ := 0; XF_TOTVINZ := 0; XF_TOTCONT := 0\r\n"
     "    # XF_TOTFAC := 0; XF_TOTFACVAL := 0; XF_TOTLIVVAL := 0; XF_1 := 0; XF_2 := 0\r\n"
     "#RIND\r\n"
+    "    # XF_TIPTVA := IIF(\"b\" $ XF_OPTVA .OR. \"d\" $ XF_OPTVA, \"C2 \", IIF(\"f\" $ XF_OPTVA, \"C3 \", XF_TIPTVA))\r\n"
+    "    # XF_TIPTVA := IIF(\"n\" $ XF_OPTVA, \"C1 \", XF_TIPTVA)\r\n"
     "    # XF_VLIV := ROUND(XF_CANTIT * XF_PULIV, 2); XF_VTVA := ROUND(XF_VLIV * XF_TVA / 100, 2)\r\n"
     "    # XF_PUVINZ := ROUND(XF_PULIV * (100 + XF_TVA) / 100, 2); XF_VVINZ := ROUND(XF_CANTIT * XF_PUVINZ, 2)\r\n"
     "    # XF_VCONT := ROUND(XF_CANTIT * XF_PUCONT, 2); XF_VLIVVAL := ROUND(XF_CANTIT * XF_PULIVVAL, 2)\r\n"

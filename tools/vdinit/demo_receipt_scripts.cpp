@@ -23,9 +23,17 @@ constexpr const char* kSaleAndValue =
     "    # XR_PUVINZCAT := ROUND(XR_PULIVCAT * (100 + XR_TVAN) / 100, 2)\r\n"
     "    # XR_VCMP := ROUND(XR_CANTIT * XR_PUCMP, 2)\r\n";
 
+// A line's VAT at its article's rate, none for an exempt ("s") or not
+// taxable ("n") purchase.
+constexpr const char* kLineVat =
+    "    # XR_1 := XR_1 + XR_VCMP\r\n"
+    "    # XR_2 := XR_2 + IIF(\"s\" $ XR_OPTVA .OR. \"n\" $ XR_OPTVA, 0, ROUND(XR_VCMP * XR_TVAN / 100, 2))\r\n";
+
 // Purchases: the company owes them to the supplier (list code "F", the
 // supplier's account or 401); recording price = purchase + expenses; the
-// supplier's total is the lines' value plus their VAT.
+// supplier's total is the lines' value plus their VAT.  Under reverse
+// charge (a "#" in the VAT code) the supplier invoices no VAT: the company
+// owes it the lines' value, and the VAT is its own to collect and deduct.
 std::string domestic() {
   return std::string(
              "// Receptie de la furnizori interni: pret de inregistrare = pret de cumparare + cheltuieli\r\n"
@@ -34,19 +42,22 @@ std::string domestic() {
              "    # XR_CODLISTA := \"F1\"; XR_CONTFURN := IIF(EMPTY(XR_CONTFURN), \"401\", XR_CONTFURN)\r\n"
              "#RIND\r\n"
              "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PUINR; XR_PUCONT := XR_PUINR\r\n") +
-         kSaleAndValue +
-         "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
+         kSaleAndValue + kLineVat +
          "#SFIRSIT\r\n"
-         "    # XR_TOT := ROUND(XR_1 + XR_2, 2); XR_TOTTVA := XR_2\r\n";
+         "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
 }
 
 // The posting of a purchase: per lot the goods in at their purchase value
-// owed to the supplier, and the deductible VAT once.
+// owed to the supplier, and the deductible VAT the supplier invoiced once.
+// Under reverse charge the supplier invoiced none: each lot's VAT at its
+// article's rate is deducted and collected by the company itself.
 constexpr const char* kPurchasePosting =
     "#INCEPUT\r\n"
     "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA deductibila';'4426';XR_CONTFURN;XR_TOTTVA\r\n"
     "#RIND\r\n"
-    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n";
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;XR_CODM;XR_CONTM;XR_CONTFURN;XR_VCMP\r\n"
+    "    XR_JRN;XR_TIPREC;XR_NRREC;XR_DATAREC;'TVA taxare inversa';'4426';'4427';"
+    "IIF('#' $ XR_OPTVA, ROUND(XR_VCMP * XR_TVAN / 100, 2), 0)\r\n";
 
 // Imports: the lei purchase price from the currency price and the
 // receipt's rate, customs duty and expenses added; the total in lei.
@@ -78,10 +89,9 @@ std::string made(bool services) {
       "    # XR_PUINR := ROUND(XR_PUCMP + XR_PUCHELT, 4); XR_PUINIT := XR_PULIVCAT; XR_PUCONT := XR_PUINR\r\n" +
       kSaleAndValue;
   if (services)
-    return s +
-           "    # XR_1 := XR_1 + XR_VCMP; XR_2 := XR_2 + ROUND(XR_VCMP * XR_TVAN / 100, 2)\r\n"
+    return s + kLineVat +
            "#SFIRSIT\r\n"
-           "    # XR_TOT := ROUND(XR_1 + XR_2, 2); XR_TOTTVA := XR_2\r\n";
+           "    # XR_TOT := ROUND(XR_1 + IIF(\"#\" $ XR_OPTVA, 0, XR_2), 2); XR_TOTTVA := XR_2\r\n";
   return s +
          "    # XR_1 := XR_1 + ROUND(XR_CANTIT * XR_PUINR, 2)\r\n"
          "#SFIRSIT\r\n"

@@ -25,6 +25,7 @@ Record rate(Value from, const char* type, const char* level, const char* name, i
 
 // The standard rate went from 19% to 21% and the reduced 9% to 11% on
 // 2025-08-01; the 5% reduced rate ended then, its goods moving to 11%.
+// The "C" types are the lines sold without VAT, by the kind of operation.
 std::vector<Record> rates() {
   return {
       rate(day(2000, 1, 1), "A", "C", "Cote TVA ale articolelor", 0, true, "", ""),
@@ -35,6 +36,10 @@ std::vector<Record> rates() {
       rate(day(2017, 1, 1), "AR5", "", "Cota redusa 5% (locuinte, carti)", 5, false, "", "AR"),
       rate(day(2025, 8, 1), "AR5", "", "Cota redusa 5% inlocuita de 11%", 11, false, "AR5", "AR"),
       rate(day(2000, 1, 1), "AZ", "", "Scutit de TVA", 0, true, "", ""),
+      rate(day(2000, 1, 1), "C", "C", "Operatiuni fara TVA (tipul liniei dupa operatie)", 0, true, "", ""),
+      rate(day(2000, 1, 1), "C1", "", "Neimpozabile", 0, true, "", ""),
+      rate(day(2000, 1, 1), "C2", "", "Scutite cu drept de deducere (export, intracomunitare)", 0, true, "", ""),
+      rate(day(2000, 1, 1), "C3", "", "Scutite fara drept de deducere", 0, true, "", ""),
   };
 }
 

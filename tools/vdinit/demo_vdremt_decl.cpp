@@ -6,8 +6,10 @@
 // A primary row says where the journals' amounts land: the journal ("JV"
 // sales, "JC" purchases), the journal row code (TR, blank: every row), the
 // operation's digits (E1: "1" domestic, "2" import or export, "3" intra-
-// community) and the journal column.  Rows of journal "TO" are totals of
-// the rows they list.
+// community) and the journal column; a purchase row may name a second row
+// that its tax is also declared on.  Rows of journal "TO" are totals of
+// the rows they list; rows of journal "SO" the balance of two totals
+// ("17-27": the first less the second, when that is more than nothing).
 #include "tools/vdinit/demo_vdremt_decl.h"
 
 #include <cstdio>
@@ -73,7 +75,7 @@ const Column kColumns[] = {
 // clang-format on
 
 struct Row {
-  const char *code, *journal, *part, *column, *name1, *name2, *totals;
+  const char *code, *journal, *part, *column, *name1, *name2, *totals, *tax_row = "";
 };
 
 // Codes sort so that a column that begins another one ("L1" of "L1I")
@@ -99,10 +101,14 @@ const Row kRows[] = {
     {"22A", "JC", "1", "A1I", "Achizitii taxabile cu cota standard", "in regim de TVA la incasare", ""},
     {"23",  "JC", "1", "A2",  "Achizitii de bunuri si servicii taxabile", "cu cota redusa", ""},
     {"23A", "JC", "1", "A2I", "Achizitii taxabile cu cota redusa", "in regim de TVA la incasare", ""},
-    {"25",  "JC", "1", "AI",  "Achizitii de bunuri si servicii", "cu taxare inversa", ""},
+    // The buyer owes the reverse-charge VAT and deducts it: the tax of
+    // row 25 is also collected, on row 13.
+    {"25",  "JC", "1", "AI",  "Achizitii de bunuri si servicii", "cu taxare inversa", "", "13"},
     {"26",  "JC", "1", "AS",  "Achizitii de bunuri si servicii scutite", "de taxa", ""},
     {"26N", "JC", "1", "AN",  "Achizitii de bunuri si servicii", "neimpozabile", ""},
     {"27",  "TO", "",  "",    "Total taxa dedusa", "(rd. 20 la 26)", "20,20A,21,21N,22,22A,23,23A,25,26,26N"},
+    {"33",  "SO", "",  "",    "Sold negativ de TVA - TVA de recuperat", "(rd. 27 - rd. 17)", "27-17"},
+    {"34",  "SO", "",  "",    "Taxa de plata", "(rd. 17 - rd. 27)", "17-27"},
 };
 // clang-format on
 
@@ -153,7 +159,7 @@ Kind n_kind() {
   k.fields = {text("N_05", "Cod rand decont", 6, "Rand"),
               words("N_051", "Denumire rand", 50, "Denumire"),
               words("N_052", "Denumire (continuare)", 40, "Continuare", false),
-              text("N_A1", "Jurnal (JV, JC, TO total)", 2, "Jur"),
+              text("N_A1", "Jurnal (JV,JC,TO tot.,SO sold)", 2, "Jur"),
               text("N_A2", "Cod rand jurnal (TR)", 4, "TR"),
               text("N_A3", "Operatie TVA (cifre)", 5, "Op."),
               text("N_A4", "Coloana jurnal", 6, "Col."),
@@ -222,7 +228,7 @@ std::vector<Record> n_records() {
   for (const Row& r : kRows)
     out.push_back({{"SN_05", Value(r.code)}, {"SN_051", Value(r.name1)}, {"SN_052", Value(r.name2)},
                    {"SN_A1", Value(r.journal)}, {"SN_A2", Value("")}, {"SN_A3", Value(r.part)},
-                   {"SN_A4", Value(r.column)}, {"SN_A6", Value("")}, {"SN_A8", Value(r.totals)},
+                   {"SN_A4", Value(r.column)}, {"SN_A6", Value(r.tax_row)}, {"SN_A8", Value(r.totals)},
                    {"NB_UPD", Value::num(0)}});
   return out;
 }

@@ -10,7 +10,9 @@
 // messages of the journals are shown in the text viewer.
 //
 // TOTALURI adds the total rows (N_ rows of journal "TO"): each sums the
-// rows whose codes it lists through D_TOTF, D_TOTB and D_TOTT.
+// rows whose codes it lists through D_TOTF, D_TOTB and D_TOTT; then the
+// balance rows (journal "SO"), each the tax of one total row less that of
+// another ("17-27"), when that is more than nothing.
 //
 // E3 is the current file while the command runs; its order 1 is the
 // period and the code, and every row it writes carries the period.
@@ -96,14 +98,20 @@ constexpr const char* kTotals =
     "#ELSE\r\n"
     "DBSELECTAREA(\"n_\"); DBGOTOP()\r\n"
     "#WHILE !EOF()\r\n"
-    "#IF SN_A1 == \"TO\"\r\n"
-    "AADD(V1, {SN_05, TRIM(SN_051) + \" \" + TRIM(SN_052), TRIM(SN_A8)})\r\n"
+    "#IF SN_A1 == \"TO\" .OR. SN_A1 == \"SO\"\r\n"
+    "AADD(V1, {SN_05, TRIM(SN_051) + \" \" + TRIM(SN_052), TRIM(SN_A8), SN_A1})\r\n"
     "#ENDIF\r\n"
     "DBSKIP(1)\r\n"
     "#ENDDO\r\n"
     "H_CLOSEALIAS(, V0); DBSELECTAREA(V5); V8 := 1\r\n"
     "#WHILE V8 <= LEN(V1)\r\n"
-    "V7 := V1[V8]; V2 := D_TOTF(V7[3]); V3 := D_TOTB(V7[3]); V4 := D_TOTT(V7[3])\r\n"
+    "V7 := V1[V8]\r\n"
+    "#IF V7[4] == \"SO\"\r\n"
+    "V9 := AT(\"-\", V7[3]); V2 := 0; V3 := 0\r\n"
+    "V4 := MAX(D_TOTT(LEFT(V7[3], V9 - 1)) - D_TOTT(SUBSTR(V7[3], V9 + 1)), 0)\r\n"
+    "#ELSE\r\n"
+    "V2 := D_TOTF(V7[3]); V3 := D_TOTB(V7[3]); V4 := D_TOTT(V7[3])\r\n"
+    "#ENDIF\r\n"
     "#IF DBSEEK(PERIOADA + V7[1])\r\n"
     "H_RECLOCK()\r\n"
     "#ELSE\r\n"

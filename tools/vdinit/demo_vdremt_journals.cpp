@@ -113,17 +113,26 @@ std::vector<Field> journal_fields(const std::string& p, bool purchases) {
 }
 
 // The site's part of a row, run on every row the extraction wrote: a row
-// with an operation code is in the journal, its amounts by rate go to the
-// declaration as split, and a partner whose fiscal code fails its check
-// marks the row.
-std::string row_in_journal(const std::string& p) { return p + "TJ := IIF(EMPTY(" + p + "E), \" \", \"D\")"; }
-
-std::string offered_amounts(const std::string& p) {
-  return "(" + p + "P11 := " + p + "I11, " + p + "P12 := " + p + "I12, " + p + "P21 := " + p + "I21, " + p +
-         "P22 := " + p + "I22)";
+// with an operation code is in the journal, and a partner whose fiscal
+// code fails its check marks the row.
+std::string row_in_journal(const std::string& p) {
+  return "(" + p + "TJ := IIF(EMPTY(" + p + "E), \" \", \"D\"), " + p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\"))";
 }
 
-std::string row_error(const std::string& p) { return p + "ZA := IIF(EMPTY(" + p + "Z9), \"\", \"CIF\")"; }
+// Under reverse charge (a "#" in the operation code) the amounts by rate
+// are the reverse-charge base and VAT, self-assessed: they go to the
+// reverse-charge columns and not to the taxable ones.  A row is written
+// afresh by each extraction, so the columns it does not fill stay empty.
+std::string reverse_charge_amounts(const std::string& p) {
+  const std::string reverse = "\"#\" $ " + p + "E";
+  return "(" + p + "R31 := IIF(" + reverse + ", " + p + "I11 + " + p + "I21, 0), " + p + "R32 := IIF(" + reverse +
+         ", " + p + "I12 + " + p + "I22, 0))";
+}
+
+std::string offered_amounts(const std::string& p) {
+  return "IIF(\"#\" $ " + p + "E, .F., (" + p + "P11 := " + p + "I11, " + p + "P12 := " + p + "I12, " + p +
+         "P21 := " + p + "I21, " + p + "P22 := " + p + "I22))";
+}
 
 // A row whose amounts the extraction could not split by rate and kind
 // (an operation code without a VAT nature, a line of an unknown VAT type,
@@ -178,8 +187,8 @@ Kind journal_kind(const std::string& prefix) {
     k.defs.insert(k.defs.begin(),
                   Def{.ord = '1', .nr = "01", .name = purchases ? "Extragere jurnal cumparari" : "Extragere jurnal vanzari",
                       .tipf = "D", .oper = {"!EMPTY(PERIOADA) .AND. FIS_STERGERE() .AND. H_FILLOCK() .AND. " + extract,
-                                            row_in_journal(prefix), offered_amounts(prefix), row_error(prefix),
-                                            unplaced_row(prefix, purchases)},
+                                            row_in_journal(prefix), reverse_charge_amounts(prefix),
+                                            offered_amounts(prefix), unplaced_row(prefix, purchases)},
                       .filc = prefix + "00", .filv = "PERIOADA",
                       .expl = {"Sterge rindurile perioadei curente si le extrage din nou",
                                purchases ? "din receptiile validate ale perioadei." : "din facturile validate ale perioadei."}});
@@ -226,7 +235,8 @@ const std::vector<Kind>& journal_kinds() {
 // exempt with and without deduction, "N" not taxable, "I" reverse charge;
 // purchases likewise with "A" (A1, A2 the rates, AS exempt, AN not taxable,
 // AI reverse charge); "1Ix" is the expenses invoice of a domestic
-// purchase.
+// purchase.  A reverse-charge sale ("1Ax#") has its own correspondence; a
+// purchase's code is looked up without its "#".
 std::vector<Record> p1_records() {
   auto sale = [](const char* code, const char* c1, const char* c2, const char* c31, const char* c32, const char* c4,
                  const char* c8) {
@@ -240,6 +250,8 @@ std::vector<Record> p1_records() {
   };
   return {
       sale("1Ax", "L1", "L2", "LS", "LF", "LN", "LI"),  sale("1AIz", "L1I", "L2I", "LS", "LF", "LN", "LI"),
+      // After "1Ax": a row's code finds the first correspondence it begins.
+      sale("1Ax#", "", "", "", "", "", "LI"),
       sale("1Sf", "", "", "", "LF", "", ""),            sale("1Nn", "", "", "", "", "LN", ""),
       sale("2Sb", "", "", "E1", "", "", ""),            sale("3Sd", "", "", "E3", "", "", ""),
       buy("1Ax", "A1", "A2", "AS", "AN", "AI"),         buy("1AIz", "A1I", "A2I", "AS", "AN", "AI"),

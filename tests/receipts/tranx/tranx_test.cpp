@@ -152,6 +152,42 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
     }
 }
 
+// The demo's purchase types: a receipt owes the supplier the lots' value
+// and their VAT; under reverse charge ("#") the supplier invoiced no VAT
+// and is owed the value alone, the VAT (10 x 30.00 at 21 % = 63.00) being
+// the company's own to collect and deduct; an exempt purchase ("s") bears
+// no VAT at all.
+TEST_F(TranxTest, AReverseChargeReceiptOwesTheSupplierItsInvoiceWithoutVat) {
+  struct Case {
+    const char* code;
+    const char* owed;
+  } cases[] = {{"1Ax", "363.00"}, {"1Ax#", "300.00"}, {"1As", "300.00"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string number = "26903" + std::to_string(n);
+    const std::string command = "ITRV" + std::to_string(n++);
+    add_command(command, package({with(receipt(number), {}, {{"PUACH", "30"}})}, "P"));
+    ASSERT_TRUE(TRAN_IMPORT(command)) << ::testing::PrintToString(batch_lines());
+    ASSERT_TRUE(H_USEALIAS(AliasList{"tran"}));
+    dbf::Table* t = areas().table(areas().area_of("tran"));
+    ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value(number), false).ok() && t->found());
+    ASSERT_TRUE(t->lock_record().ok() && t->put("OPTVA", Value(c.code)).ok() && t->unlock().ok());
+    (void)areas().select(areas().area_of("tran"));
+    TRAN_READ();
+    nl::set_public("X_OPER", Value("E"));
+    H_SETBAT(true);
+    const size_t said = batch_lines().size();
+    EXPECT_TRUE(TRAN_VALID("V  "));
+    // No VAT-status service is reachable here: the warning says so and the
+    // validation goes on.
+    EXPECT_EQ(messages_since(said), std::vector<std::string>{"*   Starea TVA a partenerului nu a putut fi aflata !"});
+    H_CLOSEALIAS({"tran"});
+    EXPECT_EQ(rows("TRAN", {"VAL", "STARE"}, [&](dbf::Table& r) { return field(r, "NRTRAN") == number; }),
+              std::vector<std::string>{std::string(c.owed) + "|V"});
+  }
+}
+
 // Missing prices follow from those given and the article's VAT rate (21%).
 TEST_F(TranxTest, ALotsMissingPricesFollowFromThoseGiven) {
   struct Case {

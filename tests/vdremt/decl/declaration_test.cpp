@@ -61,7 +61,7 @@ class Declaration : public UserfileDbTest {
     vd::reftest::rt().assign("PERIOADA", Value(kPeriod));
   }
 
-  void journal(const char* prefix, const std::vector<JRow>& rows) {
+  void journal(const char* prefix, const std::vector<JRow>& rows, const char* period = kPeriod) {
     const vdinit::uf::Kind k = vdinit::uf::journal_kind(prefix);
     const std::string s = std::string("S") + prefix;
     std::vector<std::string> names;  // the records below keep pointers into it
@@ -73,7 +73,7 @@ class Declaration : public UserfileDbTest {
         names.push_back(s + suffix);
         rec.push_back({names.back().c_str(), std::move(v)});
       };
-      put("00", Value(kPeriod));
+      put("00", Value(period));
       put("E", Value(r.code));
       put("E1", Value(r.digits));
       put("TJ", Value(r.in_journal ? "D" : " "));
@@ -103,13 +103,15 @@ class Declaration : public UserfileDbTest {
     }
   }
 
-  std::map<std::string, E3Row> rows() {
+  std::map<std::string, E3Row> rows(const std::string& period = kPeriod) {
     std::map<std::string, E3Row> out;
     vd::AliasGuard open({"e3"}, "SR");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("e3"));
     for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
       if (t->deleted()) continue;
-      Value code, count, base, tax, name, remark;
+      Value code, count, base, tax, name, remark, of;
+      (void)t->get("SE300", &of);
+      if (!of.is_string() || vd::nl::rtrim(of.str()) != period) continue;
       (void)t->get("SE305", &code), (void)t->get("SE3VA", &count), (void)t->get("SE3VB", &base);
       (void)t->get("SE3VT", &tax), (void)t->get("SE3W1", &name), (void)t->get("SE3Z1", &remark);
       out[vd::nl::rtrim(code.str())] = {count.n(), base.n(), tax.n(), vd::nl::rtrim(name.str()),
@@ -137,6 +139,8 @@ TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
       {"09", 2, 1200, 252}, {"10", 1, 500, 55}, {"17", 3, 1700, 307},
       {"22", 1, 2000, 420}, {"20", 1, 300, 63}, {"27", 2, 2300, 483},
       {"01", 0, 0, 0},      {"13", 0, 0, 0},    {"26N", 0, 0, 0},
+      // balances: deducted 483 less collected 307 to recover, nothing to pay
+      {"33", 0, 0, 176},    {"34", 0, 0, 0},
   };
   // clang-format on
   for (const Want& w : wanted) {
@@ -150,6 +154,55 @@ TEST_F(Declaration, JournalAmountsLandOnTheirRowsAndTheTotalsAddThemUp) {
   EXPECT_EQ(e3.at("27").name, "Total taxa dedusa (rd. 20 la 26)");
   // One row per primary and total row of N_, nothing else.
   EXPECT_EQ(e3.size(), vdinit::uf::n_records().size());
+}
+
+// Reverse charge: the journals' reverse-charge amounts land on rows 13
+// (sales) and 25 (purchases); the buyer's self-assessed VAT is deducted on
+// row 25 and collected on row 13, so it leaves the balance as it was.  The
+// balance rows give the difference of the collected and deducted totals on
+// the side it falls.
+TEST_F(Declaration, ReverseChargeRowsAndTheBalanceRows) {
+  struct Case {
+    const char* name;
+    std::vector<JRow> sales, purchases;
+    double collected, deducted, to_recover, to_pay;
+  };
+  // Each case declares a period of its own.
+  const Case cases[] = {
+      {"more collected than deducted",
+       {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "F1"}},
+       {{"1Ax", "1", true, {{"P21", 100}, {"P22", 11}}, "R1"}},
+       210, 11, 0, 199},
+      {"more deducted than collected",
+       {{"1Ax", "1", true, {{"P21", 100}, {"P22", 11}}, "F1"}},
+       {{"1Ax", "1", true, {{"P11", 1000}, {"P12", 210}}, "R1"}},
+       11, 210, 199, 0},
+      {"reverse charge on both sides",
+       {{"1Ax#", "1", true, {{"R31", 500}}, "F1"}, {"1Ax", "1", true, {{"P11", 200}, {"P12", 42}}, "F2"}},
+       {{"1Ax#", "1", true, {{"R31", 300}, {"R32", 63}}, "R1"}},
+       105, 63, 0, 42},
+  };
+  const char* periods[] = {"2026.08", "2026.09", "2026.10"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    journal("T2", c.sales, periods[i]);
+    journal("T1", c.purchases, periods[i]);
+    vd::reftest::rt().assign("PERIOADA", Value(periods[i]));
+    run();
+    const std::map<std::string, E3Row> e3 = rows(periods[i]);
+    EXPECT_NEAR(e3.at("17").tax, c.collected, 0.001);
+    EXPECT_NEAR(e3.at("27").tax, c.deducted, 0.001);
+    EXPECT_NEAR(e3.at("33").tax, c.to_recover, 0.001);
+    EXPECT_NEAR(e3.at("34").tax, c.to_pay, 0.001);
+    EXPECT_EQ(e3.at("34").name, "Taxa de plata (rd. 17 - rd. 27)");
+    if (std::string(c.name) == "reverse charge on both sides") {
+      EXPECT_NEAR(e3.at("13").base, 500, 0.001);
+      EXPECT_NEAR(e3.at("13").tax, 63, 0.001);
+      EXPECT_NEAR(e3.at("25").base, 300, 0.001);
+      EXPECT_NEAR(e3.at("25").tax, 63, 0.001);
+    }
+  }
 }
 
 TEST_F(Declaration, WhatCannotBePlacedIsReportedAndKeptUnderABlankCode) {
