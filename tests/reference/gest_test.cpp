@@ -107,6 +107,9 @@ TEST_F(Departments, TheBrowseOffersTheSupplementaryFieldsLayout) {
   vb_->set_idle_hook(nullptr);
   EXPECT_TRUE(saw("Fereastra")) << seen_;
   EXPECT_TRUE(saw("Cod, denumire")) << seen_;
+  // With "Fereastra" on it the bar takes the short texts, so all fit.
+  EXPECT_TRUE(saw("\xB3" "Listare sel. \xB3" "Esc-rev. ")) << seen_;
+  EXPECT_FALSE(saw("Esc-revenire")) << seen_;
   EXPECT_TRUE(saw(" Campuri suplimentare")) << seen_;
   const std::string before = seen_.substr(0, seen_.find(" Campuri suplimentare"));
   EXPECT_EQ(before.find("NORD"), std::string::npos) << "the own layout has no supplementary column\n" << before;
