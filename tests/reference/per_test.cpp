@@ -286,5 +286,22 @@ TEST_F(PersonsWithSupplementaryFields, TheBrowseOffersTheSupplementaryFieldsLayo
   EXPECT_NE(line.find("NORD"), std::string::npos) << supl;
 }
 
+// The person's form grows a row for the supplementary field, under its
+// own rows and inside its window.
+TEST_F(PersonsWithSupplementaryFields, TheFormHoldsTheSupplementaryFieldOnARowOfItsOwn) {
+  ASSERT_TRUE(H_USEALIAS("per"));
+  ASSERT_TRUE(areas().table()->go_top().ok());
+  then({}, 3);
+  EXPECT_TRUE(rt().eval("OP_PER(\"V\")").logical());
+  const size_t at = seen_.rfind("NORD");
+  ASSERT_NE(at, std::string::npos) << seen_;
+  const size_t begin = seen_.rfind('\n', at) + 1;
+  const std::string row = seen_.substr(begin, seen_.find('\n', at) - begin);
+  ASSERT_EQ(row.size(), 80u) << row;
+  EXPECT_EQ(row.front(), '\xB3') << row;
+  EXPECT_EQ(row.back(), '\xB3') << row;
+  EXPECT_NE(row.find("Zona"), std::string::npos) << row;
+}
+
 }  // namespace
 }  // namespace vd::reftest
