@@ -2,6 +2,7 @@
 // configuration of both twin tables on the reference-table component and
 // their form.  A relation names a firm, a group and an article, any of
 // them blank; an article given brings its own group.
+#include <algorithm>
 #include <memory>
 
 #include "framework/data/recbuf.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kFieldCol = 14;
 constexpr int kNameCol = 31;
-constexpr size_t kNameWidth = 34;
 
 // The article's group ("" when the article is not in the catalogue).
 std::string article_group(const std::string& article) { return name_in("nomm", article, "GRUPA"); }
@@ -39,7 +39,12 @@ bool article_exists(const std::string& article) {
   return note_related("nomm", article);
 }
 
-std::string arrow(const std::string& name) { return pad(name.empty() ? "" : "--> " + name, kNameWidth); }
+// "--> " and a name, cut to the room between its column and the window's
+// right border.
+std::string arrow(const RefTable& t, const std::string& name) {
+  const size_t room = static_cast<size_t>(std::max(0, t.form_cols - 2 - kNameCol));
+  return pad(name.empty() ? "" : "--> " + name, room).substr(0, room);
+}
 
 // The group's field and the name shown beside it, redrawn when an article
 // brings its group.  Kept as the form's private variables: the blocks that
@@ -76,7 +81,7 @@ std::string arg_text(std::span<xb::Value> a) { return !a.empty() && a[0].is_stri
 void firm_row(FormBuilder& b, std::shared_ptr<Shared> s, const std::string& label) {
   b.say(1, 2, label);
   const std::string key = s->t->key_field;
-  xb::Value name = b.shown(1, kNameCol, [s, key] { return arrow(name_in("firm", s->buf(key), "INITIALE")); });
+  xb::Value name = b.shown(1, kNameCol, [s, key] { return arrow(*s->t, name_in("firm", s->buf(key), "INITIALE")); });
   b.field(1, kFieldCol, key, "@!", rule_check([name](const std::string& v) {
             X_REFRESH({name});
             return trim(v).empty() || note_related("firm", v) ? "" : "Firma INEXISTENTA !";
@@ -85,7 +90,7 @@ void firm_row(FormBuilder& b, std::shared_ptr<Shared> s, const std::string& labe
 
 void group_row(FormBuilder& b, std::shared_ptr<Shared> s) {
   b.say(2, 2, "Grupa:");
-  make_private(kGroupName, b.shown(2, kNameCol, [s] { return arrow(name_in("grm", s->buf("GRUPA"), "DENUM")); }));
+  make_private(kGroupName, b.shown(2, kNameCol, [s] { return arrow(*s->t, name_in("grm", s->buf("GRUPA"), "DENUM")); }));
   xb::Value post = native_block([s](xb::Runtime&, std::span<xb::Value> a) {
     const std::string v = arg_text(a);
     if (!trim(v).empty() && !note_related("grm", v)) return xb::Value(H_VALID(false, "Grupa de articole INEXISTENTA !"));
@@ -98,7 +103,7 @@ void group_row(FormBuilder& b, std::shared_ptr<Shared> s) {
 
 void article_row(FormBuilder& b, std::shared_ptr<Shared> s) {
   b.say(3, 2, "Articol:");
-  xb::Value name = b.shown(3, kNameCol, [s] { return arrow(name_in("nomm", s->buf("MARFA"), "DENUM")); });
+  xb::Value name = b.shown(3, kNameCol, [s] { return arrow(*s->t, name_in("nomm", s->buf("MARFA"), "DENUM")); });
   xb::Value post = native_block([s, name](xb::Runtime&, std::span<xb::Value> a) {
     const std::string v = arg_text(a);
     if (!trim(v).empty() && !article_exists(v)) return xb::Value(H_VALID(false, "Articol INEXISTENT !"));

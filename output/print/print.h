@@ -83,7 +83,8 @@ long report_records();
 // A framed table: the piece of its bottom rule under each column ("" none).
 // Every run of detail rows is closed by the rule under its last row, before
 // the totals, title or page end that follows; a new page's headings open
-// the frame again.
+// the frame again.  A summary job, which prints its totals only, frames
+// its total lines instead and closes the frame after the report's total.
 void frame_detail_rows(const xb::Value& job, std::vector<std::string> bottom);
 // false while lines still fit; otherwise a new page and true.  lines NIL:
 // always a new page.  header: NIL the parts "CDP", .F. none, a text the

@@ -25,6 +25,12 @@ size_t group_count(const Value& job) {
   return g.is_array() ? g.arr().size() : 0;
 }
 
+// A summary: the detail rows are left out, only totals print.
+bool totals_only(const Value& job) {
+  const Value& s = job_slot(job, PJ_SUMMARY).deref();
+  return s.is_logical() && s.logical();
+}
+
 // Plain on the innermost level while the summary option allows it.
 bool plain(const Value& job, size_t level) {
   const Value s = job_slot(job, PJ_SUMMARY).deref();
@@ -151,14 +157,18 @@ void print_totals(const Value& job, size_t level) {
   const std::vector<Value> actions = labels.is_array() ? labels.arr() : std::vector<Value>{labels};
   const Value cols = job_slot(job, PJ_COLUMNS).deref();
   const int spacing = as_int(at(g, RG_SPACING), 1);
-  close_frame(job);
+  // Without detail rows the total lines are the framed rows: the frame
+  // stays open over them and closes after the report's own total.
+  const bool framed_totals = totals_only(job) && frame_lines(job) > 0;
+  if (!framed_totals) close_frame(job);
   bool first_row = true;
   for (size_t line = 1; line <= actions.size(); ++line) {
     const Value& a = actions[line - 1].deref();
     if (labels.is_array() && (a.is_nil() || (a.is_string() && a.str().empty()))) continue;
     const Value r = eval_value(a, {Value(), at(g, RG_KEYVALUE)});
     if (r.is_nil()) return;
-    const int left = static_cast<int>(actions.size() - line) + 1 + (first_row ? spacing : 0);
+    const int left = static_cast<int>(actions.size() - line) + 1 + (first_row ? spacing : 0) +
+                     (framed_totals ? frame_lines(job) : 0);
     if (H_NEWPG(job, left, true)) print_group_title(job, level, false, true);
     if (first_row) skip_rows(spacing);
     first_row = false;
@@ -177,6 +187,7 @@ void print_totals(const Value& job, size_t level) {
       print_at(engine().row, pos);
       write_marked(job, text, is_plain, "grval");
     }
+    if (framed_totals) frame_opened(job);
   }
 }
 

@@ -237,6 +237,7 @@ bool H_REPORT(const Value& job, const Value& summary) {
     print::eval_value(job_slot(job, PJ_BEFORE), {job});
     H_NEWPG(job, std::nullopt, true);
     run_level(job, 1, only_totals, new_page_level);
+    print::close_frame(job);
     print::eval_value(job_slot(job, PJ_AFTER), {job});
   } catch (const xb::BreakSignal&) {
     return false;

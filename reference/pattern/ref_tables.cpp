@@ -216,6 +216,8 @@ RefTable sect_table() {
                column("                Descriere               ", "DESCR", Filter::kName)};
   t.own_layout = "Cod, denumire";
   t.supl_drop = {2, 1};
+  t.supl_listing_item = "Listare sel. ";
+  t.supl_leave_item = "Esc-rev.";
   t.print_columns = {print_column("Cod ", "COD"), print_column("           Denumire           ", "DENUM"),
                      print_column("   Cod fiscal  ", "CIF"),
                      print_column("                   Descriere                     ", "DESCR")};
@@ -365,6 +367,10 @@ RefTable per_table() {
                column("      Nume si prenume      ", "NUME", Filter::kName),
                column(" Firma ", "CODFIRMA", Filter::kCode, 3), column("    Localitatea     ", "LOCALITATE", Filter::kCode, 4),
                column("  Functia      ", "FUNCTIA", Filter::kCode)};
+  t.own_layout = "Nume, localitate, functia";
+  t.supl_drop = {4, 3, 2, 1};
+  t.supl_listing_item = "Listare sel. ";
+  t.supl_leave_item = "Esc-rev.";
   PrintColumn firm = print_column("             Firma            ", "CODFIRMA");
   firm.value = name_in("per", "CODFIRMA", "firm", "INITIALE");
   firm.left_out_in_order = 3;

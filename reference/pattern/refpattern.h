@@ -186,6 +186,9 @@ struct RefTable {
   // the own columns in supl_drop's order (indexes into columns) to fit.
   std::string own_layout;
   std::vector<size_t> supl_drop;
+  // The listing and leave items' shorter texts while "Fereastra" is on the
+  // bar ("" keeps menu_items').
+  std::string supl_listing_item, supl_leave_item;
   int browse_order = 1;               // the index order the browse reads in
   // Extra bar commands (H_NEWBCMD arrays) inserted before the listing item.
   std::function<std::vector<xb::Value>(const RefTable&, const Window& browse)> extra_items;

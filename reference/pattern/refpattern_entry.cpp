@@ -215,9 +215,13 @@ void operations_key(const RefTable& t, const Window& browse) {
                             }));
 }
 
-xb::Value bar_commands(const RefTable& t, const Window& browse) {
+xb::Value bar_commands(const RefTable& t, const Window& browse, bool with_layouts) {
   const std::vector<std::string>& m = t.menu_items;
-  auto text = [&](size_t i) { return i < m.size() ? m[i] : std::string(); };
+  auto text = [&](size_t i) {
+    if (with_layouts && i == 4 && !t.supl_listing_item.empty()) return t.supl_listing_item;
+    if (with_layouts && i == 5 && !t.supl_leave_item.empty()) return t.supl_leave_item;
+    return i < m.size() ? m[i] : std::string();
+  };
   xb::Array cmds;
   auto action = [&t](size_t i, xb::Value direct) {
     xb::Value pulldown = t.item_pulldown ? t.item_pulldown(t, i) : xb::Value();
@@ -266,7 +270,7 @@ void run_browse(const RefTable& t, const xb::Value& columns, const std::vector<C
   make_private("X_WFILE", browse.value());
   operations_key(t, browse);
   name_order_key(t, browse, own, by_order);
-  xb::Value cmds = bar_commands(t, browse);
+  xb::Value cmds = bar_commands(t, browse, layouts.is_array());
   int first_bar = 1;
   if (layouts.is_array()) {
     cmds.arr().insert(cmds.arr().begin(), H_NEWBCMD("Fereastra", layouts));

@@ -143,9 +143,18 @@ Window ref_gets(Operation& op) {
     items.push_back(f);
   }
   add_memo_items(t, op.op, items);
-  supl_items(t, op.op, items);
+  // The supplementary fields go under the last row of the table's own, and
+  // the window grows to hold them inside its frame.
+  int last = -1;
+  for (const xb::Value& item : items)
+    if (item.is_array() && !item.arr().empty() && item.arr()[0].is_number())
+      last = std::max(last, static_cast<int>(item.arr()[0].n()));
+  const int first = last + 1, supl = supl_rows(t, first);
+  supl_items(t, op.op, items, first);
   const int rows = con::console().screen().rows(), cols = con::console().screen().cols();
-  const int h = std::min(t.form_rows - static_cast<int>(dropped.size()) + supl_rows(t), rows - 1), w = std::min(t.form_cols, cols);
+  const int own = t.form_rows - static_cast<int>(dropped.size());
+  const int h = std::min(supl > 0 ? std::max(own, first + supl + kTitledFormChrome) : own, rows - 1),
+            w = std::min(t.form_cols, cols);
   const int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
   return H_NEWGETWINDOW("", top, left, top + h - 1, left + w - 1, xb::Value(form_operation_word(op.op) + t.entity), {},
                         xb::Value::array(std::move(items)));

@@ -89,8 +89,13 @@ namespace vd::ref {
 bool has_supplementary(const RefTable& t);
 void supl_load(const RefTable& t);
 void supl_store(const RefTable& t);
-int supl_rows(const RefTable& t);
-void supl_items(const RefTable& t, const std::string& op, xb::Array& items);
+// first_row: the form row the first one takes (-1: the row the table's
+// form height leaves for them).
+int supl_rows(const RefTable& t, int first_row = -1);
+void supl_items(const RefTable& t, const std::string& op, xb::Array& items, int first_row = -1);
+// A titled form window's rows that hold no input: its frame, its title and
+// the rule under the title.
+constexpr int kTitledFormChrome = 4;
 
 // The memo window of a buffer field, 50 characters a line; its text is
 // kept when the editor ends with a save.

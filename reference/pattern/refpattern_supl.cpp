@@ -71,24 +71,25 @@ int dropped_rows(const RefTable& t) {
 
 }  // namespace
 
-int supl_rows(const RefTable& t) {
+int supl_rows(const RefTable& t, int first_row) {
   const int dropped = dropped_rows(t);
   xb::Value cs = descriptors(t);
   if (cs.is_nil() || cs.arr().empty()) return 0;
-  const int room = con::console().screen().rows() - 1 - (t.form_rows - dropped);
+  const int screen = con::console().screen().rows();
+  const int room = first_row >= 0 ? screen - 1 - kTitledFormChrome - first_row : screen - 1 - (t.form_rows - dropped);
   return std::max(0, std::min(static_cast<int>(cs.arr().size()), room));
 }
 
 // Under the member's own rows, inside the window however many of those
 // the table left out.
-void supl_items(const RefTable& t, const std::string& op, xb::Array& items) {
+void supl_items(const RefTable& t, const std::string& op, xb::Array& items, int first_row) {
   xb::Value cs = descriptors(t);
   const int dropped = dropped_rows(t);
-  const int rows = supl_rows(t);
+  const int rows = supl_rows(t, first_row);
   if (rows <= 0) return;
   const int count = static_cast<int>(cs.arr().size());
   const int shown = rows < count ? rows - 1 : count;
-  const int first = t.form_rows - dropped - 2;
+  const int first = first_row >= 0 ? first_row : t.form_rows - dropped - 2;
   const int status = op == "A" || op == "E" ? kValidated : kLocked;
   xb::Value list = xb::Value::array(std::move(items));
   for (int i = 1; i <= shown; ++i) H_CSGETA(i, first + i - 1, xb::Value::num(status), list, cs);

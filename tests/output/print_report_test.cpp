@@ -134,6 +134,43 @@ TEST_F(ReportTest, AFramedReportClosesItsRowsBeforeTotalsAndAtEveryPageEnd) {
   }
 }
 
+// A framed summary has no detail rows: its total lines are the framed
+// rows, so a rule comes only under a total line, never before one, and the
+// last closes under the report's own total (on short pages the frame also
+// closes at a page end).
+TEST_F(ReportTest, AFramedSummaryClosesItsFrameUnderTheReportsTotal) {
+  for (auto [len, one_page] : {std::pair{60, true}, {12, false}}) {
+    SCOPED_TRACE(len);
+    (void)work_areas().close_all();
+    ASSERT_TRUE(schema::create_table(articles_layout(), dir).ok());
+    const std::string got = run_report({"", "FRSUM", len, false, false, true, true});
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < got.size();) {
+      const size_t end = std::min(got.find("\r\n", from), got.size());
+      const std::string line = got.substr(from, end - from);
+      lines.push_back(line.substr(std::min(line.find_first_not_of(" \f"), line.size())));
+      from = end + 2;
+    }
+    auto rule = [](const std::string& l) { return l.size() > 30 && l.find_first_not_of('=') == std::string::npos; };
+    auto total = [](const std::string& l) { return l.starts_with("Total"); };
+    int rules = 0;
+    size_t last_rule = 0, grand_total = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].starts_with("Total general:")) grand_total = i;
+      if (!rule(lines[i])) continue;
+      ++rules, last_rule = i;
+      EXPECT_TRUE(i > 0 && total(lines[i - 1])) << "a rule under something else\n" << visible(got);
+      for (size_t k = i + 1; k < lines.size() && k <= i + 2; ++k)
+        EXPECT_FALSE(total(lines[k])) << "a rule before a total line\n" << visible(got);
+    }
+    if (one_page) {
+      EXPECT_EQ(rules, 1) << visible(got);
+    }
+    ASSERT_GT(grand_total, 0u) << visible(got);
+    EXPECT_EQ(last_rule, grand_total + 1) << visible(got);
+  }
+}
+
 TEST_F(ReportTest, CharacterTotalsKeepOnlyAgreeingValues) {
   const std::string got = run_report({"", "GRUP6", 60, false, false, false});
   // Within a group the group code agrees and shows; over the whole

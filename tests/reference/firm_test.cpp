@@ -392,3 +392,58 @@ TEST_F(Firms, TheBarOffersThePagesTheWebPageAndTheCopy) {
 
 }  // namespace
 }  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+using V = xb::Value;
+
+// The row of a screen that holds text, "" when none.
+std::string row_with(const std::string& screens, const std::string& text) {
+  const size_t at = screens.rfind(text);
+  if (at == std::string::npos) return "";
+  const size_t begin = screens.rfind('\n', at) + 1;
+  return screens.substr(begin, screens.find('\n', at) - begin);
+}
+
+// The firm's form shows beside "Localitatea:" the locality's country with
+// its telephone prefix, its county and its own prefix, inside the window;
+// a locality without country and county shows nothing there.
+TEST_F(Firms, TheFormShowsTheLocalitysCountryCountyAndPrefixBesideIt) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::loc(), {{{"DENUM", V("Nicaieri")}}}).ok());
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_top().ok());
+    ASSERT_TRUE(t->put("PREFIX", V("021")).ok());
+    ASSERT_TRUE(t->close().ok());
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::firm().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_to(2).ok());
+    ASSERT_TRUE(t->put("LOCALITATE", V("Nicaieri")).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+  struct Case {
+    const char* firm;
+    const char* line;  // beside the locality, "" nothing
+  } cases[] = {{"1001", "Localitatea: Bucuresti            Romania (0040)/Bucuresti 021"}, {"1002", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firm);
+    seen_.clear();
+    idles_ = 0;
+    ASSERT_NO_FATAL_FAILURE(on_firm(c.firm));
+    then({}, 3);
+    EXPECT_TRUE(rt().eval("OP_FIRM(\"V\")").logical());
+    const std::string row = row_with(seen_, "Localitatea:");
+    ASSERT_FALSE(row.empty()) << seen_;
+    if (*c.line) EXPECT_NE(row.find(c.line), std::string::npos) << row;
+    else EXPECT_EQ(row.find("("), std::string::npos) << row;
+    // The line stays inside the window: its right border is intact.
+    ASSERT_EQ(row.size(), 80u) << row;
+    EXPECT_EQ(row.back(), '\xB3') << row;
+  }
+}
+
+}  // namespace
+}  // namespace vd::reftest

@@ -78,6 +78,13 @@ TEST_F(Departments, TheDescriptionIsTwoLinesOverARulerAndTheFormHoldsTheSuppleme
   ASSERT_FALSE(row.empty()) << seen_;
   EXPECT_EQ(row.find("\u2500"), std::string::npos) << row;
   EXPECT_EQ(row.find("\u2550"), std::string::npos) << row;
+  // Inside the window, under the ruler: the side border stands beside it.
+  const std::string ruler = line_with(seen_, "12345678901234567890");
+  const size_t side = ruler.find_first_not_of(' ');
+  ASSERT_NE(side, std::string::npos) << ruler;
+  ASSERT_GT(row.size(), side) << row;
+  EXPECT_EQ(row[side], ruler[side]) << "the border beside the field\n" << row << "\n" << ruler;
+  EXPECT_EQ(row.find("123456"), std::string::npos) << "the field has a row of its own\n" << row;
   EXPECT_NE(line_with(seen_, "Etaj 2").find("Etaj 2"), std::string::npos);
 }
 
@@ -107,6 +114,9 @@ TEST_F(Departments, TheBrowseOffersTheSupplementaryFieldsLayout) {
   vb_->set_idle_hook(nullptr);
   EXPECT_TRUE(saw("Fereastra")) << seen_;
   EXPECT_TRUE(saw("Cod, denumire")) << seen_;
+  // With "Fereastra" on it the bar takes the short texts, so all fit.
+  EXPECT_TRUE(saw("\xB3" "Listare sel. \xB3" "Esc-rev. ")) << seen_;
+  EXPECT_FALSE(saw("Esc-revenire")) << seen_;
   EXPECT_TRUE(saw(" Campuri suplimentare")) << seen_;
   const std::string before = seen_.substr(0, seen_.find(" Campuri suplimentare"));
   EXPECT_EQ(before.find("NORD"), std::string::npos) << "the own layout has no supplementary column\n" << before;

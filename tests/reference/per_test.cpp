@@ -225,3 +225,83 @@ TEST_F(Persons, WithoutTheEnvelopeTableNothingIsAddedAndTheProgramGoesOn) {
 
 }  // namespace
 }  // namespace vd::reftest
+
+namespace vd::reftest {
+namespace {
+
+using V = xb::Value;
+
+// per with the supplementary field ZONA after NB_UPD.
+schema::TableLayout persons_with_zone() {
+  schema::TableLayout l = schema::per();
+  l.fields.push_back({"ZONA", 'C', 6, 0});
+  return l;
+}
+
+class PersonsWithSupplementaryFields : public ConsoleDbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdpers-XXXXXX", [](const std::string& dir) {
+      dbf::Status s = build_db(dir);
+      const schema::TableLayout l = persons_with_zone();
+      if (s.ok()) s = schema::create_table(l, dir);
+      if (s.ok())
+        s = append(dir, l, {{{"MARCA", V("P1")}, {"NUME", V("Popescu Ion")}, {"LOCALITATE", V("Bucuresti")},
+                             {"FUNCTIA", V("Contabil")}, {"ZONA", V("NORD")}}});
+      return s;
+    }));
+  }
+  void TearDown() override { close_program(); }
+};
+
+// With a supplementary field the persons' bar opens on its second item
+// after "Fereastra"; the second layout adds the field's column, and the
+// bar's listing and leave items take their short texts so all fit.
+TEST_F(PersonsWithSupplementaryFields, TheBrowseOffersTheSupplementaryFieldsLayoutUnderShortBarTexts) {
+  H_MPRESENT(false);
+  then({"Left Enter", "Down Enter", "Esc"});
+  EXPECT_TRUE(rt().eval("OP_PER(\"\")").logical());
+  vb_->set_idle_hook(nullptr);
+  // The screens kept, 25 rows each.
+  std::vector<std::string> screens;
+  for (size_t at = 0, rows = 0; at < seen_.size(); at = seen_.find('\n', at) + 1)
+    if (rows++ % 25 == 0) screens.push_back(seen_.substr(at));
+  for (size_t i = 0; i + 1 < screens.size(); ++i) screens[i].resize(screens[i].size() - screens[i + 1].size());
+  ASSERT_GE(screens.size(), 3u) << seen_;
+  const std::string own = screens[0], pulldown = screens[1], supl = screens.back();
+  // The bar's row, under the frame and the title.
+  std::string bar = own;
+  for (int r = 0; r < 4; ++r) bar.erase(0, bar.find('\n') + 1);
+  bar.resize(bar.find('\n'));
+  for (const char* item : {"Fereastra", "Vizualizare ", "Stergere ", "Listare sel. ", "Esc-rev."})
+    EXPECT_NE(bar.find(item), std::string::npos) << item << "\n" << bar;
+  EXPECT_EQ(bar.find("Esc-revenire"), std::string::npos) << bar;
+  EXPECT_NE(pulldown.find("\x10" "Nume, localitate, functia"), std::string::npos) << pulldown;
+  EXPECT_NE(pulldown.find(" Campuri suplimentare"), std::string::npos) << pulldown;
+  EXPECT_EQ(own.find("NORD"), std::string::npos) << "the own layout has no supplementary column\n" << own;
+  EXPECT_NE(own.find("Contabil"), std::string::npos) << own;
+  size_t row = supl.find("Popescu Ion");
+  ASSERT_NE(row, std::string::npos) << supl;
+  const std::string line = supl.substr(row, supl.find('\n', row) - row);
+  EXPECT_NE(line.find("NORD"), std::string::npos) << supl;
+}
+
+// The person's form grows a row for the supplementary field, under its
+// own rows and inside its window.
+TEST_F(PersonsWithSupplementaryFields, TheFormHoldsTheSupplementaryFieldOnARowOfItsOwn) {
+  ASSERT_TRUE(H_USEALIAS("per"));
+  ASSERT_TRUE(areas().table()->go_top().ok());
+  then({}, 3);
+  EXPECT_TRUE(rt().eval("OP_PER(\"V\")").logical());
+  const size_t at = seen_.rfind("NORD");
+  ASSERT_NE(at, std::string::npos) << seen_;
+  const size_t begin = seen_.rfind('\n', at) + 1;
+  const std::string row = seen_.substr(begin, seen_.find('\n', at) - begin);
+  ASSERT_EQ(row.size(), 80u) << row;
+  EXPECT_EQ(row.front(), '\xB3') << row;
+  EXPECT_EQ(row.back(), '\xB3') << row;
+  EXPECT_NE(row.find("Zona"), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace vd::reftest

@@ -31,7 +31,7 @@ TEST_F(FieldEditor, OnlyTheDeveloperAddsAFieldInTheTroubleshootingMode) {
   ASSERT_GE(s.size(), 3u) << r.screens;
   EXPECT_NE(s[0].find("Parola dezvoltator"), std::string::npos) << s[0];
   EXPECT_NE(s[1].find("ACCES INTERZIS"), std::string::npos) << s[1];
-  EXPECT_EQ(s[2].find("Codul cimpului"), std::string::npos) << s[2];
+  EXPECT_EQ(s[2].find("Cimp          :"), std::string::npos) << s[2];
 }
 
 TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual) {
@@ -42,13 +42,12 @@ TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual
     const char* shows;
   };
   const Step steps[] = {
-      // A code without the kind's prefix says what it must begin with.
-      {"\"B1\" Enter Wait 0.3", "Codul cimpului trebuie sa inceapa cu N5 !"},
-      // The code whole: the name, then Enter through type, width,
-      // decimals, condition and reference to the validation formula, whose
-      // help lists the kind's fields.
-      {"Ctrl-Y \"N5B1\" Enter \"Test\" Enter Enter Enter Enter Enter F1 Wait 0.5 Enter Wait 0.5",
-       "N5A0   Numar de inmatriculare"},
+      // The code keeps the kind's prefix: only its rest is typed.
+      {"\"B1\" Wait 0.3", "Cimp          : N5B1"},
+      // The name, then Enter through type, width, decimals, condition and
+      // reference to the validation formula, whose help lists the kind's
+      // fields.
+      {"Enter \"Test\" Enter Enter Enter Enter Enter F1 Wait 0.5 Enter Wait 0.5", "N5A0   Numar de inmatriculare"},
       {"Enter Wait 0.3", "Formula validare       : N5A0"},
       {"Ctrl-Y \".AND. N5B1 >\" Enter Wait 0.3", "Formula eronata !"},
       {"Ctrl-Y \".AND. N5B1 > 0\" Enter \"1 + (\" Enter Wait 0.3", "Formula eronata !"},
@@ -81,7 +80,7 @@ TEST_F(FieldEditor, AFieldPickedFromTheHelpGoesInAtTheCursor) {
   set_developer_password("TAINA");
   // The developer's question comes before the form.
   std::string keys = std::string(kNewField) + "\"TAINA\" Enter Wait 0.5 ";
-  keys += "Ctrl-Y \"N5B1\" Enter \"Test\" Enter Enter Enter Enter Enter ";
+  keys += "\"B1\" Enter \"Test\" Enter Enter Enter Enter Enter ";
   keys += "\"LEFT(, 3) == 'B'\"";
   for (int i = 0; i < 11; ++i) keys += " Left";
   keys += " F1 Wait 0.5 Enter Wait 0.5 Enter Wait 0.3 Snap\n";

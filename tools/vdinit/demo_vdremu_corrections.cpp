@@ -1,7 +1,9 @@
 // The demo: the corrections kept as general commands.  What they repair is
 // the installation's; these show the shape: the stock repair (UC_STOC, kept
 // as its code's six characters) counts the lots whose issues passed their
-// stock, UO_REC and UO_FIR say what a site puts there.
+// stock, UO_REC and UO_FIR say what a site puts there.  Each says its line
+// and waits for a key: the menu it returns to redraws the bottom row, so a
+// line left there would be gone before anyone read it.
 #include "framework/data/schema.h"
 #include "tools/vdinit/demo_parts.h"
 
@@ -23,16 +25,16 @@ constexpr const char* kStock =
     "DBSKIP(1)\r\n"
     "#ENDDO\r\n"
     "H_CLOSEALIAS(\"lotm\")\r\n"
-    "H_MESWAR(\"Loturi cu iesiri peste stoc: \" + LTRIM(STR(V0)))\r\n"
+    "H_MESWAR(\"Loturi cu iesiri peste stoc: \" + LTRIM(STR(V0)), 0)\r\n"
     "#ENDIF\r\n";
 
 constexpr const char* kRecords =
     "// Modificarea numerelor de receptie: scriptul instalatiei\r\n"
-    "H_MESWAR(\"Nu sint definite receptii de renumerotat.\")\r\n";
+    "H_MESWAR(\"Nu sint definite receptii de renumerotat.\", 0)\r\n";
 
 constexpr const char* kFirms =
     "// Recodificarea codurilor de firma: scriptul instalatiei\r\n"
-    "H_MESWAR(\"Nu sint definite coduri de firma de recodificat.\")\r\n";
+    "H_MESWAR(\"Nu sint definite coduri de firma de recodificat.\", 0)\r\n";
 
 dbf::Status fill(const std::string& dir, const Options&) {
   return add_records(dir, vd::schema::gcmd(),

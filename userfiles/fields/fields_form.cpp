@@ -134,22 +134,26 @@ struct Builder {
   }
 
   void get(int row, int col, const std::string& column, const std::string& picture, Value check = {}, Value help = {},
-           const std::string& hint = "") {
-    Value g = GETNEW(row, col, variable_block("CMPS_" + column), "GETN_" + column, picture, {}, check, hint, help);
+           const std::string& hint = "", Value block = {}) {
+    if (block.is_nil()) block = variable_block("CMPS_" + column);
+    Value g = GETNEW(row, col, block, "GETN_" + column, picture, {}, check, hint, help);
     g.arr()[G_CARGO - 1].arr()[GC_STATUS - 1] = Value::num(status_of(column));
     items.push_back(g);
   }
   void text(int row, int col, const std::string& t) { items.push_back(say(row, col, t)); }
 };
 
-void main_inputs(Builder& b, const std::string& prefix) {
+// "Cimp :" and the code: the kind's prefix fixed, the rest typed.
+void code_input(Builder& b, const std::string& prefix, Value check = {}, Value help = {}) {
   b.text(0, 1, "Cimp          :");
-  b.get(0, 17, "COMP", "!!!!!!", post([prefix] {
-          const std::string code = active_text();
-          if (code.rfind(prefix, 0) != 0) return refuse_unless("Codul cimpului trebuie sa inceapa cu " + prefix + " !");
-          return refuse_unless(check_code(code, prefix));
-        }),
-        f1([] { (void)call_named("HLP_CMPS", {Value::num(5), Value::num(1), Value::num(20), Value(false)}); }));
+  b.text(0, 17, prefix);
+  b.get(0, 17 + static_cast<int>(prefix.size()), "COMP", code_rest_picture(prefix), std::move(check), std::move(help), "",
+        code_rest_block("CMPS_COMP", prefix));
+}
+
+void main_inputs(Builder& b, const std::string& prefix) {
+  code_input(b, prefix, post([prefix] { return refuse_unless(check_code(prefix + active_text(), prefix)); }),
+             f1([] { (void)call_named("HLP_CMPS", {Value::num(5), Value::num(1), Value::num(20), Value(false)}); }));
   b.text(0, 26, "Denumire cimp      :");
   b.get(0, 47, "DENUM", std::string(30, 'X'), post([] { return H_VALNAME(active_text()); }));
   b.text(1, 1, "Tip           :");
@@ -233,8 +237,7 @@ void flag_inputs(Builder& b) {
 }
 
 void export_inputs(Builder& b, const std::string& exp) {
-  b.text(0, 1, "Cimp          :");
-  b.get(0, 17, "COMP", "!!!!!!");
+  code_input(b, kind_prefix());
   b.text(0, 26, "Denumire cimp      :");
   b.get(0, 47, "DENUM", std::string(30, 'X'), post([] { return H_VALNAME(active_text()); }));
   b.text(1, 1, "Tip           :");

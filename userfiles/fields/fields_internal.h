@@ -40,6 +40,11 @@ namespace vd::cmps {
 // A form's display item: a text, or the text an action gives each time.
 xb::Value say_action(int row, int col, xb::Value action);
 xb::Value say(int row, int col, const std::string& text);
+// A field code's input keeps the kind's prefix: the prefix stands before
+// it as text and the input edits only the rest of the variable's code.
+constexpr size_t kCodeWidth = 6;
+xb::Value code_rest_block(const std::string& var, const std::string& prefix);
+std::string code_rest_picture(const std::string& prefix);
 
 
 // The window of a new code for the current cmps row; nullopt on Esc.

@@ -29,13 +29,26 @@ using xb::Value;
 Value say_action(int row, int col, Value action) { return Value::array({Value::num(row), Value::num(col), std::move(action), Value()}); }
 Value say(int row, int col, const std::string& text) { return say_action(row, col, constant_block(Value(text))); }
 
+std::string code_rest_picture(const std::string& prefix) {
+  return std::string(kCodeWidth - std::min(prefix.size(), kCodeWidth - 1), '!');
+}
+
+Value code_rest_block(const std::string& var, const std::string& prefix) {
+  const size_t width = code_rest_picture(prefix).size();
+  return native_block([var, prefix, width](xb::Runtime& r, std::span<Value> a) {
+    if (!a.empty() && a[0].is_string()) r.assign(var, Value(prefix + xb::text::padr(a[0].str(), width)));
+    const Value* v = r.var(var);
+    const std::string code = v && v->deref().is_string() ? v->deref().str() : prefix;
+    return Value(xb::text::padr(code.size() > prefix.size() ? code.substr(prefix.size()) : "", width));
+  });
+}
+
 std::optional<std::string> ask_new_code(dbf::Table& t) {
   const std::string old_code = nl::trim(column_text(t, "COMP"));
   const std::string prefix = kind_prefix();
   nl::rt().make_private("CMPS_NEWCOD", Value(prefix + "    "));
   Value check = native_block([prefix](xb::Runtime&, std::span<Value>) {
-    const Value v = field_value(GETACTIVE());
-    const std::string code = v.is_string() ? nl::trim(v.str()) : "";
+    const std::string code = nl::trim(nl::var_text("CMPS_NEWCOD"));
     if (code.rfind(prefix, 0) != 0 || code.size() <= prefix.size()) return Value(H_VALID(false, "Cimp vid!"));
     std::string padded = code;
     padded.resize(6, ' ');
@@ -48,8 +61,10 @@ std::optional<std::string> ask_new_code(dbf::Table& t) {
                   say(4, 2, "cu cel nou."),
                   say(5, 2, "ATENTIE ! Operatie critica, in caz de incident restaurati !"),
                   say(7, 2, "Cod vechi: " + old_code),
-                  say(8, 2, "Cod nou:")};
-  items.push_back(GETNEW(8, 13, variable_block("CMPS_NEWCOD"), "CMPS_NEWCOD", "!!!!!!", {}, check));
+                  say(8, 2, "Cod nou:"),
+                  say(8, 13, prefix)};
+  items.push_back(GETNEW(8, 13 + static_cast<int>(prefix.size()), code_rest_block("CMPS_NEWCOD", prefix), "CMPS_NEWCOD",
+                         code_rest_picture(prefix), {}, check));
   const int cols = con::console().screen().max_col() + 1;
   Window w = H_NEWGETWINDOW("", 5, std::max(0, cols / 2 - 34), 18, std::min(cols - 1, cols / 2 + 33),
                             Value("MODIFICARE COD CIMP"), {}, Value::array(std::move(items)));
@@ -62,7 +77,11 @@ std::optional<std::string> ask_new_code(dbf::Table& t) {
 bool HLP_CMPS(int top, int left, int bottom, const Value& enter, const std::string& prefix_in) {
   const std::string prefix = prefix_in.empty() ? kind_prefix() : nl::upper(nl::trim(prefix_in));
   const Value typed_value = typed_by_caller().deref();
-  const std::string typed = typed_value.is_string() ? nl::rtrim(typed_value.str()) : "";
+  // An input that keeps the prefix holds only the rest of a code: the list
+  // opens on the prefix and that rest, and types the rest alone.
+  const bool rest_only = typed_value.is_string() && !typed_value.str().empty() &&
+                         typed_value.str().size() + prefix.size() <= kCodeWidth;
+  const std::string typed = typed_value.is_string() ? (rest_only ? prefix : "") + nl::rtrim(typed_value.str()) : "";
   nl::AreaRestore keep_area;
   AliasGuard open({"cmps"}, "R");
   dbf::Table* t = open.ok() ? open_table("cmps") : nullptr;
@@ -97,7 +116,8 @@ bool HLP_CMPS(int top, int left, int bottom, const Value& enter, const std::stri
   const Value r = H_POPUPWINDOW(w).deref();
   if (!r.is_logical() || !r.logical() || browse_recno(w) == 0) return false;
   (void)t->go_to(browse_recno(w));
-  const std::string code = nl::trim(column_text(*t, "COMP"));
+  std::string code = nl::trim(column_text(*t, "COMP"));
+  if (rest_only && code.rfind(prefix, 0) == 0) code.erase(0, prefix.size());
   // NIL types the code plainly; .F. over what was typed; .T. with an Enter.
   xb::Array keys;
   if (!enter.is_nil()) keys.push_back(Value::num(con::K_CTRL_Y));

@@ -97,6 +97,38 @@ TEST_F(RelationsTest, TheFormShowsTheNamesAndACopyStartsFromTheRecord) {
   EXPECT_TRUE(has(suppliers(), "1001   |ALIM  |ALIM001        |Copie")) << suppliers();
 }
 
+// A name as long as its field is cut to the room left beside the code:
+// the window's right border stays whole on every row that shows one.
+TEST_F(RelationsTest, TheNamesBesideTheCodesStayInsideTheWindow) {
+  const std::string firm(30, 'F'), long_name = "Articol cu o denumire foarte lunga, cit cimpul";
+  ASSERT_TRUE(append(dir_, schema::firm(), {{{"COD", V("1003")}, {"INITIALE", V(firm)}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::nomm(), {article("LUNG001", long_name.c_str(), "ALIM", "KG")}).ok());
+  keys("\"1003\" Enter Enter \"LUNG001\" Enter");
+  then({});
+  EXPECT_TRUE(rt().eval("OP_FURN(\"A\")").logical());
+  // The last screen with the three names, row by row.
+  const size_t last = seen_.rfind("ADAUGARE FURNIZOR DE ARTICOL");
+  ASSERT_NE(last, std::string::npos) << seen_;
+  std::vector<std::string> rows;
+  for (size_t at = seen_.rfind('\n', last) + 1; at < seen_.size() && rows.size() < 14; at = seen_.find('\n', at) + 1)
+    rows.push_back(seen_.substr(at, seen_.find('\n', at) - at));
+  auto row_with = [&](const std::string& text) {
+    for (const std::string& r : rows)
+      if (r.find(text) != std::string::npos) return r;
+    return std::string();
+  };
+  const std::string remarks = row_with("Observatii:");
+  ASSERT_FALSE(remarks.empty()) << seen_;
+  const size_t border = remarks.find_last_not_of(' ');
+  for (const std::string& name : {"--> " + firm.substr(0, 20), std::string("--> Alimentare"), "--> " + long_name.substr(0, 20)}) {
+    const std::string row = row_with(name);
+    ASSERT_FALSE(row.empty()) << name << "\n" << seen_;
+    ASSERT_GT(row.size(), border) << row;
+    EXPECT_EQ(row[border], remarks[border]) << "the border under the name\n" << row;
+    EXPECT_LT(row.find(name), border) << row;
+  }
+}
+
 TEST_F(RelationsTest, TheLookupFindsAKeyOrItsPrefix) {
   ASSERT_TRUE(H_USEALIAS("furn"));
   struct Case {

@@ -7,8 +7,35 @@ namespace {
 
 using xb::Value;
 
+// The kind's prefix stands fixed before a new code: the clerk types the
+// rest, and no key reaches back into the prefix.
+TEST_F(FieldsTest, ANewCodeKeepsTheKindsPrefixWhileTheRestIsTyped) {
+  struct Case {
+    const char* typed;
+    const char* shown;    // the code as the form shows it while typing
+    const char* refusal;  // the message Enter meets, "" none
+  } cases[] = {
+      {"\"D1\"", "Cimp          : X9D1  ", ""},
+      {"\"d1\"", "Cimp          : X9D1  ", ""},
+      {"Left Left Backspace \"Q\"", "Cimp          : X9Q   ", ""},
+      {"\"Q\" Left Left Left Ctrl-Y \"R\"", "Cimp          : X9R   ", ""},
+      {"\"B1\"", "Cimp          : X9B1  ", "Cimp EXISTENT !"},
+      {"\"D\" Backspace", "Cimp          : X9    ", "Cimp vid!"},
+  };
+  for (const Case& c : cases) {
+    then_afresh({"Right Right Right Enter", "Enter", c.typed, "Enter", "Esc", "Esc", "Esc", "Esc"});
+    run("OP_CMPS()");
+    ASSERT_GE(screens_.size(), 5u) << c.typed;
+    EXPECT_NE(screens_[3].find(c.shown), std::string::npos) << c.typed << "\n" << screens_[3];
+    for (const char* refusal : {"Cimp EXISTENT !", "Cimp vid!"})
+      EXPECT_EQ(screens_[4].find(refusal) != std::string::npos, std::string(c.refusal) == refusal)
+          << c.typed << "\n" << screens_[4];
+  }
+  EXPECT_EQ(described("X9B1", "DENUM"), "Suma") << "an existing code is refused, not overwritten";
+}
+
 TEST_F(FieldsTest, TheEditorAddsAFieldThroughItsForm) {
-  then({"Right Right Right Enter", "Enter", "\"X9D1\" Enter", "\"Numar de test\" Enter", "Enter", "\"6\" Enter",
+  then({"Right Right Right Enter", "Enter", "\"D1\" Enter", "\"Numar de test\" Enter", "Enter", "\"6\" Enter",
         "\"0\" Enter", "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc",
         "Esc"});
   run("OP_CMPS()");
@@ -62,7 +89,7 @@ namespace {
 
 TEST_F(FieldsTest, ANewCodeIsAskedWarnedAboutAndConfirmed) {
   // X9M, the fifth row: Modificare / Cod cimp.
-  then({"Down", "Down Down Down", "Enter", "Esc", "Right Right", "Enter", "Down Down Enter", "\"X9MM\" Enter", "D",
+  then({"Down", "Down Down Down", "Enter", "Esc", "Right Right", "Enter", "Down Down Enter", "\"MM\" Enter", "D",
         "Esc", "Esc", "Esc"});
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("MODIFICARE COD CIMP"), std::string::npos) << seen_;
@@ -88,7 +115,7 @@ namespace vdtest {
 namespace {
 
 TEST_F(FieldsTest, AMemoAddedThroughTheFormTakesItsWindowAndNoFileWindowFlag) {
-  then({"Right Right Right Enter", "Enter", "\"X9N\" Enter", "\"Observatii\" Enter", "\"M\" Enter",
+  then({"Right Right Right Enter", "Enter", "\"N\" Enter", "\"Observatii\" Enter", "\"M\" Enter",
         "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter", "Esc", "Esc", "Esc"});
   run("OP_CMPS()");
   EXPECT_NE(seen_.find("Latime text        :  78  Lung.fer.text: 10"), std::string::npos) << seen_;

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "documents/tdoc/tdoc.h"
+#include "platform/xbase/text.h"
 #include "tests/userfiles/filewin/filewin_fixture.h"
 #include "vdremt/functions.h"
 
@@ -26,6 +27,16 @@ TEST_F(ListingTest, AConsolidationPrintsOneLinePerKey) {
   // both show on each vehicle's total line.
   for (const char* line : {" Total B-10\xB3   303\xB3   24.75\xB3", " Total CJ-2\xB3    62\xB3    7.75\xB3"})
     EXPECT_NE(got.find(line), std::string::npos) << line;
+  // Its total lines are the framed rows: the frame is closed once, on the
+  // line under " TOTAL:".
+  const size_t total = got.find(" TOTAL:    \xB3   365\xB3   32.50\xB3\r\n");
+  ASSERT_NE(total, std::string::npos) << visible(got);
+  const size_t next = got.find("\r\n", total) + 2;
+  const std::string under = got.substr(next, got.find("\r\n", next) - next);
+  EXPECT_EQ(xb::text::trim(under), "\xC0" + std::string(10, '\xC4') + "\xC1" + std::string(6, '\xC4') + "\xC1" +
+                                       std::string(8, '\xC4') + "\xD9")
+      << visible(got);
+  EXPECT_EQ(got.find('\xC0'), next + under.find('\xC0')) << "no rule before the total\n" << visible(got);
   EXPECT_EQ(visible(got), visible(golden("k1_consolidation.lst", got, "userfiles/filewin")));
 }
 

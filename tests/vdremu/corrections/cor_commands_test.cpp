@@ -14,8 +14,11 @@ TEST_F(CorrectionsTest, TheDemoCommandsRunByTheirCodes) {
                {vdremu::DELREC, "Nu sint definite receptii de renumerotat."},
                {vdremu::TRA_FIRM, "Nu sint definite coduri de firma de recodificat."}};
   for (const auto& c : cases) {
+    seen_.clear();
+    then({"Enter"});
     EXPECT_TRUE(c.run()) << c.says;
-    EXPECT_NE(screen().find(c.says), std::string::npos) << screen();
+    // The line waits for a key, so it is read before the menu comes back.
+    EXPECT_NE(seen_.find(std::string(c.says) + " ..."), std::string::npos) << seen_;
   }
   EXPECT_TRUE(vdremu::COR_DIFINC());
   EXPECT_TRUE(vdremu::COR_DIFPLA());

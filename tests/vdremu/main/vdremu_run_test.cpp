@@ -401,3 +401,28 @@ TEST_F(VdremuTest, TheReindexRepairsATableShorterThanItsHeader) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// Reaching "Modificare nr.receptii" through the " Ordine " bar runs the
+// general command UO_REC: the demo's script says its one line on the
+// bottom row and waits for a key there, and the menu comes back after it.
+TEST_F(VdremuTest, TheReceiptRenumberingSaysItsOneLineUntilAKey) {
+  ASSERT_NO_FATAL_FAILURE(build());
+  Outcome r = run("Right Right Wait 0.5 Down Down Down Down Wait 0.3 Enter Wait 0.8 Snap "
+                  "Enter Wait 0.5 Snap Esc Wait 0.3 Left Left Enter");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<std::string> screens = screens_of(r.screens);
+  ASSERT_EQ(screens.size(), 2u) << r.screens;
+  const std::string line = "Nu sint definite receptii de renumerotat. ...";
+  const size_t at = screens[0].find(line);
+  ASSERT_NE(at, std::string::npos) << screens[0];
+  EXPECT_EQ(screens[0].find(line, at + 1), std::string::npos) << "one message\n" << screens[0];
+  EXPECT_EQ(screens[0].find("Help   Fx   Esc"), std::string::npos) << "the line holds the bottom row\n" << screens[0];
+  EXPECT_FALSE(shows(screens[1], "renumerotat")) << screens[1];
+  EXPECT_TRUE(shows(screens[1], "│ Modificare nr.receptii       │")) << screens[1];
+}
+
+}  // namespace
+}  // namespace vd::test
