@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "documents/functions.h"
 #include "framework/data/catalog.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/scratch_db.h"
 #include "tools/vdinit/demo_db.h"
+#include "userfiles/functions.h"
+#include "userfiles/model/sal.h"
 
 namespace vdtest {
 
@@ -72,6 +75,17 @@ inline void start_userfile_kinds() {
     std::vector<xb::Value> args{xb::Value("C3;F3;C5;F5;N4;N5;N6;N9;X1;X2;X3;J_;U1;U2;U3;U4;U5;Q1;")};
     (void)rt().call("SAL_GETNAMEXFIS", args);
   }
+}
+
+// A station of the user-file crash tests started on a database folder:
+// the program with the documents' and user files' functions, the kinds
+// started, and no descriptor of an earlier station's run kept.
+inline void start_userfile_station(const std::string& dir) {
+  vd::reftest::start_program(dir);
+  vd::register_documents_functions(vd::reftest::rt().registry());
+  vd::register_userfiles_functions(vd::reftest::rt().registry());
+  start_userfile_kinds();
+  vd::sal::forget_descriptors();
 }
 
 }  // namespace vdtest

@@ -69,11 +69,7 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
     auto backend = std::make_unique<con::VirtualBackend>(25, 80);
     backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    vd::reftest::start_program(dir_);
-    vd::register_documents_functions(vd::reftest::rt().registry());
-    vd::register_userfiles_functions(vd::reftest::rt().registry());
-    start_userfile_kinds();
-    vd::sal::forget_descriptors();
+    start_userfile_station(dir_);
   }
 
   void stop() {

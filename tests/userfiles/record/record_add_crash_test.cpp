@@ -55,11 +55,7 @@ class RecordAddCrashTest : public ::testing::Test {
       if (!pending->empty()) pending->erase(pending->begin());
     });
     con::set_console(std::make_unique<con::Console>(std::move(backend)));
-    vd::reftest::start_program(dir_);
-    vd::register_documents_functions(vd::reftest::rt().registry());
-    vd::register_userfiles_functions(vd::reftest::rt().registry());
-    start_userfile_kinds();
-    vd::sal::forget_descriptors();
+    start_userfile_station(dir_);
     vd::nl::set_public("H_APPLCODE", Value("M"));
   }
 

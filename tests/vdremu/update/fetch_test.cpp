@@ -218,7 +218,8 @@ TEST_F(Fetch, PlainHttpRunsOnlyWhereTheParametersAllowIt) {
     EXPECT_EQ(rt().eval("RAN_UPDATE").str(), allowed ? link : "") << all_messages();
     EXPECT_EQ(std::filesystem::exists(dir_ + "args.txt"), allowed) << "wget runs only when allowed";
     if (allowed) {
-      EXPECT_EQ(args(), "-q\n" + link + "\n-O\n" + dir_ + "tmp/VDREM8E.UPD\n");
+      // Fetched under the station's code (none here) into the shared TMP.
+      EXPECT_EQ(args(), "-q\n" + link + "\n-O\n" + dir_ + "tmp/VDREM8E_.UPD\n");
     } else {
       EXPECT_NE(all_messages().find("nu este sigura (http)"), std::string::npos) << all_messages();
     }
