@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "framework/session/batch.h"
@@ -39,7 +40,9 @@ std::string& log_path() {
 // The named file, else the one in the current folder.
 void write_report(const std::vector<std::string>& report) {
   if (write_error_log(report, log_path()) || log_path() == kErrorLog) return;
-  (void)write_error_log(report, kErrorLog);  // the error's own report: nobody is left to tell
+  // Neither file takes it: the terminal is the last place left to say it.
+  if (!write_error_log(report, kErrorLog))
+    for (const std::string& line : report) std::cerr << line << '\n';
 }
 
 dbf::WorkAreas* areas(xb::Runtime& rt) { return dynamic_cast<dbf::WorkAreas*>(rt.fields()); }

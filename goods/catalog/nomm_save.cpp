@@ -95,12 +95,15 @@ void save_edit(dbf::Table* tb) {
   }
   bool same = equivalent_unchanged(tb) && ref::ref_relupd(t);
   same = same && tb->go_to(recno).ok() && !tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("NOMM_NB_UPD"));
+  bool saved = false;
   if (same) {
     set("NOMM_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(number("NOMM_NB_UPD")))));
-    (void)logged_write(tb, recno, "E");  // a refused write is raised where it is made
+    saved = logged_write(tb, recno, "E");
   }
   release(tb, true);
   if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
+  // The event log refused its lock, or the write was refused: no save.
+  else if (!saved) refuse("MODIFICARE ABANDONATA !");
 }
 
 // An append that is not written is deleted again: no blank article stays.

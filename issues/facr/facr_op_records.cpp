@@ -69,13 +69,16 @@ void save_edit(uint32_t recno) {
   const bool header_same = lock_header() && header_unchanged();
   go_line(recno);
   const bool same = header_same && !t->deleted() && record_counter(t) == buffer_counter();
+  bool saved = false;
   if (same) {
     nl::rt().assign("FACR_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
-    (void)logged_write(recno, nullptr);  // a refused write is raised where it is made
+    saved = logged_write(recno, nullptr);
   }
   release_all();
   go_line(recno);
   if (!same) refuse(kEditAbandoned);
+  // The event log refused its lock, or the write was refused: no save.
+  else if (!saved) refuse("MODIFICARE ABANDONATA !");
 }
 
 // The return's invoice line chosen in its pick list, made a line of this

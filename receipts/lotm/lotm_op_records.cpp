@@ -93,14 +93,17 @@ void save_edit(uint32_t recno, bool from_register) {
   (void)select_lots();
   (void)t->go_to(recno);
   const bool same = receipt_same && !t->deleted() && record_counter(t) == buffer_counter();
+  bool saved = false;
   if (same) {
     rt().assign("LOTM_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
-    (void)logged_write(recno);  // a refused write is raised where it is made
+    saved = logged_write(recno);
   }
   release_all();
   (void)select_lots();
   (void)t->go_to(recno);
   if (!same) refuse(kEditAbandoned);
+  // The event log refused its lock, or the write was refused: no save.
+  else if (!saved) refuse("MODIFICARE ABANDONATA !");
 }
 
 enum class Added { kWritten, kNotWritten, kReceiptChanged };

@@ -183,7 +183,7 @@ bool save_checked(const std::function<bool(dbf::Table*)>& change, const char* re
   {
     LogLock log;
     if (!log.ok()) {
-      (void)commit_release(t);  // nothing written
+      H_UNLOCK();  // nothing was written to commit
       return false;
     }
     (void)t->go_to(recno);
