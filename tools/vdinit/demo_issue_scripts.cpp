@@ -26,7 +26,9 @@ using xb::Value;
 // a foreign currency also totals its currency values.  A line sold without
 // VAT keeps the kind of its operation as its VAT type, for the journals to
 // place it: "C2" exempt with deduction (export "b", intra-community "d"),
-// "C3" exempt without deduction ("f"), "C1" not taxable ("n").
+// "C3" exempt without deduction ("f"), "C1" not taxable ("n").  Under
+// reverse charge (a "#" in the code) the client self-assesses the VAT: the
+// line is charged none, at whatever rate its article has.
 constexpr const char* kWithVat =
     "// Factura / retur cu TVA: valori pe linie si totaluri\r\n"
     "#INCEPUT\r\n"
@@ -35,13 +37,14 @@ constexpr const char* kWithVat =
     "    # XF_TOTFAC := 0; XF_TOTFACVAL := 0; XF_TOTLIVVAL := 0; XF_1 := 0; XF_2 := 0\r\n"
     "#RIND\r\n"
     "    # XF_TIPTVA := IIF(\"b\" $ XF_OPTVA .OR. \"d\" $ XF_OPTVA, \"C2 \", IIF(\"f\" $ XF_OPTVA, \"C3 \", XF_TIPTVA))\r\n"
-    "    # XF_TIPTVA := IIF(\"n\" $ XF_OPTVA, \"C1 \", XF_TIPTVA)\r\n"
-    "    # XF_VLIV := ROUND(XF_CANTIT * XF_PULIV, 2); XF_VTVA := ROUND(XF_VLIV * XF_TVA / 100, 2)\r\n"
-    "    # XF_PUVINZ := ROUND(XF_PULIV * (100 + XF_TVA) / 100, 2); XF_VVINZ := ROUND(XF_CANTIT * XF_PUVINZ, 2)\r\n"
+    "    # XF_TIPTVA := IIF(\"n\" $ XF_OPTVA .OR. \"#\" $ XF_OPTVA, \"C1 \", XF_TIPTVA)\r\n"
+    "    # XF_3 := IIF(\"#\" $ XF_OPTVA, 0, XF_TVA)\r\n"
+    "    # XF_VLIV := ROUND(XF_CANTIT * XF_PULIV, 2); XF_VTVA := ROUND(XF_VLIV * XF_3 / 100, 2)\r\n"
+    "    # XF_PUVINZ := ROUND(XF_PULIV * (100 + XF_3) / 100, 2); XF_VVINZ := ROUND(XF_CANTIT * XF_PUVINZ, 2)\r\n"
     "    # XF_VCONT := ROUND(XF_CANTIT * XF_PUCONT, 2); XF_VLIVVAL := ROUND(XF_CANTIT * XF_PULIVVAL, 2)\r\n"
     "    # XF_TOTLIV := XF_TOTLIV + XF_VLIV; XF_TOTTVA := XF_TOTTVA + XF_VTVA; XF_TOTACZ := XF_TOTACZ + XF_VACZ\r\n"
     "    # XF_TOTVINZ := XF_TOTVINZ + XF_VVINZ; XF_TOTCONT := XF_TOTCONT + XF_VCONT\r\n"
-    "    # XF_1 := XF_1 + XF_VLIVVAL; XF_2 := XF_2 + ROUND(XF_VLIVVAL * XF_TVA / 100, 2)\r\n"
+    "    # XF_1 := XF_1 + XF_VLIVVAL; XF_2 := XF_2 + ROUND(XF_VLIVVAL * XF_3 / 100, 2)\r\n"
     "    # XF_VCIST := XF_VLIV - XF_VCONT\r\n"
     "#SFIRSIT\r\n"
     "    # XF_TOTLIV := ROUND(XF_TOTLIV, 2); XF_TOTTVA := ROUND(XF_TOTTVA, 2); XF_TOTACZ := ROUND(XF_TOTACZ, 2)\r\n"

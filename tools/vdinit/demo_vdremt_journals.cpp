@@ -121,12 +121,14 @@ std::string row_in_journal(const std::string& p) {
 
 // Under reverse charge (a "#" in the operation code) the amounts by rate
 // are the reverse-charge base and VAT, self-assessed: they go to the
-// reverse-charge columns and not to the taxable ones.  A row is written
+// reverse-charge columns and not to the taxable ones; a sale's lines are
+// column-less ("C1") there, as they charge no VAT.  A row is written
 // afresh by each extraction, so the columns it does not fill stay empty.
+// The formula field holds 100 characters: the sums are written tight.
 std::string reverse_charge_amounts(const std::string& p) {
   const std::string reverse = "\"#\" $ " + p + "E";
-  return "(" + p + "R31 := IIF(" + reverse + ", " + p + "I11 + " + p + "I21, 0), " + p + "R32 := IIF(" + reverse +
-         ", " + p + "I12 + " + p + "I22, 0))";
+  return "(" + p + "R31 := IIF(" + reverse + ", " + p + "I11+" + p + "I21+" + p + "I4, 0), " + p + "R32 := IIF(" +
+         reverse + ", " + p + "I12+" + p + "I22, 0))";
 }
 
 std::string offered_amounts(const std::string& p) {

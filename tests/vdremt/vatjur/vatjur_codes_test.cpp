@@ -89,6 +89,10 @@ const Case kCases[] = {
      {12, 0, 0, 0, 0, 12, 0,      0, 0, 0, 0, 0, 0,      "01", 12, 0}},
     {"exempt sale", {false, "000015", "1Sf", "BIRO002", 10, 1.20, 0},
      {12, 0, 0, 0, 0, 0, 12,      0, 0, 0, 0, 0, 0,      "15", 12, 0}},
+    // Reverse charge on a sale: the client self-assesses the VAT, the
+    // invoice charges none.
+    {"reverse-charge sale", {false, "000016", "1Ax#", "BIRO002", 10, 1.20, 0},
+     {12, 0, 0, 0, 0, 0, 0,       0, 0, 0, 0, 12, 0,     "13", 12, 0}},
 };
 // clang-format on
 
