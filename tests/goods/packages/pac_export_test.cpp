@@ -92,25 +92,31 @@ TEST_F(PacExportTest, SectionsRunInTheirOrderUntilTheEndOfThePackage) {
 }
 
 // A journal given: a document of another journal gets its opening, one
-// move and its closing, and no row.
+// move and its closing, and no row.  A script passes the journal code as
+// stored, padded to its field (X_JUR): it names the same journal.
 TEST_F(PacExportTest, WithAJournalOnlyItsDocumentsAreWritten) {
   add_command("EDOCS", script({{"PAC_INCEPUT", "DBGOTOP(); PAC_WRITEFLD(\"DOC_EXPORT\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())"},
                                {"DOC_INCEPUT", "PAC_WRITEFLD(\"DOC_SFR\", .F.)"},
                                {"DOC_RIND", "X_1 := X_1 + ALLTRIM(NR) + \" \""},
                                {"DOC_URM", "DBSKIP(1); PAC_WRITEFLD(\"DOC_SFR\", .T.); PAC_WRITEFLD(\"PAC_SFR\", EOF())"},
                                {"DOC_SFIRSIT", ""}}));
-  const Value save = Value::array();
-  ASSERT_TRUE(H_USEALIAS("docs", save));
-  const int area = reftest::areas().current();
-  EXPECT_TRUE(pac::PAC_EXPORT("EDOCS", "J1"));
-  EXPECT_EQ(reftest::areas().current(), area) << "the caller's table stays selected";
-  H_CLOSEALIAS({}, save);
-  EXPECT_EQ(trace(),
-            "PAC_INCEPUT DOC_INCEPUT DOC_RIND 1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_URM DOC_SFIRSIT "
-            "DOC_INCEPUT DOC_RIND 3 DOC_URM DOC_SFIRSIT ");
-  const auto rows = log_rows();
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back(), (std::vector<std::string>{"O", ">", "Export: EDOCS/J1"}));
+  for (const char* journal : {"J1", "J1   "}) {
+    SCOPED_TRACE(std::string("journal \"") + journal + "\"");
+    reftest::rt().assign("X_1", Value(""));
+    const Value save = Value::array();
+    ASSERT_TRUE(H_USEALIAS("docs", save));
+    const int area = reftest::areas().current();
+    Value args[] = {Value("EDOCS"), Value(journal)};
+    EXPECT_TRUE(reftest::rt().call("PAC_EXPORT", std::span<Value>(args, 2)).logical());
+    EXPECT_EQ(reftest::areas().current(), area) << "the caller's table stays selected";
+    H_CLOSEALIAS({}, save);
+    EXPECT_EQ(trace(),
+              "PAC_INCEPUT DOC_INCEPUT DOC_RIND 1 DOC_URM DOC_SFIRSIT DOC_INCEPUT DOC_URM DOC_SFIRSIT "
+              "DOC_INCEPUT DOC_RIND 3 DOC_URM DOC_SFIRSIT ");
+    const auto rows = log_rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"O", ">", "Export: EDOCS/J1"}));
+  }
 }
 
 // A stop of any kind abandons the export: PAC_SFIRSIT still runs (unless
