@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  ccache mold libncurses-dev libpcre2-dev zlib1g-dev
+  ccache mold lld valgrind libncurses-dev libpcre2-dev zlib1g-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libzip-dev
   python3 python3-dbfread python3-openpyxl tmux wget
 )
