@@ -131,9 +131,13 @@ class Save {
       LogLock log;
       if (log.ok()) ok = write(t, recno);
     }
-    ok = others.release() && ok;
+    bool committed = others.release();
     select_kind_area();
-    ok = vd::nl::disk_committed(*t) && ok;
+    committed = vd::nl::disk_committed(*t) && committed;
+    // Still inside the journal, a commit the disk refused is undone: kept,
+    // the record would stand after a save that said it failed.
+    if (!committed && journaled_) ok = undo();
+    ok = committed && ok;
     H_UNLOCK();
     return ok;
   }

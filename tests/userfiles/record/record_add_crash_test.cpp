@@ -1,8 +1,9 @@
 // A vehicle added through its record window in a station of its own killed
-// at every change of the disk, and in a power cut at every sync that loses
-// what was not synced.  After the next start's roll-back the record is
-// wholly in the table and its indexes or wholly absent, the user files'
-// journal is gone, and the next add is saved.
+// at every change of the disk, in a power cut at every sync that loses
+// what was not synced, and on a disk that refuses one sync or write and
+// goes on.  After the next start's roll-back the record is wholly in the
+// table and its indexes or wholly absent, the user files' journal is gone,
+// and the next add is saved.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,11 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/tables.h"
+#include "framework/session/hend.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/env/fault_env.h"
 #include "tests/framework/data/journal_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 #include "tests/support/userfile_start.h"
@@ -74,7 +77,9 @@ class RecordAddCrashTest : public ::testing::Test {
   // A vehicle added through the window, as a clerk types it, with the
   // plate given; arm() once the program stands on the vehicles.  Whether
   // the table holds one record more.
-  bool station(const std::string& plate, const std::function<void()>& arm = [] {}) {
+  // added() runs right after the add, before the program stops.
+  bool station(const std::string& plate, const std::function<void()>& arm = [] {},
+               const std::function<void()>& added = [] {}) {
     // The driver must be a person of the company: the demo's first one.
     start({"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
            "Ctrl-W", "Enter"});
@@ -84,10 +89,17 @@ class RecordAddCrashTest : public ::testing::Test {
     if (ready) {
       const size_t before = live().size();
       arm();
+      ended_.clear();
       done = until_its_end([&] {
-        (void)vd::nl::call_named("SAL_ADD", {Value::num(1), Value("01")});
+        try {
+          (void)vd::nl::call_named("SAL_ADD", {Value::num(1), Value("01")});
+        } catch (const vd::ProgramEnd& e) {
+          ended_ = e.message.empty() ? "?" : e.message;
+          throw;
+        }
         return true;
       });
+      added();
       done = done && live().size() == before + 1;
     }
     stop();
@@ -165,6 +177,7 @@ class RecordAddCrashTest : public ::testing::Test {
 
   std::string root_, dir_, driver_;
   std::string seen_;  // the screens at each wait of the last run
+  std::string ended_;  // the message the last run ended the program with
 };
 
 TEST_F(RecordAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheRecordWholeOrAbsent) {
@@ -187,6 +200,53 @@ TEST_F(RecordAddCrashTest, APowerCutAtAnySyncLeavesTheRecordWholeOrAbsent) {
       return cut;
     });
     EXPECT_GT(runs, 5) << "the add syncs the disk at every step";
+  }
+}
+
+// The add on a disk that refuses its nth sync (EIO), then its nth write (a
+// full disk, ENOSPC), each in turn, the call returning.  A save that goes
+// on tells the disk's refusal and "ADAUGARE ABANDONATA !" and has rolled
+// itself back; one the journal must end names the file ("Eroare DOS").
+// After the next start the vehicle is wholly there or wholly absent.
+TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheRecordWholeOrAbsent) {
+  fresh();
+  read_driver();
+  const std::vector<std::string> before = live();
+  ASSERT_TRUE(station("B-99-TST")) << "the add does not complete: " << seen_;
+  const std::vector<std::string> after = live();
+  const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
+  for (const auto& [kind, error] : faults) {
+    int n = 1;
+    for (bool reached = true; reached && !HasFailure(); n += kStride) {
+      SCOPED_TRACE(std::string(kind) + " " + std::to_string(n) + " refused");
+      fresh();
+      bool saved = false;
+      {
+        FailingDisk disk;
+        saved = station(
+            "B-99-TST", [&, kind = kind, error = error] { disk.arm(kind, n, error); },
+            [&] { reached = disk.calls_since_armed() >= n; });
+      }
+      if (!reached) {
+        EXPECT_TRUE(saved) << "past its last call the add must succeed: " << seen_;
+        break;
+      }
+      if (ended_.empty()) {
+        // The save went on: it tells the disk's refusal and its own, and
+        // has put the table back.
+        EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << seen_;
+        EXPECT_NE(seen_.find("ADAUGARE ABANDONATA !"), std::string::npos) << seen_;
+        EXPECT_FALSE(saved) << "the vehicle kept by a save that said it failed";
+        EXPECT_EQ(live(), before);
+        EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR")) << "a save that went on left its journal";
+        EXPECT_EQ(index_problems(), std::vector<std::string>{});
+      } else {
+        EXPECT_NE(ended_.find("Eroare DOS"), std::string::npos) << "the program ended with \"" << ended_ << "\"";
+      }
+      next_start();
+      expect_whole(before, after);
+    }
+    EXPECT_GT(n, 5) << "the add reaches the disk " << kind << " by " << kind;
   }
 }
 
