@@ -173,7 +173,16 @@ bool move_period(xb::Date archive, xb::Date first) {
   return ok;
 }
 
+// A period move a dead station left in its journal is rolled back at the
+// program's start; until then nothing of a new initialisation runs.
+bool no_move_pending() {
+  if (catalog_entry("jrn") == 0 || H_EXISTTRANSACTION(kPeriodJournal) != std::optional<bool>(true)) return true;
+  (void)H_MESERR(std::string("Tranzactia ") + kPeriodJournal + " neterminata ! " + kNotDone, 0);
+  return false;
+}
+
 bool initialise(const std::vector<Value>& old) {
+  if (!no_move_pending()) return false;
   const bool first = stat_date().empty();
   std::optional<std::vector<Value>> next = first ? initial_period() : next_period();
   if (!next) return false;

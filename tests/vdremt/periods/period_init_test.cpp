@@ -180,6 +180,32 @@ TEST_F(PeriodInit, AStationKilledAnywhereLeavesBothDatesOldOrNewAndTheNextOneGoe
   EXPECT_GT(kills, 3) << "the initialisation changes the disk at every step";
 }
 
+// A period move left in its journal by a dead station: nothing of a new
+// initialisation runs until the start has rolled it back.
+TEST_F(PeriodInit, AMoveLeftInItsJournalRefusesTheNextUntilRolledBack) {
+  make_current("2025.06");
+  recording_steps();
+  ASSERT_EQ(vd::H_BEGTRANSACTION(vd::vdremt::kPeriodJournal), true);
+  {
+    const vd::JournalEveryChange every;
+    set_state("msta", "ARHDATA", Value(ymd(2025, 6, 30)));
+  }
+  vd::reset_journal_state();  // the station dies
+  then({"Left Enter", "Left Enter"});
+  EXPECT_FALSE(initialise());
+  EXPECT_TRUE(seen("Tranzactia JURPER neterminata ! Nu s-a efectuat Initializare perioada !")) << seen_;
+  EXPECT_EQ(text("STEPS"), "") << "no step ran";
+  EXPECT_FALSE(seen("Verificare inchidere perioada"));
+  EXPECT_EQ(state("stat", "DATA").date(), ymd(2025, 6, 1));
+  then_afresh({"Enter"});
+  EXPECT_TRUE(vd::program::recover_journals(vd::vdremt::kPeriodJournal));
+  EXPECT_TRUE(state("msta", "ARHDATA").date() < ymd(2025, 6, 30)) << "the archive date back";
+  then_afresh({"Left Enter", "Left Enter"});
+  EXPECT_TRUE(initialise());
+  EXPECT_EQ(state("stat", "DATA").date(), ymd(2025, 7, 1));
+  EXPECT_EQ(state("msta", "ARHDATA").date(), ymd(2025, 6, 30));
+}
+
 TEST_F(PeriodInit, AFailedClosingCheckNamesItsStep) {
   make_current("2025.06");
   step("01", "ABANDONINIT(.T.)");
