@@ -223,7 +223,9 @@ class Save {
     const bool committed = vd::nl::disk_committed(*sal::current_table());
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
-    return committed || undo();
+    // Without the journal the record written stays whatever the commit
+    // said: the disk's message alone, no abandonment that did not happen.
+    return committed || (journaled_ && undo());
   }
 
   // A memo rewritten in its own blocks would keep its new text through a

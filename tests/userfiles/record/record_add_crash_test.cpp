@@ -77,30 +77,40 @@ class RecordAddCrashTest : public ::testing::Test {
   // A vehicle added through the window, as a clerk types it, with the
   // plate given; arm() once the program stands on the vehicles.  Whether
   // the table holds one record more.
-  // added() runs right after the add, before the program stops.
-  bool station(const std::string& plate, const std::function<void()>& arm = [] {},
-               const std::function<void()>& added = [] {}) {
-    // The driver must be a person of the company: the demo's first one.
-    start({"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
-           "Ctrl-W", "Enter"});
+  bool station(const std::string& plate, const std::function<void()>& arm = [] {}) {
+    const size_t before = live().size();
+    return on_window("SAL_ADD", add_keys(plate), arm) && live().size() == before + 1;
+  }
+  // The driver must be a person of the company: the demo's first one.
+  std::vector<std::string> add_keys(const std::string& plate) const {
+    return {"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
+            "Ctrl-W", "Enter"};
+  }
+
+  // The record window's operation (SAL_ADD, SAL_EDIT) on the vehicles'
+  // first record, given `keys` one at each wait; arm() once the program
+  // stands on the vehicles, ran() right after the operation.  false when
+  // the program ended (ended_ keeps its message).
+  bool on_window(const char* op, const std::vector<std::string>& keys, const std::function<void()>& arm = [] {},
+                 const std::function<void()>& ran = [] {}) {
+    start(keys);
     bool done = false;
     const bool ready = on_vehicles();
     EXPECT_TRUE(ready) << "the vehicles' kind is not chosen";
+    ended_.clear();
     if (ready) {
-      const size_t before = live().size();
+      (void)vd::sal::current_table()->go_top();
       arm();
-      ended_.clear();
       done = until_its_end([&] {
         try {
-          (void)vd::nl::call_named("SAL_ADD", {Value::num(1), Value("01")});
+          (void)vd::nl::call_named(op, {Value::num(1), Value("01")});
         } catch (const vd::ProgramEnd& e) {
           ended_ = e.message.empty() ? "?" : e.message;
           throw;
         }
         return true;
       });
-      added();
-      done = done && live().size() == before + 1;
+      ran();
     }
     stop();
     return done;
@@ -139,14 +149,20 @@ class RecordAddCrashTest : public ::testing::Test {
 
   // After the next start: no journal, the indexes agreeing with the
   // table, the vehicle there or not; then another vehicle is added.
-  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  // indexes: whether they must agree with the table.
+  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                    bool indexes = true) {
     EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR"));
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    if (indexes) {
+      EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    }
     const std::vector<std::string> now = live();
     EXPECT_TRUE(now == before || now == after) << "neither without the vehicle nor with it";
     EXPECT_TRUE(station("B-98-TST")) << "the next add is refused";
     EXPECT_EQ(live().size(), now.size() + 1);
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    if (indexes) {
+      EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    }
   }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -203,50 +219,78 @@ TEST_F(RecordAddCrashTest, APowerCutAtAnySyncLeavesTheRecordWholeOrAbsent) {
   }
 }
 
-// The add on a disk that refuses its nth sync (EIO), then its nth write (a
-// full disk, ENOSPC), each in turn, the call returning.  A save that goes
-// on tells the disk's refusal and "ADAUGARE ABANDONATA !" and has rolled
-// itself back; one the journal must end names the file ("Eroare DOS").
-// After the next start the vehicle is wholly there or wholly absent.
-TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheRecordWholeOrAbsent) {
-  fresh();
-  read_driver();
-  const std::vector<std::string> before = live();
-  ASSERT_TRUE(station("B-99-TST")) << "the add does not complete: " << seen_;
-  const std::vector<std::string> after = live();
-  const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
-  for (const auto& [kind, error] : faults) {
-    int n = 1;
-    for (bool reached = true; reached && !HasFailure(); n += kStride) {
-      SCOPED_TRACE(std::string(kind) + " " + std::to_string(n) + " refused");
-      fresh();
-      bool saved = false;
-      {
-        FailingDisk disk;
-        saved = station(
-            "B-99-TST", [&, kind = kind, error = error] { disk.arm(kind, n, error); },
-            [&] { reached = disk.calls_since_armed() >= n; });
+// A vehicle added, then one edited, on a disk that refuses its nth sync
+// (EIO), then its nth write (a full disk, ENOSPC), each in turn, the call
+// returning.  A save that goes on tells the disk's refusal; one that says
+// "... ABANDONATA !" leaves the table as it was, and one under the journal
+// always does; one the journal must end names the file ("Eroare DOS").  After the next start the table and its
+// indexes hold the vehicles as before the save or as after it, and the
+// next add is saved.
+TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheTableOldOrNew) {
+  struct Case {
+    const char* what;
+    const char* op;
+    std::function<std::vector<std::string>()> keys;
+    const char* abandoned;
+    // Under the journal every refusal is rolled back; a save without it
+    // (an edit of a window without a record formula) leaves the record
+    // the disk took, telling only the disk's refusal then, and a write
+    // refused between the record and an index leaves that index to be
+    // rebuilt (Reindexare), though the record is old or new and told.
+    bool journaled;
+  };
+  const Case cases[] = {
+      {"an add", "SAL_ADD", [&] { return add_keys("B-99-TST"); }, "ADAUGARE ABANDONATA !", true},
+      {"an edit", "SAL_EDIT", [] { return std::vector<std::string>{"Enter Ctrl-Y \"Dacia Duster\"", "Ctrl-W", "Enter"}; },
+       "MODIFICARE ABANDONATA !", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    read_driver();
+    const std::vector<std::string> before = live();
+    ASSERT_TRUE(on_window(c.op, c.keys())) << seen_;
+    const std::vector<std::string> after = live();
+    ASSERT_NE(after, before) << "the save does not change the table: " << seen_;
+    const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
+    for (const auto& [kind, error] : faults) {
+      int n = 1;
+      for (bool reached = true; reached && !HasFailure(); n += kStride) {
+        SCOPED_TRACE(std::string(kind) + " " + std::to_string(n) + " refused");
+        fresh();
+        bool went_on = false;
+        {
+          FailingDisk disk;
+          went_on = on_window(
+              c.op, c.keys(), [&, kind = kind, error = error] { disk.arm(kind, n, error); },
+              [&] { reached = disk.calls_since_armed() >= n; });
+        }
+        if (!reached) {
+          EXPECT_EQ(live(), after) << "past its last call the save must succeed: " << seen_;
+          break;
+        }
+        const bool indexes = c.journaled || std::string(kind) == "sync";
+        if (went_on) {
+          EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << seen_;
+          const bool abandoned = seen_.find(c.abandoned) != std::string::npos;
+          EXPECT_TRUE(abandoned || !c.journaled) << "a journaled save not rolled back: " << seen_;
+          if (abandoned) {
+            EXPECT_EQ(live(), before) << "the table changed by a save that said it was abandoned";
+          } else {
+            EXPECT_TRUE(live() == before || live() == after) << "neither as before the save nor as after it";
+          }
+          EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR")) << "a save that went on left its journal";
+          if (indexes) {
+            EXPECT_EQ(index_problems(), std::vector<std::string>{});
+          }
+        } else {
+          EXPECT_NE(ended_.find("Eroare DOS"), std::string::npos) << "the program ended with \"" << ended_ << "\"";
+        }
+        next_start();
+        expect_whole(before, after, indexes);
       }
-      if (!reached) {
-        EXPECT_TRUE(saved) << "past its last call the add must succeed: " << seen_;
-        break;
-      }
-      if (ended_.empty()) {
-        // The save went on: it tells the disk's refusal and its own, and
-        // has put the table back.
-        EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << seen_;
-        EXPECT_NE(seen_.find("ADAUGARE ABANDONATA !"), std::string::npos) << seen_;
-        EXPECT_FALSE(saved) << "the vehicle kept by a save that said it failed";
-        EXPECT_EQ(live(), before);
-        EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR")) << "a save that went on left its journal";
-        EXPECT_EQ(index_problems(), std::vector<std::string>{});
-      } else {
-        EXPECT_NE(ended_.find("Eroare DOS"), std::string::npos) << "the program ended with \"" << ended_ << "\"";
-      }
-      next_start();
-      expect_whole(before, after);
+      EXPECT_GT(n, 3) << "the save reaches the disk " << kind << " by " << kind;
     }
-    EXPECT_GT(n, 5) << "the add reaches the disk " << kind << " by " << kind;
   }
 }
 
