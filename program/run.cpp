@@ -4,6 +4,7 @@
 #include "framework/commands/gcmd_hooks.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal_recovery.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
@@ -14,6 +15,7 @@
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 #include "ui/window/proginfo.h"
+#include "userfiles/model/sal.h"
 
 namespace vd::program {
 
@@ -106,6 +108,15 @@ void check_database_folder(const std::string& data_dir, bool unattended) {
   if (lines.empty()) return;
   if (unattended) stop(locks_refusal(lines));
   H_OPTIONBOX("Atentie !", lines, {" Continuare "}, 1, "WARNING");
+}
+
+bool recover_journals(const std::string& own) {
+  bool restored = offer_journal_recovery(own) == RecoveryOutcome::kRestored;
+  // The user files' saves have a journal of their own: left unfinished by
+  // a dead station it would refuse every later add of the program's kinds.
+  if (!nl::trim(nl::var_text("H_APPLCODE")).empty())
+    restored = offer_journal_recovery(sal::transaction_name()) == RecoveryOutcome::kRestored || restored;
+  return restored;
 }
 
 void close_all_tables() {

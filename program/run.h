@@ -83,6 +83,11 @@ void log_run_start(const std::string& text = "");
 void check_database_folder(const std::string& data_dir, bool unattended);
 // Closes every table and selects work area 1.
 void close_all_tables();
+// Offers to roll back what a dead station of this program left half done:
+// the program's own journaled update (own) and its user files' record
+// saves.  true when something was rolled back, so that what the start has
+// already read from the tables is read again.
+bool recover_journals(const std::string& own);
 
 // --- The unattended mode ---------------------------------------------------------
 // Runs the general command of that code; a failure stops the run.

@@ -15,7 +15,6 @@
 #include "framework/session/mapw.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
-#include "framework/data/journal_recovery.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/vsolbeg.h"
@@ -32,7 +31,6 @@
 #include "ui/input/mouse.h"
 #include "ui/window/window.h"
 #include "userfiles/fields/fields.h"
-#include "userfiles/model/sal.h"
 
 namespace vd {
 
@@ -213,10 +211,7 @@ void recover_journal() {
     std::optional<bool> pending = H_EXISTTRANSACTION("JURMARFA");
     if (pending && *pending) stop(refusal);
   }
-  offer_journal_recovery("JURMARFA");
-  // The user files' saves have a journal of their own: left unfinished by
-  // a dead station it would refuse every later add of the program's kinds.
-  if (!nl::trim(nl::var_text("H_APPLCODE")).empty()) offer_journal_recovery(sal::transaction_name());
+  (void)prog::recover_journals("JURMARFA");
 }
 
 void start_up(const std::string& data_dir, const std::string& arg2) {

@@ -29,6 +29,7 @@
 #include "userfiles/fields/fields.h"
 #include "program/run.h"
 #include "vdremt/functions.h"
+#include "vdremt/periods/periods.h"
 #include "vdremt/vdremt_internal.h"
 
 namespace vd::vdremt {
@@ -111,6 +112,14 @@ std::string field_trim(dbf::Table& t, const char* name) {
   return v.is_string() ? trim(v.str()) : "";
 }
 
+// A period initialisation a dead station left half done is rolled back
+// here, before the period is read: the state's date read at step 3 may
+// have gone back with it.
+void recover_journals() {
+  if (catalog_entry("jrn") == 0) return;
+  if (prog::recover_journals(kPeriodJournal)) read_identity();
+}
+
 // Step 7: the period whose first day is the state's date.
 void read_current_period() {
   const Value day = var_value("DATAAPPL");
@@ -162,6 +171,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   prog::check_database_folder(data_dir, unattended(arg2) && !X_OPTLOC("$"));
   open_state();
   cmps::finish_restructures_at_start();
+  recover_journals();
   read_current_period();
   X_INFGEN();
   // The shared modules (document types, lists) ask this program's test.

@@ -99,6 +99,38 @@ Status read_exact(dbf::File& f, uint64_t offset, size_t n, std::string* out) {
   return s;
 }
 
+// Whether a table file ends before its header does: what a station
+// killed while creating it leaves.
+bool header_cut_short(dbf::File& f) {
+  uint64_t size = 0;
+  std::string head;
+  if (!f.size(&size).ok()) return false;
+  if (size < 32) return true;
+  if (!read_exact(f, 0, 32, &head).ok()) return false;
+  const uint64_t header_len = uint8_t(head[8]) | uint64_t(uint8_t(head[9])) << 8;
+  return size < header_len || header_len < 32;
+}
+
+// A semaphore a station died creating is a file no open takes, and every
+// later update of its name would end the program.  Held exclusively here
+// (the creator holds it so until its header is written, so a live one is
+// never disturbed), it gets a whole header from a fresh table made beside
+// it.  Anything that fails leaves it to the open, which says so.
+void mend_cut_semaphore(dbf::Env* env, const std::string& file) {
+  std::unique_ptr<dbf::File> f;
+  if (!env->open(file, dbf::OpenMode{true, true, false}, &f).ok() || !header_cut_short(*f)) return;
+  const std::string fresh = file.substr(0, file.size() - 1) + "$";
+  std::unique_ptr<dbf::File> made;
+  uint64_t size = 0;
+  std::string bytes;
+  if (!dbf::Table::create(fresh, schema::journal_semaphore().fields, env).ok() ||
+      !env->open(fresh, dbf::OpenMode{}, &made).ok() || !made->size(&size).ok() ||
+      !read_exact(*made, 0, size_t(size), &bytes).ok())
+    return;
+  made.reset();
+  if (f->truncate(0).ok() && write_synced(*f, 0, bytes).ok()) (void)env->remove(fresh);
+}
+
 }  // namespace
 
 // The neighbouring name a journal is made under before it is renamed.
@@ -455,7 +487,7 @@ std::string journal_path(const std::string& name) {
 void create_missing_semaphore(const std::string& path) {
   dbf::Env* env = journal_env();
   const std::string file = dbf::table_file_name(path, ".DBF");
-  if (env->exists(env->match_case(file))) return;
+  if (env->exists(env->match_case(file))) return jrn::mend_cut_semaphore(env, env->match_case(file));
   (void)dbf::Table::create(file, schema::journal_semaphore().fields, env);
 }
 

@@ -81,6 +81,30 @@ inline void watch_disk_messages(con::VirtualBackend& vb, int limit = 50) {
   });
 }
 
+// Installed for as long as it lives, in this process: the program started
+// afterwards opens its tables through the fault layer; from arm() its nth
+// sync ("sync") or write ("write") fails with the error and returns.  The
+// program must be stopped (its tables closed) before this goes.
+class FailingDisk {
+ public:
+  FailingDisk() : fault_(dbf::Env::posix()), areas_(xb::Runtime::current(), &fault_) { areas_.install(); }
+  void arm(const std::string& kind, int nth, int error) {
+    kind_ = kind;
+    from_ = calls();
+    if (kind == "sync") fault_.fail_sync(nth, error);
+    else fault_.fail_write(nth, false, error);
+  }
+  // The armed kind's calls since arm().
+  int calls_since_armed() const { return calls() - from_; }
+
+ private:
+  int calls() const { return kind_ == "sync" ? fault_.syncs() : fault_.writes(); }
+  dbf::FaultEnv fault_;
+  dbf::WorkAreas areas_;
+  std::string kind_ = "sync";
+  int from_ = 0;
+};
+
 // One operation run on a failing disk: the station's answer, and whether
 // the operation reached the failing call at all.
 struct FailedRun {

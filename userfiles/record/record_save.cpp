@@ -131,9 +131,13 @@ class Save {
       LogLock log;
       if (log.ok()) ok = write(t, recno);
     }
-    ok = others.release() && ok;
+    bool committed = others.release();
     select_kind_area();
-    ok = vd::nl::disk_committed(*t) && ok;
+    committed = vd::nl::disk_committed(*t) && committed;
+    // Still inside the journal, a commit the disk refused is undone: kept,
+    // the record would stand after a save that said it failed.
+    if (!committed && journaled_) ok = undo();
+    ok = committed && ok;
     H_UNLOCK();
     return ok;
   }
@@ -219,7 +223,9 @@ class Save {
     const bool committed = vd::nl::disk_committed(*sal::current_table());
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
-    return committed || undo();
+    // Without the journal the record written stays whatever the commit
+    // said: the disk's message alone, no abandonment that did not happen.
+    return committed || (journaled_ && undo());
   }
 
   // A memo rewritten in its own blocks would keep its new text through a

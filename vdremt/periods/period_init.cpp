@@ -5,13 +5,14 @@
 //   stat exclusive, L_ and tfl ─▶ log "<" ─▶ first? ── yes ─▶ picker ──────┐
 //                                          └─ no ─▶ next period ─▶ closing  │
 //   check window, "01" ─▶ confirmation ─▶ new period current ◀─────────────┘
-//   ─▶ "02", "03" ─▶ goods archive date ─▶ stat DATA, JURDATA ─▶ log ">"
+//   ─▶ "02", "03" ─▶ journaled: goods archive date, stat DATA, JURDATA ─▶ log ">"
 //
 // Every refusal or failure puts the old period back; those after the
 // confirmation tell to restore the archive copy.
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/batch.h"
@@ -144,7 +145,44 @@ bool store_state(xb::Date first) {
   return t->put("DATA", Value(first)).ok() && jurdata && t->commit().ok();
 }
 
+// The state's date makes the new period current; the goods archive date
+// rises to the old period's last day.  A refused raise is said and the
+// period still moves.
+bool write_period(xb::Date archive, xb::Date first) {
+  if (catalog_entry("msta") > 0 && !M_ARHDATA(archive))
+    (void)H_MESERR("Data arhiva nu a fost inscrisa pentru vDREMA !", 0);
+  return store_state(first);
+}
+
+// Both dates change under the journal: a station dying between them, or a
+// disk refusing the second, leaves the next start (or the roll-back here)
+// both old, never the current month locked as archived under the old
+// period.  A journal an earlier run left unfinished refuses the move until
+// the start has rolled it back.
+bool move_period(xb::Date archive, xb::Date first) {
+  if (catalog_entry("jrn") == 0) return write_period(archive, first);
+  const std::optional<bool> begun = H_BEGTRANSACTION(kPeriodJournal);
+  if (!begun || !*begun) return false;
+  bool ok = false;
+  {
+    const JournalEveryChange every;
+    ok = write_period(archive, first);
+  }
+  if (ok) H_ENDTRANSACTION();
+  else (void)H_ROLLBACKTRANSACTION();
+  return ok;
+}
+
+// A period move a dead station left in its journal is rolled back at the
+// program's start; until then nothing of a new initialisation runs.
+bool no_move_pending() {
+  if (catalog_entry("jrn") == 0 || H_EXISTTRANSACTION(kPeriodJournal) != std::optional<bool>(true)) return true;
+  (void)H_MESERR(std::string("Tranzactia ") + kPeriodJournal + " neterminata ! " + kNotDone, 0);
+  return false;
+}
+
 bool initialise(const std::vector<Value>& old) {
+  if (!no_move_pending()) return false;
   const bool first = stat_date().empty();
   std::optional<std::vector<Value>> next = first ? initial_period() : next_period();
   if (!next) return false;
@@ -158,15 +196,7 @@ bool initialise(const std::vector<Value>& old) {
     }
   }
   SAVE_DAPPL();
-  // The goods archive date goes first: the state's date is what makes the
-  // new period current, so a station that dies between the two leaves
-  // the old period current (its initialisation is run again) and never
-  // the new one without the archive date.  Raising the date again is
-  // harmless.
-  xb::Date archive = date_of(old, 4);
-  if (catalog_entry("msta") > 0 && !M_ARHDATA(archive))
-    (void)H_MESERR("Data arhiva nu a fost inscrisa pentru vDREMA !", 0);
-  if (!store_state(date_of(*next, 2))) {
+  if (!move_period(date_of(old, 4), date_of(*next, 2))) {
     (void)H_MESERR(kFailed, 0);
     return false;
   }

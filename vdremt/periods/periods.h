@@ -100,6 +100,10 @@ uint32_t choose_period(const std::string& hint, const std::string& filter, const
 bool HLP_L_(const std::string& value);
 
 // --- Period initialisation ---------------------------------------------------------------
+// The journal under which the period moves and the goods archive date
+// rises, both or neither; the program's start offers to roll back one a
+// dead station left.
+inline constexpr const char* kPeriodJournal = "JURPER";
 bool OP_STAT();
 bool STAT_EDIT();
 // Whether the permanent period this run works in is still the one the

@@ -418,6 +418,36 @@ TEST_F(TransactionTest, AMissingSemaphoreIsCreatedInTheJournalsFolder) {
   EXPECT_TRUE(std::filesystem::exists(path("jrn/JUR_Y.DBF")));
 }
 
+// A station killed while making a semaphore leaves its file empty or with
+// part of its header: the next update of that name mends it and goes on,
+// and a whole one is left byte for byte.
+TEST_F(TransactionTest, ASemaphoreCutShortWhileBeingMadeIsMended) {
+  ASSERT_OK(schema::create_table(schema::journal_semaphore(), path("jrn/"), "JURWHOLE"));
+  std::string whole;
+  {
+    std::ifstream in(path("jrn/JURWHOLE.DBF"), std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 40u);
+  const size_t cuts[] = {0, 10, 40};
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    std::ofstream(path("jrn/JUR_C.DBF"), std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
+    ASSERT_EQ(H_BEGTRANSACTION("JUR_C"), true);
+    journaled_update();
+    EXPECT_EQ(H_ROLLBACKTRANSACTION(), true);
+    H_CLOSEALIAS({"stoc", "mis"});
+    expect_as_before();
+    EXPECT_EQ(H_EXISTTRANSACTION("JUR_C"), false);
+    EXPECT_FALSE(std::filesystem::exists(path("jrn/JUR_C.DB$"))) << "the table it was mended from is gone";
+  }
+  ASSERT_EQ(H_BEGTRANSACTION("JURWHOLE"), true);
+  EXPECT_EQ(H_EXISTTRANSACTION("JURWHOLE"), true) << "the open one is looked at, not mended";
+  H_ENDTRANSACTION();
+  std::ifstream in(path("jrn/JURWHOLE.DBF"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), whole);
+}
+
 TEST_F(TransactionTest, RollingBackInsideTheUpdatePutsEveryRecordBack) {
   ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), true);
   journaled_update();

@@ -1,8 +1,9 @@
 // A vehicle added through its record window in a station of its own killed
-// at every change of the disk, and in a power cut at every sync that loses
-// what was not synced.  After the next start's roll-back the record is
-// wholly in the table and its indexes or wholly absent, the user files'
-// journal is gone, and the next add is saved.
+// at every change of the disk, in a power cut at every sync that loses
+// what was not synced, and on a disk that refuses one sync or write and
+// goes on.  After the next start's roll-back the record is wholly in the
+// table and its indexes or wholly absent, the user files' journal is gone,
+// and the next add is saved.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,11 @@
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/tables.h"
+#include "framework/session/hend.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/dbf/env/fault_env.h"
 #include "tests/framework/data/journal_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 #include "tests/support/userfile_start.h"
@@ -75,20 +78,39 @@ class RecordAddCrashTest : public ::testing::Test {
   // plate given; arm() once the program stands on the vehicles.  Whether
   // the table holds one record more.
   bool station(const std::string& plate, const std::function<void()>& arm = [] {}) {
-    // The driver must be a person of the company: the demo's first one.
-    start({"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
-           "Ctrl-W", "Enter"});
+    const size_t before = live().size();
+    return on_window("SAL_ADD", add_keys(plate), arm) && live().size() == before + 1;
+  }
+  // The driver must be a person of the company: the demo's first one.
+  std::vector<std::string> add_keys(const std::string& plate) const {
+    return {"\"" + plate + "\" Enter \"Ford Transit\" Enter Ctrl-Y \"BEN\" Enter Enter Ctrl-Y \"" + driver_ + "\"",
+            "Ctrl-W", "Enter"};
+  }
+
+  // The record window's operation (SAL_ADD, SAL_EDIT) on the vehicles'
+  // first record, given `keys` one at each wait; arm() once the program
+  // stands on the vehicles, ran() right after the operation.  false when
+  // the program ended (ended_ keeps its message).
+  bool on_window(const char* op, const std::vector<std::string>& keys, const std::function<void()>& arm = [] {},
+                 const std::function<void()>& ran = [] {}) {
+    start(keys);
     bool done = false;
     const bool ready = on_vehicles();
     EXPECT_TRUE(ready) << "the vehicles' kind is not chosen";
+    ended_.clear();
     if (ready) {
-      const size_t before = live().size();
+      (void)vd::sal::current_table()->go_top();
       arm();
       done = until_its_end([&] {
-        (void)vd::nl::call_named("SAL_ADD", {Value::num(1), Value("01")});
+        try {
+          (void)vd::nl::call_named(op, {Value::num(1), Value("01")});
+        } catch (const vd::ProgramEnd& e) {
+          ended_ = e.message.empty() ? "?" : e.message;
+          throw;
+        }
         return true;
       });
-      done = done && live().size() == before + 1;
+      ran();
     }
     stop();
     return done;
@@ -127,14 +149,20 @@ class RecordAddCrashTest : public ::testing::Test {
 
   // After the next start: no journal, the indexes agreeing with the
   // table, the vehicle there or not; then another vehicle is added.
-  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  // indexes: whether they must agree with the table.
+  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                    bool indexes = true) {
     EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR"));
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    if (indexes) {
+      EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    }
     const std::vector<std::string> now = live();
     EXPECT_TRUE(now == before || now == after) << "neither without the vehicle nor with it";
     EXPECT_TRUE(station("B-98-TST")) << "the next add is refused";
     EXPECT_EQ(live().size(), now.size() + 1);
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    if (indexes) {
+      EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    }
   }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -165,6 +193,7 @@ class RecordAddCrashTest : public ::testing::Test {
 
   std::string root_, dir_, driver_;
   std::string seen_;  // the screens at each wait of the last run
+  std::string ended_;  // the message the last run ended the program with
 };
 
 TEST_F(RecordAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheRecordWholeOrAbsent) {
@@ -187,6 +216,81 @@ TEST_F(RecordAddCrashTest, APowerCutAtAnySyncLeavesTheRecordWholeOrAbsent) {
       return cut;
     });
     EXPECT_GT(runs, 5) << "the add syncs the disk at every step";
+  }
+}
+
+// A vehicle added, then one edited, on a disk that refuses its nth sync
+// (EIO), then its nth write (a full disk, ENOSPC), each in turn, the call
+// returning.  A save that goes on tells the disk's refusal; one that says
+// "... ABANDONATA !" leaves the table as it was, and one under the journal
+// always does; one the journal must end names the file ("Eroare DOS").  After the next start the table and its
+// indexes hold the vehicles as before the save or as after it, and the
+// next add is saved.
+TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheTableOldOrNew) {
+  struct Case {
+    const char* what;
+    const char* op;
+    std::function<std::vector<std::string>()> keys;
+    const char* abandoned;
+    // Under the journal every refusal is rolled back; a save without it
+    // (an edit of a window without a record formula) leaves the record
+    // the disk took, telling only the disk's refusal then, and a write
+    // refused between the record and an index leaves that index to be
+    // rebuilt (Reindexare), though the record is old or new and told.
+    bool journaled;
+  };
+  const Case cases[] = {
+      {"an add", "SAL_ADD", [&] { return add_keys("B-99-TST"); }, "ADAUGARE ABANDONATA !", true},
+      {"an edit", "SAL_EDIT", [] { return std::vector<std::string>{"Enter Ctrl-Y \"Dacia Duster\"", "Ctrl-W", "Enter"}; },
+       "MODIFICARE ABANDONATA !", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    read_driver();
+    const std::vector<std::string> before = live();
+    ASSERT_TRUE(on_window(c.op, c.keys())) << seen_;
+    const std::vector<std::string> after = live();
+    ASSERT_NE(after, before) << "the save does not change the table: " << seen_;
+    const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
+    for (const auto& [kind, error] : faults) {
+      int n = 1;
+      for (bool reached = true; reached && !HasFailure(); n += kStride) {
+        SCOPED_TRACE(std::string(kind) + " " + std::to_string(n) + " refused");
+        fresh();
+        bool went_on = false;
+        {
+          FailingDisk disk;
+          went_on = on_window(
+              c.op, c.keys(), [&, kind = kind, error = error] { disk.arm(kind, n, error); },
+              [&] { reached = disk.calls_since_armed() >= n; });
+        }
+        if (!reached) {
+          EXPECT_EQ(live(), after) << "past its last call the save must succeed: " << seen_;
+          break;
+        }
+        const bool indexes = c.journaled || std::string(kind) == "sync";
+        if (went_on) {
+          EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << seen_;
+          const bool abandoned = seen_.find(c.abandoned) != std::string::npos;
+          EXPECT_TRUE(abandoned || !c.journaled) << "a journaled save not rolled back: " << seen_;
+          if (abandoned) {
+            EXPECT_EQ(live(), before) << "the table changed by a save that said it was abandoned";
+          } else {
+            EXPECT_TRUE(live() == before || live() == after) << "neither as before the save nor as after it";
+          }
+          EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR")) << "a save that went on left its journal";
+          if (indexes) {
+            EXPECT_EQ(index_problems(), std::vector<std::string>{});
+          }
+        } else {
+          EXPECT_NE(ended_.find("Eroare DOS"), std::string::npos) << "the program ended with \"" << ended_ << "\"";
+        }
+        next_start();
+        expect_whole(before, after, indexes);
+      }
+      EXPECT_GT(n, 3) << "the save reaches the disk " << kind << " by " << kind;
+    }
   }
 }
 

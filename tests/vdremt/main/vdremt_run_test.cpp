@@ -3,6 +3,8 @@
 // missing event log, the main menu on the virtual console and the status
 // line after an action that chose another period.
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal.h"
+#include "vdremt/periods/periods.h"
 #include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
@@ -215,6 +217,53 @@ TEST_F(VdremtTest, StatusLineShowsThePermanentPeriodAfterAnAction) {
   ASSERT_EQ(screens.size(), 1u) << r.screens;
   EXPECT_TRUE(shows(screens[0], "DEMO COMERT / Martie 2025")) << screens[0];
   EXPECT_FALSE(shows(screens[0], "temp.")) << screens[0];
+}
+
+// A period initialisation a dead station left half done: the state's
+// date already on April, its journal still there.  The next start offers
+// the roll-back before it reads the period: " DA " brings March back and
+// erases the journal, " NU " leaves both (and every later initialisation
+// refused until a start rolls it back).
+TEST_F(VdremtTest, TheStartOffersToRollBackAPeriodMoveADeadStationLeftHalfDone) {
+  struct Case {
+    const char* keys;
+    const char* period;
+    int month;
+    bool journal_stays;
+  };
+  const Case cases[] = {
+      {"Snap Enter Wait 1 Snap Left Enter", "DEMO COMERT / Martie 2025", 3, false},
+      {"Snap Right Enter Wait 1 Snap Left Enter", "DEMO COMERT / Aprilie 2025", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_NO_FATAL_FAILURE(build_with_periods());
+    const std::string journal = dir_ + "JURNAL/" + vdremt::kPeriodJournal + ".JUR";
+    {
+      std::unique_ptr<dbf::Table> stat;
+      ASSERT_TRUE(dbf::Table::open(dir_ + "TSTA", {true, false}, &stat).ok());
+      ASSERT_TRUE(stat->go_to(1).ok());
+      std::string image;
+      ASSERT_TRUE(jrn::build_image(*stat, &image).ok());
+      uint64_t at = jrn::kFirstEntry;
+      ASSERT_TRUE(jrn::create_file(dbf::Env::posix(), journal, {"07             ", "T", "16/12/26", "10:00"}).ok());
+      ASSERT_TRUE(jrn::append_entry(dbf::Env::posix(), journal, {"stat", 1, 'R', image}, &at).ok());
+      ASSERT_TRUE(stat->put("DATA", xb::Value(xb::Date::from_ymd(kYear, kMonth + 1, 1))).ok());
+      ASSERT_TRUE(stat->commit().ok());
+    }
+    Outcome r = run(c.keys);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    std::vector<std::string> screens = screens_of(r.screens);
+    ASSERT_EQ(screens.size(), 2u) << r.screens;
+    EXPECT_TRUE(shows(screens[0], "Incident in ultima operatie de actualizare !")) << screens[0];
+    EXPECT_TRUE(shows(screens[0], "la statia:07")) << screens[0];
+    EXPECT_TRUE(shows(screens[1], c.period)) << screens[1];
+    std::unique_ptr<dbf::Table> stat;
+    xb::Value data;
+    ASSERT_TRUE(dbf::Table::open(dir_ + "TSTA", {}, &stat).ok() && stat->go_to(1).ok() && stat->get("DATA", &data).ok());
+    EXPECT_EQ(data.date(), xb::Date::from_ymd(kYear, c.month, 1));
+    EXPECT_EQ(std::filesystem::exists(journal), c.journal_stays);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <tuple>
 
+#include "framework/data/journal.h"
+#include "program/run.h"
 #include "tests/support/kill_station.h"
 
 namespace vdtest {
@@ -105,9 +107,11 @@ TEST_F(PeriodInit, AnAbandonedStepLeavesTheOldPeriodAndNamesTheStep) {
 }
 
 // A station killed at each change of the disk of an initialisation in
-// turn, until one lives to its end: the new period is never current
-// without the goods archive date it raises.
-TEST_F(PeriodInit, AStationKilledAnywhereNeverLeavesTheNewPeriodWithoutItsArchiveDate) {
+// turn, until one lives to its end.  After each, the next start (a station
+// of its own, answering " DA " to the roll-back it offers) leaves the
+// period and the goods archive date both old or both new, and the
+// initialisation after it moves on from there.
+TEST_F(PeriodInit, AStationKilledAnywhereLeavesBothDatesOldOrNewAndTheNextOneGoesOn) {
   make_current("2025.06");
   recording_steps();
   namespace fs = std::filesystem;
@@ -127,31 +131,79 @@ TEST_F(PeriodInit, AStationKilledAnywhereNeverLeavesTheNewPeriodWithoutItsArchiv
     }
     return out;
   };
-  // Typed once: each station is a copy of this process, which never reads them.
-  then({"Left Enter", "Left Enter"});
+  const auto old_dates = dates();
+  ASSERT_TRUE(old_dates.second < ymd(2025, 6, 30));
   // The stations open the steps' table exclusively: this process, a
   // station too, lets its tables go.
   ASSERT_TRUE(vd::nl::areas().close_all().ok());
+  const auto live_station = [&](const std::vector<std::string>& keys, const std::function<bool()>& work) {
+    return !killed_in_station_at(1 << 30, [&](const std::function<void()>&) {
+      then_afresh(keys);
+      return work();
+    });
+  };
   int kills = 0;
   for (int k = 1; k < 400; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
     fs::copy(saved, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const bool killed = killed_in_station_at(k, [&](const std::function<void()>& arm) {
+      then_afresh({"Left Enter", "Left Enter"});
       arm();
       return initialise();
     });
+    ASSERT_TRUE(live_station({"Enter"}, [] {
+      (void)vd::program::recover_journals(vd::vdremt::kPeriodJournal);
+      return true;
+    }));
     const auto [period, archive] = dates();
-    if (period == ymd(2025, 7, 1)) EXPECT_EQ(archive, ymd(2025, 6, 30)) << "the new period without its archive date";
-    else EXPECT_EQ(period, ymd(2025, 6, 1));
-    if (HasFailure()) break;
+    if (period == ymd(2025, 7, 1)) {
+      EXPECT_EQ(archive, ymd(2025, 6, 30)) << "the new period without its archive date";
+    } else {
+      EXPECT_TRUE(period == old_dates.first && archive == old_dates.second) << "the old period, archive date raised";
+    }
+    EXPECT_EQ(vd::H_EXISTTRANSACTION(vd::vdremt::kPeriodJournal), false) << "the journal left after the start";
     if (!killed) {
       EXPECT_EQ(period, ymd(2025, 7, 1));
-      break;
     }
+    if (HasFailure()) break;
+    const int month = period == ymd(2025, 7, 1) ? 7 : 6;
+    // A new run, which reads the period the start left.
+    EXPECT_TRUE(live_station({"Left Enter", "Left Enter"}, [&] {
+      make_current(month == 7 ? "2025.07" : "2025.06");
+      return initialise();
+    }));
+    EXPECT_EQ(dates(), std::pair(ymd(2025, month + 1, 1), last_of(2025, month))) << "the initialisation after it";
+    if (HasFailure() || !killed) break;
     ++kills;
   }
   fs::remove_all(saved);
   EXPECT_GT(kills, 3) << "the initialisation changes the disk at every step";
+}
+
+// A period move left in its journal by a dead station: nothing of a new
+// initialisation runs until the start has rolled it back.
+TEST_F(PeriodInit, AMoveLeftInItsJournalRefusesTheNextUntilRolledBack) {
+  make_current("2025.06");
+  recording_steps();
+  ASSERT_EQ(vd::H_BEGTRANSACTION(vd::vdremt::kPeriodJournal), true);
+  {
+    const vd::JournalEveryChange every;
+    set_state("msta", "ARHDATA", Value(ymd(2025, 6, 30)));
+  }
+  vd::reset_journal_state();  // the station dies
+  then({"Left Enter", "Left Enter"});
+  EXPECT_FALSE(initialise());
+  EXPECT_TRUE(seen("Tranzactia JURPER neterminata ! Nu s-a efectuat Initializare perioada !")) << seen_;
+  EXPECT_EQ(text("STEPS"), "") << "no step ran";
+  EXPECT_FALSE(seen("Verificare inchidere perioada"));
+  EXPECT_EQ(state("stat", "DATA").date(), ymd(2025, 6, 1));
+  then_afresh({"Enter"});
+  EXPECT_TRUE(vd::program::recover_journals(vd::vdremt::kPeriodJournal));
+  EXPECT_TRUE(state("msta", "ARHDATA").date() < ymd(2025, 6, 30)) << "the archive date back";
+  then_afresh({"Left Enter", "Left Enter"});
+  EXPECT_TRUE(initialise());
+  EXPECT_EQ(state("stat", "DATA").date(), ymd(2025, 7, 1));
+  EXPECT_EQ(state("msta", "ARHDATA").date(), ymd(2025, 6, 30));
 }
 
 TEST_F(PeriodInit, AFailedClosingCheckNamesItsStep) {
