@@ -1,10 +1,9 @@
-// The saves of the record window.  A save holds, in this order, the record
-// lock (or the table lock when adding under the journal), table locks on
-// the files written with this one (slot 6 of the kind) and the event log's
-// lock, and lets them all go together.  An add appends its record only once
-// every lock is held, so that a refused lock leaves no blank record behind.
-// An add, and any save of a window with a record formula, runs under the
-// roll-back journal: the formula runs before the write (X_SUBOPER "<") and
+// The saves of the record window.  A save holds, in this order, the table
+// lock, table locks on the files written with this one (slot 6 of the
+// kind) and the event log's lock, and lets them all go together.  An add
+// appends its record only once every lock is held, so that a refused lock
+// leaves no blank record behind.  Every save runs under the roll-back
+// journal: a record formula runs before the write (X_SUBOPER "<") and
 // after it (">"), and a false from either puts back every before-image of
 // the transaction.
 #include "framework/data/disk_status.h"
@@ -82,19 +81,19 @@ class Save {
   Save(const RecWindow& w, SaveOp op)
       : op_(op),
         formula_(sal::compile_formula(w.def.oper[0])),
-        // An add is journaled whatever the window: a station that dies
-        // between the record and its index keys would leave a record the
-        // browse and the next number cannot see.
-        journaled_(!formula_.is_nil() || op == SaveOp::kAdd),
         refused_(formula_.is_nil() && !nl::trim(w.def.oper[0]).empty()) {}
 
   bool run() {
     // A record formula that does not compile (its message is shown) would
     // let through what it is there to stop: nothing is saved.
     if (refused_) return false;
-    if (journaled_ && !begin()) return false;
+    // Every save is journaled whatever the window: a station that dies,
+    // or a disk that refuses a write, between the record and its index
+    // keys would leave a record the browse and the next number cannot see,
+    // or an index that names the record under its old key.
+    if (!begin()) return false;
     const bool ok = locked_run();
-    if (journaled_ && !rolled_back_) H_ENDTRANSACTION();
+    if (!rolled_back_) H_ENDTRANSACTION();
     // Told once every lock is let go: the user's key must not hold them.
     if (!refusal_.empty()) H_MESERR(refusal_, 0);
     return ok;
@@ -109,12 +108,12 @@ class Save {
     return false;
   }
 
-  // The first lock: the record, or the table when adding under the
-  // journal (an add without it locks the record it appends).
+  // The first lock: the table, as every save runs under the journal. Its
+  // roll-back of a write the disk refused then needs no lock of its own,
+  // which the engine would refuse over the index changes left unwritten.
   bool lock_first() {
     select_kind_area();
-    if (op_ != SaveOp::kAdd) return H_RECLOCK();
-    return !journaled_ || H_FILLOCK();
+    return H_FILLOCK();
   }
 
   bool locked_run() {
@@ -136,7 +135,7 @@ class Save {
     committed = vd::nl::disk_committed(*t) && committed;
     // Still inside the journal, a commit the disk refused is undone: kept,
     // the record would stand after a save that said it failed.
-    if (!committed && journaled_) ok = undo();
+    if (!committed) ok = undo();
     ok = committed && ok;
     H_UNLOCK();
     return ok;
@@ -175,25 +174,21 @@ class Save {
     if (!formula_allows("<")) return false;
     select_kind_area();
     (void)t->go_to(recno);
-    if (journaled_) H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
+    H_WRITETRANSACTION(alias(), recno, op_ == SaveOp::kDelete ? "D" : "E");
     if (op_ == SaveOp::kDelete) {
       if (!vd::nl::disk_ok(t->mark_deleted())) return undo();
     } else {
-      if (journaled_) detach_changed_memos(t);
+      detach_changed_memos(t);
       if (!sal::SAL_WRITE()) return undo();
     }
     return finish();
   }
 
   bool append_and_write(dbf::Table* t) {
-    if (journaled_) {
-      uint32_t last = 0;
-      (void)t->lastrec(&last);
-      H_WRITETRANSACTION(alias(), last + 1, "A");
-      if (!t->append_blank(false).ok()) return false;
-    } else if (!H_ADDREC()) {
-      return false;
-    }
+    uint32_t last = 0;
+    (void)t->lastrec(&last);
+    H_WRITETRANSACTION(alias(), last + 1, "A");
+    if (!t->append_blank(false).ok()) return false;
     if (!H_LOG("<")) {
       (void)t->mark_deleted();
       refusal_ = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
@@ -208,7 +203,7 @@ class Save {
   // A write or a commit the disk refused (told where it was refused): a
   // journaled save is rolled back; either way the save is no success.
   bool undo() {
-    if (journaled_ && !rolled_back_) {
+    if (!rolled_back_) {
       (void)H_ROLLBACKTRANSACTION();
       rolled_back_ = true;
     }
@@ -223,9 +218,7 @@ class Save {
     const bool committed = vd::nl::disk_committed(*sal::current_table());
     rt().assign("X_SUBOPER", xb::Value(""));
     rt().assign("X_MESERR", xb::Value(""));
-    // Without the journal the record written stays whatever the commit
-    // said: the disk's message alone, no abandonment that did not happen.
-    return committed || (journaled_ && undo());
+    return committed || undo();
   }
 
   // A memo rewritten in its own blocks would keep its new text through a
@@ -259,7 +252,6 @@ class Save {
 
   SaveOp op_;
   xb::Value formula_;
-  bool journaled_;
   bool refused_;
   bool rolled_back_ = false;
   std::string refusal_;

@@ -149,20 +149,14 @@ class RecordAddCrashTest : public ::testing::Test {
 
   // After the next start: no journal, the indexes agreeing with the
   // table, the vehicle there or not; then another vehicle is added.
-  // indexes: whether they must agree with the table.
-  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                    bool indexes = true) {
+  void expect_whole(const std::vector<std::string>& before, const std::vector<std::string>& after) {
     EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR"));
-    if (indexes) {
-      EXPECT_EQ(index_problems(), std::vector<std::string>{});
-    }
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
     const std::vector<std::string> now = live();
     EXPECT_TRUE(now == before || now == after) << "neither without the vehicle nor with it";
     EXPECT_TRUE(station("B-98-TST")) << "the next add is refused";
     EXPECT_EQ(live().size(), now.size() + 1);
-    if (indexes) {
-      EXPECT_EQ(index_problems(), std::vector<std::string>{});
-    }
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
   }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -227,22 +221,18 @@ TEST_F(RecordAddCrashTest, APowerCutAtAnySyncLeavesTheRecordWholeOrAbsent) {
 // indexes hold the vehicles as before the save or as after it, and the
 // next add is saved.
 TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheTableOldOrNew) {
+  // Every save is journaled: a refusal is rolled back whole, the record
+  // and its index keys as they were.
   struct Case {
     const char* what;
     const char* op;
     std::function<std::vector<std::string>()> keys;
     const char* abandoned;
-    // Under the journal every refusal is rolled back; a save without it
-    // (an edit of a window without a record formula) leaves the record
-    // the disk took, telling only the disk's refusal then, and a write
-    // refused between the record and an index leaves that index to be
-    // rebuilt (Reindexare), though the record is old or new and told.
-    bool journaled;
   };
   const Case cases[] = {
-      {"an add", "SAL_ADD", [&] { return add_keys("B-99-TST"); }, "ADAUGARE ABANDONATA !", true},
+      {"an add", "SAL_ADD", [&] { return add_keys("B-99-TST"); }, "ADAUGARE ABANDONATA !"},
       {"an edit", "SAL_EDIT", [] { return std::vector<std::string>{"Enter Ctrl-Y \"Dacia Duster\"", "Ctrl-W", "Enter"}; },
-       "MODIFICARE ABANDONATA !", false},
+       "MODIFICARE ABANDONATA !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,25 +259,17 @@ TEST_F(RecordAddCrashTest, ADiskRefusingAnySyncOrWriteIsToldAndLeavesTheTableOld
           EXPECT_EQ(live(), after) << "past its last call the save must succeed: " << seen_;
           break;
         }
-        const bool indexes = c.journaled || std::string(kind) == "sync";
         if (went_on) {
           EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << seen_;
-          const bool abandoned = seen_.find(c.abandoned) != std::string::npos;
-          EXPECT_TRUE(abandoned || !c.journaled) << "a journaled save not rolled back: " << seen_;
-          if (abandoned) {
-            EXPECT_EQ(live(), before) << "the table changed by a save that said it was abandoned";
-          } else {
-            EXPECT_TRUE(live() == before || live() == after) << "neither as before the save nor as after it";
-          }
+          EXPECT_NE(seen_.find(c.abandoned), std::string::npos) << "a refused save not rolled back: " << seen_;
+          EXPECT_EQ(live(), before) << "the table changed by a save that said it was abandoned";
           EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JUR_M.JUR")) << "a save that went on left its journal";
-          if (indexes) {
-            EXPECT_EQ(index_problems(), std::vector<std::string>{});
-          }
+          EXPECT_EQ(index_problems(), std::vector<std::string>{});
         } else {
           EXPECT_NE(ended_.find("Eroare DOS"), std::string::npos) << "the program ended with \"" << ended_ << "\"";
         }
         next_start();
-        expect_whole(before, after, indexes);
+        expect_whole(before, after);
       }
       EXPECT_GT(n, 3) << "the save reaches the disk " << kind << " by " << kind;
     }
