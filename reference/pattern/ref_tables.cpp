@@ -94,10 +94,11 @@ std::string locality_beside(const std::string& loc) {
 
 FormItem locality_line(int row, int col, const std::string& alias) {
   FormItem f = form_item(row, col, "", "");
+  f.follows = "LOCALITATE";
   const std::string var = upper(alias) + "_LOCALITATE";
   f.shows = native_block([var](xb::Runtime&, std::span<xb::Value>) {
     const std::string loc = buffered_text(var);
-    return xb::Value(padr(rtrim(loc).empty() ? std::string() : locality_beside(loc), 44));
+    return xb::Value(padr(rtrim(loc).empty() ? std::string() : locality_beside(loc), 43));
   }, "{|| " + var + "}");
   return f;
 }
@@ -105,6 +106,7 @@ FormItem locality_line(int row, int col, const std::string& alias) {
 // Beside a person's firm: "--> " and the firm's short name.
 FormItem person_firm_line(int row, int col) {
   FormItem f = form_item(row, col, "", "");
+  f.follows = "CODFIRMA";
   f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
     const std::string name = looked_up("firm", buffered_text("PER_CODFIRMA"), "INITIALE");
     return xb::Value(padr(name.empty() ? std::string() : "--> " + name, 34));
@@ -116,6 +118,7 @@ FormItem person_firm_line(int row, int col) {
 // telephones and the fax.
 FormItem person_firm_phones(int row, int col) {
   FormItem f = form_item(row, col, "Telefoane firma:", "");
+  f.follows = "CODFIRMA";
   f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
     const std::string firm = buffered_text("PER_CODFIRMA");
     if (looked_up("firm", firm, "COD").empty()) return xb::Value(std::string(60, ' '));

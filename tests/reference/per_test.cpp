@@ -137,6 +137,35 @@ TEST_F(Persons, BesideTheLocalityOnlyWhatItsCountryAndCountyTablesHold) {
   }
 }
 
+// What the form shows beside the locality and the firm follows them as they
+// are typed, and stays inside the window's frame.
+TEST_F(Persons, TheLinesBesideTheLocalityAndTheFirmFollowWhatIsTyped) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  ASSERT_NO_FATAL_FAILURE(on_person("P2"));
+  seen_.clear();
+  idles_ = 0;
+  // Nume, then Localitatea; Adresa (two), Cod postal, Telefon; Firma.
+  keys("Enter \"Bucuresti\" Enter Enter Enter Enter Enter \"1001\" Enter");
+  then({}, 3);
+  (void)rt().eval("OP_PER(\"E\")");
+  const std::string screens = seen_;
+  const size_t form = screens.find("MODIFICARE PERSOANA");
+  ASSERT_NE(form, std::string::npos) << screens;
+  auto row_with = [&](const std::string& text) {
+    const size_t at = screens.find(text, form);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = screens.rfind('\n', at) + 1;
+    return screens.substr(begin, screens.find('\n', at) - begin);
+  };
+  const std::string locality = row_with("Localitatea: Bucuresti");
+  EXPECT_NE(locality.find("Romania (0040)/Bucuresti"), std::string::npos) << screens;
+  ASSERT_EQ(locality.size(), 80u) << locality;
+  EXPECT_EQ(locality.back(), '\xB3') << "the frame is kept\n" << locality;
+  EXPECT_NE(row_with("Firma: 1001").find("--> ALFA"), std::string::npos) << screens;
+  EXPECT_NE(row_with("Telefoane firma: 0040-").size(), 0u) << screens;
+}
+
 TEST_F(Persons, TheNextCodeFollowsTheHighestNumericCodeBelowTheNines) {
   struct Case {
     std::vector<const char*> codes;
