@@ -78,17 +78,27 @@ std::string buffered_text(const std::string& name) {
 }
 
 // Beside a locality: its country with the telephone prefix in brackets,
-// "/" and its county, and its own prefix.
+// "/" and its county, and its own prefix.  A part its table does not hold
+// is left out with its brackets and its "/".
+std::string locality_beside(const std::string& loc) {
+  const std::string country = looked_up("loc", loc, "TARA"), county = looked_up("loc", loc, "JUD");
+  const std::string phone = looked_up("tari", country, "PREFIX");
+  std::string text = looked_up("tari", country, "DENUM");
+  if (!phone.empty()) text += (text.empty() ? "(" : " (") + phone + ")";
+  const std::string county_name = looked_up("jud", county, "DENUM");
+  if (!county_name.empty()) text += (text.empty() ? "" : "/") + county_name;
+  const std::string own = looked_up("loc", loc, "PREFIX");
+  if (!own.empty()) text += (text.empty() ? "" : " ") + own;
+  return text;
+}
+
 FormItem locality_line(int row, int col, const std::string& alias) {
   FormItem f = form_item(row, col, "", "");
+  f.follows = "LOCALITATE";
   const std::string var = upper(alias) + "_LOCALITATE";
   f.shows = native_block([var](xb::Runtime&, std::span<xb::Value>) {
     const std::string loc = buffered_text(var);
-    const std::string country = looked_up("loc", loc, "TARA"), county = looked_up("loc", loc, "JUD");
-    if (rtrim(loc).empty() || (country.empty() && county.empty())) return xb::Value(std::string(44, ' '));
-    const std::string text = looked_up("tari", country, "DENUM") + " (" + looked_up("tari", country, "PREFIX") + ")/" +
-                             looked_up("jud", county, "DENUM") + " " + looked_up("loc", loc, "PREFIX");
-    return xb::Value(padr(text, 44));
+    return xb::Value(padr(rtrim(loc).empty() ? std::string() : locality_beside(loc), 43));
   }, "{|| " + var + "}");
   return f;
 }
@@ -96,6 +106,7 @@ FormItem locality_line(int row, int col, const std::string& alias) {
 // Beside a person's firm: "--> " and the firm's short name.
 FormItem person_firm_line(int row, int col) {
   FormItem f = form_item(row, col, "", "");
+  f.follows = "CODFIRMA";
   f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
     const std::string name = looked_up("firm", buffered_text("PER_CODFIRMA"), "INITIALE");
     return xb::Value(padr(name.empty() ? std::string() : "--> " + name, 34));
@@ -107,6 +118,7 @@ FormItem person_firm_line(int row, int col) {
 // telephones and the fax.
 FormItem person_firm_phones(int row, int col) {
   FormItem f = form_item(row, col, "Telefoane firma:", "");
+  f.follows = "CODFIRMA";
   f.shows = native_block([](xb::Runtime&, std::span<xb::Value>) {
     const std::string firm = buffered_text("PER_CODFIRMA");
     if (looked_up("firm", firm, "COD").empty()) return xb::Value(std::string(60, ' '));

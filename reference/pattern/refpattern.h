@@ -110,6 +110,7 @@ struct FormItem {
   xb::Value f1;                       // F1 action (list of values)
   xb::Value when;                     // pre-validation block: entered only while it gives true
   xb::Value shows;                    // with no field: a block whose value is shown after the label
+  std::string follows;                // with shows: the field whose change draws it again
   bool optional = false;              // left out, and the rows under it moved up one, when the
                                       // table has no such field
   xb::Value data;                     // a block reading and setting the value in place of the

@@ -1,6 +1,7 @@
 // <X>_GETS: the form of a reference table's record operation, built from
 // the table's form items over the record buffer.
 #include <algorithm>
+#include <map>
 
 #include "framework/data/recbuf.h"
 #include "output/view/editor.h"
@@ -123,14 +124,26 @@ Window ref_gets(Operation& op) {
     if (item.optional && field_width(t, item.field) == 0 &&
         std::find(dropped.begin(), dropped.end(), item.row) == dropped.end())
       dropped.push_back(item.row);
+  std::vector<FormItem> placed;
   for (FormItem item : t.form) {
     if (item.optional && field_width(t, item.field) == 0) continue;
     item.row -= static_cast<int>(std::count_if(dropped.begin(), dropped.end(), [&](int r) { return r < item.row; }));
+    placed.push_back(std::move(item));
+  }
+  // A shown text that follows a field is drawn again when that field changes.
+  std::vector<xb::Value> shown(placed.size());
+  std::map<std::string, xb::Array> followers;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const FormItem& item = placed[i];
+    if (!item.shows.is_block()) continue;
+    const int at = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
+    shown[i] = xb::Value::array({xb::Value::num(item.row), xb::Value::num(at), item.shows, xb::Value()});
+    if (!item.follows.empty()) followers[item.follows].push_back(constant_block(shown[i]));
+  }
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const FormItem& item = placed[i];
     if (!item.label.empty()) items.push_back(say(item.row, item.col, item.label));
-    if (item.shows.is_block()) {
-      const int at = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
-      items.push_back(xb::Value::array({xb::Value::num(item.row), xb::Value::num(at), item.shows, xb::Value()}));
-    }
+    if (!shown[i].is_nil()) items.push_back(shown[i]);
     if (item.field.empty()) continue;
     int col = item.col + static_cast<int>(item.label.size()) + (item.label.empty() ? 0 : 1);
     bool check_key = op.op == "A" && item.field == t.key_field;
@@ -139,6 +152,8 @@ Window ref_gets(Operation& op) {
                          get_field_name(item.field), picture_of(t, item), item.when,
                          post_block(t, item, check_key), "", item.f1);
     set_status(f, status_for(item, op.op));
+    if (const auto it = followers.find(item.field); it != followers.end())
+      f.arr()[G_CARGO - 1].arr()[GC_DEPENDENTS - 1] = xb::Value::array(it->second);
     make_private(get_field_name(item.field), f);
     items.push_back(f);
   }

@@ -445,5 +445,31 @@ TEST_F(Firms, TheFormShowsTheLocalitysCountryCountyAndPrefixBesideIt) {
   }
 }
 
+// A locality typed in the firm's form brings its country, county and
+// prefix beside it at once, inside the window.
+TEST_F(Firms, TheLineBesideTheLocalityFollowsWhatIsTyped) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::loc(), {{{"DENUM", V("Nicaieri")}}}).ok());
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(dbf::Table::open(dir_ + schema::firm().file, {true, false}, &t).ok());
+    ASSERT_TRUE(t->go_to(2).ok());
+    ASSERT_TRUE(t->put("LOCALITATE", V("Nicaieri")).ok());
+    ASSERT_TRUE(t->close().ok());
+  }
+  seen_.clear();
+  idles_ = 0;
+  ASSERT_NO_FATAL_FAILURE(on_firm("1002"));
+  // Initiale, Tip, Denumire lunga, CIF, Nr.Reg.Com., the two accounts.
+  keys("Enter Enter Enter Enter Enter Enter Enter \"Bucuresti\" Enter");
+  then({}, 3);
+  (void)rt().eval("OP_FIRM(\"E\")");
+  const std::string row = row_with(seen_, "Localitatea: Bucuresti");
+  EXPECT_NE(row.find("Romania (0040)/Bucuresti"), std::string::npos) << seen_;
+  ASSERT_EQ(row.size(), 80u) << row;
+  EXPECT_EQ(row.back(), '\xB3') << row;
+}
+
 }  // namespace
 }  // namespace vd::reftest

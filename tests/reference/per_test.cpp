@@ -97,6 +97,75 @@ TEST_F(Persons, TheFormShowsTheLinesItsCodesLeadTo) {
   EXPECT_TRUE(saw("Romania (0040)/Bucuresti 021")) << seen_;
 }
 
+// Beside the locality the form shows only the parts the country and county
+// tables hold: no empty brackets, no lone "/".
+TEST_F(Persons, BesideTheLocalityOnlyWhatItsCountryAndCountyTablesHold) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  struct Case {
+    const char* country;
+    const char* county;
+    const char* prefix;
+    const char* beside;  // the text after the locality's name
+  } cases[] = {{"RO", "B", "021", "Romania (0040)/Bucuresti 021"},
+               {"RO", "XX", "021", "Romania (0040) 021"},
+               {"ZZ", "XX", "021", "021"},
+               {"ZZ", "XX", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + "/" + c.county);
+    {
+      std::unique_ptr<dbf::Table> t;
+      ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
+      ASSERT_TRUE(t->go_top().ok());
+      for (auto [f, v] : {std::pair{"TARA", c.country}, {"JUD", c.county}, {"PREFIX", c.prefix}})
+        ASSERT_TRUE(t->put(f, V(v)).ok());
+      ASSERT_TRUE(t->close().ok());
+    }
+    seen_.clear();
+    idles_ = 0;
+    ASSERT_NO_FATAL_FAILURE(on_person("P1"));
+    then({}, 3);
+    EXPECT_TRUE(rt().eval("OP_PER(\"V\")").logical());
+    const size_t at = seen_.rfind("Localitatea: Bucuresti");
+    ASSERT_NE(at, std::string::npos) << seen_;
+    const size_t end = seen_.find('\n', at);
+    const std::string row = seen_.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string rest = xb::text::trim(row.substr(std::string("Localitatea: Bucuresti").size()));
+    // The window's right border closes the row.
+    ASSERT_FALSE(rest.empty()) << row;
+    EXPECT_EQ(xb::text::trim(rest.substr(0, rest.size() - 1)), c.beside) << row;
+  }
+}
+
+// What the form shows beside the locality and the firm follows them as they
+// are typed, and stays inside the window's frame.
+TEST_F(Persons, TheLinesBesideTheLocalityAndTheFirmFollowWhatIsTyped) {
+  ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
+  ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
+  ASSERT_NO_FATAL_FAILURE(on_person("P2"));
+  seen_.clear();
+  idles_ = 0;
+  // Nume, then Localitatea; Adresa (two), Cod postal, Telefon; Firma.
+  keys("Enter \"Bucuresti\" Enter Enter Enter Enter Enter \"1001\" Enter");
+  then({}, 3);
+  (void)rt().eval("OP_PER(\"E\")");
+  const std::string screens = seen_;
+  const size_t form = screens.find("MODIFICARE PERSOANA");
+  ASSERT_NE(form, std::string::npos) << screens;
+  auto row_with = [&](const std::string& text) {
+    const size_t at = screens.find(text, form);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = screens.rfind('\n', at) + 1;
+    return screens.substr(begin, screens.find('\n', at) - begin);
+  };
+  const std::string locality = row_with("Localitatea: Bucuresti");
+  EXPECT_NE(locality.find("Romania (0040)/Bucuresti"), std::string::npos) << screens;
+  ASSERT_EQ(locality.size(), 80u) << locality;
+  EXPECT_EQ(locality.back(), '\xB3') << "the frame is kept\n" << locality;
+  EXPECT_NE(row_with("Firma: 1001").find("--> ALFA"), std::string::npos) << screens;
+  EXPECT_NE(row_with("Telefoane firma: 0040-").size(), 0u) << screens;
+}
+
 TEST_F(Persons, TheNextCodeFollowsTheHighestNumericCodeBelowTheNines) {
   struct Case {
     std::vector<const char*> codes;

@@ -171,8 +171,10 @@ Kind n6_kind() {
       {.ord = '3', .nr = "02", .name = "Alimentare cu carburant", .tipf = "VM"},
       {.ord = '5', .nr = "01", .name = "Foi de parcurs pe autovehicule", .tipl = "L",
        .oper = {"\" - Evidenta foilor de parcurs\""}, .gr1 = "N6A0", .gr2 = "N6A3"},
+      // The consolidation is narrow: its title stands on a header line of
+      // its own, under the company's name and the page number.
       {.ord = '5', .nr = "02", .name = "Consum pe autovehicule", .tipl = "C",
-       .oper = {"\"Centralizator consum carburant\""}},
+       .oper = {"\"\"; \"Centralizator consum carburant\""}},
       {.ord = '5', .nr = "03", .name = "Fise foi de parcurs", .tipl = "E", .gr1 = "N6A0", .ff1 = "D", .nflut = 2},
   };
   // clang-format on

@@ -152,8 +152,7 @@ class FileWinTest : public PrintTest {
     add_rows("tfl", tfl_rows());
     add_rows("k1", k1_rows());
     add_rows("k2", {{{"SK2A", V("A1")}, {"SK2B", V("Primul cod")}}});
-    set_var("X_FISIERE", V::array({V::array({V("K1"), V("Foi de parcurs"), V("Foaie de parcurs"), V(), V::num(1)}),
-                                   V::array({V("K2"), V("Coduri K2"), V("Cod K2"), V(), V::num(0)})}));
+    kinds();
     set_var("X_INDEX", V::num(0));
     set_var("X_FIL", V::num(0));
     set_var("PERIOADA", V("202603"));
@@ -169,6 +168,13 @@ class FileWinTest : public PrintTest {
     H_SETBAT(false);
     reset_access_state();
     vt->set_idle_hook(nullptr);
+  }
+
+  // The kinds, their field lists not read yet: a change to the field
+  // definitions shows at the next opening.
+  void kinds() {
+    set_var("X_FISIERE", V::array({V::array({V("K1"), V("Foi de parcurs"), V("Foaie de parcurs"), V(), V::num(1)}),
+                                   V::array({V("K2"), V("Coduri K2"), V("Cod K2"), V(), V::num(0)})}));
   }
 
   void set_var(const char* name, V v) {

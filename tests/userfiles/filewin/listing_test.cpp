@@ -1,5 +1,7 @@
 // The listings of a kind's list definitions, each kind against its golden
 // file, and the kinds that print nothing.
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "documents/tdoc/tdoc.h"
@@ -10,7 +12,94 @@
 namespace vd::test {
 namespace {
 
-class ListingTest : public FileWinTest {};
+class ListingTest : public FileWinTest {
+ protected:
+  // The first title line of a field's list columns, replaced.
+  void retitle(const char* code, const char* title) {
+    ASSERT_TRUE(H_USEALIAS("cmps", V(), "", 0));
+    dbf::Table* t = work_areas().table(catalog_entry("cmps"));
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      V c;
+      if (!t->get("COMP", &c).ok() || xb::text::trim(c.str()) != code) continue;
+      ASSERT_TRUE(t->lock_record(t->recno()).ok() && t->put("TL1", V(title)).ok() && t->unlock().ok());
+    }
+    H_CLOSEALIAS("cmps");
+    kinds();
+  }
+};
+
+// The positions of the frame's characters in a printed line.
+std::vector<size_t> frame_positions(const std::string& line) {
+  static const std::string frame = "\xB3\xDA\xC2\xBF\xC3\xC5\xB4\xC0\xC1\xD9";
+  std::vector<size_t> out;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (frame.find(line[i]) != std::string::npos) out.push_back(i);
+  return out;
+}
+
+std::vector<std::string> printed_lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find("\r\n", from);
+    out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  return out;
+}
+
+// Every column heading stands over its column: the title lines, the rules
+// and the rows have their separators at the same places, and a title wider
+// than its field widens the column instead of being cut or running into
+// the next one.  A total line's label stands in the frame's first columns.
+TEST_F(ListingTest, TheHeadingsSeparatorsStandOverTheRowsSeparators) {
+  struct Case {
+    const char* list;
+    const char* vehicle_title;
+    const char* km_title;
+  } cases[] = {{"01", "Auto", "Km"},
+               {"02", "Auto", "Km"},
+               {"01", "Autovehiculul", "Kilometri parcursi"},
+               {"02", "Autovehiculul", "Kilometri parcursi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " " + c.km_title);
+    retitle("K1G", c.vehicle_title);
+    retitle("K1K", c.km_title);
+    for (const auto& e : std::filesystem::directory_iterator(dir + "LISTE"))
+      if (e.path().extension() == ".LST") std::filesystem::remove(e.path());
+    const std::string got = print_list(c.list);
+    const std::vector<std::string> lines = printed_lines(got);
+    const auto top = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.find('\xDA') != std::string::npos; });
+    ASSERT_NE(top, lines.end()) << visible(got);
+    const size_t left = top->find('\xDA');
+    const std::vector<size_t> columns = frame_positions(*top);
+    ASSERT_GE(columns.size(), 4u) << "several columns\n" << visible(got);
+    size_t framed = 0;
+    for (const std::string& l : lines) {
+      const std::vector<size_t> at = frame_positions(l);
+      if (at.empty()) continue;
+      ++framed;
+      if (l.size() > left && frame_positions(l.substr(left, 1)).size() == 1) {
+        EXPECT_EQ(at, columns) << visible(l) << "\n" << visible(got);
+      } else {
+        EXPECT_TRUE(std::includes(columns.begin(), columns.end(), at.begin(), at.end())) << visible(l);
+      }
+    }
+    EXPECT_GT(framed, 4u) << visible(got);
+    // Each title whole, between its column's separators.
+    for (const char* title : {c.vehicle_title, c.km_title}) {
+      const auto heading = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(std::string("\xB3") + title) != std::string::npos;
+      });
+      ASSERT_NE(heading, lines.end()) << title << "\n" << visible(got);
+      const size_t at = heading->find(std::string("\xB3") + title) + 1;
+      EXPECT_NE(std::find(columns.begin(), columns.end(), at - 1), columns.end()) << visible(*heading);
+      const size_t next = *std::upper_bound(columns.begin(), columns.end(), at);
+      EXPECT_GE(next, at + std::string(title).size()) << visible(*heading);
+    }
+  }
+}
 
 TEST_F(ListingTest, AColumnListGroupsAtThreeLevelsWithTotals) {
   const std::string got = print_list("01");

@@ -43,15 +43,16 @@ class TripWalkTest : public MainMenuTest {
     return shots_;
   }
   // The list printed to disk ("DISC") from "Listare selectiva": its file.
-  std::string listed_to_disk() {
-    const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter", "Enter",
+  // list_keys choose the list in the lists' pull-down (Enter the first).
+  std::string listed_to_disk(const std::string& list_keys = "Enter", const std::string& file = "N6L01.LST") {
+    const std::vector<std::string> s = walk({"Enter", "Right Right Right Right Right", "Enter", list_keys,
                                              "\"DISC\" Enter", "Esc", "Esc", "Esc", "Esc"});
     std::string all;
     for (const std::string& x : s) all += x + "\n=====\n";
     EXPECT_NE(all.find("Lista scrisa in "), std::string::npos) << all;
     const std::string folder =
         std::filesystem::path(vd::catalog_file_name(vd::catalog_entry("n6"))).parent_path().string() + "/LISTE/";
-    return vd::test::slurp(folder + "N6L01.LST");
+    return vd::test::slurp(folder + file);
   }
   std::vector<std::string> shots_;
   std::function<void(const std::string&)> on_answer_;  // at each wait answered, with its screen
@@ -270,6 +271,46 @@ TEST_F(TripWalkTest, TheListGoesToTheScreenWithGroupsAndTotals) {
   ASSERT_NE(first + 1, s.end());
   const std::string& last = *(first + 1);
   for (const char* part : {" Total P0002:", " Total CJ-10-ALF:", " TOTAL:", "Intocmi"}) EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+}
+
+// The consolidation of consumption per vehicle: the company's name and the
+// page number on the first header line (the name is the start's, which
+// this walk skips), the list's own header whole on the
+// next, each column title between its column's separators.
+TEST_F(TripWalkTest, TheConsolidationsHeaderIsWholeAndItsTitlesStandOverTheirColumns) {
+  const std::string got = listed_to_disk("Down Enter", "N6L02.LST");
+  ASSERT_FALSE(got.empty());
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < got.size();) {
+    const size_t end = got.find("\r\n", from);
+    lines.push_back(xb::text::rtrim(got.substr(from, end == std::string::npos ? std::string::npos : end - from)));
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  auto line_with = [&](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  const auto first = line_with("Pag.  1");
+  ASSERT_NE(first, lines.end()) << visible(got);
+  EXPECT_EQ(first->find("Centralizator"), std::string::npos) << visible(*first);
+  EXPECT_NE(first->find(" N6L02 "), std::string::npos) << visible(*first);
+  ASSERT_NE(first + 1, lines.end());
+  EXPECT_EQ(xb::text::trim(*(first + 1)), "Centralizator consum carburant") << visible(got);
+  const auto top = line_with("\xDA");
+  const auto titles = top == lines.end() ? top : top + 1;
+  ASSERT_NE(titles, lines.end()) << visible(got);
+  const auto vehicle = line_with("\xB3" "B-101-ALF");
+  ASSERT_NE(vehicle, lines.end()) << visible(got);
+  const std::string& row = *vehicle;
+  for (const char* title : {"Autovehicul", "Distanta", "Comb.", "Consum", "Alimentat", "Valoare"}) {
+    const size_t at = titles->find(std::string("\xB3") + title);
+    ASSERT_NE(at, std::string::npos) << title << "\n" << visible(got);
+    EXPECT_EQ(row[at], '\xB3') << title << ": the row's separator under the title's\n" << visible(got);
+    const size_t next = titles->find('\xB3', at + 1);
+    EXPECT_GE(next, at + 1 + std::string(title).size()) << title;
+    EXPECT_EQ(row.find('\xB3', at + 1), next) << title << "\n" << visible(got);
+  }
 }
 
 // "Vizual." from the file window pages through the sheets with PgDn and
