@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "reference/pattern/refpattern_internal.h"
