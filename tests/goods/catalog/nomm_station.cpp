@@ -8,8 +8,8 @@
 //   edit CODE KEYS...         NOMM_EDIT() on article CODE
 //   add KEYS...               NOMM_ADD("r")
 //   disk ...                  a failing disk (tests/support/failing_disk.h):
-//                             the answers end with the disk's messages the
-//                             screen showed
+//                             the answers end with the disk's messages and
+//                             the refusals ("ABANDONATA") the screen showed
 //   recover                   the start's offer to roll back an interrupted
 //                             update, answered "DA": "OK <outcome>"
 //   quit
@@ -59,7 +59,7 @@ std::string run(const std::string& line) {
   std::string cmd, arg;
   in >> cmd;
   if (cmd == "disk") {
-    vdtest::watch_disk_messages(*screen);
+    vdtest::watch_disk_messages(*screen, 50, "ABANDONATA");
     return vdtest::failing_disk(in);
   }
   if (cmd == "begin") {
