@@ -54,9 +54,9 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
   return H_LOG(">") && written;
 }
 
-bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
-  LogLock log;
-  if (!log.ok()) return false;
+namespace {
+
+bool write_between_marks(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
   stand();
   if (!H_LOG("<")) return false;
   std::string image;
@@ -72,6 +72,26 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
     (void)tb->put_image(image);
     (void)nl::disk_committed(*tb);
   }
+  return written;
+}
+
+}  // namespace
+
+// The log's unlock flushes: a disk that fails there ends the run through
+// the error exit, which a destructor (LogLock's) could only abort.
+bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
+  if (!H_LOGLOCK("", 10)) return false;
+  bool written = false;
+  try {
+    written = write_between_marks(tb, stand, write);
+  } catch (...) {
+    try {
+      H_LOGUNLOCK();
+    } catch (...) {  // the first failure is the one the run reports
+    }
+    throw;
+  }
+  H_LOGUNLOCK();
   return written;
 }
 
