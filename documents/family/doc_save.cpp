@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "documents/family/buffer_vars.h"
+#include "documents/family/doc_run.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
@@ -55,19 +56,61 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
 
 namespace {
 
+bool write_between_marks(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
+  stand();
+  if (!H_LOG("<")) return false;
+  std::string image;
+  const bool imaged = tb->get_image(&image).ok();
+  // The record goes to disk here, told when refused: a move would write it
+  // back with no one to hear the disk's answer.
+  bool written = write() && nl::disk_committed(*tb);
+  stand();
+  // The log's closing commits again: a disk that refused it is no save.
+  written = H_LOG(">") && written;
+  if (!written && imaged) {
+    stand();
+    (void)tb->put_image(image);
+    (void)nl::disk_committed(*tb);
+  }
+  return written;
+}
+
+}  // namespace
+
+// The log's unlock flushes: a disk that fails there ends the run through
+// the error exit, which a destructor (LogLock's) could only abort.
+bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
+  if (!H_LOGLOCK("", 10)) return false;
+  bool written = false;
+  try {
+    written = write_between_marks(tb, stand, write);
+  } catch (...) {
+    try {
+      H_LOGUNLOCK();
+    } catch (...) {  // the first failure is the one the run reports
+    }
+    throw;
+  }
+  H_LOGUNLOCK();
+  return written;
+}
+
+namespace {
+
 // The goods programs' journal, whose roll-back their start offers.
 constexpr const char* kJournal = "JURMARFA";
 
 }  // namespace
 
-AddUpdate::AddUpdate() {
+AddUpdate::AddUpdate(const char* word) {
   if (!current_transaction().empty()) {
     ok_ = true;
     return;
   }
   const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   ok_ = began_ = begun.value_or(false);
-  if (begun && !*begun) ref::detail::refuse(std::string("Tranzactie ") + kJournal + " neterminata ! ADAUGARE ABANDONATA");
+  if (begun && !*begun)
+    ref::detail::refuse(std::string("Tranzactie ") + kJournal + " neterminata ! " + word + " ABANDONATA");
 }
 
 void AddUpdate::end() {
@@ -75,6 +118,8 @@ void AddUpdate::end() {
   began_ = false;
   H_ENDTRANSACTION();
 }
+
+void AddUpdate::roll_back() { docrun::roll_back(false, began_, ""); }
 
 // A run ending through an error leaves its journal for the next start.
 AddUpdate::~AddUpdate() {

@@ -47,6 +47,14 @@ bool unchanged(dbf::Table* tb, uint32_t recno, const std::string& counter);
 // that fails puts the record's image and the buffer's counter back.
 bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const std::string& counter, Write write);
 
+// The buffer written to record `recno` between the event log's marks,
+// under the log's lock; `stand` puts the work area on the record before
+// each mark.  False, the record as it was, when the lock was abandoned or
+// the disk refused the log's opening (nothing is written then), when the
+// write failed, or when the disk refused the log's closing, which commits
+// the record: the record's image goes back and is committed again.
+bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write);
+
 // The journaled update a document's add is: begun before the table lock
 // (the order of every journaled update: the journal, then the tables) and
 // ended under it, so that a station that dies anywhere in the add leaves
@@ -57,13 +65,19 @@ bool logged_edit(const std::string& alias, dbf::Table* tb, uint32_t recno, const
 // the add, named to the user.
 class AddUpdate {
  public:
-  AddUpdate();
+  // `word` names the operation a leftover journal refuses.
+  explicit AddUpdate(const char* word = "ADAUGARE");
   ~AddUpdate();
   AddUpdate(const AddUpdate&) = delete;
   AddUpdate& operator=(const AddUpdate&) = delete;
   bool ok() const { return ok_; }
   // The record and its indexes on disk, the journal erased.
   void end();
+  // Every change journaled since the start put back, on disk, and the
+  // journal erased; a roll-back that cannot lock a table ends the program,
+  // the journal left for the next start.  Inside an update already open,
+  // nothing: the outer update's end decides.
+  void roll_back();
 
  private:
   bool ok_ = false;

@@ -4,10 +4,23 @@
 
 namespace vd::nl {
 
-bool disk_ok(const dbf::Status& s) {
-  if (!s.ok()) prompt::error("Eroare de disc: " + s.to_string() + " !", 0);
-  return s.ok();
+namespace {
+
+unsigned long& refusals() {
+  static unsigned long n = 0;
+  return n;
 }
+
+}  // namespace
+
+bool disk_ok(const dbf::Status& s) {
+  if (s.ok()) return true;
+  ++refusals();
+  prompt::error("Eroare de disc: " + s.to_string() + " !", 0);
+  return false;
+}
+
+unsigned long disk_refusals() { return refusals(); }
 
 bool disk_committed(dbf::Table& t) { return disk_ok(t.commit()); }
 

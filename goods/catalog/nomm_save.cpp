@@ -4,10 +4,12 @@
 // since the save may rewrite other articles of its group.
 #include <string>
 
+#include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "goods/catalog/nomm_internal.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -70,22 +72,29 @@ void release(dbf::Table* tb, bool related) {
   H_UNLOCK();
 }
 
-// Writes the buffer into recno between the log's marks.
+// Writes the buffer into recno between the log's marks, every record the
+// save changes (the group keys of other articles too) journaled as it
+// changes.
 bool logged_write(dbf::Table* tb, uint32_t recno, const std::string& op) {
-  LogLock log;
-  if (!log.ok()) return false;
-  (void)select_alias("nomm");
-  (void)tb->go_to(recno);
-  H_LOG("<");
-  NOMM_WRECH(op);
-  (void)tb->go_to(recno);
-  const bool written = NOMM_WRITE();
-  H_LOG(">");
-  return written;
+  const auto stand = [&] { (void)select_alias("nomm"), (void)tb->go_to(recno); };
+  return docsave::logged_write(tb, stand, [&] {
+    JournalEveryChange journaled;
+    NOMM_WRECH(op);
+    // The other articles' group keys on disk before the move back.
+    if (!vd::nl::disk_committed(*tb)) return false;
+    (void)tb->go_to(recno);
+    return NOMM_WRITE();
+  });
 }
 
+// One journaled update, begun before any lock and ended or rolled back
+// before the locks go: a refused write or a station killed anywhere in
+// the save leaves every article and every index as before or as saved.
 void save_edit(dbf::Table* tb) {
   const uint32_t recno = tb->recno();
+  docsave::AddUpdate update("MODIFICARE");
+  if (!update.ok()) return;
+  (void)select_alias("nomm");
   (void)tb->go_to(recno);
   if (!lock(!blank(text("NOMM_ART_ECH")) || !blank(text_of(tb, "COD_ECH")))) return;
   const ref::RefTable& t = nomm_ref();
@@ -100,15 +109,20 @@ void save_edit(dbf::Table* tb) {
     set("NOMM_NB_UPD", xb::Value::num(next_nb_upd(static_cast<int>(number("NOMM_NB_UPD")))));
     saved = logged_write(tb, recno, "E");
   }
+  if (saved) update.end();
+  else update.roll_back();
   release(tb, true);
   if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
   // The event log refused its lock, or the write was refused: no save.
   else if (!saved) refuse("MODIFICARE ABANDONATA !");
 }
 
-// An append that is not written is deleted again: no blank article stays.
+// An append that is not written is undone again: no blank article stays.
 void save_add(dbf::Table* tb) {
-  if (!H_ADDREC()) return;
+  docsave::AddUpdate update;
+  if (!update.ok()) return;
+  (void)select_alias("nomm");
+  if (!docsave::journaled_append()) return;
   const uint32_t recno = tb->recno();
   const ref::RefTable& t = nomm_ref();
   const bool locked = (blank(text("NOMM_ART_ECH")) || H_FILLOCK()) && ref::ref_rellock(t);
@@ -119,7 +133,12 @@ void save_add(dbf::Table* tb) {
   }
   (void)select_alias("nomm");
   (void)tb->go_to(recno);
-  if (!written) (void)tb->mark_deleted();
+  if (written) {
+    update.end();
+  } else {
+    (void)tb->mark_deleted();
+    update.roll_back();
+  }
   release(tb, locked);
   if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   if (written) set_last_added(t, recno);

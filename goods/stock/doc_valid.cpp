@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -85,7 +84,9 @@ bool lock_alias(const char* alias, bool* locked) {
 void unlock_alias(const char* alias, bool locked) {
   dbf::Table* t = table_of(alias);
   if (!locked || !t || !select_alias(alias)) return;
-  (void)nl::disk_committed(*t);  // told; the update it ends is on disk or rolled back already
+  // The update it ends has committed every table already (the journal's
+  // end or its roll-back): a commit here would only sync again, and a
+  // refusal of that sync would tell of a failure after the update stood.
   H_UNLOCK();
 }
 

@@ -1,5 +1,6 @@
 // The document the line operations check against, the line buffer's
 // functions by name and the pieces the operations share.
+#include "documents/family/doc_save.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -126,16 +127,14 @@ bool nothing_to_handle() {
 }
 
 bool logged_write(uint32_t recno, const std::string* split_mark) {
-  LogLock log;
-  if (!log.ok()) return false;
   dbf::Table* t = lines();
-  go_line(recno);
-  H_LOG("<");
-  bool written = line_write();
-  go_line(recno);
-  if (written && split_mark && t->field_index("SPLIT") >= 0) written = t->put("SPLIT", Value(*split_mark)).ok();
-  H_LOG(">");
-  return written;
+  return docsave::logged_write(t, [&] { go_line(recno); }, [&] {
+    // On disk before the move back, which would drop the disk's answer.
+    bool written = line_write() && nl::disk_committed(*t);
+    go_line(recno);
+    if (written && split_mark && t->field_index("SPLIT") >= 0) written = t->put("SPLIT", Value(*split_mark)).ok();
+    return written;
+  });
 }
 
 LineScope::LineScope(const char* letter) : scope_(nl::rt()) {

@@ -56,7 +56,8 @@ bool nothing_to_handle();
 bool from_lines_window();
 
 // Writes the buffer into recno between the log's marks, with the mark in
-// SPLIT when the table has it; false when the log lock or the write failed.
+// SPLIT when the table has it; false, the line as it was, when the log or
+// the disk refused it (docsave::logged_write).
 bool logged_write(uint32_t recno, const std::string* split_mark);
 
 // The operation's private variables: X_OPER and the line buffer.

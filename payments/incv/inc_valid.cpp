@@ -95,6 +95,7 @@ class Validation {
   uint32_t recno_ = 0, doc_recno_ = 0;
   std::string doc_alias_, flags_;
   bool payment_ = false;
+  unsigned long refusals_ = 0;  // the disk's, when the update began
 };
 
 bool Validation::open_and_lock() {
@@ -189,6 +190,7 @@ std::optional<std::string> Validation::check_later() {
 }
 
 std::optional<std::string> Validation::begin() {
+  refusals_ = nl::disk_refusals();
   if (nested_) return std::nullopt;
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return std::string();
@@ -219,7 +221,12 @@ std::optional<std::string> Validation::run_sections() {
 std::optional<std::string> Validation::write_back() {
   (void)inc_->go_to(recno_);
   if (!select_alias("inc") || !H_LOGLOCK()) return std::string();
-  (void)H_LOG("<", LogKey::kDefault, std::string(validate() ? "Validare" : "Invalidare") + " incasare/plata");
+  // The log's opening commits: a disk that refused it is told, and
+  // nothing is written.
+  if (!H_LOG("<", LogKey::kDefault, std::string(validate() ? "Validare" : "Invalidare") + " incasare/plata")) {
+    H_LOGUNLOCK();
+    return std::string();
+  }
   Posting p;
   p.validate = validate();
   p.state = validate() ? new_state(var_text("XI_STAREIP"), text_of(inc_, "STARE"))
@@ -271,7 +278,10 @@ std::optional<std::string> Validation::write_back() {
     failure = std::string();
   if (!failure && !inc_->put("NB_UPD", Value::num(next_nb_upd(nb_upd_of(inc_)), 0)).ok()) failure = std::string();
   (void)select_alias("inc");
-  if (!failure) (void)H_LOG(">");
+  // The log's closing commits the cash document and what it settles: a
+  // disk that refused that, or any step before, leaves no validation.
+  if (!failure && !H_LOG(">")) failure = std::string();
+  if (!failure && nl::disk_refusals() != refusals_) failure = std::string();
   H_LOGUNLOCK();
   return failure;
 }

@@ -64,20 +64,10 @@ bool show_and_ask(const Value& form_result, const std::string& question) {
   return yes;
 }
 
-// The buffer into recno between the log's marks; false when the log could
-// not be locked or the write failed.
+// The buffer into recno between the log's marks (docsave::logged_write).
 bool logged_write(uint32_t recno) {
-  LogLock log;
-  if (!log.ok()) return false;
   dbf::Table* t = lots();
-  (void)select_lots();
-  (void)t->go_to(recno);
-  H_LOG("<");
-  const bool written = lot_write();
-  (void)select_lots();
-  (void)t->go_to(recno);
-  H_LOG(">");
-  return written;
+  return docsave::logged_write(t, [&] { (void)select_lots(), (void)t->go_to(recno); }, lot_write);
 }
 
 void save_edit(uint32_t recno, bool from_register) {

@@ -126,6 +126,9 @@ TEST(IncValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheCashAndTheInvo
   vdtest::each_failing_call(
       INC_VALID_STATION, clean, dir, "begin " + dir, {}, "validate C2A",
       [&](const vdtest::FailedRun& r) {
+        // The station answers the state the document was left in: a run
+        // the disk refused is no validation, whatever step it stopped at.
+        EXPECT_NE(r.answer.rfind("OK V", 0), 0u) << "a failing disk reported as validated: " << r.answer;
         vdtest::expect_told_or_rolled_back(r, INC_VALID_STATION, "begin " + dir);
         old_or_new();
       },

@@ -7,6 +7,8 @@
 //   disk KIND N ERRNO   the tables opened from now on go through the layer;
 //                       its Nth sync (KIND "sync") or write ("write") from
 //                       now fails with ERRNO (N 0: none): "OK"
+//   disk logsync N ERRNO  the Nth sync of the event log's file (HLOG.DBF)
+//                       from now fails with ERRNO: "OK"
 //   disk count 0 0      the syncs and writes seen so far: "OK <syncs> <writes>"
 //
 // A station whose operations run on its screen (forms) has nobody to
@@ -45,6 +47,8 @@ inline std::string failing_disk(std::istream& in) {
   if (kind == "count") return "OK " + std::to_string(fault->syncs()) + " " + std::to_string(fault->writes());
   if (kind == "sync") {
     fault->fail_sync(nth, error);
+  } else if (kind == "logsync") {
+    fault->fail_sync_of("HLOG.DBF", nth, error);
   } else if (kind == "write") {
     fault->fail_write(nth, false, error);
   } else {
@@ -67,15 +71,20 @@ inline std::string disk_messages() {
 }
 
 // From now on each wait of the station's screen is answered Esc (at most
-// `limit` of them) and the disk's messages it shows are kept.
-inline void watch_disk_messages(con::VirtualBackend& vb, int limit = 50) {
+// `limit` of them) and the disk's messages it shows are kept, and with
+// `also` the rows that hold that text too.
+inline void watch_disk_messages(con::VirtualBackend& vb, int limit = 50, const std::string& also = "") {
   auto idles = std::make_shared<int>(0);
-  vb.set_idle_hook([idles, limit](con::VirtualBackend& v) {
+  vb.set_idle_hook([idles, limit, also](con::VirtualBackend& v) {
     const std::string screen = v.dump();
-    for (size_t at = screen.find("Eroare de disc"); at != std::string::npos;
-         at = screen.find("Eroare de disc", at + 1)) {
-      const std::string row = " | " + screen.substr(at, screen.find('\n', at) - at);
-      if (disk_messages_seen().find(row) == std::string::npos) disk_messages_seen() += row;
+    for (const std::string& text : {std::string("Eroare de disc"), also}) {
+      if (text.empty()) continue;
+      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
+        const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+        const size_t start = text == also ? from : at;
+        const std::string row = " | " + screen.substr(start, screen.find('\n', at) - start);
+        if (disk_messages_seen().find(row) == std::string::npos) disk_messages_seen() += row;
+      }
     }
     if (++*idles < limit) v.push_key(27);
   });

@@ -150,7 +150,11 @@ Status FaultEnv::before_sync(const std::string& path) {
     crashed_ = dead_ = true;
   }
   if (s.ok() && crashed_) s = crashed_status(path);
-  if (s.ok() && sync_countdown_ > 0 && --sync_countdown_ == 0)
+  const bool counted = sync_file_.empty() || (path.size() > sync_file_.size() &&
+                                               path.compare(path.size() - sync_file_.size(), std::string::npos,
+                                                            sync_file_) == 0 &&
+                                               path[path.size() - sync_file_.size() - 1] == '/');
+  if (s.ok() && counted && sync_countdown_ > 0 && --sync_countdown_ == 0)
     s = Status::IoError("injected sync failure: " + path, sync_error_);
   return s;
 }

@@ -52,6 +52,13 @@ class FaultEnv : public Env {
   void fail_sync(int nth, int os_error = EIO) {
     sync_countdown_ = nth;
     sync_error_ = os_error;
+    sync_file_.clear();
+  }
+  // As fail_sync, counting only the syncs of the file named `file` (its
+  // name without the folder, as the disk holds it: "HLOG.DBF").
+  void fail_sync_of(const std::string& file, int nth, int os_error = EIO) {
+    fail_sync(nth, os_error);
+    sync_file_ = file;
   }
   // The nth lock_range (1 = the next one) answers Locked.
   void fail_lock(int nth) { lock_countdown_ = nth; }
@@ -136,6 +143,7 @@ class FaultEnv : public Env {
   int write_error_ = EIO;
   int sync_countdown_ = 0;
   int sync_error_ = EIO;
+  std::string sync_file_;  // empty: every file's syncs count
   int lock_countdown_ = 0;
   int change_countdown_ = 0;
   int cut_change_ = 0;

@@ -66,7 +66,7 @@ inline dbf::Status build_goods_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {
       &schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog(), &schema::stat(), &schema::dict(),
       &schema::csch(), &schema::nomm(), &schema::lotm(), &grm(),        &um(),           &icm(), &acc(),
-      &schema::gcmd()};
+      &schema::gcmd(), &schema::journal_semaphore()};  // an article's save is a journaled update
   dbf::Status s = build_layouts(dir, layouts);
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", Value("M")}, {"NAME", Value("Gestiune marfa")}}});
   if (s.ok()) s = append(dir, um(), {{{"COD", Value("BUC")}, {"DENUM", Value("Bucati")}, {"NB_UPD", Value::num(4)}},

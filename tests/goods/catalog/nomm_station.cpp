@@ -8,14 +8,21 @@
 //   edit CODE KEYS...         NOMM_EDIT() on article CODE
 //   add KEYS...               NOMM_ADD("r")
 //   disk ...                  a failing disk (tests/support/failing_disk.h):
-//                             the answers end with the disk's messages the
-//                             screen showed
+//                             the answers end with the disk's messages and
+//                             the refusals ("ABANDONATA") the screen showed
+//   recover                   the start's offer to roll back an interrupted
+//                             update, answered "DA": "OK <outcome>"
 //   quit
+//
+// A write the engine refuses reaches the program's own error handler,
+// which ends the run as the program does ("ERR end ...").
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_recovery.h"
+#include "framework/session/herror.h"
 #include "tests/goods/catalog/nomm_fixture.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
@@ -42,20 +49,27 @@ std::string run_op(const std::string& code, const std::string& call, const std::
   return counter_of_current();
 }
 
+std::string recover() {
+  screen->push_key(13);  // "DA"
+  return "OK " + std::to_string(static_cast<int>(vd::offer_journal_recovery("JURMARFA")));
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, arg;
   in >> cmd;
   if (cmd == "disk") {
-    vdtest::watch_disk_messages(*screen);
+    vdtest::watch_disk_messages(*screen, 50, "ABANDONATA");
     return vdtest::failing_disk(in);
   }
   if (cmd == "begin") {
     in >> arg;
     start_goods(arg);
+    vd::install_error_handler(rt());
     vd::H_LOGSTATE(true);
     return open_goods() ? "OK" : "ERR cannot open the catalogue";
   }
+  if (cmd == "recover") return recover();
   std::string code;
   if (cmd == "edit") in >> code;
   std::string keys;

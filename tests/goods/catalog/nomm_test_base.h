@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/data/journal.h"
 #include "tests/goods/catalog/nomm_fixture.h"
 #include "tests/support/stored_records.h"
 #include "tests/reference/console_db_fixture.h"
@@ -15,6 +16,9 @@ namespace vd::nommtest {
 class NommTest : public reftest::ConsoleDbTest {
  protected:
   void SetUp() override {
+    // A case whose program ended inside a save left its update open: a
+    // new program run knows none.
+    reset_journal_state();
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdnomm-XXXXXX", build_goods_db));
     register_catalog_functions(rt().registry());
     rt().make_public("DATACURENTA");

@@ -1,13 +1,15 @@
 // Records saved from their forms on a disk that fails: a reference table's
 // record and a catalogue article, each save run once for each of its
 // syncs failing in turn with EIO, then for each write failing with ENOSPC
-// (a full disk), the call returning.  Every run tells the clerk; the
-// record is left as it was or as it was meant to be, never half, and the
-// table agrees with its indexes.
+// (a full disk), the call returning.  Every run tells the clerk, or ends
+// the program and is rolled back at the next start; the record is left as
+// it was or as it was meant to be, never half, and every index finds every
+// record by its key.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 
 #include "platform/xbase/text.h"
@@ -35,6 +37,46 @@ std::string stored_field(const std::string& dir, const schema::TableLayout& l, c
   return out;
 }
 
+// A text key "A+B" of the current record, from its fields.
+std::string key_of(dbf::Table& t, const std::string& expr) {
+  std::string key;
+  for (size_t from = 0; from <= expr.size();) {
+    const size_t plus = std::min(expr.find('+', from), expr.size());
+    xb::Value v;
+    if (t.get(expr.substr(from, plus - from), &v).ok()) key += v.str();
+    from = plus + 1;
+  }
+  return key;
+}
+
+// Every live record, sought by its key in each order of the layout, is
+// found there: an index that misses the key of a record, or holds it
+// under another, is named.  (The layouts this test uses have text keys.)
+std::vector<std::string> keys_not_found(const std::string& dir, const schema::TableLayout& l) {
+  std::unique_ptr<dbf::Table> t;
+  dbf::Status s = dbf::Table::open(dir + l.file, {false, true}, &t);
+  for (const auto& i : l.indexes)
+    if (s.ok()) s = t->attach_index(dir + i.file);
+  if (!s.ok()) return {l.file + ": " + s.to_string()};
+  std::vector<std::string> out;
+  for (size_t order = 1; order <= l.indexes.size(); ++order) {
+    std::vector<std::pair<uint32_t, std::string>> keys;
+    if (!t->set_order(0).ok()) out.push_back("order 0");
+    for (s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
+      if (!t->deleted()) keys.emplace_back(t->recno(), key_of(*t, l.indexes[order - 1].key));
+    if (!t->set_order(static_cast<int>(order)).ok()) out.push_back("order " + std::to_string(order));
+    for (const auto& [recno, key] : keys) {
+      bool found = false;
+      for (s = t->seek(xb::Value(key), false); s.ok() && !t->eof() && key_of(*t, l.indexes[order - 1].key) == key;
+           s = t->skip(1))
+        found = found || t->recno() == recno;
+      if (!found) out.push_back(l.indexes[order - 1].file + " misses record " + std::to_string(recno));
+    }
+  }
+  if (!t->close().ok()) out.push_back(l.file + ": not closed");
+  return out;
+}
+
 struct Family {
   const char* what;
   std::string station;
@@ -42,10 +84,6 @@ struct Family {
   std::string op;
   const schema::TableLayout* layout;
   const char* key;
-  // The catalogue's save is not journaled: a write the disk refuses
-  // between the record and one of its indexes leaves that index to be
-  // rebuilt (Reindexare), though the record is old or new and told.
-  bool indexes_agree_after_a_refused_write;
 };
 
 TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
@@ -57,10 +95,9 @@ TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
   } cleanup{root};
   (void)dbf::WorkAreas::of(rt());
   const Family families[] = {
-      {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1",
-       true},
+      {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1"},
       {"an article of the catalogue", NOMM_STATION, build_goods_db, "edit A1 Enter Ctrl-Y \"Statia doi\" Ctrl-W Enter",
-       &schema::nomm(), "A1", false},
+       &schema::nomm(), "A1"},
   };
   int n = 0;
   for (const Family& f : families) {
@@ -80,20 +117,26 @@ TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
     }
     const std::string after = stored_field(dir, *f.layout, f.key, "DENUM");
     ASSERT_NE(after, before);
-    const auto old_or_new = [&](bool refused_write) {
+    const auto old_or_new = [&] {
       const std::string now = stored_field(dir, *f.layout, f.key, "DENUM");
       EXPECT_TRUE(now == before || now == after) << now;
-      if (refused_write && !f.indexes_agree_after_a_refused_write) return;
       EXPECT_TRUE(vdtest::table_problems(dir, *f.layout).empty())
           << ::testing::PrintToString(vdtest::table_problems(dir, *f.layout));
+      EXPECT_TRUE(keys_not_found(dir, *f.layout).empty()) << ::testing::PrintToString(keys_not_found(dir, *f.layout));
     };
     vdtest::each_failing_call(
         f.station, clean, dir, "begin " + dir, {}, f.op,
         [&](const vdtest::FailedRun& r) {
-          EXPECT_TRUE(r.answer.find("Eroare de disc") != std::string::npos ||
-                      r.answer.find("Eroare DOS") != std::string::npos)
-              << "a failing disk not told: " << r.answer;
-          old_or_new(r.kind == "write");
+          // A write the engine refused ends the run through the error
+          // handler; the next start rolls its journal back.
+          if (r.answer.rfind("ERR end ", 0) == 0) {
+            vdtest::CommandStation next(f.station);
+            ASSERT_EQ(next("begin " + dir), "OK");
+            EXPECT_EQ(next("recover").rfind("OK", 0), 0u);
+          } else {
+            EXPECT_NE(r.answer.find("Eroare de disc"), std::string::npos) << "a failing disk not told: " << r.answer;
+          }
+          old_or_new();
         },
         [&](const vdtest::FailedRun& r) {
           EXPECT_EQ(r.answer.rfind("OK ", 0), 0u) << r.answer;

@@ -9,6 +9,9 @@
 //   edit NRFAC N CODE QTY                   FACR_EDIT() of the document's N-th line
 //   delete NRFAC N LAYOUT                   FACR_DELETE() of the N-th line, confirmed
 //   header NRFAC                            the header saved (its counter moves on)
+//   disk ...                                a failing disk (tests/support/failing_disk.h):
+//                                           the answers end with the disk's messages and
+//                                           the refusals ("ABANDONATA") the screen showed
 //   quit
 #include <memory>
 #include <sstream>
@@ -16,6 +19,7 @@
 
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -49,6 +53,10 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, nrfac;
   in >> cmd;
+  if (cmd == "disk") {
+    vdtest::watch_disk_messages(*screen, 200, "ABANDONATA");
+    return vdtest::failing_disk(in);
+  }
   if (cmd == "begin") {
     in >> nrfac;
     start_issues(nrfac);
@@ -76,7 +84,7 @@ std::string run(const std::string& line) {
     if (!hold_document(nrfac, "E", "v") || !on_line(nrfac, n)) return "ERR no line";
     if (!screen->push_script(line_keys({code, "", "", qty}), &error)) return "ERR keys " + error;
     vd::FACR_EDIT(false);
-    return counter_of("facr");
+    return counter_of("facr") + vdtest::disk_messages();
   }
   if (cmd == "delete") {
     std::string layout;

@@ -8,6 +8,9 @@
 //   validate NR            receipt NR becomes validated (its counter moves on)
 //   editlot NR CODE QTY    LOTM_EDIT() of lot CODE of receipt NR, typing QTY
 //   addlot NR CODE QTY     LOTM_ADD() of lot CODE to receipt NR
+//   disk ...               a failing disk (tests/support/failing_disk.h):
+//                          the answers end with the disk's messages and the
+//                          refusals ("ABANDONATA") the screen showed
 //   quit
 #include <memory>
 #include <sstream>
@@ -15,6 +18,7 @@
 
 #include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm/lotm_ops_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
 
 namespace {
@@ -51,7 +55,7 @@ std::string lot_operation(const std::string& cmd, const std::string& nr, const s
   if (!screen->push_script(lot_keys(edit ? "" : code, qty), &error)) return "ERR keys " + error;
   if (edit) vd::LOTM_EDIT(false);
   else vd::LOTM_ADD();
-  return counter_of("lotm");
+  return counter_of("lotm") + vdtest::disk_messages();
 }
 
 std::string run(const std::string& line) {
@@ -59,6 +63,10 @@ std::string run(const std::string& line) {
   std::string cmd, nr, code;
   double qty = 0;
   in >> cmd;
+  if (cmd == "disk") {
+    vdtest::watch_disk_messages(*screen, 200, "ABANDONATA");
+    return vdtest::failing_disk(in);
+  }
   if (cmd == "begin") {
     in >> nr;
     start_lots(nr);
