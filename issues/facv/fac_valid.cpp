@@ -9,6 +9,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/prgexec.h"
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
@@ -80,6 +81,7 @@ void Validation::release() {
 }
 
 Refusal Validation::begin() {
+  refusals_ = nl::disk_refusals();
   if (nested_) return std::nullopt;
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return std::string();

@@ -91,6 +91,7 @@ class Validation {
   facr::Pricing pricing_;
 
   bool nested_ = false, began_ = false, released_ = false;
+  unsigned long refusals_ = 0;  // the disk's, when the update began
   xb::Value save_ = xb::Value::array();
   bool locked_fac_ = false, locked_facr_ = false, locked_lotm_ = false, locked_inc_ = false;
   std::vector<std::pair<dbf::Table*, std::string>> filters_;  // lifted for the run

@@ -4,6 +4,7 @@
 #include "documents/accounts/formula.h"
 #include "framework/commands/gcmd.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
@@ -101,7 +102,12 @@ Refusal Validation::write_back() {
   const std::string result = padr(var_text("XF_STAREFAC"), 3);
   const bool clears = cancel() || calculation();
   Refusal failure;
-  (void)H_LOG("<", LogKey::kDefault, docvalid::log_text(clears ? state_ : result, queried_));
+  // The log's opening commits: a disk that refused it is told, and
+  // nothing is written.
+  if (!H_LOG("<", LogKey::kDefault, docvalid::log_text(clears ? state_ : result, queried_))) {
+    H_LOGUNLOCK();
+    return std::string();
+  }
   for (const HeaderField& f : kHeaderFields) {
     const char* var = !vat_ && f.var_without_vat ? f.var_without_vat : f.var;
     if (!put_var(fac_, f.field, var)) failure = "Valoare eronata in " + std::string(f.field) + " !";
@@ -126,7 +132,10 @@ Refusal Validation::write_back() {
   if (ok) ok = fac_->put("NB_UPD", Value::num(next_nb_upd(nb_upd_of(fac_)), 0)).ok();
   if (!ok && !failure) failure = std::string();
   (void)select_alias("fac");
-  if (!failure) (void)H_LOG(">");
+  // The log's closing commits the invoice and its lines and lots: a disk
+  // that refused that, or any step before, leaves no validation.
+  if (!failure && !H_LOG(">")) failure = std::string();
+  if (!failure && nl::disk_refusals() != refusals_) failure = std::string();
   H_LOGUNLOCK();
   return failure;
 }

@@ -130,6 +130,7 @@ class Validation {
   bool nested_ = false;
   bool began_ = false;
   bool released_ = false;
+  unsigned long refusals_ = 0;  // the disk's, when the update began
   Value save_ = Value::array();
   bool locked_tran_ = false, locked_lotm_ = false, locked_inc_ = false;
   dbf::Table* tran_ = nullptr;
@@ -253,6 +254,7 @@ void Validation::query_partner() {
 }
 
 std::optional<std::string> Validation::begin() {
+  refusals_ = nl::disk_refusals();
   if (nested_) return std::nullopt;
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return std::string();
@@ -421,7 +423,12 @@ std::optional<std::string> Validation::write_back() {
   const std::string result = padr(var_text("XR_STAREREC"), 3);
   const bool clears = cancel() || has(state_, "C");
   std::optional<std::string> failure;
-  (void)H_LOG("<", LogKey::kDefault, docvalid::log_text(clears ? state_ : result, queried_));
+  // The log's opening commits: a disk that refused it is told, and
+  // nothing is written.
+  if (!H_LOG("<", LogKey::kDefault, docvalid::log_text(clears ? state_ : result, queried_))) {
+    H_LOGUNLOCK();
+    return std::string();
+  }
   for (const HeaderField& f : kHeaderFields)
     if (!put_var(tran_, f.field, f.var)) failure = "Valoare eronata in " + std::string(f.field) + " !";
   Value state = Value(clears ? std::string(3, ' ') : result);
@@ -435,7 +442,10 @@ std::optional<std::string> Validation::write_back() {
     (void)tran_->put("UPD_ID", get_var("XR_UPD_ID"));
   if (!failure && !tran_->put("NB_UPD", Value::num(next_nb_upd(nb_upd_of(tran_)), 0)).ok()) failure = std::string();
   (void)select_alias("tran");
-  if (!failure) (void)H_LOG(">");
+  // The log's closing commits the receipt and its lots: a disk that
+  // refused that, or any step before, leaves no validation.
+  if (!failure && !H_LOG(">")) failure = std::string();
+  if (!failure && nl::disk_refusals() != refusals_) failure = std::string();
   H_LOGUNLOCK();
   return failure;
 }

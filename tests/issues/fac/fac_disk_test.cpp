@@ -81,6 +81,9 @@ TEST_F(FacValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheInvoiceOldOr
   vdtest::each_failing_call(
       FAC_VALID_STATION, clean, copy, "begin " + copy, {}, "validate 000001 V F",
       [&](const vdtest::FailedRun& r) {
+        // A run the disk refused is no validation, whatever step it
+        // stopped at.
+        EXPECT_NE(r.answer.rfind("OK V", 0), 0u) << "a failing disk reported as validated: " << r.answer;
         vdtest::expect_told_or_rolled_back(r, FAC_VALID_STATION, "begin " + copy);
         old_or_new();
       },

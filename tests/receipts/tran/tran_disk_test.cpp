@@ -85,6 +85,9 @@ TEST_F(TranValidTest, AValidationOnAFailingDiskSaysSoAndLeavesTheReceiptOldOrNew
         const bool fatal = r.answer.rfind("ERR end ", 0) == 0;
         EXPECT_NE(r.answer.find(fatal ? "Eroare DOS" : "Eroare de disc"), std::string::npos)
             << "a failing disk not told: " << r.answer;
+        // A run the disk refused is no validation, whatever step it
+        // stopped at.
+        EXPECT_NE(r.answer.rfind("OK", 0), 0u) << "a failing disk reported as validated: " << r.answer;
         if (std::filesystem::exists(copy + "JURNAL/JURMARFA.JUR")) {
           EXPECT_TRUE(fatal) << "a journal left by a run that went on: " << r.answer;
           dir_ = copy;
