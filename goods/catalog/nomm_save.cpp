@@ -87,6 +87,16 @@ bool logged_write(dbf::Table* tb, uint32_t recno, const std::string& op) {
   });
 }
 
+bool logged_delete(dbf::Table* tb, uint32_t recno) {
+  const auto stand = [&] { (void)select_alias("nomm"), (void)tb->go_to(recno); };
+  return docsave::logged_write(tb, stand, [&] {
+    JournalEveryChange journaled;
+    NOMM_WRECH("D");
+    (void)tb->go_to(recno);
+    return vd::nl::disk_ok(tb->mark_deleted());
+  });
+}
+
 // One journaled update, begun before any lock and ended or rolled back
 // before the locks go: a refused write or a station killed anywhere in
 // the save leaves every article and every index as before or as saved.
@@ -164,12 +174,17 @@ bool in_lots(const std::string& code, const xb::Value& save, bool* refused) {
   return found;
 }
 
+// Deleted as saved: one journaled update, the other article of its group
+// losing the key with it, between the log's marks.
 void delete_record(dbf::Table* tb) {
   const uint32_t recno = tb->recno();
+  docsave::AddUpdate update("STERGERE");
+  if (!update.ok()) return;
+  (void)select_alias("nomm");
   (void)tb->go_to(recno);
   if (!lock(!blank(text_of(tb, "COD_ECH")))) return;
   xb::Value save = xb::Value::array();
-  bool refused = false;
+  bool refused = false, deleted = false;
   if (in_lots(text("NOMM_COD"), save, &refused)) {
     refuse("Articol existent in loturi de intrare/stoc. STERGERE ABANDONATA !");
   } else if (refused) {
@@ -178,20 +193,15 @@ void delete_record(dbf::Table* tb) {
     (void)select_alias("nomm");
     (void)tb->go_to(recno);
     if (!tb->deleted() && nb_upd_of(tb) == static_cast<int>(number("NOMM_NB_UPD"))) {
-      LogLock log;
-      if (log.ok()) {
-        (void)select_alias("nomm");
-        H_LOG("<");
-        NOMM_WRECH("D");
-        (void)tb->go_to(recno);
-        (void)tb->mark_deleted();
-        vd::nl::disk_committed(*tb);
-        H_LOG(">");
-      }
+      deleted = logged_delete(tb, recno);
+      // The event log refused its lock, or the disk its write: no delete.
+      if (!deleted) refuse("STERGERE ABANDONATA !");
     } else {
       refuse("Modificari de alt Utilizator. STERGERE ABANDONATA !");
     }
   }
+  if (deleted) update.end();
+  else update.roll_back();
   H_CLOSEALIAS({}, save);
   (void)select_alias("nomm");
   H_UNLOCK();

@@ -2,9 +2,9 @@
 // the catalogue, a line of an invoice, a stock lot - each run by another
 // program on its own copy of a database through the function its key
 // reaches, while the event log refuses it: another station holds the
-// log's lock, or the disk refuses the log's opening entry.  Each edit is
-// abandoned ("MODIFICARE ABANDONATA !") and leaves every record of its
-// table as it was.
+// log's lock, or the disk refuses the log's opening entry.  Each edit (and
+// an article's delete) is abandoned ("MODIFICARE ABANDONATA !", "STERGERE
+// ABANDONATA !") and leaves every record of its table as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +46,7 @@ struct Family {
   std::function<dbf::Status(const std::string&)> build;
   std::string edit;  // the station's command
   const char* file;  // the table edited
+  const char* abandoned = "MODIFICARE ABANDONATA !";
 };
 
 // How the event log refuses the edit: a station line sent before it, or
@@ -67,6 +68,8 @@ TEST(LoggedEditsTest, AnEditTheEventLogRefusesIsAbandonedAndLeavesTheRecordAsItW
   const Family families[] = {
       {"an article", NOMM_STATION, nommtest::build_goods_db, "edit A1 Enter Ctrl-Y \"Statia doi\" Ctrl-W Enter",
        "NOMM"},
+      {"an article's delete", NOMM_STATION, nommtest::build_goods_db, "delete A1 \"D\"", "NOMM",
+       "STERGERE ABANDONATA !"},
       {"an invoice line", FACR_STATION, facrtest::build_issues_db, "edit F00002 0 A1 8", "FACR"},
       {"a lot", LOTM_STATION, [](const std::string& d) { return lotmtest::build_lots_db(d, false); },
        "editlot 000001 A1 20", "LOTM"},
@@ -113,7 +116,7 @@ TEST(LoggedEditsTest, AnEditTheEventLogRefusesIsAbandonedAndLeavesTheRecordAsItW
           EXPECT_NE(records_of(dir, f.file), before) << "the edit was not saved: " << answer;
           continue;
         }
-        EXPECT_NE(answer.find("MODIFICARE ABANDONATA !"), std::string::npos) << answer;
+        EXPECT_NE(answer.find(f.abandoned), std::string::npos) << answer;
         EXPECT_EQ(records_of(dir, f.file), before) << answer;
       }
     }

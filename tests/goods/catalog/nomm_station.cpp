@@ -71,11 +71,12 @@ std::string run(const std::string& line) {
   }
   if (cmd == "recover") return recover();
   std::string code;
-  if (cmd == "edit") in >> code;
+  if (cmd == "edit" || cmd == "delete") in >> code;
   std::string keys;
   std::getline(in, keys);
   if (cmd == "edit") return run_op(code, "NOMM_EDIT()", keys);
   if (cmd == "add") return run_op("", "NOMM_ADD(\"r\")", keys);
+  if (cmd == "delete") return run_op(code, "NOMM_DELETE()", keys);
   return "ERR unknown command " + cmd;
 }
 
