@@ -3,6 +3,8 @@
 // supplementary fields' view; the columns are rebuilt (and their filters
 // cleared) only when the table has supplementary fields.
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "goods/catalog/umgrm_internal.h"
 #include "platform/console/console.h"
@@ -61,23 +63,33 @@ xb::Value view_item(const RefTable& t, int view) {
   });
 }
 
-xb::Value bar_commands(const RefTable& t, int view) {
-  const bool supl = has_supplementary(t);
-  xb::Array cmds;
-  cmds.push_back(H_NEWBCMD("Fereastra ", xb::Value::array({H_NEWPCMD(view_text(1, view), view_item(t, 1)),
-                                                           H_NEWPCMD(view_text(2, view), view_item(t, 2))})));
-  cmds.push_back(H_NEWBCMD("Vizualizare ", record_item(t, ref_view, true)));
-  cmds.push_back(H_NEWBCMD("Modificare ", record_item(t, ref_edit, true)));
-  cmds.push_back(H_NEWBCMD("Adaugare", xb::Value::array({H_NEWPCMD("Creare", record_item(t, ref_add, false, "r")),
-                                                         H_NEWPCMD("Copiere", record_item(t, ref_add, true, "o"))})));
-  cmds.push_back(H_NEWBCMD("Stergere ", record_item(t, ref_delete, true)));
+// "Listare sel. " and "Esc-rev." stand for the long texts when the
+// table's supplementary fields ask them, and when the long ones would push
+// the bar past the screen's right edge (the commands stand one separator
+// apart after the bar's left frame).
+xb::Value bar_commands(const RefTable& t, int view, int cols) {
   const RefTable* tp = &t;
-  cmds.push_back(H_NEWBCMD(supl ? "Listare sel. " : "Listare selectiva ",
-                           native_block([tp](xb::Runtime&, std::span<xb::Value>) {
-                             ref_print(*tp, 1);
-                             return xb::Value(true);
-                           })));
-  cmds.push_back(H_NEWBCMD(supl ? "Esc-rev." : "Esc-revenire", constant_block(xb::Value(false))));
+  std::vector<std::pair<std::string, xb::Value>> items = {
+      {"Fereastra ", xb::Value::array({H_NEWPCMD(view_text(1, view), view_item(t, 1)),
+                                       H_NEWPCMD(view_text(2, view), view_item(t, 2))})},
+      {"Vizualizare ", record_item(t, ref_view, true)},
+      {"Modificare ", record_item(t, ref_edit, true)},
+      {"Adaugare", xb::Value::array({H_NEWPCMD("Creare", record_item(t, ref_add, false, "r")),
+                                     H_NEWPCMD("Copiere", record_item(t, ref_add, true, "o"))})},
+      {"Stergere ", record_item(t, ref_delete, true)},
+      {"Listare selectiva ", native_block([tp](xb::Runtime&, std::span<xb::Value>) {
+         ref_print(*tp, 1);
+         return xb::Value(true);
+       })},
+      {"Esc-revenire", constant_block(xb::Value(false))}};
+  size_t width = 1;
+  for (const auto& item : items) width += item.first.size() + 1;
+  if (has_supplementary(t) || static_cast<int>(width) > cols) {
+    items[5].first = "Listare sel. ";
+    items[6].first = "Esc-rev.";
+  }
+  xb::Array cmds;
+  for (auto& [text, action] : items) cmds.push_back(H_NEWBCMD(text, std::move(action)));
   return xb::Value::array(std::move(cmds));
 }
 
@@ -136,7 +148,7 @@ bool relation_all(const RefTable& t, const std::string&) {
                                     xb::Value::array({xb::Value(t.alias), xb::Value::num(1), xb::Value::num(1),
                                                       xb::Value::num(1)}));
     make_private("X_WFILE", browse.value());
-    Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, view));
+    Window bar = H_NEWMENUBAR("", 1, 0, cols - 1, xb::Value(t.title), {}, bar_commands(t, view, cols));
     call_named("H_FILEMENU", {browse.value(), bar.value(), xb::Value()});
     const xb::Value* next = rt().var("REL_VIEW");
     const int wanted = next && next->deref().is_number() ? static_cast<int>(next->deref().n()) : view;

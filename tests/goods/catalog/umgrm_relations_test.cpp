@@ -144,11 +144,13 @@ TEST_F(RelationsTest, TheLookupFindsAKeyOrItsPrefix) {
   }
 }
 
+// On 80 columns the bar's long texts ("Listare selectiva ", "Esc-revenire")
+// would run past the right edge: the short ones keep its last command whole.
 TEST_F(RelationsTest, WithoutSupplementaryFieldsTheViewKeepsItsFourColumns) {
   then({"Enter Down Enter", "Esc"});
   EXPECT_TRUE(rt().eval("OP_FURN(\"\")").logical());
-  for (const char* part : {"Furnizori - articole", "Furniz.", "Grupa", "Articol", "Observatii", "Listare selectiva",
-                           "Livrare marti"})
+  for (const char* part : {"Furnizori - articole", "Furniz.", "Grupa", "Articol", "Observatii", "Listare sel.",
+                           "Esc-rev.", "Livrare marti"})
     EXPECT_NE(seen_.find(part), std::string::npos) << part << "\n" << seen_;
 }
 
