@@ -75,15 +75,14 @@ bool write_between_marks(dbf::Table* tb, const std::function<void()>& stand, con
   return written;
 }
 
-}  // namespace
-
-// The log's unlock flushes: a disk that fails there ends the run through
-// the error exit, which a destructor (LogLock's) could only abort.
-bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
+// body under the event log's lock.  The unlock flushes: a disk that fails
+// there ends the run through the error exit, which a destructor (LogLock's)
+// could only abort; a journal left behind is rolled back at the next start.
+bool under_log_lock(const std::function<bool()>& body) {
   if (!H_LOGLOCK("", 10)) return false;
-  bool written = false;
+  bool done = false;
   try {
-    written = write_between_marks(tb, stand, write);
+    done = body();
   } catch (...) {
     try {
       H_LOGUNLOCK();
@@ -92,7 +91,13 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
     throw;
   }
   H_LOGUNLOCK();
-  return written;
+  return done;
+}
+
+}  // namespace
+
+bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std::function<bool()>& write) {
+  return under_log_lock([&] { return write_between_marks(tb, stand, write); });
 }
 
 namespace {
@@ -135,14 +140,11 @@ bool journaled_append() {
   return H_ADDREC();
 }
 
-// The event log's unlock flushes: a disk that fails there ends the run
-// through the error exit, as any failed write of the add does (a
-// destructor could only abort it); the journal left behind is rolled
-// back at the next start.
+// An add between the log's marks; a record the write or the log refused
+// is deleted again (the journal, when one is open, takes it back whole).
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
-  if (!H_LOGLOCK("", 10)) return false;
-  bool written = false;
-  try {
+  return under_log_lock([&] {
+    bool written = false;
     (void)select_alias(alias);
     const bool opened = H_LOG("<");
     if (opened && journaled_append()) {
@@ -152,15 +154,8 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
     (void)select_alias(alias);
     // The log's closing commits the record: a disk that refused it is no save.
     if (opened && !H_LOG(">")) written = false;
-  } catch (...) {
-    try {
-      H_LOGUNLOCK();
-    } catch (...) {  // the first failure is the one the run reports
-    }
-    throw;
-  }
-  H_LOGUNLOCK();
-  return written;
+    return written;
+  });
 }
 
 bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
