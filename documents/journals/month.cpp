@@ -105,9 +105,16 @@ bool LPERARHIVA(xb::Date d) {
   return !archive.empty() && !d.empty() && d <= archive;
 }
 
+// Names the month the company works in now, as the state record holds it:
+// another station may have closed the one this station started in.
 std::string archived_change_refusal(xb::Date d) {
   if (!LPERARHIVA(d)) return "";
-  return "Perioada inchisa: data arhiva " + H_DTOC(var_date("DATAARHIVA"), "aaaa.ll.zz") +
+  std::string current;
+  {
+    const nl::AreaRestore keep_selection;
+    if (const xb::Date now = state_date("DATA"); !now.empty()) current = ", curenta " + H_DTOC(now, "aaaa.ll");
+  }
+  return "Perioada inchisa: arhiva " + H_DTOC(var_date("DATAARHIVA"), "aaaa.ll.zz") + current +
          ". MODIFICARE INTERZISA !";
 }
 

@@ -327,6 +327,7 @@ void close_january_elsewhere(const std::string& state_file) {
     std::unique_ptr<dbf::Table> t;
     const bool ok = dbf::Table::open(state_file, {false, false}, &t).ok() && t->go_top().ok() &&
                     t->lock_record(t->recno()).ok() && t->put("ARHDATA", Value(day(2030, 1, 31))).ok() &&
+                    t->put("DATA", Value(day(2030, 2, 1))).ok() &&
                     t->commit().ok() && t->unlock().ok() && t->close().ok();
     ::_exit(ok ? 0 : 1);
   }
@@ -350,7 +351,8 @@ TEST_F(FacFormTest, AValidatedInvoiceOfAMonthClosedElsewhereCannotBeChanged) {
   rt().make_public("DATAARHIVA");
   rt().assign("DATAARHIVA", Value(xb::Date{}));
   const std::string state_file = dir_ + "STAT";
-  const std::string refusal = "Perioada inchisa: data arhiva 2030.01.31. MODIFICARE INTERZISA !";
+  // The month now current is named: the other station moved the company on.
+  const std::string refusal = "Perioada inchisa: arhiva 2030.01.31, curenta 2030.02. MODIFICARE INTERZISA !";
   // Before the close the due date of the validated invoice may change.
   run("s", "FACT 100001", "FAC_EDIT()", {"Ctrl-Y \"20022030\"", "Ctrl-W"});
   ASSERT_EQ(stored("FACT 100001", "DSCAD").date(), day(2030, 2, 20)) << messages_ << seen_;
