@@ -53,6 +53,87 @@ TEST_F(TranFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtThe
   EXPECT_EQ(stored_text("D1    ", "NRJUR"), "<none>");
 }
 
+// A number typed by hand that another receipt holds (one of the file's, or
+// one another station saved after this form opened) is refused in its
+// field.  Ended by Enter the cursor stays on it; typed to the field's end
+// the form moves on with the number marked wrong, and the save brings the
+// cursor back to it.  Either way only the number typed next is saved, and
+// the receipt that held the number is the only one with it.
+TEST_F(TranFormTest, ATakenNumberTypedByHandIsRefusedInItsField) {
+  struct Row {
+    const char* name;
+    std::string taken;  // held by another receipt
+    bool other_station;  // saved by another station once the form is open
+    bool by_enter;       // shorter than the field, ended by Enter
+  };
+  const std::vector<Row> rows = {
+      {"a receipt of the file", "300003", false, false},
+      {"saved by another station meanwhile", "300020", true, false},
+      {"a short number saved by another station meanwhile", "4711", true, true},
+  };
+  // From the model on, the header typed ahead in one go.
+  const std::string header = "Enter Enter \"D1\" Enter Enter \"1001\" Enter \"F\" \"FA77\" Enter Enter "
+                             "Ctrl-Y \"250\" Enter Ctrl-Y \"40\" Enter Ctrl-W";
+  auto holders = [&](const std::string& nr) {
+    std::unique_ptr<dbf::Table> t;
+    int n = 0;
+    if (!dbf::Table::open(dir_ + "TRAN.DBF", {false, true}, &t).ok()) return -1;
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value k;
+      (void)t->get("NRTRAN", &k);
+      if (!t->deleted() && xb::text::trim(k.str()) == nr) ++n;
+    }
+    (void)t->close();
+    return n;
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    const std::string kept = "30003" + std::to_string(n++);
+    bool taken = !r.other_station;
+    struct Wait {
+      int row, col;
+      std::string bottom;
+    };
+    std::vector<Wait> at;  // where the cursor stood as each step was typed, and the bottom row
+    at_wait_ = [&] {
+      if (!taken) {
+        taken = true;
+        vdtest::append_as_another_station(dir_, schema::tran(),
+                                          {{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value(r.taken)},
+                                           {"TIPDCM", Value("NIR  ")}, {"MODEL", Value("A")},
+                                           {"DATAINT", Value(day(2030, 1, 15))}, {"TIPFURN", Value("F")},
+                                           {"FURNIZOR", Value("1002")}});
+      }
+      const con::Screen& scr = con::console().screen();
+      const std::string bottom = scr.row_text(24);
+      if (bottom.find(" ...") == std::string::npos) at.push_back({scr.cursor_row(), scr.cursor_col(), bottom});
+    };
+    std::vector<std::string> steps = {"Ctrl-Y \"" + r.taken + "\"" + (r.by_enter ? " Enter" : "")};
+    if (r.by_enter) {
+      steps.push_back("Ctrl-Y \"" + kept + "\" " + header);
+    } else {
+      steps.push_back(header);
+      steps.push_back("Ctrl-Y \"" + kept + "\" Ctrl-W");
+    }
+    run("C", "", "TRAN_ADD()", "", steps);
+    at_wait_ = nullptr;
+    EXPECT_TRUE(saw("Receptie EXISTENTA !")) << r.name << seen_;
+    ASSERT_GE(at.size(), r.by_enter ? 2u : 3u) << r.name;
+    // at[0]: the number field as the form opened.
+    auto on_number = [&](const Wait& w) { return w.row == at[0].row && w.col == at[0].col; };
+    EXPECT_EQ(on_number(at[1]), r.by_enter) << r.name;
+    // Back on the number, the refusal stays on the bottom row: at once when
+    // ended by Enter, at the save otherwise.
+    const Wait& back = r.by_enter ? at[1] : at[2];
+    EXPECT_TRUE(on_number(back)) << r.name;
+    EXPECT_NE(back.bottom.find("Receptie EXISTENTA !"), std::string::npos) << r.name << back.bottom;
+    EXPECT_EQ(holders(r.taken), 1) << r.name;
+    EXPECT_EQ(stored_text(kept, "GEST"), "D1  ") << r.name;
+    EXPECT_EQ(stored_text(kept, "FURNIZOR"), "1001   ") << r.name;
+    EXPECT_EQ(stored_number(kept, "VAL"), 250) << r.name;
+  }
+}
+
 // The import layout: the currency value times the rate of the receipt
 // date gives the lei value; the customs total must equal duty + excise +
 // VAT, a check postponed until all four are typed and passed once the

@@ -2,6 +2,7 @@
 // global check's exit codes, its switch in any case, the main menu with and
 // without "UU" utility commands, the recommendation window and the report
 // viewer.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,61 @@ TEST_F(VdremuTest, TheReindexRepairsATableShorterThanItsHeader) {
   ASSERT_TRUE(t->attach_index(dir_ + "FACR.NTX").ok());
   EXPECT_TRUE(dbf::check(*t).empty());
   ASSERT_TRUE(t->close().ok());
+}
+
+// The global check chosen from the menu on a damaged index (64 bytes of
+// garbage over its header, or emptied): each message naming the index
+// waits for its key, the check stops at the phase that needs the index and
+// says so, its report is written and shown, nothing of its own is left in
+// the temporary folder, and the menu comes back; the program ends through
+// " Terminare " as usual, not through the run-time error exit.
+TEST_F(VdremuTest, TheGlobalCheckFromTheMenuNamesADamagedIndexAndGoesOn) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"garbage over the header",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
+       }},
+      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "FACR.NTX");
+    // " - coerenta globala", "D" to run it; a key for each message about the
+    // index and for the interruption; the report viewer left with Esc, the
+    // menu with Esc and " Da ".
+    Outcome r = run("Down Enter Wait 0.5 D Wait 2 Snap Enter Wait 1 Snap Enter Wait 1 Snap Enter Wait 1 Snap "
+                    "Esc Wait 0.5 Snap Esc Wait 0.5 Snap Enter");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::vector<std::string> screens = screens_of(r.screens);
+    ASSERT_EQ(screens.size(), 6u) << r.screens;
+    EXPECT_TRUE(shows(screens[0], "Faza 1/7 -Coerenta unicitate coduri")) << screens[0];
+    EXPECT_TRUE(shows(screens[0], "Indexul ")) << screens[0];
+    EXPECT_TRUE(shows(screens[0], "FACR.NTX este deteriorat")) << screens[0];
+    EXPECT_TRUE(shows(screens[1], "Faza 2/7 -Stocuri")) << screens[1];
+    EXPECT_TRUE(shows(screens[2], "Verificare coerenta globala intrerupta !...")) << screens[2];
+    EXPECT_TRUE(shows(screens[3], vdremu::kReportTitle)) << screens[3];
+    EXPECT_TRUE(shows(screens[3], "Fisier deteriorat: FACR.DBF")) << screens[3];
+    EXPECT_TRUE(shows(screens[4], "│ Verificari │ Corectari │")) << screens[4];
+    EXPECT_TRUE(shows(screens[5], "Sfirsit program ?")) << screens[5];
+    const std::string body = report_body();
+    EXPECT_TRUE(shows(body, "Fisier deteriorat: FACR.DBF")) << body;
+    EXPECT_TRUE(shows(body, "Verificare coerenta globala intrerupta !")) << body;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
+      std::string name = e.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      EXPECT_FALSE(name.rfind("COER", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".TMP")
+          << e.path();
+      EXPECT_NE(name, "ERROR.LOG") << e.path();
+    }
+  }
 }
 
 }  // namespace
