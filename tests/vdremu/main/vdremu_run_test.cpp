@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "goods/catalog/umgrm_schema.h"
 #include "issues/fac/fac_schema.h"
@@ -284,18 +285,13 @@ TEST_F(VdremuTest, TheRecommendedReindexingRuns) {
   EXPECT_TRUE(dbf::check(*t).empty());
 }
 
-// A damaged index file (64 bytes of garbage over its header, or emptied):
-// the unattended global check names it and ends at 1 with its report
-// written and nothing of its own left behind; the demo's reindex builds it
-// again from the table, after which the check passes.  Each table the
-// reindex opens is checked, and so are the keys of every record.
-TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
-  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
-  struct Case {
-    const char* what;
-    std::function<void(const std::string&)> damage;
-  };
-  const Case cases[] = {
+// The ways an index is found damaged: garbage over its header, or emptied.
+struct IndexDamage {
+  const char* what;
+  std::function<void(const std::string&)> damage;
+};
+const std::vector<IndexDamage>& index_damages() {
+  static const std::vector<IndexDamage> all = {
       {"garbage over the header",
        [](const std::string& path) {
          std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -303,7 +299,17 @@ TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
        }},
       {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
   };
-  for (const Case& c : cases) {
+  return all;
+}
+
+// A damaged index file (64 bytes of garbage over its header, or emptied):
+// the unattended global check names it and ends at 1 with its report
+// written and nothing of its own left behind; the demo's reindex builds it
+// again from the table, after which the check passes.  Each table the
+// reindex opens is checked, and so are the keys of every record.
+TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  for (const IndexDamage& c : index_damages()) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(build());
     c.damage(dir_ + "FACR.NTX");
@@ -408,19 +414,7 @@ TEST_F(VdremuTest, TheReindexRepairsATableShorterThanItsHeader) {
 // " Terminare " as usual, not through the run-time error exit.
 TEST_F(VdremuTest, TheGlobalCheckFromTheMenuNamesADamagedIndexAndGoesOn) {
   if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
-  struct Case {
-    const char* what;
-    std::function<void(const std::string&)> damage;
-  };
-  const Case cases[] = {
-      {"garbage over the header",
-       [](const std::string& path) {
-         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-         for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
-       }},
-      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
-  };
-  for (const Case& c : cases) {
+  for (const IndexDamage& c : index_damages()) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(build());
     c.damage(dir_ + "FACR.NTX");
