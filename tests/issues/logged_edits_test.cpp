@@ -58,12 +58,9 @@ struct Refusal {
 };
 
 TEST(LoggedEditsTest, AnEditTheEventLogRefusesIsAbandonedAndLeavesTheRecordAsItWas) {
-  std::string root, dir;
-  ASSERT_TRUE(vdtest::make_scratch("/tmp/logged-edits-XXXXXX", &root, &dir));
-  struct Cleanup {
-    std::string root;
-    ~Cleanup() { vdtest::remove_scratch(root); }
-  } cleanup{root};
+  vdtest::Scratch scratch("/tmp/logged-edits-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string &root = scratch.root, &dir = scratch.dir;
   (void)dbf::WorkAreas::of(reftest::rt());
   const Family families[] = {
       {"an article", NOMM_STATION, nommtest::build_goods_db, "edit A1 Enter Ctrl-Y \"Statia doi\" Ctrl-W Enter",

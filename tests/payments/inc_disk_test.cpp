@@ -43,12 +43,9 @@ Stored stored(const std::string& dir, const std::string& type) {
 }
 
 TEST(IncDiskTest, ASaveOnAFailingDiskSaysSoAndLeavesTheJournalWhole) {
-  std::string root, dir;
-  ASSERT_TRUE(vdtest::make_scratch("/tmp/inc-disk-XXXXXX", &root, &dir));
-  struct Cleanup {
-    std::string root;
-    ~Cleanup() { vdtest::remove_scratch(root); }
-  } cleanup{root};
+  vdtest::Scratch scratch("/tmp/inc-disk-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string &root = scratch.root, &dir = scratch.dir;
   (void)dbf::WorkAreas::of(rt());
   const std::string clean = root + "/clean/";
   ASSERT_TRUE(build_inc_database(clean));
@@ -88,12 +85,9 @@ namespace {
 // validated, the invoice's VAT on collection not due) or both new; a run
 // the disk ended is rolled back by the next start.
 TEST(IncValidDiskTest, AValidationOnAFailingDiskSaysSoAndLeavesTheCashAndTheInvoiceOldOrNew) {
-  std::string root, dir;
-  ASSERT_TRUE(vdtest::make_scratch("/tmp/incvalid-disk-XXXXXX", &root, &dir));
-  struct Cleanup {
-    std::string root;
-    ~Cleanup() { vdtest::remove_scratch(root); }
-  } cleanup{root};
+  vdtest::Scratch scratch("/tmp/incvalid-disk-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string &root = scratch.root, &dir = scratch.dir;
   (void)dbf::WorkAreas::of(rt());
   const std::string clean = root + "/clean/";
   ASSERT_TRUE(build_inc_database(clean));

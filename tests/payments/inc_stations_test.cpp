@@ -31,12 +31,9 @@ std::map<std::string, int> stored_numbers(const std::string& dir, const std::str
 }
 
 TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderTheJournalsNextNumber) {
-  std::string root, dir;
-  ASSERT_TRUE(vdtest::make_scratch("/tmp/inc-stations-XXXXXX", &root, &dir));
-  struct Cleanup {
-    std::string root;
-    ~Cleanup() { vdtest::remove_scratch(root); }
-  } cleanup{root};
+  vdtest::Scratch scratch("/tmp/inc-stations-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string& dir = scratch.dir;
   (void)dbf::WorkAreas::of(rt());
   ASSERT_TRUE(build_inc_database(dir));
   ASSERT_TRUE(vdinit::add_records(dir, schema::tdoc(),

@@ -36,6 +36,22 @@ inline void remove_scratch(const std::string& root) {
   if (!root.empty()) std::filesystem::remove_all(root, ec);
 }
 
+// A scratch folder (root, with its "data/" in dir) made from the mkdtemp
+// pattern for one test body, removed when the body ends however it ends.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& pattern) : ok_(make_scratch(pattern, &root, &dir)) {}
+  ~Scratch() { remove_scratch(root); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  bool ok() const { return ok_; }
+
+  std::string root, dir;
+
+ private:
+  bool ok_;
+};
+
 // A test whose every case has a new folder, root_, from the mkdtemp
 // pattern, removed after the case.
 class ScratchRootTest : public ::testing::Test {

@@ -87,12 +87,9 @@ struct Family {
 };
 
 TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
-  std::string root, dir;
-  ASSERT_TRUE(vdtest::make_scratch("/tmp/saves-disk-XXXXXX", &root, &dir));
-  struct Cleanup {
-    std::string root;
-    ~Cleanup() { vdtest::remove_scratch(root); }
-  } cleanup{root};
+  vdtest::Scratch scratch("/tmp/saves-disk-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string &root = scratch.root, &dir = scratch.dir;
   (void)dbf::WorkAreas::of(rt());
   const Family families[] = {
       {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1"},
