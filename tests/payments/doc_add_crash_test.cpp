@@ -1,4 +1,5 @@
-// A document add - a cash-desk collection, an invoice, a receipt - in a
+// A document add - a cash-desk collection, a bank payment, an invoice, a
+// receipt - in a
 // station of its own killed at every change of the disk, and in a power
 // cut at every sync that loses what was not synced.  After the next
 // start's roll-back the document is wholly in its table and every index
@@ -30,18 +31,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A cash-desk collection in the open sheet of the cash journal.
-bool add_cash() {
-  set_buffer("X_JUR", Value("MIC  "));
-  set_buffer("X_MONEDA", Value("   "));
-  if (!SR_TDOC(tjur_key("MI") + "CNRI A") || !INC_INIT()) return false;
-  rt().assign("INC_NRFILA", Value("260002"));
+// A cash document the program numbers, in an open sheet of a journal.
+bool add_cash_document(const char* journal, const char* currency, const char* type, const char* sheet) {
+  set_buffer("X_JUR", Value(journal));
+  set_buffer("X_MONEDA", Value(currency));
+  if (!SR_TDOC(tjur_key("MI") + type + "A") || !INC_INIT()) return false;
+  rt().assign("INC_NRFILA", Value(sheet));
   rt().assign("INC_DATA", Value(march(14)));
   rt().assign("INC_SUMA", Value::num(10, 2));
   rt().assign("X_OPER", Value("A"));
   bool refused = false;
   return incform::save_add(&refused);
 }
+
+// A cash-desk collection in the open sheet of the cash journal.
+bool add_cash() { return add_cash_document("MIC  ", "   ", "CNRI ", "260002"); }
+
+// A payment in the open statement of the euro bank account.
+bool add_bank() { return add_cash_document("MIBEU", "EUR", "BNRP ", "260001"); }
 
 bool add_invoice() {
   if (!factest::begin_document("MVF", "FACT")) return false;
@@ -72,6 +79,7 @@ struct Family {
 
 std::vector<Family> families() {
   return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
+          {"ABankPayment", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_bank},
           {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice},
           {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt}};
 }
@@ -90,9 +98,12 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     IncValidTest::SetUp();
     numbered_collections();
   }
-  // The cash-desk collections numbered by the journal, on every copy.
+  // The cash-desk collections and the bank payments numbered by the
+  // journal, on every copy.
   void numbered_collections() {
-    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("CNRI ", type_descr("I+"))}).ok());
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(),
+                                    {type_record("CNRI ", type_descr("I+")), type_record("BNRP ", type_descr("+"))})
+                    .ok());
   }
   void fresh_database() {
     vdtest::remove_scratch(root_);

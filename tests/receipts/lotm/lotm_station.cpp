@@ -8,14 +8,22 @@
 //   validate NR            receipt NR becomes validated (its counter moves on)
 //   editlot NR CODE QTY    LOTM_EDIT() of lot CODE of receipt NR, typing QTY
 //   addlot NR CODE QTY     LOTM_ADD() of lot CODE to receipt NR
+//   recover                the start's offer to roll back an update a dead
+//                          run left, taken: "OK <outcome>"
 //   disk ...               a failing disk (tests/support/failing_disk.h):
 //                          the answers end with the disk's messages and the
 //                          refusals ("ABANDONATA") the screen showed
 //   quit
+//
+// The lot operations run through the evaluator, as the dialog's keys reach
+// them: a write the engine refuses reaches the program's own error
+// handler, which ends the run as the program does ("ERR end ...").
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_recovery.h"
+#include "framework/session/herror.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm/lotm_ops_fixture.h"
 #include "tests/support/failing_disk.h"
@@ -53,9 +61,13 @@ std::string lot_operation(const std::string& cmd, const std::string& nr, const s
   if (edit && !on_lot(nr, code)) return "ERR no lot " + code;
   std::string error;
   if (!screen->push_script(lot_keys(edit ? "" : code, qty), &error)) return "ERR keys " + error;
-  if (edit) vd::LOTM_EDIT(false);
-  else vd::LOTM_ADD();
+  (void)rt().eval(edit ? "LOTM_EDIT(.F.)" : "LOTM_ADD()");
   return counter_of("lotm") + vdtest::disk_messages();
+}
+
+std::string recover() {
+  screen->push_key(13);  // "DA"
+  return "OK " + std::to_string(static_cast<int>(vd::offer_journal_recovery("JURMARFA")));
 }
 
 std::string run(const std::string& line) {
@@ -70,9 +82,11 @@ std::string run(const std::string& line) {
   if (cmd == "begin") {
     in >> nr;
     start_lots(nr);
+    vd::install_error_handler(rt());
     vd::H_LOGSTATE(true);
     return open_lots() ? "OK" : "ERR cannot open the lots";
   }
+  if (cmd == "recover") return recover();
   in >> nr;
   if (cmd == "validate") return validate(nr);
   in >> code >> qty;

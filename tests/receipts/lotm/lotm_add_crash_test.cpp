@@ -1,0 +1,246 @@
+// A lot added to an open receipt in a station of its own killed at every
+// change of the disk, and in a power cut at every sync that loses what was
+// not synced.  After the next start's roll-back the lot is wholly in its
+// table and every index or wholly gone, each index agrees with the table,
+// and the next add of another article takes a key of its own.  The add
+// syncs each file it touches once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "framework/data/journal.h"
+#include "platform/xbase/text.h"
+#include "receipts/lotm/lotm_ops.h"
+#include "receipts/lotm/lotm_schema.h"
+#include "tests/receipts/lotm/lotm_ops_fixture.h"
+#include "tests/support/kill_station.h"
+#include "tests/support/power_cut.h"
+#include "tests/support/scratch_db.h"
+#include "tests/support/station_loop.h"
+
+namespace vd::lotmtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Keys = std::multiset<std::string>;
+
+constexpr const char* kReceipt = "000003";  // open, without lots
+
+bool build_lot_database(const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  return build_lots_db(dir, false).ok();
+}
+
+class LotAddCrashTest : public vdtest::MasterCopyTest {
+ protected:
+  LotAddCrashTest() : MasterCopyTest("lotcrash", build_lot_database) {}
+
+  void start() {
+    screen_ = vdtest::silent_screen();
+    vdtest::escape_waits(*screen_, 50);  // the form typed ahead, then Esc to every wait
+    started_ = true;
+    start_lots(dir_);
+    H_LOGSTATE(true);
+    ASSERT_TRUE(open_lots());
+  }
+  void stop() override {
+    if (!started_) return;
+    for (const char* v : kHeldBuffer)
+      if (rt().var(v)) (void)rt().release(v);
+    reftest::stop_program();
+    reset_journal_state();
+    reset_messages();
+    con::set_console(nullptr);
+    screen_ = nullptr;
+    started_ = false;
+  }
+
+  // The live lots, "receipt/article/location" each.
+  Keys live_keys() {
+    Keys out;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::open(dir_ + schema::lotm().file, {false, true}, &t).ok()) {
+      ADD_FAILURE() << "the lots do not open";
+      return out;
+    }
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      if (t->deleted()) continue;
+      std::string key;
+      for (const char* f : {"NRTRAN", "CODMAT", "GEST"}) {
+        Value v;
+        (void)t->get(f, &v);
+        key += xb::text::rtrim(v.str()) + "/";
+      }
+      out.insert(key);
+    }
+    return out;
+  }
+
+  // The first article the receipt has no lot of yet.
+  std::string next_article() {
+    const Keys now = live_keys();
+    for (const char* code : {"A1", "B1", "C1", "N1"})
+      if (now.count(std::string(kReceipt) + "/" + code + "/D1/") == 0) return code;
+    return "";
+  }
+
+  // The lot form typed in the receipt's dialog, in a program started on
+  // the database; arm() once it stands ready.  false when the program
+  // died or the lot was not stored.
+  bool station(const std::function<void()>& arm = [] {}) {
+    const std::string code = next_article();
+    start();
+    bool done = false;
+    if (!code.empty() && hold_receipt(kReceipt, "E")) {
+      std::string error;
+      if (!screen_->push_script(lot_keys(code, 2), &error))
+        ADD_FAILURE() << error;
+      arm();
+      done = vdtest::until_its_end([&] {
+        (void)LOTM_ADD();
+        return on_lot(kReceipt, code);
+      });
+    }
+    stop();
+    return done;
+  }
+
+  void next_start() {
+    start();
+    vdtest::roll_back_interrupted();
+    stop();
+  }
+
+  bool killed_at(int k) {
+    const bool killed = vdtest::killed_in_station_at(k, [&](const std::function<void()>& arm) { return station(arm); });
+    next_start();
+    return killed;
+  }
+
+  bool cut_at(int k, dbf::FaultEnv::Loss loss) {
+    bool cut = false;
+    {
+      vdtest::PowerCutDisk disk(k, loss);
+      (void)station();
+      cut = disk.cut();
+      disk.cut_now();
+      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
+    }
+    next_start();
+    return cut;
+  }
+
+  std::vector<std::string> index_problems() { return vdtest::index_problems(dir_, {&schema::lotm()}); }
+
+  // After the next start: nothing left to roll back, the indexes agreeing
+  // with the table, the lot there or not; then the next add stores a lot
+  // of its own.
+  void expect_whole(const Keys& before, const Keys& after) {
+    EXPECT_FALSE(fs::exists(dir_ + "JURMARFA.JUR"));
+    EXPECT_FALSE(fs::exists(dir_ + "JURMARFA.JU$")) << "the journal a dead run was making stays";
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+    const Keys now = live_keys();
+    EXPECT_TRUE(now == before || now == after) << "neither without the lot nor with it";
+    EXPECT_TRUE(station()) << "the next add is refused";
+    const Keys next = live_keys();
+    EXPECT_EQ(next.size(), now.size() + 1);
+    for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "lot stored twice: " << k;
+    EXPECT_EQ(index_problems(), std::vector<std::string>{});
+  }
+
+  // Under the sanitizers every run costs several times as much, and the
+  // points between are what the optimised build's run of every point is
+  // for: there every third point is enough to find a bad access.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kStride = 3;
+#else
+  static constexpr int kStride = 1;
+#endif
+
+  // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
+  // (every kStride-th) until a run lives to its end; the last k tried.
+  int at_every(const std::function<bool(int)>& dies_at) {
+    fresh_database();
+    const Keys before = live_keys();
+    EXPECT_TRUE(station()) << "the add does not complete";
+    const Keys after = live_keys();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    int k = 1;
+    for (bool died = true; died && !HasFailure(); k += kStride) {
+      SCOPED_TRACE("run " + std::to_string(k));
+      fresh_database();
+      died = dies_at(k);
+      expect_whole(before, after);
+    }
+    return k;
+  }
+
+  void fresh_database() {
+    vdtest::remove_scratch(root_);
+    build_database();
+  }
+
+  bool started_ = false;
+  con::VirtualBackend* screen_ = nullptr;
+};
+
+TEST_F(LotAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheLotWholeOrAbsent) {
+  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 10) << "the add changes the disk at every step";
+}
+
+TEST_F(LotAddCrashTest, APowerCutAtAnySyncLeavesTheLotWholeOrAbsent) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 5) << "the add syncs the disk at every step";
+  }
+}
+
+// Counts the syncs that reach the disk (of a file written since its last
+// one, as the disk layer does), by file name.
+class SyncCount : public vdtest::WatchEnv {
+ public:
+  using WatchEnv::WatchEnv;
+  std::map<std::string, int> by_file;
+
+ protected:
+  void changed(Change what, const std::string& path) override {
+    const std::string name = fs::path(path).filename().string();
+    if (what != Change::kSync) written_.insert(name);
+    else if (written_.erase(name) > 0) ++by_file[name];
+  }
+
+ private:
+  std::set<std::string> written_;
+};
+
+// The journal's images go to disk once (the entry block and its head,
+// after the journal's own creation), then every file the add touched is
+// synced before the journal goes - the lots' table twice, its new record
+// before the count that covers it.  The lot's write commits itself, so
+// that a disk refusing it is heard there, after the blank record's keys:
+// each index is synced once for those and once for the lot's own.
+TEST_F(LotAddCrashTest, AnAddSyncsEachFileItTouchesOnce) {
+  SyncCount disk(dbf::Env::posix());
+  {
+    dbf::WorkAreas areas(xb::Runtime::current(), &disk);
+    areas.install();
+    EXPECT_TRUE(station());
+  }
+  const std::string table = schema::lotm().file + ".DBF";
+  EXPECT_EQ(disk.by_file["JURMARFA.JU$"], 1);
+  EXPECT_EQ(disk.by_file["JURMARFA.JUR"], 2);
+  EXPECT_EQ(disk.by_file[table], 2);
+  for (const auto& i : schema::lotm().indexes) EXPECT_EQ(disk.by_file[i.file + ".NTX"], 2) << i.file;
+  for (const auto& [file, n] : disk.by_file) {
+    if (file != table && file.rfind("JURMARFA.", 0) != 0 && file.rfind("LOTM", 0) != 0) {
+      EXPECT_EQ(n, file == "HLOG.DBF" ? 3 : 1) << file;  // the event log keeps its own three
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vd::lotmtest
