@@ -245,30 +245,12 @@ TEST_P(DocAddCrashTest, APowerCutAtAnySyncLeavesTheDocumentWholeOrAbsent) {
   }
 }
 
-// Counts the syncs that reach the disk (of a file written since its last
-// one, as the disk layer does), by file name.
-class SyncCount : public vdtest::WatchEnv {
- public:
-  using WatchEnv::WatchEnv;
-  std::map<std::string, int> by_file;
-
- protected:
-  void changed(Change what, const std::string& path) override {
-    const std::string name = fs::path(path).filename().string();
-    if (what != Change::kSync) written_.insert(name);
-    else if (written_.erase(name) > 0) ++by_file[name];
-  }
-
- private:
-  std::set<std::string> written_;
-};
-
 // The journal's floor: its images go to disk once (the entry block and
 // its head, after the journal's own creation), then every file the add
 // touched is synced once before the journal goes - the table twice, its
 // new record before the count that covers it.
 TEST_P(DocAddCrashTest, AnAddSyncsEachFileItTouchesOnce) {
-  SyncCount disk(dbf::Env::posix());
+  vdtest::SyncCount disk(dbf::Env::posix());
   {
     dbf::WorkAreas areas(xb::Runtime::current(), &disk);
     areas.install();

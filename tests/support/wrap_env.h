@@ -3,7 +3,10 @@
 // of each call that changes the disk just before it is passed on.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -95,6 +98,24 @@ class WatchEnv : public WrapEnv {
     }
     WatchEnv* env_;
   };
+};
+
+// Counts the syncs that reach the disk (of a file written since its last
+// one, as the disk layer does), by file name.
+class SyncCount : public WatchEnv {
+ public:
+  using WatchEnv::WatchEnv;
+  std::map<std::string, int> by_file;
+
+ protected:
+  void changed(Change what, const std::string& path) override {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (what != Change::kSync) written_.insert(name);
+    else if (written_.erase(name) > 0) ++by_file[name];
+  }
+
+ private:
+  std::set<std::string> written_;
 };
 
 }  // namespace vdtest

@@ -199,24 +199,6 @@ TEST_F(LotAddCrashTest, APowerCutAtAnySyncLeavesTheLotWholeOrAbsent) {
   }
 }
 
-// Counts the syncs that reach the disk (of a file written since its last
-// one, as the disk layer does), by file name.
-class SyncCount : public vdtest::WatchEnv {
- public:
-  using WatchEnv::WatchEnv;
-  std::map<std::string, int> by_file;
-
- protected:
-  void changed(Change what, const std::string& path) override {
-    const std::string name = fs::path(path).filename().string();
-    if (what != Change::kSync) written_.insert(name);
-    else if (written_.erase(name) > 0) ++by_file[name];
-  }
-
- private:
-  std::set<std::string> written_;
-};
-
 // The journal's images go to disk once (the entry block and its head,
 // after the journal's own creation), then every file the add touched is
 // synced before the journal goes - the lots' table twice, its new record
@@ -224,7 +206,7 @@ class SyncCount : public vdtest::WatchEnv {
 // that a disk refusing it is heard there, after the blank record's keys:
 // each index is synced once for those and once for the lot's own.
 TEST_F(LotAddCrashTest, AnAddSyncsEachFileItTouchesOnce) {
-  SyncCount disk(dbf::Env::posix());
+  vdtest::SyncCount disk(dbf::Env::posix());
   {
     dbf::WorkAreas areas(xb::Runtime::current(), &disk);
     areas.install();
