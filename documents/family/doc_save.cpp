@@ -11,6 +11,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
+#include "framework/session/hend.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -68,9 +69,13 @@ bool write_between_marks(dbf::Table* tb, const std::function<void()>& stand, con
   // The log's closing commits again: a disk that refused it is no save.
   written = H_LOG(">") && written;
   if (!written && imaged) {
+    // The record is put back as it was read.  A disk that refuses that too
+    // leaves it neither old nor new: the run ends, and an open journal is
+    // rolled back at the next start.
     stand();
-    (void)tb->put_image(image);
-    (void)nl::disk_committed(*tb);
+    const dbf::Status put = tb->put_image(image);
+    if (!nl::disk_ok(put) || !nl::disk_committed(*tb))
+      H_END(kEndConfig, "Eroare DOS la restaurarea inregistrarii: " + put.message());
   }
   return written;
 }
