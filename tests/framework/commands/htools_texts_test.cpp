@@ -125,7 +125,7 @@ TEST(Words, TypeWrapsAliasesBeforeArrows) {
   // The field of the table in area 1 is found through the wrapped alias.
   test::ScriptEnv env;
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("vdtype" + std::to_string(getpid()) + ".DBF")).string();
+      (std::filesystem::temp_directory_path() / ("VDTYPE" + std::to_string(getpid()) + ".DBF")).string();
   ASSERT_TRUE(dbf::Table::create(path, {{"CODE", 'C', 5, 0}}).ok());
   dbf::WorkAreas& areas = dbf::WorkAreas::of(env.rt);
   ASSERT_TRUE(areas.use(1, path, "t01", dbf::TableMode{true, false}).ok());
