@@ -53,7 +53,7 @@ Kind u3_kind() {
   k.defs = {list_window("Coduri tarifare NC"), pick_window("Coduri tarifare NC", "U3A1"),
             record_window("Cod tarifar NC"),
             {.ord = '5', .nr = "01", .name = "Coduri NC cu risc fiscal", .tipl = "L",
-             .oper = {"\"Coduri tarifare cu risc fiscal ridicat\""}, .filt = "U3A11 = \"D\" .OR. U3A12 = \"D\""}};
+             .oper = {"\" - Coduri tarifare cu risc fiscal ridicat\""}, .filt = "U3A11 = \"D\" .OR. U3A12 = \"D\""}};
   return k;
 }
 

@@ -95,7 +95,7 @@ Kind n5_kind() {
       {.ord = '2', .nr = "02", .name = "Autovehicule", .tipf = "H", .oper = {"N5A0"}},
       {.ord = '2', .nr = "03", .name = "Autovehicule dupa marca", .tipf = "h", .oper = {"N5A0"}, .nflut = 2},
       {.ord = '3', .nr = "01", .name = "Autovehicul", .tipf = "VMAS"},
-      {.ord = '5', .nr = "01", .name = "Lista autovehiculelor", .tipl = "L", .oper = {"\"Parcul auto\""}},
+      {.ord = '5', .nr = "01", .name = "Lista autovehiculelor", .tipl = "L", .oper = {"\" - Parcul auto\""}},
       {.ord = '5', .nr = "02", .name = "Autovehicule - foaie de calcul", .tipl = "X"},
   };
   // clang-format on

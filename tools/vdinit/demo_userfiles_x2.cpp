@@ -60,7 +60,7 @@ Kind x2_kind() {
       {.ord = '2', .nr = "02", .name = "Plaje de numerotare", .tipf = "H", .oper = {"X2D0"}},
       {.ord = '3', .nr = "01", .name = "Plaja de numerotare", .tipf = "VMAS"},
       {.ord = '5', .nr = "01", .name = "Plaje de numerotare pe jurnale", .tipl = "L",
-       .oper = {"\"Plaje de numerotare a documentelor\""}, .gr1 = "X2B1"},
+       .oper = {"\" - Plaje de numerotare a documentelor\""}, .gr1 = "X2B1"},
   };
   // clang-format on
   return k;

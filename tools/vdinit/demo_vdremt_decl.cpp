@@ -194,7 +194,7 @@ Kind e3_kind() {
                       "(coloanele P_, randurile primare N_)."}},
             {.ord = '2', .nr = "01", .name = "Declaratia 300-TVA"},
             {.ord = '3', .nr = "01", .name = "Rand decont", .tipf = "V"},
-            {.ord = '5', .nr = "01", .name = "Decont de TVA 300", .tipl = "L", .oper = {"\"Decont de TVA\""}}};
+            {.ord = '5', .nr = "01", .name = "Decont de TVA 300", .tipl = "L", .oper = {"\" - Decont de TVA\""}}};
   return k;
 }
 

@@ -258,5 +258,21 @@ TEST_F(DemoUserFiles, OperationExplanationsKeepTheirWholeText) {
   EXPECT_EQ(got, want);
 }
 
+// A list's first header text is printed straight after the company's
+// name on the page's first line: a text of the list's own starts with a
+// blank, or the name and the title run together ("DEMO COMERTParcul auto").
+TEST_F(DemoUserFiles, AListsHeaderTextStandsApartFromTheCompanysName) {
+  int lists = 0;
+  for (const Row& r : rows_of(path("TFL"))) {
+    auto it = r.find("OPER1");
+    if (str(r, "ORD") != "5" || it == r.end() || !it->second.is_string()) continue;
+    const std::string text = it->second.str();
+    if (text.size() < 2 || text[0] != '"' || text[1] == '"') continue;  // "": the name alone
+    ++lists;
+    EXPECT_EQ(text[1], ' ') << str(r, "FIS") << " list " << str(r, "NR") << ": " << trim(text);
+  }
+  EXPECT_GE(lists, 3) << "the demo's lists with a header text of their own";
+}
+
 }  // namespace
 }  // namespace vdinit
