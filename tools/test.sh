@@ -9,9 +9,11 @@ dir=build
 jobs=$(nproc)
 # The numbering races start up to eight stations at once, each waiting for
 # locks within the unattended mode's time budget: they run after the rest,
-# one at a time, so that the suite's own load does not starve their waits;
-# under the sanitizers' slowdown a race that came out short is run again,
-# twice at most.
+# so that the suite's own load does not starve their waits.  They run side
+# by side, each on its own data directory: their stations type at a
+# clerk's pace and sleep most of the time, so the races together take
+# about as long as the longest alone.  Under the sanitizers' slowdown a
+# race that came out short is run again, twice at most.
 races='StationsOffered'
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -E "$races"
-ctest --test-dir "$dir" --output-on-failure --timeout 300 -R "$races" --repeat until-pass:3
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -R "$races" --repeat until-pass:3
