@@ -171,8 +171,8 @@ inline int cut_at_every_sync(const PowerCutRun& r) {
   return k;
 }
 
-// The power-cut run of a validation, on a fixture that builds a fresh
-// database in root_/dir_ (build_database()) and starts and stops the
+// The power-cut run of a validation, on a fixture that takes a fresh
+// database in root_/dir_ (fresh()) and starts and stops the
 // program on it (start(), stop()).
 template <class Fixture>
 class ValidationPowerTest : public Fixture {
@@ -181,11 +181,7 @@ class ValidationPowerTest : public Fixture {
   // does; the number of runs.
   int cut_validation(std::vector<const vd::schema::TableLayout*> tables, const std::function<bool()>& validate) {
     return cut_at_every_sync({std::move(tables), "JURNAL/JURMARFA.JUR",
-                              [this] {
-                                remove_scratch(this->root_);
-                                this->build_database();
-                                return this->dir_;
-                              },
+                              [this] { return this->fresh(); },
                               [&] {
                                 this->start();
                                 const bool done = until_its_end(validate);

@@ -19,20 +19,14 @@ namespace {
 using reftest::areas;
 using reftest::rt;
 
-class CmplPowerTest : public ::testing::Test {
+class CmplPowerTest : public vdtest::MasterCopyTest {
  protected:
-  void TearDown() override { vdtest::remove_scratch(root_); }
+  CmplPowerTest() : MasterCopyTest("vdcmpl-power", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
-    return build_database(dir).ok() && add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok();
-  }
-
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    const std::string& master = vdtest::built_once("/tmp/vdcmpl-power-master-XXXXXX", build_master);
-    EXPECT_TRUE(vdtest::copy_scratch(master, "/tmp/vdcmpl-power-XXXXXX", &root_, &dir_));
-    return dir_;
+    return cmptest::build_database(dir).ok() &&
+           add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok();
   }
 
   // The program on the database, the card window's tables open; every
@@ -48,7 +42,7 @@ class CmplPowerTest : public ::testing::Test {
            areas().select(areas().area_of("lotf")).ok();
   }
 
-  void stop() {
+  void stop() override {
     reftest::stop_program();
     reset_journal_state();
     con::set_console(nullptr);
@@ -74,8 +68,6 @@ class CmplPowerTest : public ::testing::Test {
     else ADD_FAILURE() << "the start ended the program";
     stop();
   }
-
-  std::string root_, dir_;
 };
 
 TEST_F(CmplPowerTest, APowerCutAtAnySyncLeavesTheDocumentsLinesAndCardsAsBeforeOrAsAfter) {

@@ -14,9 +14,9 @@
 namespace vd::nommtest {
 namespace {
 
-class NommPowerTest : public ::testing::Test {
+class NommPowerTest : public vdtest::MasterCopyTest {
  protected:
-  void TearDown() override { vdtest::remove_scratch(root_); }
+  NommPowerTest() : MasterCopyTest("vdnomm-power", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
@@ -24,13 +24,6 @@ class NommPowerTest : public ::testing::Test {
     const dbf::Status s = build_goods_db(dir);
     EXPECT_TRUE(s.ok()) << s.to_string();
     return s.ok();
-  }
-
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    const std::string& master = vdtest::built_once("/tmp/vdnomm-power-master-XXXXXX", build_master);
-    EXPECT_TRUE(vdtest::copy_scratch(master, "/tmp/vdnomm-power-XXXXXX", &root_, &dir_));
-    return dir_;
   }
 
   // The program on the database, the catalogue open; the keys typed, then
@@ -45,7 +38,7 @@ class NommPowerTest : public ::testing::Test {
     return open_goods() && areas().select(areas().area_of("nomm")).ok();
   }
 
-  void stop() {
+  void stop() override {
     stop_program();
     reset_journal_state();
     con::set_console(nullptr);
@@ -67,8 +60,6 @@ class NommPowerTest : public ::testing::Test {
     else ADD_FAILURE() << "the start ended the program";
     stop();
   }
-
-  std::string root_, dir_;
 };
 
 TEST_F(NommPowerTest, APowerCutAtAnySyncOfAnAddLeavesTheArticleWhollyThereOrGone) {
