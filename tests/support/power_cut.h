@@ -16,6 +16,8 @@
 #include "framework/data/schema.h"
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/table.h"
+#include "platform/console/console.h"
+#include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 #include "tests/framework/data/journal_fixture.h"
@@ -123,6 +125,22 @@ inline void roll_back_interrupted() {
   } catch (...) {
     ADD_FAILURE() << "the start ended the program: a journal it cannot read";
   }
+}
+
+// The console of a run: the keys typed, then Esc at every wait.
+inline void typed_then_escape(const char* keys) {
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  backend->push_script(keys);
+  backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+}
+
+// The next start after a cut (start() opening what the run opens), the
+// update the cut interrupted rolled back, then stop().
+inline void start_rolling_back(const std::function<void()>& start, const std::function<void()>& stop) {
+  if (until_its_end([&] { return start(), true; })) roll_back_interrupted();
+  else ADD_FAILURE() << "the start ended the program";
+  stop();
 }
 
 struct PowerCutRun {

@@ -32,10 +32,7 @@ class CmplPowerTest : public vdtest::MasterCopyTest {
   // The program on the database, the card window's tables open; every
   // question it asks is answered as the first key of keys, then Esc.
   bool start(const char* keys) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    backend->push_script(keys);
-    backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vdtest::typed_then_escape(keys);
     reftest::start_program(dir_);
     register_cards_functions(rt().registry());
     return H_USEALIAS(AliasList{"lotf"}, Value(), "E") && H_USEALIAS(AliasList{"tran", "lotm"}) &&
@@ -64,9 +61,7 @@ class CmplPowerTest : public vdtest::MasterCopyTest {
 
   // The start after the cut: an interrupted update is rolled back.
   void next_start() {
-    if (vdtest::until_its_end([&] { return (void)start(""), true; })) vdtest::roll_back_interrupted();
-    else ADD_FAILURE() << "the start ended the program";
-    stop();
+    vdtest::start_rolling_back([&] { (void)start(""); }, [&] { stop(); });
   }
 };
 

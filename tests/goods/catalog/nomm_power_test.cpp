@@ -29,10 +29,7 @@ class NommPowerTest : public vdtest::MasterCopyTest {
   // The program on the database, the catalogue open; the keys typed, then
   // every wait answered Esc.
   bool start(const char* keys) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    backend->push_script(keys);
-    backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vdtest::typed_then_escape(keys);
     start_goods(dir_);
     H_LOGSTATE(true);
     return open_goods() && areas().select(areas().area_of("nomm")).ok();
@@ -56,9 +53,7 @@ class NommPowerTest : public vdtest::MasterCopyTest {
   }
 
   void next_start() {
-    if (vdtest::until_its_end([&] { return (void)start(""), true; })) vdtest::roll_back_interrupted();
-    else ADD_FAILURE() << "the start ended the program";
-    stop();
+    vdtest::start_rolling_back([&] { (void)start(""); }, [&] { stop(); });
   }
 };
 
