@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
-#include <set>
 
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
@@ -23,13 +21,10 @@
 #include "payments/incf/inc_form_internal.h"
 #include "receipts/tran/tran.h"
 #include "tests/payments/inc_valid_fixture.h"
-#include "tests/support/kill_station.h"
-#include "tests/support/power_cut.h"
+#include "tests/support/add_crash.h"
 
 namespace vd::incvalidtest {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A cash document the program numbers, in an open sheet of a journal.
 bool add_cash_document(const char* journal, const char* currency, const char* type, const char* sheet) {
@@ -84,9 +79,7 @@ std::vector<Family> families() {
           {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt}};
 }
 
-using Keys = std::multiset<std::string>;
-
-class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterface<size_t> {
+class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::testing::WithParamInterface<size_t> {
  protected:
   const Family& family() {
     static const std::vector<Family> all = families();
@@ -105,9 +98,8 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
                                     {type_record("CNRI ", type_descr("I+")), type_record("BNRP ", type_descr("+"))})
                     .ok());
   }
-  void fresh_database() {
-    vdtest::remove_scratch(root_);
-    build_database();
+  void fresh_database() override {
+    (void)fresh();
     numbered_collections();
   }
 
@@ -115,7 +107,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
 
   // The add in a program started on the database; arm() once it stands
   // ready.  false when it died or was refused.
-  bool station(const std::function<void()>& arm = [] {}) {
+  bool station(const std::function<void()>& arm = [] {}) override {
     start();
     arm();
     bool done = false;
@@ -128,39 +120,8 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     return done;
   }
 
-  // The next start: the journal a dead run left rolled back.
-  void next_start() {
-    start();
-    vdtest::roll_back_interrupted();
-    stop();
-  }
-
-  // The add in a station of its own that kills itself at its kth change
-  // of the disk, then the next start; false when it lived to its end.
-  bool killed_at(int k) {
-    const bool killed = vdtest::killed_in_station_at(k, [&](const std::function<void()>& arm) { return station(arm); });
-    next_start();
-    return killed;
-  }
-
-  // The add with the power cut at its kth sync (or after its end, losing
-  // what it never synced), then the next start; false when the cut came
-  // after its end.
-  bool cut_at(int k, dbf::FaultEnv::Loss loss) {
-    bool cut = false;
-    {
-      vdtest::PowerCutDisk disk(k, loss);
-      (void)station();
-      cut = disk.cut();
-      disk.cut_now();
-      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
-    }
-    next_start();
-    return cut;
-  }
-
   // The numbers of the live documents, by the fields that make them unique.
-  Keys live_keys() {
+  Keys live_keys() override {
     Keys out;
     std::unique_ptr<dbf::Table> t;
     if (!dbf::Table::open(table_path(), {false, true}, &t).ok()) {
@@ -180,7 +141,7 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     return out;
   }
 
-  std::vector<std::string> index_problems() {
+  std::vector<std::string> index_problems() override {
     std::unique_ptr<dbf::Table> t;
     dbf::Status s = dbf::Table::open(table_path(), {false, true}, &t);
     for (const auto& i : family().layout().indexes)
@@ -189,48 +150,8 @@ class DocAddCrashTest : public IncValidTest, public ::testing::WithParamInterfac
     return dbf::check(*t);
   }
 
-  // After the next start: nothing left to roll back, the indexes agreeing
-  // with the table, the document there or not; then the next add takes a
-  // number of its own.
-  void expect_whole(const Keys& before, const Keys& after) {
-    EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JURMARFA.JUR"));
-    EXPECT_FALSE(fs::exists(dir_ + "JURNAL/JURMARFA.JU$")) << "the journal a dead run was making stays";
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
-    const Keys now = live_keys();
-    EXPECT_TRUE(now == before || now == after) << "neither without the document nor with it";
-    EXPECT_TRUE(station()) << "the next add is refused: " << refused_;
-    const Keys next = live_keys();
-    EXPECT_EQ(next.size(), now.size() + 1);
-    for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "number stored twice: " << k;
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
-  }
-
-  // Under the sanitizers every run costs several times as much, and the
-  // points between are what the optimised build's run of every point is
-  // for: there every third point is enough to find a bad access.
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr int kStride = 3;
-#else
-  static constexpr int kStride = 1;
-#endif
-
-  // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
-  // (every kStride-th) until a run lives to its end; the last k tried.
-  int at_every(const std::function<bool(int)>& dies_at) {
-    fresh_database();
-    const Keys before = live_keys();
-    EXPECT_TRUE(station()) << "the add does not complete: " << refused_;
-    const Keys after = live_keys();
-    EXPECT_EQ(after.size(), before.size() + 1);
-    int k = 1;
-    for (bool died = true; died && !HasFailure(); k += kStride) {
-      SCOPED_TRACE("run " + std::to_string(k));
-      fresh_database();
-      died = dies_at(k);
-      expect_whole(before, after);
-    }
-    return k;
-  }
+  std::string journal_folder() const override { return "JURNAL/"; }
+  std::string refusal() const override { return ": " + refused_; }
 };
 
 TEST_P(DocAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentWholeOrAbsent) {

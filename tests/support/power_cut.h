@@ -16,6 +16,8 @@
 #include "framework/data/schema.h"
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/table.h"
+#include "platform/console/console.h"
+#include "platform/console/virtual_backend.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/runtime.h"
 #include "tests/framework/data/journal_fixture.h"
@@ -125,6 +127,22 @@ inline void roll_back_interrupted() {
   }
 }
 
+// The console of a run: the keys typed, then Esc at every wait.
+inline void typed_then_escape(const char* keys) {
+  auto backend = std::make_unique<con::VirtualBackend>(25, 80);
+  backend->push_script(keys);
+  backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
+}
+
+// The next start after a cut (start() opening what the run opens), the
+// update the cut interrupted rolled back, then stop().
+inline void start_rolling_back(const std::function<void()>& start, const std::function<void()>& stop) {
+  if (until_its_end([&] { return start(), true; })) roll_back_interrupted();
+  else ADD_FAILURE() << "the start ended the program";
+  stop();
+}
+
 struct PowerCutRun {
   std::vector<const vd::schema::TableLayout*> tables;
   std::string journal;  // the journal's path in the database folder
@@ -171,8 +189,8 @@ inline int cut_at_every_sync(const PowerCutRun& r) {
   return k;
 }
 
-// The power-cut run of a validation, on a fixture that builds a fresh
-// database in root_/dir_ (build_database()) and starts and stops the
+// The power-cut run of a validation, on a fixture that takes a fresh
+// database in root_/dir_ (fresh()) and starts and stops the
 // program on it (start(), stop()).
 template <class Fixture>
 class ValidationPowerTest : public Fixture {
@@ -181,11 +199,7 @@ class ValidationPowerTest : public Fixture {
   // does; the number of runs.
   int cut_validation(std::vector<const vd::schema::TableLayout*> tables, const std::function<bool()>& validate) {
     return cut_at_every_sync({std::move(tables), "JURNAL/JURMARFA.JUR",
-                              [this] {
-                                remove_scratch(this->root_);
-                                this->build_database();
-                                return this->dir_;
-                              },
+                              [this] { return this->fresh(); },
                               [&] {
                                 this->start();
                                 const bool done = until_its_end(validate);

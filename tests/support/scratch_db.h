@@ -87,6 +87,8 @@ class MasterCopyTest : public ::testing::Test {
 
   // A fresh copy of the database.
   void build_database();
+  // The copy a case worked on removed and a fresh one taken; its "data/".
+  const std::string& fresh();
   // Built the first time a case asks, removed when the test program ends.
   const std::string& master_dir() const;
 
@@ -124,6 +126,12 @@ inline bool copy_scratch(const std::string& master, const std::string& pattern, 
 
 inline void MasterCopyTest::build_database() {
   ASSERT_TRUE(copy_scratch(master_dir(), "/tmp/" + name_ + "-XXXXXX", &root_, &dir_));
+}
+
+inline const std::string& MasterCopyTest::fresh() {
+  remove_scratch(root_);
+  build_database();
+  return dir_;
 }
 
 inline const std::string& MasterCopyTest::master_dir() const {

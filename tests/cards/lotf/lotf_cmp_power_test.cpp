@@ -19,36 +19,27 @@ namespace {
 using reftest::areas;
 using reftest::rt;
 
-class CmplPowerTest : public ::testing::Test {
+class CmplPowerTest : public vdtest::MasterCopyTest {
  protected:
-  void TearDown() override { vdtest::remove_scratch(root_); }
+  CmplPowerTest() : MasterCopyTest("vdcmpl-power", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
-    return build_database(dir).ok() && add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok();
-  }
-
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    const std::string& master = vdtest::built_once("/tmp/vdcmpl-power-master-XXXXXX", build_master);
-    EXPECT_TRUE(vdtest::copy_scratch(master, "/tmp/vdcmpl-power-XXXXXX", &root_, &dir_));
-    return dir_;
+    return cmptest::build_database(dir).ok() &&
+           add_cards(dir, month_cards(), month_docs(), loose_lines(), {"L00009"}).ok();
   }
 
   // The program on the database, the card window's tables open; every
   // question it asks is answered as the first key of keys, then Esc.
   bool start(const char* keys) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    backend->push_script(keys);
-    backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vdtest::typed_then_escape(keys);
     reftest::start_program(dir_);
     register_cards_functions(rt().registry());
     return H_USEALIAS(AliasList{"lotf"}, Value(), "E") && H_USEALIAS(AliasList{"tran", "lotm"}) &&
            areas().select(areas().area_of("lotf")).ok();
   }
 
-  void stop() {
+  void stop() override {
     reftest::stop_program();
     reset_journal_state();
     con::set_console(nullptr);
@@ -70,12 +61,8 @@ class CmplPowerTest : public ::testing::Test {
 
   // The start after the cut: an interrupted update is rolled back.
   void next_start() {
-    if (vdtest::until_its_end([&] { return (void)start(""), true; })) vdtest::roll_back_interrupted();
-    else ADD_FAILURE() << "the start ended the program";
-    stop();
+    vdtest::start_rolling_back([&] { (void)start(""); }, [&] { stop(); });
   }
-
-  std::string root_, dir_;
 };
 
 TEST_F(CmplPowerTest, APowerCutAtAnySyncLeavesTheDocumentsLinesAndCardsAsBeforeOrAsAfter) {

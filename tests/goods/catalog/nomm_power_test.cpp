@@ -14,9 +14,9 @@
 namespace vd::nommtest {
 namespace {
 
-class NommPowerTest : public ::testing::Test {
+class NommPowerTest : public vdtest::MasterCopyTest {
  protected:
-  void TearDown() override { vdtest::remove_scratch(root_); }
+  NommPowerTest() : MasterCopyTest("vdnomm-power", build_master) {}
 
   static bool build_master(const std::string& dir) {
     (void)dbf::WorkAreas::of(rt());
@@ -26,26 +26,16 @@ class NommPowerTest : public ::testing::Test {
     return s.ok();
   }
 
-  std::string fresh() {
-    vdtest::remove_scratch(root_);
-    const std::string& master = vdtest::built_once("/tmp/vdnomm-power-master-XXXXXX", build_master);
-    EXPECT_TRUE(vdtest::copy_scratch(master, "/tmp/vdnomm-power-XXXXXX", &root_, &dir_));
-    return dir_;
-  }
-
   // The program on the database, the catalogue open; the keys typed, then
   // every wait answered Esc.
   bool start(const char* keys) {
-    auto backend = std::make_unique<con::VirtualBackend>(25, 80);
-    backend->push_script(keys);
-    backend->set_idle_hook([](con::VirtualBackend& vb) { vb.push_script("Esc"); });
-    con::set_console(std::make_unique<con::Console>(std::move(backend)));
+    vdtest::typed_then_escape(keys);
     start_goods(dir_);
     H_LOGSTATE(true);
     return open_goods() && areas().select(areas().area_of("nomm")).ok();
   }
 
-  void stop() {
+  void stop() override {
     stop_program();
     reset_journal_state();
     con::set_console(nullptr);
@@ -63,12 +53,8 @@ class NommPowerTest : public ::testing::Test {
   }
 
   void next_start() {
-    if (vdtest::until_its_end([&] { return (void)start(""), true; })) vdtest::roll_back_interrupted();
-    else ADD_FAILURE() << "the start ended the program";
-    stop();
+    vdtest::start_rolling_back([&] { (void)start(""); }, [&] { stop(); });
   }
-
-  std::string root_, dir_;
 };
 
 TEST_F(NommPowerTest, APowerCutAtAnySyncOfAnAddLeavesTheArticleWhollyThereOrGone) {

@@ -8,24 +8,18 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "framework/data/journal.h"
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/receipts/lotm/lotm_ops_fixture.h"
-#include "tests/support/kill_station.h"
-#include "tests/support/power_cut.h"
+#include "tests/support/add_crash.h"
 #include "tests/support/scratch_db.h"
 #include "tests/support/station_loop.h"
 
 namespace vd::lotmtest {
 namespace {
-
-namespace fs = std::filesystem;
-
-using Keys = std::multiset<std::string>;
 
 constexpr const char* kReceipt = "000003";  // open, without lots
 
@@ -34,9 +28,10 @@ bool build_lot_database(const std::string& dir) {
   return build_lots_db(dir, false).ok();
 }
 
-class LotAddCrashTest : public vdtest::MasterCopyTest {
+// The lot program started on a copy of the lots' database.
+class LotStationTest : public vdtest::MasterCopyTest {
  protected:
-  LotAddCrashTest() : MasterCopyTest("lotcrash", build_lot_database) {}
+  LotStationTest() : MasterCopyTest("lotcrash", build_lot_database) {}
 
   void start() {
     screen_ = vdtest::silent_screen();
@@ -58,8 +53,14 @@ class LotAddCrashTest : public vdtest::MasterCopyTest {
     started_ = false;
   }
 
+  bool started_ = false;
+  con::VirtualBackend* screen_ = nullptr;
+};
+
+class LotAddCrashTest : public vdtest::AddCrashTest<LotStationTest> {
+ protected:
   // The live lots, "receipt/article/location" each.
-  Keys live_keys() {
+  Keys live_keys() override {
     Keys out;
     std::unique_ptr<dbf::Table> t;
     if (!dbf::Table::open(dir_ + schema::lotm().file, {false, true}, &t).ok()) {
@@ -90,7 +91,7 @@ class LotAddCrashTest : public vdtest::MasterCopyTest {
   // The lot form typed in the receipt's dialog, in a program started on
   // the database; arm() once it stands ready.  false when the program
   // died or the lot was not stored.
-  bool station(const std::function<void()>& arm = [] {}) {
+  bool station(const std::function<void()>& arm = [] {}) override {
     const std::string code = next_article();
     start();
     bool done = false;
@@ -108,83 +109,8 @@ class LotAddCrashTest : public vdtest::MasterCopyTest {
     return done;
   }
 
-  void next_start() {
-    start();
-    vdtest::roll_back_interrupted();
-    stop();
-  }
-
-  bool killed_at(int k) {
-    const bool killed = vdtest::killed_in_station_at(k, [&](const std::function<void()>& arm) { return station(arm); });
-    next_start();
-    return killed;
-  }
-
-  bool cut_at(int k, dbf::FaultEnv::Loss loss) {
-    bool cut = false;
-    {
-      vdtest::PowerCutDisk disk(k, loss);
-      (void)station();
-      cut = disk.cut();
-      disk.cut_now();
-      EXPECT_TRUE(disk.cut_status().ok()) << disk.cut_status().to_string();
-    }
-    next_start();
-    return cut;
-  }
-
-  std::vector<std::string> index_problems() { return vdtest::index_problems(dir_, {&schema::lotm()}); }
-
-  // After the next start: nothing left to roll back, the indexes agreeing
-  // with the table, the lot there or not; then the next add stores a lot
-  // of its own.
-  void expect_whole(const Keys& before, const Keys& after) {
-    EXPECT_FALSE(fs::exists(dir_ + "JURMARFA.JUR"));
-    EXPECT_FALSE(fs::exists(dir_ + "JURMARFA.JU$")) << "the journal a dead run was making stays";
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
-    const Keys now = live_keys();
-    EXPECT_TRUE(now == before || now == after) << "neither without the lot nor with it";
-    EXPECT_TRUE(station()) << "the next add is refused";
-    const Keys next = live_keys();
-    EXPECT_EQ(next.size(), now.size() + 1);
-    for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "lot stored twice: " << k;
-    EXPECT_EQ(index_problems(), std::vector<std::string>{});
-  }
-
-  // Under the sanitizers every run costs several times as much, and the
-  // points between are what the optimised build's run of every point is
-  // for: there every third point is enough to find a bad access.
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr int kStride = 3;
-#else
-  static constexpr int kStride = 1;
-#endif
-
-  // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
-  // (every kStride-th) until a run lives to its end; the last k tried.
-  int at_every(const std::function<bool(int)>& dies_at) {
-    fresh_database();
-    const Keys before = live_keys();
-    EXPECT_TRUE(station()) << "the add does not complete";
-    const Keys after = live_keys();
-    EXPECT_EQ(after.size(), before.size() + 1);
-    int k = 1;
-    for (bool died = true; died && !HasFailure(); k += kStride) {
-      SCOPED_TRACE("run " + std::to_string(k));
-      fresh_database();
-      died = dies_at(k);
-      expect_whole(before, after);
-    }
-    return k;
-  }
-
-  void fresh_database() {
-    vdtest::remove_scratch(root_);
-    build_database();
-  }
-
-  bool started_ = false;
-  con::VirtualBackend* screen_ = nullptr;
+  std::vector<std::string> index_problems() override { return vdtest::index_problems(dir_, {&schema::lotm()}); }
+  std::string journal_folder() const override { return ""; }
 };
 
 TEST_F(LotAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheLotWholeOrAbsent) {
