@@ -11,8 +11,8 @@
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
-#include "framework/session/hend.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/hend.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
 
