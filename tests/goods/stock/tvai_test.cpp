@@ -2,7 +2,9 @@
 // of bad row), the flag of a kind and status, the codes offered to a
 // partner and the check of a chosen code, with the argument errors that
 // end the program.
+#include "reference/partners/tvai.h"
 #include "tests/goods/stock/stock_fixture.h"
+#include "tests/support/company_periods.h"
 
 namespace vd::test {
 namespace {
@@ -181,32 +183,31 @@ TEST_F(TvaiTest, AllFiveStatusesMakeAValidPartnerTable) {
   EXPECT_EQ(load(text).arr().size(), 5u);
 }
 
+// The status comes from the periods: a step first writes its month's
+// letters there (nullptr: the periods stay), so an answer that ignores the
+// new letters was kept, not asked again.
 TEST_F(TvaiTest, CompanyStatusIsAskedAgainOnlyForANewDateOrAnError) {
-  static int asked = 0;
-  static std::string answer;
-  asked = 0;
-  rt.registry().add("GET_TVAISOC", [](xb::Args& a) {
-    ++asked;
-    a.set_ref(2, Value(answer.empty() ? "Perioada absenta" : ""));
-    return Value(answer);
-  });
+  add_catalogued_table(dir_.path(), vdtest::company_periods());
   struct Step {
-    Value date;
-    std::string answer;
+    int y, m, d;
+    const char* letters;  // the month's period before the step ("" none)
     const char* status;
     const char* err;
-    int asked;
   } steps[] = {
-      {D(2024, 3, 5), "D", "D", "", 1},   {D(2024, 3, 5), "N", "D", "", 1},  // kept
-      {D(2024, 4, 1), "", "", "Perioada absenta", 2}, {D(2024, 4, 1), "N", "N", "", 3},  // an error is not kept
-      {D(2012, 1, 1), " ", " ", "", 4},  {D(2012, 1, 1), "D", " ", "", 4},   // blank is an answer
+      {2024, 3, 5, "D  ", "D", ""},   {2024, 3, 5, "N  ", "D", ""},  // kept
+      {2024, 4, 1, "", "", "Perioada absenta"}, {2024, 4, 1, "N  ", "N", ""},  // an error is not kept
+      {2024, 5, 2, "   ", " ", ""},   {2024, 5, 2, "D  ", " ", ""},  // blank is an answer
+      {2012, 1, 1, nullptr, " ", ""}, {2012, 1, 1, nullptr, " ", ""},  // before the scheme
   };
   for (const Step& s : steps) {
-    answer = s.answer;
+    const Value date = D(s.y, s.m, s.d);
+    if (s.letters) {
+      ASSERT_TRUE(vdtest::set_company_month(dir_.path(), s.y, s.m, s.letters).ok());
+    }
+    reset_tvai_state();  // only the lookup's own month: the kept date is what is tried
     xb::Ref err;
-    EXPECT_EQ(show(call("GET_STVAISOC", {s.date, ref(err)})), show(Value(s.status))) << show(s.date);
-    EXPECT_EQ(show(*err), show(Value(s.err))) << show(s.date);
-    EXPECT_EQ(asked, s.asked) << show(s.date);
+    EXPECT_EQ(show(call("GET_STVAISOC", {date, ref(err)})), show(Value(s.status))) << show(date);
+    EXPECT_EQ(show(*err), show(Value(s.err))) << show(date);
   }
 }
 

@@ -88,37 +88,29 @@ TEST_F(FacTest, TheClientsFlagFollowsItsKindTheDateAndTheDeclarationsClassificat
 namespace vd::factest {
 namespace {
 
-// GET_TVAISOC stand-in: TVAISOC_ANSWER is {status, error}.
-Value fake_tvaisoc(xb::Args& a) {
-  const Value ans = rt().var("TVAISOC_ANSWER")->deref();
-  a.set_ref(2, ans.arr()[1]);
-  return ans.arr()[0];
-}
-
 // The allowed VAT operations are recomputed only for a type whose list
 // offers VAT-on-collection codes; an unknown company status empties the
-// list of a type that checks the codes ("J").
+// list of a type that checks the codes ("J").  The company's status is
+// its letter in the periods for the document's month ("" no period).
 TEST_F(FacTest, TheAllowedVatOperationsFollowTheCompanyAndTheClient) {
   set("ATVAI", BLD_AVTVAI());
-  fake("GET_TVAISOC", fake_tvaisoc);
-  rt().make_public("TVAISOC_ANSWER");
   const Value with_collection = Value::array({Value("1Aa"), Value("1Iz"), Value("1Ix")});
   struct Case {
     const char* name;
     const char* layout;
     Value initial;
     bool recalc;
-    const char* status;
+    const char* period;  // the month's letters
     const char* error;
     bool ok;
     bool emptied;
     const char* flag;  // FAC_TVAIBENEF after
   } cases[] = {
-      {"not asked to recompute", "J", with_collection, false, "D", "", true, false, "?"},
-      {"no VAT-on-collection code offered", "J", Value::array({Value("1Aa")}), true, "D", "", true, false, "?"},
+      {"not asked to recompute", "J", with_collection, false, "D  ", "", true, false, "?"},
+      {"no VAT-on-collection code offered", "J", Value::array({Value("1Aa")}), true, "D  ", "", true, false, "?"},
       {"the company's status unknown", "J", with_collection, true, "", "Perioada absenta", false, true, "?"},
       {"unknown status, codes not checked", "", with_collection, true, "", "Perioada absenta", false, false, "?"},
-      {"the client's flag noted", "J", with_collection, true, "D", "", true, false, "&"},
+      {"the client's flag noted", "J", with_collection, true, "D  ", "", true, false, "&"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,8 +120,9 @@ TEST_F(FacTest, TheAllowedVatOperationsFollowTheCompanyAndTheClient) {
     set("FAC_TVAIBENEF", Value("?"));
     set("XF_LOPTVA0", c.initial);
     set("XF_LOPTVA", c.initial);
-    rt().assign("TVAISOC_ANSWER", Value::array({Value(c.status), Value(c.error)}));
-    reset_stvaisoc_cache();
+    int y, m, d;
+    eval("FAC_DATAFAC").date().to_ymd(y, m, d);
+    company_month(y, m, c.period);
     forget_messages();
     set("V1", Value("1Aa  "));
     EXPECT_EQ(eval("FAC_LOPTVA(" + std::string(c.recalc ? ".T." : ".F.") + ", @V1)").logical(), c.ok);

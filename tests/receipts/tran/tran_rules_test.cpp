@@ -39,19 +39,13 @@ TEST_F(TranTest, RestIsOwedOnlyByPayableValidatedDocuments) {
   EXPECT_DOUBLE_EQ(eval("TRAN_REST(100, 30, \"V\")").n(), 70);
 }
 
-// The company's status, which the tax authority gives over the network
-// (GET_TVAISOC), and the classifications the real classifier made.
+// The classifications the real classifier made.
 struct Fakes {
-  std::string company = "D", company_error;
   int classifications = 0;
 };
 Fakes fakes;
 xb::NativeFn real_classify = nullptr, real_kinds = nullptr;
 
-Value fake_company(xb::Args& a) {
-  a.set_ref(2, Value(fakes.company_error));
-  return Value(fakes.company);
-}
 // The real classifier, its calls counted.
 Value counted_classify(xb::Args& a) {
   ++fakes.classifications;
@@ -76,14 +70,21 @@ class TranRulesTest : public TranTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(TranTest::SetUp());
     fakes = Fakes{};
-    reset_stvaisoc_cache();
     VAL_TDOCFURN(">", "f");
     ASSERT_TRUE(tran_init_for("MRF", "NIRC ", "A"));  // its layout has "J"
-    rt().registry().add("GET_TVAISOC", fake_company);
+    company("D  ");
     real_classify = rt().registry().find("TIP_PART394");
     real_kinds = rt().registry().find("D394T_HDOCA");
     set("ATVAI", builtin_tvai_table());
     set("XR_LOPTVA0", Value::array({Value("1Aa"), Value("1Ix"), Value("1Iz")}));
+  }
+
+  // The company's status letters in the periods for the receipt's month
+  // (the one of its entry date).
+  void company(const char* letters) {
+    int y, m, d;
+    eval("TRAN_DATAINT").date().to_ymd(y, m, d);
+    company_month(y, m, letters);
   }
 
   void supplier(const char* kind, const char* code, xb::Date document) {
@@ -99,24 +100,23 @@ TEST_F(TranRulesTest, SupplierMarkFollowsKindTypeAndClassification) {
     const char *kind, *code;
     xb::Date document;
     bool classifier;
-    const char* company;
+    const char* company;  // the month's letters
     bool company_rules;  // ATVAI has receipt rows for the company status
     const char* mark;
   } cases[] = {
-      {"no supplier", "F", "", day(2026, 3, 1), true, "D", true, " "},
-      {"person", "P", "P0001", day(2026, 3, 1), true, "D", true, "N"},
-      {"person before 2013", "P", "P0001", day(2012, 12, 31), true, "D", true, " "},
-      {"firm under VAT on collection", "F", "1003", day(2026, 3, 1), true, "D", true, "&"},
-      {"the same before 2013", "F", "1003", day(2012, 5, 1), true, "D", true, " "},
-      {"firm classified", "F", "1002", day(2026, 3, 1), true, "D", true, "D"},
-      {"no classification", "F", "1002", day(2026, 3, 1), false, "D", true, " "},
-      {"no rules for the status", "F", "1002", day(2026, 3, 1), true, "N", false, " "},
+      {"no supplier", "F", "", day(2026, 3, 1), true, "D  ", true, " "},
+      {"person", "P", "P0001", day(2026, 3, 1), true, "D  ", true, "N"},
+      {"person before 2013", "P", "P0001", day(2012, 12, 31), true, "D  ", true, " "},
+      {"firm under VAT on collection", "F", "1003", day(2026, 3, 1), true, "D  ", true, "&"},
+      {"the same before 2013", "F", "1003", day(2012, 5, 1), true, "D  ", true, " "},
+      {"firm classified", "F", "1002", day(2026, 3, 1), true, "D  ", true, "D"},
+      {"no classification", "F", "1002", day(2026, 3, 1), false, "D  ", true, " "},
+      {"no rules for the status", "F", "1002", day(2026, 3, 1), true, "N  ", false, " "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     supplier(c.kind, c.code, c.document);
-    fakes.company = c.company;
-    reset_stvaisoc_cache();
+    company(c.company);
     VAL_TDOCFURN(">", "f");
     rt().registry().add("TIP_PART394", c.classifier ? real_classify : nullptr);  // or as where it is missing
     // A rule table always has every status; one without is only read for
@@ -152,15 +152,14 @@ TEST_F(TranRulesTest, NothingChangesWithoutCollectionCodesOrRefresh) {
 
 TEST_F(TranRulesTest, UnknownCompanyStatusEmptiesTheAllowedCodes) {
   supplier("F", "1002", day(2026, 3, 1));
-  fakes.company = "";
-  fakes.company_error = "Stare TVA la incasare necunoscuta";
+  company("X  ");
   set("XR_LOPTVA", Value::array({Value("1Aa")}));
   std::string code = "1Aa  ";
   forget_messages();
   EXPECT_FALSE(TRAN_LOPTVA(true, &code));
   EXPECT_EQ(code, "     ");
   EXPECT_TRUE(eval("XR_LOPTVA").arr().empty());
-  EXPECT_NE(messages().find("Stare TVA la incasare necunoscuta"), std::string::npos);
+  EXPECT_NE(messages().find("Perioada incorect definita"), std::string::npos) << messages();
 }
 
 TEST_F(TranRulesTest, ClassificationIsKeptUntilTheBrowseEnds) {

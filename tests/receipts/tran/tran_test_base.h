@@ -12,7 +12,10 @@
 #include <optional>
 
 #include "framework/data/journal.h"
+#include "goods/stock/tvai.h"
+#include "reference/partners/tvai.h"
 #include "tests/receipts/tran/tran_fixture.h"
+#include "tests/support/company_periods.h"
 #include "ui/form/form.h"
 
 namespace vd::trantest {
@@ -59,11 +62,8 @@ inline StoredReceipt stored_receipt(const std::string& dir, const std::string& n
 
 class TranTest : public ::testing::Test {
  protected:
-  // The tax authority's company status is asked over the network: without
-  // a test's stand-in it is not there.
-  static constexpr const char* kFaked[] = {"GET_TVAISOC"};
-
   void SetUp() override {
+    forget_company_status();
     char tmpl[] = "/tmp/tran-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
@@ -79,19 +79,31 @@ class TranTest : public ::testing::Test {
     } catch (const ProgramEnd& e) {
       FAIL() << "program ended: " << e.message;
     }
-    for (const char* name : kFaked) rt().registry().add(name, nullptr);
     scope_.emplace(rt());
   }
 
   void TearDown() override {
     scope_.reset();
-    for (const char* name : kFaked) rt().registry().add(name, nullptr);
+    forget_company_status();
     reftest::stop_program();
     reset_journal_state();
     reset_messages();
     con::set_console(nullptr);
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  // The company's VAT-on-receipt status of a month, as the periods give
+  // it (the demo's say "N" for every month around the working one):
+  // letters "" takes the month's period away.  The answers the run kept
+  // are forgotten, so the next question reads the periods again.
+  void company_month(int y, int m, const std::string& letters) {
+    ASSERT_TRUE(vdtest::set_company_month(dir_, y, m, letters).ok());
+    forget_company_status();
+  }
+  static void forget_company_status() {
+    reset_tvai_state();
+    reset_stvaisoc_cache();
   }
 
   Value eval(const std::string& expr) { return rt().eval(expr); }

@@ -2,24 +2,18 @@
 // their layout): the company's status must be known, the code is checked
 // against the rules, an accepted code with a message only warns.
 #include "goods/stock/tvai.h"
+#include "reference/partners/tvai.h"
 #include "tests/receipts/tran/tran_valid_fixture.h"
+#include "tests/support/company_periods.h"
 
 namespace vd::tranvalidtest {
 namespace {
-
-// GET_TVAISOC stand-in: TVAISOC_ANSWER is {status, error}.
-Value fake_tvaisoc(xb::Args& a) {
-  const Value ans = rt().var("TVAISOC_ANSWER")->deref();
-  a.set_ref(2, ans.arr()[1]);
-  return ans.arr()[0];
-}
 
 struct TvaiCase {
   const char* name;
   const char* optva;
   const char* mark;     // TVAIFURN
-  const char* status;   // the company's
-  const char* error;    // of the status query
+  const char* period;   // the company's letters for the receipt's month ("" none)
   const char* message;  // shown
   const char* stare;    // after
 };
@@ -27,18 +21,17 @@ struct TvaiCase {
 TEST_F(TranValidTest, VatOnCollectionCodesFollowTheCompanysStatus) {
   ASSERT_TRUE(vdinit::add_records(dir_, schema::tdoc(), {type_record("NIRJ ", type_descr("CJ", kDomestic))}).ok());
   const TvaiCase cases[] = {
-      {"the company's status cannot be read", "1Iz", "N", "", "Perioada absenta", "Perioada absenta", "   "},
-      {"an accepted code with its message", "1Iz", "N", "N", "", "OpTva Iz (TVAISoc: N, TVAIPart: N)", "V  "},
+      {"the company's status cannot be read", "1Iz", "N", "", "Perioada absenta", "   "},
+      {"an accepted code with its message", "1Iz", "N", "N  ", "OpTva Iz (TVAISoc: N, TVAIPart: N)", "V  "},
   };
   for (const TvaiCase& c : cases) {
     SCOPED_TRACE(c.name);
     change_records_of("250001", {{"TIPDCM", Value("NIRJ ")}, {"OPTVA", Value(c.optva)}, {"TVAIFURN", Value(c.mark)}});
+    ASSERT_TRUE(vdtest::set_company_month(dir_, 2025, 3, c.period).ok());  // 250001 entered 10.03.2025
     const std::vector<std::string> before = dump(dir_, schema::tran());
-    start();
-    rt().registry().add("GET_TVAISOC", fake_tvaisoc);
-    rt().make_public("TVAISOC_ANSWER");
-    rt().assign("TVAISOC_ANSWER", Value::array({Value(c.status), Value(c.error)}));
+    reset_tvai_state();
     reset_stvaisoc_cache();
+    start();
     const std::vector<std::string> lines = validate("250001", "V  ");
     stop();
     EXPECT_TRUE(shown(lines, c.message)) << testing::PrintToString(lines);
