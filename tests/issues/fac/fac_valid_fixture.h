@@ -27,6 +27,7 @@
 #include "platform/xbase/text.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/issues/fac/fac_fixture.h"
+#include "tests/support/company_periods.h"
 #include "tests/support/scratch_db.h"
 #include "tests/support/stored_records.h"
 #include "ui/window/messages.h"
@@ -192,21 +193,6 @@ inline std::vector<LineRow> line_rows() {
           {"MAP  ", "000010", "A09", "260001", 1, 10, 9, 6},    {"MAP  ", "000011", "A09", "260001", 1, 10, 0, 6},
           {"CUR  ", "000013", "A09", "260001", 4, 10, 9, 6},
           {"FR   ", "000001", "A09", "260001", -2, 10, 9, 6},   {"FR   ", "000002", "A09", "260001", -1, 10, 9, 6}};
-}
-
-// The demo's periods (l_), which give the company's VAT-on-collection
-// status of a month; only the fields the status is read from.
-inline const schema::TableLayout& periods() {
-  static const schema::TableLayout t{"l_", "L_", "Perioade", {}, {{"L_", "SL_00"}}, ""};
-  return t;
-}
-
-// A month of the periods with the company not under VAT on collection.
-inline Record period(int y, int m) {
-  const std::string code = std::to_string(y) + (m < 10 ? ".0" : ".") + std::to_string(m);
-  const xb::Date first = day(y, m, 1), next = m == 12 ? day(y + 1, 1, 1) : day(y, m + 1, 1);
-  return {{"SL_00", Value(code)}, {"SL_000", Value("L")}, {"SL_000I", Value("N  ")}, {"SL_08", Value(first)},
-          {"SL_081", Value(xb::Date{next.jd - 1})}};
 }
 
 using vdtest::change;

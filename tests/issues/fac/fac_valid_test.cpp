@@ -444,7 +444,7 @@ TEST_F(FacValidTest, BeforeTwoThousandFourteenTheVatDueDateIsKept) {
     SCOPED_TRACE(std::string(c.optva) + c.state);
     change(dir_, schema::fac(), {{"TIP", "FV"}, {"NRFAC", "000001"}},
            {{"DATAFAC", Value(day(2013, 12, 10))}, {"OPTVA", Value(c.optva)}});
-    ASSERT_TRUE(vdinit::add_records(dir_, periods(), {period(2013, 12)}).ok());
+    ASSERT_TRUE(vdtest::set_company_month(dir_, 2013, 12, "N  ").ok());
     start();
     rt().assign("DATAMARFA", Value(day(2013, 12, 1)));
     rt().assign("DATAARHIVA", Value(day(2013, 11, 30)));
@@ -558,7 +558,7 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
        [](const std::string& d) { add_collection(d, "000004", 0); }},
       {"the company's status is not known", "FV", "000001", "V  ", "Perioada incorect definita",
        [](const std::string& d) {
-         change(d, periods(), {{"SL_00", "2026.03"}}, {{"SL_000I", Value("X  ")}});
+         ASSERT_TRUE(vdtest::set_company_month(d, 2026, 3, "X  ").ok());
        }},
       {"an unfinished update of another run", "FV", "000001", "V  ",
        "Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", [](const std::string& d) {
