@@ -14,6 +14,7 @@
 #include "framework/session/xparam.h"
 #include "reference/pattern/ref_schema.h"
 #include "reference/partners/tvai.h"
+#include "tests/support/company_periods.h"
 #include "tests/reference/part_fixture.h"
 #include "tests/reference/tvai_server.h"
 
@@ -24,13 +25,7 @@ using xb::Value;
 inline xb::Date ymd(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
 
 // The reports program's periods.
-inline const schema::TableLayout& periods() {
-  static const schema::TableLayout t{"l_", "L_", "Perioade",
-                                     {{"SL_00", 'C', 7, 0}, {"SL_000", 'C', 1, 0}, {"SL_000I", 'C', 3, 0},
-                                      {"SL_08", 'D', 8, 0}, {"SL_081", 'D', 8, 0}},
-                                     {}, ""};
-  return t;
-}
+inline const schema::TableLayout& periods() { return vdtest::company_periods(); }
 
 // Receipts: the fields the previous-receipt lookup reads, ordered as the
 // receipts' own table (3: supplier).
