@@ -14,6 +14,7 @@ jobs=$(nproc)
 # clerk's pace and sleep most of the time, so the races together take
 # about as long as the longest alone.  Under the sanitizers' slowdown a
 # race that came out short is run again, twice at most.
-races='StationsOffered'
+races=$(sed -n 's/^VDREM_RACES:INTERNAL=//p' "$dir/CMakeCache.txt")
+[ -n "$races" ] || { echo "no race pattern in $dir/CMakeCache.txt" >&2; exit 1; }
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -E "$races"
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 -R "$races" --repeat until-pass:3

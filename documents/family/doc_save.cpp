@@ -73,9 +73,9 @@ bool write_between_marks(dbf::Table* tb, const std::function<void()>& stand, con
     // leaves it neither old nor new: the run ends, and an open journal is
     // rolled back at the next start.
     stand();
-    const dbf::Status put = tb->put_image(image);
-    if (!nl::disk_ok(put) || !nl::disk_committed(*tb))
-      H_END(kEndConfig, "Eroare DOS la restaurarea inregistrarii: " + put.message());
+    dbf::Status put = tb->put_image(image);
+    if (put.ok()) put = tb->commit();
+    if (!nl::disk_ok(put)) H_END(kEndConfig, "Eroare DOS la restaurarea inregistrarii: " + put.message());
   }
   return written;
 }
