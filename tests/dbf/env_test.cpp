@@ -95,6 +95,12 @@ TEST(FaultEnv, FailsTheNthWriteOrSyncWithItsErrorAndGoesOn) {
   EXPECT_EQ(s.code(), Status::kIoError);
   EXPECT_EQ(s.os_error(), EIO);
   EXPECT_TRUE(f->sync().ok());
+  // A lasting failure: every sync from the nth on, until healed.
+  env.fail_sync(2, EIO, true);
+  EXPECT_TRUE(f->sync().ok());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(f->sync().code(), Status::kIoError) << i;
+  env.heal();
+  EXPECT_TRUE(f->sync().ok());
 
   ASSERT_TRUE(Table::create("/T", {{"CODE", 'C', 6, 0}}, &env).ok());
   for (int nth = 1;; ++nth) {

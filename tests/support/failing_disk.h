@@ -7,6 +7,7 @@
 //   disk KIND N ERRNO   the tables opened from now on go through the layer;
 //                       its Nth sync (KIND "sync") or write ("write") from
 //                       now fails with ERRNO (N 0: none): "OK"
+//   disk syncs N ERRNO  as sync, and every sync after the Nth fails too
 //   disk logsync N ERRNO  the Nth sync of the event log's file (HLOG.DBF)
 //                       from now fails with ERRNO: "OK"
 //   disk count 0 0      the syncs and writes seen so far: "OK <syncs> <writes>"
@@ -47,6 +48,8 @@ inline std::string failing_disk(std::istream& in) {
   if (kind == "count") return "OK " + std::to_string(fault->syncs()) + " " + std::to_string(fault->writes());
   if (kind == "sync") {
     fault->fail_sync(nth, error);
+  } else if (kind == "syncs") {
+    fault->fail_sync(nth, error, true);
   } else if (kind == "logsync") {
     fault->fail_sync_of("HLOG.DBF", nth, error);
   } else if (kind == "write") {
@@ -119,7 +122,7 @@ class FailingDisk {
 struct FailedRun {
   std::string answer;
   bool reached = false;
-  std::string kind;  // "sync" or "write"
+  std::string kind;  // the "disk" command's kind: "sync", "syncs" or "write"
 };
 
 // A fresh copy of `clean` in `dir`, a station started on it (`begin` the
@@ -144,7 +147,7 @@ inline FailedRun run_on_failing_disk(const std::string& station_program, const s
     std::istringstream in(station("disk count 0 0").substr(3));
     int syncs = 0, writes = 0;
     in >> syncs >> writes;
-    return kind == "sync" ? syncs : writes;
+    return kind.rfind("sync", 0) == 0 ? syncs : writes;
   };
   const int before = count();
   r.answer = station(op);
@@ -163,14 +166,16 @@ inline constexpr int kFailingCallStride = 1;
 
 // The operation run once for each sync of it failing with EIO, then once
 // for each write failing with ENOSPC (a full disk), each on a fresh copy
-// (every kFailingCallStride-th call);
+// (every kFailingCallStride-th call), or for each call of the `faults`
+// given (a "disk" command's kind and error);
 // `failed` sees each run that reached its failing call, `whole` the run
 // past the operation's last call, which must succeed.
 inline void each_failing_call(const std::string& station_program, const std::string& clean, const std::string& dir,
                               const std::string& begin, const std::vector<std::string>& setup, const std::string& op,
                               const std::function<void(const FailedRun&)>& failed,
-                              const std::function<void(const FailedRun&)>& whole) {
-  const std::pair<const char*, int> faults[] = {{"sync", EIO}, {"write", ENOSPC}};
+                              const std::function<void(const FailedRun&)>& whole,
+                              const std::vector<std::pair<std::string, int>>& faults = {{"sync", EIO},
+                                                                                        {"write", ENOSPC}}) {
   for (const auto& [kind, error] : faults) {
     for (int n = 1;; n += kFailingCallStride) {
       SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));

@@ -154,8 +154,11 @@ Status FaultEnv::before_sync(const std::string& path) {
                                                path.compare(path.size() - sync_file_.size(), std::string::npos,
                                                             sync_file_) == 0 &&
                                                path[path.size() - sync_file_.size() - 1] == '/');
-  if (s.ok() && counted && sync_countdown_ > 0 && --sync_countdown_ == 0)
+  if (s.ok() && counted && sync_countdown_ > 0 && --sync_countdown_ == 0) sync_failed_ = true;
+  if (s.ok() && counted && sync_failed_) {
+    sync_failed_ = sync_lasting_;
     s = Status::IoError("injected sync failure: " + path, sync_error_);
+  }
   return s;
 }
 

@@ -48,10 +48,12 @@ class FaultEnv : public Env {
   }
   // The nth sync (1 = the next one) fails with IoError (os_error) and
   // returns; the bytes stay written, unconfirmed, as after a real fsync
-  // error.  The later syncs pass.
-  void fail_sync(int nth, int os_error = EIO) {
+  // error.  The later syncs pass, or with lasting set fail too, as on a
+  // disk gone bad: what is written to undo a refused write is refused.
+  void fail_sync(int nth, int os_error = EIO, bool lasting = false) {
     sync_countdown_ = nth;
     sync_error_ = os_error;
+    sync_lasting_ = lasting;
     sync_file_.clear();
   }
   // As fail_sync, counting only the syncs of the file named `file` (its
@@ -84,7 +86,7 @@ class FaultEnv : public Env {
   }
   void heal() {
     write_countdown_ = lock_countdown_ = change_countdown_ = cut_change_ = cut_sync_ = sync_countdown_ = 0;
-    crash_ = crashed_ = dead_ = tracking_ = cut_ = false;
+    crash_ = crashed_ = dead_ = tracking_ = cut_ = sync_lasting_ = sync_failed_ = false;
     cut_status_ = Status::Ok();
     unsynced_.clear();
   }
@@ -143,6 +145,8 @@ class FaultEnv : public Env {
   int write_error_ = EIO;
   int sync_countdown_ = 0;
   int sync_error_ = EIO;
+  bool sync_lasting_ = false;
+  bool sync_failed_ = false;  // a lasting sync failure has begun
   std::string sync_file_;  // empty: every file's syncs count
   int lock_countdown_ = 0;
   int change_countdown_ = 0;

@@ -1,7 +1,8 @@
 // Records saved from their forms on a disk that fails: a reference table's
 // record and a catalogue article, each save run once for each of its
 // syncs failing in turn with EIO, then for each write failing with ENOSPC
-// (a full disk), the call returning.  Every run tells the clerk, or ends
+// (a full disk), the call returning, then for each sync failing with every
+// later one.  Every run tells the clerk, or ends
 // the program and is rolled back at the next start; the record is left as
 // it was or as it was meant to be, never half, and every index finds every
 // record by its key.
@@ -84,6 +85,7 @@ struct Family {
   std::string op;
   const schema::TableLayout* layout;
   const char* key;
+  bool puts_back;  // a refused save puts the record back as it was read
 };
 
 TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
@@ -92,9 +94,9 @@ TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
   const std::string &root = scratch.root, &dir = scratch.dir;
   (void)dbf::WorkAreas::of(rt());
   const Family families[] = {
-      {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1"},
+      {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1", false},
       {"an article of the catalogue", NOMM_STATION, build_goods_db, "edit A1 Enter Ctrl-Y \"Statia doi\" Ctrl-W Enter",
-       &schema::nomm(), "A1"},
+       &schema::nomm(), "A1", true},
   };
   int n = 0;
   for (const Family& f : families) {
@@ -121,26 +123,39 @@ TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
           << ::testing::PrintToString(vdtest::table_problems(dir, *f.layout));
       EXPECT_TRUE(keys_not_found(dir, *f.layout).empty()) << ::testing::PrintToString(keys_not_found(dir, *f.layout));
     };
-    vdtest::each_failing_call(
-        f.station, clean, dir, "begin " + dir, {}, f.op,
-        [&](const vdtest::FailedRun& r) {
-          // A write the engine refused ends the run through the error
-          // handler; the next start rolls its journal back.
-          if (r.answer.rfind("ERR end ", 0) == 0) {
-            vdtest::CommandStation next(f.station);
-            ASSERT_EQ(next("begin " + dir), "OK");
-            EXPECT_EQ(next("recover").rfind("OK", 0), 0u);
-          } else {
-            EXPECT_NE(r.answer.find("Eroare de disc"), std::string::npos) << "a failing disk not told: " << r.answer;
-          }
-          old_or_new();
-        },
-        [&](const vdtest::FailedRun& r) {
-          EXPECT_EQ(r.answer.rfind("OK ", 0), 0u) << r.answer;
-          EXPECT_EQ(stored_field(dir, *f.layout, f.key, "DENUM"), after);
-        });
+    int restores_refused = 0;
+    const auto failed = [&](const vdtest::FailedRun& r) {
+      // A write the engine refused ends the run through the error
+      // handler; the next start rolls its journal back.
+      if (r.answer.rfind("ERR end ", 0) == 0) {
+        // A record the disk would not take back names the disk's answer.
+        const std::string restore = "Eroare DOS la restaurarea inregistrarii: ";
+        if (const size_t at = r.answer.find(restore); at != std::string::npos) {
+          ++restores_refused;
+          EXPECT_GT(r.answer.size(), at + restore.size()) << "the disk's status dropped: " << r.answer;
+        }
+        vdtest::CommandStation next(f.station);
+        ASSERT_EQ(next("begin " + dir), "OK");
+        EXPECT_EQ(next("recover").rfind("OK", 0), 0u);
+      } else {
+        EXPECT_NE(r.answer.find("Eroare de disc"), std::string::npos) << "a failing disk not told: " << r.answer;
+      }
+      old_or_new();
+    };
+    const auto whole = [&](const vdtest::FailedRun& r) {
+      EXPECT_EQ(r.answer.rfind("OK ", 0), 0u) << r.answer;
+      EXPECT_EQ(stored_field(dir, *f.layout, f.key, "DENUM"), after);
+    };
+    vdtest::each_failing_call(f.station, clean, dir, "begin " + dir, {}, f.op, failed, whole);
+    // A disk gone bad: from each sync on, every later one fails too, so
+    // that putting the refused record back is refused as well.
+    vdtest::each_failing_call(f.station, clean, dir, "begin " + dir, {}, f.op, failed, whole, {{"syncs", EIO}});
+    if (f.puts_back) {
+      EXPECT_GT(restores_refused, 0) << "no run had the record's restore refused";
+    }
   }
 }
 
 }  // namespace
 }  // namespace vd::nommtest
+
