@@ -101,6 +101,13 @@ TEST(FaultEnv, FailsTheNthWriteOrSyncWithItsErrorAndGoesOn) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(f->sync().code(), Status::kIoError) << i;
   env.heal();
   EXPECT_TRUE(f->sync().ok());
+  // Armed again, a lasting failure already begun waits for its new turn.
+  env.fail_sync(1, EIO, true);
+  EXPECT_EQ(f->sync().code(), Status::kIoError);
+  env.fail_sync(2);
+  EXPECT_TRUE(f->sync().ok());
+  EXPECT_EQ(f->sync().code(), Status::kIoError);
+  EXPECT_TRUE(f->sync().ok());
 
   ASSERT_TRUE(Table::create("/T", {{"CODE", 'C', 6, 0}}, &env).ok());
   for (int nth = 1;; ++nth) {

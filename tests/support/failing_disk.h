@@ -178,7 +178,7 @@ inline void each_failing_call(const std::string& station_program, const std::str
                                                                                         {"write", ENOSPC}}) {
   for (const auto& [kind, error] : faults) {
     for (int n = 1;; n += kFailingCallStride) {
-      SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
+      SCOPED_TRACE(kind + " " + std::to_string(n));
       const FailedRun r = run_on_failing_disk(station_program, clean, dir, begin, setup, op, kind, n, error);
       if (r.reached) {
         failed(r);

@@ -54,6 +54,7 @@ class FaultEnv : public Env {
     sync_countdown_ = nth;
     sync_error_ = os_error;
     sync_lasting_ = lasting;
+    sync_failed_ = false;
     sync_file_.clear();
   }
   // As fail_sync, counting only the syncs of the file named `file` (its
