@@ -6,6 +6,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/journal_recovery.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
 #include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "framework/session/lockshare.h"
@@ -112,6 +113,8 @@ void check_database_folder(const std::string& data_dir, bool unattended) {
 
 bool recover_journals(const std::string& own) {
   bool restored = offer_journal_recovery(own) == RecoveryOutcome::kRestored;
+  if (own == kGoodsJournal)
+    restored = offer_journal_recovery(kLinesJournal) == RecoveryOutcome::kRestored || restored;
   // The user files' saves have a journal of their own: left unfinished by
   // a dead station it would refuse every later add of the program's kinds.
   if (!nl::trim(nl::var_text("H_APPLCODE")).empty())

@@ -12,6 +12,7 @@
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"
 
@@ -95,24 +96,23 @@ bool lock_unchanged(dbf::Table* t, const std::string& account, const std::vector
   return same;
 }
 
-void put(dbf::Table* t, const char* field, const xb::Value& v) {
-  if (t->field_index(field) >= 0) (void)t->put(field, v);
+bool put(dbf::Table* t, const char* field, const xb::Value& v) {
+  return t->field_index(field) < 0 || vd::nl::disk_ok(t->put(field, v));
 }
 
 // Writes one record of the account: the main record (unit "") or a unit
-// record, which takes no card type and no destination.
-void write_record(dbf::Table* t, const ChartAccount& a, const std::string& unit, double price, int nb_upd) {
+// record, which takes no card type and no destination.  false when a
+// write was refused.
+bool write_record(dbf::Table* t, const ChartAccount& a, const std::string& unit, double price, int nb_upd) {
   const bool main = unit.empty();
-  put(t, "CONT", xb::Value(acct::pad(a.account, kAccountWidth)));
-  put(t, "UM", xb::Value(acct::pad(unit, kUnitWidth)));
-  put(t, "TITLU", xb::Value(acct::pad(a.title, 50)));
-  put(t, "FUNCTIA", xb::Value(acct::pad(a.function, 1)));
-  put(t, "CODFISA", xb::Value(main ? acct::pad(a.card, 1) : std::string(1, ' ')));
-  put(t, "TIP", xb::Value(acct::pad(a.types, 10)));
-  put(t, "DESCH", xb::Value(a.open));
-  put(t, "PU", xb::Value::num(main ? 0 : price, 4));
-  put(t, "DEST", xb::Value(main ? acct::pad(a.dest, kAccountWidth) : X_CONTINIT()));
-  put(t, "NB_UPD", xb::Value::num(nb_upd));
+  return put(t, "CONT", xb::Value(acct::pad(a.account, kAccountWidth))) &&
+         put(t, "UM", xb::Value(acct::pad(unit, kUnitWidth))) && put(t, "TITLU", xb::Value(acct::pad(a.title, 50))) &&
+         put(t, "FUNCTIA", xb::Value(acct::pad(a.function, 1))) &&
+         put(t, "CODFISA", xb::Value(main ? acct::pad(a.card, 1) : std::string(1, ' '))) &&
+         put(t, "TIP", xb::Value(acct::pad(a.types, 10))) && put(t, "DESCH", xb::Value(a.open)) &&
+         put(t, "PU", xb::Value::num(main ? 0 : price, 4)) &&
+         put(t, "DEST", xb::Value(main ? acct::pad(a.dest, kAccountWidth) : X_CONTINIT())) &&
+         put(t, "NB_UPD", xb::Value::num(nb_upd));
 }
 
 // The new units with their prices, in the form's order.
@@ -124,13 +124,18 @@ std::vector<std::pair<std::string, double>> units_of(const ChartAccount& a) {
   return out;
 }
 
-// Ends a save: written out before another station may read it.
-std::string finish(dbf::Table* t, const std::string& account, const std::string& refusal) {
-  vd::nl::disk_committed(*t);
+constexpr const char* kStopped = "Eroare de disc. SALVARE ABANDONATA !";
+
+// Ends a save: written out and its update ended before another station may
+// read it; a save not done goes back whole.
+std::string finish(dbf::Table* t, const std::string& account, const std::string& refusal, Update& update,
+                   bool done = true) {
+  done = vd::nl::disk_committed(*t) && done;
+  update.finish(done);
   (void)t->unlock();
   (void)t->set_order(1);
   (void)t->seek(xb::Value(acct::pad(account, kAccountWidth)), false);
-  return refusal;
+  return done ? refusal : kStopped;
 }
 
 }  // namespace
@@ -216,29 +221,32 @@ std::string cont_save_edit(const ChartRead& before, const ChartAccount& after) {
   if (!t) return "Fisierul \"cont\" nu este deschis !";
   if (std::string refusal = cont_units_removed_refusal(before, after); !refusal.empty()) return refusal;
   const std::string& account = before.values.account;
+  Update update("MODIFICARE");
+  if (!update.ok()) return "";
+  (void)chart();
   if (!lock_unchanged(t, account, before.stamps)) return "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
   ChartAccount a = after;
   a.account = account;
   const auto units = units_of(a);
+  bool written = true;
   for (const ChartStamp& s : before.stamps) {
-    (void)t->go_to(s.recno);
-    if (s.unit.empty()) {
-      write_record(t, a, "", 0, next_nb_upd(s.nb_upd));
-      continue;
-    }
+    written = written && vd::nl::disk_ok(t->go_to(s.recno));
+    if (!written) break;
     auto kept = std::find_if(units.begin(), units.end(), [&](const auto& u) { return u.first == s.unit; });
-    if (kept == units.end()) (void)t->mark_deleted();
-    else write_record(t, a, s.unit, kept->second, next_nb_upd(s.nb_upd));
+    if (s.unit.empty()) written = write_record(t, a, "", 0, next_nb_upd(s.nb_upd));
+    else if (kept == units.end()) written = vd::nl::disk_ok(t->mark_deleted());
+    else written = write_record(t, a, s.unit, kept->second, next_nb_upd(s.nb_upd));
   }
   for (const auto& [unit, price] : units) {
     const bool had = std::any_of(before.stamps.begin(), before.stamps.end(), [&](const ChartStamp& s) {
       return s.unit == unit;
     });
-    if (had) continue;
-    if (!t->append_blank(false).ok()) return finish(t, account, "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
-    write_record(t, a, unit, price, 0);
+    if (had || !written) continue;
+    if (!t->append_blank(false).ok())
+      return finish(t, account, "Modificari de alt utilizator. MODIFICARE ABANDONATA !", update, false);
+    written = write_record(t, a, unit, price, 0);
   }
-  return finish(t, account, "");
+  return finish(t, account, "", update, written);
 }
 
 std::string cont_save_add(const ChartAccount& values) {
@@ -246,19 +254,27 @@ std::string cont_save_add(const ChartAccount& values) {
   if (!t) return "Fisierul \"cont\" nu este deschis !";
   ChartAccount a = values;
   a.account = acct::upper(acct::trim(a.account));
+  Update update;
+  if (!update.ok()) return "";
+  (void)chart();
   if (!H_FILLOCK()) return "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
   // Checked again under the lock: another station may have changed the
   // accounts around it since the form.
-  if (known(t, a.account)) return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !");
+  if (known(t, a.account))
+    return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !", update);
   if (std::string refusal = hierarchy_refusal(t, a.account, &a.function); !refusal.empty())
-    return finish(t, a.account, refusal);
-  if (!t->append_blank(false).ok()) return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !");
-  write_record(t, a, "", 0, 0);
+    return finish(t, a.account, refusal, update);
+  if (!t->append_blank(false).ok())
+    return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !", update, false);
+  bool written = write_record(t, a, "", 0, 0);
   for (const auto& [unit, price] : units_of(a)) {
+    if (!written) break;
+    // A unit whose record the engine refuses is no reason to lose the
+    // account: it can be added again by an edit.
     if (!t->append_blank(false).ok()) break;
-    write_record(t, a, unit, price, 0);
+    written = write_record(t, a, unit, price, 0);
   }
-  return finish(t, a.account, "");
+  return finish(t, a.account, "", update, written);
 }
 
 std::string cont_delete(const std::string& account) {
@@ -270,15 +286,16 @@ std::string cont_delete(const std::string& account) {
   const std::vector<ChartStamp> read = stamps_of(t, a);
   for (const ChartStamp& s : read)
     if (std::string refusal = cont_balance_refusal(a, s.unit); !refusal.empty()) return refusal;
+  Update update("STERGERE");
+  if (!update.ok()) return "";
   (void)chart();
   if (!lock_unchanged(t, a, read)) return "Modificari de alt Utilizator. STERGERE ABANDONATA !";
   // Another station may have removed a sibling since the check.
-  if (std::string refusal = hierarchy_refusal(t, a, nullptr); !refusal.empty()) return finish(t, a, refusal);
-  for (const ChartStamp& s : read) {
-    (void)t->go_to(s.recno);
-    (void)t->mark_deleted();
-  }
-  return finish(t, a, "");
+  if (std::string refusal = hierarchy_refusal(t, a, nullptr); !refusal.empty()) return finish(t, a, refusal, update);
+  bool deleted = true;
+  for (const ChartStamp& s : read)
+    deleted = deleted && vd::nl::disk_ok(t->go_to(s.recno)) && vd::nl::disk_ok(t->mark_deleted());
+  return finish(t, a, "", update, deleted);
 }
 
 }  // namespace vd

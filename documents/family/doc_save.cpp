@@ -105,37 +105,6 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
   return under_log_lock([&] { return write_between_marks(tb, stand, write); });
 }
 
-namespace {
-
-// The goods programs' journal, whose roll-back their start offers.
-constexpr const char* kJournal = "JURMARFA";
-
-}  // namespace
-
-AddUpdate::AddUpdate(const char* word) {
-  if (!current_transaction().empty()) {
-    ok_ = true;
-    return;
-  }
-  const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
-  ok_ = began_ = begun.value_or(false);
-  if (begun && !*begun)
-    ref::detail::refuse(std::string("Tranzactie ") + kJournal + " neterminata ! " + word + " ABANDONATA");
-}
-
-void AddUpdate::end() {
-  if (!began_) return;
-  began_ = false;
-  H_ENDTRANSACTION();
-}
-
-void AddUpdate::roll_back() { docrun::roll_back(false, began_, ""); }
-
-// A run ending through an error leaves its journal for the next start.
-AddUpdate::~AddUpdate() {
-  if (std::uncaught_exceptions() == 0) end();
-}
-
 // The append's number is journaled by the engine under its own header
 // lock, so it is the number the record takes; the writes that follow
 // change only that record, which the roll-back deletes whole.
@@ -163,9 +132,15 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
   });
 }
 
+// An edit or a delete of a header is one journaled update, begun before
+// the record's lock as every update is: a station that dies between the
+// record and its indexes (a partner changed) leaves what the next start
+// rolls back.  What was not written is put back before the lock goes.
 bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
                const std::string& counter, Write write, const char* refused) {
   nl::KeepOrder keep(tb);
+  Update update("MODIFICARE");
+  if (!update.ok()) return false;
   const uint32_t recno = find();
   if (recno == 0) {
     ref::detail::refuse(refused);
@@ -176,6 +151,7 @@ bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uin
   if (!H_RECLOCK()) return false;
   const bool same = unchanged(tb, recno, counter);
   const bool written = same && logged_edit(alias, tb, recno, counter, write);
+  update.finish(written);
   const bool kept = release(alias, tb);
   if (!same) ref::detail::refuse(refused);
   return written && kept;
@@ -207,11 +183,7 @@ std::string step_past_taken(const std::string& from, const std::function<bool(co
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno) {
   LogLock log;
   if (!log.ok()) return false;
-  (void)select_alias(alias);
-  (void)tb->go_to(recno);
-  if (!H_LOG("<")) return false;
-  const bool deleted = tb->mark_deleted().ok() && tb->commit().ok();
-  return H_LOG(">") && deleted;
+  return logged_mark_deleted(tb, [&] { (void)select_alias(alias), (void)tb->go_to(recno); });
 }
 
 bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<AddJudged()>& judge, Write write) {
@@ -234,6 +206,8 @@ bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<Ad
 bool save_delete(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
                  const std::function<std::string(uint32_t)>& refusal) {
   nl::KeepOrder keep(tb);
+  Update update("STERGERE");
+  if (!update.ok()) return false;
   const uint32_t recno = find();
   if (recno == 0) {
     ref::detail::refuse(kDeleteAbandoned);
@@ -243,6 +217,7 @@ bool save_delete(const std::string& alias, dbf::Table* tb, const std::function<u
   if (!H_RECLOCK()) return false;
   const std::string refused = refusal(recno);
   const bool deleted = refused.empty() && logged_delete(alias, tb, recno);
+  update.finish(deleted);
   const bool kept = release(alias, tb);
   if (!refused.empty()) ref::detail::refuse(refused);
   return deleted && kept;

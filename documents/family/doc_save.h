@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/logged_delete.h"
+#include "framework/data/update.h"
+
 namespace dbf {
 class Table;
 }
@@ -63,26 +66,7 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
 // number free for the next add.  Inside an update already open the add
 // is part of that one.  A journal an earlier run left unfinished refuses
 // the add, named to the user.
-class AddUpdate {
- public:
-  // `word` names the operation a leftover journal refuses.
-  explicit AddUpdate(const char* word = "ADAUGARE");
-  ~AddUpdate();
-  AddUpdate(const AddUpdate&) = delete;
-  AddUpdate& operator=(const AddUpdate&) = delete;
-  bool ok() const { return ok_; }
-  // The record and its indexes on disk, the journal erased.
-  void end();
-  // Every change journaled since the start put back, on disk, and the
-  // journal erased; a roll-back that cannot lock a table ends the program,
-  // the journal left for the next start.  Inside an update already open,
-  // nothing: the outer update's end decides.
-  void roll_back();
-
- private:
-  bool ok_ = false;
-  bool began_ = false;
-};
+using AddUpdate = Update;
 
 // H_ADDREC in the current work area, the new record's number journaled
 // before the append when a journaled update is open.
@@ -132,6 +116,8 @@ std::string step_past_taken(const std::string& from, const std::function<bool(co
 
 // Record `recno` deleted and committed.
 bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno);
+
+using vd::logged_mark_deleted;
 
 // What an add judged under the table lock: a refusal, or the warnings
 // shown once the record is written and the lock gone.

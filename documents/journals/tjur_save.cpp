@@ -4,6 +4,8 @@
 #include "documents/journals/tjur.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
+#include "framework/data/logged_delete.h"
+#include "framework/data/update.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "framework/data/catalog.h"
@@ -35,29 +37,30 @@ bool select_journals() {
   return area > 0 && w.select(area).ok();
 }
 
-void put_values(dbf::Table* t, const JournalValues& j) {
-  (void)t->put("NRJUR", xb::Value(tjur_key(j.code)));
-  (void)t->put("DENUM", xb::Value(j.name));
-  (void)t->put("CONTBANCA", xb::Value(j.bank));
-  (void)t->put("CONT", xb::Value(j.account));
-  (void)t->put("MONEDA", xb::Value(j.currency));
-  (void)t->put("APLIC", xb::Value(j.aplic));
+bool put_values(dbf::Table* t, const JournalValues& j) {
+  const std::pair<const char*, xb::Value> values[] = {
+      {"NRJUR", xb::Value(tjur_key(j.code))}, {"DENUM", xb::Value(j.name)},      {"CONTBANCA", xb::Value(j.bank)},
+      {"CONT", xb::Value(j.account)},         {"MONEDA", xb::Value(j.currency)}, {"APLIC", xb::Value(j.aplic)}};
+  for (const auto& [field, v] : values)
+    if (!vd::nl::disk_ok(t->put(field, v))) return false;
+  return true;
 }
 
 // The new counter: 999 wraps to 0.
 int next_counter(int n) { return n >= 999 ? 0 : n + 1; }
 
-void write_logged(dbf::Table* t, uint32_t recno, const JournalValues& j, int counter) {
-  H_LOG("<");
-  (void)t->go_to(recno);
-  put_values(t, j);
-  (void)t->put("NB_UPD", xb::Value::num(counter));
-  H_LOG(">");
+// false when the log or a write refused it.
+bool write_logged(dbf::Table* t, uint32_t recno, const JournalValues& j, int counter) {
+  bool written = H_LOG("<") && vd::nl::disk_ok(t->go_to(recno)) && put_values(t, j) &&
+                 vd::nl::disk_ok(t->put("NB_UPD", xb::Value::num(counter)));
+  return H_LOG(">") && written;
 }
 
-void release(dbf::Table* t) {
+// Every save is one journaled update, begun before the locks and ended,
+// on disk, before they go.
+void release(dbf::Table* t, Update& update, bool done = true) {
   (void)select_journals();
-  vd::nl::disk_committed(*t);
+  update.finish(vd::nl::disk_committed(*t) && done);
   H_UNLOCK();
 }
 
@@ -133,13 +136,14 @@ std::string tjur_save_add(const JournalValues& j) {
   // A bank account is checked against the whole hierarchy: no other
   // station may add a journal under it meanwhile.
   const bool whole = !acct::trim(j.bank).empty();
-  if (whole && !H_FILLOCK()) return "";
+  Update update;
+  if (!update.ok() || !select_journals() || (whole && !H_FILLOCK())) return "";
   if (std::string refusal = tjur_add_refusal(j); !refusal.empty()) {
-    release(t);
+    release(t, update);
     return refusal;
   }
   if (!H_ADDREC()) {
-    release(t);
+    release(t, update);
     return "";
   }
   const uint32_t recno = t->recno();
@@ -148,14 +152,11 @@ std::string tjur_save_add(const JournalValues& j) {
     result = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
   } else {
     LogLock log;
-    if (log.ok()) write_logged(t, recno, j, 0);
-    else result = "-";
+    if (!log.ok() || !write_logged(t, recno, j, 0)) result = "-";
   }
-  if (!result.empty()) {
-    (void)t->go_to(recno);
-    (void)t->mark_deleted();
-  }
-  release(t);
+  // The blank record goes back with the update; inside an outer one, at once.
+  if (!result.empty() && !update.began() && vd::nl::disk_ok(t->go_to(recno))) (void)vd::nl::disk_ok(t->mark_deleted());
+  release(t, update, result.empty());
   (void)t->go_to(recno);
   return result == "-" ? "" : result;
 }
@@ -165,18 +166,20 @@ std::string tjur_save_edit(const JournalValues& j, int nb_upd) {
   if (!t || !select_journals() || t->eof()) return "";
   const uint32_t recno = t->recno();
   const bool whole = !acct::trim(j.bank).empty();
-  if (!(whole ? H_FILLOCK() : H_RECLOCK())) return "";
+  Update update("MODIFICARE");
+  if (!update.ok() || !select_journals() || !t->go_to(recno).ok() || !(whole ? H_FILLOCK() : H_RECLOCK())) return "";
   std::string refusal = tjur_edit_refusal(j);
   (void)t->go_to(recno);
+  bool written = true;
   if (refusal.empty()) {
     if (t->deleted() || static_cast<int>(acct::number(t, "NB_UPD")) != nb_upd) {
       refusal = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
     } else {
       LogLock log;
-      if (log.ok()) write_logged(t, recno, j, next_counter(nb_upd));
+      written = log.ok() && write_logged(t, recno, j, next_counter(nb_upd));
     }
   }
-  release(t);
+  release(t, update, written);
   (void)t->go_to(recno);
   return refusal;
 }
@@ -187,22 +190,20 @@ std::string tjur_delete(int nb_upd) {
   if (TJUR_REZ1() || TJUR_REZ2()) return "Tip jurnalul este rezervat. STERGERE ABANDONATA !";
   const uint32_t recno = t->recno();
   const std::string code = acct::text(t, "NRJUR");
-  if (!H_RECLOCK()) return "";
+  Update update("STERGERE");
+  if (!update.ok() || !select_journals() || !t->go_to(recno).ok() || !H_RECLOCK()) return "";
   std::string refusal = delete_refusal(code);
   (void)t->go_to(recno);
+  bool deleted = true;
   if (refusal.empty()) {
     if (t->deleted() || static_cast<int>(acct::number(t, "NB_UPD")) != nb_upd) {
       refusal = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
     } else {
       LogLock log;
-      if (log.ok()) {
-        H_LOG("<");
-        (void)t->mark_deleted();
-        H_LOG(">");
-      }
+      deleted = log.ok() && logged_mark_deleted(t, [&] { (void)t->go_to(recno); }, false);
     }
   }
-  release(t);
+  release(t, update, deleted);
   return refusal;
 }
 

@@ -155,15 +155,15 @@ bool TDOC_WRITE() {
     return false;
   }
   set_buf("DESCR", xb::Value(*descr));
+  bool written = true;
   for (const TextField& f : kTextFields) {
     std::string v = acct::pad(buf(f.name), f.width);
     if (f.key) v = acct::upper(v);
-    (void)t->put(f.name, xb::Value(v));
+    written = written && vd::nl::disk_ok(t->put(f.name, xb::Value(v)));
   }
-  (void)t->put("DESCH", xb::Value(buf("DESCH") != "N"));
-  (void)t->put("DESCR", xb::Value(*descr));
-  (void)t->put("NB_UPD", xb::Value::num(var_int("TDOC_NB_UPD")));
-  return true;
+  return written && vd::nl::disk_ok(t->put("DESCH", xb::Value(buf("DESCH") != "N"))) &&
+         vd::nl::disk_ok(t->put("DESCR", xb::Value(*descr))) &&
+         vd::nl::disk_ok(t->put("NB_UPD", xb::Value::num(var_int("TDOC_NB_UPD"))));
 }
 
 }  // namespace vd

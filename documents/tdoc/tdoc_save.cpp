@@ -8,6 +8,7 @@
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "ui/window/messages.h"
 
 namespace vd {
@@ -17,36 +18,6 @@ namespace {
 using namespace tdocx;
 
 constexpr const char* kChanged = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-
-// The record locks a save holds; released (and the tables committed) when
-// it ends, the type's area selected again.
-class SaveLocks {
- public:
-  ~SaveLocks() {
-    if (journal_locked_ && select("tjur")) {
-      vd::nl::disk_committed(*journals());
-      H_UNLOCK();
-    }
-    if (type_locked_ && select("tdoc")) {
-      vd::nl::disk_committed(*types());
-      H_UNLOCK();
-    }
-    (void)select("tdoc");
-  }
-  bool lock_type() { return type_locked_ = select("tdoc") && H_RECLOCK(); }
-  // Locks the journal record (tjur then stands on it); false when the lock
-  // was not obtained.
-  bool lock_journal(uint32_t recno) {
-    dbf::Table* j = journals();
-    if (!select("tjur") || !j->go_to(recno).ok()) return false;
-    journal_locked_ = H_RECLOCK();
-    return journal_locked_;
-  }
-
- private:
-  bool type_locked_ = false;
-  bool journal_locked_ = false;
-};
 
 // Whether the journal record is still the one TDOC_READ saw; `tjur` stands
 // on it (locked) when it exists.
@@ -63,12 +34,11 @@ bool write_logged(dbf::Table* t, uint32_t recno, std::string_view log_text) {
   const bool logged = !reports_program();
   (void)select("tdoc");
   (void)t->go_to(recno);
-  if (logged && log_text.empty()) H_LOG("<");
-  if (logged && !log_text.empty()) H_LOG("<", LogKey::kDefault, std::string(log_text));
+  bool written = !logged || (log_text.empty() ? H_LOG("<") : H_LOG("<", LogKey::kDefault, std::string(log_text)));
   set_buf("NB_UPD", xb::Value::num(next_nb_upd(var_int("TDOC_NB_UPD"))));
   (void)t->go_to(recno);
-  const bool written = TDOC_WRITE();
-  if (logged) H_LOG(">");
+  written = written && TDOC_WRITE();
+  if (logged) written = H_LOG(">") && written;
   return written;
 }
 
@@ -88,9 +58,13 @@ bool tdoc_save(std::string_view log_text) {
   acct::KeepPosition keep_journal(journals());
   bool saved = false;
   {
-    SaveLocks locks;
-    if (!locks.lock_type()) return false;
-    if (with_journal && journal != 0 && !locks.lock_journal(journal)) return false;
+    // The journal's record is locked after the type's, as every save of a
+    // type does.
+    SaveUpdate locks("MODIFICARE");
+    if (!select("tdoc") || !t->go_to(recno).ok() || !locks.lock_record("tdoc")) return false;
+    if (with_journal && journal != 0 &&
+        (!select("tjur") || !journals()->go_to(journal).ok() || !locks.lock_record("tjur")))
+      return false;
     (void)t->go_to(recno);
     const bool changed = t->deleted() || static_cast<int>(acct::number(t, "NB_UPD")) != var_int("TDOC_NB_UPD") ||
                          (with_journal && !journal_unchanged(journal));
@@ -98,6 +72,7 @@ bool tdoc_save(std::string_view log_text) {
       H_MESERR(kChanged, 0);
     } else {
       saved = write_logged(t, recno, log_text);
+      if (!saved) locks.failed();
     }
   }
   (void)t->go_to(recno);

@@ -9,6 +9,7 @@
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "ui/window/messages.h"
 
 namespace vd {
@@ -19,40 +20,14 @@ using namespace tdocx;
 
 constexpr const char* kGaveUp = "-";
 
-// Commits and unlocks the tables it locked, `tdoc` selected at the end.
-class Locks {
- public:
-  ~Locks() {
-    for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-      if (!select(*it)) continue;
-      vd::nl::disk_committed(*acct::table(*it));
-      H_UNLOCK();
-    }
-    (void)select("tdoc");
-  }
-  bool record(const char* alias) {
-    if (!select(alias) || !H_RECLOCK()) return false;
-    held_.push_back(alias);
-    return true;
-  }
-  bool append() {
-    if (!select("tdoc") || !H_ADDREC()) return false;
-    held_.push_back("tdoc");
-    return true;
-  }
-
- private:
-  std::vector<const char*> held_;
-};
-
 // The journal record the buffer names, locked; 0 when it does not exist
 // any more or its counter is not the one the form saw.  -1: not locked.
-long lock_journal(Locks& locks) {
+long lock_journal(SaveUpdate& locks) {
   const uint32_t recno = journal_record(buf("NRJUR"));
   dbf::Table* j = journals();
   if (!j || recno == 0) return 0;
   acct::KeepPosition keep(j);
-  if (!j->go_to(recno).ok() || !locks.record("tjur")) return -1;
+  if (!select("tjur") || !j->go_to(recno).ok() || !locks.lock_record("tjur")) return -1;
   (void)j->go_to(recno);
   if (j->deleted() || static_cast<int>(acct::number(j, "NB_UPD")) != var_int("TJUR_NB_UPD")) return 0;
   return recno;
@@ -112,9 +87,9 @@ bool write_logged(dbf::Table* t, uint32_t recno) {
   const bool logged = !reports_program();
   (void)select("tdoc");
   (void)t->go_to(recno);
-  if (logged) H_LOG("<");
-  const bool written = TDOC_WRITE();
-  if (logged) H_LOG(">");
+  bool written = !logged || H_LOG("<");
+  written = written && TDOC_WRITE();
+  if (logged) written = H_LOG(">") && written;
   return written;
 }
 
@@ -127,8 +102,8 @@ std::string tdoc_save_add() {
   std::string result;
   uint32_t recno = 0;
   {
-    Locks locks;
-    if (!locks.append()) return kGaveUp;
+    SaveUpdate locks;
+    if (!locks.append("tdoc")) return kGaveUp;
     recno = t->recno();
     const long journal = lock_journal(locks);
     if (journal < 0) {
@@ -138,10 +113,9 @@ std::string tdoc_save_add() {
     } else if (!write_logged(t, recno)) {
       result = kGaveUp;
     }
-    // An append that is not written must not stay behind as a blank type.
-    (void)select("tdoc");
-    (void)t->go_to(recno);
-    if (!result.empty()) (void)t->mark_deleted();
+    // An append that is not written must not stay behind as a blank type:
+    // the update takes it back.
+    if (!result.empty()) locks.failed();
   }
   if (result.empty()) (void)t->go_to(recno);
   return result;
@@ -151,8 +125,8 @@ std::string tdoc_save_delete() {
   dbf::Table* t = types();
   if (!t || t->eof()) return kGaveUp;
   const uint32_t recno = t->recno();
-  Locks locks;
-  if (!locks.record("tdoc")) return kGaveUp;
+  SaveUpdate locks("STERGERE");
+  if (!select("tdoc") || !t->go_to(recno).ok() || !locks.lock_record("tdoc")) return kGaveUp;
   if (std::string refusal = usage_refusal(); !refusal.empty()) return refusal;
   (void)t->go_to(recno);
   if (t->deleted() || static_cast<int>(acct::number(t, "NB_UPD")) != var_int("TDOC_NB_UPD"))
@@ -162,11 +136,12 @@ std::string tdoc_save_delete() {
   const bool logged = !reports_program();
   (void)select("tdoc");
   (void)t->go_to(recno);
-  if (logged) H_LOG("<");
-  (void)t->mark_deleted();
-  vd::nl::disk_committed(*t);
-  if (logged) H_LOG(">");
-  return "";
+  bool deleted = !logged || H_LOG("<");
+  deleted = deleted && vd::nl::disk_ok(t->mark_deleted());
+  deleted = vd::nl::disk_committed(*t) && deleted;
+  if (logged) deleted = H_LOG(">") && deleted;
+  if (!deleted) locks.failed();
+  return deleted ? "" : kGaveUp;
 }
 
 std::string tdoc_desinc_refusal() {

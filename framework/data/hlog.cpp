@@ -1,9 +1,11 @@
 #include "framework/data/hlog.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
@@ -11,6 +13,28 @@
 #include "platform/dbf/workareas.h"
 
 namespace vd {
+
+namespace {
+
+// The log is written outside updates, and inside one it is the update's
+// bracket: rolled back with it, it would lose the record that the update
+// was tried and by whom.
+[[maybe_unused]] const bool g_log_unjournaled =
+    (gate::mark_unjournaled("hlog", "the event log brackets every update and records it was tried"), true);
+
+}  // namespace
+
+LogLock::~LogLock() noexcept(false) {
+  if (!ok_) return;
+  if (std::uncaught_exceptions() == 0) {
+    H_LOGUNLOCK();
+    return;
+  }
+  try {
+    H_LOGUNLOCK();
+  } catch (...) {  // the first failure is the one the run reports
+  }
+}
 
 namespace {
 

@@ -103,7 +103,11 @@ bool log_fatal_end(const std::string& message) noexcept;
 class LogLock {
  public:
   explicit LogLock(const std::string& mode = "", int wait = 10) : ok_(H_LOGLOCK(mode, wait)) {}
-  ~LogLock() { if (ok_) H_LOGUNLOCK(); }
+  // The unlock flushes, and inside an update the journal's pending images
+  // go to disk first: a disk that fails there ends the run through the
+  // error exit, from here too (the journal then stays for the next start).
+  // While another error unwinds, that one is the run's.
+  ~LogLock() noexcept(false);
   LogLock(const LogLock&) = delete;
   LogLock& operator=(const LogLock&) = delete;
   bool ok() const { return ok_; }

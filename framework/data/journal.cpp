@@ -38,6 +38,7 @@
 #include <cstring>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_retry.h"
@@ -403,9 +404,27 @@ struct Transaction {
   // Records whose first before-image is journaled: a later image of the
   // same record would never be the one a roll-back leaves in place.
   std::unordered_map<std::string, std::unordered_set<uint32_t>> imaged;
-  // Every change of a table is journaled as the engine makes it
-  // (JournalEveryChange); off while images go back.
+  // Appends journaled: the engine's own entry and a hand-written one for
+  // the same number are one entry.
+  std::unordered_map<std::string, std::unordered_set<uint32_t>> added;
+  // Every change of a shared table is journaled as the engine makes it;
+  // off while images go back.
   bool every_change = false;
+};
+
+// Set while a roll-back writes images back: those writes are neither
+// changes to journal nor changes outside an update.
+bool g_restoring = false;
+
+class Restoring {
+ public:
+  Restoring() : outer_(g_restoring) { g_restoring = true; }
+  ~Restoring() { g_restoring = outer_; }
+  Restoring(const Restoring&) = delete;
+  Restoring& operator=(const Restoring&) = delete;
+
+ private:
+  bool outer_;
 };
 
 // Pending images held in memory before they go out on their own.
@@ -767,6 +786,7 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   dbf::set_write_hook(before_write);
   dbf::set_durable_close(true);
   tx() = Transaction{};
+  tx().every_change = true;
   tx().state = TxState::kBegun;
   tx().name = n;
   tx().journal = path;
@@ -786,8 +806,11 @@ void queue_entry(const std::string& alias, int64_t number, char op, const Image&
   note_critical(alias, recno);
   jrn::Entry e{alias, recno, op == 'E' ? 'R' : op, {}};
   if (e.op == 'R') {
-    if (!t.imaged[alias].insert(recno).second) return;
+    // A record added in this update goes whole with its append.
+    if (t.added[alias].count(recno) || !t.imaged[alias].insert(recno).second) return;
     e.image = image();
+  } else if (e.op == 'A' && !t.added[alias].insert(recno).second) {
+    return;
   }
   t.pending_bytes += jrn::kEntryHead + e.image.size();
   t.pending.push_back(std::move(e));
@@ -798,30 +821,26 @@ void journal_record(const std::string& alias, int64_t number, char op) {
   queue_entry(alias, number, op, [&] { return image_of(alias, uint32_t(number)); });
 }
 
-// The alias of a table open in its catalogue entry's work area under the
-// catalogue's alias, "" for any other.
-std::string catalogue_alias_of(const dbf::Table& table) {
-  for (int n = 1; n <= catalog_size(); ++n)
-    if (areas().table(n) == &table) {
-      const std::string alias = catalog_alias(n);
-      return lower_trim(areas().alias(n)) == alias ? alias : "";
-    }
-  return "";
-}
-
-// The engine's change hook while every change is journaled: the table's
-// alias must be the catalogue's, for the roll-back opens it from there;
-// a pack or zap leaves nothing a record image could undo.
+// The engine's change hook, for every table of the process.  Inside an
+// update each change of a shared table is journaled under its catalogue
+// alias, for the roll-back opens it from there; a pack or zap leaves
+// nothing a record image could undo.  Outside one the gate decides.  A
+// station's own tables pass either way.
 Status journal_change(dbf::Table& table, uint32_t recno, char op, std::string_view image) {
-  if (!tx().every_change || !writing_allowed()) return Status::Ok();
+  if (g_restoring || catalog_size() == 0) return Status::Ok();
+  const std::string alias = gate::shared_alias(table);
+  if (alias.empty()) return Status::Ok();
+  if (!tx().every_change || !writing_allowed()) return gate::outside_update(table, alias, op);
   if (op == 'P') return Status::Invalid("o tranzactie nu poate anula comprimarea fisierului " + table.path());
-  const std::string alias = catalogue_alias_of(table);
-  if (alias.empty() || alias.size() > jrn::kMaxAlias)
-    return Status::Invalid("fisierul " + table.path() + " nu este in catalog: modificarea lui nu poate fi anulata");
+  if (alias.size() > jrn::kMaxAlias)
+    return Status::Invalid("fisierul " + table.path() + " nu are un alias de jurnal: modificarea lui nu poate fi anulata");
   queue_entry(alias, recno, op, [&] { return std::string(image); });
   tx().state = TxState::kWriting;
   return Status::Ok();
 }
+
+// Installed once for the process: every change of every table passes it.
+[[maybe_unused]] const bool g_hook_installed = (dbf::set_change_hook(journal_change), true);
 
 std::string checked_write(const std::string& alias, const std::string& op) {
   if (!writing_allowed()) H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
@@ -857,19 +876,11 @@ void H_ENDTRANSACTION() {
 
 JournalEveryChange::JournalEveryChange() {
   if (!writing_allowed()) H_END(kEndSequence, "Incercare de jurnalizare in afara unei tranzactii !");
-  outer_ = tx().every_change;
-  tx().every_change = true;
-  dbf::set_change_hook(journal_change);
-}
-
-JournalEveryChange::~JournalEveryChange() {
-  if (outer_ && writing_allowed()) return;
-  tx().every_change = false;
-  dbf::set_change_hook(nullptr);
 }
 
 std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
   tx().every_change = false;  // the images going back are no changes to journal
+  Restoring restoring;
   bool own = inside();
   std::string n = own ? tx().name : checked_name(name);
   if (!own && !open_semaphore(n, kDefaultWait)) return std::nullopt;

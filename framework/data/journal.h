@@ -189,21 +189,20 @@ void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::stri
 // of syncs for all of them instead of one per record.
 void H_WRITETRANSACTION_BLOCK(const std::string& alias, const std::vector<uint32_t>& recnos,
                               const std::string& op = "E");
-// While one lives inside a transaction, every change the table engine
-// makes is journaled as it is made - a record's first change, each
-// append's number - so that a script writing records its own way is
-// undone whole.  A change the journal could not undo is refused (the
-// engine's call fails): a table the catalogue does not name, a pack or a
-// zap.  One made while another lives leaves it on when it goes.
+// Inside a transaction every change the table engine makes to a shared
+// table (journal_gate.h) is journaled as it is made - a record's first
+// change, each append's number - so that a script writing records its own
+// way is undone whole, and H_WRITETRANSACTION is only a hint that puts
+// images on disk ahead, several with one pair of syncs.  A change the
+// journal could not undo is refused (the engine's call fails): a pack or
+// a zap of a shared table.  Outside a transaction the gate decides.
+// One of these states that the code in its scope writes inside the open
+// transaction, and ends the program when none is open.
 class JournalEveryChange {
  public:
   JournalEveryChange();
-  ~JournalEveryChange();
   JournalEveryChange(const JournalEveryChange&) = delete;
   JournalEveryChange& operator=(const JournalEveryChange&) = delete;
-
- private:
-  bool outer_ = false;
 };
 
 // Commits every table, erases the journal and frees the semaphore.

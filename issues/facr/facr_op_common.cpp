@@ -82,6 +82,11 @@ void release_all() {
   if (headers() && select_alias("fac")) H_UNLOCK();
 }
 
+void finish(Update& update, bool done) {
+  update.finish(done);
+  release_all();
+}
+
 void line_init() { (void)call_named("FACR_INIT", {}); }
 void line_read() { (void)call_named("FACR_READ", {}); }
 

@@ -50,8 +50,13 @@ std::string lot_location_type(dbf::Table* line) {
   return type;
 }
 
+bool logged_mark(dbf::Table* t, uint32_t r, bool commit = true) {
+  return docsave::logged_mark_deleted(t, [r] { go_line(r); }, commit);
+}
+
 // Deletes the records, each under its record lock, inside one log
-// bracket; false when a lock failed (the lines before it are gone).
+// bracket; false when a lock or a write failed (the caller's update
+// takes back the lines before it).
 bool logged_delete(const std::vector<uint32_t>& records) {
   LogLock log;
   if (!log.ok()) return false;
@@ -59,11 +64,9 @@ bool logged_delete(const std::vector<uint32_t>& records) {
   for (uint32_t r : records) {
     go_line(r);
     if (!H_RECLOCK()) return false;
-    H_LOG("<");
-    (void)t->mark_deleted();
-    vd::nl::disk_committed(*t);
-    H_LOG(">");
+    const bool done = logged_mark(t, r);
     H_UNLOCK();
+    if (!done) return false;
   }
   return true;
 }
@@ -118,13 +121,7 @@ std::string delete_one(uint32_t recno) {
     refusal = kDeleteAbandoned;
   } else {
     LogLock log;
-    if (log.ok()) {
-      go_line(recno);
-      H_LOG("<");
-      (void)t->mark_deleted();
-      vd::nl::disk_committed(*t);
-      H_LOG(">");
-    }
+    if (log.ok() && !logged_mark(t, recno)) refusal = kDeleteStopped;
   }
   go_line(recno);
   H_UNLOCK();
@@ -161,14 +158,9 @@ std::string delete_all_locked() {
   const std::vector<uint32_t> all = document_lines(t);
   LogLock log;
   if (!log.ok()) return "";
-  for (uint32_t r : all) {
-    go_line(r);
-    H_LOG("<");
-    (void)t->mark_deleted();
-    H_LOG(">");
-  }
-  vd::nl::disk_committed(*t);
-  return "";
+  for (uint32_t r : all)
+    if (!logged_mark(t, r, false)) return kDeleteStopped;
+  return vd::nl::disk_committed(*t) ? "" : kDeleteStopped;
 }
 
 }  // namespace
@@ -188,12 +180,14 @@ bool FACR_DELETE() {
   line_read();
   // The line form of a delete asks the question itself.
   if (!line_form("D")) return true;
+  Update update("STERGERE", kLinesJournal);
+  if (!update.ok()) return true;
   std::string refusal;
   if (lock_header()) {
     if (!header_unchanged()) refusal = kDeleteRefused;
     else refusal = layout_has('S') ? delete_split(recno) : delete_one(recno);
   }
-  release_all();
+  finish(update, refusal.empty());
   go_line(recno);
   if (!refusal.empty()) refuse(refusal);
   return true;
@@ -206,8 +200,10 @@ bool FACR_DELETEA() {
   if (!t || !select_lines() || !X_ACCESTEST("D")) return true;
   if (!delete_all_confirmed()) return true;
   const uint32_t here = t->recno();
+  Update update("STERGERE", kLinesJournal);
+  if (!update.ok()) return true;
   const std::string refusal = delete_all_locked();
-  release_all();
+  finish(update, refusal.empty());
   go_line(here);
   if (!refusal.empty()) refuse(refusal);
   return true;

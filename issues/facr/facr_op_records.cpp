@@ -64,6 +64,8 @@ bool save_confirmed() {
 
 void save_edit(uint32_t recno) {
   dbf::Table* t = lines();
+  Update update("MODIFICARE", kLinesJournal);
+  if (!update.ok()) return;
   go_line(recno);
   if (!H_RECLOCK()) return;
   const bool header_same = lock_header() && header_unchanged();
@@ -74,7 +76,7 @@ void save_edit(uint32_t recno) {
     nl::rt().assign("FACR_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
     saved = logged_write(recno, nullptr);
   }
-  release_all();
+  finish(update, saved);
   go_line(recno);
   if (!same) refuse(kEditAbandoned);
   // The event log refused its lock, or the write was refused: no save.
@@ -93,20 +95,23 @@ bool pick_returned_line() {
 enum class Saved { kDone, kHeaderChanged };
 
 // The accepted form under the header's lock: the split or one line.
+// One update for the line or the whole split, begun before the header's
+// lock as every update is.
 Saved save_add(bool return_of_invoice) {
+  Update update("ADAUGARE", kLinesJournal);
+  if (!update.ok()) return Saved::kDone;
   if (!lock_header()) {
-    release_all();
+    finish(update, true);
     refuse(kAddStopped);
     return Saved::kDone;
   }
   if (!header_unchanged()) {
-    release_all();
+    finish(update, true);
     refuse(kAddRefused);
     return Saved::kHeaderChanged;
   }
-  if (!return_of_invoice && split_applies()) split_line();
-  else (void)FACR_APPEND("");
-  release_all();
+  const bool added = !return_of_invoice && split_applies() ? split_line() : FACR_APPEND("");
+  finish(update, added);
   return Saved::kDone;
 }
 
@@ -204,15 +209,22 @@ bool FACR_ADD(const std::string& mode) {
   return true;
 }
 
+// Part of the update open (a save's, a script's), else one of its own: the
+// append and the line's write are undone together.
 bool FACR_APPEND(const std::string& split_mark) {
   dbf::Table* t = lines();
-  if (!t || !select_lines() || !H_ADDREC()) return false;
+  if (!t) return false;
+  Update update("ADAUGARE", kLinesJournal);
+  if (!update.ok() || !select_lines() || !H_ADDREC()) return false;
   const uint32_t recno = t->recno();
-  const bool written = logged_write(recno, &split_mark);
+  bool written = logged_write(recno, &split_mark);
   go_line(recno);
-  if (!written) (void)t->mark_deleted();
-  vd::nl::disk_committed(*t);
+  // Inside an outer update the line goes at once; the outer one's end
+  // decides the rest.
+  if (!written && !update.began()) (void)vd::nl::disk_ok(t->mark_deleted());
+  written = vd::nl::disk_committed(*t) && written;
   H_UNLOCK();
+  update.finish(written);
   go_line(recno);
   if (!written) refuse(kAddAbandoned);
   return written;

@@ -147,25 +147,26 @@ void remainder_warning(double has, double should) {
 
 // What no lot could take goes onto the last line written: that lot will
 // go below zero at validation, which the user is told.
-void add_remainder(uint32_t recno, double remainder) {
+bool add_remainder(uint32_t recno, double remainder) {
   dbf::Table* t = lines();
   go_line(recno);
-  if (!H_RECLOCK()) return;
+  if (!H_RECLOCK()) return false;
   const double before = number_of(t, "CANT");
   const double after = round_to(before + remainder, 3);
+  bool written = false;
   {
     LogLock log;
     if (log.ok()) {
       go_line(recno);
-      H_LOG("<");
-      (void)t->put("CANT", Value::num(after, 3));
-      vd::nl::disk_committed(*t);
-      H_LOG(">");
+      written = H_LOG("<") && vd::nl::disk_ok(t->put("CANT", Value::num(after, 3)));
+      written = vd::nl::disk_committed(*t) && written;
+      written = H_LOG(">") && written;
     }
   }
   go_line(recno);
   H_UNLOCK();
-  remainder_warning(before, after);
+  if (written) remainder_warning(before, after);
+  return written;
 }
 
 }  // namespace
@@ -175,9 +176,9 @@ bool split_applies() {
   return layout_has('S') && chosen_lot(&chosen) && chosen.stock > 0 && nl::var_number("FACR_CANT") > chosen.stock;
 }
 
-void split_line() {
+bool split_line() {
   Lot chosen;
-  if (!chosen_lot(&chosen)) return;
+  if (!chosen_lot(&chosen)) return true;
   const std::string mark = new_mark();
   const bool book = book_value_variant();
   double remainder = round_to(nl::var_number("FACR_CANT"), 3);
@@ -189,19 +190,19 @@ void split_line() {
     price_line(lot, chosen, qty, book);
     if (!FACR_APPEND(mark)) {
       refuse(kAddStopped);
-      return;
+      return false;
     }
     last = lines()->recno();
     remainder = round_to(remainder - qty, 3);
   }
-  if (remainder <= 0) return;
+  if (remainder <= 0) return true;
   if (last == 0) {
     // No lot could take any of it: the line goes as asked, on its lot.
-    if (!FACR_APPEND(mark)) return;
+    if (!FACR_APPEND(mark)) return false;
     remainder_warning(chosen.stock, remainder);
-    return;
+    return true;
   }
-  add_remainder(last, remainder);
+  return add_remainder(last, remainder);
 }
 
 }  // namespace vd::facrops

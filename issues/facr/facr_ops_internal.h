@@ -35,6 +35,10 @@ bool header_unchanged();
 bool lock_header();
 // Commits and unlocks facr, then unlocks fac.
 void release_all();
+// The lines' update ended (done) or rolled back, then release_all(): a
+// journal still open when the locks go could, rolled back after a crash,
+// undo what another station wrote meanwhile.
+void finish(Update& update, bool done);
 
 // The line buffer's functions of the line module.
 void line_init();
@@ -76,7 +80,9 @@ bool header_of_current_line();
 // The lot split of the buffer's line (see facr_op_split.cpp); true when it
 // applies and ran.
 bool split_applies();
-void split_line();
+// false when a line of it could not be written: the caller's update then
+// takes the whole split back.
+bool split_line();
 
 using docsave::kAddAbandoned;
 using docsave::kAddRefused;

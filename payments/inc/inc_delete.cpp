@@ -44,11 +44,17 @@ std::string locked_refusal(dbf::Table* tb, uint32_t recno) {
   return refusal();
 }
 
+// One journaled update, begun before the record's lock and ended before
+// it goes.
 void delete_record(dbf::Table* tb) {
   const uint32_t recno = tb->recno();
+  docsave::AddUpdate update("STERGERE");
+  if (!update.ok()) return;
+  (void)select_alias("inc");
+  (void)tb->go_to(recno);
   if (!H_RECLOCK()) return;
   const std::string why = locked_refusal(tb, recno);
-  if (why.empty()) (void)docsave::logged_delete("inc", tb, recno);
+  update.finish(why.empty() && docsave::logged_delete("inc", tb, recno));
   (void)select_alias("inc");
   H_UNLOCK();
   if (!why.empty()) H_MESERR(why, 0);

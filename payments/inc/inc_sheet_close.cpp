@@ -15,6 +15,7 @@
 #include "payments/inc/inc_internal.h"
 #include "platform/xbase/format.h"
 #include "framework/data/tables.h"
+#include "framework/data/update.h"
 #include "reference/rates/csch.h"
 #include "ui/window/messages.h"
 
@@ -161,26 +162,25 @@ bool append_balance(const Closing& c) {
   return H_ADDREC() && INC_WRITE();
 }
 
-void write_closing(dbf::Table* tb, Closing& c) {
+// false when the log, a field or the disk refused part of the closing.
+bool write_closing(dbf::Table* tb, Closing& c) {
   const Revaluation r = c.revaluations.empty() ? Revaluation{} : revalue(c);
   LogLock log;
-  if (!log.ok()) return;
+  if (!log.ok()) return true;
   (void)select_alias("inc");
-  H_LOG("<", LogKey::kDefault, std::string("Inchidere fila"));
-  // A put refuses only a value its field cannot hold; what the disk
-  // refuses shows in the commit below, and is told there.
-  if (append_balance(c)) (void)write_revaluations(tb, c, r);
-  vd::nl::disk_committed(*tb);
+  bool written = H_LOG("<", LogKey::kDefault, std::string("Inchidere fila"));
+  written = written && append_balance(c) && write_revaluations(tb, c, r);
+  written = vd::nl::disk_committed(*tb) && written;
   (void)select_alias("inc");
-  H_LOG(">");
+  return H_LOG(">") && written;
 }
 
-void run_closing(dbf::Table* tb) {
+bool run_closing(dbf::Table* tb) {
   Closing c;
   c.journal = journal_key(text("X_JUR"));
   c.currency = pad(text("X_MONEDA"), 3);
   c.sheet = tb->eof() ? std::string(kSheetWidth, ' ') : text_of(tb, "NRFILA");
-  if (!INC_GETFILA("Inchidere FILA", c.sheet)) return;
+  if (!INC_GETFILA("Inchidere FILA", c.sheet)) return true;
   c.sheet = pad(c.sheet, kSheetWidth);
   (void)tb->set_order(1);
   std::string why = sheet_refusal(c);
@@ -188,25 +188,31 @@ void run_closing(dbf::Table* tb) {
   if (why.empty()) why = sum_sheet(tb, c);
   if (!why.empty()) {
     H_MESERR(why, 0);
-    return;
+    return true;
   }
-  write_closing(tb, c);
+  return write_closing(tb, c);
 }
 
 }  // namespace
 
+// The closing is one journaled update, begun before the table's lock: a
+// station that dies in it leaves the sheet open (the next start rolls
+// back) or closed, never a balance the indexes do not find.
 bool INC_INCH() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("inc")) return true;
-  if (!H_FILLOCK()) return true;
+  Update update("INCHIDERE FILA");
+  if (!update.ok() || !select_alias("inc") || !H_FILLOCK()) return true;
+  bool written = true;
   {
     nl::FilterLifted lifted(tb);
     nl::KeepOrder keep(tb);
     BufferScope scope("A");
-    run_closing(tb);
+    written = run_closing(tb);
   }
   (void)select_alias("inc");
-  const bool committed = vd::nl::disk_committed(*tb);
+  const bool committed = vd::nl::disk_committed(*tb) && written;
+  update.finish(committed);
   H_UNLOCK();
   return committed;
 }

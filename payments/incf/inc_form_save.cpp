@@ -99,11 +99,14 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc() || recno == 0) return false;
   nl::KeepOrder keep(tb);
+  docsave::AddUpdate update("MODIFICARE");
+  if (!update.ok()) return false;
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
   const bool same = docsave::unchanged(tb, recno, "INC_NB_UPD") &&
                     (closed_at_open || !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
   const bool written = same && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
+  update.finish(written);
   const bool kept = release(tb);
   if (!same) ref::detail::refuse(kEditRefused);
   return written && kept;

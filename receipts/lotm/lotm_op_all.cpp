@@ -3,6 +3,7 @@
 // between the check and the delete, and all or nothing goes.
 #include <vector>
 
+#include "documents/family/doc_save.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
@@ -42,17 +43,14 @@ bool any_in_issues(dbf::Table* t, const std::vector<uint32_t>& lot_records) {
   return false;
 }
 
-void delete_each(dbf::Table* t, const std::vector<uint32_t>& lot_records) {
+// false when the log or the disk refused a record: the caller's update
+// takes the others back.
+bool delete_each(dbf::Table* t, const std::vector<uint32_t>& lot_records) {
   LogLock log;
-  if (!log.ok()) return;
-  for (uint32_t r : lot_records) {
-    (void)select_lots();
-    (void)t->go_to(r);
-    H_LOG("<");
-    (void)t->mark_deleted();
-    H_LOG(">");
-  }
-  vd::nl::disk_committed(*t);
+  if (!log.ok()) return true;
+  for (uint32_t r : lot_records)
+    if (!docsave::logged_mark_deleted(t, [&] { (void)select_lots(), (void)t->go_to(r); }, false)) return false;
+  return vd::nl::disk_committed(*t);
 }
 
 // Under the locks: the message of a refusal, "" when deleted (or a lock
@@ -65,8 +63,7 @@ std::string delete_all_locked(bool issues_open) {
   (void)select_lots();
   const std::vector<uint32_t> found = receipt_lots(t);
   if (issues_open && any_in_issues(t, found)) return kInIssues;
-  delete_each(t, found);
-  return "";
+  return delete_each(t, found) ? "" : "STERGERE ABANDONATA !";
 }
 
 // Enter alone must not wipe a document's lines: the box starts on
@@ -91,11 +88,14 @@ bool LOTM_DELETEA() {
   if (!t || !select_lots() || !X_ACCESTEST("D")) return true;
   if (!confirmed_by_user()) return true;
   const uint32_t here = t->recno();
+  docsave::AddUpdate update("STERGERE");
+  if (!update.ok()) return true;
   Value save = Value::array();
   const bool issues = catalogued("facr");
   std::string refusal;
   if (issues && !H_USEALIAS("facr", save, "S")) refusal = kIssuesClosed;
   else if (!issues || (select_alias("facr") && H_FILLOCK())) refusal = delete_all_locked(issues);
+  update.finish(refusal.empty());
   release_all();
   if (issues && select_alias("facr")) H_UNLOCK();
   H_CLOSEALIAS({"facr"}, save);

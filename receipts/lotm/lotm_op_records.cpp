@@ -71,8 +71,12 @@ bool logged_write(uint32_t recno) {
   return docsave::logged_write(t, [&] { (void)select_lots(), (void)t->go_to(recno); }, lot_write);
 }
 
+// An edit or a delete of a lot is a journaled update, as its add is,
+// begun before the locks and ended before they go.
 void save_edit(uint32_t recno, bool from_register) {
   dbf::Table* t = lots();
+  docsave::AddUpdate update("MODIFICARE");
+  if (!update.ok()) return;
   (void)select_lots();
   (void)t->go_to(recno);
   if (!H_RECLOCK()) return;
@@ -89,6 +93,7 @@ void save_edit(uint32_t recno, bool from_register) {
     rt().assign("LOTM_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
     saved = logged_write(recno);
   }
+  update.finish(saved);
   release_all();
   (void)select_lots();
   (void)t->go_to(recno);
@@ -155,15 +160,8 @@ std::string delete_locked(dbf::Table* t, uint32_t recno) {
   if (!refusal.empty()) return refusal;
   if (t->deleted() || record_counter(t) != buffer_counter()) return kDeleteAbandoned;
   LogLock log;
-  if (log.ok()) {
-    (void)select_lots();
-    (void)t->go_to(recno);
-    H_LOG("<");
-    (void)t->mark_deleted();
-    vd::nl::disk_committed(*t);
-    H_LOG(">");
-  }
-  return "";
+  const bool deleted = log.ok() && docsave::logged_mark_deleted(t, [&] { (void)select_lots(), (void)t->go_to(recno); });
+  return !log.ok() || deleted ? "" : "STERGERE ABANDONATA !";
 }
 
 }  // namespace
@@ -240,8 +238,11 @@ bool LOTM_DELETE() {
   const uint32_t recno = t->recno();
   lot_read();
   if (!show_and_ask(lot_form(), "Stergeti ? [D/N] : ")) return true;
+  docsave::AddUpdate update("STERGERE");
+  if (!update.ok()) return true;
   std::string refusal;
   if (lock_receipt()) refusal = delete_locked(t, recno);
+  update.finish(refusal.empty());
   release_all();
   (void)select_lots();
   (void)t->go_to(recno);

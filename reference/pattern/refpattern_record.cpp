@@ -5,7 +5,9 @@
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/logged_delete.h"
 #include "framework/data/recbuf.h"
+#include "framework/data/update.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -67,66 +69,70 @@ bool read_and_confirm(Operation& op, const Window& form) {
   return ok;
 }
 
-// Commits before the locks go, so no station reads a half-written record.
-void release(const RefTable& t, dbf::Table* tb, bool related) {
+// Every save is one journaled update, begun before the locks and ended,
+// on disk, before they go: a station that dies in it leaves the record,
+// its related records and their indexes as they were (the next start
+// rolls back) or as they are after.  done: nothing refused the writes.
+void release(const RefTable& t, dbf::Table* tb, bool related, Update& update, bool done) {
+  (void)select_alias(t.alias);
+  update.finish(vd::nl::disk_committed(*tb) && done);
   if (related) ref_relunlock(t);
   (void)select_alias(t.alias);
-  vd::nl::disk_committed(*tb);
   H_UNLOCK();
+}
+
+// The buffer written between the log's marks; false when the log or the
+// write refused it.
+bool logged_ref_write(const RefTable& t, dbf::Table* tb, uint32_t recno) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)select_alias(t.alias);
+  (void)tb->go_to(recno);
+  const bool opened = H_LOG("<");
+  const bool written = opened && ref_write(t);
+  return H_LOG(">") && written;
 }
 
 void save_edit(const RefTable& t) {
   dbf::Table* tb = table_of(t.alias);
   (void)select_alias(t.alias);
   const uint32_t recno = tb->recno();
-  if (!H_RECLOCK()) return;
+  Update update("MODIFICARE");
+  if (!update.ok() || !select_alias(t.alias) || !tb->go_to(recno).ok() || !H_RECLOCK()) return;
   if (!ref_rellock(t)) {
-    release(t, tb, false);
+    release(t, tb, false, update, true);
     return;
   }
   (void)tb->go_to(recno);
   bool same = !tb->deleted() && nb_upd_of(tb) == buffer_int(t, "NB_UPD") && ref_relupd(t);
+  bool written = true;
   if (same) {
     set_buffer(t, "NB_UPD", xb::Value::num(next_nb_upd(buffer_int(t, "NB_UPD"))));
-    LogLock log;
-    if (log.ok()) {
-      (void)select_alias(t.alias);
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      ref_write(t);
-      H_LOG(">");
-    }
+    written = logged_ref_write(t, tb, recno);
   }
-  release(t, tb, true);
+  release(t, tb, true, update, written);
   if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
 }
 
-// An append that is not written is deleted again, also when the log lock
-// was refused: a blank record must not stay behind.
+// An append that is not written is taken back by the update, also when
+// the log lock was refused: a blank record must not stay behind.
 void save_add(const RefTable& t) {
   dbf::Table* tb = table_of(t.alias);
-  (void)select_alias(t.alias);
-  if (!H_ADDREC()) return;
+  Update update;
+  if (!update.ok() || !select_alias(t.alias) || !H_ADDREC()) return;
   const uint32_t recno = tb->recno();
   const bool locked = ref_rellock(t);
   bool clash = false, written = false;
   if (locked) {
     clash = (t.unique_key && ref_vf(t, buffer_key(t))) || !ref_relupd(t);
-    if (!clash) {
-      LogLock log;
-      if (log.ok()) {
-        (void)select_alias(t.alias);
-        (void)tb->go_to(recno);
-        H_LOG("<");
-        written = ref_write(t);
-        H_LOG(">");
-      }
-    }
+    if (!clash) written = logged_ref_write(t, tb, recno);
   }
   (void)select_alias(t.alias);
   (void)tb->go_to(recno);
-  if (!written) (void)tb->mark_deleted();
-  release(t, tb, locked);
+  // Inside an outer update the blank record goes at once; the outer one's
+  // end decides the rest.
+  if (!written && !update.began()) (void)vd::nl::disk_ok(tb->mark_deleted());
+  release(t, tb, locked, update, written);
   if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   if (written) set_last_added(t, recno);
 }
@@ -185,26 +191,23 @@ void delete_record(const RefTable& t) {
   dbf::Table* tb = table_of(t.alias);
   (void)select_alias(t.alias);
   const uint32_t recno = tb->recno();
-  if (!H_RECLOCK()) return;
+  Update update("STERGERE");
+  if (!update.ok() || !select_alias(t.alias) || !tb->go_to(recno).ok() || !H_RECLOCK()) return;
   xb::Value save = xb::Value::array();
+  bool deleted = true;
   if (no_references(t, save)) {
     (void)select_alias(t.alias);
     (void)tb->go_to(recno);
     if (!tb->deleted() && nb_upd_of(tb) == buffer_int(t, "NB_UPD")) {
       LogLock log;
-      if (log.ok()) {
-        (void)select_alias(t.alias);
-        H_LOG("<");
-        (void)tb->mark_deleted();
-        vd::nl::disk_committed(*tb);
-        H_LOG(">");
-      }
+      if (log.ok()) deleted = logged_mark_deleted(tb, [&] { (void)select_alias(t.alias), (void)tb->go_to(recno); });
     } else {
       refuse("Modificari de alt Utilizator. STERGERE ABANDONATA !");
     }
   }
   H_CLOSEALIAS({}, save);
   (void)select_alias(t.alias);
+  update.finish(deleted);
   H_UNLOCK();
 }
 

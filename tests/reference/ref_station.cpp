@@ -7,6 +7,8 @@
 //   edit ALIAS KEY NAME         OP_<ALIAS>("E") on KEY, the name replaced
 //   add ALIAS KEY NAME          OP_<ALIAS>("A") of a new record
 //   hold ALIAS                  open a table exclusively (kept until quit)
+//   recover                     the start's offer to roll back a journal a
+//                               dead run left, answered "DA": "OK <outcome>"
 //   disk ...                    a failing disk (tests/support/failing_disk.h):
 //                               the waits are answered Esc from then on and
 //                               the operations' answers end with the disk's
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_recovery.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/station_loop.h"
@@ -42,6 +45,11 @@ std::string run_op(const std::string& alias, const std::string& op, const std::s
   return "OK " + std::to_string(n.is_number() ? static_cast<int>(n.n()) : -1) + vdtest::disk_messages();
 }
 
+std::string recover() {
+  screen->push_key(13);  // "DA"
+  return "OK " + std::to_string(static_cast<int>(vd::offer_journal_recovery("JURMARFA")));
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -58,6 +66,7 @@ std::string run(const std::string& line) {
     return "OK";
   }
   if (cmd == "edit") return run_op(a, "E", b, "Ctrl-Y \"" + c + "\" Ctrl-W Enter");
+  if (cmd == "recover") return recover();
   if (cmd == "hold") return vd::H_USEALIAS(a, xb::Value(), "E", 0) ? "OK" : "ERR refused";
   if (cmd == "add") return run_op(a, "A", b, "\"" + b + "\" Enter \"" + c + "\" Ctrl-W Enter");
   return "ERR unknown command " + cmd;

@@ -5,6 +5,8 @@
 // way on a directory a test built.
 #pragma once
 
+#include <algorithm>
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -70,8 +72,11 @@ inline dbf::Status append(const std::string& dir, const schema::TableLayout& l,
 // The common start of a test database in dir (ending in "/"): the catalogue
 // of the layouts plus the temporary folder's entry, their empty tables and
 // the temporary folder.
-inline dbf::Status build_layouts(const std::string& dir, const std::vector<const schema::TableLayout*>& layouts) {
+inline dbf::Status build_layouts(const std::string& dir, std::vector<const schema::TableLayout*> layouts) {
   (void)dbf::WorkAreas::of(rt());  // index keys need the evaluator
+  // Every save is a journaled update.
+  if (std::find(layouts.begin(), layouts.end(), &schema::journal_semaphore()) == layouts.end())
+    layouts.push_back(&schema::journal_semaphore());
   std::vector<schema::CatalogRecord> cat;
   for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));
   cat.push_back({"tmp", "", "tmp", "Temporare", "", {}, ""});
@@ -86,7 +91,8 @@ inline dbf::Status build_layouts(const std::string& dir, const std::vector<const
 inline dbf::Status build_db(const std::string& dir) {
   (void)dbf::WorkAreas::of(rt());  // index keys need the evaluator
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(), &schema::lst(),
-                                                     &schema::hlog(), &schema::stat()};
+                                                     &schema::hlog(), &schema::stat(),
+                                                     &schema::journal_semaphore()};  // every save is journaled
   for (const auto* l : schema::reference_tables()) layouts.push_back(l);
   std::vector<schema::CatalogRecord> cat;
   for (const auto* l : layouts) cat.push_back(schema::catalog_record(*l));

@@ -36,7 +36,8 @@ class AccountUi : public KindsTest {
     rt.make_private("H_APPLCODE", Value("M"));
     catalog_append({"file", dir_.path(), dir_.path() + "FILES", "CATALOG FISIERE",
                     std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
-    for (const schema::TableLayout* t : {&schema::cont(), &schema::cbal()}) add_table(*t);
+    // A save of the chart is a journaled update.
+    for (const schema::TableLayout* t : {&schema::cont(), &schema::cbal(), &schema::journal_semaphore()}) add_table(*t);
     dbf::Table* t = open("cont");
     for (const char* a : {"371", "411", "4112", "4113", "413", "5121"}) {
       ASSERT_TRUE(t->append_blank().ok());

@@ -35,7 +35,9 @@ class JournalsTest : public DataDirTest {
     program().make_private("ApelBat", xb::Value(false));
     H_SETBAT(true);
     program().settings().deleted = true;  // as the program's start sets it
-    for (const schema::TableLayout* t : {&schema::hlog(), &schema::tjur(), &schema::tdoc()}) add_table(*t);
+    // Every save of a journal or a type is a journaled update.
+    for (const schema::TableLayout* t : {&schema::hlog(), &schema::tjur(), &schema::tdoc(), &schema::journal_semaphore()})
+      add_table(*t);
   }
   void TearDown() override {
     H_CLOSEALIAS();

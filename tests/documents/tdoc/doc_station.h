@@ -35,6 +35,9 @@ inline void start_document_station(const std::string& dir,
     idx.resize(vd::kIndexSlots);
     vd::catalog_append({t->alias, dir, dir + t->file, t->user, idx, t->key, "W", {}});
   }
+  // Every save is a journaled update; its semaphore is made where missing.
+  vd::catalog_append({"jrn", dir, dir + "JURMARFA", "Jurnal tranzactii", std::vector<std::string>(vd::kIndexSlots), "",
+                      "W", {}});
 }
 
 }  // namespace vdtest

@@ -1,0 +1,119 @@
+// The journal's gate: which tables are shared, the marks of those written
+// outside updates on purpose, and the policy for the rest.
+#include "framework/data/journal_gate.h"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "framework/data/catalog.h"
+#include "platform/dbf/env/env.h"
+
+namespace vd::gate {
+
+namespace {
+
+struct Gate {
+  bool read_env = false;
+  Policy policy = Policy::kAllow;
+  std::string log_file;
+  std::vector<std::string> changes;
+  std::map<std::string, std::string> marks;  // alias -> why
+};
+
+Gate& gate() {
+  static Gate g;
+  return g;
+}
+
+void read_environment() {
+  Gate& g = gate();
+  if (g.read_env) return;
+  g.read_env = true;
+  const char* v = std::getenv("VDREM_JOURNAL_GATE");
+  const std::string s = v ? v : "";
+  if (s == "refuse") g.policy = Policy::kRefuse;
+  else if (s.rfind("log:", 0) == 0 && s.size() > 4) g.policy = Policy::kLog, g.log_file = s.substr(4);
+}
+
+// One line a change, appended whole so that stations sharing the file do
+// not cut each other's lines.
+void log_line(const std::string& line) {
+  if (FILE* f = std::fopen(gate().log_file.c_str(), "a")) {
+    std::fputs((line + "\n").c_str(), f);
+    std::fclose(f);
+  }
+}
+
+// The program's command line and the C++ frames that made the change: the
+// log is read to find the road that still writes outside an update.
+std::string where() {
+  std::string cmd;
+  std::ifstream in("/proc/self/cmdline");
+  for (char c; in.get(c);) cmd += c ? c : ' ';
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  std::string out = " | " + cmd + " |";
+  char** names = backtrace_symbols(frames, n);
+  for (int i = 2; names && i < n; ++i) out += std::string(" ") + names[i];
+  std::free(names);
+  return out;
+}
+
+std::string op_word(char op) {
+  switch (op) {
+    case 'A': return "adaugare";
+    case 'P': return "comprimare";
+    default: return "modificare";
+  }
+}
+
+}  // namespace
+
+std::string shared_alias(dbf::Table& t) {
+  const std::string& path = t.path();
+  for (int n = 1; n <= catalog_size(); ++n) {
+    const std::string name = catalog_file_name(n);
+    if (name.empty() || !dbf::same_name_but_case(dbf::table_file_name(name, ".DBF"), path)) continue;
+    const std::string alias = catalog_alias(n);
+    return unjournaled_reason(alias) ? "" : alias;
+  }
+  return "";
+}
+
+void mark_unjournaled(const std::string& alias, const std::string& why) { gate().marks[alias] = why; }
+
+const std::string* unjournaled_reason(const std::string& alias) {
+  const auto it = gate().marks.find(alias);
+  return it == gate().marks.end() ? nullptr : &it->second;
+}
+
+void set_policy(Policy p, const std::string& log_file) {
+  Gate& g = gate();
+  g.read_env = true;
+  g.policy = p;
+  g.log_file = log_file;
+  g.changes.clear();
+}
+
+Policy policy() {
+  read_environment();
+  return gate().policy;
+}
+
+const std::vector<std::string>& unjournaled_changes() { return gate().changes; }
+
+dbf::Status outside_update(dbf::Table& t, const std::string& alias, char op) {
+  const Policy p = policy();
+  Gate& g = gate();
+  if (p == Policy::kAllow) return dbf::Status::Ok();
+  g.changes.push_back(t.path() + " " + op);
+  if (p == Policy::kLog) log_line(alias + " " + op + " " + t.path() + where());
+  if (p != Policy::kRefuse) return dbf::Status::Ok();
+  return dbf::Status::Invalid(op_word(op) + " in afara unei tranzactii refuzata: " + t.path());
+}
+
+}  // namespace vd::gate
