@@ -677,13 +677,14 @@ void RollbackTables::rebuild_indexes() {
   }
 }
 
-// An append undone takes its texts with it: the memo blocks it wrote may
-// be lost with the cut that left the record counted, and a pointer past
-// the memo file's end would read as a damaged table.  A before-image's
-// pointers lead to blocks the file held before the update.
-dbf::Status clear_memos(dbf::Table& t) {
+// An append undone: the record deleted, and its texts with it.  The memo
+// blocks it wrote may be lost with the cut that left the record counted,
+// and a pointer past the memo file's end would read as a damaged table.
+// A before-image's pointers lead to blocks the file held before the
+// update, which no cut takes away.
+Status undo_append(dbf::Table& t) {
+  Status s = t.mark_deleted();
   const auto& fields = t.fields();
-  dbf::Status s;
   for (size_t i = 0; i < fields.size() && s.ok(); ++i)
     if (fields[i].type == 'M') s = t.put(int(i), xb::Value(""));
   return s;
@@ -696,10 +697,7 @@ void RollbackTables::undo(const jrn::Entry& e) {
   check_table(t.lastrec(&last), t);
   if (e.recno > last) return;
   check_table(t.go_to(e.recno), t);
-  if (e.op == 'A') {
-    check_table(t.mark_deleted(), t);
-    check_table(clear_memos(t), t);
-  }
+  if (e.op == 'A') check_table(undo_append(t), t);
   else if (e.op == 'D') check_table(t.recall(), t);
   else check_table(jrn::restore_image(t, e.op, e.image), t);
 }
