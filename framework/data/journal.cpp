@@ -696,6 +696,19 @@ void RollbackTables::rebuild_indexes() {
   }
 }
 
+// An append undone: the record deleted, and its texts with it.  The memo
+// blocks it wrote may be lost with the cut that left the record counted,
+// and a pointer past the memo file's end would read as a damaged table.
+// A before-image's pointers lead to blocks the file held before the
+// update, which no cut takes away.
+Status undo_append(dbf::Table& t) {
+  Status s = t.mark_deleted();
+  const auto& fields = t.fields();
+  for (size_t i = 0; i < fields.size() && s.ok(); ++i)
+    if (fields[i].type == 'M') s = t.put(int(i), xb::Value(""));
+  return s;
+}
+
 // A record beyond the table's end (packed or cut since) is left alone.
 void RollbackTables::undo(const jrn::Entry& e) {
   dbf::Table& t = *areas().table(catalog_entry(e.alias));
@@ -703,7 +716,7 @@ void RollbackTables::undo(const jrn::Entry& e) {
   check_table(t.lastrec(&last), t);
   if (e.recno > last) return;
   check_table(t.go_to(e.recno), t);
-  if (e.op == 'A') check_table(t.mark_deleted(), t);
+  if (e.op == 'A') check_table(undo_append(t), t);
   else if (e.op == 'D') check_table(t.recall(), t);
   else check_table(jrn::restore_image(t, e.op, e.image), t);
 }

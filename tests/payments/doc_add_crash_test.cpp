@@ -1,9 +1,10 @@
 // A document add - a cash-desk collection, a bank payment, an invoice, a
-// receipt - in a
+// receipt, the last two with a free text in their memo files - in a
 // station of its own killed at every change of the disk, and in a power
 // cut at every sync that loses what was not synced.  After the next
 // start's roll-back the document is wholly in its table and every index
-// or wholly gone, each index agrees with its table, and the next add takes
+// or wholly gone, each index agrees with its table and no memo pointer
+// leads past its memo file (what the global check reads), and the next add takes
 // a number no live document of the kind holds.  The add syncs each file
 // it touches once, whatever the family.
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "documents/journals/tjur.h"
@@ -45,6 +47,10 @@ bool add_cash() { return add_cash_document("MIC  ", "   ", "CNRI ", "260002"); }
 // A payment in the open statement of the euro bank account.
 bool add_bank() { return add_cash_document("MIBEU", "EUR", "BNRP ", "260001"); }
 
+// An invoice's and a receipt's header carry a free text in their memo
+// file: a roll-back leaves no pointer into blocks the cut took away.
+constexpr const char* kFreeText = "Marfa livrata conform comenzii 17 din 12.03";
+
 bool add_invoice() {
   if (!factest::begin_document("MVF", "FACT")) return false;
   (void)rt().eval(fac_range_mode() ? "VAL_INTRSG()" : "VAL_INTRS()");
@@ -52,6 +58,7 @@ bool add_invoice() {
   if (xb::text::trim(rt().eval("FAC_NRRS").str()).empty())
     rt().assign("FAC_NRRS", rt().eval("PADR(\"000001\", LEN(FAC_NRRS))"));
   rt().assign("FAC_CODBENEF", Value("1001   "));
+  rt().assign("FAC_TXTLIB", Value(kFreeText));
   rt().assign("X_OPER", Value("A"));
   return FAC_RECOP();
 }
@@ -61,6 +68,7 @@ bool add_receipt() {
   rt().assign("X_OPER", Value("A"));
   rt().assign("TRAN_FURNIZOR", Value("1002   "));
   rt().assign("TRAN_VAL", Value::num(100, 2));
+  rt().assign("TRAN_TXTLIBER", Value(kFreeText));
   return TRAN_RECOP();
 }
 
@@ -70,13 +78,14 @@ struct Family {
   const char* folder;                 // of the table in the database folder
   std::vector<const char*> key;       // the fields a document's number is unique in
   bool (*add)();
+  const char* text = nullptr;         // the memo field of its free text
 };
 
 std::vector<Family> families() {
   return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
           {"ABankPayment", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_bank},
-          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice},
-          {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt}};
+          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice, "TXTLIB"},
+          {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt, "TXTLIBER"}};
 }
 
 class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::testing::WithParamInterface<size_t> {
@@ -120,7 +129,8 @@ class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::test
     return done;
   }
 
-  // The numbers of the live documents, by the fields that make them unique.
+  // The numbers of the live documents, by the fields that make them
+  // unique, each with its free text when the kind has one.
   Keys live_keys() override {
     Keys out;
     std::unique_ptr<dbf::Table> t;
@@ -136,6 +146,8 @@ class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::test
         (void)t->get(f, &v);
         key += v.str();
       }
+      Value text;
+      if (family().text && t->get(family().text, &text).ok()) key += " / " + xb::text::rtrim(text.str());
       out.insert(key);
     }
     return out;
@@ -163,6 +175,12 @@ TEST_P(DocAddCrashTest, APowerCutAtAnySyncLeavesTheDocumentWholeOrAbsent) {
   for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
     SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
     EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 10) << "the add syncs the disk at every step";
+  }
+  if (family().text) {
+    const Keys now = live_keys();
+    EXPECT_TRUE(std::any_of(now.begin(), now.end(),
+                            [](const std::string& k) { return k.find(kFreeText) != std::string::npos; }))
+        << "the text is not stored";
   }
 }
 

@@ -835,7 +835,7 @@ enum class Death { kKilled, kPowerCut, kPowerCutHalf };
 // The update run by a program whose disk is env, dying at its at-th
 // change (0: never); true when it died there.  When it completes, a power
 // cut still comes, after the end.
-bool run_update(dbf::Env* disk, int at, Death death = Death::kKilled) {
+bool run_update(dbf::Env* disk, int at, Death death = Death::kKilled, bool (*update)() = crash_update) {
   dbf::FaultEnv fault(disk);
   if (at > 0 && death == Death::kKilled) fault.crash_at(at);
   if (at > 0 && death == Death::kPowerCut) fault.power_cut_at(at);
@@ -844,7 +844,7 @@ bool run_update(dbf::Env* disk, int at, Death death = Death::kKilled) {
   areas.install();
   test::catalogue_journal_db("/db/");
   try {
-    crash_update();
+    update();
   } catch (...) {  // the program ended: nothing more of it reaches the disk
   }
   test::reset_program();
@@ -876,23 +876,27 @@ void next_start(dbf::Env* disk) {
 // cut then comes after the end).  After the
 // next start every table holds, byte for byte, its records from before
 // (records the update added deleted) or from after the update, and every
-// index agrees with its table.  The number of deaths tried.
-int die_at_every_change(Death death) {
+// index agrees with its table.  The number of deaths tried.  The update
+// is crash_update() unless another is given.
+int die_at_every_change(Death death, bool (*update)() = crash_update) {
   be_batch(true);
   const std::string db = "/db/";
   std::unique_ptr<dbf::Env> before = dbf::new_mem_env(), after = dbf::new_mem_env();
   EXPECT_TRUE(test::create_journal_db(db, before.get()));
   EXPECT_TRUE(test::create_journal_db(db, after.get()));
-  EXPECT_FALSE(run_update(after.get(), 0));
+  EXPECT_FALSE(run_update(after.get(), 0, Death::kKilled, update));
   EXPECT_FALSE(after->exists(db + "jrn/JURMARFA.JUR"));
   const std::string tables[] = {"STOC.DBF", "MIS.DBF"};
-  EXPECT_NE(table_bytes(*after, db + "MIS.DBF").records, table_bytes(*before, db + "MIS.DBF").records);
+  bool changes = false;
+  for (const auto& t : tables)
+    changes = changes || table_bytes(*after, db + t).records != table_bytes(*before, db + t).records;
+  EXPECT_TRUE(changes) << "the update changes no table";
   int k = 1;
   for (; !::testing::Test::HasFailure(); ++k) {  // the first death that goes wrong tells the story
     SCOPED_TRACE("died at change " + std::to_string(k));
     std::unique_ptr<dbf::Env> disk = dbf::new_mem_env();
     EXPECT_TRUE(test::create_journal_db(db, disk.get()));
-    bool died = run_update(disk.get(), k, death);
+    bool died = run_update(disk.get(), k, death, update);
     bool journal_left = disk->exists(db + "jrn/JURMARFA.JUR");
     next_start(disk.get());
     EXPECT_FALSE(disk->exists(db + "jrn/JURMARFA.JUR"));
@@ -920,6 +924,33 @@ TEST_F(TransactionTest, APowerCutAtAnyChangeOfTheDiskLeavesTheTablesAsBeforeOrAs
   for (Death death : {Death::kPowerCut, Death::kPowerCutHalf}) {
     SCOPED_TRACE(death == Death::kPowerCut ? "every write not synced lost" : "the newer half lost");
     EXPECT_GT(die_at_every_change(death), 40) << "the update changes the disk at every step";
+  }
+}
+
+// On the shared table, an append with a memo and a memo edited into
+// blocks of its own.  The append's count reaches the header at the append,
+// its text the memo file later, so a cut can keep the record and lose the
+// blocks it points at; the edited record's image points at its old
+// blocks, which were on the disk before the update.
+bool memo_update() {
+  dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
+  if (!H_USEALIAS({"stoc"}) || H_BEGTRANSACTION("JURMARFA") != true) return false;
+  dbf::Table& stoc = *w.table(catalog_entry("stoc"));
+  const Value added("the new record's memo, long enough to take blocks of its own at the end of the file");
+  const Value edited("the second record's memo made longer than it was, so that it moves to new blocks");
+  const bool ok = journaled_append(stoc, "stoc", {{"CODE", Value("NEW")}, {"NOTE", added}}) &&
+                  journaled_edit(stoc, "stoc", 2, {{"NOTE", edited}}) && w.commit_all().ok();
+  if (!ok) return false;
+  H_ENDTRANSACTION();
+  return H_CLOSEALIAS({"stoc"}), true;
+}
+
+// Rolled back, the update leaves no pointer past the end of the memo file
+// as the cut left it (the check of the tables finds none).
+TEST_F(TransactionTest, APowerCutInAnUpdateOfMemosLeavesNoPointerPastTheMemoFile) {
+  for (Death death : {Death::kPowerCut, Death::kPowerCutHalf}) {
+    SCOPED_TRACE(death == Death::kPowerCut ? "every write not synced lost" : "the newer half lost");
+    EXPECT_GT(die_at_every_change(death, memo_update), 5) << "the update changes the disk at every step";
   }
 }
 
