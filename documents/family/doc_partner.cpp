@@ -9,8 +9,7 @@
 namespace vd::docsave {
 
 std::string partner_refusal(const PartnerField& f) {
-  const bool blank = xb::text::trim(f.code).empty();
-  if (blank ? f.blank_allowed : VF_PART_NOW(f.kind + "-" + f.code)) return "";
+  if (xb::text::trim(f.code).empty() || VF_PART_NOW(f.kind + "-" + f.code)) return "";
   // Outside a form read there is no field to go back to.
   if (const xb::Value g = docform::form_field(f.get); !g.is_nil() && H_ACTWINDOW()) (void)H_SETNEXTGET(g);
   return f.missing;

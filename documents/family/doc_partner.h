@@ -13,11 +13,11 @@ struct PartnerField {
   std::string kind;     // the partner's kind letter, as the buffer holds it
   std::string code;     // its code, as the buffer holds it
   std::string missing;  // the field's own refusal ("Client INEXISTENT !")
-  bool blank_allowed = false;  // an empty code names no partner and passes
 };
 
-// "" when the partner still exists (or the code is blank where that is
-// allowed); else the field's refusal, and the form being read, when there
+// "" when the partner still exists, or when the code is blank: it names
+// nobody who could be gone, and whether a blank passes is the field's
+// to judge.  Else the field's refusal, and the form being read, when there
 // is one, resumes on the field.  No message is shown: the save tells it
 // once its locks are gone.
 std::string partner_refusal(const PartnerField& f);
