@@ -2,10 +2,12 @@
 // lock, table locks on the files written with this one (slot 6 of the
 // kind) and the event log's lock, and lets them all go together.  An add
 // appends its record only once every lock is held, so that a refused lock
-// leaves no blank record behind.  Every save runs under the roll-back
-// journal: a record formula runs before the write (X_SUBOPER "<") and
-// after it (">"), and a false from either puts back every before-image of
-// the transaction.
+// leaves no blank record behind.  An edit or an add of a form first runs
+// again, under the table lock, the rules of the form's fields that keep a
+// key unique: another station may have saved the key since the field was
+// left.  Every save runs under the roll-back journal: a record formula
+// runs before the write (X_SUBOPER "<") and after it (">"), and a false
+// from either puts back every before-image of the transaction.
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
