@@ -13,6 +13,7 @@
 #include "goods/taxes/optva.h"
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_form_internal.h"
+#include "issues/fac/fac_internal.h"
 #include "reference/rates/csch.h"
 #include "reference/dict/dict.h"
 #include "reference/rates/legal.h"
@@ -187,7 +188,7 @@ void copy_client_text() {
 }
 
 std::string client_rule(bool changed) {
-  if (trim(text("FAC_CODBENEF")).empty() || !describe_client()) return "Client INEXISTENT !";
+  if (trim(text("FAC_CODBENEF")).empty() || !describe_client()) return fac::kClientMissing;
   if (!changed) return "";
   if (text("X_OPER") == "A" && letters().has("=")) copy_client_text();
   std::string err;

@@ -15,6 +15,8 @@ inline constexpr const char* kReturns = "MVR  ";
 inline constexpr size_t kNumberWidth = 6;
 inline constexpr size_t kSeriesWidth = 3;
 inline constexpr size_t kNrrsWidth = 12;
+// The client field's refusal, also the save's when the client is gone.
+inline constexpr const char* kClientMissing = "Client INEXISTENT !";
 
 using docbuf::contains;
 using docbuf::date;

@@ -3,9 +3,11 @@
 // Every write sits inside the event log's bracket; numbers are judged
 // free only under the table lock, so two stations never store one number
 // twice: a proposed number taken meanwhile moves on to the next free one,
-// a typed one is refused, and a refused add leaves nothing behind.
+// a typed one is refused, and a refused add leaves nothing behind.  The
+// client is looked up again there too: another station may have deleted it.
 #include <vector>
 
+#include "documents/family/doc_partner.h"
 #include "documents/family/doc_save.h"
 #include "documents/journals/month.h"
 #include "framework/data/catalog.h"
@@ -113,6 +115,13 @@ docsave::AddJudged judge_numbers() {
   return out;
 }
 
+// The client its field accepted, looked up again under the table lock:
+// another station may have deleted it since.
+std::string client_gone() {
+  return docsave::partner_refusal(
+      {.get = "PARTCOD", .kind = text("FAC_TIPBENEF"), .code = text("FAC_CODBENEF"), .missing = kClientMissing});
+}
+
 // The lines window stands on the new document's first line (none yet).
 void point_lines() {
   if (dbf::Table* lines = table_of("facr"); lines && lines->set_order(1).ok())
@@ -129,6 +138,8 @@ bool save_add() {
   // The range check may leave another table selected.
   (void)select_alias("fac");
   const bool written = docsave::locked_add("fac", tb, [] {
+    // Before the numbers, which a refusal must leave as the form shows them.
+    if (std::string gone = client_gone(); !gone.empty()) return docsave::AddJudged{gone, {}};
     docsave::AddJudged judged = judge_numbers();
     if (!judged.error.empty()) return judged;
     point_lines();

@@ -146,7 +146,7 @@ bool check_partner(bool changed) {
   const bool moved = changed || text("INC_PARTSEEN") != kind + code;
   Partner p;
   if (!trim(code).empty() && !VF_PART(kind + "-" + code, &p))
-    return refuse(std::string(f.collection ? "Platitor" : "Beneficiar") + " INEXISTENT !");
+    return refuse(partner_missing());
   set("INC_PARTSEEN", xb::Value(kind + code));
   if (!moved || trim(code).empty()) return true;
   set("INC_OBSPART", xb::Value(pad(p.name, 40)));

@@ -56,6 +56,10 @@ struct Facts {
 };
 Facts facts(bool closed, bool final, const std::string& state);
 
+// The partner field's refusal ("Platitor INEXISTENT !" on a collection,
+// "Beneficiar INEXISTENT !" else), also the save's when the partner is gone.
+std::string partner_missing();
+
 // Whether the sheet is frozen (it, or a later sheet, is closed).
 bool sheet_closed(const std::string& journal, const std::string& sheet);
 
@@ -80,9 +84,11 @@ bool is_split(const std::string& nr);
 std::string with_suffix(const std::string& nr, int previous, int n);
 
 // The saves (inc_form_save.cpp): an edit under the record lock, an add
-// under the table lock; false with the message shown when refused.
+// under the table lock; false with the message shown when refused.  An add
+// refused for what the user typed (a taken number, a partner another
+// station deleted) sets `retype`: the form is typed again.
 bool save_edit(uint32_t recno, bool closed_at_open);
-bool save_add(bool* number_refused);
+bool save_add(bool* retype);
 // An add still holds the number the program proposed (or its split): the
 // save judges it under the lock and moves it on when it was taken, so the
 // form does not refuse it.

@@ -3,7 +3,9 @@
 // the sheet and the number are judged only under the lock: a sheet closed
 // meanwhile refuses the save, a proposed number another station took
 // moves on to the journal's next free one, and a typed cash-desk
-// collection number that is taken is refused, leaving nothing behind.
+// collection number that is taken, or a partner another station deleted,
+// is refused, leaving nothing behind.
+#include "documents/family/doc_partner.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -83,6 +85,13 @@ docsave::NumberChoice number_to_store() {
   return docsave::judge_number(n);
 }
 
+// The partner its field accepted, looked up again under the table lock:
+// another station may have deleted it since.
+std::string partner_gone() {
+  return docsave::partner_refusal(
+      {.get = "PARTENER", .kind = text("INC_TIPPART"), .code = text("INC_PARTENER"), .missing = partner_missing()});
+}
+
 void take_number(const std::string& nr) {
   set("INC_NRDOC", xb::Value(nr));
   if (!trim(text("INC_NRPROP")).empty()) set("INC_NRPROP", xb::Value(base_of(nr)));
@@ -112,17 +121,19 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
   return written && kept;
 }
 
-bool save_add(bool* number_refused) {
-  *number_refused = false;
+bool save_add(bool* retype) {
+  *retype = false;
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc()) return false;
   nl::KeepOrder keep(tb);
   docsave::AddUpdate update;
   if (!update.ok() || !select_inc() || !H_FILLOCK()) return false;
   const bool balance = text("INC_TIPIP") == "S";
-  const docsave::NumberChoice choice = number_to_store();
+  // The partner before the number, which a refusal must leave as typed.
+  const std::string gone = partner_gone();
+  const docsave::NumberChoice choice = gone.empty() ? number_to_store() : docsave::NumberChoice{"", gone, ""};
   std::string refusal = choice.error;
-  *number_refused = !refusal.empty() && refusal != kAddAbandoned;
+  *retype = !refusal.empty() && refusal != kAddAbandoned;
   if (refusal.empty() && !balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) refusal = kAddAbandoned;
   if (balance) {
     set("INC_DATADOC", xb::Value(date("INC_DATA")));

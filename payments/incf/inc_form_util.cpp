@@ -43,6 +43,10 @@ Facts facts(bool closed, bool final, const std::string& state) {
   return f;
 }
 
+std::string partner_missing() {
+  return std::string(text("INC_TIPIP") == "I" ? "Platitor" : "Beneficiar") + " INEXISTENT !";
+}
+
 bool sheet_closed(const std::string& journal, const std::string& sheet) {
   nl::AreaRestore area;
   return inc_sheet_closed(journal, sheet);

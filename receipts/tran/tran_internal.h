@@ -25,6 +25,9 @@ using docbuf::text;
 using docbuf::trim;
 double round_to(double v, int decimals);
 
+// The supplier field's refusal, also the save's when the supplier is gone.
+inline constexpr const char* kSupplierMissing = "Partener INEXISTENT !";
+
 // The open tran (nullptr when not open).
 dbf::Table* table();
 // Width of a field of the open tran (fallback when absent).

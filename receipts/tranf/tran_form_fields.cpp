@@ -13,6 +13,7 @@
 #include "platform/dbf/workareas.h"
 #include "receipts/tranf/tran_form_fields.h"
 #include "receipts/tranf/tran_form_internal.h"
+#include "receipts/tran/tran_internal.h"
 #include "reference/rates/csch.h"
 #include "reference/dict/dict.h"
 #include "reference/partners/part.h"
@@ -188,7 +189,7 @@ std::string kind_letter_rule(const std::string&, bool changed) {
 
 std::string supplier_rule(const std::string&, bool changed) {
   const std::string kind = text("TRAN_TIPFURN"), code = text("TRAN_FURNIZOR");
-  if (trim(code).empty() || !partner_found(kind, code, "PART_INITIALE")) return "Partener INEXISTENT !";
+  if (trim(code).empty() || !partner_found(kind, code, "PART_INITIALE")) return tran::kSupplierMissing;
   if (!changed) return "";
   kind_again("FDOC");
   vat_codes_refresh();

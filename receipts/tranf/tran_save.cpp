@@ -3,6 +3,8 @@
 // Every write sits inside the event log's bracket; what a refused add
 // appended is deleted again, and a write that fails half-way puts the
 // record's image back, so no blank or half-written receipt stays behind.
+// An add judges its supplier and number again under the table lock.
+#include "documents/family/doc_partner.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
@@ -131,8 +133,13 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno, const std::string& nr
   return "";
 }
 
-// The number judged under the table lock, in the buffer when accepted.
-docsave::AddJudged judge_number() {
+// The supplier judged again under the table lock (another station may
+// have deleted it since its field), then the number, in the buffer when
+// accepted.
+docsave::AddJudged judge_add() {
+  const std::string gone = docsave::partner_refusal(
+      {.get = "FURNIZOR", .kind = text("TRAN_TIPFURN"), .code = text("TRAN_FURNIZOR"), .missing = kSupplierMissing});
+  if (!gone.empty()) return {gone, {}};
   const docsave::NumberChoice choice = number_to_store();
   if (choice.number.empty()) return {choice.error, {}};
   set("TRAN_NRTRAN", xb::Value(choice.number));
@@ -153,7 +160,7 @@ bool tran_save_edit() {
 bool tran_save_add() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
-  if (!docsave::locked_add("tran", tb, judge_number, TRAN_WRITE)) return false;
+  if (!docsave::locked_add("tran", tb, judge_add, TRAN_WRITE)) return false;
   after_add(buffer_number());
   return true;
 }

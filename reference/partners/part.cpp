@@ -187,6 +187,14 @@ bool VF_PART(std::string_view partner, Partner* out, const PartnerWidths& widths
   return found;
 }
 
+bool VF_PART_NOW(std::string_view partner) {
+  const Kind* k = kind_of(partner);
+  dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
+  const int area = k ? w.area_of(k->alias) : 0;
+  if (dbf::Table* t = area ? w.table(area) : nullptr; t && !t->eof()) (void)t->go_to(t->recno());
+  return VF_PART(partner);
+}
+
 bool FLT_PART(const xb::Value& value, const std::string& typed, const xb::Value& column) {
   auto set_picture = [&](std::string picture) {
     if (column.is_array() && column.arr().size() >= FC_PICTURE)

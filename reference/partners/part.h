@@ -44,6 +44,11 @@ struct PartnerWidths {
 // opened when needed and put back; one that was open before stays on the
 // partner's record.
 bool VF_PART(std::string_view partner, Partner* out = nullptr, const PartnerWidths& widths = {});
+// VF_PART as the partner's table holds it now: a table already open, which
+// sees another station's change only once it moves, reads the record it
+// stands on again first.  For a save that looks its partner up again
+// under its lock; this station must have no change of that table pending.
+bool VF_PART_NOW(std::string_view partner);
 
 // The filter test of a partner column of a browse: aColumn is its FColumn,
 // whose picture follows what was typed.

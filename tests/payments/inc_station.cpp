@@ -2,9 +2,11 @@
 // directory that reads one command per line and answers one.
 //
 //   begin DIR                    start on the data directory DIR
-//   propose JOURNAL SHEET TYPE   begins a document of the type in the
-//                                journal's open sheet and keeps it:
-//                                "OK <number>"
+//   propose JOURNAL SHEET TYPE [PARTNER]
+//                                begins a document of the type in the
+//                                journal's open sheet, for the partner
+//                                ("F-1001") when one is given, and keeps
+//                                it: "OK <number>"
 //   save                         saves the kept document as the form's
 //                                add does: "OK <number>" or "ERR <messages>"
 //   add N JOURNAL SHEET TYPE     N documents begun and saved one after the
@@ -75,9 +77,14 @@ std::string run(const std::string& line) {
     return start_payments(dir) ? "OK" : "ERR cannot open the cash documents";
   }
   if (cmd == "propose") {
-    in >> journal >> sheet >> type;
+    std::string partner;
+    in >> journal >> sheet >> type >> partner;
     vdtest::keep_new_document();
     if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    if (partner.size() > 2) {
+      rt().assign("INC_TIPPART", Value(partner.substr(0, 1)));
+      rt().assign("INC_PARTENER", Value(xb::text::padr(partner.substr(2), rt().eval("INC_PARTENER").str().size())));
+    }
     return "OK " + trimmed("INC_NRDOC");
   }
   if (cmd == "save") {

@@ -11,6 +11,8 @@
 
 #include "tests/payments/inc_valid_fixture.h"
 #include "tests/support/number_race.h"
+#include "tests/support/process.h"
+#include "tests/support/stored_records.h"
 
 namespace vd::incvalidtest {
 namespace {
@@ -63,6 +65,33 @@ TEST(IncStationsTest, StationsOfferedOneNumberEachStoreTheirDocumentUnderTheJour
       for (const std::string& n : answered) EXPECT_TRUE(stored.count(n)) << n;
     }
   }
+}
+
+// The payer passed its field, then another station deleted it before the
+// save: the save looks it up again under its lock and refuses the
+// collection with the field's message, appending nothing.
+TEST(IncStationsTest, APayerDeletedByAnotherStationBeforeTheSaveRefusesTheDocument) {
+  vdtest::Scratch scratch("/tmp/inc-gone-XXXXXX");
+  ASSERT_TRUE(scratch.ok());
+  const std::string& dir = scratch.dir;
+  (void)dbf::WorkAreas::of(rt());
+  ASSERT_TRUE(build_inc_database(dir));
+  ASSERT_TRUE(vdinit::add_records(dir, schema::tdoc(), {type_record("CNRI ", type_descr("I+"))}).ok());
+  const auto records = [&] { return vdtest::dump(dir + "USER/", schema::inc()).size(); };
+  vdtest::ChildProcess station(INC_STATION);
+  ASSERT_TRUE(station.started());
+  station.say("begin " + dir);
+  ASSERT_EQ(station.read_line().value_or("died"), "OK");
+  station.say("propose MIC 260002 CNRI F-1001");
+  ASSERT_EQ(station.read_line().value_or("died").substr(0, 3), "OK ");
+  vdtest::delete_as_another_station(dir, schema::firm(), {{"COD", "1001"}});
+  const size_t before = records();
+  station.say("save");
+  const std::string answer = station.read_line().value_or("died");
+  station.say("quit");
+  EXPECT_EQ(answer.substr(0, 3), "ERR") << answer;
+  EXPECT_NE(answer.find("Platitor INEXISTENT !"), std::string::npos) << answer;
+  EXPECT_EQ(records(), before) << answer;
 }
 
 }  // namespace

@@ -102,6 +102,26 @@ inline void append_as_another_station(const std::string& dir, const vd::schema::
   ASSERT_TRUE(s.ok()) << l.file << ": " << s.to_string();
 }
 
+// Another station's delete: the live records whose trimmed key fields
+// match marked deleted, each under its record lock, and committed.
+inline void delete_as_another_station(const std::string& dir, const vd::schema::TableLayout& l,
+                                      const std::map<std::string, std::string>& key) {
+  std::unique_ptr<dbf::Table> t;
+  dbf::Status s = dbf::Table::open(dir + l.file, {false, false}, &t);
+  int deleted = 0;
+  for (dbf::Status at = s.ok() ? t->go_top() : s; s.ok() && at.ok() && !t->eof(); at = t->skip(1)) {
+    if (!live_with(*t, key)) continue;
+    s = t->lock_record();
+    if (s.ok()) s = t->mark_deleted();
+    if (s.ok()) s = t->commit();
+    if (s.ok()) s = t->unlock();
+    ++deleted;
+  }
+  if (t) (void)t->close();
+  ASSERT_TRUE(s.ok()) << l.file << ": " << s.to_string();
+  ASSERT_GT(deleted, 0) << l.file << ": no record of the key";
+}
+
 // The event-log entries of dir about a table (its alias) with an operation
 // letter ("" any): completed (">") or left open ("<"); -1 when the log
 // cannot be read.

@@ -10,6 +10,7 @@
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
 #include "ui/form/form.h"
+#include "ui/form/form_internal.h"
 #include "ui/form/kind_support.h"
 #include "ui/input/keys.h"
 #include "ui/window/menu.h"
@@ -56,6 +57,22 @@ bool passes(const xb::Value& check) {
   const xb::Value get = GETACTIVE();
   xb::Value r = eval_action(check, {is_field(get) ? field_value(get) : xb::Value()}).deref();
   return !r.is_logical() || r.logical();
+}
+
+// A rule that keeps its field's key unique: it asks SAL_CHDUBLA whether
+// another record has the key.
+bool keeps_key_unique(const sal::Field& f) {
+  return f.valid.is_block() && !f.valid_join.empty() &&
+         nl::upper(f.valid.block()->text()).find("SAL_CHDUBLA") != std::string::npos;
+}
+
+// The rule run as the form runs it, with its field active, so that its
+// H_VALID leaves the message as the field's error; the form's state as it
+// was afterwards.
+bool rule_passes(const Window& form, const xb::Value& get, const xb::Value& rule) {
+  form::StateGuard running(form);
+  (void)GETACTIVE(get);
+  return passes(rule);
 }
 
 // Where the fields go: one or two columns of the form's rows.
@@ -123,6 +140,24 @@ xb::Value build_get(const RecWindow& w, const sal::Field& f, int position, const
 }
 
 }  // namespace
+
+bool keys_judged_again(const Window& form) {
+  const xb::Value& items = form.slot(W_ITEMS);
+  if (!items.is_array()) return true;
+  const xb::Array& list = items.arr();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const xb::Value& get = list[i];
+    // A field the form does not let the user type is not sent back to.
+    if (!is_field(get) || H_SETGETSTATUS(get) == kLocked) continue;
+    const xb::Value& name = get.arr()[G_NAME - 1].deref();
+    const sal::Field* f = name.is_string() ? sal::field(name.str()) : nullptr;
+    if (!f || !keeps_key_unique(*f) || rule_passes(form, get, f->valid)) continue;
+    H_SETGETSTATUS(get, kInvalid, true);
+    kind::set_at(form.slot(W_PARAMS), 1, xb::Value::num(static_cast<double>(i + 1)));
+    return false;
+  }
+  return true;
+}
 
 std::string SAL_SAY(int position) {
   const std::vector<sal::Field>& fields = sal::fields();

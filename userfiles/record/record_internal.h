@@ -96,5 +96,16 @@ enum class SaveOp { kEdit, kAdd, kDelete };
 // The saves: true written.  The caller has the buffer filled and the
 // record (edit, delete) current.
 bool save_record(const RecWindow& w, SaveOp op);
+// The save of an edit or an add read in `form`: its fields whose rule keeps
+// a key unique are judged again under the table lock, since another
+// station may have saved the key since the field was left.  One refused,
+// nothing is written and the form stands on that field again, its rule's
+// message its error, shown as the form is read again (kFieldRefused).
+enum class Saved { kWritten, kRefused, kFieldRefused };
+Saved save_form(const RecWindow& w, SaveOp op, const Window& form);
+// The form's fields whose rule keeps a key unique, their rules run again as
+// the form runs them: true when all pass; else the form is put back on the
+// first refused, its status invalid.
+bool keys_judged_again(const Window& form);
 
 }  // namespace vd::salrec

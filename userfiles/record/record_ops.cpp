@@ -1,6 +1,8 @@
 // The four operations of the record window: view, edit, add and delete
 // the current record of the current user file, through the form built
 // from the window's definition.
+#include <optional>
+
 #include "framework/data/netlib.h"
 #include "framework/session/access.h"
 #include "platform/console/keys.h"
@@ -66,6 +68,17 @@ bool answer_yes(const std::string& question) {
 
 // A save confirmed unless the window saves without asking ("#").
 bool confirmed(const RecWindow& w) { return w.def.has('#') || answer_yes("Salvati ? [D/N] : "); }
+
+// The form read, confirmed and saved: nullopt when the user left it
+// unsaved, else whether it was written.  A field the save refused (a key
+// another station saved meanwhile) is typed again in the same form.
+std::optional<bool> read_and_save(const RecWindow& w, Form& f, SaveOp op) {
+  for (;;) {
+    if (!X_READ(w, f) || !confirmed(w)) return std::nullopt;
+    const Saved saved = save_form(w, op, f.form);
+    if (saved != Saved::kFieldRefused) return saved == Saved::kWritten;
+  }
+}
 
 // Logged as a view: a form left without saving.
 void log_view() {
@@ -140,8 +153,7 @@ bool SAL_EDIT(int mode, const std::string& nr, const std::string& title) {
     Form f = prepared_form(w, "E", title);
     {
       ShownWindow shown(f.form);
-      if (X_READ(w, f) && confirmed(w)) (void)save_record(w, SaveOp::kEdit);
-      else log_view();
+      if (!read_and_save(w, f, SaveOp::kEdit)) log_view();
     }
     rt().assign("X_OPER", xb::Value("E"));
     if (mode != 2 || !move_in_window(w, t, 1)) break;
@@ -164,8 +176,7 @@ bool SAL_ADD(int mode, const std::string& nr, const std::string& title) {
     set_filter_value(w);
     Form f = prepared_form(w, "A", title);
     ShownWindow shown(f.form);
-    if (!X_READ(w, f) || !confirmed(w)) break;
-    if (!save_record(w, SaveOp::kAdd)) break;
+    if (!read_and_save(w, f, SaveOp::kAdd).value_or(false)) break;
     copied = copied_fields(w);
     browse.added(sal::current_table()->recno());
     // A form with nothing to type in goes no further: were its read

@@ -2,10 +2,12 @@
 // lock, table locks on the files written with this one (slot 6 of the
 // kind) and the event log's lock, and lets them all go together.  An add
 // appends its record only once every lock is held, so that a refused lock
-// leaves no blank record behind.  Every save runs under the roll-back
-// journal: a record formula runs before the write (X_SUBOPER "<") and
-// after it (">"), and a false from either puts back every before-image of
-// the transaction.
+// leaves no blank record behind.  An edit or an add of a form first runs
+// again, under the table lock, the rules of the form's fields that keep a
+// key unique: another station may have saved the key since the field was
+// left.  Every save runs under the roll-back journal: a record formula
+// runs before the write (X_SUBOPER "<") and after it (">"), and a false
+// from either puts back every before-image of the transaction.
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
@@ -78,8 +80,9 @@ class WrittenWith {
 // One save: the journal, the locks and the two runs of the record formula.
 class Save {
  public:
-  Save(const RecWindow& w, SaveOp op)
+  Save(const RecWindow& w, SaveOp op, Window form = {})
       : op_(op),
+        form_(std::move(form)),
         formula_(sal::compile_formula(w.def.oper[0])),
         refused_(formula_.is_nil() && !nl::trim(w.def.oper[0]).empty()) {}
 
@@ -98,6 +101,8 @@ class Save {
     if (!refusal_.empty()) H_MESERR(refusal_, 0);
     return ok;
   }
+
+  bool field_refused() const { return field_refused_; }
 
  private:
   bool begin() {
@@ -124,8 +129,9 @@ class Save {
     WrittenWith others;
     bool ok = false;
     // The check of the code lists may wait on a message: it runs under the
-    // record lock alone, before the log's lock stops every station.
-    const bool checked = op_ != SaveOp::kDelete || !unchanged(t, recno) || references_allow();
+    // record lock alone, before the log's lock stops every station; so do
+    // the keys' rules, which read other records.
+    const bool checked = op_ == SaveOp::kDelete ? !unchanged(t, recno) || references_allow() : keys_free(t, recno);
     if (checked && others.lock()) {
       LogLock log;
       if (log.ok()) ok = write(t, recno);
@@ -153,6 +159,18 @@ class Save {
     // still learn that nothing was saved.
     if (nl::trim(var_text("X_MESERR")).empty()) refusal_ = std::string(word_of(op_)) + " ABANDONATA !";
     return false;
+  }
+
+  // The keys the form's fields judged free when they were left, judged
+  // again now that no other station can write: an edit stands on its own
+  // record, which keeps its key.
+  bool keys_free(dbf::Table* t, uint32_t recno) {
+    if (!form_) return true;
+    if (op_ == SaveOp::kEdit) (void)t->go_to(recno);
+    select_kind_area();
+    field_refused_ = !keys_judged_again(form_);
+    select_kind_area();
+    return !field_refused_;
   }
 
   // Counter read with the record and not deleted meanwhile.
@@ -251,14 +269,22 @@ class Save {
   }
 
   SaveOp op_;
+  Window form_;
   xb::Value formula_;
   bool refused_;
   bool rolled_back_ = false;
+  bool field_refused_ = false;
   std::string refusal_;
 };
 
 }  // namespace
 
 bool save_record(const RecWindow& w, SaveOp op) { return Save(w, op).run(); }
+
+Saved save_form(const RecWindow& w, SaveOp op, const Window& form) {
+  Save save(w, op, form);
+  if (save.run()) return Saved::kWritten;
+  return save.field_refused() ? Saved::kFieldRefused : Saved::kRefused;
+}
 
 }  // namespace vd::salrec

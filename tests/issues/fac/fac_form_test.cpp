@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
 #include "framework/session/xparam.h"
 #include "tests/issues/fac/fac_form_fixture.h"
 #include "tests/support/form_fields.h"
 #include "tests/support/stored_records.h"
+#include "ui/form/form.h"
 
 namespace vd::facformtest {
 namespace {
@@ -167,6 +169,32 @@ TEST_F(FacFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtTheS
   EXPECT_TRUE(saw("Nr.factura " + offered + " ocupat de alt utilizator -> " + next)) << messages_;
   EXPECT_EQ(stored_text("FACT " + next, "CODBENEF"), "1002   ");
   EXPECT_EQ(stored_text("FACT " + offered, "CODBENEF"), "1001   ");
+}
+
+// The client passed its field, then another station deleted it before
+// the clerk ended the form: the save refuses with the field's message and
+// nothing is stored; the form stays open, back on the client.
+TEST_F(FacFormTest, AClientDeletedMeanwhileKeepsTheFormOpenOnTheClient) {
+  bool deleted = false, back_on_client = false;
+  at_wait_ = [&] {
+    if (deleted) {
+      const Value active = GETACTIVE(), client = docform::form_field("PARTCOD");
+      if (saw("Client INEXISTENT !") && active.is_array() && client.is_array())
+        back_on_client = back_on_client || &active.arr() == &client.arr();
+      return;
+    }
+    const Value client = rt().eval("FAC_CODBENEF");
+    if (!client.is_string() || client.str() != "1001   ") return;
+    deleted = true;
+    vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", "1001"}});
+  };
+  // The client typed and left upwards, then the form ended.
+  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Up", "Ctrl-W"});
+  at_wait_ = nullptr;
+  ASSERT_TRUE(deleted);
+  EXPECT_TRUE(saw("Client INEXISTENT !")) << messages_;
+  EXPECT_TRUE(back_on_client) << seen_;
+  EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
 }
 
 // A series typed on a new invoice recomputes the numbers the way the

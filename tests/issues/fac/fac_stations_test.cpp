@@ -9,7 +9,9 @@
 #include "tests/issues/fac/fac_test_base.h"
 #include "framework/data/docnum.h"
 #include "tests/support/number_race.h"
+#include "tests/support/process.h"
 #include "tests/support/source_dir.h"
+#include "tests/support/stored_records.h"
 
 namespace vd::factest {
 namespace {
@@ -47,6 +49,26 @@ TEST_F(FacTest, StationsOfferedOneNumberEachStoreTheirInvoiceUnderTheJournalsNex
       for (const std::string& n : answered) EXPECT_TRUE(numbers.count(n)) << n;
     }
   }
+}
+
+// The client passed its field, then another station deleted it before the
+// save: the save looks it up again under its lock and refuses the invoice
+// with the field's message, appending nothing.
+TEST_F(FacTest, AClientDeletedByAnotherStationBeforeTheSaveRefusesTheInvoice) {
+  vdtest::ChildProcess station(FAC_STATION);
+  ASSERT_TRUE(station.started());
+  station.say("begin " + dir_);
+  ASSERT_EQ(station.read_line().value_or("died"), "OK");
+  station.say("propose MVF FACT");
+  ASSERT_EQ(station.read_line().value_or("died").substr(0, 3), "OK ");
+  vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", "1001"}});
+  const size_t before = stored_count(true);
+  station.say("save");
+  const std::string answer = station.read_line().value_or("died");
+  station.say("quit");
+  EXPECT_EQ(answer.substr(0, 3), "ERR") << answer;
+  EXPECT_NE(answer.find("Client INEXISTENT !"), std::string::npos) << answer;
+  EXPECT_EQ(stored_count(true), before) << answer;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/number_race.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
+#include "tests/support/stored_records.h"
 
 namespace vd::trantest {
 namespace {
@@ -77,6 +78,26 @@ TEST_F(TranTest, StationsOfferedOneNumberEachStoreTheirReceiptUnderTheJournalsNe
     EXPECT_EQ(in_journal, expected);
     for (const std::string& n : answered) EXPECT_TRUE(numbers.count(n)) << n;
   }
+}
+
+// The supplier passed its field, then another station deleted it before
+// the save: the save looks it up again under its lock and refuses the
+// receipt with the field's message, appending nothing.
+TEST_F(TranTest, ASupplierDeletedByAnotherStationBeforeTheSaveRefusesTheReceipt) {
+  vdtest::ChildProcess station(TRAN_STATION);
+  ASSERT_TRUE(station.started());
+  station.say("begin " + dir_);
+  ASSERT_EQ(station.read_line().value_or("died"), "OK");
+  station.say("propose MRF NIRC");
+  ASSERT_EQ(station.read_line().value_or("died").substr(0, 3), "OK ");
+  vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", "1002"}});
+  const size_t before = stored_receipts(dir_, true).size();
+  station.say("save");
+  const std::string answer = station.read_line().value_or("died");
+  station.say("quit");
+  EXPECT_EQ(answer.substr(0, 3), "ERR") << answer;
+  EXPECT_NE(answer.find("Partener INEXISTENT !"), std::string::npos) << answer;
+  EXPECT_EQ(stored_receipts(dir_, true).size(), before) << answer;
 }
 
 }  // namespace
