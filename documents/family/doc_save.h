@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace dbf {
+class Status;
 class Table;
 }
 
@@ -85,8 +86,10 @@ class AddUpdate {
 };
 
 // H_ADDREC in the current work area, the new record's number journaled
-// before the append when a journaled update is open.
-bool journaled_append();
+// before the append when a journaled update is open.  With `refused`, a
+// write the disk refused is handed back there (false) instead of going to
+// the error handler, for a caller that ends the run in its own words.
+bool journaled_append(dbf::Status* refused = nullptr);
 
 // A record appended and the buffer written to it; a write that fails
 // deletes the record again.  Inside a journaled update the append is
