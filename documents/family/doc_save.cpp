@@ -173,6 +173,14 @@ bool journaled_append(dbf::Status* refused) {
   return refused ? nl::add_record(refused, kDefaultWait) : H_ADDREC();
 }
 
+bool append_on_disk(dbf::Table* tb) {
+  dbf::Status refused;
+  if (journaled_append(&refused)) refused = tb->commit();
+  else if (refused.ok()) return false;
+  if (!refused.ok()) H_END(kEndConfig, "Eroare DOS " + std::to_string(refused.os_error()) + ": " + refused.message());
+  return true;
+}
+
 // An add between the log's marks; a record the write or the log refused
 // is deleted again (the journal, when one is open, takes it back whole).
 // Once the record is in the table, a refusal of the disk that leaves it

@@ -91,6 +91,14 @@ class AddUpdate {
 // the error handler, for a caller that ends the run in its own words.
 bool journaled_append(dbf::Status* refused = nullptr);
 
+// journaled_append into `tb`, the blank record and its blank keys then
+// committed before anything moves on the table (a move would write them
+// with no one to hear the disk).  The disk's refusal of either ends the
+// run naming its answer ("Eroare DOS <n>: ..."): keys half written cannot
+// be mended in this run, and the next start takes the record back whole
+// from the journal.  False when the append was abandoned.
+bool append_on_disk(dbf::Table* tb);
+
 // A record appended and the buffer written to it; a write that fails
 // deletes the record again.  Inside a journaled update the append is
 // journaled first (journaled_append).

@@ -99,13 +99,6 @@ void save_edit(uint32_t recno, bool from_register) {
 
 enum class Added { kWritten, kNotWritten, kReceiptChanged };
 
-// A lot's new record or its keys refused by the disk: nothing in this run
-// can mend keys half written, so the run ends naming the disk's answer and
-// the next start takes the record back whole from the journal.
-[[noreturn]] void end_on_refusal(const dbf::Status& s) {
-  H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
-}
-
 // An appended record that is not written is deleted again: no blank lot
 // stays behind, also when the log lock was refused.
 Added save_add() {
@@ -118,16 +111,13 @@ Added save_add() {
   }
   dbf::Table* t = lots();
   (void)select_lots();
-  dbf::Status refused;
-  if (!docsave::journaled_append(&refused)) {
-    if (!refused.ok()) end_on_refusal(refused);
+  // The clash check's seek would write the blank record and its keys with
+  // no one to hear the disk's answer: they go to disk first.
+  if (!docsave::append_on_disk(t)) {
     release_all();
     return Added::kNotWritten;
   }
   const uint32_t recno = t->recno();
-  // The blank record and its keys go to disk here: the clash check's seek
-  // would write them back with no one to hear the disk's answer.
-  if (const dbf::Status s = t->commit(); !s.ok()) end_on_refusal(s);
   const bool clash = VF_LOTM(Value(buffer_key()));
   const bool written = !clash && logged_write(recno);
   (void)select_lots();
