@@ -71,13 +71,8 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, journal, sheet, type;
   in >> cmd;
-  if (cmd == "watch") {
-    vdtest::watching_locks() = true;
-    return "OK";
-  }
-  struct Unwatch {
-    ~Unwatch() { vdtest::watching_locks() = false; }
-  } unwatch;
+  const vdtest::CommandWatch watch(cmd);
+  if (watch.asked) return "OK";
   if (cmd == "begin") {
     std::string dir;
     in >> dir;

@@ -109,6 +109,21 @@ inline void watch_lock_waits(con::VirtualBackend& vb) {
   }
 }
 
+// A station's command "watch" (answered "OK"): the command after it says
+// "WAITING" when it first waits for another station; that command's end
+// ends the watch.
+struct CommandWatch {
+  explicit CommandWatch(const std::string& cmd) : asked(cmd == "watch") {
+    if (asked) watching_locks() = true;
+  }
+  ~CommandWatch() {
+    if (!asked) watching_locks() = false;
+  }
+  CommandWatch(const CommandWatch&) = delete;
+  CommandWatch& operator=(const CommandWatch&) = delete;
+  const bool asked;
+};
+
 // "OP_" and the alias in capitals: the entry a record operation runs.
 inline std::string entry_of(std::string alias) {
   for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
