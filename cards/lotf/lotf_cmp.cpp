@@ -93,12 +93,18 @@ bool steps(dbf::Table& lotf, const Cards& cards, const CmplOptions& options) {
   return lotfcmp::price_cards(lotf, options, &closings) && lotfcmp::price_issues(cards, closings, options);
 }
 
-// The journaled bracket: all of it or, on any stop, none of it.
+// The journaled bracket: all of it or, on any stop, none of it.  The
+// tables are locked once the journal is begun, as in every update; the
+// caller lets them go.
 bool journaled(dbf::Table& lotf, const Cards& cards, const CmplOptions& options) {
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return false;
   if (!*begun) {
     H_MESERR("Incident in ultima operatie de actualizare ! Operatie abandonata.", 0);
+    return false;
+  }
+  if (!lock_all()) {
+    (void)H_ROLLBACKTRANSACTION();  // nothing was written
     return false;
   }
   LogLock log;
@@ -133,7 +139,7 @@ bool LOTF_CMPL(const CmplOptions& options) {
   bool ok = false;
   {
     AliasGuard tables({"tran", "lotm", "fac", "facr"});
-    if (tables.ok() && lock_all()) {
+    if (tables.ok()) {
       ok = journaled(*lotf, *cards, options);
       unlock_all();
     }

@@ -3,15 +3,20 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "documents/family/buffer_vars.h"
 #include "documents/family/doc_run.h"
+#include "framework/commands/htools_texts.h"
+#include "framework/data/disk_kept.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/docnum.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
 #include "framework/data/netlib.h"
+#include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -28,11 +33,34 @@ uint32_t live_record(dbf::Table* tb, const std::string& key, std::string (*key_o
   return 0;
 }
 
+namespace {
+
+constexpr size_t kBoxWidth = 70;  // a box's lines, inside the 80 columns
+
+// A document the disk refused part of the save of may stand all the same:
+// the clerk is told so before typing it again, the whole message on one
+// screen in a box, never cut at the bottom row's end.  An unattended run
+// collects it whole.
+void tell_save_refused(const dbf::Status& s) {
+  const std::string text = "Eroare de disc la salvare: " + s.to_string() + " ! Verificati documentul.";
+  if (batch_mode()) {
+    H_MESERR(text, 0);
+    return;
+  }
+  const std::string wrapped = H_PADR(std::vector<std::string>{text}, kBoxWidth);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < wrapped.size(); at += kBoxWidth)
+    lines.push_back(xb::text::rtrim(wrapped.substr(at, kBoxWidth)));
+  (void)H_OPTIONBOX("", lines, {" Ok "}, 1, "ERROR");
+}
+
+}  // namespace
+
 bool release(const std::string& alias, dbf::Table* tb) {
   (void)select_alias(alias);
   const dbf::Status s = tb->commit();
   H_UNLOCK();
-  if (!s.ok()) H_MESERR("Eroare de disc la salvare: " + s.to_string() + " ! Verificati documentul.", 0);
+  if (!s.ok()) tell_save_refused(s);
   return s.ok();
 }
 
@@ -108,26 +136,42 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
 // The append's number is journaled by the engine under its own header
 // lock, so it is the number the record takes; the writes that follow
 // change only that record, which the roll-back deletes whole.
-bool journaled_append() {
+bool journaled_append(dbf::Status* refused) {
   std::optional<JournalEveryChange> journaled;
   if (!current_transaction().empty()) journaled.emplace();
-  return H_ADDREC();
+  return refused ? nl::add_record(refused, kDefaultWait) : H_ADDREC();
+}
+
+bool append_on_disk(dbf::Table* tb) {
+  dbf::Status refused;
+  if (journaled_append(&refused)) refused = tb->commit();
+  else if (refused.ok()) return false;
+  if (!refused.ok()) H_END(kEndConfig, "Eroare DOS " + std::to_string(refused.os_error()) + ": " + refused.message());
+  return true;
 }
 
 // An add between the log's marks; a record the write or the log refused
 // is deleted again (the journal, when one is open, takes it back whole).
+// Once the record is in the table, a refusal of the disk that leaves it
+// there, or leaves unknown whether it is, is told as a save the clerk
+// must check: the document may stand although the save failed.
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
   return under_log_lock([&] {
-    bool written = false;
+    nl::KeptRefusal kept;
+    bool written = false, appended = false, deleted = false;
     (void)select_alias(alias);
     const bool opened = H_LOG("<");
     if (opened && journaled_append()) {
+      appended = true;
       written = write();
-      if (!written) (void)tb->mark_deleted();
+      if (!written) deleted = nl::disk_ok(tb->mark_deleted());
     }
     (void)select_alias(alias);
     // The log's closing commits the record: a disk that refused it is no save.
-    if (opened && !H_LOG(">")) written = false;
+    const bool closed = !opened || H_LOG(">");
+    if (!closed) written = false;
+    if (appended && !written && kept.refused() && !(deleted && closed)) tell_save_refused(kept.status());
+    else kept.tell();
     return written;
   });
 }

@@ -14,6 +14,7 @@
 #include "framework/data/update.h"
 
 namespace dbf {
+class Status;
 class Table;
 }
 
@@ -69,8 +70,18 @@ bool logged_write(dbf::Table* tb, const std::function<void()>& stand, const std:
 using AddUpdate = Update;
 
 // H_ADDREC in the current work area, the new record's number journaled
-// before the append when a journaled update is open.
-bool journaled_append();
+// before the append when a journaled update is open.  With `refused`, a
+// write the disk refused is handed back there (false) instead of going to
+// the error handler, for a caller that ends the run in its own words.
+bool journaled_append(dbf::Status* refused = nullptr);
+
+// journaled_append into `tb`, the blank record and its blank keys then
+// committed before anything moves on the table (a move would write them
+// with no one to hear the disk).  The disk's refusal of either ends the
+// run naming its answer ("Eroare DOS <n>: ..."): keys half written cannot
+// be mended in this run, and the next start takes the record back whole
+// from the journal.  False when the append was abandoned.
+bool append_on_disk(dbf::Table* tb);
 
 // A record appended and the buffer written to it; a write that fails
 // deletes the record again.  Inside a journaled update the append is

@@ -1,5 +1,7 @@
 #include "framework/data/disk_status.h"
 
+#include "framework/data/disk_kept.h"
+
 #include "framework/session/prompts.h"
 
 namespace vd::nl {
@@ -11,13 +13,38 @@ unsigned long& refusals() {
   return n;
 }
 
+KeptRefusal*& keeping() {
+  static KeptRefusal* k = nullptr;
+  return k;
+}
+
+void tell_refusal(const dbf::Status& s) { prompt::error("Eroare de disc: " + s.to_string() + " !", 0); }
+
 }  // namespace
 
 bool disk_ok(const dbf::Status& s) {
   if (s.ok()) return true;
   ++refusals();
-  prompt::error("Eroare de disc: " + s.to_string() + " !", 0);
+  if (KeptRefusal* k = keeping()) k->keep(s);
+  else tell_refusal(s);
   return false;
+}
+
+KeptRefusal::KeptRefusal() : outer_(keeping()) { keeping() = this; }
+
+KeptRefusal::~KeptRefusal() {
+  if (keeping() == this) keeping() = outer_;
+}
+
+void KeptRefusal::keep(const dbf::Status& s) {
+  if (status_.ok()) status_ = s;
+}
+
+void KeptRefusal::tell() {
+  if (status_.ok()) return;
+  const dbf::Status s = status_;
+  status_ = dbf::Status::Ok();
+  tell_refusal(s);
 }
 
 unsigned long disk_refusals() { return refusals(); }

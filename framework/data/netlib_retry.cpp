@@ -119,17 +119,29 @@ bool H_RECLOCK(int wait) {
                           });
 }
 
-bool H_ADDREC(int wait) {
+namespace {
+
+bool append_with_retries(int wait, dbf::Status* refused) {
   dbf::WorkAreas& w = nl::areas();
   dbf::Table* t = w.table();
   if (!t) return false;
   return nl::with_retries(wait, nl::Pace::kHalfSeconds,
-                          "Incerc sa adaug un articol in fis. " + base_name(t->path()), [&w, t] {
+                          "Incerc sa adaug un articol in fis. " + base_name(t->path()), [&w, t, refused] {
                             dbf::Status s = t->append_blank(true);
                             w.neterr = !s.ok();
+                            if (refused && !s.ok() && s.code() != dbf::Status::kLocked) {
+                              *refused = s;
+                              return nl::Try::kFailed;
+                            }
                             return nl::judge(s, xb::EG_WRITE, "DBAPPEND", t->path());
                           });
 }
+
+}  // namespace
+
+bool H_ADDREC(int wait) { return append_with_retries(wait, nullptr); }
+
+bool nl::add_record(dbf::Status* refused, int wait) { return append_with_retries(wait, refused); }
 
 bool H_UNLOCK() {
   if (dbf::Table* t = nl::areas().table()) {

@@ -48,6 +48,12 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
 // the handle repaired nothing.
 void report_count_repair(const std::optional<dbf::CountRepair>& r, const std::string& alias, const std::string& shown);
 
+// H_ADDREC, except that a refusal of the disk (a write failed) is handed
+// back in *refused instead of going to the error handler, for an add whose
+// caller ends the run in its own words.  Another station's lock is waited
+// for as H_ADDREC waits.
+bool add_record(dbf::Status* refused, int wait);
+
 // Whether a retry question may be asked now.
 bool questions_allowed();
 void reset_quiet_retries();

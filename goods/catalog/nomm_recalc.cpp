@@ -85,13 +85,19 @@ void unlock(const char* alias) {
   if (select_alias(alias)) H_UNLOCK();
 }
 
-// The journaled bracket of a run: the log entry "<", the work, the end of
-// the journal and the log entry ">"; anything short of the end rolls back.
-bool journaled(const std::string& text, const std::function<bool()>& work) {
+// The journaled bracket of a run: the tables' locks taken (lock) once the
+// journal is begun, as in every update, the log entry "<", the work, the
+// end of the journal and the log entry ">"; anything short of the end
+// rolls back.  The caller lets the locks go.
+bool journaled(const std::string& text, const std::function<bool()>& lock, const std::function<bool()>& work) {
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (!begun) return false;
   if (!*begun) {
     H_MESERR("Incident in ultima operatie de actualizare ! Operatie abandonata.");
+    return false;
+  }
+  if (!lock()) {
+    (void)H_ROLLBACKTRANSACTION();  // nothing was written
     return false;
   }
   LogLock log;
@@ -169,10 +175,10 @@ bool recalc_lots(dbf::Table& lotm, dbf::Table& nomm, int* changed) {
 
 bool run_selective(Direction d, xb::Date day, const std::function<bool()>& shows) {
   dbf::Table* t = table_of("nomm");
-  if (!t || !lock("nomm")) return false;
+  if (!t) return false;
   const std::string text =
       std::string("Recalc.sel.pu livr.in ") + (d == Direction::kToLei ? "lei" : "valuta") + " in nomenclator";
-  bool ok = journaled(text, [&] { return recalc_articles(*t, d, day, shows); });
+  bool ok = journaled(text, [] { return lock("nomm"); }, [&] { return recalc_articles(*t, d, day, shows); });
   unlock("nomm");
   return ok;
 }
@@ -181,14 +187,11 @@ bool run_full(Direction d, xb::Date day) {
   dbf::Table* t = table_of("nomm");
   dbf::Table* lots = table_of("lotm");
   if (!t || !lots) return false;
+  // Tables the caller locked stay locked; otherwise both are locked here.
   const bool locked = t->table_locked() && lots->table_locked();
-  if (!locked && !(lock("nomm") && lock("lotm"))) {
-    unlock("lotm");
-    unlock("nomm");
-    return false;
-  }
-  bool ok = journaled("Recalc.pu livr.in nomenclator si lot",
-                      [&] { return recalc_articles(*t, d, day, nullptr) && recalc_lots(*lots, *t); });
+  bool ok = journaled(
+      "Recalc.pu livr.in nomenclator si lot", [&] { return locked || (lock("nomm") && lock("lotm")); },
+      [&] { return recalc_articles(*t, d, day, nullptr) && recalc_lots(*lots, *t); });
   if (!locked) {
     unlock("lotm");
     unlock("nomm");

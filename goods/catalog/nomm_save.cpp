@@ -132,7 +132,9 @@ void save_add(dbf::Table* tb) {
   docsave::AddUpdate update;
   if (!update.ok()) return;
   (void)select_alias("nomm");
-  if (!docsave::journaled_append()) return;
+  // The code's check seeks in the table: the blank record and its keys go
+  // to disk before it, where the disk's answer is heard.
+  if (!docsave::append_on_disk(tb)) return;
   const uint32_t recno = tb->recno();
   const ref::RefTable& t = nomm_ref();
   const bool locked = (blank(text("NOMM_ART_ECH")) || H_FILLOCK()) && ref::ref_rellock(t);

@@ -78,6 +78,7 @@ void Validation::release() {
   docvalid::unlock_alias("fac", locked_fac_);
   H_CLOSEALIAS({}, save_);
   if (fac_ && select_alias("fac")) (void)fac_->go_to(recno_);
+  held_.show();
 }
 
 Refusal Validation::begin() {
@@ -112,14 +113,15 @@ void Validation::run() {
 }
 
 void Validation::update() {
-  Refusal failure;
-  if (!open_and_lock()) failure = std::string();
+  Refusal failure = begin();
+  if (!failure && !open_and_lock()) failure = std::string();
   if (!failure) failure = check_document();
   if (!failure && (final() || proforma())) failure = check_company_and_client();
   if (!failure && invoice()) failure = check_collections();
   if (!failure && a_return()) failure = check_return();
-  if (!failure) failure = begin();
+  held_.stop();
   if (failure) {
+    docrun::roll_back(false, began_, "");  // nothing was written yet
     release();
     // Inside an outer update the caller must not go on as if validated.
     if (nested_) roll_back(*failure);

@@ -1,14 +1,16 @@
 // One run of FAC_VALID, its steps spread over the fac_valid*.cpp files:
 //
-//   locks ─▶ checks ─▶ (V/P) company and client status ─▶ collections of
-//   an invoice / the invoice of a return ─▶ journal JURMARFA begun ─▶
+//   journal JURMARFA begun ─▶ locks ─▶ checks ─▶ (V/P) company and client
+//   status ─▶ collections of an invoice / the invoice of a return ─▶
 //   "#INCEPUT" ─▶ each line: its lot, "#RIND", the line rewritten, the
 //   lot's stock ─▶ totals window ─▶ "#SFIRSIT", FAC_ES ─▶ the return's
 //   invoice ─▶ VAT on collection ─▶ decision: header written and journal
 //   ended, or everything rolled back
 //
 // A step that refuses gives its message (empty: already said, or a silent
-// veto of the scripts); the message is shown once the tables are back.
+// veto of the scripts); the message is shown once the tables are back, and
+// so are the checks' warnings.  The journal comes before the locks, as in
+// every update: no station waits for the journal while holding a lock.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "platform/dbf/table.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/value.h"
+#include "ui/window/messages.h"
 
 namespace vd::facvalid {
 
@@ -92,6 +95,7 @@ class Validation {
 
   bool nested_ = false, began_ = false, released_ = false;
   unsigned long refusals_ = 0;  // the disk's, when the update began
+  HeldWarnings held_;
   xb::Value save_ = xb::Value::array();
   bool locked_fac_ = false, locked_facr_ = false, locked_lotm_ = false, locked_inc_ = false;
   std::vector<std::pair<dbf::Table*, std::string>> filters_;  // lifted for the run

@@ -96,6 +96,7 @@ class Validation {
   std::string doc_alias_, flags_;
   bool payment_ = false;
   unsigned long refusals_ = 0;  // the disk's, when the update began
+  HeldWarnings held_;
 };
 
 bool Validation::open_and_lock() {
@@ -116,6 +117,7 @@ void Validation::release() {
   if (!doc_alias_.empty()) unlock_alias(doc_alias_.c_str(), locked_doc_);
   H_CLOSEALIAS({}, save_);
   if (select_alias("inc")) (void)inc_->go_to(recno_);
+  held_.show();
 }
 
 std::optional<std::string> Validation::check_record() {
@@ -286,17 +288,20 @@ std::optional<std::string> Validation::write_back() {
   return failure;
 }
 
+// Every update takes the journal first and the tables' locks after it, as
+// the adds do: a station that holds the journal never waits for a lock
+// held by one that waits for the journal.  The checks' warnings wait for
+// the locks to be let go.
 void Validation::update() {
   payment_ = is_payment(inc_);
-  if (!open_and_lock()) {  // a refused lock ends silently
-    release();
-    return;
-  }
-  std::optional<std::string> failure = check_record();
+  std::optional<std::string> failure = begin();
+  if (!failure && !open_and_lock()) failure = std::string();  // a refused lock ends silently
+  if (!failure) failure = check_record();
   if (!failure) failure = check_settled();
   if (!failure) failure = check_later();
-  if (!failure) failure = begin();
+  held_.stop();
   if (failure) {
+    docrun::roll_back(false, began_, "");  // nothing was written yet
     release();
     if (!failure->empty()) H_MESERR(*failure, 0);
     return;

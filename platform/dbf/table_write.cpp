@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/dbf/dbf_format.h"
 #include "platform/dbf/change_hook.h"
@@ -127,6 +128,7 @@ Status DbfTable::write_record() {
   s = update_indexes();
   rec_dirty_ = rec_new_ = false;
   cursor_synced_ = false;
+  if (!s.ok() && keys_refused_.ok()) keys_refused_ = s;
   return s;
 }
 
@@ -163,6 +165,7 @@ Status DbfTable::flush_all(bool durable) {
   for (auto& o : orders_)
     if (s.ok()) s = durable ? o->index->sync() : o->index->flush();
   if (locked) unlock_index_files();
+  if (s.ok() && !keys_refused_.ok()) s = std::exchange(keys_refused_, Status::Ok());
   if (s.ok() && durable) unsynced_ = false;
   return s;
 }

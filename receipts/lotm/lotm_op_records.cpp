@@ -116,18 +116,13 @@ Added save_add() {
   }
   dbf::Table* t = lots();
   (void)select_lots();
-  if (!docsave::journaled_append()) {
+  // The clash check's seek would write the blank record and its keys with
+  // no one to hear the disk's answer: they go to disk first.
+  if (!docsave::append_on_disk(t)) {
     release_all();
     return Added::kNotWritten;
   }
   const uint32_t recno = t->recno();
-  // The blank record and its keys go to disk here: the clash check's seek
-  // would write them back with no one to hear the disk's answer.  A refusal
-  // may leave some of the keys unwritten, which nothing in this run can
-  // mend: it ends the run as the append's own refusal does, and the next
-  // start takes the record back whole from the journal.
-  if (const dbf::Status s = t->commit(); !s.ok())
-    H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
   const bool clash = VF_LOTM(Value(buffer_key()));
   const bool written = !clash && logged_write(recno);
   (void)select_lots();

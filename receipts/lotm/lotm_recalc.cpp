@@ -51,15 +51,20 @@ bool rewrite(dbf::Table& t, const std::vector<std::pair<const char*, Value>>& va
   return t.put("NB_UPD", Value::num(next_nb_upd(counter_of(&t)))).ok();
 }
 
-// A run over the selected lots under the table lock, the journal and the
+// A run over the selected lots under the journal, the table lock and the
 // log's "<" .. ">" with the text; false when it did not start or a write
-// failed (then it is rolled back).
+// failed (then it is rolled back).  The journal comes before the lock, as
+// in every update: no station waits for it while holding a lock.
 bool locked_run(const std::string& text, const std::function<bool()>& work) {
-  if (!select_alias("lotm") || !H_FILLOCK()) return false;
-  bool ok = false;
   std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
   if (begun && !*begun) H_MESERR(std::string("Tranzactie ") + kJournal + " neterminata ! Operatie abandonata.", 0);
-  if (begun && *begun) {
+  if (!begun || !*begun) return false;
+  if (!select_alias("lotm") || !H_FILLOCK()) {
+    (void)H_ROLLBACKTRANSACTION();  // nothing was written
+    return false;
+  }
+  bool ok = false;
+  {
     LogLock log;
     if (log.ok()) {
       (void)select_alias("lotm");

@@ -118,12 +118,13 @@ bool write_lots(dbf::Table* tran, const Transfer& t) {
   return ok;
 }
 
-// Under the locks: the journal, the log, the writes.
+// Under the locks, inside the journal begun before them: the log, the
+// writes, and the journal ended or rolled back.
 std::string journaled(dbf::Table* tran, const Transfer& t) {
-  if (!lots_unchanged(t)) return kChanged;
-  std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
-  if (!begun) return "";
-  if (!*begun) return kUnfinished;
+  if (!lots_unchanged(t)) {
+    (void)H_ROLLBACKTRANSACTION();  // nothing was written
+    return kChanged;
+  }
   LogLock log;
   bool written = false;
   try {
@@ -193,15 +194,25 @@ std::string save_transfer(const Transfer& t) {
                      !tran->deleted();
   (void)tran->set_order(order);
   if (!found) return rtrim(t.nrtran) + " -receptie inexistenta !";
+  // The journal first, then the receipt's record and the lots' table, as
+  // in every update.
+  std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+  if (!begun) return "";
+  if (!*begun) return kUnfinished;
   std::string refusal;
+  bool ran = false;
   if (select_alias("tran") && H_RECLOCK()) {
-    if (select_alias("lotm") && H_FILLOCK()) refusal = journaled(tran, t);
+    if (select_alias("lotm") && H_FILLOCK()) {
+      refusal = journaled(tran, t);
+      ran = true;
+    }
     (void)select_alias("lotm");
     vd::nl::disk_committed(*lots);
     H_UNLOCK();
     (void)select_alias("tran");
     H_UNLOCK();
   }
+  if (!ran) (void)H_ROLLBACKTRANSACTION();  // a lock refused: nothing was written
   (void)select_alias("lotm");
   (void)lots->go_to(t.source);
   return refusal;

@@ -131,6 +131,7 @@ class Validation {
   bool began_ = false;
   bool released_ = false;
   unsigned long refusals_ = 0;  // the disk's, when the update began
+  HeldWarnings held_;           // the checks', told once the locks are let go
   Value save_ = Value::array();
   bool locked_tran_ = false, locked_lotm_ = false, locked_inc_ = false;
   dbf::Table* tran_ = nullptr;
@@ -174,6 +175,7 @@ void Validation::release() {
   unlock_alias("tran", locked_tran_);
   H_CLOSEALIAS({}, save_);
   if (tran_ && select_alias("tran")) (void)tran_->go_to(recno_);
+  held_.show();
 }
 
 std::optional<std::string> Validation::check_before() {
@@ -491,15 +493,17 @@ void Validation::run() {
 }
 
 void Validation::update() {
-  std::optional<std::string> failure;
-  if (!open_and_lock()) failure = std::string();
+  // The journal first, then the locks, as in every update.
+  std::optional<std::string> failure = begin();
+  if (!failure && !open_and_lock()) failure = std::string();
   if (!failure) failure = check_before();
   if (!failure) {
     TRAN_INCEPUT();
     if (final()) query_partner();
-    failure = begin();
   }
+  held_.stop();
   if (failure) {
+    docrun::roll_back(false, began_, "");  // nothing was written yet
     release();
     if (!failure->empty()) H_MESERR(*failure, 0);
     return;

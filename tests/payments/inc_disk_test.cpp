@@ -2,7 +2,8 @@
 // turn fails with EIO, and each write with ENOSPC (a full disk), the call
 // returning as the system's does.  Every run says so and ends as no
 // success; what it leaves is the journal's old state or its new one, with
-// table and indexes agreeing, and never the number twice.
+// table and indexes agreeing, and never the number twice; a collection
+// left stored by a failed save is told as one to check.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -70,6 +71,13 @@ TEST(IncDiskTest, ASaveOnAFailingDiskSaysSoAndLeavesTheJournalWhole) {
       EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
       EXPECT_LE(s.numbers.size(), 1u);
       for (const auto& [nr, times] : s.numbers) EXPECT_EQ(times, 1) << nr;
+      // A save that failed while the collection stands is told as one the
+      // clerk must check before typing it again (a run the disk ended is
+      // rolled back by the next start instead).
+      if (!s.numbers.empty() && r.answer.rfind("ERR end ", 0) != 0) {
+        EXPECT_NE(r.answer.find("Eroare de disc la salvare: "), std::string::npos) << r.answer;
+        EXPECT_NE(r.answer.find(" ! Verificati documentul."), std::string::npos) << r.answer;
+      }
     }
   }
 }

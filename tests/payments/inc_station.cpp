@@ -11,6 +11,8 @@
 //                                add does: "OK <number>" or "ERR <messages>"
 //   add N JOURNAL SHEET TYPE     N documents begun and saved one after the
 //                                other: "OK <numbers stored>"
+//   watch                        the next command says "WAITING" when it
+//                                first waits for another station: "OK"
 //   disk ...                     a failing disk (tests/support/failing_disk.h)
 //   quit
 #include <iostream>
@@ -71,6 +73,8 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, journal, sheet, type;
   in >> cmd;
+  const vdtest::CommandWatch watch(cmd);
+  if (watch.asked) return "OK";
   if (cmd == "begin") {
     std::string dir;
     in >> dir;
@@ -106,7 +110,7 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other stations.
-  (void)vdtest::silent_screen(true);
+  vdtest::silent_screen(true)->set_idle_hook(vdtest::watch_lock_waits);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

@@ -2,9 +2,12 @@
 // data directory that reads one command per line and answers one.
 //
 //   begin DIR            start on the data directory DIR
-//   validate NUMBER      INC_VALID("V  ") on the cash document NUMBER as
+//   validate NUMBER [hold TEXT]
+//                        INC_VALID("V  ") on the cash document NUMBER as
 //                        the form runs it: answers "OK <state stored>"
-//                        and the messages shown
+//                        and the messages shown; with hold, the first
+//                        message holding TEXT stops it ("HOLDING") as a
+//                        clerk reading it would
 //   recover              the start's offer to roll back an interrupted
 //                        update, answered "DA": "OK <outcome>"
 //   disk ...             a failing disk (tests/support/failing_disk.h)
@@ -12,8 +15,8 @@
 //
 // Besides the answers it says, in the middle of a validation:
 //   "WAITING"  once, when it first waits for a lock another station holds
-//   "HOLDING"  the type's script called STATION_HOLD(): it goes on when it
-//              reads a line
+//   "HOLDING"  the type's script called STATION_HOLD(), or the message
+//              asked for was told: it goes on when it reads a line
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -68,7 +71,11 @@ std::string run(const std::string& line) {
   std::string arg;
   in >> arg;
   if (cmd == "begin") return start_on(arg);
-  if (cmd == "validate") return validate(arg);
+  if (cmd == "validate") {
+    std::string word, text;
+    if (in >> word && word == "hold" && std::getline(in >> std::ws, text)) vdtest::hold_at_message(text);
+    return validate(arg);
+  }
   return "ERR unknown command " + cmd;
 }
 

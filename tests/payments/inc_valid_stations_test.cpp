@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "tests/payments/inc_valid_fixture.h"
+#include "tests/support/scratch_db.h"
 #include "tests/support/station_pair.h"
 #include "tests/support/source_dir.h"
 
@@ -62,6 +63,58 @@ TEST(IncValidStationsTest, TwoCollectionsOfOneInvoiceAtOnceLoseNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
+}
+
+// A cash add on one station and a cash validation on another, the
+// validation stopped at a point where it holds what it holds: at its date
+// warning, as a clerk reading it (the warning once held the invoice's and
+// the cash table's locks while the add, holding the journal, waited for
+// them and the validation then waited for the journal), and inside its
+// update.  Every update takes the journal before the locks, so one waits
+// for the other at most as long as the other runs: both finish, each
+// document stored once, well within the seconds a refused lock takes.
+TEST(IncValidStationsTest, ACashAddAndACashValidationAtOnceBothFinish) {
+  struct Case {
+    const char* name;
+    const char* validate;  // the first station's command
+    const char* number;    // the document it validates
+    bool add_waits;        // the add meets the validation's journal
+    const char* told;      // what the validation says
+  } cases[] = {
+      // The warning waits until the validation has let go of everything.
+      {"a clerk reading the date warning", "validate EARLY hold Data incasare", "EARLY", false,
+       "Data incasare (03/03/2026) < Data factura (05/03/2026)"},
+      {"the validation's scripts running", "validate C2A", "C2A", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::Scratch scratch("/tmp/incvalid-order-XXXXXX");
+    ASSERT_TRUE(scratch.ok());
+    const std::string& dir = scratch.dir;
+    (void)dbf::WorkAreas::of(rt());
+    ASSERT_TRUE(build_inc_database(dir));
+    hold_in_collections(dir);
+    // Collected before the invoice was issued: the validation warns.
+    ASSERT_TRUE(vdinit::add_records(dir + "USER/", schema::inc(),
+                                    {cash_record({"MIC", "260002", march(3), "I", "CINC ", "EARLY", "000001", "", 0,
+                                                  100, 0})})
+                    .ok());
+    ASSERT_TRUE(vdinit::add_records(dir, schema::tdoc(), {type_record("CNRI ", type_descr("I+"))}).ok());
+
+    vdtest::MeetingAnswers a;
+    ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(INC_VALID_STATION, INC_STATION, {"begin " + dir, c.validate},
+                                                   {"begin " + dir, "watch", "add 1 MIC 260002 CNRI"}, &a));
+    EXPECT_EQ(a.first.rfind("OK V", 0), 0u) << a.first;
+    EXPECT_EQ(a.second.rfind("OK ", 0), 0u) << a.second;
+    EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
+    EXPECT_EQ(a.second_waited, c.add_waits);
+    EXPECT_FALSE(a.first_waited);
+    EXPECT_NE(a.first.find(c.told), std::string::npos) << a.first;
+    EXPECT_EQ(stored(dir + "USER/INC", "NRDOC", c.number, "STARE").str(), "V  ");
+    EXPECT_EQ(incvalidtest::stored(dir + "USER/INC", "NRDOC", xb::text::trim(a.second.substr(3)), "TIPDOC").str(),
+              "CNRI ");
+    EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+  }
 }
 
 }  // namespace

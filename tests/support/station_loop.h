@@ -7,14 +7,17 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "framework/session/batch.h"
 #include "framework/session/hend.h"
 #include "framework/session/vsolbeg.h"
 #include "platform/console/console.h"
 #include "platform/console/virtual_backend.h"
 #include "platform/xbase/runtime.h"
 #include "tests/framework/data/colour_table.h"
+#include "ui/form/block.h"
 
 namespace vdtest {
 
@@ -61,6 +64,32 @@ inline xb::Value hold_here(xb::Args&) {
   return xb::Value(true);
 }
 
+// The text of the message hold_at_message stops at ("" none).
+inline std::string& held_message() {
+  static std::string text;
+  return text;
+}
+
+// The next message the station is told whose text holds `text` stops it,
+// as a clerk reading it would (a batch station's messages go to its batch
+// block): it says "HOLDING" and goes on once it reads a line.
+inline void hold_at_message(const std::string& text) {
+  held_message() = text;
+  static const bool installed = [] {
+    vd::H_SETBAT(true, std::nullopt, vd::native_block([](xb::Runtime&, std::span<xb::Value> a) {
+                   if (held_message().empty() || a.empty() || a[0].str().find(held_message()) == std::string::npos)
+                     return xb::Value();
+                   held_message().clear();
+                   std::cout << "HOLDING" << std::endl;
+                   std::string line;
+                   std::getline(std::cin, line);
+                   return xb::Value();
+                 }));
+    return true;
+  }();
+  (void)installed;
+}
+
 // While true, the first wait for a lock another station holds is said.
 inline bool& watching_locks() {
   static bool watching = false;
@@ -68,13 +97,32 @@ inline bool& watching_locks() {
 }
 
 // The retry loops show their notice on the last row and wait for a key:
-// an idle hook that says "WAITING" at the first such wait watched for.
+// an idle hook that says "WAITING" at the first such wait watched for, a
+// lock or the exclusive open that is an update's journal.
 inline void watch_lock_waits(con::VirtualBackend& vb) {
-  if (watching_locks() && vb.shown_row(24).find("Incerc sa blochez") != std::string::npos) {
+  const std::string row = vb.shown_row(24);
+  const bool waits = row.find("Incerc sa blochez") != std::string::npos ||
+                     row.find("Incerc sa deschid EXCLUSIV") != std::string::npos;
+  if (watching_locks() && waits) {
     watching_locks() = false;
     std::cout << "WAITING" << std::endl;
   }
 }
+
+// A station's command "watch" (answered "OK"): the command after it says
+// "WAITING" when it first waits for another station; that command's end
+// ends the watch.
+struct CommandWatch {
+  explicit CommandWatch(const std::string& cmd) : asked(cmd == "watch") {
+    if (asked) watching_locks() = true;
+  }
+  ~CommandWatch() {
+    if (!asked) watching_locks() = false;
+  }
+  CommandWatch(const CommandWatch&) = delete;
+  CommandWatch& operator=(const CommandWatch&) = delete;
+  const bool asked;
+};
 
 // "OP_" and the alias in capitals: the entry a record operation runs.
 inline std::string entry_of(std::string alias) {

@@ -19,6 +19,9 @@ namespace vd {
 
 // --- Bottom-row messages ---------------------------------------------------------
 
+// Kept by the HeldWarnings holding now: true when kept.
+bool held_warning(const std::string& text, std::optional<double> wait);
+
 namespace {
 
 con::Screen& screen() { return con::console().screen(); }
@@ -83,7 +86,13 @@ std::string key_text(int key) {
   return key > 0 && key < 256 ? std::string(1, static_cast<char>(key)) : std::string();
 }
 
+HeldWarnings*& holding() {
+  static HeldWarnings* h = nullptr;
+  return h;
+}
+
 std::string bottom_message(int level, const std::string& text, std::optional<double> wait) {
+  if (level == 1 && held_warning(text, wait)) return "";
   const bool batch = level > 0 && batch_mode();
   if (batch && !batch_detail::stop_on_error()) {
     batch_detail::collect(level, text);
@@ -108,6 +117,30 @@ std::string bottom_message(int level, const std::string& text, std::optional<dou
 }
 
 }  // namespace
+
+bool held_warning(const std::string& text, std::optional<double> wait) {
+  HeldWarnings* h = holding();
+  if (!h || !wait || *wait <= 0) return false;
+  h->kept_.emplace_back(text, *wait);
+  return true;
+}
+
+HeldWarnings::HeldWarnings() : outer_(holding()) { holding() = this; }
+
+HeldWarnings::~HeldWarnings() { stop(); }
+
+void HeldWarnings::stop() {
+  if (!holding_) return;
+  holding_ = false;
+  if (holding() == this) holding() = outer_;
+}
+
+void HeldWarnings::show() {
+  stop();
+  std::vector<std::pair<std::string, double>> kept;
+  kept.swap(kept_);
+  for (const auto& [text, wait] : kept) H_MESWAR(text, wait);
+}
 
 std::string H_MESERR(const std::string& text, std::optional<double> wait) {
   return bottom_message(2, text, wait);

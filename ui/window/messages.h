@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/session/batch.h"
@@ -32,6 +33,29 @@ namespace vd {
 std::string H_MESERR(const std::string& text, std::optional<double> wait = std::nullopt);
 std::string H_MESWAR(const std::string& text, std::optional<double> wait = std::nullopt);
 std::string H_MESHLP(const std::string& text, std::optional<double> wait = std::nullopt);
+
+// While one holds, a warning that would wait its seconds (H_MESWAR with a
+// wait above 0) is kept instead of shown: an update that checks under its
+// locks tells its warnings once it has let the locks go, rather than make
+// every other station wait while the clerk reads.  show() lets go and
+// shows what it kept, in order, each with its wait; stop() lets go and
+// keeps them for show().  One that goes without show() drops them.
+class HeldWarnings {
+ public:
+  HeldWarnings();
+  ~HeldWarnings();
+  HeldWarnings(const HeldWarnings&) = delete;
+  HeldWarnings& operator=(const HeldWarnings&) = delete;
+
+  void stop();
+  void show();
+
+ private:
+  friend bool held_warning(const std::string& text, std::optional<double> wait);
+  std::vector<std::pair<std::string, double>> kept_;
+  HeldWarnings* outer_ = nullptr;
+  bool holding_ = true;
+};
 
 // Asks for one of the allowed letters; answer proposes one and receives the
 // chosen one.  true when accepted, false on Esc.  With a mouse, a question

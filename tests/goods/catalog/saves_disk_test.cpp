@@ -1,5 +1,5 @@
 // Records saved from their forms on a disk that fails: a reference table's
-// record and a catalogue article, each save run once for each of its
+// record, a catalogue article and a new article, each save run once for each of its
 // syncs failing in turn with EIO, then for each write failing with ENOSPC
 // (a full disk), the call returning, then for each sync failing with every
 // later one.  Every run tells the clerk, or ends
@@ -97,6 +97,11 @@ TEST(SavesDiskTest, ARecordSavedOnAFailingDiskIsToldAndLeftOldOrNew) {
       {"a stock unit of the reference tables", REF_STATION, build_db, "edit gest D1 Statia2", &schema::gest(), "D1", false},
       {"an article of the catalogue", NOMM_STATION, build_goods_db, "edit A1 Enter Ctrl-Y \"Statia doi\" Ctrl-W Enter",
        &schema::nomm(), "A1", true},
+      // The add's blank record and its blank keys are written before the
+      // article's fields: a refusal there is told as any other.
+      {"a new article of the catalogue", NOMM_STATION, build_goods_db,
+       "add \"N5\" Enter Enter \"Statia doi\" Enter Enter Enter \"BUC\" Enter Ctrl-W Enter", &schema::nomm(), "N5",
+       false},
   };
   int n = 0;
   for (const Family& f : families) {

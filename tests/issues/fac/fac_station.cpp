@@ -9,6 +9,8 @@
 //                            <special-regime number>"
 //   save                     saves the kept document: "OK <number>" or
 //                            "ERR <messages>"
+//   watch                    the next command says "WAITING" when it first
+//                            waits for another station: "OK"
 //   disk ...                 a failing disk (tests/support/failing_disk.h)
 //   quit
 #include <iostream>
@@ -72,6 +74,8 @@ std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  const vdtest::CommandWatch watch(cmd);
+  if (watch.asked) return "OK";
   if (cmd == "disk") return vdtest::failing_disk(in);
   if (cmd == "begin") {
     std::string dir;
@@ -99,7 +103,7 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other stations.
-  (void)vdtest::silent_screen(true);
+  vdtest::silent_screen(true)->set_idle_hook(vdtest::watch_lock_waits);
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
   return rc;

@@ -63,5 +63,23 @@ TEST_F(FacValidStationsTest, TwoStationsOnOneLotNeverTakeItBelowZeroNorLoseAQuan
   }
 }
 
+// An invoice validation inside its update and an invoice add on another
+// station: the add waits for the validation's journal, then both finish,
+// well within the seconds a refused lock takes.
+TEST_F(FacValidStationsTest, AnInvoiceAddWaitsForAValidationAndBothFinish) {
+  const std::string dir = root_ + "/data/";
+  ASSERT_TRUE(build_database(dir, {{"ALIM001", 10}}, script(kHoldFirst, "", ""), {{"000001", {{"ALIM001", 6}}}}));
+  vdtest::MeetingAnswers a;
+  ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(FAC_VALID_STATION, FAC_STATION, {"begin " + dir, "validate 000001 V F"},
+                                                 {"begin " + dir, "watch", "add 1 MVF STV"}, &a));
+  EXPECT_EQ(a.first.substr(0, 6), "OK V  ") << a.first;
+  EXPECT_EQ(a.second.rfind("OK ", 0), 0u) << a.second;
+  EXPECT_TRUE(a.second_waited);
+  EXPECT_FALSE(a.first_waited);
+  EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
+  EXPECT_EQ(state_of(dir, "000001"), "V  ");
+  EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+}
+
 }  // namespace
 }  // namespace vd::facvalidstation

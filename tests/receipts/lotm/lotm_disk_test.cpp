@@ -67,6 +67,12 @@ TEST_F(LotDiskTest, ALotAddedOnAFailingDiskSaysSoAndLeavesTheLotsOldOrNew) {
         const bool fatal = r.answer.rfind("ERR end ", 0) == 0;
         EXPECT_NE(r.answer.find(fatal ? copy : "Eroare de disc"), std::string::npos)
             << "a failing disk not told: " << r.answer;
+        // The end names the disk's answer in the program's words, not as
+        // a run-time error of the engine.
+        if (fatal) {
+          EXPECT_NE(r.answer.find("Eroare DOS "), std::string::npos) << r.answer;
+          EXPECT_EQ(r.answer.find("EROARE"), std::string::npos) << r.answer;
+        }
         if (fs::exists(copy + "JURMARFA.JUR")) {
           EXPECT_TRUE(fatal) << "a journal left by a run that went on: " << r.answer;
           vdtest::CommandStation next(LOTM_STATION);
