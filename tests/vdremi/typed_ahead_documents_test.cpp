@@ -72,7 +72,7 @@ const std::vector<Family>& families() {
        "Right Right Right Enter Wait 0.5 Right Right Right Enter Wait 0.5 Home Wait 0.5 Enter Wait 0.5", invoice, 8},
       {"receipts", "TRAN.DBF", "MRF", "NRTRAN", "tran", "LOTM.DBF", "NRTRAN", 2,
        // Intrari > Receptii/Intrari, journal MRF, Adaugare, type NIRC.
-       "Right Down Up Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", receipt, 18},
+       "Right Down Up Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5", receipt, 14},
       {"collections", "INC.DBF", "MIC", "NRDOC", "inc", "", "", 0,
        // Incasari/Plati, journal MIC, Adaugare, type INCN.
        "Right Right Right Right Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5",
