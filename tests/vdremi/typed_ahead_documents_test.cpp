@@ -85,6 +85,7 @@ struct Race {
   const Family* family;
   int stations;
 };
+void PrintTo(const Race& r, std::ostream* os) { *os << r.family->name << " at " << r.stations << " stations"; }
 
 class TypedAheadDocuments : public TypedAheadStationsBase, public ::testing::WithParamInterface<Race> {
  protected:

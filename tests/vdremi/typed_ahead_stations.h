@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -53,26 +54,29 @@ class TypedAheadStationsBase : public VdremiTest {
     return pid;
   }
 
-  // A station still running after two minutes is killed: false.
-  static bool finished(pid_t pid) {
+  // A station still running at the deadline is killed: false.
+  static bool finished(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     int status = 0;
-    for (int i = 0; i < 1200; ++i) {
+    while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid, &status, WNOHANG) == pid) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return false;
   }
 
-  // Station 10 + i on scripts[i], all at once; what their screens showed.
+  // Station 10 + i on scripts[i], all at once, given two minutes together;
+  // what their screens showed.
   std::string race(const std::vector<std::string>& scripts) {
     std::vector<pid_t> pids;
     for (size_t i = 0; i < scripts.size(); ++i) pids.push_back(start(std::to_string(10 + i), scripts[i]));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     std::string screens;
     for (size_t i = 0; i < scripts.size(); ++i) {
       const std::string station = std::to_string(10 + i);
-      EXPECT_TRUE(finished(pids[i])) << "station " << station << " still ran after two minutes";
+      EXPECT_TRUE(finished(pids[i], deadline)) << "station " << station << " still ran after two minutes";
       screens += "--- station " + station + "\n" + file(station + ".screens") + file(station + ".err");
     }
     return screens;
