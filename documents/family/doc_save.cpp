@@ -243,7 +243,7 @@ bool locked_add(const std::string& alias, dbf::Table* tb, const std::function<Ad
   const bool kept = release(alias, tb);
   if (!judged.error.empty()) ref::detail::refuse(judged.error);
   if (!written || !kept) return false;
-  for (const std::string& w : judged.warnings) H_MESWAR(w, 0);
+  for (const std::string& w : judged.warnings) show_notice(w);
   return true;
 }
 

@@ -131,7 +131,8 @@ bool logged_delete(const std::string& alias, dbf::Table* tb, uint32_t recno);
 using vd::logged_mark_deleted;
 
 // What an add judged under the table lock: a refusal, or the warnings
-// shown once the record is written and the lock gone.
+// shown once the record is written and the lock gone, as notices that
+// take no key from the clerk's type-ahead.
 struct AddJudged {
   std::string error;
   std::vector<std::string> warnings;

@@ -233,7 +233,11 @@ std::string title(const Facts& f) {
 }
 
 // A confirming key: a payment naming nothing pays no kind; a cash-desk
-// collection not yet validated must still have a free number.
+// collection not yet validated must still have a free number.  One another
+// station saved since the number left its field sends the form back to it
+// as the field's own rule would have refused it, saying so and waiting:
+// the keys typed ahead were meant for the screens after the form, and
+// would otherwise go into the number and end the form.
 xb::Value end_check(bool final) {
   return native_block([final](xb::Runtime&, std::span<xb::Value>) {
     const Facts f = facts(false, final, "");
@@ -244,10 +248,11 @@ xb::Value end_check(bool final) {
       return xb::Value(true);
     xb::Value nr = form_field("NRDOC");
     if (!nr.is_nil()) {
-      nr.arr()[G_CARGO - 1].arr()[GC_ERROR - 1] = xb::Value("Numar document existent !");
+      nr.arr()[G_CARGO - 1].arr()[GC_ERROR - 1] = xb::Value(kNumberTaken);
+      (void)H_SETGETSTATUS(nr, kInvalid);
       H_SETNEXTGET(nr);
     }
-    H_MESERR("Numar document existent !");
+    (void)stop_typed_ahead(kNumberTaken);
     return xb::Value(false);
   });
 }

@@ -124,7 +124,7 @@ bool check_number() {
   const Facts f = facts(false, false, "");
   if (f.collection && f.cash_desk() && !holds_proposed_number() &&
       !INC_UNRDOC(false, text("INC_TIPDOC") + text("INC_NRDOC")))
-    return refuse("Numar document existent !");
+    return refuse(kNumberTaken);
   return true;
 }
 

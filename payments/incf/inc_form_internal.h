@@ -20,6 +20,8 @@ using nl::rt;
 using xb::text::trim;
 
 inline constexpr size_t kNumberWidth = 20;
+// The number field's refusal of a cash-desk collection number that is taken.
+inline constexpr const char* kNumberTaken = "Numar document existent !";
 inline const char* const kInvoices = "MVF  ";
 
 // Buffer values and fields come from the record buffer's module; set

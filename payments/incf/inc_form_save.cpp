@@ -148,7 +148,7 @@ bool save_add(bool* retype) {
   update.end();
   const bool kept = release(tb);
   if (!refusal.empty()) ref::detail::refuse(refusal);
-  if (written && kept && !choice.warning.empty()) H_MESWAR(choice.warning, 0);
+  if (written && kept && !choice.warning.empty()) show_notice(choice.warning);
   return written && kept;
 }
 

@@ -132,6 +132,13 @@ void Console::pause(int64_t ms) {
   backend_->pause(ms);
 }
 
+void Console::drop_typeahead() {
+  typeahead_.clear();
+  if (ended_) return;
+  while (read_event(Wait::none(), INKEY_ALL) != 0) {
+  }
+}
+
 int Console::nextkey(unsigned mask) {
   if (typeahead_.empty() && !ended_) {
     if (int key = read_event(Wait::none(), mask)) typeahead_.push_back(key);

@@ -110,6 +110,9 @@ class Console {
   void keyboard(std::string_view text);
   void stuff(int key);  // adds one key code after those waiting
   void clear_typeahead() { typeahead_.clear(); }
+  // The keys stuffed and those the terminal already holds are dropped
+  // (input that arrives later is read as usual).
+  void drop_typeahead();
   size_t typeahead_size() const { return typeahead_.size(); }
 
   // --- Mouse -------------------------------------------------------------

@@ -240,6 +240,30 @@ TEST_F(IncFormTest, ATypedNumberTakenMeanwhileIsRefusedAndTheFormStaysOpen) {
   EXPECT_DOUBLE_EQ(now.back().lei, 1000);
 }
 
+// A number typed by hand that another station saves between its field and
+// the form's end, the rest of the form and the save menu's Esc typed
+// ahead: the form goes back to the number with the field's own message
+// and waits for a key, the keys typed for the screens after the form
+// dropped rather than typed into the number (the Esc would abandon the
+// form).  The clerk types another number and the document is saved.
+TEST_F(IncFormTest, ATypedNumberTakenBeforeTheFormEndsStopsTheKeysTypedAheadSayingWhy) {
+  const auto before = stored("INCN ");
+  ASSERT_TRUE(stand_on("INCN ", "000002"));
+  run("INC_ADD()",
+      {"Enter", "Enter Enter Enter Ctrl-Y \"77\" Enter Enter \"900001\" Enter",
+       "Enter Enter Enter Enter Enter \"1000\" Enter Esc", "Ctrl-Y \"78\" Ctrl-W", "Esc"},
+      [this] { put_document("INCN ", "77", "300002", 5); }, 2);
+  EXPECT_NE(messages_.find("Numar document existent ! ..."), std::string::npos) << messages_;
+  // Back in the number, the field's message stays on the bottom row.
+  EXPECT_NE(seen_.find(std::string(27, ' ') + "Numar document existent !" + std::string(28, ' ')), std::string::npos)
+      << seen_;
+  const auto now = stored("INCN ");
+  ASSERT_EQ(now.size(), before.size() + 2) << seen_ << messages_;
+  EXPECT_EQ(now.back().nr, "78");
+  EXPECT_EQ(now.back().invoice, "900001");
+  EXPECT_DOUBLE_EQ(now.back().lei, 1000);
+}
+
 // A payment records the number of the document it pays out on (a
 // supplier's receipt, a bank order), which the company does not choose: a
 // number typed by hand that another payment has is stored as typed.  Only

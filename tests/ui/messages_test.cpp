@@ -61,6 +61,51 @@ TEST_F(Messages, ATimedWaitEndsWithoutAKeyAndMouseMovesDoNotCount) {
   EXPECT_EQ(trimmed_row(kLast), "");
 }
 
+// A notice of the program's own (a number moved on at a save) in the middle
+// of typed input: shown for a moment with the warning beep, the row given
+// back, and the keys typed ahead, before it or during it, all left for the
+// fields they were typed for.
+TEST_F(Messages, ANoticeGoesByItselfAndTakesNoKeyTypedAhead) {
+  const std::string text = "Nr.factura 000004 ocupat de alt utilizator -> 000005";
+  struct Case {
+    const char* name;
+    const char* typed;  // queued before the notice ("" none)
+  } cases[] = {{"keys typed ahead", "\"a\" Wait 0.25 \"b\" Wait 0.25 Enter"}, {"nothing typed", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen().put(kLast, 0, "ce era jos", 0x07);
+    std::string shown;
+    if (*c.typed) keys(c.typed);
+    else then([&] { shown = trimmed_row(kLast); });
+    const size_t beeps = vt->tones().size();
+    const int64_t start = now();
+    show_notice(text);
+    EXPECT_EQ(now() - start, 1500 + /* warning beep */ 275);
+    ASSERT_EQ(vt->tones().size(), beeps + 1);
+    EXPECT_EQ(vt->tones().back().first, 300);
+    EXPECT_EQ(trimmed_row(kLast), "ce era jos");
+    if (!*c.typed) {
+      EXPECT_EQ(shown, pad(12) + text + " ...");
+      continue;
+    }
+    EXPECT_EQ(X_INKEY(0.0), 'a');
+    EXPECT_EQ(X_INKEY(0.0), 'b');
+    EXPECT_EQ(X_INKEY(0.0), con::K_ENTER);
+  }
+}
+
+// The opposite: an error that sends typed input back where its keys were
+// not meant to go drops the keys already typed and waits for a fresh one.
+TEST_F(Messages, AnErrorThatStopsTypedInputDropsTheKeysTypedAheadAndWaits) {
+  keys("\"7\" \"8\" Esc");
+  then([&] {
+    EXPECT_EQ(trimmed_row(kLast), pad(25) + "Numar document existent ! ...");
+    keys("\"x\" \"9\"");
+  });
+  EXPECT_EQ(stop_typed_ahead("Numar document existent !"), "x");
+  EXPECT_EQ(X_INKEY(0.0), '9');
+}
+
 TEST_F(Messages, TheLinuxAnswerToAWindowsOperation) {
   then([&] {
     EXPECT_NE(row(kLast).find("Pentru aceasta operatie utilizati versiunea Windows a programului ! ..."),
@@ -84,10 +129,13 @@ TEST_F(Messages, BatchModeCollectsErrorsAndWarningsInsteadOfShowingThem) {
   EXPECT_EQ(H_ERRBAT(), 2);
   EXPECT_EQ(H_MESERR("Index distrus"), "");
   EXPECT_EQ(H_ERRBAT(), 1);
+  show_notice("Nr.document 000003 ocupat de alt utilizator -> 000004");
   EXPECT_EQ(rt.var("X_RET")->n(), 1);
   H_MESHLP("Asteptati !");  // help is shown, never collected
-  EXPECT_EQ(batch_lines(), (std::vector<std::string>{"*   Curs lipsa", "*** Index distrus"}));
-  EXPECT_EQ(told, (std::vector<std::string>{"Curs lipsa", "Index distrus"}));
+  EXPECT_EQ(batch_lines(), (std::vector<std::string>{"*   Curs lipsa", "*** Index distrus",
+                                                      "*   Nr.document 000003 ocupat de alt utilizator -> 000004"}));
+  EXPECT_EQ(told, (std::vector<std::string>{"Curs lipsa", "Index distrus",
+                                            "Nr.document 000003 ocupat de alt utilizator -> 000004"}));
   EXPECT_NE(row(kLast).find("Asteptati !"), std::string::npos);
   EXPECT_TRUE(vt->tones().empty());
 }

@@ -116,6 +116,9 @@ std::string bottom_message(int level, const std::string& text, std::optional<dou
   return key_text(wait_for_key(std::max(*wait, 0.0)));
 }
 
+// Long enough to read a number, short enough not to hold the clerk up.
+constexpr int64_t kNoticeMs = 1500;
+
 }  // namespace
 
 bool held_warning(const std::string& text, std::optional<double> wait) {
@@ -140,6 +143,25 @@ void HeldWarnings::show() {
   std::vector<std::pair<std::string, double>> kept;
   kept.swap(kept_);
   for (const auto& [text, wait] : kept) H_MESWAR(text, wait);
+}
+
+void show_notice(const std::string& text) {
+  if (batch_mode()) {
+    (void)bottom_message(1, text, std::nullopt);
+    return;
+  }
+  MessageState saved;
+  set_device("SCREEN");
+  // Shown as a timed message is, which it is: it goes on its own.
+  (void)show_on_last_row(trim(text) + " ...", C_WARNING);
+  H_BEEPWAR();
+  saved.restore_row();
+  con::console().pause(kNoticeMs);
+}
+
+std::string stop_typed_ahead(const std::string& text) {
+  if (!batch_mode()) con::console().drop_typeahead();
+  return H_MESERR(text, 0);
 }
 
 std::string H_MESERR(const std::string& text, std::optional<double> wait) {

@@ -57,6 +57,19 @@ class HeldWarnings {
   bool holding_ = true;
 };
 
+// A notice of the program's own in the middle of typed input, for a reason
+// the clerk did not cause (a proposed number another station took, moved
+// on at the save): the text on the bottom row with the warning beep for a
+// moment, then the row as it was.  It reads no key, so the keys typed
+// ahead go on to the fields they were typed for.  Batch mode collects it
+// as a warning.
+void show_notice(const std::string& text);
+
+// An error that sends typed input back to where the keys typed ahead were
+// not meant to go (a form returned to a field after its end was asked):
+// those keys are dropped, then the error waits for a key, as H_MESERR.
+std::string stop_typed_ahead(const std::string& text);
+
 // Asks for one of the allowed letters; answer proposes one and receives the
 // chosen one.  true when accepted, false on Esc.  With a mouse, a question
 // ending in "[D/N] :" (or "[D,N] :", either without " :") shows its letters

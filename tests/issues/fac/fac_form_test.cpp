@@ -197,6 +197,30 @@ TEST_F(FacFormTest, AClientDeletedMeanwhileKeepsTheFormOpenOnTheClient) {
   EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
 }
 
+// The same with the first line typed ahead as well: the save's notice
+// that the number moved on goes by itself, and the line's first key,
+// typed before it showed, is the line's, not the notice's.
+TEST_F(FacFormTest, TheMovedNumbersNoticeTakesNoneOfTheKeysTypedAheadForTheLines) {
+  std::string offered, line_screen;
+  at_wait_ = [&] {
+    if (offered.empty() && seen_.find("Nr.fac:") != std::string::npos) {
+      offered = rt().eval("FAC_NRFAC").str();
+      vdtest::append_as_another_station(dir_, schema::fac(),
+                                        {{"NRJUR", Value("MVF  ")}, {"TIP", Value("FACT ")}, {"NRFAC", Value(offered)},
+                                         {"MODEL", Value("A")}, {"DATAFAC", Value(day(2030, 1, 15))},
+                                         {"TIPBENEF", Value("F")}, {"CODBENEF", Value("1001")}});
+    } else if (line_screen.empty() && vdtest::screen_text().find("LOT DE IESIRE") != std::string::npos) {
+      line_screen = vdtest::screen_text();
+    }
+  };
+  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1002\" Enter \"A1\""});
+  at_wait_ = nullptr;
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(stored_text("FACT " + offered, "CODBENEF"), "1001   ");
+  // The first line's article field holds both keys typed ahead.
+  EXPECT_NE(line_screen.find("A1"), std::string::npos) << line_screen;
+}
+
 // A series typed on a new invoice recomputes the numbers the way the
 // parameter says: by the numbering command's sections, the special-regime
 // number opened for typing when the series has none yet; or by the
