@@ -89,7 +89,9 @@ bool logged_ref_write(const RefTable& t, dbf::Table* tb, uint32_t recno) {
   (void)select_alias(t.alias);
   (void)tb->go_to(recno);
   const bool opened = H_LOG("<");
-  const bool written = opened && ref_write(t);
+  // The record, and the journal's images before it, go to disk here, told
+  // when refused: later, in the log's unlock, no one would hear the answer.
+  const bool written = opened && ref_write(t) && vd::nl::disk_committed(*tb);
   return H_LOG(">") && written;
 }
 
