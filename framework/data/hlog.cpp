@@ -136,11 +136,14 @@ bool H_LOGLOCK(const std::string& mode, int wait) {
   return H_RECLOCK(wait);
 }
 
+// The unlock flushes the log, and inside an update the journal's pending
+// images go to disk first: a disk that refuses either leaves an update it
+// cannot finish, which ends the run ("Eroare DOS <n>: ..."); the
+// next start rolls back what the journal holds.
 void H_LOGUNLOCK() {
   if (!state().on || !log_table()) return;
-  nl::AreaRestore restore;
-  (void)areas().select(log_entry());
-  H_UNLOCK();
+  const dbf::Status s = log_table()->unlock();
+  if (!s.ok()) H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
 }
 
 void H_LOGCLOSE() {

@@ -9,6 +9,7 @@
 namespace dbf {
 
 Status DbfTable::empty_indexes() {
+  unsynced_ = true;
   Status s;
   for (auto& o : orders_) {
     if (s.ok()) s = o->index->build(NtxKeys(o->info.key_size));

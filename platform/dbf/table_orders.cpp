@@ -109,6 +109,7 @@ bool DbfTable::collect_raw_keys(Order& o, NtxKeys* keys) {
 }
 
 Status DbfTable::build_order(Order& o) {
+  unsynced_ = true;  // a whole index written: the next commit puts it on disk
   uint32_t saved = recno_;
   bool was_eof = eof_;
   NtxKeys keys(o.info.key_size);

@@ -142,6 +142,10 @@ Status DbfTable::flush_all(bool durable) {
     return s.ok() && memo_ ? memo_->sync() : s;
   };
   Status s = write_record();
+  // A table this handle has not written since its last commit has nothing
+  // of its own to put on disk: an update that commits every open table
+  // pays the syncs of the ones it wrote, not of all the program holds.
+  durable = durable && unsynced_;
   if (s.ok() && eof_marker_due_) {
     s = cache_->write(record_offset(count_ + 1), &format::kEofMarker, 1);
     eof_marker_due_ = !s.ok();
@@ -285,7 +289,7 @@ Status DbfTable::append_shared(uint32_t* n) {
     uint8_t b[4];
     format::put32(b, *n);
     if (s.ok()) s = file_->write_at(format::kOffCount, b, 4);
-    if (s.ok()) rlocks_.insert(*n), count_ = *n;
+    if (s.ok()) rlocks_.insert(*n), count_ = *n, unsynced_ = true;
     else file_->unlock_range(format::kLockBase + *n, 1);
   }
   file_->unlock_range(format::kLockBase, 1);

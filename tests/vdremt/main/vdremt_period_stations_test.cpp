@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/keyed_station.h"
 #include "tests/vdremt/vdremt_fixture.h"
 
 namespace vd::test {
@@ -18,23 +19,7 @@ class VdremtPeriodStationsTest : public VdremtRunTest {
   // A station run in the background on its own key script and screen
   // dump, on the real clock.
   pid_t start(const std::string& station, const std::string& keys) {
-    const std::string base = root_ + "/" + station;
-    std::ofstream(base + ".keys") << keys;
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("VDREM_KEYS", (base + ".keys").c_str(), 1);
-      setenv("VDREM_SCREEN_DUMP", (base + ".screens").c_str(), 1);
-      setenv("STATION", station.c_str(), 1);
-      setenv("VDREM_REAL_CLOCK", "1", 1);
-      setenv("BEEP", "OFF", 1);
-      unsetenv("H_FIL0");
-      if (chdir(root_.c_str()) != 0 || !freopen((base + ".out").c_str(), "w", stdout) ||
-          !freopen((base + ".err").c_str(), "w", stderr))
-        _exit(120);
-      execl(program_.c_str(), program_.c_str(), dir_.c_str(), static_cast<char*>(nullptr));
-      _exit(122);
-    }
-    return pid;
+    return vdtest::start_keyed_station(program_, root_, dir_, station, keys);
   }
   std::string screens(const std::string& station) { return file(station + ".screens"); }
 
