@@ -1,10 +1,11 @@
-// An invoice line typed into the line form in a station of its own killed
-// at every change of the disk, and in a power cut at every sync that loses
-// what was not synced.  The lines' saves keep a journal of their own
-// (JURLINII), which the next start rolls back next to the goods' one:
-// after it the line is wholly in its table and every index or wholly
-// gone - no key of a blank or deleted line, no line without its key - and
-// the next line typed is stored once.
+// An invoice line typed into the line form, edited or deleted in a
+// station of its own killed at every change of the disk, and in a power
+// cut at every sync that loses what was not synced.  The lines' saves keep
+// a journal of their own (JURLINII), which the next start rolls back next
+// to the goods' one: after it an added line is wholly in its table and
+// every index or wholly gone - no key of a blank or deleted line, no line
+// without its key - and the next line typed is stored once; an edited line
+// holds the old values or the new; a deleted one stays whole or goes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,6 +122,47 @@ TEST_F(LineAddCrashTest, APowerCutAtAnySyncLeavesTheLineWholeOrAbsent) {
   for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
     SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
     EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 5) << "the add syncs the disk at every step";
+  }
+}
+
+// The first line of an invoice with six edited through the lines window,
+// its quantity changed to the other of two: killed or cut, the line holds
+// the old quantity or the new.
+class LineEditCrashTest : public vdtest::AddCrashTest<LineStationTest> {
+ protected:
+  static constexpr const char* kLined = "F00002";
+
+  int grows() const override { return 0; }
+  Keys live_keys() override { return live_lines(); }
+
+  bool station(const std::function<void()>& arm = [] {}) override {
+    const bool first = live_lines().count("F00002/A1/000001=4") == 1;
+    const double qty = first ? 9 : 4;
+    start();
+    bool done = false;
+    if (hold_document(kLined, "E", "v") && on_line(kLined, 0)) {
+      std::string error;
+      if (!screen_->push_script(line_keys({"", "", "", qty}), &error)) ADD_FAILURE() << error;
+      arm();
+      done = vdtest::until_its_end([] { return FACR_EDIT(false); });
+    }
+    stop();
+    return done && live_lines().count(first ? "F00002/A1/000001=9" : "F00002/A1/000001=4") == 1;
+  }
+
+  std::vector<std::string> index_problems() override { return line_index_problems(); }
+  std::string journal_folder() const override { return ""; }
+};
+
+TEST_F(LineEditCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheOldQuantityOrTheNew) {
+  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the edit changes the disk at every step";
+}
+
+TEST_F(LineEditCrashTest, APowerCutAtAnySyncLeavesTheOldQuantityOrTheNew) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the edit syncs the disk at every step";
   }
 }
 
