@@ -107,6 +107,15 @@ bool edit_receipt() {
   return TRAN_RECOP();
 }
 
+// The last cash document added saved again for the other partner.
+bool edit_cash() {
+  if (!on_last_added("inc")) return false;
+  INC_READ();
+  rt().assign("INC_PARTENER", other_partner("INC_PARTENER"));
+  rt().assign("X_OPER", Value("E"));
+  return incform::save_edit(trantest::areas().table()->recno(), false);
+}
+
 // The last invoice added, and not deleted yet, deleted.
 bool delete_invoice() {
   if (!on_last_added("fac")) return false;
@@ -135,7 +144,7 @@ struct Family {
 };
 
 std::vector<Family> families() {
-  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
+  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash, nullptr, edit_cash, "PARTENER"},
           {"ABankPayment", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_bank},
           {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice, "TXTLIB", edit_invoice, "CODBENEF",
            delete_invoice},
@@ -319,14 +328,14 @@ TEST_P(DocEditCrashTest, APowerCutAtAnySyncLeavesTheOldPartnerOrTheNew) {
   }
 }
 
-std::vector<size_t> edited_families() {
+std::vector<size_t> families_with(bool (*Family::*save)()) {
   std::vector<size_t> out;
   for (size_t i = 0; i < families().size(); ++i)
-    if (families()[i].edit) out.push_back(i);
+    if (families()[i].*save) out.push_back(i);
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, DocEditCrashTest, ::testing::ValuesIn(edited_families()),
+INSTANTIATE_TEST_SUITE_P(Families, DocEditCrashTest, ::testing::ValuesIn(families_with(&Family::edit)),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });
 
 // A header deleted, of the later of two documents just added (the next
@@ -351,7 +360,7 @@ TEST_P(DocDeleteCrashTest, APowerCutAtAnySyncLeavesTheDocumentOrTakesItWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, DocDeleteCrashTest, ::testing::ValuesIn(edited_families()),
+INSTANTIATE_TEST_SUITE_P(Families, DocDeleteCrashTest, ::testing::ValuesIn(families_with(&Family::remove)),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(Families, DocAddCrashTest, ::testing::Range(size_t(0), families().size()),
