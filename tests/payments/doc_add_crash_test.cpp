@@ -287,9 +287,8 @@ class DocEditCrashTest : public DocAddCrashTest {
   // run: the add is the other test's.
   void fresh_database() override {
     if (added_) {
-      (void)fresh();
-      std::filesystem::remove_all(dir_);
-      std::filesystem::copy(added_->dir, dir_, std::filesystem::copy_options::recursive);
+      vdtest::remove_scratch(root_);
+      ASSERT_TRUE(vdtest::copy_scratch(added_->dir, "/tmp/docedit-XXXXXX", &root_, &dir_));
       return;
     }
     DocAddCrashTest::fresh_database();
