@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "documents/journals/tjur.h"
@@ -24,6 +25,7 @@
 #include "receipts/tran/tran.h"
 #include "tests/payments/inc_valid_fixture.h"
 #include "tests/support/add_crash.h"
+#include "tests/support/scratch_db.h"
 
 namespace vd::incvalidtest {
 namespace {
@@ -72,6 +74,63 @@ bool add_receipt() {
   return TRAN_RECOP();
 }
 
+// The live document the last add stored, the table's area on it.
+bool on_last_added(const char* alias) {
+  auto& areas = trantest::areas();
+  dbf::Table* t = areas.table(areas.area_of(alias));
+  if (!t || !areas.select(areas.area_of(alias)).ok() || !t->set_order(0).ok()) return false;
+  dbf::Status s = t->go_bottom();
+  while (s.ok() && !t->bof() && t->deleted()) s = t->skip(-1);
+  return s.ok() && !t->bof() && !t->eof() && !t->deleted();
+}
+
+// The partner of a document changed to the other of the two.
+Value other_partner(const char* buffer) {
+  return Value(xb::text::trim(rt().eval(buffer).str()) == "1001" ? "1002   " : "1001   ");
+}
+
+// The last invoice added saved again for the other client.
+bool edit_invoice() {
+  if (!on_last_added("fac")) return false;
+  FAC_READ();
+  rt().assign("FAC_CODBENEF", other_partner("FAC_CODBENEF"));
+  rt().assign("X_OPER", Value("E"));
+  return FAC_RECOP();
+}
+
+// The last receipt added saved again for the other supplier.
+bool edit_receipt() {
+  if (!on_last_added("tran")) return false;
+  TRAN_READ();
+  rt().assign("TRAN_FURNIZOR", other_partner("TRAN_FURNIZOR"));
+  rt().assign("X_OPER", Value("E"));
+  return TRAN_RECOP();
+}
+
+// The last cash document added saved again for the other partner.
+bool edit_cash() {
+  if (!on_last_added("inc")) return false;
+  INC_READ();
+  rt().assign("INC_PARTENER", other_partner("INC_PARTENER"));
+  rt().assign("X_OPER", Value("E"));
+  return incform::save_edit(trantest::areas().table()->recno(), false);
+}
+
+// The last invoice added, and not deleted yet, deleted.
+bool delete_invoice() {
+  if (!on_last_added("fac")) return false;
+  FAC_READ();
+  rt().assign("X_OPER", Value("D"));
+  return FAC_RECOP();
+}
+
+bool delete_receipt() {
+  if (!on_last_added("tran")) return false;
+  TRAN_READ();
+  rt().assign("X_OPER", Value("D"));
+  return TRAN_RECOP();
+}
+
 struct Family {
   const char* name;
   const schema::TableLayout& (*layout)();
@@ -79,13 +138,18 @@ struct Family {
   std::vector<const char*> key;       // the fields a document's number is unique in
   bool (*add)();
   const char* text = nullptr;         // the memo field of its free text
+  bool (*edit)() = nullptr;           // the last added saved for another partner
+  const char* partner = nullptr;      // the field the edit changes
+  bool (*remove)() = nullptr;         // the last added deleted
 };
 
 std::vector<Family> families() {
-  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash},
+  return {{"ACashCollection", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_cash, nullptr, edit_cash, "PARTENER"},
           {"ABankPayment", schema::inc, "USER/", {"TIPDOC", "NRDOC"}, add_bank},
-          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice, "TXTLIB"},
-          {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt, "TXTLIBER"}};
+          {"AnInvoice", schema::fac, "", {"TIP", "NRFAC"}, add_invoice, "TXTLIB", edit_invoice, "CODBENEF",
+           delete_invoice},
+          {"AReceipt", schema::tran, "", {"NRTRAN"}, add_receipt, "TXTLIBER", edit_receipt, "FURNIZOR",
+           delete_receipt}};
 }
 
 class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::testing::WithParamInterface<size_t> {
@@ -148,6 +212,8 @@ class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::test
       }
       Value text;
       if (family().text && t->get(family().text, &text).ok()) key += " / " + xb::text::rtrim(text.str());
+      Value partner;
+      if (family().partner && t->get(family().partner, &partner).ok()) key += " @" + xb::text::rtrim(partner.str());
       out.insert(key);
     }
     return out;
@@ -206,6 +272,95 @@ TEST_P(DocAddCrashTest, AnAddSyncsEachFileItTouchesOnce) {
     }
   }
 }
+
+// A header saved again for another partner, on the document an add just
+// stored: killed or cut, after the roll-back the record holds the old
+// partner or the new, and the partner's index agrees with it.
+class DocEditCrashTest : public DocAddCrashTest {
+ protected:
+  int grows() const override { return 0; }
+  // The documents the runs work on: added once.
+  virtual int documents() const { return 1; }
+  virtual bool save() { return family().edit(); }
+
+  // The database with the documents added, made once and copied for every
+  // run: the add is the other test's.
+  void fresh_database() override {
+    if (added_) {
+      vdtest::remove_scratch(root_);
+      ASSERT_TRUE(vdtest::copy_scratch(added_->dir, "/tmp/docedit-XXXXXX", &root_, &dir_));
+      return;
+    }
+    DocAddCrashTest::fresh_database();
+    for (int i = 0; i < documents(); ++i)
+      ASSERT_TRUE(DocAddCrashTest::station()) << "the document to save is not added" << refusal();
+    added_ = std::make_unique<vdtest::Scratch>("/tmp/docedit-XXXXXX");
+    ASSERT_TRUE(added_->ok());
+    std::filesystem::remove_all(added_->dir);
+    std::filesystem::copy(dir_, added_->dir, std::filesystem::copy_options::recursive);
+  }
+  std::unique_ptr<vdtest::Scratch> added_;
+
+  bool station(const std::function<void()>& arm = [] {}) override {
+    start();
+    arm();
+    bool done = false;
+    {
+      xb::Runtime::PrivateScope scope(rt());
+      done = vdtest::until_its_end([this] { return save(); });
+    }
+    refused_ = done ? "" : ::testing::PrintToString(batch_lines());
+    stop();
+    return done;
+  }
+};
+
+TEST_P(DocEditCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheOldPartnerOrTheNew) {
+  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 10) << "the edit changes the disk at every step";
+}
+
+TEST_P(DocEditCrashTest, APowerCutAtAnySyncLeavesTheOldPartnerOrTheNew) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the edit syncs the disk at every step";
+  }
+}
+
+std::vector<size_t> families_with(bool (*Family::*save)()) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < families().size(); ++i)
+    if (families()[i].*save) out.push_back(i);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DocEditCrashTest, ::testing::ValuesIn(families_with(&Family::edit)),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });
+
+// A header deleted, of the later of two documents just added (the next
+// run's delete takes the earlier): killed or cut, after the roll-back the
+// document is wholly there, in its table and every index, or wholly gone.
+class DocDeleteCrashTest : public DocEditCrashTest {
+ protected:
+  int grows() const override { return -1; }
+  int documents() const override { return 2; }
+  bool save() override { return family().remove(); }
+};
+
+TEST_P(DocDeleteCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentOrTakesItWhole) {
+  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the delete changes the disk at every step";
+}
+
+TEST_P(DocDeleteCrashTest, APowerCutAtAnySyncLeavesTheDocumentOrTakesItWhole) {
+  using Loss = dbf::FaultEnv::Loss;
+  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the delete syncs the disk at every step";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DocDeleteCrashTest, ::testing::ValuesIn(families_with(&Family::remove)),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(Families, DocAddCrashTest, ::testing::Range(size_t(0), families().size()),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(families()[i.param].name); });

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/data/update.h"
 #include "platform/dbf/env/fault_env.h"
 #include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
@@ -39,12 +40,28 @@ class AddCrashTest : public Fixture {
   // What the last add that did not complete said, for the failure's text.
   virtual std::string refusal() const { return ""; }
   virtual void fresh_database() { (void)this->fresh(); }
+  // The live records one run of the station makes more: 1 for an add, 0
+  // for an edit (whose keys then hold what it changed), -1 for a delete.
+  virtual int grows() const { return 1; }
+  static int size_of(const Keys& k) { return static_cast<int>(k.size()); }
 
-  // The next start: the journal a dead run left rolled back.
+  // The next start: the journals a dead run left rolled back, the goods'
+  // and the invoice lines' both, as the goods program's start offers them.
   void next_start() {
     this->start();
-    roll_back_interrupted();
+    for (const char* name : {vd::kGoodsJournal, vd::kLinesJournal}) roll_back_interrupted(name);
     this->stop();
+  }
+
+  // The journal files (*.JUR, *.JU$) left in the journal's folder.
+  std::vector<std::string> journals_left() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(this->dir_ + journal_folder(), ec)) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".JUR" || ext == ".JU$") out.push_back(e.path().filename().string());
+    }
+    return out;
   }
 
   // The add in a station of its own that kills itself at its kth change
@@ -75,15 +92,13 @@ class AddCrashTest : public Fixture {
   // with the table, the record there or not; then the next add stores a
   // record of its own.
   void expect_whole(const Keys& before, const Keys& after) {
-    const std::string journal = this->dir_ + journal_folder() + "JURMARFA.";
-    EXPECT_FALSE(std::filesystem::exists(journal + "JUR"));
-    EXPECT_FALSE(std::filesystem::exists(journal + "JU$")) << "the journal a dead run was making stays";
+    EXPECT_EQ(journals_left(), std::vector<std::string>{}) << "the journal a dead run was making stays";
     EXPECT_EQ(index_problems(), std::vector<std::string>{});
     const Keys now = live_keys();
-    EXPECT_TRUE(now == before || now == after) << "neither without the new record nor with it";
-    EXPECT_TRUE(station([] {})) << "the next add is refused" << refusal();
+    EXPECT_TRUE(now == before || now == after) << "neither as before the save nor as after it";
+    EXPECT_TRUE(station([] {})) << "the next save is refused" << refusal();
     const Keys next = live_keys();
-    EXPECT_EQ(next.size(), now.size() + 1);
+    EXPECT_EQ(size_of(next), size_of(now) + grows());
     for (const std::string& k : next) EXPECT_EQ(next.count(k), 1u) << "key stored twice: " << k;
     EXPECT_EQ(index_problems(), std::vector<std::string>{});
   }
@@ -102,9 +117,10 @@ class AddCrashTest : public Fixture {
   int at_every(const std::function<bool(int)>& dies_at) {
     fresh_database();
     const Keys before = live_keys();
-    EXPECT_TRUE(station([] {})) << "the add does not complete" << refusal();
+    EXPECT_TRUE(station([] {})) << "the save does not complete" << refusal();
     const Keys after = live_keys();
-    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(size_of(after), size_of(before) + grows());
+    EXPECT_NE(after, before) << "the save changes nothing";
     int k = 1;
     for (bool died = true; died && !::testing::Test::HasFailure(); k += kStride) {
       SCOPED_TRACE("run " + std::to_string(k));

@@ -119,9 +119,9 @@ inline bool until_its_end(const std::function<bool()>& run) {
 }
 
 // The start after the cut rolls back the update it interrupted.
-inline void roll_back_interrupted() {
+inline void roll_back_interrupted(const std::string& name = "JURMARFA") {
   try {
-    EXPECT_EQ(vd::H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
+    EXPECT_EQ(vd::H_ROLLBACKTRANSACTION(name), std::optional<bool>(true)) << name;
   } catch (...) {
     ADD_FAILURE() << "the start ended the program: a journal it cannot read";
   }
