@@ -73,15 +73,47 @@ std::string op_word(char op) {
 
 }  // namespace
 
-std::string shared_alias(dbf::Table& t) {
-  const std::string& path = t.path();
+namespace {
+
+// The catalogue entry of a table file, 0 for none.
+int entry_of(const std::string& path) {
   for (int n = 1; n <= catalog_size(); ++n) {
     const std::string name = catalog_file_name(n);
-    if (name.empty() || !dbf::same_name_but_case(dbf::table_file_name(name, ".DBF"), path)) continue;
-    const std::string alias = catalog_alias(n);
-    return unjournaled_reason(alias) ? "" : alias;
+    if (!name.empty() && dbf::same_name_but_case(dbf::table_file_name(name, ".DBF"), path)) return n;
   }
-  return "";
+  return 0;
+}
+
+// A validation changes thousands of records of a few tables: the entry
+// found for a file is kept, checked again with one look at the entry, and
+// the files no entry names are looked for again once the catalogue grows.
+int cached_entry_of(const std::string& path) {
+  struct Found {
+    int entry;
+    int catalogue_size;
+  };
+  static std::map<std::string, Found> found;
+  const auto it = found.find(path);
+  if (it != found.end()) {
+    const Found f = it->second;
+    if (f.entry == 0 && f.catalogue_size == catalog_size()) return 0;
+    if (f.entry > 0 && f.entry <= catalog_size() &&
+        dbf::same_name_but_case(dbf::table_file_name(catalog_file_name(f.entry), ".DBF"), path))
+      return f.entry;
+  }
+  const int n = entry_of(path);
+  if (found.size() >= 1024) found.clear();  // scratch tables come and go under new names
+  found[path] = Found{n, catalog_size()};
+  return n;
+}
+
+}  // namespace
+
+std::string shared_alias(dbf::Table& t) {
+  const int n = cached_entry_of(t.path());
+  if (n == 0) return "";
+  const std::string alias = catalog_alias(n);
+  return unjournaled_reason(alias) ? "" : alias;
 }
 
 void mark_unjournaled(const std::string& alias, const std::string& why) { gate().marks[alias] = why; }
