@@ -242,7 +242,7 @@ std::string cont_save_edit(const ChartRead& before, const ChartAccount& after) {
       return s.unit == unit;
     });
     if (had || !written) continue;
-    if (!t->append_blank(false).ok())
+    if (!vd::nl::disk_ok(t->append_blank(false)))
       return finish(t, account, "Modificari de alt utilizator. MODIFICARE ABANDONATA !", update, false);
     written = write_record(t, a, unit, price, 0);
   }
@@ -264,14 +264,14 @@ std::string cont_save_add(const ChartAccount& values) {
     return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !", update);
   if (std::string refusal = hierarchy_refusal(t, a.account, &a.function); !refusal.empty())
     return finish(t, a.account, refusal, update);
-  if (!t->append_blank(false).ok())
+  if (!vd::nl::disk_ok(t->append_blank(false)))
     return finish(t, a.account, "Modificari de alt utilizator. ADAUGARE ABANDONATA !", update, false);
   bool written = write_record(t, a, "", 0, 0);
   for (const auto& [unit, price] : units_of(a)) {
     if (!written) break;
     // A unit whose record the engine refuses is no reason to lose the
     // account: it can be added again by an edit.
-    if (!t->append_blank(false).ok()) break;
+    if (!vd::nl::disk_ok(t->append_blank(false))) break;
     written = write_record(t, a, unit, price, 0);
   }
   return finish(t, a.account, "", update, written);

@@ -154,8 +154,7 @@ std::string tjur_save_add(const JournalValues& j) {
     LogLock log;
     if (!log.ok() || !write_logged(t, recno, j, 0)) result = "-";
   }
-  // The blank record goes back with the update; inside an outer one, at once.
-  if (!result.empty() && !update.began() && vd::nl::disk_ok(t->go_to(recno))) (void)vd::nl::disk_ok(t->mark_deleted());
+  if (!result.empty()) update.take_back(*t, recno);
   release(t, update, result.empty());
   (void)t->go_to(recno);
   return result == "-" ? "" : result;

@@ -42,6 +42,13 @@ void Update::roll_back() {
   H_END(kEndConfig, "Eroare restaurare tranzactie: " + name + " !");
 }
 
+void Update::take_back(dbf::Table& t, uint32_t recno) {
+  if (began_) return;  // the roll-back takes the append back whole
+  dbf::Status s = t.go_to(recno);
+  if (s.ok()) s = t.mark_deleted();
+  if (!s.ok()) H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
+}
+
 void Update::finish(bool done) {
   if (done) end();
   else roll_back();

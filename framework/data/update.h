@@ -9,7 +9,12 @@
 // them the other way round could each hold what the other waits for.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+namespace dbf {
+class Table;
+}
 
 namespace vd {
 
@@ -47,6 +52,11 @@ class Update {
   void roll_back();
   // end() when done, else roll_back().
   void finish(bool done);
+  // A record of t appended in this update and not written goes: with the
+  // update when this object began it, else at once, inside the outer
+  // update.  A disk that refuses the delete ends the run ("Eroare DOS"),
+  // the outer journal taking the record back at the next start.
+  void take_back(dbf::Table& t, uint32_t recno);
 
  private:
   bool ok_ = false;

@@ -221,7 +221,7 @@ bool FACR_APPEND(const std::string& split_mark) {
   go_line(recno);
   // Inside an outer update the line goes at once; the outer one's end
   // decides the rest.
-  if (!written && !update.began()) (void)vd::nl::disk_ok(t->mark_deleted());
+  if (!written) update.take_back(*t, recno);
   written = vd::nl::disk_committed(*t) && written;
   H_UNLOCK();
   update.finish(written);

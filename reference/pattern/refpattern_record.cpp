@@ -131,9 +131,7 @@ void save_add(const RefTable& t) {
   }
   (void)select_alias(t.alias);
   (void)tb->go_to(recno);
-  // Inside an outer update the blank record goes at once; the outer one's
-  // end decides the rest.
-  if (!written && !update.began()) (void)vd::nl::disk_ok(tb->mark_deleted());
+  if (!written) update.take_back(*tb, recno);
   release(t, tb, locked, update, written);
   if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   if (written) set_last_added(t, recno);
