@@ -22,6 +22,7 @@ struct Gate {
   std::string log_file;
   std::vector<std::string> changes;
   std::map<std::string, std::string> marks;  // alias -> why
+  int unjournaled_scopes = 0;
 };
 
 Gate& gate() {
@@ -123,6 +124,10 @@ const std::string* unjournaled_reason(const std::string& alias) {
   return it == gate().marks.end() ? nullptr : &it->second;
 }
 
+Unjournaled::Unjournaled(const char* /*why*/) { ++gate().unjournaled_scopes; }
+Unjournaled::~Unjournaled() { --gate().unjournaled_scopes; }
+bool unjournaled_scope() { return gate().unjournaled_scopes > 0; }
+
 void set_policy(Policy p, const std::string& log_file) {
   Gate& g = gate();
   g.read_env = true;
@@ -141,7 +146,7 @@ const std::vector<std::string>& unjournaled_changes() { return gate().changes; }
 dbf::Status outside_update(dbf::Table& t, const std::string& alias, char op) {
   const Policy p = policy();
   Gate& g = gate();
-  if (p == Policy::kAllow) return dbf::Status::Ok();
+  if (p == Policy::kAllow || g.unjournaled_scopes > 0) return dbf::Status::Ok();
   g.changes.push_back(t.path() + " " + op);
   if (p == Policy::kLog) log_line(alias + " " + op + " " + t.path() + where());
   if (p != Policy::kRefuse) return dbf::Status::Ok();

@@ -31,6 +31,19 @@ void mark_unjournaled(const std::string& alias, const std::string& why);
 // The reason given for alias, or nullptr when it carries no mark.
 const std::string* unjournaled_reason(const std::string& alias);
 
+// While one stands, changes of shared tables outside updates pass: the
+// database is being laid out (the demo maker, a test's fixture) before any
+// station opens it, so there is no other station to protect and nothing a
+// roll-back should undo.  why says so, for the reader and the gate's log.
+class Unjournaled {
+ public:
+  explicit Unjournaled(const char* why);
+  ~Unjournaled();
+  Unjournaled(const Unjournaled&) = delete;
+  Unjournaled& operator=(const Unjournaled&) = delete;
+};
+bool unjournaled_scope();
+
 // What a change of a shared table outside an update meets.
 //   kAllow   passes
 //   kLog     passes, with a line in the gate's log (the file named when
