@@ -6,6 +6,7 @@
 
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "tests/framework/data/catalog_fixture.h"
 #include "tests/support/process.h"
@@ -36,14 +37,18 @@ class BrowseStationsTest : public KindsTest {
     rt.make_public("H_APPLCODE");
     rt.assign("H_APPLCODE", xb::Value("M"));
     batch(false);
-    build_database(data_.dir(), standard_records());
+    build_database(data_.dir(), journaled_records(data_.dir()));
     H_BEGIN(data_.dir());
     H_LOGSTATE(true);
     ASSERT_EQ(other_("begin " + data_.dir()), "OK");
     ASSERT_EQ(other_("use art"), "OK");
     ASSERT_TRUE(H_USEALIAS("art"));
+    // The cell edit writes a shared table: only inside its update.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    EXPECT_TRUE(gate::unjournaled_changes().empty());
+    gate::set_policy(gate::Policy::kAllow);
     H_LOGCLOSE();
     EXPECT_TRUE(areas().close_all().ok());
     (void)areas().select(1);

@@ -11,6 +11,7 @@
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -151,13 +152,9 @@ Window edit_form(const Window& w, const Session& s, EditCells& e) {
   return form;
 }
 
-// Writes the cells into the record under its lock, inside the event-log
-// bracket; the message to show, "" when saved.
-std::string save(dbf::Table& t, const Session& s, const EditCells& e) {
-  if (!t.go_to(e.recno).ok()) return kChangedByOther;
-  if (!H_RECLOCK()) return "-";
-  UnlockGuard unlock;
-  if (!t.go_to(e.recno).ok() || t.deleted() || counter_of(t) != e.nb_upd) return kChangedByOther;
+// The cells written into the record between the log's marks; the message
+// to show, "" when written.
+std::string write_cells(dbf::Table& t, const Session& s, const EditCells& e) {
   xb::Runtime::PrivateScope scope(xb::Runtime::current());
   xb::Runtime::current().make_private("X_OPER", xb::Value("E"));
   LogLock log;
@@ -169,10 +166,28 @@ std::string save(dbf::Table& t, const Session& s, const EditCells& e) {
     const dbf::Status st = t.put(s.cols[i].field, *e.cells[i]);
     if (!st.ok()) error = st.to_string();
   }
-  if (error.empty() && t.field_index("NB_UPD") >= 0) (void)t.put("NB_UPD", xb::Value::num(next_nb_upd(e.nb_upd)));
+  if (error.empty() && t.field_index("NB_UPD") >= 0) {
+    const dbf::Status st = t.put("NB_UPD", xb::Value::num(next_nb_upd(e.nb_upd)));
+    if (!st.ok()) error = st.to_string();
+  }
   const dbf::Status committed = t.commit();
   if (error.empty() && !committed.ok()) error = committed.to_string();
   H_LOG(">");
+  return error;
+}
+
+// One journaled update, begun before the record's lock and ended, on
+// disk, before the lock goes: a station dying in the middle leaves the
+// record and its index keys as they were, or as typed.  The message to
+// show, "" when saved.
+std::string save(dbf::Table& t, const Session& s, const EditCells& e) {
+  if (!t.go_to(e.recno).ok()) return kChangedByOther;
+  Update update("MODIFICARE");
+  if (!update.ok() || !t.go_to(e.recno).ok() || !H_RECLOCK()) return "-";
+  UnlockGuard unlock;
+  if (!t.go_to(e.recno).ok() || t.deleted() || counter_of(t) != e.nb_upd) return kChangedByOther;
+  const std::string error = write_cells(t, s, e);
+  update.finish(error.empty());
   return error;
 }
 

@@ -84,6 +84,15 @@ inline std::vector<CatalogRecord> standard_records() {
           rec("art", "ART", "", "Articole", {"ART1", "ART2"}, "COD")};
 }
 
+// The standard records and the roll-back journal's folder, for the cases
+// whose saves open journaled updates.
+inline std::vector<CatalogRecord> journaled_records(const std::string& dir) {
+  std::filesystem::create_directories(dir + "jrn");
+  std::vector<CatalogRecord> r = standard_records();
+  r.push_back(rec("jrn", "JURMARFA", "jrn", "Jurnal tranzactii"));
+  return r;
+}
+
 // Writes FILES.DBF with the records and every table they name that the
 // cases use, plus the tmp folder and the application record "M".
 inline void build_database(const std::string& dir, const std::vector<CatalogRecord>& records,
