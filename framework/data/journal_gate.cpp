@@ -85,6 +85,18 @@ int entry_of(const std::string& path) {
   return 0;
 }
 
+// The catalogue's temporary folder holds each station's own tables under
+// names of its own (a temporary period's copies among them), whatever
+// entry names them for the while.
+bool in_temporary_folder(const std::string& path) {
+  const int tmp = catalog_entry("tmp");
+  if (tmp == 0) return false;
+  const std::string folder = catalog_path(tmp);
+  const size_t slash = path.find_last_of('/');
+  return !folder.empty() && slash != std::string::npos &&
+         dbf::same_name_but_case(path.substr(0, slash + 1), folder.back() == '/' ? folder : folder + "/");
+}
+
 // A validation changes thousands of records of a few tables: the entry
 // found for a file is kept, checked again with one look at the entry, and
 // the files no entry names are looked for again once the catalogue grows.
@@ -102,7 +114,7 @@ int cached_entry_of(const std::string& path) {
         dbf::same_name_but_case(dbf::table_file_name(catalog_file_name(f.entry), ".DBF"), path))
       return f.entry;
   }
-  const int n = entry_of(path);
+  const int n = in_temporary_folder(path) ? 0 : entry_of(path);
   if (found.size() >= 1024) found.clear();  // scratch tables come and go under new names
   found[path] = Found{n, catalog_size()};
   return n;

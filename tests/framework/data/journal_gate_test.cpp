@@ -110,6 +110,24 @@ TEST_F(JournalGateTest, OwnTablesMarkedTablesAndTheRollBackPassTheGate) {
   ASSERT_TRUE(dbf::Table::open(path("TMPWORK"), {true, false}, &scratch).ok());
   EXPECT_TRUE(test::fill_row(*scratch, {Value("X"), Value::num(1, 2)}).ok());
   EXPECT_TRUE(scratch->close().ok());
+  // A table of the temporary folder is a station's own, though an entry
+  // names it for the while (a temporary period's copy).
+  std::filesystem::create_directories(path("tmp"));
+  catalog_append(test::journal_db_entry("tmp", path("tmp/"), "", "Temporare"));
+  ASSERT_TRUE(dbf::Table::create(path("tmp/JVC1A1"), test::mis_fields()).ok());
+  catalog_append(test::journal_db_entry("e3", path("tmp/"), "JVC1A1", "Declaratie (tmp)"));
+  ASSERT_TRUE(H_USEALIAS("e3"));
+  EXPECT_TRUE(table("e3").lock_table().ok());
+  EXPECT_TRUE(test::fill_row(table("e3"), {Value("X"), Value::num(1, 2)}).ok());
+  // A database laid out before any station opens it, under its scope.
+  {
+    const gate::Unjournaled laying("the case lays the table out");
+    ASSERT_TRUE(table("stoc").lock_table().ok());
+    EXPECT_TRUE(edit().ok());
+  }
+  EXPECT_FALSE(edit().ok()) << "the scope is gone";
+  ASSERT_TRUE(table("stoc").unlock().ok());
+  gate::set_policy(gate::Policy::kRefuse);
   // The event log carries its mark: it is the bracket of every update.
   ASSERT_NE(gate::unjournaled_reason("hlog"), nullptr);
   EXPECT_TRUE(H_LOGLOCK());
