@@ -38,6 +38,7 @@
 #include <cstring>
 
 #include "framework/data/catalog.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
@@ -410,6 +411,9 @@ struct Transaction {
   // Every change of a shared table is journaled as the engine makes it;
   // off while images go back.
   bool every_change = false;
+  // The disk refusals told before the update began: more at its roll-back
+  // and a write of its own may have left a record without its keys.
+  unsigned long refusals_at_begin = 0;
 };
 
 // Set while a roll-back writes images back: those writes are neither
@@ -507,7 +511,9 @@ void create_missing_semaphore(const std::string& path) {
   dbf::Env* env = journal_env();
   const std::string file = dbf::table_file_name(path, ".DBF");
   if (env->exists(env->match_case(file))) return jrn::mend_cut_semaphore(env, env->match_case(file));
-  (void)dbf::Table::create(file, schema::journal_semaphore().fields, env);
+  // A create the disk refused ends the run naming the file: the next
+  // start mends the half-made semaphore.
+  check_file(dbf::Table::create(file, schema::journal_semaphore().fields, env), file);
 }
 
 // In the journal's work area under the alias jrn; area and alias given:
@@ -738,16 +744,17 @@ void RollbackTables::close() {
   H_CLOSEALIAS({}, save_);
 }
 
-// after_crash: the journal was left by a run that ended without finishing
-// the update; inside the update the engine has kept the indexes right.
-bool roll_back(const std::string& path, bool after_crash) {
+// indexes_unsure: the journal was left by a run that ended without
+// finishing the update, or the disk refused one of its writes; otherwise
+// the engine has kept the indexes right.
+bool roll_back(const std::string& path, bool indexes_unsure) {
   jrn::EntryFile file;
   std::vector<uint64_t> places;
   check_file(file.open(journal_env(), path), path);
   check_file(file.places(&places), path);
   RollbackTables tables;
   if (!tables.open(file, places, path)) return false;
-  if (after_crash) tables.rebuild_indexes();
+  if (indexes_unsure) tables.rebuild_indexes();
   jrn::Entry e;
   for (auto it = places.rbegin(); it != places.rend(); ++it) {
     check_file(file.read(*it, &e), path);
@@ -800,6 +807,7 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   dbf::set_durable_close(true);
   tx() = Transaction{};
   tx().every_change = true;
+  tx().refusals_at_begin = nl::disk_refusals();
   tx().state = TxState::kBegun;
   tx().name = n;
   tx().journal = path;
@@ -901,9 +909,12 @@ std::optional<bool> H_ROLLBACKTRANSACTION(const std::string& name) {
   std::string path = own ? tx().journal : journal_path(n);
   bool done = true;
   if (own) check_file(flush_pending(), path);  // their records may be changed in the cache
+  // A write the disk refused inside the update (an index page, a key) left
+  // the indexes as unsure as a dead run does: they are rebuilt as after it.
+  const bool indexes_unsure = !own || nl::disk_refusals() != tx().refusals_at_begin;
   if (journal_env()->exists(path)) {
     WaitNotice notice;
-    if ((done = roll_back(path, !own))) erase_journal(path);
+    if ((done = roll_back(path, indexes_unsure))) erase_journal(path);
   }
   if (done || !own) close_semaphore();
   if (done) become_idle();

@@ -148,6 +148,15 @@ void set_policy(Policy p, const std::string& log_file) {
   g.changes.clear();
 }
 
+void reset_policy() {
+  Gate& g = gate();
+  g.read_env = false;
+  g.policy = Policy::kAllow;
+  g.log_file.clear();
+  g.changes.clear();
+  read_environment();
+}
+
 Policy policy() {
   read_environment();
   return gate().policy;

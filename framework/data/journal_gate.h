@@ -54,6 +54,8 @@ bool unjournaled_scope();
 // "refuse", "log:<file>", anything else allows.
 enum class Policy { kAllow, kLog, kRefuse };
 void set_policy(Policy p, const std::string& log_file = "");
+// Back to what the environment says (a case that set its own policy).
+void reset_policy();
 Policy policy();
 
 // The changes of shared tables outside updates since the policy was last

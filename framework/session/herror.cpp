@@ -78,6 +78,15 @@ void file_rules(const xb::Error& e, int dos) {
   if (create_or_open(e) && dos == 5) H_END(kEndConfig, "Acces nepermis in retea. (" + e.filename + ")");
 }
 
+// A write the disk refused (its system error known) ends the program in
+// its own words, naming the table and the disk's answer, as the journal's
+// refusals do: a run-time error of the engine would tell the clerk
+// nothing, and the next start rolls back the update it left.
+void disk_rule(const xb::Error& e) {
+  if (e.gencode != xb::EG_WRITE || e.oscode == 0) return;
+  H_END(kEndConfig, "Eroare DOS " + std::to_string(e.oscode) + ": " + e.filename + " (" + e.description + ")");
+}
+
 bool output_redirected(xb::Runtime& rt) {
   const Value* v = rt.var("H_XDEVOUTIND");
   return v && v->deref().is_logical() && v->deref().logical();
@@ -208,6 +217,7 @@ Value H_ERROR(const xb::Error& e) {
   if (auto v = network_rule(rt, e, dos)) return *v;
   if (e.gencode == xb::EG_LOCK && e.can_retry) return Value(true);
   file_rules(e, dos);
+  disk_rule(e);
   if (e.gencode == xb::EG_PRINT && e.can_retry) return printer_fault(rt);
   report_and_end(rt, e);
 }

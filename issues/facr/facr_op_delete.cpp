@@ -120,8 +120,10 @@ std::string delete_one(uint32_t recno) {
   if (t->deleted() || record_counter(t) != buffer_counter()) {
     refusal = kDeleteAbandoned;
   } else {
+    // A log that cannot be locked stops the delete as a refused write
+    // does: the line stays, and the clerk is told so.
     LogLock log;
-    if (log.ok() && !logged_mark(t, recno)) refusal = kDeleteStopped;
+    if (!log.ok() || !logged_mark(t, recno)) refusal = kDeleteStopped;
   }
   go_line(recno);
   H_UNLOCK();
@@ -157,7 +159,7 @@ std::string delete_all_locked() {
   if (!select_lines() || !H_FILLOCK()) return "";
   const std::vector<uint32_t> all = document_lines(t);
   LogLock log;
-  if (!log.ok()) return "";
+  if (!log.ok()) return kDeleteStopped;
   for (uint32_t r : all)
     if (!logged_mark(t, r, false)) return kDeleteStopped;
   return vd::nl::disk_committed(*t) ? "" : kDeleteStopped;

@@ -258,10 +258,10 @@ class DbfTable : public Table {
   std::string orig_;
   bool rec_dirty_ = false;
   bool rec_new_ = false;  // appended: no keys in the indexes yet
-  // A record's keys the disk refused, not yet told by a commit: the move
-  // that wrote the record may have dropped its status (a seek's caller
-  // looking only for the record), and the record counts as written all
-  // the same, so the next commit tells it.
+  // A record or its keys the disk refused, not yet told by a commit: the
+  // move that wrote the record may have dropped its status (a seek's
+  // caller looking only for the record), so the next commit tells it, and
+  // a write with no current record left gives it as the reason.
   Status keys_refused_;
   bool loaded_ = true;    // rec_ holds record recno_ (read on first need)
 

@@ -111,7 +111,9 @@ bool DbfTable::deleted() const {
 Status DbfTable::can_write() {
   if (closed_) return Status::Invalid("table is closed: " + path_);
   if (mode_.read_only) return Status::ReadOnly("table opened read-only: " + path_);
-  if (eof_) return Status::Invalid("no current record in " + path_);
+  // A record whose write the disk refused left the table without a
+  // current one: the disk's answer is the reason, not the missing record.
+  if (eof_) return keys_refused_.ok() ? Status::Invalid("no current record in " + path_) : keys_refused_;
   if (Status s = refuse_short(); !s.ok()) return s;
   if (!owned() && !rlocks_.count(recno_))
     return Status::Invalid("record " + std::to_string(recno_) + " of " + path_ + " is not locked");
@@ -123,7 +125,12 @@ Status DbfTable::can_write() {
 Status DbfTable::write_record() {
   if (!rec_dirty_) return Status::Ok();
   Status s = cache_->write(record_offset(recno_), rec_.data(), record_len_);
-  if (!s.ok()) return s;
+  if (!s.ok()) {
+    // Kept for the next commit: a move that wrote the record on its way
+    // hands its status to callers that only wanted to move.
+    if (keys_refused_.ok()) keys_refused_ = s;
+    return s;
+  }
   header_dirty_ = unsynced_ = true;
   s = update_indexes();
   rec_dirty_ = rec_new_ = false;

@@ -4,6 +4,9 @@
 // newest records, which check() reports and reindex restores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/dbf/env/fault_env.h"
 #include "tests/dbf/tablefix.h"
 
@@ -81,6 +84,43 @@ TEST_P(Durability, ACrashAtAnyWriteLeavesARecoverableTable) {
       if (code.rfind("NEW", 0) != 0) continue;
       EXPECT_EQ(get_str(*t, "NOTE"), std::string(200, char('a' + code[3] - '0'))) << code;
     }
+  }
+}
+
+// A full disk that refuses one write of an add, the caller then moving
+// to another record without looking at the move's status (a seek for a
+// lookup, a step back to the line it stood on): the refusal still
+// reaches it, from the add's own calls, a later write that finds no
+// record to write, or the next commit - never silence.
+TEST_P(Durability, AWriteTheDiskRefusesIsToldWhateverMoveDroppedItsStatus) {
+  int writes = 0;
+  const auto add = [&](Env* env, bool* told) {
+    auto t = open_table("/d/T", env, {exclusive(), false});
+    ASSERT_TRUE(t);
+    ASSERT_OK(t->attach_index("/d/TCODE"));
+    std::vector<Status> seen{t->append_blank(), t->put("CODE", xb::Value("NEW"))};
+    (void)t->go_to(1);  // the move's status left unread, as a caller that only moves does
+    seen.push_back(t->put("NUM", xb::Value::num(7, 3)));
+    seen.push_back(t->commit());
+    *told = std::any_of(seen.begin(), seen.end(), [](const Status& s) { return s.os_error() == ENOSPC; });
+    (void)t->close();  // the refusal is the case's, not the close's
+  };
+  {
+    FaultEnv counter(mem_.get());
+    bool told = false;
+    add(&counter, &told);
+    EXPECT_FALSE(told);
+    writes = counter.writes();
+  }
+  ASSERT_GT(writes, 2);
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " refused");
+    SetUp();
+    FaultEnv env(mem_.get());
+    env.fail_write(n, false, ENOSPC);
+    bool told = false;
+    add(&env, &told);
+    EXPECT_TRUE(told) << "the disk's refusal dropped";
   }
 }
 

@@ -233,15 +233,11 @@ class DocAddCrashTest : public vdtest::AddCrashTest<IncValidTest>, public ::test
 };
 
 TEST_P(DocAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentWholeOrAbsent) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 20) << "the add changes the disk at every step";
+  expect_every_kill(20, "add");
 }
 
 TEST_P(DocAddCrashTest, APowerCutAtAnySyncLeavesTheDocumentWholeOrAbsent) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 10) << "the add syncs the disk at every step";
-  }
+  expect_every_power_cut(10, "add");
   if (family().text) {
     const Keys now = live_keys();
     EXPECT_TRUE(std::any_of(now.begin(), now.end(),
@@ -316,15 +312,11 @@ class DocEditCrashTest : public DocAddCrashTest {
 };
 
 TEST_P(DocEditCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheOldPartnerOrTheNew) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 10) << "the edit changes the disk at every step";
+  expect_every_kill(10, "edit");
 }
 
 TEST_P(DocEditCrashTest, APowerCutAtAnySyncLeavesTheOldPartnerOrTheNew) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the edit syncs the disk at every step";
-  }
+  expect_every_power_cut(3, "edit");
 }
 
 std::vector<size_t> families_with(bool (*Family::*save)()) {
@@ -348,15 +340,11 @@ class DocDeleteCrashTest : public DocEditCrashTest {
 };
 
 TEST_P(DocDeleteCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentOrTakesItWhole) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the delete changes the disk at every step";
+  expect_every_kill(5, "delete");
 }
 
 TEST_P(DocDeleteCrashTest, APowerCutAtAnySyncLeavesTheDocumentOrTakesItWhole) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the delete syncs the disk at every step";
-  }
+  expect_every_power_cut(3, "delete");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocDeleteCrashTest, ::testing::ValuesIn(families_with(&Family::remove)),

@@ -114,15 +114,11 @@ class RefSaveCrashTest : public vdtest::AddCrashTest<RefStationTest>,
 };
 
 TEST_P(RefSaveCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheOldNameOrTheNew) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the save changes the disk at every step";
+  expect_every_kill(5, "save");
 }
 
 TEST_P(RefSaveCrashTest, APowerCutAtAnySyncLeavesTheOldNameOrTheNew) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the save syncs the disk at every step";
-  }
+  expect_every_power_cut(3, "save");
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RefSaveCrashTest, ::testing::ValuesIn(kRenames),

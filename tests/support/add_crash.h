@@ -112,6 +112,22 @@ class AddCrashTest : public Fixture {
   static constexpr int kStride = 1;
 #endif
 
+  // The station killed at every change of the disk; at least `least` runs
+  // died before one lived to its end, or the operation hardly touches it.
+  void expect_every_kill(int least, const char* operation) {
+    EXPECT_GT(at_every([&](int k) { return killed_at(k); }), least) << "the " << operation << " changes the disk at every step";
+  }
+
+  // The power cut at every sync, once losing every unsynced write and once
+  // the newer half of them.
+  void expect_every_power_cut(int least, const char* operation) {
+    using Loss = dbf::FaultEnv::Loss;
+    for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
+      SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
+      EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), least) << "the " << operation << " syncs the disk at every step";
+    }
+  }
+
   // The add on a fresh database, disturbed by dies_at(k) for k = 1, 2, ...
   // (every kStride-th) until a run lives to its end; the last k tried.
   int at_every(const std::function<bool(int)>& dies_at) {

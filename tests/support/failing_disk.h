@@ -73,22 +73,29 @@ inline std::string disk_messages() {
   return out;
 }
 
+// The disk's messages the screen shows now kept, and with `also` the rows
+// that hold that text too: a notice left on the status row after the
+// operation's last wait is seen by no wait.
+inline void keep_disk_messages(con::VirtualBackend& v, const std::string& also = "") {
+  const std::string screen = v.dump();
+  for (const std::string& text : {std::string("Eroare de disc"), also}) {
+    if (text.empty()) continue;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
+      const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+      const size_t start = text == also ? from : at;
+      const std::string row = " | " + screen.substr(start, screen.find('\n', at) - start);
+      if (disk_messages_seen().find(row) == std::string::npos) disk_messages_seen() += row;
+    }
+  }
+}
+
 // From now on each wait of the station's screen is answered Esc (at most
 // `limit` of them) and the disk's messages it shows are kept, and with
 // `also` the rows that hold that text too.
 inline void watch_disk_messages(con::VirtualBackend& vb, int limit = 50, const std::string& also = "") {
   auto idles = std::make_shared<int>(0);
   vb.set_idle_hook([idles, limit, also](con::VirtualBackend& v) {
-    const std::string screen = v.dump();
-    for (const std::string& text : {std::string("Eroare de disc"), also}) {
-      if (text.empty()) continue;
-      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
-        const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
-        const size_t start = text == also ? from : at;
-        const std::string row = " | " + screen.substr(start, screen.find('\n', at) - start);
-        if (disk_messages_seen().find(row) == std::string::npos) disk_messages_seen() += row;
-      }
-    }
+    keep_disk_messages(v, also);
     if (++*idles < limit) v.push_key(27);
   });
 }

@@ -48,7 +48,7 @@ class BrowseStationsTest : public KindsTest {
   }
   void TearDown() override {
     EXPECT_TRUE(gate::unjournaled_changes().empty());
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     H_LOGCLOSE();
     EXPECT_TRUE(areas().close_all().ok());
     (void)areas().select(1);

@@ -41,7 +41,7 @@ class JournalGateTest : public ::testing::Test {
     ASSERT_TRUE(H_USEALIAS({"stoc", "mis"}));
   }
   ~JournalGateTest() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     test::reset_program();
     con::set_console(nullptr);
   }

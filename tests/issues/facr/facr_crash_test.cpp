@@ -114,15 +114,11 @@ class LineAddCrashTest : public vdtest::AddCrashTest<LineStationTest> {
 };
 
 TEST_F(LineAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheLineWholeOrAbsent) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 10) << "the add changes the disk at every step";
+  expect_every_kill(10, "add");
 }
 
 TEST_F(LineAddCrashTest, APowerCutAtAnySyncLeavesTheLineWholeOrAbsent) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 5) << "the add syncs the disk at every step";
-  }
+  expect_every_power_cut(5, "add");
 }
 
 // The first line of an invoice with six edited through the lines window,
@@ -155,15 +151,11 @@ class LineEditCrashTest : public vdtest::AddCrashTest<LineStationTest> {
 };
 
 TEST_F(LineEditCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheOldQuantityOrTheNew) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the edit changes the disk at every step";
+  expect_every_kill(5, "edit");
 }
 
 TEST_F(LineEditCrashTest, APowerCutAtAnySyncLeavesTheOldQuantityOrTheNew) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the edit syncs the disk at every step";
-  }
+  expect_every_power_cut(3, "edit");
 }
 
 // The first live line of an invoice with six deleted through the lines
@@ -194,15 +186,11 @@ class LineDeleteCrashTest : public vdtest::AddCrashTest<LineStationTest> {
 };
 
 TEST_F(LineDeleteCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheLineOrTakesItWhole) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 5) << "the delete changes the disk at every step";
+  expect_every_kill(5, "delete");
 }
 
 TEST_F(LineDeleteCrashTest, APowerCutAtAnySyncLeavesTheLineOrTakesItWhole) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 3) << "the delete syncs the disk at every step";
-  }
+  expect_every_power_cut(3, "delete");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 //   edit NRFAC N CODE QTY                   FACR_EDIT() of the document's N-th line
 //   delete NRFAC N LAYOUT                   FACR_DELETE() of the N-th line, confirmed
 //   header NRFAC                            the header saved (its counter moves on)
+//   recover                                 the start's offers to roll back the journals a
+//                                           dead run left (the lines', the goods'),
+//                                           answered "DA": "OK <outcome> <outcome>"
 //   disk ...                                a failing disk (tests/support/failing_disk.h):
 //                                           the answers end with the disk's messages and
 //                                           the refusals ("ABANDONATA") the screen showed
@@ -17,6 +20,9 @@
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_recovery.h"
+#include "framework/session/herror.h"
+#include "framework/data/update.h"
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
 #include "tests/support/failing_disk.h"
@@ -49,6 +55,15 @@ std::string touch_header(const std::string& nrfac) {
   return counter_of("fac");
 }
 
+std::string recover() {
+  std::string out = "OK";
+  for (const char* journal : {vd::kLinesJournal, vd::kGoodsJournal}) {
+    screen->push_key(13);  // "DA"
+    out += " " + std::to_string(static_cast<int>(vd::offer_journal_recovery(journal)));
+  }
+  return out;
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, nrfac;
@@ -60,9 +75,11 @@ std::string run(const std::string& line) {
   if (cmd == "begin") {
     in >> nrfac;
     start_issues(nrfac);
+    vd::install_error_handler(rt());  // as the program's start does
     vd::H_LOGSTATE(true);
     return vd::H_USEALIAS(vd::AliasList{"fac", "facr", "lotm", "tran", "nomm", "gest"}) ? "OK" : "ERR cannot open";
   }
+  if (cmd == "recover") return recover();
   in >> nrfac;
   if (cmd == "header") return touch_header(nrfac);
   std::string error;
@@ -72,8 +89,9 @@ std::string run(const std::string& line) {
     in >> layout >> code >> gest >> nr >> qty;
     if (!hold_document(nrfac, "E", layout)) return "ERR no document " + nrfac;
     if (!screen->push_script(line_keys({code, gest, nr, qty}), &error)) return "ERR keys " + error;
-    vd::FACR_ADD("");
-    return counter_of("fac");
+    const bool stored = vd::FACR_ADD("");
+    vdtest::keep_disk_messages(*screen, "ABANDONATA");
+    return (stored ? counter_of("fac") : std::string("ERR not stored")) + vdtest::disk_messages();
   }
   int n = 0;
   in >> n;
@@ -84,6 +102,7 @@ std::string run(const std::string& line) {
     if (!hold_document(nrfac, "E", "v") || !on_line(nrfac, n)) return "ERR no line";
     if (!screen->push_script(line_keys({code, "", "", qty}), &error)) return "ERR keys " + error;
     vd::FACR_EDIT(false);
+    vdtest::keep_disk_messages(*screen, "ABANDONATA");
     return counter_of("facr") + vdtest::disk_messages();
   }
   if (cmd == "delete") {
@@ -91,8 +110,9 @@ std::string run(const std::string& line) {
     in >> layout;
     if (!hold_document(nrfac, "E", layout) || !on_line(nrfac, n)) return "ERR no line";
     screen->push_key('D');
-    vd::FACR_DELETE();
-    return "OK";
+    const bool deleted = vd::FACR_DELETE();
+    vdtest::keep_disk_messages(*screen, "ABANDONATA");
+    return (deleted ? std::string("OK") : std::string("ERR not deleted")) + vdtest::disk_messages();
   }
   return "ERR unknown command " + cmd;
 }

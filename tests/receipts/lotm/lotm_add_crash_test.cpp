@@ -114,15 +114,11 @@ class LotAddCrashTest : public vdtest::AddCrashTest<LotStationTest> {
 };
 
 TEST_F(LotAddCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheLotWholeOrAbsent) {
-  EXPECT_GT(at_every([&](int k) { return killed_at(k); }), 10) << "the add changes the disk at every step";
+  expect_every_kill(10, "add");
 }
 
 TEST_F(LotAddCrashTest, APowerCutAtAnySyncLeavesTheLotWholeOrAbsent) {
-  using Loss = dbf::FaultEnv::Loss;
-  for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
-    SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
-    EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), 5) << "the add syncs the disk at every step";
-  }
+  expect_every_power_cut(5, "add");
 }
 
 // The journal's images go to disk once (the entry block and its head,
