@@ -444,6 +444,7 @@ Transaction& tx() {
 void become_idle() {
   tx() = Transaction{};
   dbf::set_durable_close(false);
+  dbf::set_keep_old_memo_blocks(false);
 }
 
 bool inside() { return tx().state != TxState::kIdle; }
@@ -805,6 +806,7 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   check_file(jrn::create_file(journal_env(), path, new_head()), path);
   dbf::set_write_hook(before_write);
   dbf::set_durable_close(true);
+  dbf::set_keep_old_memo_blocks(true);
   tx() = Transaction{};
   tx().every_change = true;
   tx().refusals_at_begin = nl::disk_refusals();

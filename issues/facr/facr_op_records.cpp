@@ -226,7 +226,7 @@ bool FACR_APPEND(const std::string& split_mark) {
   H_UNLOCK();
   update.finish(written);
   go_line(recno);
-  if (!written) refuse(kAddAbandoned);
+  if (!written) refuse(kAddStopped);  // the disk or the log refused it: no other station did
   return written;
 }
 

@@ -17,4 +17,9 @@ namespace dbf {
 using ChangeHook = Status (*)(Table& t, uint32_t recno, char op, std::string_view image);
 void set_change_hook(ChangeHook hook);
 
+// While on, a memo's new text never overwrites the blocks its old text
+// holds, though it would fit: a before-image kept for a roll-back points
+// at those blocks, and must still find the old text there.
+void set_keep_old_memo_blocks(bool on);
+
 }  // namespace dbf

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dbf/change_hook.h"
 #include "platform/dbf/fpt_format.h"
 
 namespace dbf {
@@ -107,12 +108,18 @@ Status MemoFile::used_blocks(uint32_t block, uint32_t* blocks) {
   return s;
 }
 
+namespace {
+bool g_keep_old_blocks = false;
+}  // namespace
+
+void set_keep_old_memo_blocks(bool on) { g_keep_old_blocks = on; }
+
 Status MemoFile::write(uint32_t* block, std::string_view text) {
   if (text.empty()) {
     *block = 0;
     return Status::Ok();
   }
-  uint32_t need = blocks_for(text.size()), have = 0, at = *block;
+  uint32_t need = blocks_for(text.size()), have = 0, at = g_keep_old_blocks ? 0 : *block;
   Status s = at ? used_blocks(at, &have) : Status::Ok();
   if (!s.ok()) return s;
   if (need > have && !(s = allocate(need, &at)).ok()) return s;

@@ -158,6 +158,9 @@ TEST_F(JournalGateTest, InsideAnUpdateEveryChangeIsJournaledAScriptsToo) {
   ASSERT_EQ(H_BEGTRANSACTION("JURMARFA"), true);
   ASSERT_TRUE(table("stoc").lock_table().ok());
   ASSERT_TRUE(edit().ok());
+  // A memo's new text that fits the blocks of its old one: the image's
+  // pointer must still find the old text after the roll-back.
+  ASSERT_TRUE(table("stoc").put("NOTE", Value("other C2")).ok());
   ASSERT_TRUE(add().ok());
   ASSERT_TRUE(table("stoc").put("CODE", Value("NEW")).ok());
   ASSERT_TRUE(remove().ok());
@@ -170,6 +173,10 @@ TEST_F(JournalGateTest, InsideAnUpdateEveryChangeIsJournaledAScriptsToo) {
   EXPECT_EQ(test::compare_rolled_back(mis, table_bytes(path("MIS.DBF"))), "");
   EXPECT_EQ(test::index_problems(dir_ + "/"), std::vector<std::string>{});
   EXPECT_TRUE(gate::unjournaled_changes().empty());
+  Value memo;
+  ASSERT_TRUE(table("stoc").go_to(2).ok());
+  ASSERT_TRUE(table("stoc").get("NOTE", &memo).ok());
+  EXPECT_EQ(memo.str(), "memo of C2");
 }
 
 TEST_F(JournalGateTest, APackOfASharedTableInsideAnUpdateIsRefused) {
