@@ -121,6 +121,19 @@ TEST_F(FieldsUpdateTest, AChangeThatFailsHalfwayLeavesEverythingAsItWas) {
         [&] { return column("SX9T")->len == 20 && described("X9T", "LGE") == "20" && described("X9T", "NB_UPD") == "0"; }}},
       false);
   std::filesystem::remove(dir_ + "SALTMP.DBF");
+  // The swap itself fails once the update has ended (an old file cannot
+  // go aside): the restructure's intent record puts the row back, deleted.
+  const std::string aside = dir_ + "SALOLD" + vd::station_file_code() + ".0";
+  std::filesystem::create_directories(aside + "/kept");
+  expect_each({{"an added field whose swap fails",
+                [&] {
+                  blank_buffer("X9");
+                  set_buf("COMP", Value("X9N2  "));
+                  return CMPS_RECOP(true);
+                },
+                [&] { return !has_column("SX9N2") && described("X9N2", "COMP") == "?" && described("", "COMP") == "?"; }}},
+              false);
+  std::filesystem::remove_all(aside);
   // The last rewrite of a rename, in tfl, refused by the engine: the table
   // is open read-only.  The data copied, the row's code and the formulas'
   // codes already rewritten go back with it.
