@@ -6,6 +6,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
@@ -82,7 +83,15 @@ void remove_quietly(const std::string& path) {
 
 // A record's bytes put back, its indexes kept in step.  A record appended
 // for the change whose count never reached the table is no record.
+//
+// This is a recovery, as the journal's roll-back is: it writes back the
+// bytes the record held before the replacement began, at a station's start
+// or when the swap failed, never a change of its own.  The update that
+// changed the record ended before the swap (a roll-back of it after the
+// swap would take the record back from a table already new), so these
+// writes come outside any update, and pass the gate for that reason only.
 bool put_back(const Row& r) {
+  gate::Unjournaled recovery("the bytes from before an unfinished replacement go back");
   std::unique_ptr<dbf::Table> t;
   Status s = dbf::Table::open(r.table, {false, false}, &t, env());
   for (const std::string& i : r.indexes)

@@ -24,6 +24,11 @@
 // left by a dead station is finished: "S" completes the moves and removes
 // the old files; "B" undoes the moves it lists and puts the rows back; a
 // record never synced whole had changed nothing.
+//
+// Putting the rows back is a recovery, as the journal's roll-back is: the
+// update that changed a row ends before the swap (see RowChange in
+// userfiles/fields/fields.h), so the bytes from before go back outside any
+// update and pass the journal's gate for that alone.
 #pragma once
 
 #include <cstdint>

@@ -61,10 +61,12 @@ std::string text_of(std::string_view field);  // as the buffer holds it (padded)
 void read_buffer();
 void init_buffer(std::string_view prefix, char kind, std::string_view nr);
 // Writes the buffer into the current record (the key columns only when
-// with_key).
-void write_buffer(bool with_key);
-// The initial values of every column but the key (the emptied definition).
-void clear_record();
+// with_key); false when the engine refused a column (told, the rest not
+// written).
+bool write_buffer(bool with_key);
+// The initial values of every column but the key (the emptied definition);
+// false as write_buffer.
+bool clear_record();
 // The value formula and filter field pair, counts and counter excluded:
 // the columns a definition's content is made of.
 bool is_key(std::string_view field);

@@ -1,6 +1,7 @@
 // The edited definition: one private variable TFL_<FIELD> per column of
 // tfl, read from the current row or set to the initial values of a new
 // one, and written back.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -68,21 +69,23 @@ void init_buffer(std::string_view prefix, char kind, std::string_view nr) {
   rt().assign(var_name("NR"), xb::Value(xb::text::padr(nr, 2)));
 }
 
-void write_buffer(bool with_key) {
+bool write_buffer(bool with_key) {
   dbf::Table* t = tfl();
-  if (!t) return;
+  if (!t) return false;
   for (const std::string& name : columns(t)) {
     if ((!with_key && is_key(name)) || name == "NB_UPD") continue;
     const xb::Value* v = nl::var(var_name(name));
-    if (v) (void)t->put(name, v->deref());
+    if (v && !vd::nl::disk_ok(t->put(name, v->deref()))) return false;
   }
+  return true;
 }
 
-void clear_record() {
+bool clear_record() {
   dbf::Table* t = tfl();
-  if (!t) return;
+  if (!t) return false;
   for (const dbf::Field& f : t->fields())
-    if (!is_key(f.name) && nl::upper(f.name) != "NB_UPD") (void)t->put(f.name, initial(f));
+    if (!is_key(f.name) && nl::upper(f.name) != "NB_UPD" && !vd::nl::disk_ok(t->put(f.name, initial(f)))) return false;
+  return true;
 }
 
 std::string current_prefix() {

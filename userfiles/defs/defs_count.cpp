@@ -7,6 +7,7 @@
 
 #include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
 #include "userfiles/defs/defs.h"
@@ -98,28 +99,41 @@ std::optional<Tally> shown(const sal::Definition& d, const Counts& c) {
   }
 }
 
+// The definitions whose counts differ from what they show, with the
+// counts they take.
+std::vector<std::pair<uint32_t, Tally>> stale(const std::string& prefix, const Counts& c) {
+  std::vector<std::pair<uint32_t, Tally>> out;
+  for (char kind : kinds())
+    for (const sal::Definition& d : sal::definitions(prefix, kind)) {
+      const std::optional<Tally> s = shown(d, c);
+      if (s && (s->count != d.ncol || s->width != d.width)) out.emplace_back(static_cast<uint32_t>(d.recno), *s);
+    }
+  return out;
+}
+
 }  // namespace
 
+// The browse recounts at every opening: an update (and its syncs) only
+// when a count changed.  The counts are judged again under the lock.
 bool TFL_REFR() {
   const std::string prefix = current_prefix();
   dbf::Table* t = tfl();
   if (prefix.empty() || !t) return false;
   const Counts c = count_fields(prefix);
   nl::AreaRestore keep_area;
-  if (!select_tfl() || !H_FILLOCK()) return false;
-  UnlockGuard unlock;
   nl::KeepOrder keep(t);
-  for (char kind : kinds()) {
-    for (const sal::Definition& d : sal::definitions(prefix, kind)) {
-      const std::optional<Tally> s = shown(d, c);
-      if (!s || (s->count == d.ncol && s->width == d.width)) continue;
-      (void)t->go_to(static_cast<uint32_t>(d.recno));
-      (void)t->put("NCOL", xb::Value::num(s->count, 3, 0));
-      (void)t->put("LAT", xb::Value::num(s->width, 4, 0));
-    }
+  if (stale(prefix, c).empty()) return true;
+  Update update("MODIFICARE");
+  if (!update.ok() || !select_tfl() || !H_FILLOCK()) return false;
+  UnlockGuard unlock;
+  bool ok = true;
+  for (const auto& [recno, s] : stale(prefix, c)) {
+    ok = ok && t->go_to(recno).ok() && vd::nl::disk_ok(t->put("NCOL", xb::Value::num(s.count, 3, 0))) &&
+         vd::nl::disk_ok(t->put("LAT", xb::Value::num(s.width, 4, 0)));
   }
-  const bool committed = vd::nl::disk_committed(*t);
-  return committed;
+  ok = vd::nl::disk_committed(*t) && ok;
+  update.finish(ok);
+  return ok;
 }
 
 }  // namespace vd::defs

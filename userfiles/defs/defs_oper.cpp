@@ -6,6 +6,7 @@
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "framework/session/access.h"
 #include "platform/console/console.h"
 #include "platform/dbf/workareas.h"
@@ -32,25 +33,27 @@ Values content(dbf::Table* t) {
   return out;
 }
 
-void bump(dbf::Table* t) {
+bool bump(dbf::Table* t) {
   xb::Value v;
   const int n = t->get("NB_UPD", &v).ok() && v.is_number() ? static_cast<int>(v.n()) : 0;
-  (void)t->put("NB_UPD", xb::Value::num(next_nb_upd(n), 3, 0));
+  return vd::nl::disk_ok(t->put("NB_UPD", xb::Value::num(next_nb_upd(n), 3, 0)));
 }
 
 // One logged rewrite of the current row, its key in the entry (an "O"
-// operation's entry has none by default).
+// operation's entry has none by default); false when the log or the
+// engine refused it (the engine's refusal told).
 template <class Write>
 bool logged(dbf::Table* t, const std::string& text, Write write) {
   if (!H_LOG("<", LogKey::kYes, text)) return false;
-  write();
-  bump(t);
+  const bool written = write() && bump(t);
   (void)H_LOG(">", LogKey::kYes);
-  return true;
+  return written;
 }
 
-void put_all(dbf::Table* t, const Values& values) {
-  for (const auto& [name, v] : values) (void)t->put(name, v);
+bool put_all(dbf::Table* t, const Values& values) {
+  for (const auto& [name, v] : values)
+    if (!vd::nl::disk_ok(t->put(name, v))) return false;
+  return true;
 }
 
 const char* word(char action) {
@@ -85,9 +88,14 @@ class CmpsLock {
   bool ok_ = false;
 };
 
-using Flags = std::function<void()>;
+// The moves of the field flags that go with the definition; false refused.
+using Flags = std::function<bool()>;
 
+// Each is one journaled update, the flags' moves part of it, begun before
+// the locks and ended before they go.
 bool move(dbf::Table* t, uint32_t from, uint32_t to, const Flags& flags) {
+  Update update("MUTARE");
+  if (!update.ok()) return false;
   LogLock log;
   if (!log.ok()) return false;
   CmpsLock cmps;
@@ -96,18 +104,21 @@ bool move(dbf::Table* t, uint32_t from, uint32_t to, const Flags& flags) {
   (void)t->go_to(from);
   const Values source = content(t);
   (void)t->go_to(to);
-  if (!logged(t, "Mutare - inscriere valori", [&] { put_all(t, source); })) return false;
+  bool ok = logged(t, "Mutare - inscriere valori", [&] { return put_all(t, source); });
   (void)t->go_to(from);
-  (void)logged(t, "Mutare - golire", [&] { clear_record(); });
-  const bool committed = vd::nl::disk_committed(*t);
-  flags();
-  return committed;
+  ok = ok && logged(t, "Mutare - golire", [&] { return clear_record(); });
+  ok = vd::nl::disk_committed(*t) && ok;
+  ok = ok && flags();
+  update.finish(ok);
+  return ok;
 }
 
 // Copy (onto `to`) and clear (of `from`, to 0) lock the row they write.
 bool rewrite(dbf::Table* t, char action, uint32_t from, uint32_t to, const Flags& flags) {
   (void)t->go_to(from);
   const Values source = content(t);
+  Update update(word(action));
+  if (!update.ok() || !select_tfl()) return false;
   (void)t->go_to(action == 'C' ? to : from);
   if (!H_RECLOCK()) return false;
   UnlockGuard unlock;
@@ -115,10 +126,11 @@ bool rewrite(dbf::Table* t, char action, uint32_t from, uint32_t to, const Flags
   if (!cmps.ok()) return false;
   LogLock log;
   if (!log.ok() || !select_tfl()) return false;
-  const bool ok = action == 'C' ? logged(t, "Copiere", [&] { put_all(t, source); })
-                                : logged(t, "Golire", [&] { clear_record(); });
-  vd::nl::disk_committed(*t);
-  if (ok) flags();
+  bool ok = action == 'C' ? logged(t, "Copiere", [&] { return put_all(t, source); })
+                          : logged(t, "Golire", [&] { return clear_record(); });
+  ok = vd::nl::disk_committed(*t) && ok;
+  ok = ok && flags();
+  update.finish(ok);
   return ok;
 }
 
@@ -151,7 +163,7 @@ bool copy_definition(char action, const std::string& to) {
     dest = static_cast<uint32_t>(sal::find_definition(source->prefix, source->kind, normal_number(to))->recno);
   }
   const Flags flags = [&] {
-    if (has_flags(source->kind)) (void)flags_operation(action, source->kind, source->num(), number_value(to));
+    return !has_flags(source->kind) || flags_operation(action, source->kind, source->num(), number_value(to));
   };
   const bool ok = action == 'M' ? move(t, from, dest, flags) : rewrite(t, action, from, dest, flags);
   sal::forget_descriptors();

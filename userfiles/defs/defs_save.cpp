@@ -2,10 +2,13 @@
 // serialises the updates of all stations, so a key found free or a counter
 // found unchanged under it stays so until the save ends.  The field flags
 // that follow a window or list number change through the field editor's
-// CMPS_OPER, under a table lock on cmps.
+// CMPS_OPER, under a table lock on cmps.  Each save is one journaled
+// update, the flags' moves part of it, begun before the locks and ended
+// before they go: a refused write takes the whole save back.
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "framework/data/tables.h"
 #include "ui/window/messages.h"
@@ -31,7 +34,9 @@ bool unchanged(dbf::Table* t, uint32_t recno) {
   return !t->deleted() && stored_counter(t) == buffer_counter();
 }
 
-void bump_counter(dbf::Table* t) { (void)t->put("NB_UPD", xb::Value::num(next_nb_upd(stored_counter(t)), 3, 0)); }
+bool bump_counter(dbf::Table* t) {
+  return vd::nl::disk_ok(t->put("NB_UPD", xb::Value::num(next_nb_upd(stored_counter(t)), 3, 0)));
+}
 
 // A table lock on cmps for the scope; held when the flags of the kind
 // follow the definition.
@@ -90,17 +95,19 @@ bool save_edit() {
   std::string refusal;
   bool ok = false;
   {
+    Update update("MODIFICARE");
+    if (!update.ok()) return false;
     LogLock log;
-    if (!log.ok() || !select_tfl() || !H_RECLOCK()) return false;
+    if (!log.ok() || !select_tfl() || !t->go_to(recno).ok() || !H_RECLOCK()) return false;
     UnlockGuard unlock;
     if (!unchanged(t, recno)) {
       refusal = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
     } else if (H_LOG("<")) {
-      bump_counter(t);
-      write_buffer(false);
+      ok = bump_counter(t) && write_buffer(false);
       (void)H_LOG(">");
-      ok = vd::nl::disk_committed(*t);
+      ok = vd::nl::disk_committed(*t) && ok;
     }
+    update.finish(ok);
   }
   tell(refusal);
   return ok;
@@ -114,6 +121,8 @@ bool save_add(const std::string& copy_from) {
   std::string refusal;
   bool ok = false;
   {
+    Update update;
+    if (!update.ok()) return false;
     LogLock log;
     if (!log.ok()) return false;
     FieldsLock fields(copies);
@@ -124,17 +133,18 @@ bool save_add(const std::string& copy_from) {
       refusal = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
     } else if (H_ADDREC()) {
       UnlockGuard unlock;
-      write_buffer(true);
-      (void)t->put("NB_UPD", xb::Value::num(0, 3, 0));
-      if (H_LOG("<")) {
+      const uint32_t added = t->recno();
+      const bool written = write_buffer(true) && vd::nl::disk_ok(t->put("NB_UPD", xb::Value::num(0, 3, 0)));
+      if (written && H_LOG("<")) {
         (void)H_LOG(">");
         ok = vd::nl::disk_committed(*t);
-      } else {
-        (void)t->mark_deleted();
+      } else if (written) {
         refusal = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
       }
+      if (ok && copies) ok = flags_operation('C', kind, number_value(copy_from), buffer_number());
+      if (!ok && select_tfl() && t->go_to(added).ok()) update.take_back(*t, added);
+      update.finish(ok);
     }
-    if (ok && copies) (void)flags_operation('C', kind, number_value(copy_from), buffer_number());
   }
   tell(refusal);
   return ok;
@@ -148,7 +158,8 @@ bool save_delete() {
   std::string refusal;
   bool ok = false;
   {
-    if (!H_RECLOCK()) return false;
+    Update update("STERGERE");
+    if (!update.ok() || !select_tfl() || !t->go_to(recno).ok() || !H_RECLOCK()) return false;
     UnlockGuard unlock;
     FieldsLock fields(has_flags(kind));
     if (!fields.ok()) return false;
@@ -159,11 +170,12 @@ bool save_delete() {
     if (!unchanged(t, recno)) {
       refusal = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
     } else if (H_LOG("<")) {
-      (void)t->mark_deleted();
+      ok = vd::nl::disk_ok(t->mark_deleted());
       (void)H_LOG(">");
-      ok = vd::nl::disk_committed(*t);
-      if (has_flags(kind)) (void)flags_operation('G', kind, buffer_number(), 0);
+      ok = vd::nl::disk_committed(*t) && ok;
+      if (ok && has_flags(kind)) ok = flags_operation('G', kind, buffer_number(), 0);
     }
+    update.finish(ok);
   }
   tell(refusal);
   return ok;

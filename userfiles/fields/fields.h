@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/data/file_swap.h"
+#include "framework/data/update.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -25,8 +26,9 @@ void ensure_buffer();
 void blank_buffer(const std::string& prefix);
 // The current row of cmps into the buffer (REZ, REZL read as "N").
 void read_buffer(dbf::Table& t);
-// The buffer into the current row (the reference kind fills RUBR or FISN).
-void write_buffer(dbf::Table& t);
+// The buffer into the current row (the reference kind fills RUBR or FISN);
+// false when the engine refused a column (told, the rest not written).
+bool write_buffer(dbf::Table& t);
 std::string buf_text(std::string_view column);  // CMPS_<column> as text
 int buf_number(std::string_view column);
 void set_buf(std::string_view column, xb::Value v);
@@ -90,27 +92,39 @@ bool CMPS_SALSTR(const std::optional<Column>& extra = std::nullopt);
 bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fields, bool keep_deleted,
                    const std::string& mode_after);
 // At a station's start: the restructures and consolidations a dead station
-// left half done are finished or undone, this station's own work files
-// of them are removed, and a description row a field's add left blank
-// (killed before the row's change was recorded) is deleted.
+// left half done are finished or undone, and this station's own work files
+// of them are removed.  (A description row a field's add appended and
+// left blank goes with the add's update, rolled back by the start next.)
 void finish_restructures_at_start();
-// A cmps row about to change for a restructure: its bytes from before go
-// into the restructure's intent record first, so that the row and the
-// table always agree - a station killed before the new table stands gets
-// the row back at the next start, one killed after keeps both new.  added:
-// the row was appended for the change (it goes again).  Change nothing
-// when not ok().
+// A cmps row about to change for a restructure, inside update: its bytes
+// from before go into the restructure's intent record first, so that the
+// row and the table always agree.  The update that changes the row ends
+// once the new table is whole beside the old one, before the swap: from
+// there the intent record alone puts the row back - a station killed
+// before the new table stands gets the row back at the next start, one
+// killed after keeps both new.  An update still open across the swap
+// would, rolled back after it, take the row back from a table already
+// new.  added: the row was appended for the change (it goes again).
+// Change nothing when not ok().
 class RowChange {
  public:
-  explicit RowChange(dbf::Table& cmps, bool added = false);
+  RowChange(dbf::Table& cmps, Update& update, bool added = false);
   ~RowChange();
   RowChange(const RowChange&) = delete;
   RowChange& operator=(const RowChange&) = delete;
   bool ok() const { return ok_; }
+  // Whether the update ended for the swap: a failure after it was put
+  // back by the intent record, nothing is left to roll back.
+  bool handed_over() const { return handed_over_; }
+  // The update ended, before the swap of the files.
+  void hand_over();
+  swap::Replacement& replacement() { return replacement_; }
 
  private:
   swap::Replacement replacement_;
+  Update& update_;
   bool ok_ = false;
+  bool handed_over_ = false;
 };
 // Runs fn on the current kind's table opened exclusively (closed first
 // when open, opened shared again afterwards); false when it cannot be

@@ -3,6 +3,7 @@
 // the logical columns as "D"/"N" letters.
 #include <array>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
 #include "framework/session/access.h"
 #include "userfiles/fields/fields.h"
@@ -45,8 +46,8 @@ std::string raw(dbf::Table& t, std::string_view name, int width) {
   return v.str();
 }
 
-void put_text(dbf::Table& t, std::string_view name, const std::string& v) {
-  if (t.field_index(name) >= 0) (void)t.put(name, Value(v));
+dbf::Status put_text(dbf::Table& t, std::string_view name, const std::string& v) {
+  return t.field_index(name) >= 0 ? t.put(name, Value(v)) : dbf::Status::Ok();
 }
 
 }  // namespace
@@ -140,15 +141,20 @@ void read_buffer(dbf::Table& t) {
   set_buf("REZL", Value("N"));
 }
 
-void write_buffer(dbf::Table& t) {
+bool write_buffer(dbf::Table& t) {
+  dbf::Status s = dbf::Status::Ok();
+  auto put = [&](const dbf::Status& one) {
+    if (s.ok()) s = one;
+  };
   for (const char* c : kTexts)
-    if (std::string_view(c) != "LRN") put_text(t, c, buf_text(c));
-  for (const std::string& c : export_columns()) put_text(t, c, buf_text(c));
-  for (const char* c : {"LGE", "LGZ", "NB_UPD"}) (void)t.put(c, Value::num(buf_number(c)));
+    if (std::string_view(c) != "LRN") put(put_text(t, c, buf_text(c)));
+  for (const std::string& c : export_columns()) put(put_text(t, c, buf_text(c)));
+  for (const char* c : {"LGE", "LGZ", "NB_UPD"}) put(t.put(c, Value::num(buf_number(c))));
   const std::string kind = buf_text("LRN"), name = buf_text("RN");
-  put_text(t, "RUBR", kind == "D" ? name : "");
-  put_text(t, "FISN", kind == "N" ? name.substr(0, std::min<size_t>(4, name.size())) : "");
-  for (const char* c : {"DESCH", "REZ", "REZL"}) (void)t.put(c, Value(buf_text(c) == "D"));
+  put(put_text(t, "RUBR", kind == "D" ? name : ""));
+  put(put_text(t, "FISN", kind == "N" ? name.substr(0, std::min<size_t>(4, name.size())) : ""));
+  for (const char* c : {"DESCH", "REZ", "REZL"}) put(t.put(c, Value(buf_text(c) == "D")));
+  return nl::disk_ok(s);
 }
 
 }  // namespace vd::cmps

@@ -5,6 +5,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
 #include "ui/window/messages.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/model/sal.h"
@@ -37,7 +38,7 @@ bool empty_column(dbf::Table& t, const std::string& column) {
   uint32_t count = 0;
   (void)t.lastrec(&count);
   for (uint32_t r = 1; r <= count; ++r)
-    if (!t.go_to(r).ok() || !t.put(at, blank).ok()) return false;
+    if (!t.go_to(r).ok() || !vd::nl::disk_ok(t.put(at, blank))) return false;
   return true;
 }
 
@@ -48,7 +49,7 @@ bool copy_column(dbf::Table& t, const std::string& from, const std::string& to) 
   (void)t.lastrec(&count);
   for (uint32_t r = 1; r <= count; ++r) {
     Value v;
-    if (!t.go_to(r).ok() || !t.get(f, &v).ok() || !t.put(d, v).ok()) return false;
+    if (!t.go_to(r).ok() || !t.get(f, &v).ok() || !vd::nl::disk_ok(t.put(d, v))) return false;
   }
   return true;
 }
@@ -63,36 +64,42 @@ std::vector<std::string> export_conditions(dbf::Table& t) {
   return out;
 }
 
-// Every text of the descriptions that names the old code, rewritten.
-void rewrite_everywhere(const std::string& old_code, const std::string& new_code) {
+// Every text of the descriptions that names the old code, rewritten;
+// false when the engine refused a write (told).
+bool rewrite_everywhere(const std::string& old_code, const std::string& new_code) {
+  bool ok = true;
+  auto put = [&](dbf::Table& t, const std::string& column, const std::string& value) {
+    ok = ok && vd::nl::disk_ok(t.put(column, Value(value)));
+  };
   auto whole = [&](dbf::Table& t, const std::string& column) {
-    if (nl::trim(column_text(t, column)) == old_code) (void)t.put(column, Value(new_code));
+    if (nl::trim(column_text(t, column)) == old_code) put(t, column, new_code);
   };
   auto words = [&](dbf::Table& t, const std::string& column) {
     const std::string now = column_text(t, column);
     const std::string next = sal::CMPS_TRAN(now, old_code, new_code);
-    if (next != now) (void)t.put(column, Value(next));
+    if (next != now) put(t, column, next);
   };
-  (void)each_row("cmps", "W", [&](dbf::Table& t) {
+  ok = each_row("cmps", "W", [&](dbf::Table& t) {
     whole(t, "COND");
     for (const std::string& c : export_conditions(t)) whole(t, c);
     words(t, "FINI");
     words(t, "FVAL");
-    return true;
-  });
-  (void)each_row("cmpf", "W", [&](dbf::Table& t) {
+    return ok;
+  }) && ok;
+  ok = ok && each_row("cmpf", "W", [&](dbf::Table& t) {
     whole(t, "COMP");
     words(t, "FCALC");
-    return true;
-  });
-  (void)each_row("tfl", "W", [&](dbf::Table& t) {
+    return ok;
+  }) && ok;
+  ok = ok && each_row("tfl", "W", [&](dbf::Table& t) {
     for (const char* c : {"OPER1", "OPER2", "OPER3", "OPER4", "OPER5", "OPER6", "FILC", "FILV", "FILT", "GR1", "GR2",
                           "GR3", "EXPL1", "EXPL2", "EXPL3", "EXPL4"})
       words(t, c);
-    return true;
-  });
+    return ok;
+  }) && ok;
   for (const char* alias : {"cmps", "cmpf", "tfl"})
-    if (dbf::Table* t = open_table(alias)) vd::nl::disk_committed(*t);
+    if (dbf::Table* t = open_table(alias)) ok = vd::nl::disk_committed(*t) && ok;
+  return ok;
 }
 
 // File locks on the three description tables, let go together.
@@ -123,13 +130,16 @@ class DescriptionLocks {
 
 }  // namespace
 
+// One update: the column emptied (every record of the kind's table
+// journaled) and the row's flag turned, or neither.
 bool CMPS_DESCH() {
   dbf::Table* t = open_table("cmps");
   if (!t || t->eof() || t->recno() == 0 || !may_change("E")) return false;
   nl::AreaRestore keep_area;
-  select_area("cmps");
   const uint32_t recno = t->recno();
-  if (!H_FILLOCK()) return false;
+  Update update("MODIFICARE");
+  select_area("cmps");
+  if (!update.ok() || !H_FILLOCK()) return false;
   UnlockGuard unlock;
   LogLock log;
   if (!log.ok() || !H_LOG("<")) return false;
@@ -143,11 +153,12 @@ bool CMPS_DESCH() {
   if (ok) {
     Value n;
     (void)t->get("NB_UPD", &n);
-    (void)t->put("DESCH", Value(!was_open));
-    (void)t->put("NB_UPD", Value::num(next_nb_upd(n.is_number() ? xb::to_int(n.n()) : 0)));
-    vd::nl::disk_committed(*t);
-    sal::forget_descriptors();
+    ok = vd::nl::disk_ok(t->put("DESCH", Value(!was_open))) &&
+         vd::nl::disk_ok(t->put("NB_UPD", Value::num(next_nb_upd(n.is_number() ? xb::to_int(n.n()) : 0)))) &&
+         vd::nl::disk_committed(*t);
   }
+  update.finish(ok);
+  sal::forget_descriptors();
   (void)H_LOG(">");
   return ok;
 }
@@ -168,6 +179,10 @@ std::string rename_refusal(dbf::Table& t) {
   return "";
 }
 
+// One update holds the data copied to the new column, the row's new code
+// and every text rewritten; it ends before the old column goes, so that a
+// roll-back never meets a table whose columns changed after its images
+// were taken.  A rebuild that fails then leaves the old column unused.
 bool rename_field(const std::string& new_code_in) {
   dbf::Table* t = open_table("cmps");
   if (!t || t->eof() || t->recno() == 0) return false;
@@ -176,6 +191,8 @@ bool rename_field(const std::string& new_code_in) {
   const std::string old_code = nl::trim(column_text(*t, "COMP"));
   const std::string new_code = nl::trim(new_code_in);
   if (!rename_refusal(*t).empty() || new_code.empty() || new_code == old_code) return false;
+  Update update("MODIFICARE");
+  if (!update.ok()) return false;
   DescriptionLocks locks;
   if (!locks.ok()) return false;
   LogLock log;
@@ -201,13 +218,12 @@ bool rename_field(const std::string& new_code_in) {
             with_exclusive_table([&](dbf::Table& x) { return copy_column(x, "S" + old_code, "S" + new_code); });
   select_area("cmps");
   (void)t->go_to(recno);
-  if (ok) {
-    RowChange change(*t);
-    (void)t->put("COMP", Value(new_code));
-    vd::nl::disk_committed(*t);
-    (void)CMPS_SALSTR();
-    rewrite_everywhere(old_code, new_code);
-  }
+  ok = ok && vd::nl::disk_ok(t->put("COMP", Value(new_code))) && vd::nl::disk_committed(*t) &&
+       rewrite_everywhere(old_code, new_code);
+  select_area("cmps");
+  (void)t->go_to(recno);
+  update.finish(ok);
+  if (ok) (void)CMPS_SALSTR();  // the old column goes; left behind, it is only unused
   select_area("cmps");
   (void)t->go_to(recno);
   sal::forget_descriptors();

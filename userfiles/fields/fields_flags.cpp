@@ -1,11 +1,14 @@
 // The bulk moves of one kind's window and list flags (the definitions'
 // editor renumbers its windows and lists with them) and the existence test
 // of a field code.
+#include <optional>
+
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
 #include "framework/session/hend.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/model/sal.h"
@@ -50,21 +53,28 @@ bool CMPS_OPER(char action, char kind, int from, int to) {
   AliasGuard open({"cmps"}, "W");
   dbf::Table* t = open.ok() ? open_table("cmps") : nullptr;
   if (!t) return false;
+  // Inside a definition's save this is part of its update, whose lock on
+  // cmps stays until that update ends.
+  Update update("MODIFICARE");
   (void)nl::areas().select(nl::areas().area_of("cmps"));
-  if (!H_FILLOCK()) return false;
-  UnlockGuard unlock;
+  const bool held = t->table_locked();
+  if (!update.ok() || !H_FILLOCK()) return false;
+  std::optional<UnlockGuard> unlock;
+  if (!held) unlock.emplace();
   LogLock log;
   if (!log.ok() || !H_LOG("<", LogKey::kNo)) return false;
   nl::KeepOrder keep(t);
   (void)t->set_order(1);
-  for (dbf::Status s = t->seek(Value(prefix), true); s.ok() && !t->eof(); s = t->skip(1)) {
+  bool written = true;
+  for (dbf::Status s = t->seek(Value(prefix), true); written && s.ok() && !t->eof(); s = t->skip(1)) {
     if (nl::trim(column_text(*t, "COMP")).rfind(prefix, 0) != 0) break;
     if (t->deleted()) continue;
     const std::string now = column_text(*t, column);
     const std::string next = flag_action(now, action, from, to);
-    if (nl::rtrim(next) != now) (void)t->put(column, Value(next));
+    if (nl::rtrim(next) != now) written = vd::nl::disk_ok(t->put(column, Value(next)));
   }
-  const bool committed = vd::nl::disk_committed(*t);
+  const bool committed = written && vd::nl::disk_committed(*t);
+  update.finish(committed);
   sal::forget_descriptors();
   (void)H_LOG(">");
   return committed;

@@ -77,8 +77,8 @@ bool copy_records(dbf::Table& from, dbf::Table& to, bool keep_deleted) {
   return to.commit().ok();
 }
 
-// The replacement begun for the cmps row a restructure follows, if any.
-swap::Replacement* pending = nullptr;
+// The change of the cmps row a restructure follows, if any.
+RowChange* pending = nullptr;
 
 // The orders of the old table, to be built again over the new one.
 std::vector<dbf::IndexSpec> orders_of(dbf::Table& t) {
@@ -208,8 +208,10 @@ bool rebuild_table(const std::string& alias, const std::vector<dbf::Field>& fiel
     if (!old_memo.empty() && old_memo != target) made.pairs.push_back({old_memo, ""});
   }
   swap::Replacement own;
-  swap::Replacement* r = pending ? pending : &own;
-  const bool swapped = ready && (r->begun() || r->begin()) && r->swap(made.pairs, folder + "SALOLD" + station + ".");
+  swap::Replacement* r = pending ? &pending->replacement() : &own;
+  const bool begun = ready && (r->begun() || r->begin());
+  if (begun && pending) pending->hand_over();
+  const bool swapped = begun && r->swap(made.pairs, folder + "SALOLD" + station + ".");
   made.erase();
   reopen();
   return swapped;
@@ -229,53 +231,28 @@ bool CMPS_SALSTR(const std::optional<Column>& extra) {
   return swapped;
 }
 
-namespace {
-
-// A field's add appends its row blank before the row's change is
-// recorded: killed in between, it leaves a row without a code, which
-// belongs to no field.  Every add holds the event log's lock from its
-// append to its end, so while this station holds it no row is blank
-// because an add is under way.
-void drop_blank_rows() {
-  if (catalog_entry("cmps") <= 0) return;
-  nl::AreaRestore keep_area;
-  AliasGuard open({"cmps"}, "S");
-  if (!open.ok()) return;
-  select_cmps();
-  dbf::Table* t = nl::areas().table(nl::areas().current());
-  LogLock log;
-  if (!t || !log.ok()) return;
-  nl::KeepOrder keep(t);
-  (void)t->set_order(0);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted() || !nl::trim(column_text(*t, "COMP")).empty() || !H_RECLOCK()) continue;
-    // A disk that refuses is told, and the rest waits for the next start.
-    const bool kept = t->mark_deleted().ok() && nl::disk_committed(*t);
-    H_UNLOCK();
-    if (!kept) return;
-  }
-}
-
-}  // namespace
-
 void finish_restructures_at_start() {
   swap::finish_interrupted_swaps();
   swap::remove_station_work_files({"SALTMP", "SALOLD", "MEXP_"});
-  drop_blank_rows();
 }
 
-RowChange::RowChange(dbf::Table& cmps, bool added) {
+RowChange::RowChange(dbf::Table& cmps, Update& update, bool added) : update_(update) {
   swap::Row row{cmps.path(), {}, cmps.recno(), ""};
   for (int i = 1; i <= cmps.order_count(); ++i) row.indexes.push_back(cmps.order_info(i).path);
   ok_ = cmps.get_bytes(&row.bytes).ok() && !row.bytes.empty();
   if (ok_ && added) row.bytes[0] = '*';  // the row appended for the change goes again
   ok_ = ok_ && replacement_.begin({row});
-  if (ok_) pending = &replacement_;
+  if (ok_) pending = this;
 }
 
 RowChange::~RowChange() {
-  if (pending == &replacement_) pending = nullptr;
+  if (pending == this) pending = nullptr;
   replacement_.end();
+}
+
+void RowChange::hand_over() {
+  update_.end();
+  handed_over_ = true;
 }
 
 }  // namespace vd::cmps

@@ -128,13 +128,14 @@ void follow_condition(const std::string& condition) {
   AliasGuard open({"cmpf"});
   dbf::Table* t = open.ok() ? open_table("cmpf") : nullptr;
   if (!t) return;
+  Update update("MODIFICARE");
   (void)nl::areas().select(nl::areas().area_of("cmpf"));
   nl::KeepOrder keep(t);
   (void)t->go_to(f[0].first);
-  if (!H_RECLOCK()) return;
+  if (!update.ok() || !H_RECLOCK()) return;
   UnlockGuard unlock;
-  (void)t->put("TIPF", Value(std::string(static_cast<size_t>(std::clamp(width, 1, 30)), '~')));
-  vd::nl::disk_committed(*t);
+  const std::string tildes(static_cast<size_t>(std::clamp(width, 1, 30)), '~');
+  update.finish(vd::nl::disk_ok(t->put("TIPF", Value(tildes))) && vd::nl::disk_committed(*t));
   sal::forget_descriptors();
 }
 

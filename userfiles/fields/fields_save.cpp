@@ -1,13 +1,16 @@
 // The saves of one field and its deletion.  A save holds the row's lock
 // (or, adding, the new row's) and the event log's lock, which every update
 // of every station takes: the check of the update counter and the write
-// happen under it.  A refusal is told once every lock is let go.
+// happen under it.  Each save is one journaled update, begun before those
+// locks and ended before they go.  A refusal is told once every lock is
+// let go.
 #include <optional>
 
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
 #include "ui/window/messages.h"
 #include "userfiles/fields/fields.h"
 #include "userfiles/model/sal.h"
@@ -39,7 +42,11 @@ Shape stored_shape(dbf::Table& t) {
 Shape buffer_shape() { return {nl::rtrim(buf_text("TIP")), buf_number("LGE"), buf_number("LGZ")}; }
 
 
-bool edit(dbf::Table& t, std::string& refusal) {
+// The row and its journal's images on disk inside the update, told when
+// refused.
+bool written(dbf::Table& t) { return write_buffer(t) && vd::nl::disk_committed(t); }
+
+bool edit(dbf::Table& t, Update& update, std::string& refusal) {
   const uint32_t recno = t.recno();
   if (!H_RECLOCK()) return false;
   UnlockGuard unlock;
@@ -55,26 +62,20 @@ bool edit(dbf::Table& t, std::string& refusal) {
   const Shape after = buffer_shape();
   const bool restructure = after.type == "M" || after != before;
   std::optional<RowChange> change;
-  if (restructure && !change.emplace(t).ok()) return false;
-  std::string image;
-  (void)t.get_image(&image);
+  if (restructure && !change.emplace(t, update).ok()) return false;
   const int read = buf_number("NB_UPD");
   set_buf("NB_UPD", Value::num(next_nb_upd(read)));
-  write_buffer(t);
-  vd::nl::disk_committed(t);
-  bool ok = true;
-  if (restructure) {
+  bool ok = written(t);
+  if (ok && restructure) {
     // The description may not outrun its table: a table that cannot be
-    // rebuilt now keeps the row as it was.
+    // rebuilt now keeps the row as it was (the update's roll-back, or the
+    // intent record once the swap began).
     ok = CMPS_SALSTR();
     select_cmps();
     (void)t.go_to(recno);
-    if (!ok) {
-      (void)t.put_image(image);
-      set_buf("NB_UPD", Value::num(read));
-    }
   }
-  vd::nl::disk_committed(t);
+  if (!ok) set_buf("NB_UPD", Value::num(read));
+  update.finish(ok);
   sal::forget_descriptors();
   (void)H_LOG(">");
   return ok;
@@ -87,7 +88,10 @@ bool code_exists(dbf::Table& t, const std::string& code) {
   });
 }
 
-bool add(dbf::Table& t, std::string& refusal) {
+// The row appended inside the update: whatever stops the add before its
+// column stands takes it back with the update (or, once the swap began,
+// through the intent record, which holds it deleted).
+bool add(dbf::Table& t, Update& update, std::string& refusal) {
   LogLock log;
   if (!log.ok()) return false;
   const std::string code = buf_text("COMP");
@@ -96,21 +100,20 @@ bool add(dbf::Table& t, std::string& refusal) {
   const uint32_t recno = t.recno();
   if (code_exists(t, code) || !H_LOG("<")) {
     (void)t.go_to(recno);
-    (void)t.mark_deleted();
-    vd::nl::disk_committed(t);
+    update.take_back(t, recno);
+    update.roll_back();
     refusal = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
     return false;
   }
   (void)t.go_to(recno);
-  RowChange change(t, true);
+  RowChange change(t, update, true);
   set_buf("NB_UPD", Value::num(0));
-  if (change.ok()) write_buffer(t);
-  vd::nl::disk_committed(t);
-  const bool ok = change.ok() && CMPS_SALSTR();
+  const bool ok = change.ok() && written(t) && CMPS_SALSTR();
   select_cmps();
   (void)t.go_to(recno);
-  if (!ok) (void)t.mark_deleted();  // a field without its column would fail every read
-  vd::nl::disk_committed(t);
+  // A field without its column would fail every read.
+  if (!ok && !change.handed_over()) update.take_back(t, recno);
+  update.finish(ok);
   sal::forget_descriptors();
   (void)H_LOG(">");
   if (ok) nl::rt().assign("X_OPER", Value("M"));
@@ -125,7 +128,13 @@ bool CMPS_RECOP(bool adding) {
   nl::AreaRestore keep_area;
   select_cmps();
   std::string refusal;
-  const bool ok = adding ? add(*t, refusal) : edit(*t, refusal);
+  bool ok = false;
+  {
+    // Begun before any lock; add and edit end it before theirs go.
+    Update update(adding ? "ADAUGARE" : "MODIFICARE");
+    select_cmps();
+    ok = update.ok() && (adding ? add(*t, update, refusal) : edit(*t, update, refusal));
+  }
   if (!refusal.empty()) H_MESERR(refusal, 0);
   return ok;
 }
@@ -157,22 +166,26 @@ bool CMPS_DELETE(bool confirm) {
   }
   std::string refusal;
   bool ok = false;
-  if (H_RECLOCK()) {
-    UnlockGuard unlock;
-    LogLock log;
-    if (log.ok()) {
-      (void)t->go_to(recno);
-      if (t->deleted() || counter(*t) != read) {
-        refusal = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
-      } else if (H_LOG("<")) {
-        RowChange change(*t);
-        (void)t->mark_deleted();
-        vd::nl::disk_committed(*t);
-        (void)CMPS_SALSTR();  // a column left behind by a failed rebuild is only unused
-        select_cmps();
-        sal::forget_descriptors();
-        (void)H_LOG(">");
-        ok = true;
+  {
+    Update update("STERGERE");
+    select_cmps();
+    (void)t->go_to(recno);
+    if (update.ok() && H_RECLOCK()) {
+      UnlockGuard unlock;
+      LogLock log;
+      if (log.ok()) {
+        (void)t->go_to(recno);
+        if (t->deleted() || counter(*t) != read) {
+          refusal = "Modificari de alt Utilizator. STERGERE ABANDONATA !";
+        } else if (H_LOG("<")) {
+          RowChange change(*t, update);
+          ok = change.ok() && vd::nl::disk_ok(t->mark_deleted()) && vd::nl::disk_committed(*t);
+          if (ok) (void)CMPS_SALSTR();  // a column left behind by a failed rebuild is only unused
+          select_cmps();
+          update.finish(ok);
+          sal::forget_descriptors();
+          (void)H_LOG(">");
+        }
       }
     }
   }

@@ -1,10 +1,11 @@
-// The saves of formulas.  The refusal is told once every lock is let go:
-// the user's key must not hold them.
+// The saves of formulas, each one journaled update.  The refusal is told
+// once every lock is let go: the user's key must not hold them.
 #include "userfiles/formulas/cmpf_save.h"
 
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/xbase/text.h"
 #include "ui/window/messages.h"
 #include "userfiles/formulas/cmpf.h"
@@ -20,12 +21,17 @@ int buffer_counter() { return xb::to_int(nl::var_number("CMPF_NB_UPD")); }
 
 std::string buffer_text(const char* name) { return var_text(name); }
 
-void write_buffer(dbf::Table* t, int counter) {
-  (void)t->put("COMP", Value(buffer_text("CMPF_COMP")));
-  (void)t->put("FEXP", Value(buffer_text("CMPF_FEXP")));
-  (void)t->put("TIPF", Value(xb::text::padr(buffer_text("CMPF_TIPF"), kCondWidth)));
-  (void)t->put("FCALC", Value(nl::rtrim(buffer_text("CMPF_FCALC"))));
-  (void)t->put("NB_UPD", Value::num(counter));
+// false when the engine refused a column (told, the rest not written).
+bool write_buffer(dbf::Table* t, int counter) {
+  const std::pair<const char*, Value> columns[] = {
+      {"COMP", Value(buffer_text("CMPF_COMP"))},
+      {"FEXP", Value(buffer_text("CMPF_FEXP"))},
+      {"TIPF", Value(xb::text::padr(buffer_text("CMPF_TIPF"), kCondWidth))},
+      {"FCALC", Value(nl::rtrim(buffer_text("CMPF_FCALC")))},
+      {"NB_UPD", Value::num(counter)}};
+  for (const auto& [name, v] : columns)
+    if (!vd::nl::disk_ok(t->put(name, v))) return false;
+  return true;
 }
 
 bool unchanged(dbf::Table* t, uint32_t recno) {
@@ -36,9 +42,8 @@ bool unchanged(dbf::Table* t, uint32_t recno) {
 // The row written between the log's "<" and ">".
 bool logged_write(dbf::Table* t, bool del) {
   if (!H_LOG("<")) return false;
-  if (del) (void)t->mark_deleted();
-  else write_buffer(t, next_nb_upd(buffer_counter()));
-  const bool committed = vd::nl::disk_committed(*t);
+  const bool written = del ? vd::nl::disk_ok(t->mark_deleted()) : write_buffer(t, next_nb_upd(buffer_counter()));
+  const bool committed = vd::nl::disk_committed(*t) && written;
   (void)H_LOG(">");
   return committed;
 }
@@ -50,11 +55,15 @@ void finish(bool ok, const std::string& refusal) {
 
 }  // namespace
 
+// Each save is one journaled update, begun before the locks and ended
+// before they go.
 bool save_changed(dbf::Table* t, uint32_t recno, bool del) {
   std::string refusal;
   bool ok = false;
   {
     nl::AreaRestore keep;
+    Update update(del ? "STERGERE" : "MODIFICARE");
+    if (!update.ok()) return false;
     (void)nl::select_alias("cmpf");
     LogLock log;
     if (!log.ok()) return false;
@@ -63,7 +72,7 @@ bool save_changed(dbf::Table* t, uint32_t recno, bool del) {
     if (unchanged(t, recno)) ok = logged_write(t, del);
     else refusal = del ? "Modificari de alt Utilizator. STERGERE ABANDONATA !"
                        : "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-    vd::nl::disk_committed(*t);
+    update.finish(ok);
     H_UNLOCK();
   }
   finish(ok, refusal);
@@ -75,6 +84,8 @@ bool save_added(dbf::Table* t) {
   bool ok = false;
   {
     nl::AreaRestore keep;
+    Update update;
+    if (!update.ok()) return false;
     (void)nl::select_alias("cmpf");
     LogLock log;
     if (!log.ok()) return false;
@@ -84,14 +95,14 @@ bool save_added(dbf::Table* t) {
     const bool exists = VF_CMPF(key);
     (void)t->go_to(added);
     if (exists) refusal = "Formula existenta. ADAUGARE ABANDONATA !";
-    if (exists || !H_LOG("<")) {
-      (void)t->mark_deleted();
-    } else {
-      write_buffer(t, 0);
-      ok = vd::nl::disk_committed(*t);
+    if (!exists && H_LOG("<")) {
+      ok = write_buffer(t, 0);
+      ok = vd::nl::disk_committed(*t) && ok;
       (void)H_LOG(">");
     }
-    vd::nl::disk_committed(*t);
+    (void)t->go_to(added);
+    if (!ok) update.take_back(*t, added);
+    update.finish(ok);
     H_UNLOCK();
     (void)t->go_to(added);
   }

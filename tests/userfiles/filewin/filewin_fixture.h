@@ -146,6 +146,9 @@ class FileWinTest : public PrintTest {
     add_rows("paps", {{{"CODE", V("A4")}, {"NAME", V("A4")}, {"USED", V("U1")},
                        {"WIDTH", V::num(136)}, {"LEN", V::num(66)}}});
     for (const schema::TableLayout* t : schema::userfile_definition_tables()) add_table(*t, "");
+    // The saves of the definitions are journaled updates.
+    std::filesystem::create_directories(dir + "JURNAL");
+    add_table(schema::journal_semaphore(), "JURNAL/");
     add_table(k1_layout(), "");
     add_table(k2_layout(), "");
     add_rows("cmps", cmps_rows());
