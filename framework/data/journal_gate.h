@@ -34,7 +34,9 @@ const std::string* unjournaled_reason(const std::string& alias);
 // While one stands, changes of shared tables outside updates pass: the
 // database is being laid out (the demo maker, a test's fixture) before any
 // station opens it, so there is no other station to protect and nothing a
-// roll-back should undo.  why says so, for the reader and the gate's log.
+// roll-back should undo; or a recovery puts back what a dead run left (an
+// unfinished table swap), as the journal's roll-back does.  why says so,
+// for the reader and the gate's log.
 class Unjournaled {
  public:
   explicit Unjournaled(const char* why);
