@@ -19,7 +19,6 @@
 #include "documents/accounts/account.h"
 #include "documents/functions.h"
 #include "framework/data/journal.h"
-#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
@@ -31,6 +30,7 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
+#include "tests/cards/refusing_gate.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/screen_session.h"
@@ -43,15 +43,7 @@ using reftest::rt;
 using xb::Value;
 
 inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
-
-// While one stands, a change of a shared table outside an update is
-// refused, as the programs will have it.
-struct RefusingGate {
-  RefusingGate() { gate::set_policy(gate::Policy::kRefuse); }
-  ~RefusingGate() { gate::set_policy(gate::Policy::kAllow); }
-  RefusingGate(const RefusingGate&) = delete;
-  RefusingGate& operator=(const RefusingGate&) = delete;
-};
+using cardstest::RefusingGate;
 
 struct Receipt {
   const char* nrtran;
