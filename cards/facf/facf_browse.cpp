@@ -96,7 +96,7 @@ void ask_emptying(Side side) {
   (void)t->set_filter("");
   if (!t->zap().ok())
     for (vd::nl::disk_ok(t->go_top()); !t->eof(); vd::nl::disk_ok(t->skip(1)))
-      if (!t->deleted()) (void)t->mark_deleted();
+      if (!t->deleted() && !vd::nl::disk_ok(t->mark_deleted())) break;
   (void)select_alias(alias_of(side));
   H_LOG(">", LogKey::kNo, text);
 }

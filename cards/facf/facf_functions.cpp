@@ -4,6 +4,7 @@
 #include "cards/facf/facf.h"
 #include "cards/facf/facf_dialog.h"
 #include "platform/xbase/runtime.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/tables.h"
 #include "platform/xbase/optional_args.h"
 
@@ -95,6 +96,14 @@ const xb::FunctionEntry kFacfFunctions[] = {
 
 }  // namespace
 
-XB_REGISTRATION void register_facf_functions(xb::Registry& r) { r.add(kFacfFunctions); }
+// The partner cards are emptied and rebuilt from the invoices and the
+// payments by each extraction; the revaluation's mark on them only says
+// the extraction was used, and goes with the next one.  Nothing a clerk
+// typed lives only there.
+XB_REGISTRATION void register_facf_functions(xb::Registry& r) {
+  for (const char* alias : {"facf", "furf"})
+    gate::mark_unjournaled(alias, "the partner cards are rebuilt from the invoices and payments by each extraction");
+  r.add(kFacfFunctions);
+}
 
 }  // namespace vd

@@ -93,7 +93,7 @@ void mark_revalued(const Side& side) {
   nl::KeepOrder keep(t);
   nl::FilterLifted all(t);
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
-    if (t->lock_record().ok()) (void)t->put("REEVAL", Value("R"));
+    if (t->lock_record().ok() && !vd::nl::disk_ok(t->put("REEVAL", Value("R")))) break;
   (void)t->unlock();
   vd::nl::disk_committed(*t);
 }

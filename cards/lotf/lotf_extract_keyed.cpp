@@ -11,6 +11,7 @@
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/xbase/format.h"
 #include "receipts/lotm/lotm_regs.h"
 #include "output/view/editor.h"
@@ -89,6 +90,25 @@ void empty_cards() {
   if (select("lotf")) H_ZAP();
 }
 
+// The lot pass marks the lots with their method: a change of the shared
+// lots, made whole or not at all in a journaled update of the lots'
+// journal.  The journal is taken first, then the lots' lock, let go only
+// once the update has ended.
+bool lot_pass(Run& r) {
+  Update update("EXTRAGERE", kLinesJournal);
+  if (!update.ok()) return false;
+  if (!select("lotm") || !H_FILLOCK()) {
+    r.log.shown("Blocare nereusita fisier: " + std::string("lotm") + " !");
+    update.roll_back();
+    return false;
+  }
+  const bool ok = r.lot_pass();
+  update.finish(ok);
+  (void)select("lotm");
+  H_UNLOCK();
+  return ok;
+}
+
 bool run_passes(Run& r, Value& save) {
   if (!H_USEALIAS({"fac", "facr"}, save, "SR")) {
     r.log.shown("Deschidere nereusita fisiere: fac,facr !");
@@ -96,14 +116,7 @@ bool run_passes(Run& r, Value& save) {
   }
   r.docs = table("fac");
   r.lines = table("facr");
-  if (!select("lotm") || !H_FILLOCK()) {
-    r.log.shown("Blocare nereusita fisier: " + std::string("lotm") + " !");
-    return false;
-  }
-  const bool ok = r.lot_pass();
-  (void)select("lotm");
-  H_UNLOCK();
-  return ok && r.issue_pass() && r.closing_pass();
+  return lot_pass(r) && r.issue_pass() && r.closing_pass();
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ bool cmpl_rule(const std::string& rule);
 // An empty criterion admits every value, else the value begins with it.
 bool admits(const std::string& criterion, const std::string& value);
 
+struct CardSums;
+
 struct Run {
   Criteria c;
   std::string mark, stamp, rule;
@@ -102,6 +104,7 @@ struct Run {
   bool issue_pass();
   bool one_line();
   bool closing_pass();
+  bool close_card(const std::string& card, const CardSums& s);
 };
 
 }  // namespace vd::lotf::keyed

@@ -43,7 +43,7 @@ bool Run::one_lot() {
   if (received < c.start) {
     add_to_opening(stoci, r2(stoci * pcont), pcont);
   } else if (received <= c.end) {
-    if (!cards->append_blank().ok()) return false;
+    if (!vd::nl::disk_ok(cards->append_blank())) return false;
     fill_common(row_key(card, received, "C1+", mark), "C1+");
     for (const char* f : {"CONT", "GEST", "GRUPA", "CODMAT", "NRTRAN"}) put(cards, f, field(lots, f));
     put(cards, "NRJUR", field(receipts, "NRJUR"));
@@ -56,14 +56,14 @@ bool Run::one_lot() {
     put(cards, "VALI", Value::num(r2(stoci * pcont), 2));
     put(cards, "METSTOC", Value(cmpl ? "CMPL" : ""));
   }
-  // The lot carries its method; a changed lot gets its counter raised so
-  // that a form opened on it before cannot save the old mark back.
+  // The lot carries its method: the checks and the corrections read it
+  // there.  A changed lot gets its counter raised so that a form opened on
+  // it before cannot save the old mark back.  The pass runs inside the
+  // lots' journaled update (extract_keyed).
   const std::string method = text(cards, "METSTOC");
-  if (trim(method) != trim(text(lots, "METSTOC"))) {
-    put(lots, "METSTOC", Value(method));
-    put(lots, "NB_UPD", Value::num(next_nb_upd(static_cast<int>(number(lots, "NB_UPD")))));
-  }
-  return true;
+  if (trim(method) == trim(text(lots, "METSTOC"))) return true;
+  return put(lots, "METSTOC", Value(method)) &&
+         put(lots, "NB_UPD", Value::num(next_nb_upd(static_cast<int>(number(lots, "NB_UPD")))));
 }
 
 // Every row of the table in the order, Esc stopping the run; a row's work
@@ -74,7 +74,7 @@ bool Run::each_row(dbf::Table* t, int order, bool (Run::*work)()) {
     if (esc_pressed()) return stop("ESC apasat => Abandon");
     if (t->deleted()) continue;
     const uint32_t here = t->recno();
-    if (!(this->*work)()) return false;
+    if (!written_row([&] { return (this->*work)(); })) return false;
     (void)t->go_to(here);
   }
   return true;
@@ -108,7 +108,7 @@ bool Run::one_line() {
   if (day < c.start) {
     add_to_opening(-cant, -r2(cant * pucont), pucont);
   } else if (day <= c.end) {
-    if (!cards->append_blank().ok()) return false;
+    if (!vd::nl::disk_ok(cards->append_blank())) return false;
     fill_common(row_key(card, day, "C1-", mark), "C1-");
     const double pu = cmpl ? pucont : price;
     put(cards, "CONT", Value(cont));
@@ -173,45 +173,51 @@ bool Run::closing_pass() {
   }
   for (auto& [card, s] : list) {
     if (esc_pressed()) return stop("ESC apasat => Abandon");
-    (void)cards->go_to(s.rows.front());
-    const bool alone = s.rows.size() == 1 && trim(text(cards, "CODDOC")) == "STOCP";
-    if (alone && r3(number(cards, "CANTI")) == 0 && std::abs(r2(number(cards, "VALI"))) <= tolerance) {
-      const double v = r2(number(cards, "VALI"));
-      if (v != 0)
-        log.shown("Sters fisa fara stoc: Cod: " + text(cards, "CODMAT") + " Cont: " + text(cards, "CONT") +
-                  " Gest: " + text(cards, "GEST") + " Grupa: " + text(cards, "GRUPA") +
-                  " Sold: " + trim(xb::str_number(v, 15, 2)));
-      (void)cards->mark_deleted();
-      continue;
-    }
-    const Value cont = field(cards, "CONT"), method = field(cards, "METSTOC"), gest = field(cards, "GEST"),
-                grupa = field(cards, "GRUPA"), codmat = field(cards, "CODMAT"), nrtran = field(cards, "NRTRAN");
-    const double card_price = number(cards, "PUSTOC");
-    if (!cards->append_blank().ok()) return false;
-    fill_common(row_key(card, c.end, "D2 ", mark), "D2 ");
-    put(cards, "CONT", cont);
-    put(cards, "METSTOC", method);
-    put(cards, "GEST", gest);
-    put(cards, "GRUPA", grupa);
-    put(cards, "CODMAT", codmat);
-    put(cards, "NRTRAN", by_lot(c.flags) ? nrtran : Value(""));
-    put(cards, "CODDOC", Value("TSUME"));
-    put(cards, "DATADOC", Value(c.end));
-    put(cards, "CANTI", Value::num(s.canti, 3));
-    put(cards, "CANTE", Value::num(s.cante, 3));
-    put(cards, "VALI", Value::num(s.vali, 2));
-    put(cards, "VALE", Value::num(s.vale, 2));
-    double pustoc = card_price, pumed = card_price;
-    if (!by_price(c.flags)) {
-      const double q = r3(s.canti - s.cante), mq = r3(s.canti - s.trq);
-      pustoc = q == 0 ? 0 : r2(s.vali - s.vale) / q;
-      pumed = mq == 0 ? 0 : r2(s.vali - s.trv) / mq;
-    }
-    put(cards, "PUSTOC", Value::num(pustoc, 4));
-    put(cards, "PUMED", Value::num(pumed, 4));
+    if (!written_row([&] { return close_card(card, s); })) return false;
   }
   const bool committed = vd::nl::disk_committed(*cards);
   return committed;
+}
+
+// The card's closing row with its totals and average prices, or the card
+// gone when it holds only an opening row without stock.
+bool Run::close_card(const std::string& card, const CardSums& s) {
+  if (!vd::nl::disk_ok(cards->go_to(s.rows.front()))) return false;
+  const bool alone = s.rows.size() == 1 && trim(text(cards, "CODDOC")) == "STOCP";
+  if (alone && r3(number(cards, "CANTI")) == 0 && std::abs(r2(number(cards, "VALI"))) <= tolerance) {
+    const double v = r2(number(cards, "VALI"));
+    if (v != 0)
+      log.shown("Sters fisa fara stoc: Cod: " + text(cards, "CODMAT") + " Cont: " + text(cards, "CONT") +
+                " Gest: " + text(cards, "GEST") + " Grupa: " + text(cards, "GRUPA") +
+                " Sold: " + trim(xb::str_number(v, 15, 2)));
+    return vd::nl::disk_ok(cards->mark_deleted());
+  }
+  const Value cont = field(cards, "CONT"), method = field(cards, "METSTOC"), gest = field(cards, "GEST"),
+              grupa = field(cards, "GRUPA"), codmat = field(cards, "CODMAT"), nrtran = field(cards, "NRTRAN");
+  const double card_price = number(cards, "PUSTOC");
+  if (!vd::nl::disk_ok(cards->append_blank())) return false;
+  fill_common(row_key(card, c.end, "D2 ", mark), "D2 ");
+  put(cards, "CONT", cont);
+  put(cards, "METSTOC", method);
+  put(cards, "GEST", gest);
+  put(cards, "GRUPA", grupa);
+  put(cards, "CODMAT", codmat);
+  put(cards, "NRTRAN", by_lot(c.flags) ? nrtran : Value(""));
+  put(cards, "CODDOC", Value("TSUME"));
+  put(cards, "DATADOC", Value(c.end));
+  put(cards, "CANTI", Value::num(s.canti, 3));
+  put(cards, "CANTE", Value::num(s.cante, 3));
+  put(cards, "VALI", Value::num(s.vali, 2));
+  put(cards, "VALE", Value::num(s.vale, 2));
+  double pustoc = card_price, pumed = card_price;
+  if (!by_price(c.flags)) {
+    const double q = r3(s.canti - s.cante), mq = r3(s.canti - s.trq);
+    pustoc = q == 0 ? 0 : r2(s.vali - s.vale) / q;
+    pumed = mq == 0 ? 0 : r2(s.vali - s.trv) / mq;
+  }
+  put(cards, "PUSTOC", Value::num(pustoc, 4));
+  put(cards, "PUMED", Value::num(pumed, 4));
+  return true;
 }
 
 }  // namespace vd::lotf::keyed

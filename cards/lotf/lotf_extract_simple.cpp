@@ -38,7 +38,7 @@ struct Simple {
   }
 
   bool receipt_row(const std::string& group) {
-    if (!cards->append_blank().ok()) return false;
+    if (!vd::nl::disk_ok(cards->append_blank())) return false;
     card_fields(group);
     if (seek_in(receipts, 1, text(lots, "NRTRAN"))) {
       put(cards, "NRJUR", field(receipts, "NRJUR"));
@@ -62,7 +62,7 @@ struct Simple {
       if (lines->deleted()) continue;
       const bool doc = seek_in(docs, 1, text(lines, "TIP") + text(lines, "NRFAC"));
       if (doc && text(docs, "STARE").find('V') == std::string::npos) continue;
-      if (!cards->append_blank().ok()) return false;
+      if (!vd::nl::disk_ok(cards->append_blank())) return false;
       card_fields(group);
       if (doc) {
         put(cards, "NRJUR", field(docs, "NRJUR"));
@@ -86,7 +86,7 @@ struct Simple {
       }
       if (!lots->go_to(r).ok()) continue;
       const std::string group = group_text();
-      if (!receipt_row(group) || !issue_rows(group)) return false;
+      if (!written_row([&] { return receipt_row(group) && issue_rows(group); })) return false;
     }
     const bool committed = vd::nl::disk_committed(*cards);
     return committed;

@@ -2,6 +2,7 @@
 #include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_list.h"
 #include "cards/lotf/lotf_window_common.h"
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/runtime.h"
 #include "platform/xbase/optional_args.h"
 
@@ -77,6 +78,13 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-XB_REGISTRATION void register_lotf_functions(xb::Registry& r) { r.add(kFunctions); }
+// The cards are emptied and rebuilt from the lots and issue lines by each
+// extraction: nothing a clerk typed lives only there, and a roll-back of
+// a whole extraction would only bring back the cards the run replaced.
+// The monthly average journals the cards it rewrites itself.
+XB_REGISTRATION void register_lotf_functions(xb::Registry& r) {
+  gate::mark_unjournaled("lotf", "the stock cards are rebuilt from the lots and issue lines by each extraction");
+  r.add(kFunctions);
+}
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cards/lotf/lotf.h"
+#include "framework/data/disk_kept.h"
 #include "framework/data/hlog.h"
 #include "platform/dbf/table.h"
 
@@ -19,10 +20,23 @@ xb::Value field(dbf::Table* t, std::string_view name);
 std::string text(dbf::Table* t, std::string_view name);
 double number(dbf::Table* t, std::string_view name);
 xb::Date date(dbf::Table* t, std::string_view name);
+// A field written; false when the table has no such field, or when the
+// write was refused, which disk_ok tells (or keeps, see written_row).
 bool put(dbf::Table* t, std::string_view name, const xb::Value& v);
 bool has_field(dbf::Table* t, std::string_view name);
 std::string pad(const std::string& s, size_t width);
 std::string trim(const std::string& s);
+
+// One row of a run: work() writes it; the first write refused in it is
+// told once, and the run stops.
+template <class Work>
+bool written_row(Work work) {
+  nl::KeptRefusal refusal;
+  const bool done = work();
+  const bool refused = refusal.refused();
+  refusal.tell();
+  return done && !refused;
+}
 
 // Seeks key in the table's order; the table stays on the found record.
 bool seek_in(dbf::Table* t, int order, const std::string& key);

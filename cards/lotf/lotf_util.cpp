@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "cards/lotf/lotf_internal.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/xparam.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/format.h"
@@ -29,7 +30,7 @@ xb::Date date(dbf::Table* t, std::string_view name) {
 }
 
 bool put(dbf::Table* t, std::string_view name, const Value& v) {
-  return t && t->field_index(name) >= 0 && t->put(name, v).ok();
+  return t && t->field_index(name) >= 0 && nl::disk_ok(t->put(name, v));
 }
 
 bool has_field(dbf::Table* t, std::string_view name) { return t && t->field_index(name) >= 0; }

@@ -9,6 +9,7 @@
 #include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
 #include "framework/commands/xsales.h"
 #include "output/print/lst_internal.h"
@@ -45,6 +46,21 @@ std::string field_text(dbf::Table& t, const char* name) {
 double field_num(dbf::Table& t, const char* name) {
   Value v;
   return t.get(name, &v).ok() && v.is_number() ? v.n() : 0;
+}
+
+namespace {
+
+// The user files' journal of the program, as the user-file saves name it.
+std::string listing_journal() {
+  const Value* v = print::rt().var("H_APPLCODE");
+  const std::string appl = v ? trim(print::as_text(*v)) : std::string();
+  return appl.empty() ? std::string(kGoodsJournal) : "JUR_" + appl;
+}
+
+}  // namespace
+
+ListingUpdate::ListingUpdate(const char* word) {
+  if (!current_transaction().empty() || catalog_entry("jrn") > 0) update_.emplace(word, listing_journal().c_str());
 }
 
 KeepArea::KeepArea() : area_(dbf::WorkAreas::of(print::rt()).current()) {}
@@ -89,9 +105,9 @@ bool fill_entry(dbf::Table& t, const Value& job, bool fresh) {
       {"LSEQ", Value::num(static_cast<double>(std::min<size_t>(H_PRINISEQ(job).size(), 9999)))},
   };
   for (const auto& [name, v] : fields)
-    if (!t.put(name, v).ok()) return false;
+    if (!vd::nl::disk_ok(t.put(name, v))) return false;
   const int upd = fresh ? 0 : next_nb_upd(static_cast<int>(lst::field_num(t, "NB_UPD")));
-  return t.put("NB_UPD", Value::num(upd)).ok();
+  return vd::nl::disk_ok(t.put("NB_UPD", Value::num(upd)));
 }
 
 // The entry of the code on order 3, with the check of a broken index.
@@ -113,25 +129,29 @@ bool INLIST(const Value& job) {
   dbf::Table* t = guard.ok() ? lst::select_alias("lst") : nullptr;
   if (!t) return false;
   const std::string code = trim(job_text(job, PJ_LISTCODE));
+  lst::ListingUpdate update("LISTARE");
+  if (!update.ok() || !lst::select_alias("lst")) return false;
   bool ok = false;
   if (find_entry(*t, code)) {
     if (!H_RECLOCK()) return false;
     const bool replaced = t->deleted();
-    if (replaced) (void)t->recall();
-    ok = fill_entry(*t, job, replaced);
+    ok = (!replaced || vd::nl::disk_ok(t->recall())) && fill_entry(*t, job, replaced);
   } else {
     if (!H_FILLOCK()) return false;
     // Another station may have added the code meanwhile.
     const bool added = !find_entry(*t, code);
     if (added && !H_ADDREC()) {
+      update.finish(false);
+      (void)lst::select_alias("lst");
       H_UNLOCK();
       return false;
     }
     const bool replaced = added || t->deleted();
-    if (t->deleted()) (void)t->recall();
-    ok = fill_entry(*t, job, replaced);
+    ok = (!t->deleted() || vd::nl::disk_ok(t->recall())) && fill_entry(*t, job, replaced);
   }
-  vd::nl::disk_committed(*t);
+  ok = vd::nl::disk_committed(*t) && ok;
+  update.finish(ok);
+  (void)lst::select_alias("lst");  // the update's end may leave another area selected
   H_UNLOCK();
   return ok;
 }

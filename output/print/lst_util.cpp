@@ -122,22 +122,28 @@ bool view_listing(const StoredListing& e) {
 bool delete_listing(const StoredListing& e) {
   std::string answer = "N";
   if (!H_MESQRY("Stergeti ? [D/N] : ", "DN", answer) || answer != "D") return false;
-  dbf::Table* t = lst_table();
+  lst::ListingUpdate update("STERGERE");
+  dbf::Table* t = update.ok() ? lst_table() : nullptr;
   if (!t || !t->go_to(e.recno).ok() || !H_RECLOCK()) return false;
+  bool deleted = false;
   {
     xb::Runtime::PrivateScope scope(print::rt());
     print::rt().make_private("X_OPER", Value("D"));
     LogLock log;
     if (!log.ok()) {
+      update.finish(false);
+      (void)lst_table();
       H_UNLOCK();
       return false;
     }
     H_LOG("<");
-    (void)t->mark_deleted();
-    vd::nl::disk_committed(*t);
+    deleted = vd::nl::disk_ok(t->mark_deleted()) && vd::nl::disk_committed(*t);
     H_LOG(">");
   }
+  update.finish(deleted);
+  (void)lst_table();  // the update's end may leave another area selected
   H_UNLOCK();
+  if (!deleted) return false;
   H_SAFEERASE(e.path);
   if (Window w = current_browse()) HF_STABILIZE(w, false);
   return true;

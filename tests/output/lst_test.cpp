@@ -1,6 +1,7 @@
 // Listings: the list catalogue after a print and a reprint, page ranges
 // reprinted from a stored listing, the print set-up's densities, margins
 // and page-end rules, filtered listings and the print dialog.
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "output/print/lst_reprint.h"
 #include "output/print/print_internal.h"
@@ -339,6 +340,46 @@ TEST_F(UtilityTest, DeletingAStoredListingAsksFirst) {
   ASSERT_EQ(catalogue().size(), 1u);
   EXPECT_NE(catalogue()[0].find("|deleted"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir + "LISTE/UTIL.LST"));
+}
+
+// With a journal folder the listings' catalogue changes inside short
+// updates of its own: under a gate that refuses changes of shared tables
+// outside updates a new entry, a rewritten one, a deletion and the entry
+// brought back by the next print all go through, and no journal stays.
+class GatedListingTest : public ListingTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir + "JRN");
+    catalog_append({"jrn", dir + "JRN/", dir + "JRN/JURMARFA", "Jurnal tranzactii",
+                    std::vector<std::string>(kIndexSlots), "", "W", {}});
+    {
+      const gate::Unjournaled seeding("the test lays out its tables");
+      reset_access_state();
+      add_table(schema::apl(), "");
+      add_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Gestiune")}}});
+    }
+    gate::set_policy(gate::Policy::kRefuse);
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    reset_access_state();
+  }
+  bool journal_left() { return fs::exists(dir + "JRN/JUR_M.JUR"); }
+};
+
+TEST_F(GatedListingTest, PrintsAndADeletionChangeTheCatalogueInsideUpdates) {
+  write_listing("STOC", 3);
+  write_listing("STOC", 2);
+  EXPECT_EQ(catalogue(), std::vector<std::string>({"M|STOC|Lista de test|2|10|0|0|TXT|3"}));
+  keys("Wait 0.2 Snap Right Right Enter \"D\" Wait 0.2 Esc");
+  EXPECT_TRUE(H_PRINT());
+  ASSERT_EQ(catalogue().size(), 1u);
+  EXPECT_NE(catalogue()[0].find("|deleted"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir + "LISTE/STOC.LST"));
+  write_listing("STOC", 1);
+  EXPECT_EQ(catalogue(), std::vector<std::string>({"M|STOC|Lista de test|1|10|0|0|TXT|1"}));
+  EXPECT_TRUE(gate::unjournaled_changes().empty());
+  EXPECT_FALSE(journal_left());
 }
 
 TEST_F(UtilityTest, DirectPrintReprintsTheChosenPages) {

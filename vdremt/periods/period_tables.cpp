@@ -1,8 +1,12 @@
 // Small functions over the state tables, the partner lists and the current
 // table's keys that the period scripts call.
+#include <optional>
+
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
+#include "framework/data/disk_status.h"
 #include "reference/pattern/ref_tables.h"
 #include "ui/window/messages.h"
 #include "vdremt/periods/periods.h"
@@ -17,7 +21,14 @@ using xb::Value;
 // and raises its date field: an empty stored date or a later given one
 // replaces it when raise_only, an empty or later given one otherwise.  The
 // stored value comes back through date.
+// The date is the state every station reads: it changes in a journaled
+// update of the periods' journal (inside a period's move, part of that
+// one), the journal taken before the record's lock, and the update ends
+// before the lock goes.  A database without a journal folder has none.
 bool update_state_date(const char* alias, const char* field, xb::Date& date, bool raise_only) {
+  std::optional<Update> update;
+  if (catalog_entry("jrn") > 0) update.emplace("MODIFICARE", kPeriodJournal);
+  if (update && !update->ok()) return false;
   AliasGuard open({alias}, "S");
   if (!open.ok()) return false;
   const int area = nl::areas().area_of(alias);
@@ -29,7 +40,9 @@ bool update_state_date(const char* alias, const char* field, xb::Date& date, boo
   (void)t->get(field, &stored);
   const xb::Date old = stored.is_date() ? stored.date() : xb::Date{};
   const bool store = raise_only ? (!date.empty() && date > old) : (date.empty() || date > old);
-  if (store && (!t->put(field, Value(date)).ok() || !t->commit().ok())) return false;
+  const bool written = !store || (nl::disk_ok(t->put(field, Value(date))) && nl::disk_committed(*t));
+  if (update) update->finish(written);
+  if (!written) return false;
   date = store ? date : old;
   return true;
 }

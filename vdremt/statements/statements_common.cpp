@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "ui/window/messages.h"
@@ -41,8 +42,9 @@ double Statement::number(const std::string& code) const {
   return v.is_number() ? v.n() : 0;
 }
 
+// A write the disk refuses is told where it happens.
 void Statement::put(const std::string& code, const Value& v) const {
-  if (has(code)) (void)table()->put(field(code), v);
+  if (has(code)) vd::nl::disk_ok(table()->put(field(code), v));
 }
 
 bool Statement::lock() {

@@ -91,7 +91,7 @@ bool copy_rows(const Statement& s, dbf::Table* out) {
       if (!out->get(f, &v).ok()) continue;
       if (f == kind_field) v = Value("D");
       else if (f == partner_field) v = Value(merged_partner(v.is_string() ? v.str() : std::string()));
-      (void)t->put(f, v);
+      if (!vd::nl::disk_ok(t->put(f, v))) return false;
     }
   }
   return true;

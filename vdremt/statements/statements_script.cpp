@@ -1,4 +1,5 @@
 // Script adaptors: the partner statements.
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/runtime.h"
 #include "vdremt/statements/statements.h"
 
@@ -24,6 +25,13 @@ const xb::FunctionEntry kFunctions[] = {
 
 }  // namespace
 
-XB_REGISTRATION void register_statement_functions(xb::Registry& r) { r.add(kFunctions); }
+// The statements are emptied and taken again from the partner cards, the
+// documents and the partners by their operations (another database's rows
+// are merged again from its file): nothing a clerk typed lives only there.
+XB_REGISTRATION void register_statement_functions(xb::Registry& r) {
+  for (const char* alias : {"f1", "c1"})
+    gate::mark_unjournaled(alias, "the statements are taken again from the partner cards and documents by their operations");
+  r.add(kFunctions);
+}
 
 }  // namespace vd

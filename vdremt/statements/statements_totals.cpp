@@ -26,7 +26,7 @@ void drop_repeated_totals(const Statement& s) {
   for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
     if (t->deleted() || !is_total(s)) continue;
     const std::string key = s.text("122");
-    if (seen && key == previous) (void)t->mark_deleted();
+    if (seen && key == previous && !vd::nl::disk_ok(t->mark_deleted())) return;
     seen = true;
     previous = key;
   }

@@ -96,7 +96,7 @@ bool Journal::append(const Row& r) {
   if (locked ? !nl::disk_ok(t_->append_blank(false)) : !H_ADDREC()) return false;
   for (const auto& [code, v] : r.fields) {
     const int f = field(code);
-    if (f >= 0) (void)t_->put(f, v);
+    if (f >= 0 && !nl::disk_ok(t_->put(f, v))) return false;
   }
   if (!locked) (void)t_->unlock_record(t_->recno());
   return true;

@@ -1,4 +1,5 @@
 // Script adaptors of the VAT journals.
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/runtime.h"
 #include "vdremt/vatjur/vatjur.h"
 #include "vdremt/vatjur/vatjur_internal.h"
@@ -69,7 +70,13 @@ const xb::FunctionEntry kOwnVersions[] = {{"GET_TRANDOC", get_trandoc}};
 
 }  // namespace
 
+// The current journals are extracted again from the validated documents
+// by their operation (the period's rows deleted first), and their rows'
+// amounts computed by the rows' formulas: nothing a clerk typed lives only
+// there.  The archives keep the closed periods and are not marked.
 XB_REGISTRATION void register_vatjur_functions(xb::Registry& r) {
+  for (const char* alias : {"t1", "t2"})
+    gate::mark_unjournaled(alias, "the current VAT journals are extracted again from the validated documents");
   r.add(kFunctions);
   r.replace(kOwnVersions);
 }

@@ -1,6 +1,7 @@
 // The partner cards' extraction: cards built from invoices, returns,
 // receipts and cash documents, checked row by row.
 #include "tests/cards/facf/facf_fixture.h"
+#include "tests/cards/refusing_gate.h"
 
 namespace vd::facftest {
 namespace {
@@ -180,6 +181,29 @@ TEST_F(FacfTest, UnreadableInvoicesAbandonTheRun) {
   o.show_errors = false;
   EXPECT_EQ(facf::extract(Side::kClient, march("D"), o), facf::ExtractResult::kAbandoned);
   EXPECT_TRUE(rows(Side::kClient).empty());
+}
+
+// The cards are emptied and rebuilt by each extraction: under a gate that
+// refuses changes of shared tables outside updates both sides' runs, and
+// a second run over the first one's cards, go through.
+TEST_F(FacfTest, TheRefusingGateLetsEachSidesRebuiltCardsThrough) {
+  Rec r{"000001", day(2025, 3, 4), "1002", 1000};
+  documents({{"MVF", "000001", day(2025, 3, 3), "F", "1001", 100}}, {}, {r});
+  struct Case {
+    Side side;
+    size_t rows;
+  };
+  for (const Case c : {Case{Side::kClient, 3}, Case{Side::kSupplier, 3}}) {
+    open(c.side);
+    const cardstest::RefusingGate refusing;
+    facf::ExtractOptions o;
+    o.show_errors = false;
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_EQ(facf::extract(c.side, march("D"), o), facf::ExtractResult::kDone) << run;
+      EXPECT_EQ(rows(c.side).size(), c.rows) << run;
+    }
+    EXPECT_TRUE(gate::unjournaled_changes().empty());
+  }
 }
 
 // Esc during the run abandons it and leaves the table empty.

@@ -2,7 +2,9 @@
 // movements, the period's receipts and issues, closing rows with their
 // average prices, cards without stock dropped, and the stops.
 #include <algorithm>
+#include <filesystem>
 
+#include "framework/data/update.h"
 #include "tests/cards/lotf/lotf_fixture.h"
 
 namespace vd::lotftest {
@@ -189,6 +191,66 @@ TEST_F(KeyedExtractTest, MissingIssueDocumentStopsWithAnEmptyTable) {
   EXPECT_FALSE(extract("NNN "));
   EXPECT_TRUE(rows({"TIP"}).empty());
   EXPECT_NE(log_text().find("Doc.iesire:FAC  000077 absent !"), std::string::npos) << log_text();
+}
+
+// Under a gate that refuses every change of a shared table made outside
+// an update: the cards, rebuilt by each run, carry their mark and pass;
+// the lots take their method inside the extraction's own update, which
+// ends (no journal stays behind).
+class GatedKeyedExtractTest : public KeyedExtractTest {
+ protected:
+  // "METSTOC|NB_UPD" of each lot, in the table's order.
+  std::vector<std::string> lot_methods() {
+    std::vector<std::string> out;
+    dbf::Table* lots = table("lotm");
+    (void)lots->set_order(0);
+    for ((void)lots->go_top(); !lots->eof(); (void)lots->skip(1)) {
+      Value m, n;
+      (void)lots->get("METSTOC", &m);
+      (void)lots->get("NB_UPD", &n);
+      out.push_back(xb::text::trim(m.str()) + "|" + std::to_string(static_cast<int>(n.n())));
+    }
+    return out;
+  }
+
+  bool journal_left() {
+    return std::filesystem::exists(catalog_path(catalog_entry("jrn")) + std::string(kLinesJournal) + ".JUR");
+  }
+};
+
+TEST_F(GatedKeyedExtractTest, TheLotsTakeTheirMethodInsideTheExtractionsUpdate) {
+  params("CRIT_CMPL = .T.");
+  start();
+  open_cards();
+  then({});
+  const RefusingGate refusing;
+  ASSERT_TRUE(extract("NNN "));
+  EXPECT_EQ(rows({"TIP", "CODMAT", "METSTOC"}).front(), "B3+|A001|CMPL");
+  EXPECT_EQ(lot_methods(), std::vector<std::string>(4, "CMPL|1"));
+  EXPECT_TRUE(gate::unjournaled_changes().empty());
+  EXPECT_FALSE(journal_left());
+  // Again: the lots already carry the method and are left alone.
+  ASSERT_TRUE(extract("NNN "));
+  EXPECT_EQ(lot_methods(), std::vector<std::string>(4, "CMPL|1"));
+}
+
+// A lot pass that stops halfway (a lot whose receipt is missing, after
+// lots already marked) takes the lots' marks back with its update.
+TEST_F(GatedKeyedExtractTest, AStoppedLotPassLeavesTheLotsAsTheyWere) {
+  std::vector<vdinit::Record> orphan = {{{"NRTRAN", Value("000099")}, {"CODMAT", Value("A001")},
+                                         {"GEST", Value("D1")}, {"STOCI", Value::num(1, 3)}}};
+  ASSERT_TRUE(vdinit::add_records(dir_, schema::lotm(), orphan).ok());
+  params("CRIT_CMPL = .T.");
+  start();
+  open_cards();
+  then({});
+  const RefusingGate refusing;
+  EXPECT_FALSE(extract("NNN "));
+  EXPECT_NE(log_text().find("Receptie:000099 absenta !"), std::string::npos);
+  EXPECT_EQ(lot_methods(), std::vector<std::string>(5, "|0"));
+  EXPECT_TRUE(rows({"TIP"}).empty());
+  EXPECT_TRUE(gate::unjournaled_changes().empty());
+  EXPECT_FALSE(journal_left());
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ class SimpleExtractTest : public LotfTest {
   }
 };
 
+// The cards are rebuilt by each run: under a gate that refuses changes of
+// shared tables outside updates they pass, and nothing else is written.
+TEST_F(SimpleExtractTest, TheRefusingGateLetsTheRebuiltCardsThrough) {
+  start();
+  open_cards();
+  then({});
+  const RefusingGate refusing;
+  ASSERT_TRUE(lotf::extract_simple("G L", all_lots()));
+  EXPECT_EQ(rows({"NRTRAN"}).size(), 5u);
+  EXPECT_TRUE(gate::unjournaled_changes().empty());
+}
+
 struct GroupingCase {
   const char* code;
   std::vector<std::string> rows;  // GEST|GRUPA|NRTRAN|CODMAT|NRJUR|CODDOC|NRDOC|DATADOC|CANTI|CANTE|PUSTOC

@@ -1,4 +1,5 @@
 // The period functions scripts and formulas call.
+#include "framework/data/journal_gate.h"
 #include "tests/vdremt/periods/period_fixture.h"
 
 namespace vdtest {
@@ -146,7 +147,13 @@ TEST_F(PeriodFunctions, SchPerfSwitchesToTheStatementDateAndBack) {
   EXPECT_NE(seen_.find("Fisierul curen nu este C sau F !"), std::string::npos);
 }
 
+// The state dates change inside updates of their own: the refusing gate
+// lets them through.
 TEST_F(PeriodFunctions, StateDatesAndCollectedMessages) {
+  struct Allow {
+    ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+  } allow;
+  vd::gate::set_policy(vd::gate::Policy::kRefuse);
   xb::Date d = ymd(2025, 5, 31);
   EXPECT_TRUE(vd::vdremt::M_ARHDATA(d));
   EXPECT_EQ(state("msta", "ARHDATA").date(), ymd(2025, 5, 31));
@@ -161,6 +168,8 @@ TEST_F(PeriodFunctions, StateDatesAndCollectedMessages) {
   d = xb::Date{};
   EXPECT_TRUE(vd::vdremt::T_JURDATA(d));
   EXPECT_TRUE(state("stat", "JURDATA").date().empty()) << "an empty date clears it";
+  EXPECT_TRUE(vd::gate::unjournaled_changes().empty());
+  vd::gate::set_policy(vd::gate::Policy::kAllow);
 
   rt().make_public("BAT_ERRORL");
   rt().assign("BAT_ERRORL", Value::array());

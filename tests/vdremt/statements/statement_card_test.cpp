@@ -1,5 +1,6 @@
 // The statement taken over from the partner card, and the refusals of
 // another table.
+#include "framework/data/journal_gate.h"
 #include "tests/vdremt/statements/statement_fixture.h"
 
 namespace vdtest {
@@ -83,6 +84,31 @@ TEST_F(StatementCard, ASupplierStatementTakesTheSupplierCardWithTheKindOfDebt) {
   EXPECT_TRUE(eval("PREL_FISAF()").logical());
   EXPECT_EQ(rows({"0", "A2", "A9", "11", "E5A"}),
             std::vector<std::string>{"0=F A2=000007 A9=C 11=9001 E5A=200.00"});
+}
+
+// The statements are emptied and taken again by their operations: under a
+// gate that refuses changes of shared tables outside updates, the take-over
+// and the totals go through on either side.
+TEST_F(StatementCard, TheRefusingGateLetsTheTakeOverAndTheTotalsThrough) {
+  struct Case {
+    const char* statement;
+    CardRow row;
+  };
+  const Case cases[] = {{"C1", {.nr = "000001", .value = 119, .paid = 19}},
+                        {"F1", {.nr = "000007", .partner = "9001", .value = 300, .paid = 100, .tipfact = "C"}}};
+  for (const Case& c : cases) {
+    statement(c.statement, {srow(c.statement, {{"0", Value("F")}, {"A2", Value("OLD")}})});
+    card({c.row});
+    then_afresh({});
+    struct Allow {
+      ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+    } allow;
+    vd::gate::set_policy(vd::gate::Policy::kRefuse);
+    EXPECT_TRUE(eval("PREL_FISAF()").logical()) << c.statement;
+    EXPECT_TRUE(eval("PREL_FISAT()").logical()) << c.statement;
+    EXPECT_EQ(rows({"A2"}).front(), std::string("A2=") + c.row.nr) << c.statement;
+    EXPECT_TRUE(vd::gate::unjournaled_changes().empty()) << c.statement;
+  }
 }
 
 // A statement this station may only read takes no rows: the take-over

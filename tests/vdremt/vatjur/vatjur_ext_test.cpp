@@ -1,5 +1,6 @@
 // The journals extracted from fixture receipts and invoices of March 2024
 // (rates 19% and 9%), against their golden rows.
+#include "framework/data/journal_gate.h"
 #include "tests/vdremt/vatjur/vatjur_fixture.h"
 
 namespace vdtest {
@@ -79,6 +80,30 @@ TEST_F(VatJurTest, SalesRowsWithAndWithoutLines) {
   EXPECT_EQ(rows("T2", {"A2", "B21", "D1", "E", "H1", "H2", "I11", "I12", "I21", "I22", "I31", "I32", "I4", "J1",
                         "J2", "J3"}),
             want);
+}
+
+// The current journals are extracted again by their operation: under a
+// gate that refuses changes of shared tables outside updates, both
+// extractions go through.
+TEST_F(VatJurTest, TheRefusingGateLetsBothExtractionsThrough) {
+  add(vd::schema::tran(), {receipt({.nr = "000102", .day = 6, .val = 119, .vat = 19})});
+  add_sales();
+  open_journals();
+  struct Allow {
+    ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+  } allow;
+  vd::gate::set_policy(vd::gate::Policy::kRefuse);
+  struct Case {
+    const char *call, *journal;
+    std::vector<std::string> documents;
+  };
+  const Case cases[] = {{"JC_EXT()", "T1", {"A2=000102"}},
+                        {"JV_EXT()", "T2", {"A2=000201", "A2=000202", "A2=000203", "A2=000204"}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(run(c.call, {}).logical()) << c.call << tail();
+    EXPECT_EQ(rows(c.journal, {"A2"}), c.documents) << c.call;
+  }
+  EXPECT_TRUE(vd::gate::unjournaled_changes().empty());
 }
 
 TEST_F(VatJurTest, ExtractionWithoutItsTablesIsRefused) {
