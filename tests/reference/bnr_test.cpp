@@ -127,6 +127,7 @@ class BnrTest : public RefDataTest {
     reset_bnr_state();
     add_table(schema::stat());
     add_table(schema::csch());
+    add_table(schema::journal_semaphore());  // a take-over is one journaled update
     catalog_append({"tmp", dir_.path(), dir_.path() + "TMP", "Fisiere temporare",
                     std::vector<std::string>(kIndexSlots), "", "W", {}});
     set_parameters(server_.url("/latest.xml"), server_.url("/yaaaa.xml"));

@@ -36,6 +36,7 @@ class DictUi : public KindsTest {
     catalog_self(dir_.path());
     add_catalogued_table(dir_.path(), schema::apl());
     add_catalogued_table(dir_.path(), schema::dict());
+    add_catalogued_table(dir_.path(), schema::journal_semaphore());  // every save is journaled
     ASSERT_FALSE(HasFailure());
     append_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Marfa")}}});
     append_rows("dict", {

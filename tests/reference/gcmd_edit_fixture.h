@@ -49,6 +49,7 @@ class GcmdEditTest : public KindsTest {
     add_catalogued_table(dir_.path(), schema::apl());
     add_catalogued_table(dir_.path(), schema::gcmd());
     add_catalogued_table(dir_.path(), schema::hlog());
+    add_catalogued_table(dir_.path(), schema::journal_semaphore());  // every save is journaled
     ASSERT_FALSE(HasFailure());
     append_rows("apl", {{{"CODE", xb::Value("M")}, {"NAME", xb::Value("Marfa")}},
                         {{"CODE", xb::Value("t")}, {"NAME", xb::Value("Rapoarte")}}});

@@ -31,7 +31,9 @@ class LegalUi : public KindsTest {
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
     set_public("H_APPLCODE", Value("M"));
     catalog_self(dir_.path());
-    for (const schema::TableLayout* t : {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi()})
+    // Every save is a journaled update.
+    for (const schema::TableLayout* t :
+         {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi(), &schema::journal_semaphore()})
       add_catalogued_table(dir_.path(), *t);
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));

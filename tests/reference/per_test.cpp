@@ -2,6 +2,7 @@
 // person, the persons of one firm, and the envelopes of a person.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
@@ -45,6 +46,7 @@ class Persons : public ConsoleDbTest {
 
   // The codes the person table holds, replaced.
   void persons(const std::vector<const char*>& codes) {
+    gate::Unjournaled seeding("the test lays out its persons before the screen runs");
     ASSERT_TRUE(H_USEALIAS("per", V(), "E"));
     H_ZAP();
     dbf::Table* t = areas().table();
