@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/schema.h"
@@ -60,8 +61,11 @@ class GcmdEditTest : public KindsTest {
                          command("X_CONT", "Contare veche", "M", false)});
     H_LOGSTATE(true);
     rt.settings().deleted = true;  // as the program runs
+    // Every save of the screens goes inside a journaled update: a write outside one is refused.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     rt.settings().deleted = false;
     scope_.reset();
     fresh_run();

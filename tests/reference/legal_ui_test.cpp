@@ -2,6 +2,7 @@
 // constant added, a progressive function added with its interval rows (the
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -41,8 +42,11 @@ class LegalUi : public KindsTest {
     ASSERT_TRUE(apl->append_blank().ok() && apl->put("CODE", Value("M")).ok() && apl->commit().ok());
     H_CLOSEALIAS("apl");
     ASSERT_TRUE(H_USEALIAS({"cf", "funi"}, Value(), "", 0));
+    // Every save of the screens goes inside a journaled update: a write outside one is refused.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     H_CLOSEALIAS({"cf", "funi"});
     scope_.reset();
     fresh_run();
@@ -116,17 +120,20 @@ TEST_F(LegalUi, DeletingAFunctionTakesItsRows) {
 }
 
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
-  ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
-  dbf::Table* d = work_areas().table(catalog_entry("dict"));
-  for (const char* term : {"EUR", "RON"}) {
-    ASSERT_TRUE(d->append_blank().ok());
-    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
-             {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
-             {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
-      ASSERT_TRUE(d->put(f, v).ok());
-    ASSERT_TRUE(d->commit().ok());
+  {
+    gate::Unjournaled seeding("the test lays out its terms before the form runs");
+    ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
+    dbf::Table* d = work_areas().table(catalog_entry("dict"));
+    for (const char* term : {"EUR", "RON"}) {
+      ASSERT_TRUE(d->append_blank().ok());
+      for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+               {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
+               {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
+        ASSERT_TRUE(d->put(f, v).ok());
+      ASSERT_TRUE(d->commit().ok());
+    }
+    H_CLOSEALIAS("dict");
   }
-  H_CLOSEALIAS("dict");
   // An unknown rubric is refused; the rubric then takes a term it has.
   then([&] {
     const Value* f = rt.var("GETN_COD");
