@@ -269,7 +269,7 @@ bool cf_delete() {
   // One journaled update, begun before the locks: the function's rows and
   // its header go together or not at all.
   Update update("STERGERE");
-  if (!lock_in_update("cf", update)) return false;
+  if (!lock_in_update("cf", recno, update)) return false;
   (void)t->go_to(recno);
   bool same = !t->deleted() && static_cast<int>(part::field_number("cf", "NB_UPD")) == static_cast<int>(var_number("CF_NB_UPD"));
   bool done = false;

@@ -177,7 +177,7 @@ bool delete_row() {
   dbf::Table* t = select("funi");
   uint32_t recno = t->recno();
   Update update("STERGERE");
-  if (!lock_in_update("funi", update)) return false;
+  if (!lock_in_update("funi", recno, update)) return false;
   bool same = false, deleted = false;
   {
     LogLock log;

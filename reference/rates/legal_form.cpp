@@ -68,10 +68,9 @@ bool ask(const std::string& question, const std::string& proposed) {
 
 void refuse(const std::string& text) { H_MESERR(text, 0); }
 
-bool lock_in_update(const char* alias, Update& update) {
+bool lock_in_update(const char* alias, uint32_t recno, Update& update) {
   dbf::Table* t = select(alias);
-  const uint32_t recno = t ? t->recno() : 0;
-  return t && update.ok() && select(alias) && t->go_to(recno).ok() && H_RECLOCK();
+  return t && update.ok() && t->go_to(recno).ok() && H_RECLOCK();
 }
 
 bool finish_release(const char* alias, Update& update, bool done) {
@@ -88,7 +87,7 @@ bool save_edit(const char* alias, const std::string& counter_var, const std::fun
   if (!t) return false;
   uint32_t recno = t->recno();
   Update update("MODIFICARE");
-  if (!lock_in_update(alias, update)) return false;
+  if (!lock_in_update(alias, recno, update)) return false;
   bool same = false, written = false;
   {
     LogLock log;

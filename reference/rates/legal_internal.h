@@ -49,9 +49,9 @@ bool save_edit(const char* alias, const std::string& counter_var, const std::fun
 // Log lock and append, then `write` when `exists` does not find the key;
 // the appended record goes back with the update otherwise.
 bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<bool()>& write);
-// The current record of the alias's table locked inside `update` (begun
+// Record `recno` of the alias's table locked inside `update` (begun
 // first); false when the update or the lock was refused.
-bool lock_in_update(const char* alias, Update& update);
+bool lock_in_update(const char* alias, uint32_t recno, Update& update);
 // Commits the alias's table, ends the update (rolled back unless done and
 // committed) and only then lets the table's locks go; false when the disk
 // refused the commit.
