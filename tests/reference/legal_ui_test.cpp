@@ -3,6 +3,8 @@
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
 #include "framework/data/journal_gate.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/workareas.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -117,6 +119,25 @@ TEST_F(LegalUi, DeletingAFunctionTakesItsRows) {
   EXPECT_TRUE(legal::cf_delete());
   EXPECT_TRUE(rows_of("CF", {"COD"}).empty());
   EXPECT_TRUE(rows_of("FUNI", {"COD"}).empty());
+}
+
+// The disk refusing the header's delete, after the rows went, rolls the
+// whole delete back: the function keeps its header and its rows.
+TEST_F(LegalUi, ADeleteTheDiskRefusesKeepsTheFunctionAndItsRows) {
+  keys("\"FIX\" Enter \"Fix\" Enter Enter Enter Enter Enter \"10\" Enter \"5\" Enter Esc Wait 1.5 Esc");
+  ASSERT_TRUE(legal::cf_add("F"));
+  H_CLOSEALIAS({"cf", "funi"});
+  dbf::FaultEnv disk(dbf::Env::posix());
+  dbf::WorkAreas areas(rt, &disk);
+  areas.install();
+  ASSERT_TRUE(H_USEALIAS({"cf", "funi"}, Value(), "", 0));
+  ASSERT_TRUE(VF_CF(Value("FIX         ")));
+  disk.fail_sync_of("CF.DBF", 1);
+  keys("\"D\" Enter Enter");  // the delete confirmed, the disk's refusal read
+  EXPECT_FALSE(legal::cf_delete());
+  H_CLOSEALIAS({"cf", "funi"});
+  EXPECT_EQ(rows_of("CF", {"COD"}).size(), 1u);
+  EXPECT_EQ(rows_of("FUNI", {"COD"}).size(), 1u);
 }
 
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
