@@ -156,24 +156,21 @@ void fill_buffer() {
   put("VAMA", Value::num(field_number("VAMA")));
 }
 
-// The new article appended (journaled first when a transaction is open)
-// and written from the buffer.
+// The new article appended (journaled first: every store runs inside the
+// package's, the record's or its own transaction) and written from the
+// buffer.  A refused write stops the package, whose roll-back takes the
+// blank article back.  The transaction's end commits every article at
+// once; one commit each would wait on the disk for every index of every
+// article.
 bool store_article() {
   fill_buffer();
   dbf::Table* t = table_of("nomm");
   (void)areas().select(areas().area_of("nomm"));
   uint32_t last = 0;
   if (!t || !t->lastrec(&last).ok()) refuse("");
-  if (!current_transaction().empty()) H_WRITETRANSACTION("nomm", last + 1, "A");
+  H_WRITETRANSACTION("nomm", last + 1, "A");
   if (!H_ADDREC()) refuse("");
-  if (dbf::Status s = recbuf_write(rt(), "nomm"); !s.ok()) {
-    // Not left behind as a blank article when no journal undoes it.
-    (void)t->mark_deleted();
-    refuse(s.message());
-  }
-  // Inside a package's update its end commits every article at once; one
-  // commit each would wait on the disk for every index of every article.
-  if (current_transaction().empty()) vd::nl::disk_ok(areas().commit_all());
+  if (dbf::Status s = recbuf_write(rt(), "nomm"); !s.ok()) refuse(s.message());
   return true;
 }
 

@@ -26,7 +26,9 @@
 //     an abandon.
 //
 // PAC_JURNALIZARE of an import: "P" one journaled transaction JURMARFA
-// for the whole package, "D" one per record (document), anything else none.
+// for the whole package, "D" one per record (document), anything else one
+// per record's store alone, ended as soon as it is stored: a package that
+// stops keeps every record stored before, and no record half written.
 #pragma once
 
 #include <array>

@@ -190,7 +190,11 @@ void import_records(ImportState& state, const std::string& mode) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));
     GCMDRUN("PAC_RIND");
+    // Without a package or record transaction the store is one of its own.
+    const bool alone = mode != "P" && mode != "D";
+    if (alone) state.begin();
     const bool taken = state.kind().store();
+    if (alone) state.end();
     if (taken) PAC_WRITEFLD("REZOLVAT", Value(true));
     GCMDRUN("PAC_URM");
     if (mode == "D") state.end();

@@ -75,10 +75,12 @@ void put_settlement(const IncExt& d) {
   inc::set("INC_NB_UPD", Value::num(next_nb_upd(static_cast<int>(inc::number("INC_NB_UPD")))));
 }
 
-// The caller's trace of the update, in tables that keep one.
-void put_trace(dbf::Table* t, const IncExt& d) {
+// The caller's trace of the update, in tables that keep one; false when
+// the table refused it.
+bool put_trace(dbf::Table* t, const IncExt& d) {
   const Value* trace = nl::var(d.tipfact == "F" ? "XR_UPD_ID" : "XF_UPD_ID");
-  if (trace && trace->is_string() && t->field_index("UPD_ID") >= 0) (void)t->put("UPD_ID", *trace);
+  if (!trace || !trace->is_string() || t->field_index("UPD_ID") < 0) return true;
+  return t->put("UPD_ID", *trace).ok();
 }
 
 // A found document changes only while its sheet is open, and a validated
@@ -119,8 +121,7 @@ bool write(dbf::Table* t, IncExt& d, bool found) {
   }
   inc::set("INC_SUMA", Value::num(d.sum, 2));
   inc::set("INC_SUMAFAC", Value::num(d.sum, 2));
-  if (!INC_WRITE()) return false;
-  put_trace(t, d);
+  if (!INC_WRITE() || !put_trace(t, d)) return false;
   give_back(t, d);
   return true;
 }

@@ -2,7 +2,8 @@
 // a copy, a rubric, the inclusion of another application's rubric) and
 // delete, with their save protocols.
 //
-// Save protocols (each under the event-log lock):
+// Save protocols (each one journaled update, begun before the locks and
+// ended, on disk, before they go; under the event-log lock):
 //   edit    record lock + log lock ─▶ not deleted, NB_UPD unchanged? ─▶ "<", NB_UPD+1, write, ">"
 //   add     log lock + append      ─▶ rubric + term still absent?     ─▶ "<", write, ">"  (else the append is deleted)
 //   delete  record lock + log lock ─▶ not deleted, NB_UPD unchanged? ─▶ "<", delete, ">"
@@ -15,6 +16,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
+#include "framework/data/update.h"
 #include "platform/console/keys.h"
 #include "platform/dbf/workareas.h"
 #include "reference/dict/dict.h"
@@ -164,9 +166,19 @@ bool read_form(const Window& form) {
   return r.is_logical() && r.logical();
 }
 
-// Commits before the lock goes; false (and told) when the disk refused.
-bool commit_release(dbf::Table* t) {
+bool select_dict() {
+  dbf::WorkAreas& w = dbf::WorkAreas::of(rt());
+  const int area = w.area_of("dict");
+  return area && w.select(area).ok();
+}
+
+// Commits and ends the update before the lock goes: a write refused, or a
+// commit the disk refused, rolls the whole save back.  false (and told)
+// when the disk refused.
+bool commit_release(dbf::Table* t, Update& update, bool done) {
   const bool committed = vd::nl::disk_committed(*t);
+  update.finish(committed && done);
+  (void)select_dict();
   H_UNLOCK();
   return committed;
 }
@@ -175,25 +187,26 @@ bool commit_release(dbf::Table* t) {
 // deleted it since it was read (update counter), and only then applies
 // change between the log marks; refused otherwise with refusal.  A
 // change the disk refused is no save.
-bool save_checked(const std::function<bool(dbf::Table*)>& change, const char* refusal) {
+bool save_checked(const std::function<bool(dbf::Table*)>& change, const char* word, const char* refusal) {
   dbf::Table* t = dict::table();
   uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
+  Update update(word);
+  if (!update.ok() || !select_dict() || !t->go_to(recno).ok() || !H_RECLOCK()) return false;
   bool same = false, stored = false;
   {
     LogLock log;
     if (!log.ok()) {
-      H_UNLOCK();  // nothing was written to commit
+      update.end();  // nothing was written
+      H_UNLOCK();
       return false;
     }
     (void)t->go_to(recno);
     same = !t->deleted() && static_cast<int>(part::field_number("dict", "NB_UPD")) == var_int("DICT_NB_UPD");
     if (same) {
-      H_LOG("<");
-      stored = change(t);
-      H_LOG(">");
+      stored = H_LOG("<") && change(t);
+      stored = H_LOG(">") && stored;
     }
-    stored = commit_release(t) && stored;
+    stored = commit_release(t, update, !same || stored) && stored;
   }
   if (!same) dict::refuse(refusal);
   return same && stored;
@@ -205,24 +218,26 @@ bool save_edit() {
         rt().assign("DICT_NB_UPD", Value::num(next_nb_upd(var_int("DICT_NB_UPD"))));
         return dict_write();
       },
-      "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
+      "MODIFICARE", "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
 }
 
+// A clash or a refused write takes the appended record back with the
+// update: no blank row stays.
 bool save_add() {
   dbf::Table* t = dict::table();
+  Update update;
+  if (!update.ok()) return false;
   LogLock log;
-  if (!log.ok() || !H_ADDREC()) return false;
+  if (!log.ok() || !select_dict() || !H_ADDREC()) return false;
   uint32_t recno = t->recno();
   bool clash = VF_DICT(buffer_key()), stored = false;
   (void)t->go_to(recno);
   if (!clash) {
-    H_LOG("<");
-    stored = dict_write();
-    H_LOG(">");
-  } else {
-    (void)t->mark_deleted();
+    stored = H_LOG("<") && dict_write();
+    stored = H_LOG(">") && stored;
   }
-  stored = commit_release(t) && stored;
+  if (!stored) update.take_back(*t, recno);
+  stored = commit_release(t, update, stored) && stored;
   if (clash) dict::refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   return !clash && stored;
 }
@@ -230,7 +245,7 @@ bool save_add() {
 bool save_delete() {
   return save_checked(
       [](dbf::Table* t) { return vd::nl::disk_ok(t->mark_deleted()) && vd::nl::disk_committed(*t); },
-      "Modificari de alt Utilizator. STERGERE ABANDONATA !");
+      "STERGERE", "Modificari de alt Utilizator. STERGERE ABANDONATA !");
 }
 
 }  // namespace
@@ -242,20 +257,23 @@ bool dict::include_rubric() {
   dbf::Table* t = dict::table();
   const std::string rubric = part::pad(var_text("DICT_RUB"), 12), app = dict_app_code();
   bool done = false, stored = true;
-  if (H_FILLOCK()) {
+  Update update("MODIFICARE");
+  if (!update.ok()) return false;
+  if (select_dict() && H_FILLOCK()) {
     LogLock log;
     if (log.ok() && t->seek(Value(rubric), false).ok() && t->found()) {
-      H_LOG("<");
-      for (; stored && !t->eof() && part::field_text("dict", "RUB") == rubric; stored = vd::nl::disk_ok(t->skip(1))) {
+      stored = H_LOG("<");
+      while (stored && !t->eof() && part::field_text("dict", "RUB") == rubric) {
         std::string tip = part::trim(part::field_text("dict", "TIP"));
-        if (tip.find(app) == std::string::npos) (void)t->put("TIP", Value(part::pad(tip + app, 10)));
+        if (tip.find(app) == std::string::npos) stored = vd::nl::disk_ok(t->put("TIP", Value(part::pad(tip + app, 10))));
+        if (stored) stored = vd::nl::disk_ok(t->skip(1));
       }
       stored = vd::nl::disk_committed(*t) && stored;
       (void)t->seek(Value(rubric), false);
-      H_LOG(">");
+      stored = H_LOG(">") && stored;
       done = true;
     }
-    stored = commit_release(t) && stored;
+    stored = commit_release(t, update, stored) && stored;
   }
   if (!done) dict::refuse("Modificari de alt utilizator. Rubrica nu poate fi inclusa in " + product);
   return done && stored;

@@ -4,13 +4,18 @@
 //   add     append (locked) + log lock -> no clash?                          -> "<", write, ">"  (else the append is deleted)
 //   delete  record lock + log lock -> not deleted, NB_UPD unchanged?          -> "<", delete, ">"
 //
+// Each save is one journaled update, begun before the locks and ended,
+// on disk, before they go: a refused write rolls it back.
+//
 // A clash is another open command with the same code for an overlapping
 // set of applications; a closed command never clashes.
 #include <algorithm>
 
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
+#include "framework/data/logged_delete.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "framework/session/access.h"
 #include "platform/dbf/workareas.h"
 #include "reference/gcmd/gcmd_internal.h"
@@ -35,9 +40,18 @@ bool overlaps(const std::string& mine, const std::string& other) {
   return std::any_of(mine.begin(), mine.end(), [&](char c) { return other.find(c) != std::string::npos; });
 }
 
-// Commits before the lock goes; false (and told) when the disk refused.
-bool release(dbf::Table* t) {
+bool select_gcmd() {
+  dbf::WorkAreas& w = dbf::WorkAreas::of(xb::Runtime::current());
+  const int area = w.area_of("gcmd");
+  return area && w.select(area).ok();
+}
+
+// Commits and ends the update (rolled back unless done) before the lock
+// goes; false (and told) when the disk refused the commit.
+bool release(dbf::Table* t, Update& update, bool done) {
   const bool committed = vd::nl::disk_committed(*t);
+  update.finish(committed && done);
+  (void)select_gcmd();
   H_UNLOCK();
   return committed;
 }
@@ -67,13 +81,14 @@ namespace gcmd {
 bool save_edit(const GcmdRecord& r) {
   dbf::Table* t = table();
   const uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
+  Update update("MODIFICARE");
+  if (!update.ok() || !select_gcmd() || !t->go_to(recno).ok() || !H_RECLOCK()) return false;
   std::string refusal;
   bool stored = false;
   {
     LogLock log;
     if (!log.ok()) {
-      (void)release(t);  // nothing written
+      (void)release(t, update, true);  // nothing written
       return false;
     }
     (void)t->go_to(recno);
@@ -84,11 +99,10 @@ bool save_edit(const GcmdRecord& r) {
     if (refusal.empty()) {
       GcmdRecord saved = r;
       saved.nb_upd = next_nb_upd(r.nb_upd);
-      H_LOG("<");
-      stored = write_row(t, saved);
-      H_LOG(">");
+      stored = H_LOG("<") && write_row(t, saved);
+      stored = H_LOG(">") && stored;
     }
-    stored = release(t) && stored;
+    stored = release(t, update, !refusal.empty() || stored) && stored;
   }
   if (!refusal.empty()) H_MESERR(refusal, 0);
   return refusal.empty() && stored;
@@ -98,7 +112,8 @@ bool save_edit(const GcmdRecord& r) {
 // code meet in the clash check; a clash or a refused log lock deletes it.
 bool save_add(const GcmdRecord& r) {
   dbf::Table* t = table();
-  if (!H_ADDREC()) return false;
+  Update update;
+  if (!update.ok() || !select_gcmd() || !H_ADDREC()) return false;
   const uint32_t recno = t->recno();
   std::string refusal;
   bool stored = false;
@@ -109,13 +124,11 @@ bool save_add(const GcmdRecord& r) {
     if (refusal.empty()) {
       GcmdRecord saved = r;
       saved.nb_upd = 0;
-      H_LOG("<");
-      stored = write_row(t, saved);
-      H_LOG(">");
-    } else {
-      (void)t->mark_deleted();
+      stored = H_LOG("<") && write_row(t, saved);
+      stored = H_LOG(">") && stored;
     }
-    stored = release(t) && stored;
+    if (!stored) update.take_back(*t, recno);
+    stored = release(t, update, stored) && stored;
   }
   if (!refusal.empty()) H_MESERR(refusal, 0);
   return refusal.empty() && stored;
@@ -124,23 +137,20 @@ bool save_add(const GcmdRecord& r) {
 bool save_delete(const GcmdRecord& r) {
   dbf::Table* t = table();
   const uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
+  Update update("STERGERE");
+  if (!update.ok() || !select_gcmd() || !t->go_to(recno).ok() || !H_RECLOCK()) return false;
   bool same = false;
   {
     LogLock log;
     if (!log.ok()) {
-      (void)release(t);  // nothing written
+      (void)release(t, update, true);  // nothing written
       return false;
     }
     (void)t->go_to(recno);
     same = !t->deleted() && static_cast<int>(part::field_number("gcmd", "NB_UPD")) == r.nb_upd;
     bool stored = false;
-    if (same) {
-      H_LOG("<");
-      stored = vd::nl::disk_ok(t->mark_deleted());
-      H_LOG(">");
-    }
-    stored = release(t) && stored;
+    if (same) stored = logged_mark_deleted(t, [&] { (void)select_gcmd(), (void)t->go_to(recno); }, false);
+    stored = release(t, update, !same || stored) && stored;
     if (same && !stored) return false;
   }
   if (!same) H_MESERR("Modificari de alt Utilizator. STERGERE ABANDONATA !", 0);

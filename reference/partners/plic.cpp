@@ -2,6 +2,7 @@
 
 #include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "reference/pattern/ref_tables.h"
 #include "reference/pattern/refpattern_internal.h"
 
@@ -21,15 +22,18 @@ const schema::TableLayout& layout() {
 
 namespace {
 
-// A text put at the field's width (a field the table lacks is skipped).
-void put(dbf::Table* t, const char* field, const std::string& text) {
+// A text put at the field's width (a field the table lacks is skipped);
+// false when the table refused it.
+bool put(dbf::Table* t, const char* field, const std::string& text) {
   const int i = t->field_index(field);
-  if (i < 0) return;
-  (void)t->put(i, xb::Value(padr(text, t->fields()[static_cast<size_t>(i)].len)));
+  if (i < 0) return true;
+  return vd::nl::disk_ok(t->put(i, xb::Value(padr(text, t->fields()[static_cast<size_t>(i)].len))));
 }
 
 }  // namespace
 
+// The envelope is one journaled update, begun before the append's lock
+// and ended before it goes: a refused write takes the row back whole.
 bool append(const Envelope& e) {
   std::string county, country;
   dbf::Table* loc = table_of("loc");
@@ -38,19 +42,21 @@ bool append(const Envelope& e) {
     country = text_of(loc, "TARA");
   }
   dbf::Table* t = table_of("plic");
-  if (!t || !select_alias("plic") || !H_ADDREC()) return false;
-  put(t, "TIP", "D");
-  put(t, "INITIALE", e.initiale);
-  put(t, "NUME", e.nume);
-  put(t, "CODPOSTAL", e.codpostal);
-  put(t, "LOCALITATE", e.localitate);
-  put(t, "ADR1", e.adr1);
-  put(t, "ADR2", e.adr2);
-  put(t, "JUD", county);
-  put(t, "TARA", country);
+  if (!t) return false;
+  Update update;
+  if (!update.ok() || !select_alias("plic") || !H_ADDREC()) return false;
+  const uint32_t recno = t->recno();
+  const std::pair<const char*, std::string> fields[] = {
+      {"TIP", "D"},          {"INITIALE", e.initiale}, {"NUME", e.nume}, {"CODPOSTAL", e.codpostal},
+      {"LOCALITATE", e.localitate}, {"ADR1", e.adr1}, {"ADR2", e.adr2}, {"JUD", county}, {"TARA", country}};
+  bool written = true;
+  for (const auto& [field, text] : fields) written = written && put(t, field, text);
+  if (!written) update.take_back(*t, recno);
   const bool committed = vd::nl::disk_committed(*t);
+  update.finish(committed && written);
+  (void)select_alias("plic");
   H_UNLOCK();
-  return committed;
+  return committed && written;
 }
 
 }  // namespace vd::ref::plic

@@ -2,6 +2,7 @@
 // kind, view, edit, add and delete (a function goes with its intervals).
 #include <algorithm>
 
+#include "framework/data/update.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
@@ -265,7 +266,11 @@ bool cf_delete() {
   H_ENDWINDOW(form);
   if (!yes) return false;
   uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
+  // One journaled update, begun before the locks: the function's rows and
+  // its header go together or not at all.
+  Update update("STERGERE");
+  if (!lock_in_update("cf", recno, update)) return false;
+  (void)t->go_to(recno);
   bool same = !t->deleted() && static_cast<int>(part::field_number("cf", "NB_UPD")) == static_cast<int>(var_number("CF_NB_UPD"));
   bool done = false;
   if (same) {
@@ -275,27 +280,28 @@ bool cf_delete() {
     if (log.ok() && intervals_locked) {
       (void)select("cf");
       (void)t->go_to(recno);
-      H_LOG("<");
-      if (f) {
-        for ((void)f->seek(Value(code12()), false); !f->eof() && part::field_text("funi", "COD") == code12();
-             vd::nl::disk_ok(f->skip(1)))
-          (void)f->mark_deleted();
-        vd::nl::disk_committed(*f);
+      done = H_LOG("<");
+      if (f && done) {
+        (void)select("funi");
+        done = vd::nl::disk_ok(f->seek(Value(code12()), false));
+        while (done && !f->eof() && part::field_text("funi", "COD") == code12()) {
+          done = vd::nl::disk_ok(f->mark_deleted());
+          if (done) done = vd::nl::disk_ok(f->skip(1));
+        }
+        done = vd::nl::disk_committed(*f) && done;
       }
       (void)select("cf");
       (void)t->go_to(recno);
-      (void)t->mark_deleted();
-      const bool committed = vd::nl::disk_committed(*t);
-      H_LOG(">");
-      done = committed;
+      done = done && vd::nl::disk_ok(t->mark_deleted());
+      done = vd::nl::disk_committed(*t) && done;
+      done = H_LOG(">") && done;
     }
     if (f) {
-      (void)select("funi");
-      H_UNLOCK();
+      // The update ends before the locks go.
+      done = finish_release("funi", update, done) && done;
     }
   }
-  (void)select("cf");
-  H_UNLOCK();
+  done = finish_release("cf", update, !same || done) && done;
   if (!same) refuse("Modificari de alt Utilizator. STERGERE ABANDONATA !");
   return done;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/data/logged_delete.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
@@ -175,25 +176,21 @@ bool add_rows(const std::string& code, const std::string& kind, const std::strin
 bool delete_row() {
   dbf::Table* t = select("funi");
   uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
-  bool same = false;
+  Update update("STERGERE");
+  if (!lock_in_update("funi", recno, update)) return false;
+  bool same = false, deleted = false;
   {
     LogLock log;
     (void)select("funi");
     (void)t->go_to(recno);
     same = log.ok() && !t->deleted() &&
            static_cast<int>(part::field_number("funi", "NB_UPD")) == static_cast<int>(var_number("FUNI_NB_UPD"));
-    if (same) {
-      H_LOG("<");
-      (void)t->mark_deleted();
-      vd::nl::disk_committed(*t);
-      H_LOG(">");
-    }
-    H_UNLOCK();
+    if (same) deleted = logged_mark_deleted(t, [&] { (void)select("funi"), (void)t->go_to(recno); });
+    deleted = finish_release("funi", update, !same || deleted) && deleted;
     if (!log.ok()) return false;
   }
   if (!same) refuse("Modificari de alt Utilizator. STERGERE ABANDONATA !");
-  return same;
+  return same && deleted;
 }
 
 }  // namespace

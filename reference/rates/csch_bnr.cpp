@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "framework/data/update.h"
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
@@ -98,8 +99,13 @@ class Run {
     for (auto [f, v] : values) ok = ok && t->put(f, xb::Value::num(v, 6)).ok();
     ok = ok && t->put("NB_UPD", xb::Value::num(add ? 0 : next_nb_upd(static_cast<int>(number(t, "NB_UPD"))))).ok();
     H_LOG(">", LogKey::kYes);
-    return ok && t->commit().ok();
+    ok = ok && t->commit().ok();
+    refused_ = refused_ || !ok;
+    return ok;
   }
+  // Whether the disk refused a write: the run's update is then rolled
+  // back whole, no row left half written.
+  bool refused() const { return refused_; }
   void finish() {
     line(std::string(90, '-'));
     if (result.errors || result.warnings)
@@ -124,6 +130,7 @@ class Run {
 
  private:
   std::ofstream log_;
+  bool refused_ = false;
 };
 
 // Seeks the row of a currency and a day; true when it exists.
@@ -141,7 +148,11 @@ bool lock_all(Run& run) {
   return false;
 }
 
-void unlock_all() {
+// The run's update ends (rolled back when a write was refused) before the
+// locks go.
+void unlock_all(Run& run, Update& update) {
+  if (run.refused()) run.line("*** Preluare anulata: nicio modificare nu a fost pastrata");
+  update.finish(!run.refused());
   H_LOGUNLOCK();
   if (table()) H_UNLOCK();
 }
@@ -177,14 +188,17 @@ TakeOverResult bnr_take_over_operation(xb::Date first, xb::Date last, const std:
   run.header({"    Perioada:" + dmy(first) + " - " + dmy(last), "      Monede:" + list,
               " Prima zi admisa:" + dmy(first_allowed),
               "Ultima zi admisa:" + dmy(last_allowed) + " ultima zi bancara (" + dmy(last_pub) + ")"});
-  if (lock_all(run)) {
+  // The whole run is one journaled update, begun before the locks: a
+  // station that dies in it leaves the rates as they were.
+  Update update("PRELUARE");
+  if (update.ok() && lock_all(run)) {
     run.result.ran = true;
     for (const std::string& cur : currencies) {
       double previous = VF_CSCHD(cur, first);
       for (xb::Date day = first; day <= last; day = xb::Date{day.jd + 1}) take_day(run, cur, day, previous);
     }
   }
-  unlock_all();
+  unlock_all(run, update);
   run.finish();
   return run.result;
 }
@@ -258,12 +272,13 @@ TakeOverResult bnr_take_over_revaluation(const std::string& first, const std::st
   std::string list;
   for (const std::string& c : currencies) list += c + ",";
   run.header({"    Perioada:" + first + " - " + last, "      Monede:" + list});
-  if (lock_all(run)) {
+  Update update("PRELUARE");
+  if (update.ok() && lock_all(run)) {
     run.result.ran = true;
     for (const std::string& cur : currencies)
       for (std::string m = first; m <= last && !m.empty(); m = next_month(m)) take_month(run, cur, m);
   }
-  unlock_all();
+  unlock_all(run, update);
   run.finish();
   return run.result;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "framework/data/update.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
@@ -209,18 +210,23 @@ bool CSCH_SELDEL(const Window& browse) {
   H_MESHLP("Asteptati !");
   const uint32_t here = tb->recno();
   bool done = false;
-  if (H_FILLOCK()) {
+  // One journaled update, begun before the table lock: the filtered rows
+  // go all together or none.
+  Update update("STERGERE");
+  if (update.ok() && detail::select_alias(t->alias) && H_FILLOCK()) {
     LogLock log;
     if (log.ok()) {
       (void)detail::select_alias(t->alias);
-      H_LOG("<", LogKey::kNo);
-      for (vd::nl::disk_ok(tb->go_top()); !tb->eof(); vd::nl::disk_ok(tb->skip(1)))
-        if (!tb->deleted() && (!browse || HF_FILTER(browse))) (void)tb->mark_deleted();
-      const bool committed = vd::nl::disk_committed(*tb);
+      done = H_LOG("<", LogKey::kNo) && vd::nl::disk_ok(tb->go_top());
+      while (done && !tb->eof()) {
+        if (!tb->deleted() && (!browse || HF_FILTER(browse))) done = vd::nl::disk_ok(tb->mark_deleted());
+        if (done) done = vd::nl::disk_ok(tb->skip(1));
+      }
+      done = vd::nl::disk_committed(*tb) && done;
       (void)detail::select_alias(t->alias);
-      H_LOG(">", LogKey::kNo);
-      done = committed;
+      done = H_LOG(">", LogKey::kNo) && done;
     }
+    update.finish(done);
     (void)detail::select_alias(t->alias);
     H_UNLOCK();
   }

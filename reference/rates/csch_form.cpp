@@ -9,6 +9,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "reference/rates/csch.h"
 #include "reference/rates/csch_internal.h"
@@ -160,56 +161,57 @@ bool read_form(const Window& form) {
   return r.is_logical() && r.logical();
 }
 
-void release(dbf::Table* tb) {
+// Each save is one journaled update, begun before the locks and ended,
+// on disk, before they go; a refused write rolls it back.
+bool release(dbf::Table* tb, Update& update, bool done) {
   (void)detail::select_alias("csch");
-  vd::nl::disk_committed(*tb);
+  const bool committed = vd::nl::disk_committed(*tb);
+  update.finish(committed && done);
+  (void)detail::select_alias("csch");
   H_UNLOCK();
+  return committed;
+}
+
+// The buffer written to the record between the log's marks; false when
+// the log or the write refused it.
+bool logged_write(const RefTable& t, dbf::Table* tb, uint32_t recno) {
+  LogLock log;
+  if (!log.ok()) return false;
+  (void)detail::select_alias(t.alias);
+  (void)tb->go_to(recno);
+  const bool written = H_LOG("<") && ref::ref_write(t);
+  return H_LOG(">") && written;
 }
 
 void save_edit(const RefTable& t, uint32_t recno) {
   dbf::Table* tb = detail::table_of(t.alias);
-  (void)detail::select_alias(t.alias);
-  (void)tb->go_to(recno);
-  if (!H_RECLOCK()) return;
+  Update update("MODIFICARE");
+  if (!update.ok() || !detail::select_alias(t.alias) || !tb->go_to(recno).ok() || !H_RECLOCK()) return;
   (void)tb->go_to(recno);
   const bool same = !tb->deleted() && detail::nb_upd_of(tb) == detail::buffer_int(t, "NB_UPD");
+  bool written = true;
   if (same) {
     detail::set_buffer(t, "NB_UPD", Value::num(next_nb_upd(detail::buffer_int(t, "NB_UPD"))));
-    LogLock log;
-    if (log.ok()) {
-      (void)detail::select_alias(t.alias);
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      ref::ref_write(t);
-      H_LOG(">");
-    }
+    written = logged_write(t, tb, recno);
   }
-  release(tb);
+  (void)release(tb, update, written);
   if (!same) detail::refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
 }
 
-// An append that is not written is deleted again: no blank row stays.
+// An append that is not written goes back with the update: no blank row
+// stays.
 bool save_add(const RefTable& t) {
   dbf::Table* tb = detail::table_of(t.alias);
-  (void)detail::select_alias(t.alias);
-  if (!H_ADDREC()) return false;
+  Update update;
+  if (!update.ok() || !detail::select_alias(t.alias) || !H_ADDREC()) return false;
   const uint32_t recno = tb->recno();
   const bool clash = ref::ref_vf(t, detail::buffer_key(t));
-  bool written = false;
-  if (!clash) {
-    LogLock log;
-    if (log.ok()) {
-      (void)detail::select_alias(t.alias);
-      (void)tb->go_to(recno);
-      H_LOG("<");
-      written = ref::ref_write(t);
-      H_LOG(">");
-    }
-  }
+  bool written = !clash && logged_write(t, tb, recno);
   (void)detail::select_alias(t.alias);
   (void)tb->go_to(recno);
-  if (!written) (void)tb->mark_deleted();
-  release(tb);
+  if (!written) update.take_back(*tb, recno);
+  written = release(tb, update, written) && written;
+  (void)tb->go_to(recno);
   if (clash) detail::refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
   if (written) detail::set_last_added(t, recno);
   return written;

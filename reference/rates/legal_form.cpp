@@ -4,6 +4,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "reference/rates/legal_internal.h"
 #include "reference/partners/part_internal.h"
@@ -67,12 +68,27 @@ bool ask(const std::string& question, const std::string& proposed) {
 
 void refuse(const std::string& text) { H_MESERR(text, 0); }
 
-bool save_edit(const char* alias, const std::string& counter_var, const std::function<void()>& write) {
+bool lock_in_update(const char* alias, uint32_t recno, Update& update) {
+  dbf::Table* t = select(alias);
+  return t && update.ok() && t->go_to(recno).ok() && H_RECLOCK();
+}
+
+bool finish_release(const char* alias, Update& update, bool done) {
+  dbf::Table* t = select(alias);
+  const bool committed = t && vd::nl::disk_committed(*t);
+  update.finish(committed && done);
+  (void)select(alias);
+  H_UNLOCK();
+  return committed;
+}
+
+bool save_edit(const char* alias, const std::string& counter_var, const std::function<bool()>& write) {
   dbf::Table* t = select(alias);
   if (!t) return false;
   uint32_t recno = t->recno();
-  if (!H_RECLOCK()) return false;
-  bool same = false;
+  Update update("MODIFICARE");
+  if (!lock_in_update(alias, recno, update)) return false;
+  bool same = false, written = false;
   {
     LogLock log;
     (void)select(alias);
@@ -80,39 +96,36 @@ bool save_edit(const char* alias, const std::string& counter_var, const std::fun
     same = log.ok() && !t->deleted() &&
            static_cast<int>(part::field_number(alias, "NB_UPD")) == static_cast<int>(var_number(counter_var));
     if (same) {
-      H_LOG("<");
       rt().assign(counter_var, Value::num(next_nb_upd(static_cast<int>(var_number(counter_var)))));
-      write();
-      H_LOG(">");
+      written = H_LOG("<") && write();
+      written = H_LOG(">") && written;
     }
-    vd::nl::disk_committed(*t);
-    H_UNLOCK();
+    written = finish_release(alias, update, !same || written) && written;
     if (!log.ok()) return false;
   }
   if (!same) refuse("Modificari de alt utilizator. MODIFICARE ABANDONATA !");
-  return same;
+  return same && written;
 }
 
-bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<void()>& write) {
+bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<bool()>& write) {
   dbf::Table* t = select(alias);
   if (!t) return false;
+  Update update;
+  if (!update.ok()) return false;
   LogLock log;
-  if (!log.ok() || !H_ADDREC()) return false;
+  if (!log.ok() || !select(alias) || !H_ADDREC()) return false;
   uint32_t recno = t->recno();
-  bool clash = exists();
+  bool clash = exists(), written = false;
   (void)select(alias);
   (void)t->go_to(recno);
-  if (clash) {
-    (void)t->mark_deleted();
-  } else {
-    H_LOG("<");
-    write();
-    H_LOG(">");
+  if (!clash) {
+    written = H_LOG("<") && write();
+    written = H_LOG(">") && written;
   }
-  vd::nl::disk_committed(*t);
-  H_UNLOCK();
+  if (!written) update.take_back(*t, recno);
+  written = finish_release(alias, update, written) && written;
   if (clash) refuse("Modificari de alt utilizator. ADAUGARE ABANDONATA !");
-  return !clash;
+  return written;
 }
 
 void cf_read() {
@@ -128,12 +141,12 @@ void cf_init(const std::string& kind) {
   rt().assign("CF_TIP", Value(kind));
 }
 
-void cf_write() {
+bool cf_write() {
   (void)select("cf");
   std::string code = var_text("CF_COD");
   for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (var_text("CF_TIP") != "D") rt().assign("CF_COD", Value(code));
-  vd::nl::disk_ok(recbuf_write(rt(), "cf"));
+  return vd::nl::disk_ok(recbuf_write(rt(), "cf"));
 }
 
 void funi_read() {
@@ -143,9 +156,9 @@ void funi_read() {
   } while (static_cast<int>(var_number("FUNI_NB_UPD")) != static_cast<int>(part::field_number("funi", "NB_UPD")));
 }
 
-void funi_write() {
+bool funi_write() {
   (void)select("funi");
-  vd::nl::disk_ok(recbuf_write(rt(), "funi"));
+  return vd::nl::disk_ok(recbuf_write(rt(), "funi"));
 }
 
 }  // namespace vd::legal

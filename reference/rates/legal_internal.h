@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/update.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "ui/window/window.h"
@@ -39,20 +40,29 @@ void set_status(const xb::Value& field, int status);
 bool ask(const std::string& question, const std::string& proposed);
 void refuse(const std::string& text);
 
-// Save brackets on the current record of the alias's table (selected):
-// record lock and log lock, then `write` when the record is not deleted and
-// its counter equals the buffer's; false with the message otherwise.
-bool save_edit(const char* alias, const std::string& counter_var, const std::function<void()>& write);
+// Save brackets on the current record of the alias's table (selected),
+// each one journaled update begun before the locks and ended before they
+// go: record lock and log lock, then `write` when the record is not
+// deleted and its counter equals the buffer's; false with the message
+// otherwise.  A write refused rolls the save back.
+bool save_edit(const char* alias, const std::string& counter_var, const std::function<bool()>& write);
 // Log lock and append, then `write` when `exists` does not find the key;
-// the appended record is deleted again otherwise.
-bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<void()>& write);
+// the appended record goes back with the update otherwise.
+bool save_add(const char* alias, const std::function<bool()>& exists, const std::function<bool()>& write);
+// Record `recno` of the alias's table locked inside `update` (begun
+// first); false when the update or the lock was refused.
+bool lock_in_update(const char* alias, uint32_t recno, Update& update);
+// Commits the alias's table, ends the update (rolled back unless done and
+// committed) and only then lets the table's locks go; false when the disk
+// refused the commit.
+bool finish_release(const char* alias, Update& update, bool done);
 
 // The buffers: cf's CF_<FIELD>, funi's FUNI_<FIELD>.
 void cf_read();
 void cf_init(const std::string& kind);
-void cf_write();
+bool cf_write();
 void funi_read();
-void funi_write();
+bool funi_write();
 
 // The form of a constant or function header, and the interval rows'
 // window and operations.

@@ -1,5 +1,7 @@
 // The buffer of a new cash document and of a balance record, and the
 // amounts still due that reading a document finds on what it settles.
+#include "framework/data/journal_gate.h"
+#include "framework/data/update.h"
 #include "tests/payments/inc_fixture.h"
 
 namespace vd::inctest {
@@ -132,10 +134,21 @@ TEST_F(IncBufferTest, WritingStoresTheBufferReadBack) {
   EXPECT_DOUBLE_EQ(var_number("INC_SUMA"), 150);
   rt().assign("INC_SUMA", Value::num(175.5, 2));
   rt().assign("INC_OBS2FAC", Value(std::string("Rest avans")));
-  ASSERT_TRUE(H_RECLOCK());
-  ASSERT_TRUE(INC_WRITE());
-  ASSERT_TRUE(inc()->commit().ok());
-  H_UNLOCK();
+  {
+    // The buffer is written inside its save's journaled update, as every
+    // save does: a write outside one would be refused.
+    struct Refusing {
+      Refusing() { gate::set_policy(gate::Policy::kRefuse); }
+      ~Refusing() { gate::set_policy(gate::Policy::kAllow); }
+    } refusing;
+    Update update("MODIFICARE");
+    ASSERT_TRUE(update.ok());
+    ASSERT_TRUE(H_RECLOCK());
+    ASSERT_TRUE(INC_WRITE());
+    ASSERT_TRUE(inc()->commit().ok());
+    update.end();
+    H_UNLOCK();
+  }
   ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
   EXPECT_DOUBLE_EQ(number(inc(), "SUMA"), 175.5);
   EXPECT_EQ(xb::text::trim(text(inc(), "OBS2FAC")), "Rest avans");

@@ -3,6 +3,8 @@
 // validation scripts collect in cash.
 #pragma once
 
+#include "framework/data/journal_gate.h"
+#include "framework/data/update.h"
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
 #include "payments/incx/inc_ext.h"
@@ -69,9 +71,24 @@ class IncExtTest : public FacValidTest {
                                      line_record({"CASHS", "000021", "A09", "260001", 1, 10, 9, 6}),
                                      line_record({"CASH ", "000002", "A09", "260001", 1, 10, 9, 6})})
                     .ok());
+    // The cash documents are written inside the validation's update only.
+    gate::set_policy(gate::Policy::kRefuse);
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    FacValidTest::TearDown();
   }
 
   std::string cash_dir() const { return dir_ + "USER/"; }
+
+  // A primitive run as the validation that calls it runs it: inside its
+  // journaled update, which it joins.
+  template <class F>
+  auto validating(F call) {
+    Update update("VALIDARE");
+    EXPECT_TRUE(update.ok());
+    return call();
+  }
 
   // The program with the cash module and its table as the module keeps it;
   // batch: nobody answers the confirmation form.

@@ -97,7 +97,7 @@ TEST_F(IncExtFormTest, TheUserConfirmsCorrectsOrDropsANewDocument) {
     SCOPED_TRACE(c.name);
     IncExt d = asked(c.nrfac, c.number, 50);
     Value result;
-    const std::string screens = answering(c.keys, [&] { result = INC_ADDEXT(d); });
+    const std::string screens = answering(c.keys, [&] { result = validating([&] { return INC_ADDEXT(d); }); });
     EXPECT_EQ(outcome(result), "T") << d.err;
     EXPECT_DOUBLE_EQ(d.sum, c.sum);
     EXPECT_NE(screens.find("INCASARE IN NUMERAR / "), std::string::npos) << screens;
@@ -126,7 +126,8 @@ TEST_F(IncExtFormTest, AFoundDocumentKeepsItsNumberOrGoes) {
   IncExt again = asked("000005", "OTHER", 50);
   Value result;
   // Sheet, date, then the amount: number and document date are shown only.
-  std::string screens = answering({"Down Down Ctrl-Y \"70\" Ctrl-W"}, [&] { result = INC_ADDEXT(again); });
+  std::string screens = answering({"Down Down Ctrl-Y \"70\" Ctrl-W"},
+                                  [&] { result = validating([&] { return INC_ADDEXT(again); }); });
   ASSERT_EQ(outcome(result), "T") << again.err;
   EXPECT_EQ(again.number, padr_text("CH 7", 20));
   EXPECT_DOUBLE_EQ(again.sum, 70);
@@ -136,7 +137,7 @@ TEST_F(IncExtFormTest, AFoundDocumentKeepsItsNumberOrGoes) {
 
   const size_t rows = live_rows().size();
   IncExt dropped = asked("000006", "CH 8", 50);
-  screens = answering({"Esc"}, [&] { result = INC_ADDEXT(dropped); });
+  screens = answering({"Esc"}, [&] { result = validating([&] { return INC_ADDEXT(dropped); }); });
   ASSERT_EQ(outcome(result), "T") << dropped.err;
   EXPECT_DOUBLE_EQ(dropped.sum, 0);
   EXPECT_TRUE(settled("000006", "STARE").is_nil());
@@ -150,7 +151,7 @@ TEST_F(IncExtFormTest, APaymentIsConfirmedAsPaid) {
   d.type = "PLAT ";
   d.tipfact = "F";
   Value result;
-  const std::string screens = answering({"Ctrl-W"}, [&] { result = INC_ADDEXT(d); });
+  const std::string screens = answering({"Ctrl-W"}, [&] { result = validating([&] { return INC_ADDEXT(d); }); });
   ASSERT_EQ(outcome(result), "T") << d.err;
   EXPECT_NE(screens.find("PLATA IN NUMERAR / "), std::string::npos) << screens;
   EXPECT_NE(screens.find("SUMA PLATITA:"), std::string::npos);

@@ -11,7 +11,7 @@ namespace {
 TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   start_cash();
   IncExt d = collection("000001", "", "CH 1", 50);
-  ASSERT_EQ(outcome(INC_ADDEXT(d)), "T") << d.err;
+  ASSERT_EQ(outcome(validating([&] { return INC_ADDEXT(d); })), "T") << d.err;
   EXPECT_EQ(d.sheet, "260002");
   EXPECT_EQ(d.number, padr_text("CH 1", 20));
   EXPECT_DOUBLE_EQ(d.sum, 50);
@@ -22,7 +22,7 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   EXPECT_DOUBLE_EQ(num(cash(key, "SUMAFAC")), 50);
 
   IncExt again = collection("000001", "", "CH 2", 60);
-  EXPECT_EQ(outcome(INC_ADDEXT(again)), "F");
+  EXPECT_EQ(outcome(validating([&] { return INC_ADDEXT(again); })), "F");
   EXPECT_EQ(again.err, "exista deja inreg. generata: MIC/260002");
 
   IncExt read = collection("000001", "", "", 0);
@@ -33,7 +33,7 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   EXPECT_DOUBLE_EQ(read.sum, 50);
 
   IncExt cancel = collection("000001", "", "", 0);
-  ASSERT_TRUE(INC_ANUEXT(cancel)) << cancel.err;
+  ASSERT_TRUE(validating([&] { return INC_ANUEXT(cancel); })) << cancel.err;
   EXPECT_DOUBLE_EQ(cancel.sum, 50);
   EXPECT_EQ(cancel.sheet, "260002");
   // The "F" mark stays: the record is still the invoice's generated one.
@@ -41,12 +41,12 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
   EXPECT_DOUBLE_EQ(num(cash(key, "SUMA")), 0);
   EXPECT_DOUBLE_EQ(num(cash(key, "SUMAFAC")), 0);
   IncExt twice = collection("000001", "", "", 0);
-  EXPECT_FALSE(INC_ANUEXT(twice));
+  EXPECT_FALSE(validating([&] { return INC_ANUEXT(twice); }));
   EXPECT_EQ(twice.err, "inregistrare nevalidata");
 
   const size_t rows = cash_rows().size();
   IncExt revalidated = collection("000001", "", "CH 9", 70);
-  ASSERT_EQ(outcome(INC_ADDEXT(revalidated)), "T") << revalidated.err;
+  ASSERT_EQ(outcome(validating([&] { return INC_ADDEXT(revalidated); })), "T") << revalidated.err;
   EXPECT_EQ(cash_rows().size(), rows);
   EXPECT_EQ(revalidated.number, padr_text("CH 1", 20));
   EXPECT_EQ(text(cash(key, "STARE")), "VF ");
@@ -54,13 +54,13 @@ TEST_F(IncExtTest, AGeneratedCollectionIsMadeCancelledAndFoundAgain) {
 
   // Cancelled, then asked for nothing: the record goes.
   IncExt cancel2 = collection("000001", "", "", 0);
-  ASSERT_TRUE(INC_ANUEXT(cancel2));
+  ASSERT_TRUE(validating([&] { return INC_ANUEXT(cancel2); }));
   IncExt nothing = collection("000001", "", "CH 1", 0);
-  ASSERT_EQ(outcome(INC_ADDEXT(nothing)), "T") << nothing.err;
+  ASSERT_EQ(outcome(validating([&] { return INC_ADDEXT(nothing); })), "T") << nothing.err;
   EXPECT_DOUBLE_EQ(nothing.sum, 0);
   EXPECT_TRUE(cash(key, "STARE").is_nil());
   IncExt none = collection("000001", "", "", 0);
-  EXPECT_TRUE(INC_ANUEXT(none));
+  EXPECT_TRUE(validating([&] { return INC_ANUEXT(none); }));
   EXPECT_FALSE(INC_CITEXT(none));
 }
 
@@ -105,12 +105,12 @@ TEST_F(IncExtTest, RefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     IncExt d = c.asked;
     d.journal = c.journal;
-    EXPECT_EQ(outcome(INC_ADDEXT(d)), c.result);
+    EXPECT_EQ(outcome(validating([&] { return INC_ADDEXT(d); })), c.result);
     EXPECT_EQ(d.err, c.reason);
     EXPECT_EQ(cash_rows(), before);
   }
   IncExt cancel = collection("000002", "", "", 0);
-  EXPECT_FALSE(INC_ANUEXT(cancel));
+  EXPECT_FALSE(validating([&] { return INC_ANUEXT(cancel); }));
   EXPECT_EQ(cancel.err, "fila MIC/260001 este inchisa");
   EXPECT_EQ(cash_rows(), before);
 }
@@ -124,7 +124,7 @@ TEST_F(IncExtTest, AManualDocumentWithTheNumberAskedIsTakenOver) {
   start_cash();
   const size_t rows = cash_rows().size();
   IncExt d = collection("000001", "260002", "M 7", 40);
-  ASSERT_EQ(outcome(INC_ADDEXT(d)), "T") << d.err;
+  ASSERT_EQ(outcome(validating([&] { return INC_ADDEXT(d); })), "T") << d.err;
   EXPECT_EQ(cash_rows().size(), rows);
   EXPECT_EQ(text(cash({{"NRDOC", "M 7"}}, "STARE")), "VF ");
   EXPECT_DOUBLE_EQ(num(cash({{"NRDOC", "M 7"}}, "SUMA")), 40);
@@ -138,9 +138,11 @@ TEST_F(IncExtTest, TheScriptsGetTheStoredValuesBack) {
   rt().make_public("NSUM");
   rt().make_public("ERR");
   rt().make_public("J");
-  ASSERT_EQ(outcome(rt().eval("(S := '', N := 'CH 5', NSUM := 12.5, ERR := 'x', "
-                      "INC_ADDEXT('MIC', @S, CTOD(''), 'CHIT ', @N, DATE(), '000003', ' ', 'E', 'F', '1001', "
-                      "'ALFA', '4111', @NSUM, @ERR))")),
+  ASSERT_EQ(outcome(validating([&] {
+              return rt().eval("(S := '', N := 'CH 5', NSUM := 12.5, ERR := 'x', "
+                               "INC_ADDEXT('MIC', @S, CTOD(''), 'CHIT ', @N, DATE(), '000003', ' ', 'E', 'F', '1001', "
+                               "'ALFA', '4111', @NSUM, @ERR))");
+            })),
             "T");
   EXPECT_EQ(rt().eval("S + '|' + TRIM(N) + '|' + STR(NSUM, 6, 2) + '|' + ERR").str(), "260002|CH 5| 12.50|");
   ASSERT_EQ(outcome(rt().eval("(J := 'MI', S := '', NSUM := 0, INC_CITEXT(@J, @S, NIL, NIL, NIL, NIL, '000003', ' ', "
@@ -243,7 +245,7 @@ TEST_F(IncExtTest, AnInvoiceWithVatOnCollectionGetsNoGeneratedDocument) {
   const std::vector<std::string> before = cash_rows();
   ASSERT_TRUE(go_doc("FV", "000004"));
   IncExt d = collection("000004", "", "CH 4", 25);
-  ASSERT_EQ(outcome(INC_ADDEXT(d)), "T") << d.err;
+  ASSERT_EQ(outcome(validating([&] { return INC_ADDEXT(d); })), "T") << d.err;
   EXPECT_DOUBLE_EQ(d.sum, 0);
   EXPECT_EQ(cash_rows(), before);
 }

@@ -13,10 +13,13 @@
 #include <sstream>
 #include <thread>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/workareas.h"
 #include "reference/rates/bnr.h"
 #include "reference/rates/csch.h"
 #include "tests/reference/part_fixture.h"
@@ -127,11 +130,13 @@ class BnrTest : public RefDataTest {
     reset_bnr_state();
     add_table(schema::stat());
     add_table(schema::csch());
+    add_table(schema::journal_semaphore());  // a take-over is one journaled update
     catalog_append({"tmp", dir_.path(), dir_.path() + "TMP", "Fisiere temporare",
                     std::vector<std::string>(kIndexSlots), "", "W", {}});
     set_parameters(server_.url("/latest.xml"), server_.url("/yaaaa.xml"));
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     reset_bnr_state();
     RefDataTest::TearDown();
   }
@@ -260,6 +265,7 @@ TEST_F(BnrTest, OperationTakeOverAddsChangesOnly) {
   std::string err;
   ASSERT_TRUE(H_INITBNRCURS(2024, nullptr, nullptr, &err)) << err;
   ASSERT_TRUE(H_USEALIAS("csch", xb::Value(), "S", 0));
+  gate::set_policy(gate::Policy::kRefuse);  // the take-over is one journaled update
   TakeOverResult r = bnr_take_over_operation(ymd(2024, 3, 12), ymd(2024, 3, 17), {"EUR"}, ymd(2010, 1, 1),
                                              ymd(2024, 3, 16), ymd(2024, 3, 15));
   ASSERT_TRUE(r.ran);
@@ -278,12 +284,43 @@ TEST_F(BnrTest, OperationTakeOverAddsChangesOnly) {
   EXPECT_DOUBLE_EQ(VF_CSCHD("EUR", ymd(2024, 3, 13)), 4.97);
 }
 
+// A row the disk refuses (its commit's sync fails) rolls the whole run
+// back: the rows added before and after it go too, the changed one comes
+// back, and the log says the run kept nothing.
+TEST_F(BnrTest, ARefusedWriteRollsTheWholeTakeOverBack) {
+  add_rows("csch", {{{"MONEDA", xb::Value("EUR")}, {"DATAC", xb::Value(ymd(2024, 3, 1))}, {"CURS", num(4.9)}},
+                    {{"MONEDA", xb::Value("EUR")}, {"DATAC", xb::Value(ymd(2024, 3, 15))}, {"CURS", num(5)}}});
+  std::string err;
+  ASSERT_TRUE(H_INITBNRCURS(2024, nullptr, nullptr, &err)) << err;
+  dbf::FaultEnv disk(dbf::Env::posix());
+  dbf::WorkAreas areas(xb::Runtime::current(), &disk);
+  areas.install();
+  ASSERT_TRUE(H_USEALIAS("csch", xb::Value(), "S", 0));
+  disk.fail_sync_of("CSCH.DBF", 2);  // the second row written
+  gate::set_policy(gate::Policy::kRefuse);
+  TakeOverResult r = bnr_take_over_operation(ymd(2024, 3, 12), ymd(2024, 3, 17), {"EUR"}, ymd(2010, 1, 1),
+                                             ymd(2024, 3, 16), ymd(2024, 3, 15));
+  ASSERT_TRUE(r.ran);
+  H_CLOSEALIAS("csch");
+  std::map<std::string, double> live;
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::open(dir_.path() + "CSCH", {false, true}, &t).ok());
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    xb::Value day, rate;
+    if (!t->deleted() && t->get("DATAC", &day).ok() && t->get("CURS", &rate).ok()) live[day.date().dtos()] = rate.n();
+  }
+  EXPECT_EQ(live, (std::map<std::string, double>{{"20240301", 4.9}, {"20240315", 5}}));
+  const std::string log = log_text(r.log_file);
+  EXPECT_NE(log.find("*** Preluare anulata: nicio modificare nu a fost pastrata"), std::string::npos) << log;
+}
+
 TEST_F(BnrTest, RevaluationTakeOverWritesTheLastBankDay) {
   add_rows("csch", {{{"MONEDA", xb::Value("EUR")}, {"DATAC", xb::Value(ymd(2024, 2, 27))}, {"CURS", num(4.97)},
                      {"CURSREV", num(4.8)}}});
   std::string err;
   ASSERT_TRUE(H_INITBNRCURS(2024, nullptr, nullptr, &err)) << err;
   ASSERT_TRUE(H_USEALIAS("csch", xb::Value(), "S", 0));
+  gate::set_policy(gate::Policy::kRefuse);  // the take-over is one journaled update
   TakeOverResult r = bnr_take_over_revaluation("2024.02", "2024.03", {"EUR"});
   ASSERT_TRUE(r.ran);
   EXPECT_EQ(r.errors, 1);  // March has not ended for the bank

@@ -1,9 +1,12 @@
 // The dictionary's pickers and record operations on the virtual console:
 // keys in, screen and table out.
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/functions.h"
 #include "platform/console/keys.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/workareas.h"
 #include "reference/dict/dict.h"
 #include "reference/dict/dict_internal.h"
 #include "reference/functions.h"
@@ -36,6 +39,7 @@ class DictUi : public KindsTest {
     catalog_self(dir_.path());
     add_catalogued_table(dir_.path(), schema::apl());
     add_catalogued_table(dir_.path(), schema::dict());
+    add_catalogued_table(dir_.path(), schema::journal_semaphore());  // every save is journaled
     ASSERT_FALSE(HasFailure());
     append_rows("apl", {{{"CODE", Value("M")}, {"NAME", Value("Marfa")}}});
     append_rows("dict", {
@@ -45,8 +49,11 @@ class DictUi : public KindsTest {
         term("Tip partener", "F", 1, "Furnizor"),
         term("Functia     ", "SEF", 10, "Sef", "t"),
     });
+    // Every save of the screens goes inside a journaled update: a write outside one is refused.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     scope_.reset();
     fresh_run();
   }
@@ -225,6 +232,22 @@ TEST_F(DictUi, IncludingARubricOfAnotherApplicationTwiceLeavesTipAsItIs) {
   }
   std::vector<std::string> t = terms();
   EXPECT_NE(std::find(t.begin(), t.end(), "Functia|SEF|Sef|tM|4"), t.end());
+}
+
+// The disk refusing the commit of an inclusion rolls it back: the rubric's
+// rows keep their applications, and the add says it did not save.
+TEST_F(DictUi, AnInclusionTheDiskRefusesLeavesTheRubricAsItWas) {
+  dbf::FaultEnv disk(dbf::Env::posix());
+  dbf::WorkAreas areas(rt, &disk);
+  areas.install();
+  stand_on("Moneda      EUR");
+  disk.fail_sync_of("DICT.DBF", 1);
+  then([&] { keys("Esc"); });  // the disk's refusal told
+  keys("\"Functia\" Enter Enter");
+  EXPECT_FALSE(dict::run_operation("A", "r"));
+  H_CLOSEALIAS("dict");
+  std::vector<std::string> t = terms();
+  EXPECT_NE(std::find(t.begin(), t.end(), "Functia|SEF|Sef|t|4"), t.end());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // and the web page.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
+#include "framework/data/update.h"
 #include "framework/session/xparam.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -47,8 +49,13 @@ V fake_www(xb::Args& a) {
 
 class Firms : public ConsoleDbTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfirm-XXXXXX", build_firms)); }
-  void TearDown() override { close_program(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfirm-XXXXXX", build_firms));
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    close_program();
+  }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
   void on_firm(const char* code) {
     ASSERT_TRUE(H_USEALIAS("firm"));
@@ -142,9 +149,14 @@ TEST_F(Firms, TheFurtherAccountsAreTheBuffersArrays) {
     const V v = rt().eval(c.expr);
     EXPECT_EQ(v.is_string() ? xb::text::trim(v.str()) : std::string("<not text>"), c.value) << c.expr;
   }
-  ASSERT_TRUE(areas().table()->lock_record().ok());
-  (void)rt().eval("FIRM_B123[1] := 'ING', FIRM_M123[1] := 'USD', FIRM_WRITE()");
-  ASSERT_TRUE(areas().table()->commit().ok());
+  {
+    // A script writes the buffer inside its save's update, as every save.
+    Update update("MODIFICARE");
+    ASSERT_TRUE(update.ok());
+    ASSERT_TRUE(areas().table()->lock_record().ok());
+    ASSERT_TRUE(rt().eval("FIRM_B123[1] := 'ING', FIRM_M123[1] := 'USD', FIRM_WRITE()").logical());
+    ASSERT_TRUE(areas().table()->commit().ok());
+  }
   EXPECT_EQ(firm_field("1002", "BANCA2"), "ING");
   EXPECT_EQ(firm_field("1002", "MONEDA2"), "USD");
   EXPECT_EQ(firm_field("1002", "CONT2"), "RO49AAAA1B31007593840000");
@@ -256,6 +268,7 @@ TEST_F(Firms, TheEnvelopeTakesThePostalAddressOrTheOffice) {
     const char* address;
   };
   const Case cases[] = {{"1001", "CP 15"}, {"1002", "Str. Sediu 3"}};
+  gate::set_policy(gate::Policy::kRefuse);  // the envelope is a journaled update
   for (const Case& c : cases) {
     ASSERT_NO_FATAL_FAILURE(on_firm(c.firm));
     EXPECT_TRUE(rt().eval("FIRM_PLIC()").logical()) << c.firm;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/data/hlog.h"
 #include "framework/data/schema.h"
@@ -49,6 +50,7 @@ class GcmdEditTest : public KindsTest {
     add_catalogued_table(dir_.path(), schema::apl());
     add_catalogued_table(dir_.path(), schema::gcmd());
     add_catalogued_table(dir_.path(), schema::hlog());
+    add_catalogued_table(dir_.path(), schema::journal_semaphore());  // every save is journaled
     ASSERT_FALSE(HasFailure());
     append_rows("apl", {{{"CODE", xb::Value("M")}, {"NAME", xb::Value("Marfa")}},
                         {{"CODE", xb::Value("t")}, {"NAME", xb::Value("Rapoarte")}}});
@@ -59,8 +61,11 @@ class GcmdEditTest : public KindsTest {
                          command("X_CONT", "Contare veche", "M", false)});
     H_LOGSTATE(true);
     rt.settings().deleted = true;  // as the program runs
+    // Every save of the screens goes inside a journaled update: a write outside one is refused.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     rt.settings().deleted = false;
     scope_.reset();
     fresh_run();

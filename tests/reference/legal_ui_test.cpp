@@ -2,6 +2,9 @@
 // constant added, a progressive function added with its interval rows (the
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
+#include "framework/data/journal_gate.h"
+#include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/workareas.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -31,7 +34,9 @@ class LegalUi : public KindsTest {
     scope_ = std::make_unique<xb::Runtime::PrivateScope>(rt);
     set_public("H_APPLCODE", Value("M"));
     catalog_self(dir_.path());
-    for (const schema::TableLayout* t : {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi()})
+    // Every save is a journaled update.
+    for (const schema::TableLayout* t :
+         {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi(), &schema::journal_semaphore()})
       add_catalogued_table(dir_.path(), *t);
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));
@@ -39,8 +44,11 @@ class LegalUi : public KindsTest {
     ASSERT_TRUE(apl->append_blank().ok() && apl->put("CODE", Value("M")).ok() && apl->commit().ok());
     H_CLOSEALIAS("apl");
     ASSERT_TRUE(H_USEALIAS({"cf", "funi"}, Value(), "", 0));
+    // Every save of the screens goes inside a journaled update: a write outside one is refused.
+    gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
     H_CLOSEALIAS({"cf", "funi"});
     scope_.reset();
     fresh_run();
@@ -113,18 +121,40 @@ TEST_F(LegalUi, DeletingAFunctionTakesItsRows) {
   EXPECT_TRUE(rows_of("FUNI", {"COD"}).empty());
 }
 
+// The disk refusing the header's delete, after the rows went, rolls the
+// whole delete back: the function keeps its header and its rows.
+TEST_F(LegalUi, ADeleteTheDiskRefusesKeepsTheFunctionAndItsRows) {
+  keys("\"FIX\" Enter \"Fix\" Enter Enter Enter Enter Enter \"10\" Enter \"5\" Enter Esc Wait 1.5 Esc");
+  ASSERT_TRUE(legal::cf_add("F"));
+  H_CLOSEALIAS({"cf", "funi"});
+  dbf::FaultEnv disk(dbf::Env::posix());
+  dbf::WorkAreas areas(rt, &disk);
+  areas.install();
+  ASSERT_TRUE(H_USEALIAS({"cf", "funi"}, Value(), "", 0));
+  ASSERT_TRUE(VF_CF(Value("FIX         ")));
+  disk.fail_sync_of("CF.DBF", 1);
+  keys("\"D\" Enter Enter");  // the delete confirmed, the disk's refusal read
+  EXPECT_FALSE(legal::cf_delete());
+  H_CLOSEALIAS({"cf", "funi"});
+  EXPECT_EQ(rows_of("CF", {"COD"}).size(), 1u);
+  EXPECT_EQ(rows_of("FUNI", {"COD"}).size(), 1u);
+}
+
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
-  ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
-  dbf::Table* d = work_areas().table(catalog_entry("dict"));
-  for (const char* term : {"EUR", "RON"}) {
-    ASSERT_TRUE(d->append_blank().ok());
-    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
-             {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
-             {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
-      ASSERT_TRUE(d->put(f, v).ok());
-    ASSERT_TRUE(d->commit().ok());
+  {
+    gate::Unjournaled seeding("the test lays out its terms before the form runs");
+    ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
+    dbf::Table* d = work_areas().table(catalog_entry("dict"));
+    for (const char* term : {"EUR", "RON"}) {
+      ASSERT_TRUE(d->append_blank().ok());
+      for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+               {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
+               {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
+        ASSERT_TRUE(d->put(f, v).ok());
+      ASSERT_TRUE(d->commit().ok());
+    }
+    H_CLOSEALIAS("dict");
   }
-  H_CLOSEALIAS("dict");
   // An unknown rubric is refused; the rubric then takes a term it has.
   then([&] {
     const Value* f = rt.var("GETN_COD");

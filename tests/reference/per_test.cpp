@@ -2,6 +2,7 @@
 // person, the persons of one firm, and the envelopes of a person.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
@@ -39,12 +40,18 @@ dbf::Status build_persons(const std::string& dir) {
 
 class Persons : public ConsoleDbTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdper-XXXXXX", build_persons)); }
-  void TearDown() override { close_program(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdper-XXXXXX", build_persons));
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    close_program();
+  }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }
 
   // The codes the person table holds, replaced.
   void persons(const std::vector<const char*>& codes) {
+    gate::Unjournaled seeding("the test lays out its persons before the screen runs");
     ASSERT_TRUE(H_USEALIAS("per", V(), "E"));
     H_ZAP();
     dbf::Table* t = areas().table();
@@ -248,6 +255,7 @@ TEST_F(Persons, AnEnvelopeGoesToTheFirmOrHomeOrIsRefused) {
       {"P2", "firma", "P2 - Ionescu Ana nu are firma asociata !", ""},
       {"00007", "firma", "9999 firma inexistenta !", ""},
   };
+  gate::set_policy(gate::Policy::kRefuse);  // the envelope is a journaled update
   for (const Case& c : cases) {
     seen_.clear();
     idles_ = 0;

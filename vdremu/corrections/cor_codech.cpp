@@ -2,10 +2,12 @@
 // so the codes stay short and dense after articles were merged or removed.
 #include <vector>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/text.h"
 #include "framework/data/tables.h"
+#include "framework/data/update.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
 
@@ -33,6 +35,19 @@ std::vector<std::vector<uint32_t>> groups(dbf::Table* nomm) {
   return out;
 }
 
+// Each group's records get their number; false when a write was refused.
+bool renumber(dbf::Table* nomm, int field) {
+  const size_t width = static_cast<size_t>(nomm->fields()[static_cast<size_t>(field)].len);
+  const auto found = groups(nomm);
+  for (size_t i = 0; i < found.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    if (number.size() < width) number.insert(0, width - number.size(), ' ');
+    for (uint32_t recno : found[i])
+      if (!nl::disk_ok(nomm->go_to(recno)) || !nl::disk_ok(nomm->put(field, Value(number)))) return false;
+  }
+  return nl::disk_committed(*nomm);
+}
+
 }  // namespace
 
 bool COR_CODECH(bool interactive) {
@@ -40,6 +55,11 @@ bool COR_CODECH(bool interactive) {
   xb::Runtime::PrivateScope scope(nl::rt());
   nl::make_private("X_OPER", Value("O"));
   nl::AreaRestore area;
+  // The run is one journaled update, begun before the table is taken
+  // exclusively and ended before it is let go: a station that dies in it,
+  // or a write the disk refuses, leaves every code as it was.
+  Update update("CORECTIE");
+  if (!update.ok()) return false;
   AliasGuard tables({"nomm"}, "E");
   if (!tables.ok()) return false;
   dbf::Table* nomm = nl::table_of("nomm");
@@ -47,15 +67,9 @@ bool COR_CODECH(bool interactive) {
   if (field < 0 || !nomm->set_order(kEquivalenceOrder).ok()) return false;
   cor::LogEntry log("Reordonare coduri echivalente");
   if (!log.ok()) return false;
-  const size_t width = static_cast<size_t>(nomm->fields()[static_cast<size_t>(field)].len);
-  const auto found = groups(nomm);
-  for (size_t i = 0; i < found.size(); ++i) {
-    std::string number = std::to_string(i + 1);
-    if (number.size() < width) number.insert(0, width - number.size(), ' ');
-    for (uint32_t recno : found[i])
-      if (!nomm->go_to(recno).ok() || !nomm->put(field, Value(number)).ok()) return false;
-  }
-  return nomm->commit().ok();
+  const bool done = renumber(nomm, field);
+  update.finish(done);
+  return done;
 }
 
 }  // namespace vd::vdremu

@@ -2,8 +2,11 @@
 // line whose price changes changes its document's book total, so the
 // documents touched get their totals summed again from their lines, the
 // way the monthly average does it: lines and totals always agree.
+#include <initializer_list>
 #include <set>
+#include <vector>
 
+#include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
@@ -11,6 +14,7 @@
 #include "platform/xbase/format.h"
 #include "platform/xbase/text.h"
 #include "framework/data/tables.h"
+#include "framework/data/update.h"
 #include "vdremu/checks/check_frame.h"
 #include "vdremu/corrections/corrections.h"
 #include "vdremu/corrections/corrections_internal.h"
@@ -34,18 +38,46 @@ int decimals(dbf::Table* t, std::string_view field) {
 }
 
 bool put_number(dbf::Table* t, std::string_view field, double v) {
-  return t->put(field, Value::num(xb::round_decimal(v, decimals(t, field)), decimals(t, field))).ok();
+  return nl::disk_ok(t->put(field, Value::num(xb::round_decimal(v, decimals(t, field)), decimals(t, field))));
 }
 
 bool bump(dbf::Table* t) { return put_number(t, "NB_UPD", next_nb_upd(static_cast<int>(number_of(t, "NB_UPD")))); }
 
 const char* const kInterrupted = "           Modificare intrerupta !";
 
+// The run's tables locked whole, inside its update (the journal taken
+// first), and let go once the update has ended.
+class TableLocks {
+ public:
+  explicit TableLocks(std::initializer_list<const char*> aliases) {
+    for (const char* alias : aliases) {
+      if (!nl::select_alias(alias) || !H_FILLOCK()) return;
+      held_.push_back(alias);
+    }
+    ok_ = true;
+  }
+  ~TableLocks() { release(); }
+  TableLocks(const TableLocks&) = delete;
+  TableLocks& operator=(const TableLocks&) = delete;
+  bool ok() const { return ok_; }
+  void release() {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+      if (nl::select_alias(*it)) H_UNLOCK();
+    held_.clear();
+  }
+
+ private:
+  std::vector<const char*> held_;
+  bool ok_ = false;
+};
+
 struct Run {
   bool price;  // PUCONT, else GRUPA
   dbf::Table *facr, *lotm, *fac;
   std::set<std::string> documents;  // TIP + NRFAC of the lines repriced
   long lines_changed = 0, totals_changed = 0;
+  // A write the disk refused: the run's update is rolled back whole.
+  bool refused = false;
 
   // The lot's value for the line; false when the line keeps its own.
   bool wanted(Value* v) {
@@ -70,13 +102,9 @@ struct Run {
     }
     Value v;
     if (!wanted(&v)) return true;
-    if (!nl::select_alias("facr") || !H_RECLOCK()) {
-      cor::line(kInterrupted);
-      return false;
-    }
-    UnlockGuard unlock;
-    const bool ok = facr->put(price ? "PUCONT" : "GRUPA", v).ok() && bump(facr) && facr->commit().ok();
+    const bool ok = nl::disk_ok(facr->put(price ? "PUCONT" : "GRUPA", v)) && bump(facr) && nl::disk_committed(*facr);
     if (price) documents.insert(text_of(facr, "TIP") + text_of(facr, "NRFAC"));
+    refused = refused || !ok;
     if (!ok) cor::line(kInterrupted);
     if (ok) ++lines_changed;
     return ok;
@@ -93,12 +121,8 @@ struct Run {
       if (!facr->deleted())
         sum += xb::round_decimal(xb::round_decimal(number_of(facr, "PUCONT"), dec) * number_of(facr, "CANT"), 2);
     if (xb::round_decimal(number_of(fac, "VALINR"), 2) == xb::round_decimal(sum, 2)) return true;
-    if (!nl::select_alias("fac") || !H_RECLOCK()) {
-      cor::line(kInterrupted);
-      return false;
-    }
-    UnlockGuard unlock;
-    const bool ok = put_number(fac, "VALINR", sum) && bump(fac) && fac->commit().ok();
+    const bool ok = put_number(fac, "VALINR", sum) && bump(fac) && nl::disk_committed(*fac);
+    refused = refused || !ok;
     if (!ok) cor::line(kInterrupted);
     if (ok) ++totals_changed;
     return ok;
@@ -160,7 +184,21 @@ bool COR_IES(const std::string& kind, bool interactive) {
   cor::LogEntry log("Corectie " + what + " in loturi de iesire");
   if (!log.ok()) return false;
   cor::report("XU_MESSB", {Value("Loturi de iesire")});
+  // The run is one journaled update, begun before the lines and documents
+  // are locked and ended before they are let go: a station that dies in
+  // it, or a write the disk refuses, leaves the lines and their totals as
+  // they were.  A run the user stops keeps what it did, totals included.
+  Update update("CORECTIE");
+  if (!update.ok()) return false;
+  TableLocks locks({"facr", "fac"});
+  if (!locks.ok()) {
+    cor::line(kInterrupted);
+    return false;
+  }
   const bool done = run.walk();
+  update.finish(!run.refused);
+  locks.release();
+  if (run.refused) run.lines_changed = run.totals_changed = 0;
   run.summary();
   if (interactive) (void)cor::report("XU_MES0", {Value("Sfarsit corectie")});
   return done;

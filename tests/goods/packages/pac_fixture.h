@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/journal.h"
 #include "goods/catalog/nomm_schema.h"
@@ -113,13 +114,17 @@ class PacTest : public reftest::ConsoleDbTest {
     close_program();
   }
 
+  // The test lays out its commands and articles as a database is laid out
+  // before any station opens it.
   void add_command(const std::string& code, const std::string& script, const std::string& name = "Pachet") {
+    gate::Unjournaled seeding("the test lays out a package's command");
     ASSERT_TRUE(reftest::append(dir_, schema::gcmd(),
                                 {{{"COD", Value(code)}, {"NUME", Value(name)}, {"DESCH", Value(true)},
                                   {"CMD", Value(script)}}})
                     .ok());
   }
   void add_articles(const std::vector<Row>& rows) {
+    gate::Unjournaled seeding("the test lays out its articles");
     ASSERT_TRUE(reftest::append(dir_, schema::nomm(), rows).ok());
   }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "framework/data/journal_gate.h"
 #include "tests/goods/packages/pac_fixture.h"
 
 namespace vd::pactest {
@@ -53,11 +54,18 @@ std::string import_script(const std::vector<Art>& arts, const std::string& mode,
   return s;
 }
 
+// An import stores every article inside a journaled update, whatever the
+// package's journaling: a write outside one is refused.
 class PacImportTest : public PacTest {
  protected:
   void SetUp() override {
     PacTest::SetUp();
     add_articles({{{"COD", Value("VECHI")}, {"UM", Value("KG")}}});
+    gate::set_policy(gate::Policy::kRefuse);
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    PacTest::TearDown();
   }
   bool journal_left() const { return std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"); }
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/update.h"
 #include "documents/accounts/account.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
@@ -140,11 +141,15 @@ class LotTest : public reftest::ConsoleDbTest {
   }
 
   // Appends a lot and writes the buffer into it.
+  // The buffer written to a new lot inside a journaled update, as the
+  // lot's add writes it.
   bool write_new_lot() {
     dbf::Table* t = table("lotm");
-    if (!areas().select(areas().area_of("lotm")).ok() || !t->append_blank().ok()) return false;
-    const bool ok = LOTM_WRITE();
-    return ok && t->commit().ok() && t->unlock().ok();
+    Update update;
+    if (!update.ok() || !areas().select(areas().area_of("lotm")).ok() || !t->append_blank().ok()) return false;
+    const bool ok = LOTM_WRITE() && t->commit().ok();
+    update.finish(ok);
+    return ok && t->unlock().ok();
   }
 
   double num(const std::string& name) {

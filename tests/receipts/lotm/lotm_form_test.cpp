@@ -3,6 +3,7 @@
 // states by operation, and the article hook.
 #include <gtest/gtest.h>
 
+#include "framework/data/update.h"
 #include "ui/form/form.h"
 #include "tests/receipts/lotm/lotm_fixture.h"
 #include "tests/support/form_fields.h"
@@ -241,8 +242,14 @@ TEST_F(LotTest, SupplementaryFieldsAreTypedAndWritten) {
   EXPECT_EQ(str("CODPREL"), padr_text("P-77", 10));
   ASSERT_TRUE(form("E", "Ctrl-Y \"2\" Enter", false, {"Ctrl-W"})) << seen_;
   EXPECT_EQ(seen_.find("Codprel"), std::string::npos) << seen_;
-  ASSERT_TRUE(table("lotm")->lock_record().ok() && LOTM_WRITE() && table("lotm")->commit().ok());
-  ASSERT_TRUE(table("lotm")->unlock().ok());
+  {
+    // The buffer is written inside its save's journaled update, as every save does.
+    Update update("MODIFICARE");
+    ASSERT_TRUE(update.ok());
+    ASSERT_TRUE(table("lotm")->lock_record().ok() && LOTM_WRITE() && table("lotm")->commit().ok());
+    update.end();
+    ASSERT_TRUE(table("lotm")->unlock().ok());
+  }
   ASSERT_TRUE(table("lotm")->get("CODPREL", &v).ok() && table("lotm")->get("STOCI", &v).ok());
   EXPECT_EQ(v.n(), 2);
   ASSERT_TRUE(table("lotm")->get("CODPREL", &v).ok());

@@ -1,6 +1,8 @@
 // The receipt's record buffer: what TRAN_READ derives from the record and
 // the type, what TRAN_WRITE stores (the document fields joined again) and
 // what it must leave to the payments, the revaluation and the validation.
+#include "framework/data/journal_gate.h"
+#include "framework/data/update.h"
 #include "framework/data/submemo.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
@@ -38,10 +40,21 @@ TEST_F(TranTest, WriteJoinsTheDocumentsAndLeavesTheOwnersFields) {
                         "TRAN_VALREV2", "TRAN_ETMASA", "TRAN_ETVLIV"})
     set(f, Value::num(9, 2));
   set("TRAN_UPD_ID", Value("ALTA VALIDARE"));
-  ASSERT_TRUE(H_RECLOCK());
-  EXPECT_TRUE(TRAN_WRITE());
-  (void)tran_table()->commit();
-  H_UNLOCK();
+  {
+    // The buffer is written inside its save's journaled update, as every
+    // save does: a write outside one would be refused.
+    struct Refusing {
+      Refusing() { gate::set_policy(gate::Policy::kRefuse); }
+      ~Refusing() { gate::set_policy(gate::Policy::kAllow); }
+    } refusing;
+    Update update("MODIFICARE");
+    ASSERT_TRUE(update.ok());
+    ASSERT_TRUE(H_RECLOCK());
+    EXPECT_TRUE(TRAN_WRITE());
+    ASSERT_TRUE(tran_table()->commit().ok());
+    update.end();
+    H_UNLOCK();
+  }
 
   StoredReceipt r = stored_receipt(dir_, "260002");
   ASSERT_TRUE(r.found);

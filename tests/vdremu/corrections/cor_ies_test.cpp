@@ -1,6 +1,10 @@
 // COR_IES copies the lot's book price or group onto its issue lines and
 // sums the documents' book totals again; COR_CODECH renumbers the
 // equivalence codes.
+#include <functional>
+
+#include "framework/data/journal_gate.h"
+#include "platform/dbf/env/fault_env.h"
 #include "tests/vdremu/corrections/corrections_fixture.h"
 
 namespace vd::cortest {
@@ -10,6 +14,7 @@ namespace {
 // a group, a line of an averaged lot, and a line whose lot is missing.
 Db drifted() {
   Db d = two_articles();
+  d.nomm = {article("A1", "Surub vechi", "   70"), article("A2", "Surub nou", "   70")};
   d.lotm.push_back(lot("000003", "A2", "02", 4, "G2", "CMPL"));
   d.fac = {document("700001", 100), document("700002", 12)};
   d.facr = {line("700001", "A1", "01", "000001", 10, 2.0, "G1"), line("700001", "A2", "01", "000002", 5, 3, "G9"),
@@ -17,9 +22,18 @@ Db drifted() {
   return d;
 }
 
+// Every correction runs inside its journaled update: a write outside one
+// is refused.
 class CorIesTest : public CorrectionsTest {
  protected:
-  void SetUp() override { SetUpWith(drifted()); }
+  void SetUp() override {
+    SetUpWith(drifted());
+    gate::set_policy(gate::Policy::kRefuse);
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    CorrectionsTest::TearDown();
+  }
 };
 
 TEST_F(CorIesTest, BookPricesComeFromTheLotsAndTheTotalsFollow) {
@@ -98,6 +112,38 @@ TEST_F(CorIesTest, TheRunSaysWhatItChanged) {
   }
 }
 
+// A correction whose commit the disk refuses is rolled back whole: the
+// lines, their documents' totals and the codes stay as they were, and the
+// run says it did not complete.
+TEST_F(CorIesTest, ARunTheDiskRefusesLeavesEverythingAsItWas) {
+  struct Case {
+    const char* what;
+    const char* refused;  // the table file whose first sync fails
+    std::function<bool()> run;
+  };
+  const Case cases[] = {
+      {"book prices", "FAC.DBF", [] { return vdremu::COR_IES("PUCONT", false); }},
+      {"equivalence codes", "NOMM.DBF", [] { return vdremu::COR_CODECH(false); }},
+  };
+  auto tables = [this] {
+    std::vector<std::string> all;
+    for (const schema::TableLayout* l : {&schema::facr(), &schema::fac(), &schema::nomm()})
+      for (const std::string& row : dump(dir_, *l)) all.push_back(l->alias + row);
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = tables();
+    dbf::FaultEnv disk(dbf::Env::posix());
+    dbf::WorkAreas fault_areas(rt(), &disk);
+    fault_areas.install();
+    disk.fail_sync_of(c.refused, 1);
+    then({"Enter", "Enter", "Enter"});  // the missing lot, the disk's refusal
+    EXPECT_FALSE(c.run());
+    EXPECT_EQ(tables(), before);
+  }
+}
+
 TEST_F(CorIesTest, AnUnknownKindChangesNothing) {
   const std::vector<std::string> before = dump(dir_, schema::facr());
   EXPECT_FALSE(vdremu::COR_IES("PRET", false));
@@ -111,6 +157,11 @@ class CodechTest : public CorrectionsTest {
     d.nomm = {article("A1", "a", "   70"), article("A2", "b", "   30"), article("A3", "c", "   70"),
               article("A4", "d", ""), article("A5", "e", "    5")};
     SetUpWith(d);
+    gate::set_policy(gate::Policy::kRefuse);  // the run is a journaled update
+  }
+  void TearDown() override {
+    gate::set_policy(gate::Policy::kAllow);
+    CorrectionsTest::TearDown();
   }
 };
 
