@@ -85,16 +85,19 @@ int entry_of(const std::string& path) {
   return 0;
 }
 
+std::string as_folder(const std::string& f) { return f.empty() || f.back() == '/' ? f : f + "/"; }
+
 // The catalogue's temporary folder holds each station's own tables under
 // names of its own (a temporary period's copies among them), whatever
-// entry names them for the while.
+// entry names them for the while - unless the site keeps its temporary
+// files in the data folder itself, where the shared tables are.
 bool in_temporary_folder(const std::string& path) {
   const int tmp = catalog_entry("tmp");
   if (tmp == 0) return false;
-  const std::string folder = catalog_path(tmp);
+  const std::string folder = as_folder(catalog_path(tmp));
   const size_t slash = path.find_last_of('/');
-  return !folder.empty() && slash != std::string::npos &&
-         dbf::same_name_but_case(path.substr(0, slash + 1), folder.back() == '/' ? folder : folder + "/");
+  return !folder.empty() && slash != std::string::npos && !dbf::same_name_but_case(folder, as_folder(catalog_data_dir())) &&
+         dbf::same_name_but_case(path.substr(0, slash + 1), folder);
 }
 
 // A validation changes thousands of records of a few tables: the entry

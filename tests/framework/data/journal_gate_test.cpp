@@ -119,6 +119,12 @@ TEST_F(JournalGateTest, OwnTablesMarkedTablesAndTheRollBackPassTheGate) {
   ASSERT_TRUE(H_USEALIAS("e3"));
   EXPECT_TRUE(table("e3").lock_table().ok());
   EXPECT_TRUE(test::fill_row(table("e3"), {Value("X"), Value::num(1, 2)}).ok());
+  // A site whose temporary files lie in the data folder keeps its shared
+  // tables shared there.
+  catalog_replace(catalog_entry("tmp"), test::journal_db_entry("tmp", path(""), "", "Temporare"));
+  ASSERT_TRUE(table("stoc").lock_table().ok());
+  EXPECT_FALSE(edit().ok());
+  ASSERT_TRUE(table("stoc").unlock().ok());
   // A database laid out before any station opens it, under its scope.
   {
     const gate::Unjournaled laying("the case lays the table out");
