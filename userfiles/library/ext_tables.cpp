@@ -35,8 +35,11 @@ void check_targets(int entry, dbf::Table& t, const std::vector<Pair>& list) {
 }
 
 // The caller-side formulas' values into the outside record.
-void fill_outside(dbf::Table& t, const std::vector<Pair>& list) {
-  for (const Pair& p : list) (void)t.put(p.target, nl::rt().eval(p.formula).deref());
+// false when the disk refused a value (told).
+bool fill_outside(dbf::Table& t, const std::vector<Pair>& list) {
+  for (const Pair& p : list)
+    if (!vd::nl::disk_ok(t.put(p.target, nl::rt().eval(p.formula).deref()))) return false;
+  return true;
 }
 
 // Locks for a write on a table this station may share with others.
@@ -75,8 +78,7 @@ Value ext_scr(Args& a) {
   if (!find(entry, search_of(entry, text))) return Value(false);
   if (!lock_record(entry, t)) return Value(false);
   const UnlockGuard unlock(entry);
-  fill_outside(t, list);
-  return Value(true);
+  return Value(fill_outside(t, list));
 }
 
 Value ext_exista(Args& a) {
@@ -99,8 +101,7 @@ Value ext_adauga(Args& a) {
     if (!H_ADDREC()) return Value(false);
   }
   const UnlockGuard unlock(entry);
-  fill_outside(t, list);
-  return Value(true);
+  return Value(fill_outside(t, list));
 }
 
 // Every record found by the search, marked deleted (the table is locked
@@ -110,13 +111,13 @@ bool delete_matching(int entry, dbf::Table& t, const Search& s) {
   if (!find(entry, s)) return false;
   if (s.condition) {
     for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-      if (matches(entry, s)) any = t.mark_deleted().ok() || any;
+      if (matches(entry, s)) any = vd::nl::disk_ok(t.mark_deleted()) || any;
     return any;
   }
   const int order = t.order();
   (void)t.set_order(1);
   for (; !t.eof() && (t.deleted() || matches(entry, s)); vd::nl::disk_ok(t.skip(1)))
-    if (!t.deleted()) any = t.mark_deleted().ok() || any;
+    if (!t.deleted()) any = vd::nl::disk_ok(t.mark_deleted()) || any;
   (void)t.set_order(order);
   return any;
 }
@@ -130,11 +131,11 @@ Value ext_stergere(Args& a) {
   (void)nl::areas().select(entry);
   const UnlockGuard unlock(entry);
   if (text.empty()) {
-    if (t.exclusive()) return Value(t.zap().ok());
+    if (t.exclusive()) return Value(empty_records(t));
     if (!H_FILLOCK()) return Value(false);
     bool any = false;
     for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-      if (!t.deleted()) any = t.mark_deleted().ok() || any;
+      if (!t.deleted()) any = vd::nl::disk_ok(t.mark_deleted()) || any;
     return Value(any);
   }
   const Search s = search_of(entry, text);
@@ -153,12 +154,11 @@ void empty_outside(int entry, dbf::Table& t) {
   const nl::AreaRestore keep;
   (void)nl::areas().select(entry);
   if (t.exclusive()) {
-    vd::nl::disk_ok(t.zap());
+    (void)empty_records(t);  // a refusal is told, and rolls the update back
     return;
   }
   if (!H_FILLOCK()) return;
-  for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-    if (!t.deleted()) (void)t.mark_deleted();
+  (void)empty_records(t);
   (void)H_UNLOCK();
 }
 
@@ -185,7 +185,10 @@ Value ext_copiere(Args& a) {
     for (const Pair& p : list) {
       (void)nl::areas().select(sal::X_FIL());
       const Value v = run_code_formula(p.formula);
-      (void)out.put(p.target, v);
+      if (!vd::nl::disk_ok(out.put(p.target, v))) {
+        (void)H_UNLOCK();
+        return Value(false);
+      }
     }
     (void)H_UNLOCK();
   }
@@ -193,8 +196,12 @@ Value ext_copiere(Args& a) {
 }
 
 const xb::FunctionEntry kFunctions[] = {
-    {"EXT_CIT", ext_cit},       {"EXT_SCR", ext_scr},           {"EXT_EXISTA", ext_exista},
-    {"EXT_ADAUGA", ext_adauga}, {"EXT_STERGERE", ext_stergere}, {"EXT_COPIERE", ext_copiere},
+    {"EXT_CIT", ext_cit},
+    {"EXT_SCR", journaled<ext_scr, Writes::kOutsideTable>},
+    {"EXT_EXISTA", ext_exista},
+    {"EXT_ADAUGA", journaled<ext_adauga, Writes::kOutsideTable>},
+    {"EXT_STERGERE", journaled<ext_stergere, Writes::kOutsideTable>},
+    {"EXT_COPIERE", journaled<ext_copiere, Writes::kOutsideTable>},
 };
 
 }  // namespace

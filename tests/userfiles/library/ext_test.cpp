@@ -58,7 +58,8 @@ TEST_F(ExtTest, DeletesByKeyByConditionOrEverything) {
   EXPECT_FALSE(eval("EXT_STERGERE('ext5', \"'0002'\")").logical()) << "nothing left to delete";
   EXPECT_TRUE(eval("EXT_STERGERE('ext5', 'VAL = 1')").logical());
   EXPECT_TRUE(eval("EXT_STERGERE('ext6')").logical());
-  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{})) << "opened exclusively here: zapped";
+  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"*A Fara cheie 5"}))
+      << "opened exclusively here, every record deleted: a zap no roll-back could undo";
 }
 
 TEST_F(ExtTest, CopiesTheCurrentFilesRecordsOutAndKeepsItsRecord) {
@@ -67,10 +68,10 @@ TEST_F(ExtTest, CopiesTheCurrentFilesRecordsOutAndKeepsItsRecord) {
   add(k7_row("0030", " ", "A", "Trei zeci", 30));
   ASSERT_TRUE(table()->go_to(2).ok());
   EXPECT_TRUE(eval("EXT_COPIERE('ext6', \"K7G = 'A'\", {{'COD', 'K7A'}, {'DEN', 'K7B'}, {'VAL', 'K7N / 10'}}, .T.)").logical());
-  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"0010 Zece 1", "0030 Trei zeci 3"}));
+  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"*A Fara cheie 5", "0010 Zece 1", "0030 Trei zeci 3"}));
   EXPECT_EQ(table()->recno(), 2u);
   EXPECT_TRUE(eval("EXT_COPIERE('ext6', '', 'COD', 'K7A')").logical()) << "added after what is there";
-  EXPECT_EQ(outside_rows("ext6").size(), 5u);
+  EXPECT_EQ(outside_rows("ext6").size(), 6u);
 }
 
 TEST_F(ExtTest, WrongArgumentsEndTheProgramWithTheFunctionsMessage) {
