@@ -185,11 +185,13 @@ Value fis_adaugare(Args& a) {
 }
 
 // Emptying and packing reopen the file exclusively and cannot be undone by
-// a journal: they stay outside updates.
+// a journal: they stay outside updates.  The consolidation rewrites the
+// file in an update of its own and then, on a table of its own, packs it
+// by building it again, which no update may hold open.
 const xb::FunctionEntry kFunctions[] = {
     {"FIS_STERGERE", journaled<fis_stergere>}, {"FIS_ZSTERGERE", fis_zstergere},
     {"FIS_REORG", fis_reorg},                   {"FIS_ADAUGARE", journaled<fis_adaugare>},
-    {"FIS_CENTRALIZARE", journaled<fis_centralizare>},
+    {"FIS_CENTRALIZARE", fis_centralizare},
 };
 
 }  // namespace

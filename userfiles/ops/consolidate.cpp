@@ -203,8 +203,11 @@ bool X_CENTRALIZARE(const std::string& prefix, int list) {
   (void)H_SAFEERASE(work);  // the file itself is whole either way: rewritten, or rolled back
   if (!rewritten) H_END(kEndConfig, "Fisier export " + p + " inaccesibil !");
   // Only a table of its own is packed: built again beside itself and put
-  // in its place whole.
-  if (t->exclusive()) {
+  // in its place whole.  Not inside an update a caller holds open: its
+  // journal names the records by number, and rolled back onto the table
+  // rebuilt it would put them on others; the deleted records stay for the
+  // next consolidation or pack.
+  if (t->exclusive() && current_transaction().empty()) {
     const std::vector<dbf::Field> fields = t->fields();
     (void)cmps::rebuild_table(alias, fields, false, "E");
   }

@@ -111,14 +111,17 @@ bool run_on_record(const std::vector<Value>& blocks, bool reread, bool write) {
   return true;
 }
 
-// The run's journaled update, in the user files' journal: every record the
-// run writes - the file's own and what its formulas write elsewhere - is
-// undone whole when the run fails or the station dies in it.  The journal
-// comes before the file's lock, as in every update: the file window's
-// opening locked the file already, so its lock is let go and taken again
-// once the journal is held.  A refusal the disk told anywhere in the run,
-// also in a step whose status a formula could not hand back, makes the run
-// no success: it is rolled back.
+// The per-record run's journaled update, in the user files' journal: every
+// record the run writes - the file's own and what its formulas write
+// elsewhere - is undone whole when the run fails or the station dies in
+// it.  The start and end formulas stay outside it: they may empty or pack
+// the file (reopened exclusively, or rebuilt beside itself), which no
+// journal can undo, and the library functions they call write inside
+// updates of their own.  The journal comes before the file's lock, as in
+// every update: the file window's opening locked the file already, so its
+// lock is let go and taken again once the journal is held.  A refusal the
+// disk told anywhere in the run, also in a step whose status a formula
+// could not hand back, makes the run no success: it is rolled back.
 class RunUpdate {
  public:
   explicit RunUpdate(dbf::Table* t)
@@ -247,23 +250,19 @@ bool SAL_OPERATIE(const std::string& letter, const std::string& nr, bool no_conf
     for (const std::string& l : explanation(*d)) lines.push_back(l);
     go = confirmed(list_name(), lines, *d);
   }
-  std::optional<RunUpdate> update;
-  if (go) update.emplace(sal::current_table());
-  if (update && update->ok() && log_begin(d->name)) {
+  if (go && log_begin(d->name)) {
     H_MESHLP("Asteptati !");
-    bool done = true;
     {
       const FilterScope filter(*d);
       (void)sal::run_formula(sal::compile_formula(d->oper[0]));
       (void)nl::areas().select(sal::X_FIL());
-      if (has_record_formulas(*d) && truthy("X_ARTCALC")) done = SAL_CALCN(progress);
+      // A per-record run taken back has nothing for the end formula to end.
+      const bool done = !has_record_formulas(*d) || !truthy("X_ARTCALC") || SAL_CALCN(progress);
       (void)nl::areas().select(sal::X_FIL());
       if (done) (void)sal::run_formula(sal::compile_formula(d->oper[5]));
     }
-    update->finish(done);
     log_end();
   }
-  update.reset();
   con::console().clear_typeahead();
   if (note) H_ENDWINDOW(note);
   return true;
@@ -273,8 +272,7 @@ bool SAL_CALCN(const std::vector<int>& progress) {
   const std::optional<sal::Definition> d = running_definition();
   dbf::Table* t = sal::current_table();
   if (!d || !t) return true;
-  // Called from a script on its own, the run is an update of its own;
-  // inside the operation's, part of that one.
+  // Inside an update a script opened, part of that one.
   RunUpdate update(t);
   if (!update.ok()) return false;
   xb::Runtime::PrivateScope scope(rt());
