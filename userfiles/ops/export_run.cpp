@@ -5,7 +5,6 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
-#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "ui/window/messages.h"
 #include "userfiles/model/sal_internal.h"
@@ -256,11 +255,10 @@ bool fill_export_file(const std::string& code, const Value& given) {
   dbf::Table* t = sal::current_table();
   if (!k || k->prefix.size() < 2 || !t) return true;
   const std::string number = std::string("0") + k->prefix[1];
-  // An export file is derived: every run empties it and fills it again from
-  // its sources, so one cut short is mended by the next run, not by a
-  // roll-back - and journaling a whole file's images at each run would
-  // cost more than the run.
-  gate::mark_unjournaled(nl::lower(k->prefix), "an export run empties the file and fills it again from its sources");
+  // Whatever its kind, the file an export run empties and fills is derived
+  // (and journaling a whole file's images at each run would cost more than
+  // the run).
+  sal::mark_derived(k->prefix);
   empty_export_file(*t);
   xb::Runtime::PrivateScope scope(rt());
   sal::create_buffer();

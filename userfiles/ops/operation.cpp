@@ -236,6 +236,7 @@ bool SAL_OPERATIE(const std::string& letter, const std::string& nr, bool no_conf
     H_MESERR(kChanged, 0);
     return false;
   }
+  if (sal::export_kind(p)) sal::mark_derived(p);
   const std::vector<int> progress = progress_fields(p);
   Window note;
   bool go = true;
