@@ -150,16 +150,15 @@ bool empty_first(const Value& v, bool def) {
   return v.is_number() && v.n() == 1;
 }
 
-void empty_outside(int entry, dbf::Table& t) {
+// false when the disk refused (told).
+bool empty_outside(int entry, dbf::Table& t) {
   const nl::AreaRestore keep;
   (void)nl::areas().select(entry);
-  if (t.exclusive()) {
-    (void)empty_records(t);  // a refusal is told, and rolls the update back
-    return;
-  }
-  if (!H_FILLOCK()) return;
-  (void)empty_records(t);
+  if (t.exclusive()) return empty_records(t);
+  if (!H_FILLOCK()) return true;
+  const bool emptied = empty_records(t);
   (void)H_UNLOCK();
+  return emptied;
 }
 
 Value ext_copiere(Args& a) {
@@ -173,7 +172,7 @@ Value ext_copiere(Args& a) {
   const std::vector<Pair> list = pairs_at(a.all(), 3, list_message("ext_copiere"), &next);
   check_targets(entry, out, list);
   dbf::Table& t = current_or_end();
-  if (empty_first(a[next], false)) empty_outside(entry, out);
+  if (empty_first(a[next], false) && !empty_outside(entry, out)) return Value(false);
   const KeepBuffer buffer;
   const nl::KeepOrder keep(&t);
   const nl::AreaRestore area;
