@@ -212,7 +212,9 @@ class VatCodes : public ListingTest {
     } catch (const vd::ProgramEnd& e) {
       FAIL() << "the program ended at level " << e.level << ": " << e.message;
     }
-    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << kind;
+    if (gate) {
+      EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << kind;
+    }
     rt().assign("H_APPLCODE", Value("M"));
   }
 
