@@ -3,6 +3,7 @@
 // the current user file's records out.
 #include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
 #include "userfiles/model/sal.h"
@@ -16,12 +17,15 @@ using xb::Args;
 std::string list_message(const std::string& fn) { return "lista de parametri incorecta pentru functia " + fn + "() !"; }
 
 // A name of the caller's side: its variable (a field variable), else a
-// field of the current table.
+// field of the current table, written in an update (the caller's when one
+// is open) and told when the disk refused it.
 void assign_target(const std::string& name, const Value& v) {
   if (name.empty()) return;
   dbf::Table* t = nl::areas().table();
   if (!nl::rt().var(name) && t && t->field_index(name) >= 0) {
-    (void)t->put(name, v);
+    const std::string journal = sal::transaction_name();
+    Update update("MODIFICARE", journal.c_str());
+    if (update.ok()) update.finish(vd::nl::disk_ok(t->put(name, v)));
     return;
   }
   nl::rt().assign(name, v);

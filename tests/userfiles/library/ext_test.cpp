@@ -35,7 +35,11 @@ TEST_F(ExtTest, ReadsByKeyOrConditionIntoTheCallersNames) {
   // A name that is a field of the caller's table gets the value there.
   add(k7_row("0010", " ", "A", "Zece", 10));
   ASSERT_TRUE(vd::H_RECLOCK());
-  (void)eval("EXT_CIT('ext5', \"'0001'\", 'SK7B', 'DEN')");
+  {
+    const RefusingGate gate;
+    (void)eval("EXT_CIT('ext5', \"'0001'\", 'SK7B', 'DEN')");
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "written inside an update";
+  }
   vd::H_UNLOCK();
   EXPECT_EQ(stored_text(table()->recno(), "K7B"), "Unu");
 }
