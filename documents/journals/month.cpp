@@ -9,6 +9,7 @@
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "platform/dbf/workareas.h"
 #include "ui/window/messages.h"
 
@@ -153,13 +154,18 @@ bool store_permanent_month(xb::Date month) {
   AliasGuard open({"stat"}, "S");
   dbf::Table* t = acct::table("stat");
   if (!open.ok() || !t) return false;
+  // The journal before the table's lock, and the update ended, on disk,
+  // before the lock goes.
+  Update update("MODIFICARE");
+  if (!update.ok()) return false;
   (void)dbf::WorkAreas::of(rt()).select(dbf::WorkAreas::of(rt()).area_of("stat"));
   if (!H_FILLOCK()) return false;
   UnlockGuard unlock;
   (void)t->go_top();
-  if (t->eof() && !t->append_blank().ok()) return false;
-  if (!t->put("DATA", xb::Value(first_day(month))).ok()) return false;
-  return t->commit().ok();
+  const bool stored = (!t->eof() || t->append_blank().ok()) && t->put("DATA", xb::Value(first_day(month))).ok() &&
+                      t->commit().ok();
+  update.finish(stored);
+  return stored;
 }
 
 bool STAT_EDIT(bool temporary) {

@@ -9,6 +9,7 @@
 #include "framework/data/netlib.h"
 #include "framework/session/prompts.h"
 #include "framework/data/submemo.h"
+#include "framework/data/update.h"
 #include "framework/session/xparam.h"
 #include "platform/dbf/workareas.h"
 #include "platform/xbase/text.h"
@@ -136,13 +137,19 @@ std::string xparam_save(std::string_view submemo, const std::string& text, int n
   AliasGuard guard("stat");
   dbf::Table* t = guard.ok() ? state_record() : nullptr;
   if (!t || t->eof()) return "-";
+  // The journal before the record's lock; a save that writes ends the
+  // update, on disk, before the lock goes.
+  Update update("MODIFICARE");
+  if (!update.ok()) return "-";
   (void)areas().select(catalog_entry("stat"));
   if (!H_RECLOCK()) return "-";
   UnlockGuard unlock;
   if (t->deleted() || counter_of(*t) != nb_upd) return kChangedByOther;
   std::string memo = memo_text(*t);
   if (!H_PUTSUBMEMO(memo, submemo, text)) return kTooLong;
-  return write_locked(*t, memo, next_nb_upd(nb_upd));
+  const std::string failure = write_locked(*t, memo, next_nb_upd(nb_upd));
+  update.finish(failure.empty());
+  return failure;
 }
 
 bool OP_XPARAM(std::string_view op, std::string_view submemo, std::string_view title) {

@@ -7,6 +7,7 @@
 #include "framework/session/xparam.h"
 #include "platform/console/keys.h"
 #include "tests/framework/data/catalog_fixture.h"
+#include "tests/support/refusing_gate.h"
 #include "ui/form/block.h"
 #include "ui/browse/browse.h"
 #include "ui/functions.h"
@@ -44,6 +45,7 @@ class XtoolsTest : public FrameworkTest {
     std::vector<CatalogRecord> records = standard_records();
     records.push_back(schema::catalog_record(schema::gcmd()));
     records.push_back(schema::catalog_record(schema::stat()));
+    records.push_back(schema::catalog_record(schema::journal_semaphore()));  // a selection's deletion is journaled
     build_database(db_.dir(), records);
     for (const auto* layout : {&schema::gcmd(), &schema::stat()})
       ASSERT_TRUE(schema::create_table(*layout, db_.dir()).ok());
@@ -281,11 +283,12 @@ TEST_F(XtoolsTest, ATableWithoutCommandsSaysSo) {
 }
 
 
-// Every record the browse shows is deleted (each a logged update); the
-// others stay.
+// Every record the browse shows is deleted (each between the log's marks,
+// all in one journaled update); the others stay.
 TEST_F(XtoolsTest, DeletingTheSelection) {
   H_LOGSTATE(true);
   std::string question;
+  const vdtest::RefusingGate gate;
   Window w = browse("B", [] { X_SELDELETE(); });
   keys("F10");
   then([&] {
@@ -298,6 +301,7 @@ TEST_F(XtoolsTest, DeletingTheSelection) {
   EXPECT_EQ(deleted_flags(), (std::vector<bool>{false, false, false, false, true, true}));
   EXPECT_EQ(log(), (std::vector<std::string>{"S >", "S >"}));
   EXPECT_FALSE(areas().table(fil("art"))->table_locked()) << "the table lock is released";
+  EXPECT_EQ(vdtest::RefusingGate::refused(), std::vector<std::string>{});
 
   // Refused: nothing is deleted.
   Window all = browse("", [] { X_SELDELETE(); });

@@ -3,7 +3,9 @@
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib_util.h"
+#include "framework/data/update.h"
 #include "framework/session/xparam.h"
 #include "platform/console/console.h"
 #include "ui/browse/browse.h"
@@ -19,24 +21,25 @@ namespace {
 using xb::Value;
 
 // Deletes the first record the browse shows, again and again, until it
-// shows none or Esc is pressed.  Each deletion is one logged update.
-void delete_shown(const Window& browse, int area) {
+// shows none or Esc is pressed, each deletion between the log's marks.
+// false when the disk refused one (told).
+bool delete_shown(const Window& browse, int area) {
   dbf::Table* t = nl::areas().table(area);
   uint32_t last = 0;
   for (;;) {
     HF_HOME(browse, false);
     const uint32_t recno = browse_recno(browse);
     // A record that stays shown once deleted would be deleted for ever.
-    if (recno == 0 || recno == last || HB_INKEY() == 27) return;
+    if (recno == 0 || recno == last || HB_INKEY() == 27) return true;
     (void)nl::areas().select(area);
-    if (!t->go_to(recno).ok()) return;
+    if (!t->go_to(recno).ok()) return true;
     LogLock log;
-    if (!log.ok()) return;
+    if (!log.ok()) return true;
     (void)nl::areas().select(area);
     H_LOG("<");
-    const bool deleted = t->mark_deleted().ok() && t->commit().ok();
+    const bool deleted = nl::disk_ok(t->mark_deleted()) && nl::disk_committed(*t);
     H_LOG(">");
-    if (!deleted) return;
+    if (!deleted) return false;
     last = recno;
   }
 }
@@ -58,11 +61,17 @@ bool X_SELDELETE() {
   std::string answer = "N";
   if (!H_MESQRY("Stergeti toate inregistrarile selectate ? [D/N] : ", "DN", answer) || nl::upper(answer) != "D")
     return true;
-  (void)nl::areas().select(area);
-  if (!H_FILLOCK()) return true;
   {
-    UnlockGuard unlock(area);
-    delete_shown(browse, area);
+    // One journaled update for the selection, begun before the table's
+    // lock and ended, on disk, before the lock goes: a station that dies
+    // half-way leaves the selection whole once the next start has rolled
+    // back; Esc keeps what was deleted until then.
+    Update update("STERGERE");
+    if (!update.ok()) return true;
+    (void)nl::areas().select(area);
+    if (!H_FILLOCK()) return true;
+    const UnlockGuard unlock(area);
+    update.finish(delete_shown(browse, area));
   }
   HF_REFRCURRENT(browse, false);
   return true;

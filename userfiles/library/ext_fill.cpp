@@ -27,13 +27,8 @@ class RowWriter {
     (void)nl::areas().select(sal::X_FIL());
     locked_ = t_.exclusive() || H_FILLOCK();
     if (!locked_ || !empty_first) return;
-    if (t_.exclusive()) {
-      vd::nl::disk_ok(t_.zap());
-      return;
-    }
-    // Only what the file shows (its working period) is emptied.
-    for (dbf::Status s = t_.go_top(); s.ok() && !t_.eof(); s = t_.skip(1))
-      if (!t_.deleted()) (void)t_.mark_deleted();
+    // Shared, only what the file shows (its working period) is emptied.
+    locked_ = empty_records(t_);
     collect_deleted();
   }
   ~RowWriter() {
@@ -51,9 +46,7 @@ class RowWriter {
     (void)nl::areas().select(sal::X_FIL());
     if (reuse_ < deleted_.size()) {
       const ShowDeleted show;
-      (void)t_.go_to(deleted_[reuse_++]);
-      blank_record(t_);
-      (void)t_.recall();
+      if (!t_.go_to(deleted_[reuse_++]).ok() || !blank_record(t_) || !vd::nl::disk_ok(t_.recall())) return false;
     } else if (!H_ADDREC()) {
       return false;
     }
@@ -160,8 +153,8 @@ Value ext_fist_adaugare(Args& a) {
 }
 
 const xb::FunctionEntry kFunctions[] = {
-    {"EXT_FIS_ADAUGARE", ext_fis_adaugare},
-    {"EXT_FIST_ADAUGARE", ext_fist_adaugare},
+    {"EXT_FIS_ADAUGARE", journaled<ext_fis_adaugare>},
+    {"EXT_FIST_ADAUGARE", journaled<ext_fist_adaugare>},
     {"TFLD", tfld},
 };
 

@@ -3,6 +3,7 @@
 // the current user file's records out.
 #include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "userfiles/library/library.h"
 #include "userfiles/library/library_script.h"
 #include "userfiles/model/sal.h"
@@ -16,12 +17,15 @@ using xb::Args;
 std::string list_message(const std::string& fn) { return "lista de parametri incorecta pentru functia " + fn + "() !"; }
 
 // A name of the caller's side: its variable (a field variable), else a
-// field of the current table.
+// field of the current table, written in an update (the caller's when one
+// is open) and told when the disk refused it.
 void assign_target(const std::string& name, const Value& v) {
   if (name.empty()) return;
   dbf::Table* t = nl::areas().table();
   if (!nl::rt().var(name) && t && t->field_index(name) >= 0) {
-    (void)t->put(name, v);
+    const std::string journal = sal::transaction_name();
+    Update update("MODIFICARE", journal.c_str());
+    if (update.ok()) update.finish(vd::nl::disk_ok(t->put(name, v)));
     return;
   }
   nl::rt().assign(name, v);
@@ -35,8 +39,11 @@ void check_targets(int entry, dbf::Table& t, const std::vector<Pair>& list) {
 }
 
 // The caller-side formulas' values into the outside record.
-void fill_outside(dbf::Table& t, const std::vector<Pair>& list) {
-  for (const Pair& p : list) (void)t.put(p.target, nl::rt().eval(p.formula).deref());
+// false when the disk refused a value (told).
+bool fill_outside(dbf::Table& t, const std::vector<Pair>& list) {
+  for (const Pair& p : list)
+    if (!vd::nl::disk_ok(t.put(p.target, nl::rt().eval(p.formula).deref()))) return false;
+  return true;
 }
 
 // Locks for a write on a table this station may share with others.
@@ -75,8 +82,7 @@ Value ext_scr(Args& a) {
   if (!find(entry, search_of(entry, text))) return Value(false);
   if (!lock_record(entry, t)) return Value(false);
   const UnlockGuard unlock(entry);
-  fill_outside(t, list);
-  return Value(true);
+  return Value(fill_outside(t, list));
 }
 
 Value ext_exista(Args& a) {
@@ -99,8 +105,7 @@ Value ext_adauga(Args& a) {
     if (!H_ADDREC()) return Value(false);
   }
   const UnlockGuard unlock(entry);
-  fill_outside(t, list);
-  return Value(true);
+  return Value(fill_outside(t, list));
 }
 
 // Every record found by the search, marked deleted (the table is locked
@@ -110,13 +115,13 @@ bool delete_matching(int entry, dbf::Table& t, const Search& s) {
   if (!find(entry, s)) return false;
   if (s.condition) {
     for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-      if (matches(entry, s)) any = t.mark_deleted().ok() || any;
+      if (matches(entry, s)) any = vd::nl::disk_ok(t.mark_deleted()) || any;
     return any;
   }
   const int order = t.order();
   (void)t.set_order(1);
   for (; !t.eof() && (t.deleted() || matches(entry, s)); vd::nl::disk_ok(t.skip(1)))
-    if (!t.deleted()) any = t.mark_deleted().ok() || any;
+    if (!t.deleted()) any = vd::nl::disk_ok(t.mark_deleted()) || any;
   (void)t.set_order(order);
   return any;
 }
@@ -130,11 +135,11 @@ Value ext_stergere(Args& a) {
   (void)nl::areas().select(entry);
   const UnlockGuard unlock(entry);
   if (text.empty()) {
-    if (t.exclusive()) return Value(t.zap().ok());
+    if (t.exclusive()) return Value(empty_records(t));
     if (!H_FILLOCK()) return Value(false);
     bool any = false;
     for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-      if (!t.deleted()) any = t.mark_deleted().ok() || any;
+      if (!t.deleted()) any = vd::nl::disk_ok(t.mark_deleted()) || any;
     return Value(any);
   }
   const Search s = search_of(entry, text);
@@ -149,17 +154,15 @@ bool empty_first(const Value& v, bool def) {
   return v.is_number() && v.n() == 1;
 }
 
-void empty_outside(int entry, dbf::Table& t) {
+// false when the disk refused (told).
+bool empty_outside(int entry, dbf::Table& t) {
   const nl::AreaRestore keep;
   (void)nl::areas().select(entry);
-  if (t.exclusive()) {
-    vd::nl::disk_ok(t.zap());
-    return;
-  }
-  if (!H_FILLOCK()) return;
-  for (dbf::Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1))
-    if (!t.deleted()) (void)t.mark_deleted();
+  if (t.exclusive()) return empty_records(t);
+  if (!H_FILLOCK()) return true;
+  const bool emptied = empty_records(t);
   (void)H_UNLOCK();
+  return emptied;
 }
 
 Value ext_copiere(Args& a) {
@@ -173,7 +176,7 @@ Value ext_copiere(Args& a) {
   const std::vector<Pair> list = pairs_at(a.all(), 3, list_message("ext_copiere"), &next);
   check_targets(entry, out, list);
   dbf::Table& t = current_or_end();
-  if (empty_first(a[next], false)) empty_outside(entry, out);
+  if (empty_first(a[next], false) && !empty_outside(entry, out)) return Value(false);
   const KeepBuffer buffer;
   const nl::KeepOrder keep(&t);
   const nl::AreaRestore area;
@@ -185,7 +188,10 @@ Value ext_copiere(Args& a) {
     for (const Pair& p : list) {
       (void)nl::areas().select(sal::X_FIL());
       const Value v = run_code_formula(p.formula);
-      (void)out.put(p.target, v);
+      if (!vd::nl::disk_ok(out.put(p.target, v))) {
+        (void)H_UNLOCK();
+        return Value(false);
+      }
     }
     (void)H_UNLOCK();
   }
@@ -193,8 +199,12 @@ Value ext_copiere(Args& a) {
 }
 
 const xb::FunctionEntry kFunctions[] = {
-    {"EXT_CIT", ext_cit},       {"EXT_SCR", ext_scr},           {"EXT_EXISTA", ext_exista},
-    {"EXT_ADAUGA", ext_adauga}, {"EXT_STERGERE", ext_stergere}, {"EXT_COPIERE", ext_copiere},
+    {"EXT_CIT", ext_cit},
+    {"EXT_SCR", journaled<ext_scr, Writes::kOutsideTable>},
+    {"EXT_EXISTA", ext_exista},
+    {"EXT_ADAUGA", journaled<ext_adauga, Writes::kOutsideTable>},
+    {"EXT_STERGERE", journaled<ext_stergere, Writes::kOutsideTable>},
+    {"EXT_COPIERE", journaled<ext_copiere, Writes::kOutsideTable>},
 };
 
 }  // namespace

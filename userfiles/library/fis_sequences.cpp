@@ -1,6 +1,7 @@
 // Walks of the current user file in sequences: the checks of successive
 // values of one key, and the distributed amounts of a journal file, whose
 // last row of each formation takes the rounding rest.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "ui/window/messages.h"
@@ -103,7 +104,7 @@ Value fis_valsuc(Args& a) {
         previous[i] = run_code_formula(checks[i].previous);
       }
       sal::set_buffer_value(mark->code, repeats && failed ? mark_value : unmarked);
-      (void)sal::SAL_WRITE();  // a refused write is told by the write
+      if (!sal::SAL_WRITE()) break;  // told by the write; the update rolls back
       previous_key = k;
       first = false;
     }
@@ -157,7 +158,8 @@ Value fis_corectie(Args&) {
   const sal::OperationFilter* filter = sal::operation_filter();
   (void)t.set_order(filter && filter->order > 0 ? filter->order : std::min(2, t.order_count()));
   for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1))
-    if (walk.visible() && nl::trim(sal::detail::rtrim_text(value_at(t, f))) == "T") (void)t.mark_deleted();
+    if (walk.visible() && nl::trim(sal::detail::rtrim_text(value_at(t, f))) == "T" && !vd::nl::disk_ok(t.mark_deleted()))
+      return Value(false);
   Formation cur;
   for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1)) {
     if (!walk.visible()) continue;
@@ -165,20 +167,22 @@ Value fis_corectie(Args&) {
     if (cur.open && !same_value(id, cur.id)) formation_error(cur), cur.open = false;
     if (!cur.open) cur = Formation{true, 1, 0, id};
     const double share = number_at(t, f + "G35");
-    if (xb::to_int(number_at(t, f + "G34")) != cur.expected) {
-      (void)t.put(f + "G36", Value::num(0));
+    const bool last = xb::to_int(number_at(t, f + "G34")) == cur.expected;
+    const double rest = last ? number_at(t, f + "G33") - (cur.sum + share) : 0;
+    if (!vd::nl::disk_ok(t.put(f + "G36", Value::num(rest)))) return Value(false);
+    if (last) {
+      cur.open = false;
+    } else {
       cur.sum += share;
       ++cur.expected;
-    } else {
-      (void)t.put(f + "G36", Value::num(number_at(t, f + "G33") - (cur.sum + share)));
-      cur.open = false;
     }
   }
   if (cur.open) formation_error(cur);
   return Value(true);
 }
 
-const xb::FunctionEntry kFunctions[] = {{"FIS_VALSUC", fis_valsuc}, {"FIS_CORECTIE", fis_corectie}};
+const xb::FunctionEntry kFunctions[] = {{"FIS_VALSUC", journaled<fis_valsuc>},
+                                        {"FIS_CORECTIE", journaled<fis_corectie>}};
 
 }  // namespace
 

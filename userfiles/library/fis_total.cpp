@@ -1,6 +1,7 @@
 // The total rows of a user file for one list: the old ones deleted, one
 // new row ("T" in the row-kind field) per group of the list's grouping
 // fields, carrying each listed field's total.
+#include "framework/data/disk_status.h"
 #include "framework/data/netlib.h"
 #include "userfiles/filewin/filewin.h"
 #include "userfiles/library/library.h"
@@ -85,9 +86,11 @@ class TotalRows {
   }
   bool visible() { return !t_.eof() && !t_.deleted() && sal::XOP_FILTER(); }
 
-  void delete_old() {
+  // false when the disk refused (told).
+  bool delete_old() {
     for (dbf::Status s = t_.go_top(); s.ok() && !t_.eof(); s = t_.skip(1))
-      if (visible() && total_row()) (void)t_.mark_deleted();
+      if (visible() && total_row() && !nl::disk_ok(t_.mark_deleted())) return false;
+    return true;
   }
 
   // The groups of the data rows in the current order.
@@ -107,10 +110,11 @@ class TotalRows {
 
   bool append(const Group& g) {
     if (!H_ADDREC()) return false;
-    for (size_t i = 0; i < group_columns_.size(); ++i) (void)t_.put(group_columns_[i], g.keys[i]);
-    for (const Total& total : g.totals) (void)t_.put(total.column, total.result(blank_of(t_, total.column)));
-    (void)t_.put(row_kind_ - 1, Value("T"));
-    return true;
+    for (size_t i = 0; i < group_columns_.size(); ++i)
+      if (!nl::disk_ok(t_.put(group_columns_[i], g.keys[i]))) return false;
+    for (const Total& total : g.totals)
+      if (!nl::disk_ok(t_.put(total.column, total.result(blank_of(t_, total.column))))) return false;
+    return nl::disk_ok(t_.put(row_kind_ - 1, Value("T")));
   }
 
  private:
@@ -168,10 +172,10 @@ Value fis_total(Args& a) {
     if (!t.exclusive() && !H_FILLOCK()) return Value(false);
     const std::string key = total_order(t, *d);
     if (!key.empty()) (void)order_by_temporary(t, key);
-    rows.delete_old();
-    for (const Group& g : rows.groups())
-      if (!rows.append(g)) break;
-    if (!t.exclusive()) (void)t.unlock();
+    if (rows.delete_old())
+      for (const Group& g : rows.groups())
+        if (!rows.append(g)) break;
+    if (!t.exclusive()) (void)nl::disk_ok(t.unlock());
   }
   (void)t.set_order(order);
   reopen_current();
@@ -179,7 +183,7 @@ Value fis_total(Args& a) {
   return Value(true);
 }
 
-const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", fis_total}};
+const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", journaled<fis_total>}};
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // walk of the current user file needs.
 #include "framework/data/catalog.h"
 #include "framework/data/disk_status.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "framework/session/hend.h"
 #include "ui/window/messages.h"
 #include "userfiles/library/library.h"
@@ -159,15 +161,18 @@ KeepBuffer::~KeepBuffer() {
 ShowDeleted::ShowDeleted() : was_(nl::rt().settings().deleted) { nl::rt().settings().deleted = false; }
 ShowDeleted::~ShowDeleted() { nl::rt().settings().deleted = was_; }
 
-void blank_record(dbf::Table& t) {
+bool blank_record(dbf::Table& t) {
   for (const dbf::Field& f : t.fields()) {
+    Value blank;
     switch (f.type) {
-      case 'N': case 'F': (void)t.put(f.name, Value::num(0)); break;
-      case 'D': (void)t.put(f.name, Value(xb::Date{})); break;
-      case 'L': (void)t.put(f.name, Value(false)); break;
-      default: (void)t.put(f.name, Value(std::string())); break;
+      case 'N': case 'F': blank = Value::num(0); break;
+      case 'D': blank = Value(xb::Date{}); break;
+      case 'L': blank = Value(false); break;
+      default: blank = Value(std::string()); break;
     }
+    if (!nl::disk_ok(t.put(f.name, blank))) return false;
   }
+  return true;
 }
 
 dbf::Table& current_or_end() {
@@ -234,5 +239,27 @@ bool same_value(const Value& a, const Value& b) {
 }
 
 void hint_wait() { (void)H_MESHLP("Asteptati !"); }
+
+Value journaled(xb::Args& a, Value (*f)(xb::Args&), Writes target) {
+  refuse_system_write(target == Writes::kCurrentFile ? sal::X_FIL() : outside_entry(a[1]));
+  const std::string journal = sal::transaction_name();
+  const unsigned long refusals = nl::disk_refusals();
+  Update update("OPERATIE", journal.c_str());
+  if (!update.ok()) return Value(false);
+  Value r = f(a);
+  update.finish(nl::disk_refusals() == refusals);
+  return r;
+}
+
+bool empty_records(dbf::Table& t) {
+  if (t.exclusive() && gate::shared_alias(t).empty()) return nl::disk_ok(t.zap());
+  // Opened exclusively the whole file goes, as a zap would take it;
+  // shared, only what its filter shows (the working period).
+  std::optional<nl::FilterLifted> lifted;
+  if (t.exclusive()) lifted.emplace(&t);
+  for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1))
+    if (!t.deleted() && !nl::disk_ok(t.mark_deleted())) return false;
+  return true;
+}
 
 }  // namespace vd::lib

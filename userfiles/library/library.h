@@ -99,8 +99,9 @@ class ShowDeleted {
   bool was_;
 };
 
-// Every column of the current record blank (a reused record starts clean).
-void blank_record(dbf::Table& t);
+// Every column of the current record blank (a reused record starts clean);
+// false when the disk refused (told).
+bool blank_record(dbf::Table& t);
 
 // The current kind's table and list name; the program ends when no kind is
 // current or its table is not open.
@@ -133,5 +134,24 @@ bool DIFDATEYM(xb::Date end, xb::Date start, double& years, double& months);
 
 // The hint of a long whole-file run.
 void hint_wait();
+
+// A library function that writes shared tables, run inside a journaled
+// update of the user files' journal (part of the caller's when one is
+// open, an operation's run): what it wrote goes back whole when the disk
+// refused any of it, told where it happened.  Its answer when the update
+// could not begin: .F.  The table it writes - the current user file, or
+// the outside table its first argument names - is refused first when it is
+// one of the program's own, before the journal is taken.
+enum class Writes { kCurrentFile, kOutsideTable };
+Value journaled(xb::Args& a, Value (*f)(xb::Args&), Writes target);
+template <Value (*F)(xb::Args&), Writes target = Writes::kCurrentFile>
+Value journaled(xb::Args& a) {
+  return journaled(a, F, target);
+}
+// Every record of t gone (t locked or exclusive): zapped when no update
+// could be asked to undo that - a table of this station's own, opened
+// exclusively - else deleted one by one, which the journal undoes (shared,
+// only the records its filter shows).  false when the disk refused (told).
+bool empty_records(dbf::Table& t);
 
 }  // namespace vd::lib

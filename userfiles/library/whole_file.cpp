@@ -41,17 +41,12 @@ Value fis_stergere(Args&) {
   dbf::Table& t = current_for_writing();
   const FileLock lock(t);
   if (!lock.ok()) return Value(false);
-  if (!sal::operation_filter()) {
-    if (t.exclusive()) return Value(t.zap().ok());
-    // Shared, the file shows the working period only: what its filter
-    // hides belongs to other periods and is left alone.
-    for (dbf::Status s = t.go_top(); s.ok() && !t.eof(); s = t.skip(1))
-      if (!t.deleted()) (void)t.mark_deleted();
-    return Value(true);
-  }
+  // Shared, the file shows the working period only: what its filter hides
+  // belongs to other periods and is left alone.
+  if (!sal::operation_filter()) return Value(empty_records(t));
   const nl::KeepOrder keep(&t);
   for (sal::XOP_GOTOP(); !sal::XOP_EOF(); sal::XOP_SKIP())
-    if (!t.deleted()) (void)t.mark_deleted();
+    if (!t.deleted() && !vd::nl::disk_ok(t.mark_deleted())) return Value(false);
   return Value(true);
 }
 
@@ -107,14 +102,16 @@ bool passes(int area, const std::string& condition) {
   return nl::trim(condition).empty() || holds(eval_in(area, condition));
 }
 
-void copy_columns(dbf::Table& to, dbf::Table& from, const std::vector<Column>& columns, bool bump) {
+// false when the disk refused a value (told).
+bool copy_columns(dbf::Table& to, dbf::Table& from, const std::vector<Column>& columns, bool bump) {
   for (const Column& c : columns) {
     Value v;
-    if (from.get(c.from, &v).ok()) (void)to.put(c.to, v);
+    if (from.get(c.from, &v).ok() && !vd::nl::disk_ok(to.put(c.to, v))) return false;
   }
   Value counter;
   if (bump && to.field_index("NB_UPD") >= 0 && to.get("NB_UPD", &counter).ok() && counter.is_number())
-    (void)to.put("NB_UPD", Value::num((xb::to_int(counter.n()) + 1) % 1000));
+    return vd::nl::disk_ok(to.put("NB_UPD", Value::num((xb::to_int(counter.n()) + 1) % 1000)));
+  return true;
 }
 
 struct Copy {
@@ -135,7 +132,7 @@ void copy_by_key(const Copy& c, const std::string& key, bool overwrite) {
     const bool found = !k.is_nil() && c.to->seek(k, false).ok() && c.to->found();
     if (found && !overwrite) continue;
     if (!found && !H_ADDREC()) return;
-    copy_columns(*c.to, *c.from, c.columns, found);
+    if (!copy_columns(*c.to, *c.from, c.columns, found)) return;
   }
 }
 
@@ -151,12 +148,10 @@ void copy_over(const Copy& c, const std::string& condition) {
     const bool reuse = used < targets.size();
     if (reuse) (void)c.to->go_to(targets[used++]);
     else if (!H_ADDREC()) break;
-    copy_columns(*c.to, *c.from, c.columns, reuse);
+    if (!copy_columns(*c.to, *c.from, c.columns, reuse)) return;
   }
-  for (; used < targets.size(); ++used) {
-    (void)c.to->go_to(targets[used]);
-    (void)c.to->mark_deleted();
-  }
+  for (; used < targets.size(); ++used)
+    if (!c.to->go_to(targets[used]).ok() || !vd::nl::disk_ok(c.to->mark_deleted())) return;
   (void)c.to->go_bottom();
 }
 
@@ -189,9 +184,14 @@ Value fis_adaugare(Args& a) {
   return Value(true);
 }
 
+// Emptying and packing reopen the file exclusively and cannot be undone by
+// a journal: they stay outside updates.  The consolidation rewrites the
+// file in an update of its own and then, on a table of its own, packs it
+// by building it again, which no update may hold open.
 const xb::FunctionEntry kFunctions[] = {
-    {"FIS_STERGERE", fis_stergere}, {"FIS_ZSTERGERE", fis_zstergere},       {"FIS_REORG", fis_reorg},
-    {"FIS_ADAUGARE", fis_adaugare}, {"FIS_CENTRALIZARE", fis_centralizare},
+    {"FIS_STERGERE", journaled<fis_stergere>}, {"FIS_ZSTERGERE", fis_zstergere},
+    {"FIS_REORG", fis_reorg},                   {"FIS_ADAUGARE", journaled<fis_adaugare>},
+    {"FIS_CENTRALIZARE", fis_centralizare},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Script adaptors of the user-file engine's model family.
+#include "framework/data/update.h"
 #include "framework/data/netlib_util.h"
 #include "platform/xbase/runtime.h"
 #include "userfiles/model/sal.h"
@@ -74,7 +75,16 @@ Value s_init(Args&) {
   return Value(true);
 }
 Value s_read(Args&) { return Value(sal::SAL_READ()); }
-Value s_write(Args&) { return Value(sal::SAL_WRITE()); }
+// From a form or a script the record is written in an update of its own,
+// part of the caller's when one is open (an operation's run, a save).
+Value s_write(Args&) {
+  const std::string journal = sal::transaction_name();
+  Update update("MODIFICARE", journal.c_str());
+  if (!update.ok()) return Value(false);
+  const bool written = sal::SAL_WRITE();
+  update.finish(written);
+  return Value(written);
+}
 
 // The use as "2", "3", "5" or the number.
 char use_of(const Value& v) {

@@ -198,5 +198,11 @@ void set_buffer_value(std::string_view code, xb::Value v);
 xb::Value empty_value(const Field& f);
 // The journal transaction name of record saves: "JUR_" + application code.
 std::string transaction_name();
+// The file of a kind is derived when its runs empty it and fill it again
+// from the documents or the other kinds: an export kind's ("E..."), or any
+// file an export run fills.  A run cut short is mended by the next run, not
+// by a roll-back, so its changes pass the journal's gate outside updates.
+bool export_kind(std::string_view prefix);
+void mark_derived(std::string_view prefix);
 
 }  // namespace vd::sal

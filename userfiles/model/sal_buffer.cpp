@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "framework/data/disk_status.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib_util.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "ui/window/messages.h"
@@ -142,6 +143,12 @@ Value buffer_value(std::string_view code) {
 void set_buffer_value(std::string_view code, Value v) { nl::rt().assign(nl::trim(code), std::move(v)); }
 
 std::string transaction_name() { return "JUR_" + nl::var_text("H_APPLCODE"); }
+
+bool export_kind(std::string_view prefix) { return !prefix.empty() && (prefix[0] == 'E' || prefix[0] == 'e'); }
+
+void mark_derived(std::string_view prefix) {
+  gate::mark_unjournaled(nl::lower(nl::trim(prefix)), "a run empties the file and fills it again from the others");
+}
 
 std::string VER_SALLIB() { return "3.1"; }
 

@@ -54,6 +54,7 @@ bool SAL_GETNAMEXFIS(std::string_view filter) {
     const std::string alias = nl::text_field(t, "ALIAS");
     if (alias.size() != 2 || !opened_here(nl::text_field(t, "OPEN"))) return;
     const std::string prefix = nl::upper(alias);
+    if (export_kind(prefix)) mark_derived(prefix);
     if (!in_filter(filter, prefix)) return;
     const int position = SAL_FINDEX(prefix);
     Value* e = position ? detail::entry(position) : nullptr;

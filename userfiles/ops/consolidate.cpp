@@ -11,6 +11,7 @@
 #include "framework/data/journal.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "framework/session/hend.h"
 #include "ui/window/messages.h"
 #include "userfiles/fields/fields.h"
@@ -139,25 +140,20 @@ bool rewrite(dbf::Table& t, const std::string& alias, const std::vector<Group>& 
     const Group& g = groups[n];
     for (size_t i = 0; i < g.values.size(); ++i)
       if (!t.put(static_cast<int>(i), g.values[i]).ok()) return false;
-    if (t.field_index("NB_UPD") >= 0) (void)t.put("NB_UPD", Value::num(0));
+    if (t.field_index("NB_UPD") >= 0 && !t.put("NB_UPD", Value::num(0)).ok()) return false;
   }
   return t.commit().ok();
 }
 
 // The rewrite as one update of the roll-back journal: a station killed
 // half-way leaves the file as it was once the next start has rolled back.
+// Run from an operation's formulas it is part of the operation's update,
+// whose end decides.
 bool journaled_rewrite(dbf::Table& t, const std::string& alias, const std::vector<Group>& groups) {
-  const std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
-  if (!begun || !*begun) return false;
-  bool ok = false;
-  try {
-    ok = rewrite(t, alias, groups);
-  } catch (...) {
-    (void)H_ROLLBACKTRANSACTION();
-    throw;
-  }
-  if (ok) H_ENDTRANSACTION();
-  else (void)H_ROLLBACKTRANSACTION();
+  Update update("CENTRALIZARE", kJournal);
+  if (!update.ok()) return false;
+  const bool ok = rewrite(t, alias, groups);
+  update.finish(ok);
   return ok;
 }
 
@@ -207,8 +203,11 @@ bool X_CENTRALIZARE(const std::string& prefix, int list) {
   (void)H_SAFEERASE(work);  // the file itself is whole either way: rewritten, or rolled back
   if (!rewritten) H_END(kEndConfig, "Fisier export " + p + " inaccesibil !");
   // Only a table of its own is packed: built again beside itself and put
-  // in its place whole.
-  if (t->exclusive()) {
+  // in its place whole.  Not inside an update a caller holds open: its
+  // journal names the records by number, and rolled back onto the table
+  // rebuilt it would put them on others; the deleted records stay for the
+  // next consolidation or pack.
+  if (t->exclusive() && current_transaction().empty()) {
     const std::vector<dbf::Field> fields = t->fields();
     (void)cmps::rebuild_table(alias, fields, false, "E");
   }

@@ -124,9 +124,11 @@ bool make_row(int export_position, const FieldExport* fe, int pass) {
   (void)nl::areas().select(sal::X_FIL());
   dbf::Table* t = sal::current_table();
   if (!t || !H_ADDREC()) return second;
-  (void)sal::SAL_WRITE();  // a refused write is told by the write
-  vd::nl::disk_committed(*t);
+  // A refused row (told by the write) abandons the run: the file is not
+  // what its sources say.
+  const bool written = sal::SAL_WRITE() && vd::nl::disk_committed(*t);
   (void)t->unlock_record(t->recno());
+  if (!written) throw ExportAbandoned{};
   return second;
 }
 
@@ -199,11 +201,13 @@ std::vector<sal::Definition> export_definitions(const std::string& number) {
   return out;
 }
 
-void empty_export_file(dbf::Table& t) {
-  if (t.zap().ok()) return;
+// false when the disk refused (told).
+bool empty_export_file(dbf::Table& t) {
+  if (t.zap().ok()) return true;
   // Shared under a file lock: the records are deleted one by one.
-  for (vd::nl::disk_ok(t.go_top()); !t.eof(); vd::nl::disk_ok(t.skip(1))) (void)t.mark_deleted();
-  vd::nl::disk_committed(t);
+  for (vd::nl::disk_ok(t.go_top()); !t.eof(); vd::nl::disk_ok(t.skip(1)))
+    if (!vd::nl::disk_ok(t.mark_deleted())) return false;
+  return vd::nl::disk_committed(t);
 }
 
 bool valid_file_name(const Value& file) {
@@ -255,7 +259,11 @@ bool fill_export_file(const std::string& code, const Value& given) {
   dbf::Table* t = sal::current_table();
   if (!k || k->prefix.size() < 2 || !t) return true;
   const std::string number = std::string("0") + k->prefix[1];
-  empty_export_file(*t);
+  // Whatever its kind, the file an export run empties and fills is derived
+  // (and journaling a whole file's images at each run would cost more than
+  // the run).
+  sal::mark_derived(k->prefix);
+  if (!empty_export_file(*t)) return false;
   xb::Runtime::PrivateScope scope(rt());
   sal::create_buffer();
   try {

@@ -146,14 +146,15 @@ bool write_dbf(const Selection& s, const std::string& path) {
     return false;
   }
   dbf::Table* out = nl::areas().table(out_area);
-  for (walk_first(s); !sal::XOP_EOF(); walk_next(s)) {
-    if (!out->append_blank(false).ok()) break;
-    for (size_t i = 0; i < s.fields.size(); ++i) {
+  bool written = true;
+  for (walk_first(s); written && !sal::XOP_EOF(); walk_next(s)) {
+    written = vd::nl::disk_ok(out->append_blank(false));
+    for (size_t i = 0; written && i < s.fields.size(); ++i) {
       Value v;
-      if (t->get(s.fields[i]->table_field(), &v).ok()) (void)out->put(static_cast<int>(i), v);
+      if (t->get(s.fields[i]->table_field(), &v).ok()) written = vd::nl::disk_ok(out->put(static_cast<int>(i), v));
     }
   }
-  const bool committed = vd::nl::disk_committed(*out);
+  const bool committed = vd::nl::disk_committed(*out) && written;
   return vd::nl::disk_ok(nl::areas().close(out_area)) && committed;
 }
 

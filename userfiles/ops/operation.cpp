@@ -3,7 +3,9 @@
 // end formula) and one operation on the current record.
 #include "framework/data/disk_status.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal.h"
 #include "framework/data/netlib.h"
+#include "framework/data/update.h"
 #include "framework/session/access.h"
 #include "platform/console/console.h"
 #include "platform/xbase/format.h"
@@ -92,7 +94,8 @@ bool has_record_formulas(const sal::Definition& d) {
 
 // OPER2-OPER5 on the current record: each one sees the record as the one
 // before left it; read-only operations and a form's record are not written.
-void run_on_record(const std::vector<Value>& blocks, bool reread, bool write) {
+// false when a write was refused (told by the write): the run stops there.
+bool run_on_record(const std::vector<Value>& blocks, bool reread, bool write) {
   dbf::Table* t = sal::current_table();
   for (const Value& b : blocks) {
     if (b.is_nil() || !t) continue;
@@ -103,9 +106,51 @@ void run_on_record(const std::vector<Value>& blocks, bool reread, bool write) {
     (void)nl::areas().select(sal::X_FIL());
     (void)t->set_order(order);
     (void)t->go_to(recno);
-    if (write) (void)sal::SAL_WRITE();  // a refused write is told by the write
+    if (write && !sal::SAL_WRITE()) return false;
   }
+  return true;
 }
+
+// The per-record run's journaled update, in the user files' journal: every
+// record the run writes - the file's own and what its formulas write
+// elsewhere - is undone whole when the run fails or the station dies in
+// it.  The start and end formulas stay outside it: they may empty or pack
+// the file (reopened exclusively, or rebuilt beside itself), which no
+// journal can undo, and the library functions they call write inside
+// updates of their own.  The journal comes before the file's lock, as in
+// every update: the file window's opening locked the file already, so its
+// lock is let go and taken again once the journal is held.  A refusal the
+// disk told anywhere in the run, also in a step whose status a formula
+// could not hand back, makes the run no success: it is rolled back.
+class RunUpdate {
+ public:
+  explicit RunUpdate(dbf::Table* t)
+      : journal_(sal::transaction_name()), relock_(let_go(t)), update_("OPERATIE", journal_.c_str()) {
+    ok_ = update_.ok() && (!relock_ || lock_again());
+    if (!ok_) update_.roll_back();
+  }
+  RunUpdate(const RunUpdate&) = delete;
+  RunUpdate& operator=(const RunUpdate&) = delete;
+  bool ok() const { return ok_; }
+  void finish(bool done) { update_.finish(done && nl::disk_refusals() == refusals_); }
+
+ private:
+  // Whether the file's lock was let go, to be taken again.
+  static bool let_go(dbf::Table* t) {
+    if (!t || t->exclusive() || !t->table_locked() || !current_transaction().empty()) return false;
+    return nl::disk_ok(t->unlock());
+  }
+  static bool lock_again() {
+    (void)nl::areas().select(sal::X_FIL());
+    return H_FILLOCK();
+  }
+
+  std::string journal_;
+  bool relock_;
+  unsigned long refusals_ = nl::disk_refusals();
+  Update update_;
+  bool ok_ = false;
+};
 
 // The progress lines on the screen's upper left, rewritten only when they
 // change.
@@ -191,6 +236,7 @@ bool SAL_OPERATIE(const std::string& letter, const std::string& nr, bool no_conf
     H_MESERR(kChanged, 0);
     return false;
   }
+  if (sal::export_kind(p)) sal::mark_derived(p);
   const std::vector<int> progress = progress_fields(p);
   Window note;
   bool go = true;
@@ -211,9 +257,10 @@ bool SAL_OPERATIE(const std::string& letter, const std::string& nr, bool no_conf
       const FilterScope filter(*d);
       (void)sal::run_formula(sal::compile_formula(d->oper[0]));
       (void)nl::areas().select(sal::X_FIL());
-      if (has_record_formulas(*d) && truthy("X_ARTCALC")) (void)SAL_CALCN(progress);
+      // A per-record run taken back has nothing for the end formula to end.
+      const bool done = !has_record_formulas(*d) || !truthy("X_ARTCALC") || SAL_CALCN(progress);
       (void)nl::areas().select(sal::X_FIL());
-      (void)sal::run_formula(sal::compile_formula(d->oper[5]));
+      if (done) (void)sal::run_formula(sal::compile_formula(d->oper[5]));
     }
     log_end();
   }
@@ -226,6 +273,9 @@ bool SAL_CALCN(const std::vector<int>& progress) {
   const std::optional<sal::Definition> d = running_definition();
   dbf::Table* t = sal::current_table();
   if (!d || !t) return true;
+  // Inside an update a script opened, part of that one.
+  RunUpdate update(t);
+  if (!update.ok()) return false;
   xb::Runtime::PrivateScope scope(rt());
   sal::create_buffer();
   const std::vector<Value> blocks = record_formulas(*d);
@@ -236,16 +286,18 @@ bool SAL_CALCN(const std::vector<int>& progress) {
   if (t->order_count() > 0) (void)t->set_order(1);
   std::vector<std::string> shown;
   int with_messages = 0;
-  for (sal::XOP_GOTOP(); !sal::XOP_EOF(); sal::XOP_SKIP()) {
+  bool written = true;
+  for (sal::XOP_GOTOP(); written && !sal::XOP_EOF(); sal::XOP_SKIP()) {
     show_progress(progress, shown);
     salrec::no_formula_reset(0);
-    run_on_record(blocks, true, write);
+    written = run_on_record(blocks, true, write);
     if (!salrec::record_messages(false).empty()) ++with_messages;
     (void)nl::areas().select(sal::X_FIL());
   }
   report_errors(with_messages);
-  const bool committed = vd::nl::disk_committed(*t);
-  return committed;
+  const bool done = vd::nl::disk_committed(*t) && written;
+  update.finish(done);
+  return done;
 }
 
 bool SAL_CALCA(const std::string& nr, bool from_form) {
@@ -271,15 +323,27 @@ bool SAL_CALCA(const std::string& nr, bool from_form) {
   rt().make_private("SAL_OPMODE", Value(write ? "W" : "R"));
   (void)nl::areas().select(sal::X_FIL());
   const uint32_t recno = t->recno();
-  // A form being edited holds the record already: its lock stays.
+  // A form being edited holds the record already: its lock stays, and the
+  // form's save writes the record.  Anywhere else the record is written
+  // in an update of its own, begun before the record's lock.
   const bool lock = write && !t->record_locked(recno);
-  if (lock && !H_RECLOCK()) return true;
+  std::optional<RunUpdate> update;
+  if (write && !from_form) update.emplace(nullptr);
+  if (update && !update->ok()) return true;
+  (void)nl::areas().select(sal::X_FIL());
+  (void)t->go_to(recno);
+  if (lock && !H_RECLOCK()) {
+    if (update) update->finish(true);
+    return true;
+  }
   if (log_begin(d->name)) {
     salrec::no_formula_reset(0);
-    run_on_record(record_formulas(*d), !from_form, write && !from_form);
-    vd::nl::disk_committed(*t);
+    bool done = run_on_record(record_formulas(*d), !from_form, write && !from_form);
+    done = vd::nl::disk_committed(*t) && done;
+    if (update) update->finish(done);
     log_end();
   }
+  update.reset();
   if (lock) (void)t->unlock_record(recno);
   show_record_messages();
   return true;

@@ -5,6 +5,7 @@
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
 #include "tests/documents/accounts/account_fixture.h"
+#include "tests/support/refusing_gate.h"
 
 namespace vd::test {
 namespace {
@@ -22,6 +23,7 @@ class MonthTest : public AccountsTest {
  protected:
   void SetUp() override {
     AccountsTest::SetUp();
+    add_table(schema::journal_semaphore());  // the permanent month is stored in a journaled update
     set_clock(fake_today);
     for (const char* v : {"DATAMARFA", "DATACURENTA", "DATAARHIVA", "DATAAPPL"}) program().make_private(v, xb::Value(xb::Date{}));
     set_var("DATAMARFA", xb::Value(ymd(2024, 3, 1)));
@@ -103,7 +105,10 @@ TEST_F(MonthTest, WarningAfterAChange) {
 }
 
 TEST_F(MonthTest, PermanentMonthIsStoredAndVariablesFollow) {
-  ASSERT_TRUE(store_permanent_month(ymd(2024, 7, 19)));
+  {
+    const vdtest::RefusingGate gate;
+    ASSERT_TRUE(store_permanent_month(ymd(2024, 7, 19)));
+  }
   auto stored = rows("STAT");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0][0].date(), ymd(2024, 7, 1));

@@ -7,6 +7,7 @@
 #include "framework/data/netlib.h"
 #include "reference/partners/tvai.h"
 #include "tests/framework/data/datadir_fixture.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/ui/kinds_fixture.h"
 #include "ui/form/form.h"
 
@@ -42,6 +43,9 @@ class MonthUi : public KindsTest {
     dbf::Table* t = work_areas().table(catalog_entry("stat"));
     ASSERT_TRUE(t->append_blank().ok() && t->put("DATA", Value(ymd(2024, 5, 1))).ok() && t->commit().ok());
     H_CLOSEALIAS("stat");
+    // The permanent month is stored in a journaled update.
+    catalog_append({"jrn", dir_.path(), dir_.path() + "JURMARFA", "Jurnal tranzactii",
+                    std::vector<std::string>(kIndexSlots), "", "W", {}});
     for (const char* v : {"DATAMARFA", "DATACURENTA", "DATAARHIVA", "DATAAPPL", "DATA_INC", "DATA_SF", "NUMEPERIOADA"})
       rt.make_private(v, Value(xb::Date{}));
     rt.assign("DATAMARFA", Value(ymd(2024, 5, 1)));
@@ -101,7 +105,10 @@ TEST_F(MonthUi, ADayOutsideTheMonthIsRefused) {
 
 TEST_F(MonthUi, PermanentMonthIsStored) {
   keys("\"2024.04\" Enter");
-  EXPECT_TRUE(STAT_EDIT(false));
+  {
+    const vdtest::RefusingGate gate;
+    EXPECT_TRUE(STAT_EDIT(false));
+  }
   EXPECT_EQ(stored_month(), ymd(2024, 4, 1));
   EXPECT_EQ(var("DATAMARFA"), ymd(2024, 4, 1));
   EXPECT_EQ(var("DATACURENTA"), ymd(2024, 4, 30));

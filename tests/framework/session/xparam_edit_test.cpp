@@ -11,6 +11,7 @@
 #include "output/view/editor.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
+#include "tests/support/refusing_gate.h"
 #include "ui/form/block.h"
 #include "ui/window/window.h"
 
@@ -28,6 +29,9 @@ class ParamEditor : public test::ProgramTest {
     had_os_ = os != nullptr;
     setenv("H_OS", "linux_wp", 1);
     start();
+    // A saved text is a journaled update.
+    catalog_append({"jrn", dir_, dir_ + "JURMARFA", "Jurnal tranzactii", std::vector<std::string>(kIndexSlots), "",
+                    "W", {}});
     // The text window is the program's own memo editor.
     register_editor_functions(rt().registry());
     write_params("[A]\r\nK = 1\r\n");
@@ -76,7 +80,10 @@ class ParamEditor : public test::ProgramTest {
 
 TEST_F(ParamEditor, EditedTextSavedAfterTheQuestion) {
   memo_keys("Down End BackSpace \"2\" Ctrl-W", 'D');
-  EXPECT_TRUE(OP_XPARAM("E", kParamSubmemo, "Parametri"));
+  {
+    const vdtest::RefusingGate gate;
+    EXPECT_TRUE(OP_XPARAM("E", kParamSubmemo, "Parametri"));
+  }
   EXPECT_NE(first_screen().find("Parametri"), std::string::npos) << first_screen();
   EXPECT_NE(first_screen().find("K = 1"), std::string::npos) << first_screen();
   EXPECT_EQ(XPARAM_SGM(kParamSubmemo), "[A]\r\nK = 2\r\n");

@@ -10,6 +10,7 @@
 #include "framework/session/xparam.h"
 #include "tests/framework/data/datadir_fixture.h"
 #include "tests/framework/test_support.h"
+#include "tests/support/refusing_gate.h"
 
 namespace vd {
 namespace {
@@ -134,6 +135,7 @@ class StateParams : public test::DataDirTest {
     DataDirTest::SetUp();
     add_table(schema::stat());
     add_table(schema::hlog());
+    add_table(schema::journal_semaphore());  // a saved text is a journaled update
     test::set_public("X_OPER", Value("E"));
     test::set_public("ApelBat", Value(true));
   }
@@ -205,6 +207,7 @@ TEST_F(StateParams, AnUnreadableStateTable) {
 TEST_F(StateParams, SavingFollowsTheUpdateProtocol) {
   write_state("[A]\r\nK = 1\r\n", 999);
   H_LOGSTATE(true);
+  const vdtest::RefusingGate gate;
   EXPECT_EQ(xparam_save(kParamSubmemo, "[A]\r\nK = 2\r\n", 998),
             "Modificari de alt utilizator. MODIFICARE ABANDONATA !");
   EXPECT_EQ(xparam_save(kParamSubmemo, "[A]\r\nK = 2\r\n", 999), "");

@@ -1,13 +1,13 @@
-// A restructure of the demo's trip sheets (a field added, a field removed)
-// and their consolidation (on the table shared, or on the table opened
-// exclusively and then packed) die in a station of their own killed at
-// every change of the disk, and in a power cut at every sync that loses
-// what was not synced.  After the next start
-// a restructured table and its indexes are byte for byte the old ones or
-// the new ones and the cmps row agrees with the table (no blank row left
-// by an add killed before its row's change was recorded); a consolidated one
-// holds its old live records or the totals, its indexes agreeing; nothing
-// of either is left behind.
+// A restructure of the demo's trip sheets (a field added, a field removed),
+// their consolidation (on the table shared, or on the table opened
+// exclusively and then packed) and an operation's run over every sheet die
+// in a station of their own killed at every change of the disk, and in a
+// power cut at every sync that loses what was not synced.  After the next
+// start a restructured table and its indexes are byte for byte the old ones
+// or the new ones and the cmps row agrees with the table (no blank row left
+// by an add killed before its row's change was recorded); a consolidated or
+// operated one holds its old live records or the new ones, its indexes
+// agreeing; nothing of either is left behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +47,7 @@ struct Change {
   bool adds;
   std::function<bool()> run;
   std::function<void()> prepare = [] {};  // in the program, before the "before" is taken
+  int changes = 20;  // fewer changes of the disk than it surely makes
 };
 
 class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
@@ -147,7 +148,10 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
     start();
     vd::cmps::finish_restructures_at_start();
     try {
+      // The goods programs' journal and the user files' own, as the
+      // program's start offers them.
       EXPECT_EQ(vd::H_ROLLBACKTRANSACTION("JURMARFA"), std::optional<bool>(true));
+      EXPECT_EQ(vd::H_ROLLBACKTRANSACTION(vd::sal::transaction_name()), std::optional<bool>(true));
     } catch (...) {
       ADD_FAILURE() << "the start ended the program";
     }
@@ -251,25 +255,24 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   std::string root_, dir_;
 };
 
-// An operation of the trip sheets numbered 09 that consolidates them by
-// the demo's list 02 (one line per vehicle and fuel): an "O" one works on
-// the table shared, an "I" one on the table opened exclusively, which it
-// then packs.
-void prepare_consolidation(const char* kind) {
+// An operation of the trip sheets, "1" ordinary (the table shared) or "0"
+// initial (the table opened exclusively), with one formula: OPER1 its
+// start formula, OPER2 its first per-record one.
+void prepare_operation(const char* kind, const char* nr, const char* column, const char* formula) {
   vd::AliasGuard tfl({"tfl"}, "S");
   ASSERT_TRUE(vd::H_ADDREC());
   dbf::Table* t = vd::nl::areas().table(vd::nl::areas().current());
   for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
-           {"FIS", Value("N6")}, {"ORD", Value(kind)}, {"TIP", Value("OPERATIE")}, {"NR", Value("09")},
-           {"DENUM", Value("Centralizare")}, {"OPER1", Value("X_CENTRALIZARE('N6', 2)")}})
+           {"FIS", Value("N6")}, {"ORD", Value(kind)}, {"TIP", Value("OPERATIE")}, {"NR", Value(nr)},
+           {"DENUM", Value("Operatie")}, {column, Value(formula)}})
     ASSERT_TRUE(t->put(f, v).ok()) << f;
   ASSERT_TRUE(t->commit().ok());
   vd::H_UNLOCK();
 }
 
 // The operation run through the operations' own entry.
-bool consolidate(const char* letter) {
-  (void)vd::ref::detail::call_named("OP_SAL", {Value(letter), Value("09"), Value(true)});
+bool run_operation(const char* letter, const char* nr) {
+  (void)vd::ref::detail::call_named("OP_SAL", {Value(letter), Value(nr), Value(true)});
   return true;
 }
 
@@ -291,13 +294,21 @@ std::vector<Change> changes() {
              read_buffer(*t);
              return CMPS_DELETE(false);
            }},
-          {"AConsolidation", "", false, [] { return consolidate("O"); }, [] { prepare_consolidation("1"); }},
-          {"AConsolidationPacked", "", false, [] { return consolidate("I"); }, [] { prepare_consolidation("0"); }}};
+          // Consolidated by the demo's list 02 (one line per vehicle and
+          // fuel); the table opened exclusively is then packed.
+          {"AConsolidation", "", false, [] { return run_operation("O", "09"); },
+           [] { prepare_operation("1", "09", "OPER1", "X_CENTRALIZARE('N6', 2)"); }},
+          {"AConsolidationPacked", "", false, [] { return run_operation("I", "09"); },
+           [] { prepare_operation("0", "09", "OPER1", "X_CENTRALIZARE('N6', 2)"); }},
+          // Every sheet's date a day on, two of its keys with it: records
+          // and indexes change in one update for the run.
+          {"AnOperationRun", "", false, [] { return run_operation("O", "10"); },
+           [] { prepare_operation("1", "10", "OPER2", "N6A2 := N6A2 + 1"); }, 12}};
 }
 
 TEST_P(RestructureCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheTableOldOrNew) {
   const Change c = changes()[GetParam()];
-  EXPECT_GT(at_every(c, [&](int k) { return killed_at(c, k); }), 20) << "the change changes the disk at every step";
+  EXPECT_GT(at_every(c, [&](int k) { return killed_at(c, k); }), c.changes) << "the change changes the disk at every step";
 }
 
 TEST_P(RestructureCrashTest, APowerCutAtAnySyncLeavesTheTableOldOrNew) {

@@ -1,6 +1,7 @@
 // Outside tables from formulas: reading into the caller's names, writing,
 // appending, testing, deleting and copying out, and the wrong arguments
 // that end the program.
+#include "tests/support/refusing_gate.h"
 #include "tests/userfiles/library/library_fixture.h"
 
 namespace vdtest {
@@ -34,12 +35,17 @@ TEST_F(ExtTest, ReadsByKeyOrConditionIntoTheCallersNames) {
   // A name that is a field of the caller's table gets the value there.
   add(k7_row("0010", " ", "A", "Zece", 10));
   ASSERT_TRUE(vd::H_RECLOCK());
-  (void)eval("EXT_CIT('ext5', \"'0001'\", 'SK7B', 'DEN')");
+  {
+    const RefusingGate gate;
+    (void)eval("EXT_CIT('ext5', \"'0001'\", 'SK7B', 'DEN')");
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "written inside an update";
+  }
   vd::H_UNLOCK();
   EXPECT_EQ(stored_text(table()->recno(), "K7B"), "Unu");
 }
 
 TEST_F(ExtTest, WritesAppendsAndTells) {
+  const RefusingGate gate;
   EXPECT_TRUE(eval("EXT_EXISTA('ext5', \"'0001'\")").logical());
   EXPECT_FALSE(eval("EXT_EXISTA('ext5', \"'0009'\")").logical());
   EXPECT_TRUE(eval("EXT_EXISTA('ext6', 'VAL = 5')").logical());
@@ -50,15 +56,19 @@ TEST_F(ExtTest, WritesAppendsAndTells) {
   EXPECT_TRUE(eval("EXT_ADAUGA('ext6', {{'COD', \"'B'\"}, {'VAL', '3'}})").logical());
   EXPECT_EQ(outside_rows("ext5"), (std::vector<std::string>{"0002 Doi 2", "0001 Nou 14", "0002 Doi bis 22", "0003  0"}));
   EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"A Fara cheie 5", "B  3"}));
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
 }
 
 TEST_F(ExtTest, DeletesByKeyByConditionOrEverything) {
+  const RefusingGate gate;
   EXPECT_TRUE(eval("EXT_STERGERE('ext5', \"'0002'\")").logical()) << "every record of the key";
   EXPECT_EQ(outside_rows("ext5"), (std::vector<std::string>{"*0002 Doi 2", "0001 Unu 1", "*0002 Doi bis 22"}));
   EXPECT_FALSE(eval("EXT_STERGERE('ext5', \"'0002'\")").logical()) << "nothing left to delete";
   EXPECT_TRUE(eval("EXT_STERGERE('ext5', 'VAL = 1')").logical());
   EXPECT_TRUE(eval("EXT_STERGERE('ext6')").logical());
-  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{})) << "opened exclusively here: zapped";
+  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"*A Fara cheie 5"}))
+      << "opened exclusively here, every record deleted: a zap no roll-back could undo";
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
 }
 
 TEST_F(ExtTest, CopiesTheCurrentFilesRecordsOutAndKeepsItsRecord) {
@@ -66,11 +76,28 @@ TEST_F(ExtTest, CopiesTheCurrentFilesRecordsOutAndKeepsItsRecord) {
   add(k7_row("0020", " ", "B", "Doua zeci", 20));
   add(k7_row("0030", " ", "A", "Trei zeci", 30));
   ASSERT_TRUE(table()->go_to(2).ok());
+  const RefusingGate gate;
   EXPECT_TRUE(eval("EXT_COPIERE('ext6', \"K7G = 'A'\", {{'COD', 'K7A'}, {'DEN', 'K7B'}, {'VAL', 'K7N / 10'}}, .T.)").logical());
-  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"0010 Zece 1", "0030 Trei zeci 3"}));
+  EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"*A Fara cheie 5", "0010 Zece 1", "0030 Trei zeci 3"}));
   EXPECT_EQ(table()->recno(), 2u);
   EXPECT_TRUE(eval("EXT_COPIERE('ext6', '', 'COD', 'K7A')").logical()) << "added after what is there";
-  EXPECT_EQ(outside_rows("ext6").size(), 5u);
+  EXPECT_EQ(outside_rows("ext6").size(), 6u);
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
+}
+
+// A value the outside table refuses halfway through a copy takes back what
+// the copy wrote before it, the emptying too.
+TEST_F(ExtTest, ACopyWithARefusedValueIsTakenBackWhole) {
+  add(k7_row("0010", " ", "A", "Zece", 10));
+  add(k7_row("0030", " ", "A", "Trei zeci", 30));
+  then({"Enter", "Enter"});
+  EXPECT_FALSE(eval("EXT_COPIERE('ext6', '', {{'COD', 'K7A'}, {'VAL', \"IIF(K7A = '0030', 1000000, K7N)\"}}, .T.)").logical());
+  EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << "1000000 is too wide for VAL\n" << seen_;
+  std::vector<std::string> live;
+  for (const std::string& r : outside_rows("ext6"))
+    if (r[0] != '*') live.push_back(r);
+  EXPECT_EQ(live, (std::vector<std::string>{"A Fara cheie 5"}));
+  EXPECT_EQ(vd::current_transaction(), "");
 }
 
 TEST_F(ExtTest, WrongArgumentsEndTheProgramWithTheFunctionsMessage) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/userfiles/library/library_fixture.h"
 #include "userfiles/library/library.h"
 
@@ -29,7 +30,11 @@ class TotalsTest : public LibraryTest {
 
 TEST_F(TotalsTest, OneTotalRowPerGroupReplacesTheOldOnes) {
   const int order = table()->order();
-  EXPECT_TRUE(eval("FIS_TOTAL(1)").logical());
+  {
+    const RefusingGate gate;
+    EXPECT_TRUE(eval("FIS_TOTAL(1)").logical());
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
+  }
   // "U" keeps the name while the non-empty names agree; amounts are summed.
   EXPECT_EQ(rows({"K7A", "K7", "K7G", "K7B", "K7N"}),
             (Lines{"0001||A|X|10", "0002||B|Y|7", "0003||A|X|5", "*0009|T|A||99", "0004||A||1", "|T|A|X|16", "|T|B|Y|7"}));
@@ -58,8 +63,11 @@ TEST_F(TotalsTest, SuccessiveValuesOfAKeyAreMarkedWhereACheckFails) {
   vd::H_UNLOCK();
   ASSERT_TRUE(table()->go_to(3).ok());
   const int order = table()->order();
+  const RefusingGate gate;
   // In group order: A 10, 5, 99, 1 and B 7; each amount must not be below the one before.
   EXPECT_TRUE(eval("FIS_VALSUC('K7G', {{'<=', 'K7N', 'K7N'}}, 'K7M', '*')").logical());
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
+
   EXPECT_EQ(rows({"K7A", "K7M"}), (Lines{"0001|", "0002|", "0003|*", "0009|", "0004|*"}));
   EXPECT_EQ(table()->order(), order);
   EXPECT_EQ(table()->recno(), 3u);
@@ -93,7 +101,11 @@ class CorrectionTest : public KindTest<journal> {
 
 TEST_F(CorrectionTest, TheLastRowOfEachFormationTakesTheRest) {
   vd::H_SETBAT(true);
-  EXPECT_TRUE(rt().eval("FIS_CORECTIE()").logical());
+  {
+    const RefusingGate gate;
+    EXPECT_TRUE(rt().eval("FIS_CORECTIE()").logical());
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
+  }
   // F1 closes on its third row; F2 never reaches its second; F3 closes on
   // its first row, so the next F3 row starts a formation of its own.
   std::vector<std::string> got;

@@ -3,6 +3,7 @@
 // reopening, and copying records in from another kind.
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/userfiles/library/library_fixture.h"
 
 namespace vdtest {
@@ -22,12 +23,14 @@ class WholeFileTest : public LibraryTest {
 };
 
 TEST_F(WholeFileTest, DeletingFollowsTheOperationsFilterOrTakesEveryRecord) {
+  const RefusingGate gate;
   filter("K7G", "'A'");
   EXPECT_TRUE(eval("FIS_STERGERE()").logical());
   EXPECT_EQ(rows({"K7A"}), (Lines{"*0001", "0002", "*0003"}));
   vd::sal::drop_operation_filter();
   EXPECT_TRUE(eval("FIS_STERGERE()").logical());
   EXPECT_EQ(rows({"K7A"}), (Lines{"*0001", "*0002", "*0003"})) << "shared: marked, not zapped";
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
 }
 
 TEST_F(WholeFileTest, WithoutAFilterASharedFileLosesOnlyTheRecordsItShows) {
@@ -72,22 +75,26 @@ class CopyTest : public WholeFileTest {
 
 TEST_F(CopyTest, ByKeyNewKeysAreAddedAndFoundOnesOverwrittenOnlyInModeT) {
   // K8G is not copied: K7G is text, K8G a number.
+  const RefusingGate gate;
   EXPECT_TRUE(eval("FIS_ADAUGARE('K8', 'K8G = 1')").logical());
   EXPECT_EQ(rows({"K7A", "K7B", "K7N", "K7G"}), (Lines{"0001|Unu|1|A", "0002|Doi|2|B", "0003|Trei|3|A", "0005|Cinci|50|"}));
   EXPECT_TRUE(eval("FIS_ADAUGARE('K8', 'K8G = 1', 'T')").logical());
   EXPECT_EQ(rows({"K7A", "K7B", "K7N"}), (Lines{"0001|Unu|1", "0002|Doi nou|20", "0003|Trei|3", "0005|Cinci|50"}));
   EXPECT_FALSE(eval("FIS_ADAUGARE('K7', '')").logical()) << "not from itself";
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
   EXPECT_EQ(end_of("FIS_ADAUGARE('ZZ', '')"), "Referinta incorecta: \"ZZ\"");
 }
 
 TEST_F(CopyTest, UnderAConditionTheChosenRecordsAreReplaced) {
   // The two A records take the first two source records in turn, the
   // third source record is appended.
+  const RefusingGate gate;
   EXPECT_TRUE(eval("FIS_ADAUGARE('K8', '', \"K7G = 'A'\")").logical());
   EXPECT_EQ(rows({"K7A", "K7B"}), (Lines{"0002|Doi nou", "0002|Doi", "0005|Cinci", "0006|Sase"}));
   // One source record for the four K7 records: the rest are deleted.
   EXPECT_TRUE(eval("FIS_ADAUGARE('K8', 'K8N = 60', '.T.')").logical());
   EXPECT_EQ(rows({"K7A"}), (Lines{"0006", "*0002", "*0005", "*0006"}));
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << "every write inside an update";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/refusing_gate.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 #include "userfiles/filewin/filewin.h"
 
@@ -30,7 +31,10 @@ class DemoExport : public RecordTest {
   }
 };
 
+// Under a gate that refuses writes of shared tables outside updates: the
+// export file is derived, marked as written outside them.
 TEST_F(DemoExport, TheOperationFillsTheExportAndWritesItOut) {
+  const RefusingGate gate;
   then({"Enter"});
   ASSERT_TRUE(vd::filewin::OP_SAL("O", "01", true));
   const std::string text = bytes("AUTO.TXT");
@@ -44,6 +48,7 @@ TEST_F(DemoExport, TheOperationFillsTheExportAndWritesItOut) {
   ASSERT_TRUE(vd::filewin::OP_SAL("O", "02", true));
   const std::string fixed = bytes("E1X.TXT");
   EXPECT_EQ(fixed.substr(0, 62), "B-101-ALF An fabricatie       2019                          \r\n") << fixed;
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The export run: an export file filled per field from a source kind
 // through the export formulas of its fields, CIMP(n) and its errors.
+#include "tests/support/refusing_gate.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
 namespace vdtest {
@@ -101,7 +102,13 @@ TEST_F(Export, PerRecordTheSourcesCurrentRecordIsReadByItsCodes) {
   add_tfl({{"FIS", Value("X5")}, {"ORD", Value("7")}, {"TIP", Value("EXPORT  ")}, {"NR", Value("08")},
            {"DENUM", Value("Pe articol")}, {"TIPL", Value("A")}, {"FILT", Value("X5B1 = 'A'")}});
   define(per_record());
-  run_export("OPEXPORT('E8')");
+  {
+    // The export file is derived: emptied and filled again outside updates.
+    const RefusingGate gate;
+    run_export("OPEXPORT('E8')");
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{});
+    EXPECT_NE(vd::gate::unjournaled_reason("e8"), nullptr);
+  }
   EXPECT_EQ(rows({"E8A1", "E8N1"}), (Rows{"P1|20.00", "P3|1.00", "P4|10.00"})) << "the definition's filter holds";
   // Inside an operation of the export file its filter holds for the rows made.
   OperationDef o{"E8"};

@@ -2,6 +2,7 @@
 // formulas, the count of records left with messages, and one operation on
 // the current record.
 #include "tests/support/process.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/support/source_dir.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
@@ -53,7 +54,7 @@ class Operation : public OpsTest<doubled> {
     vd::AliasGuard tfl({"tfl"}, "SR");
     (void)vd::nl::areas().select(vd::sal::X_FIL());
     // The file window's opening locks the file for an operation.
-    if (call.rfind("SAL_OPERATIE", 0) == 0) {
+    if (call.rfind("SAL_OPERATIE", 0) == 0 || call.rfind("SAL_CALCN", 0) == 0) {
       ASSERT_TRUE(vd::H_FILLOCK());
     }
     run(call);
@@ -147,6 +148,55 @@ TEST_F(Operation, OneRecordAtATime) {
   then_afresh({"Enter"});
   operation("07", "SAL_CALCA('07', .F.)");
   EXPECT_NE(seen_.find("Modificari de alt utilizator. OPERATIE ABANDONATA !"), std::string::npos) << seen_;
+}
+
+// Under a gate that refuses every change of a shared table made outside an
+// update, each road of an operation still writes: it writes inside one.
+TEST_F(Operation, EveryRoadWritesInsideAJournaledUpdate) {
+  const struct {
+    const char* what;
+    uint32_t at;
+    const char* call;
+    const char* letter;
+    std::vector<double> times, plus;  // each record's value after: before * times + plus
+  } cases[] = {
+      {"the run over the file", 1, "SAL_OPERATIE('O', '01', .T.)", "O", {2, 2, 2}, {0, 0, 0}},
+      {"an initial operation", 1, "SAL_OPERATIE('I', '01', .F.)", "I", {1, 1, 1}, {1, 1, 1}},
+      {"one record", 2, "SAL_CALCA('01', .F.)", "O", {1, 2, 1}, {0, 0, 0}},
+      {"the per-record run called by a script", 1, "SAL_CALCN()", "O", {2, 2, 2}, {0, 0, 0}},
+      {"a script's write of the record read", 3, "(SAL_READ(), X6N1 := 50, SAL_WRITE())", "O", {1, 1, 0}, {0, 0, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> before = values();
+    then_afresh({"Enter", "Enter"});
+    const RefusingGate gate;
+    ASSERT_TRUE(table()->go_to(c.at).ok());
+    if (c.call[0] == '(') {
+      ASSERT_TRUE(vd::H_RECLOCK());
+    }
+    operation("01", c.call, c.letter);
+    EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{});
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(values()[i], before[i] * c.times[i] + c.plus[i]) << "record " << i + 1;
+  }
+}
+
+// A write the file refuses halfway through a run takes back what the run
+// wrote before it: the records stand as they were, and the end formula
+// does not run.
+TEST_F(Operation, ARunWithARefusedWriteIsTakenBackWhole) {
+  OperationDef o{"X6"};
+  o.nr = "06";
+  o.oper = {"X6_START := 'pornit'", "X6N1 := IIF(X6A1 = 'C', 1000000, X6N1 * 2)", "", "", "", "X6_END := 'gata'"};
+  add_operation(o);
+  rt().assign("X6_END", Value(""));
+  then({"Enter", "Enter", "Enter"});
+  operation("06", "SAL_OPERATIE('O', '06', .T.)");
+  EXPECT_NE(seen_.find("Eroare de disc"), std::string::npos) << "C's value is too wide for its field\n" << seen_;
+  EXPECT_EQ(values(), (std::vector<double>{4, 7, 1})) << "A and B, written before C, are back";
+  for (uint32_t r = 1; r <= 3; ++r) EXPECT_EQ(stored(r, "NB_UPD").n(), 0) << r;
+  EXPECT_EQ(var("X6_END").str(), "");
+  EXPECT_EQ(vd::current_transaction(), "") << "the update is over";
 }
 
 #ifdef RECORD_STATION

@@ -16,6 +16,7 @@
 #include "receipts/tran/tran.h"
 #include "receipts/tranv/tran_valid.h"
 #include "reference/pattern/refpattern_internal.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/receipts/tranp/tranp_fixture.h"
 #include "tests/support/posting_table.h"
 #include "tests/support/userfile_start.h"
@@ -202,10 +203,17 @@ class VatCodes : public ListingTest {
     ASSERT_TRUE(at.is_number() && at.n() > 0) << kind;
     ASSERT_GT(vd::ref::detail::call_named("X_SETFIS", {at}).n(), 0) << kind;
     rt().assign("H_APPLCODE", Value("t"));
+    // The declaration's run writes its derived file under a gate that
+    // refuses writes of shared tables outside updates.
+    std::optional<RefusingGate> gate;
+    if (std::string(kind) == "E3") gate.emplace();
     try {
       EXPECT_TRUE(run("OP_SAL('O', '01', .T.)", {}).is_logical()) << tail();
     } catch (const vd::ProgramEnd& e) {
       FAIL() << "the program ended at level " << e.level << ": " << e.message;
+    }
+    if (gate) {
+      EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{}) << kind;
     }
     rt().assign("H_APPLCODE", Value("M"));
   }

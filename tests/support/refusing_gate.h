@@ -1,0 +1,32 @@
+// Changes of shared tables outside updates refused while one stands, as
+// the programs run them: a road that passes under it writes inside
+// journaled updates, or into tables marked as written outside them.  When
+// it goes the gate takes again the policy the environment asks for
+// (VDREM_JOURNAL_GATE), whatever the test's end.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/data/journal_gate.h"
+
+namespace vdtest {
+
+class RefusingGate {
+ public:
+  RefusingGate() { vd::gate::set_policy(vd::gate::Policy::kRefuse); }
+  ~RefusingGate() {
+    const char* v = std::getenv("VDREM_JOURNAL_GATE");
+    const std::string asked = v ? v : "";
+    if (asked == "refuse") vd::gate::set_policy(vd::gate::Policy::kRefuse);
+    else if (asked.rfind("log:", 0) == 0 && asked.size() > 4) vd::gate::set_policy(vd::gate::Policy::kLog, asked.substr(4));
+    else vd::gate::set_policy(vd::gate::Policy::kAllow);
+  }
+  RefusingGate(const RefusingGate&) = delete;
+  RefusingGate& operator=(const RefusingGate&) = delete;
+  // What the gate refused since it was set ("path op" each).
+  static const std::vector<std::string>& refused() { return vd::gate::unjournaled_changes(); }
+};
+
+}  // namespace vdtest
