@@ -171,6 +171,10 @@ dbf::Status outside_update(dbf::Table& t, const std::string& alias, char op) {
   const Policy p = policy();
   Gate& g = gate();
   if (p == Policy::kAllow || g.unjournaled_scopes > 0) return dbf::Status::Ok();
+  // An emptying or a pack no journal could undo, of a table this station
+  // holds alone (opened exclusive, as its run asked): no other station
+  // reads it meanwhile, and a run cut short is run again.
+  if (op == 'P' && t.exclusive()) return dbf::Status::Ok();
   g.changes.push_back(t.path() + " " + op);
   if (p == Policy::kLog) log_line(alias + " " + op + " " + t.path() + where());
   if (p != Policy::kRefuse) return dbf::Status::Ok();

@@ -154,6 +154,15 @@ TEST_F(JournalGateTest, OwnTablesMarkedTablesAndTheRollBackPassTheGate) {
   EXPECT_EQ(H_ROLLBACKTRANSACTION("JURMARFA"), true);
   EXPECT_FALSE(std::filesystem::exists(journal));
   EXPECT_TRUE(gate::unjournaled_changes().empty());
+  // A pack of a shared table held alone (opened exclusive) passes; held by
+  // a table lock among other stations, it is refused.
+  std::unique_ptr<dbf::Table> alone;
+  ASSERT_TRUE(dbf::Table::open(path("STOC"), {true, false}, &alone).ok());
+  EXPECT_TRUE(alone->pack().ok());
+  ASSERT_TRUE(alone->close().ok());
+  ASSERT_TRUE(H_USEALIAS({"stoc"}));
+  ASSERT_TRUE(table("stoc").lock_table().ok());
+  EXPECT_FALSE(pack().ok());
 }
 
 // No H_WRITETRANSACTION anywhere: the engine's changes, a script's
