@@ -15,6 +15,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "reference/rates/bnr.h"
@@ -137,6 +138,7 @@ class BnrTest : public RefDataTest {
   }
 
   void set_parameters(const std::string& latest, const std::string& yearly) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("stat");
     ASSERT_NE(t, nullptr);
     if (t->eof()) {

@@ -3,6 +3,7 @@
 // selective delete, and the picker started from a cash document.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/console/keys.h"
@@ -195,14 +196,17 @@ TEST_F(CschUiTest, TheBrowseOpensOnTheLatestRate) {
 // the items lose their leading blank); its entry opens the bank's page
 // through the general command RUND.
 TEST_F(CschUiTest, TheBanksPagesOpenFromTheBrowse) {
-  ASSERT_TRUE(H_USEALIAS("stat"));
-  dbf::Table* st = areas().table();
-  ASSERT_TRUE(st->append_blank().ok());
-  std::string memo;
-  ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, "[CURS_SCHIMB]\nBANCA1 = {\"Banca Alfa\", \"alfa.ro\"}\n"));
-  ASSERT_TRUE(st->put("DESCR", Value(memo)).ok());
-  ASSERT_TRUE(st->commit().ok());
-  H_CLOSEALIAS("stat");
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_USEALIAS("stat"));
+    dbf::Table* st = areas().table();
+    ASSERT_TRUE(st->append_blank().ok());
+    std::string memo;
+    ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, "[CURS_SCHIMB]\nBANCA1 = {\"Banca Alfa\", \"alfa.ro\"}\n"));
+    ASSERT_TRUE(st->put("DESCR", Value(memo)).ok());
+    ASSERT_TRUE(st->commit().ok());
+    H_CLOSEALIAS("stat");
+  }
   unsetenv("H_EXEHTM");
   rt().make_public("X_OPENED");
   keys("Left Enter Enter");

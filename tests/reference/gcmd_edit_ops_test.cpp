@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "tests/reference/gcmd_edit_fixture.h"
 #include "ui/window/messages.h"
@@ -97,6 +98,7 @@ TEST_F(GcmdEditTest, EditSavesWithTheNextCounterUnlessAnotherStationChangedIt) {
   EXPECT_TRUE(GCMD_EDIT(1));
   // Another station saves the command while this one edits it.
   then([&] {
+    vd::gate::Unjournaled seeding("another station's change, made straight in the files");
     std::unique_ptr<dbf::Table> other;
     ASSERT_TRUE(dbf::Table::open(dir_.path() + "GCMD", {false, false}, &other).ok());
     ASSERT_TRUE(other->go_to(2).ok());

@@ -2,6 +2,7 @@
 // constant added, a progressive function added with its interval rows (the
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -33,6 +34,7 @@ class LegalUi : public KindsTest {
     catalog_self(dir_.path());
     for (const schema::TableLayout* t : {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi()})
       add_catalogued_table(dir_.path(), *t);
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));
     dbf::Table* apl = work_areas().table(catalog_entry("apl"));
@@ -114,17 +116,20 @@ TEST_F(LegalUi, DeletingAFunctionTakesItsRows) {
 }
 
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
-  ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
-  dbf::Table* d = work_areas().table(catalog_entry("dict"));
-  for (const char* term : {"EUR", "RON"}) {
-    ASSERT_TRUE(d->append_blank().ok());
-    for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
-             {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
-             {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
-      ASSERT_TRUE(d->put(f, v).ok());
-    ASSERT_TRUE(d->commit().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
+    dbf::Table* d = work_areas().table(catalog_entry("dict"));
+    for (const char* term : {"EUR", "RON"}) {
+      ASSERT_TRUE(d->append_blank().ok());
+      for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{
+               {"RUB", Value("Moneda")}, {"TERM", Value(term)}, {"LUNG", Value::num(3)},
+               {"UPPER", Value(true)}, {"TIP", Value("M")}, {"DEN", Value(term)}})
+        ASSERT_TRUE(d->put(f, v).ok());
+      ASSERT_TRUE(d->commit().ok());
+    }
+    H_CLOSEALIAS("dict");
   }
-  H_CLOSEALIAS("dict");
   // An unknown rubric is refused; the rubric then takes a term it has.
   then([&] {
     const Value* f = rt.var("GETN_COD");

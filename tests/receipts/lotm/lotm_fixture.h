@@ -15,6 +15,7 @@
 #include "documents/accounts/account.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/catalog/umgrm_schema.h"
@@ -141,6 +142,7 @@ class LotTest : public reftest::ConsoleDbTest {
 
   // Appends a lot and writes the buffer into it.
   bool write_new_lot() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = table("lotm");
     if (!areas().select(areas().area_of("lotm")).ok() || !t->append_blank().ok()) return false;
     const bool ok = LOTM_WRITE();

@@ -21,6 +21,7 @@
 
 #include "documents/functions.h"
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib_util.h"
 #include "platform/dbf/env/fault_env.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -256,6 +257,7 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
 // the table shared, an "I" one on the table opened exclusively, which it
 // then packs.
 void prepare_consolidation(const char* kind) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   vd::AliasGuard tfl({"tfl"}, "S");
   ASSERT_TRUE(vd::H_ADDREC());
   dbf::Table* t = vd::nl::areas().table(vd::nl::areas().current());

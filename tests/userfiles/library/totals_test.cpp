@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/library/library_fixture.h"
 #include "userfiles/library/library.h"
 
@@ -53,9 +54,12 @@ TEST_F(TotalsTest, AListThatIsNotThereOrAFileWithoutRowKindEndsTheProgram) {
 
 TEST_F(TotalsTest, SuccessiveValuesOfAKeyAreMarkedWhereACheckFails) {
   ASSERT_TRUE(table()->go_to(2).ok());
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(table()->put("SK7M", V("*")).ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(table()->put("SK7M", V("*")).ok());
+    vd::H_UNLOCK();
+  }
   ASSERT_TRUE(table()->go_to(3).ok());
   const int order = table()->order();
   // In group order: A 10, 5, 99, 1 and B 7; each amount must not be below the one before.
