@@ -49,6 +49,7 @@ class JournalsTest : public DataDirTest {
   }
 
   void add_journals(const std::vector<JournalRow>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("tjur");
     ASSERT_NE(t, nullptr);
     for (const JournalRow& r : rows) {
