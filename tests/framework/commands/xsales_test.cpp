@@ -150,6 +150,7 @@ class StartReading : public test::DataDirTest {
   }
 
   void add(const char* alias, std::initializer_list<std::pair<const char*, Value>> fields) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open(alias);
     ASSERT_TRUE(H_ADDREC(0));
     for (const auto& [k, v] : fields) ASSERT_TRUE(t->put(k, v).ok()) << k;
