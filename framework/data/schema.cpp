@@ -1,4 +1,5 @@
 #include "framework/data/schema.h"
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/text.h"
 
 #include <algorithm>
@@ -238,6 +239,7 @@ dbf::Status put_record(dbf::Table& t, const CatalogRecord& r) {
 
 dbf::Status write_catalog(const std::string& dir, const std::vector<CatalogRecord>& records,
                           dbf::Env* env) {
+  gate::Unjournaled laying_out("a new catalogue: no station has it open yet");
   dbf::Status s = create_table(files(), dir, "", env);
   std::unique_ptr<dbf::Table> t;
   if (s.ok()) s = dbf::Table::open(join_path(dir, files().file), {true, false}, &t, env);

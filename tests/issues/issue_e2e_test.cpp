@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "platform/xbase/text.h"
@@ -35,6 +36,7 @@ class IssueE2E : public vdtest::DemoE2E {
  protected:
   // Marks a stored document validated final, as the validation leaves it.
   void validate(const std::string& doc) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + schema::fac().file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

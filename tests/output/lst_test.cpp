@@ -81,9 +81,12 @@ TEST_F(ListingTest, TheCatalogueKeepsOneEntryPerCodeUpdatedByEachPrint) {
   ASSERT_TRUE(H_USEALIAS("lst", Value(), "", 0));
   dbf::Table* t = work_areas().table(catalog_entry("lst"));
   ASSERT_TRUE(t->go_top().ok());
-  ASSERT_TRUE(t->lock_record().ok());
-  ASSERT_TRUE(t->mark_deleted().ok());
-  ASSERT_TRUE(t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->mark_deleted().ok());
+    ASSERT_TRUE(t->unlock().ok());
+  }
   H_CLOSEALIAS("lst");
   write_listing("STOC", 1);
   EXPECT_EQ(catalogue()[0], "M|STOC|Lista de test|1|10|0|0|TXT|1");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "tests/support/golden.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/netlib.h"
@@ -94,6 +95,7 @@ class PrintTest : public UiTest {
   }
 
   void add_articles(const std::vector<Article>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("art", xb::Value(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("art"));
     ASSERT_NE(t, nullptr);
@@ -110,6 +112,7 @@ class PrintTest : public UiTest {
 
   // Rows of a table given as field -> value pairs.
   void add_rows(const char* alias, const std::vector<std::vector<std::pair<const char*, xb::Value>>>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS(alias, xb::Value(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry(alias));
     ASSERT_NE(t, nullptr);

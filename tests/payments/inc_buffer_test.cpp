@@ -1,7 +1,10 @@
 // The buffer of a new cash document and of a balance record, and the
 // amounts still due that reading a document finds on what it settles.
 #include "framework/data/journal_gate.h"
+<<<<<<< HEAD
 #include "framework/data/update.h"
+=======
+>>>>>>> gate-seed
 #include "tests/payments/inc_fixture.h"
 
 namespace vd::inctest {
@@ -111,11 +114,14 @@ TEST_F(IncBufferTest, ReadingFindsWhatIsStillDueOnTheSettledDocument) {
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(stand_on("MIC", "260002", "000002"));
-    ASSERT_TRUE(H_RECLOCK());
-    ASSERT_TRUE(inc()->put("TIPIP", Value(r.kind)).ok());
-    ASSERT_TRUE(inc()->put("NRFAC", Value(r.number)).ok());
-    ASSERT_TRUE(inc()->put("TIPFACT", Value(r.tipfact)).ok());
-    H_UNLOCK();
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(H_RECLOCK());
+      ASSERT_TRUE(inc()->put("TIPIP", Value(r.kind)).ok());
+      ASSERT_TRUE(inc()->put("NRFAC", Value(r.number)).ok());
+      ASSERT_TRUE(inc()->put("TIPFACT", Value(r.tipfact)).ok());
+      H_UNLOCK();
+    }
     INC_READ();
     EXPECT_DOUBLE_EQ(var_number("INC_DEVAL"), r.value) << r.name;
     EXPECT_DOUBLE_EQ(var_number("INC_DE"), r.lei) << r.name;

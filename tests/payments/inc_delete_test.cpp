@@ -1,6 +1,7 @@
 // Deleting cash documents: frozen sheets, balances and validated documents
 // are refused; a confirmed delete goes, and deleting a balance reopens its
 // sheet.
+#include "framework/data/journal_gate.h"
 #include "tests/payments/inc_fixture.h"
 
 namespace vd::inctest {
@@ -74,10 +75,13 @@ TEST_F(IncDeleteTest, AChangeByAnotherUserAbandonsTheDelete) {
     seen_ += s;
     if (saved || s.find("Stergeti ?") == std::string::npos) return;
     dbf::Table* t = inc();
-    if (!H_RECLOCK()) return;
-    (void)t->put("NB_UPD", Value::num(7));
-    (void)t->commit();
-    H_UNLOCK();
+    {
+      vd::gate::Unjournaled seeding("another station's change, made straight in the files");
+      if (!H_RECLOCK()) return;
+      (void)t->put("NB_UPD", Value::num(7));
+      (void)t->commit();
+      H_UNLOCK();
+    }
     saved = true;
   }, nullptr);
   (void)rt().eval("INC_DELETE()");

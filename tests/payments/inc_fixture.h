@@ -15,6 +15,7 @@
 #include "documents/functions.h"
 #include "documents/journals/tjur.h"
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/submemo.h"
@@ -218,6 +219,7 @@ namespace vd::inctest {
 
 // Appends a record to the open inc and commits it.
 inline void add_cash(const Cash& c) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   dbf::Table* t = areas().table(areas().area_of("inc"));
   ASSERT_TRUE(t->append_blank().ok());
   for (const auto& [name, v] : cash_record(c)) ASSERT_TRUE(t->put(name, v).ok()) << name;

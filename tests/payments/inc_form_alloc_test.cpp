@@ -4,6 +4,7 @@
 // of 99 generated documents, fac / tran left where they stood, the browse
 // following the saved documents; and an edit that moves a document to
 // another journal.
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "payments/incf/inc_form_alloc.h"
 #include "receipts/tran/tran_schema.h"
@@ -106,6 +107,7 @@ class IncAllocTest : public IncFormTest {
   }
 
   void forget_new_payments(size_t from) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     const auto now = payments();
     for (size_t i = from; i < now.size(); ++i) {
       ASSERT_TRUE(stand_on("PLN  ", std::get<0>(now[i])));

@@ -3,6 +3,7 @@
 // explanations, the cost centre and order rows, the lists behind F1/F2 and
 // the journal check of a voucher moved off its "~" sheet.
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "issues/functions.h"
 #include "receipts/tran/tran_schema.h"
@@ -214,9 +215,12 @@ TEST_F(IncFieldsTest, APaymentTakesThePartOfTheReceiptItNames) {
     EXPECT_EQ(stored_field("PLN  ", nr, "PARTENER"), r.partner);
     EXPECT_EQ(stored_field("PLN  ", nr, "CONTCR"), r.account);
     ASSERT_TRUE(stand_on("PLN  ", nr));
-    ASSERT_TRUE(inc()->lock_record().ok());
-    ASSERT_TRUE(inc()->mark_deleted().ok());
-    (void)inc()->unlock();
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(inc()->lock_record().ok());
+      ASSERT_TRUE(inc()->mark_deleted().ok());
+      (void)inc()->unlock();
+    }
   }
 }
 

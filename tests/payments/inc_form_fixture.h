@@ -12,6 +12,7 @@
 
 #include "documents/functions.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "payments/functions.h"
 #include "payments/inc/inc_schema.h"
@@ -98,6 +99,7 @@ class IncFormTest : public reftest::ConsoleDbTest {
 
   // A document of the journal "MIC" written straight into the table.
   void put_document(const std::string& type, const std::string& nr, const std::string& sheet, int d) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* tb = inc();
     ASSERT_TRUE(tb->append_blank().ok());
     for (const auto& [f, v] : std::vector<std::pair<const char*, Value>>{

@@ -3,6 +3,7 @@
 // " Acceptare suma ", Ignora and Abandon), the numbering rule of
 // cash-desk collections, edits and the refusals of a closed sheet.
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/batch.h"
 #include "documents/tdoc/tdoc.h"
 #include "payments/inc/inc.h"
@@ -81,9 +82,12 @@ TEST_F(IncFormTest, ASurplusIsSpreadOverTheClientsNextInvoices) {
     // Each row starts from the demo's documents again.
     for (size_t i = before.size(); i < now.size(); ++i) {
       ASSERT_TRUE(stand_on("INCN ", now[i].nr));
-      ASSERT_TRUE(inc()->lock_record().ok());
-      ASSERT_TRUE(inc()->mark_deleted().ok());
-      (void)inc()->unlock();
+      {
+        vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+        ASSERT_TRUE(inc()->lock_record().ok());
+        ASSERT_TRUE(inc()->mark_deleted().ok());
+        (void)inc()->unlock();
+      }
     }
   }
 }
@@ -132,9 +136,12 @@ TEST_F(IncFormTest, ACollectionNamesItsInvoiceBySpecialNumberAndItsValidationIsA
   ASSERT_TRUE(fac && fac->go_top().ok());
   for (Value nr; (void)fac->get("NRFAC", &nr), !fac->eof() && nr.str() != "900001";) ASSERT_TRUE(fac->skip(1).ok());
   ASSERT_FALSE(fac->eof());
-  ASSERT_TRUE(fac->lock_record().ok());
-  ASSERT_TRUE(fac->put("CONT", Value("4111")).ok());
-  (void)fac->unlock();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(fac->lock_record().ok());
+    ASSERT_TRUE(fac->put("CONT", Value("4111")).ok());
+    (void)fac->unlock();
+  }
   ASSERT_TRUE(stand_on("INCN ", "000002"));
   std::vector<std::string> keys = collection("900001", "1000");
   keys.push_back("Enter");  // "Validare"
@@ -332,10 +339,13 @@ TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   ASSERT_TRUE(stand_on("INCN ", "000002"));
   const uint32_t recno = inc()->recno();
   // The document carries its type's model, which the form checks.
-  ASSERT_TRUE(inc()->lock_record().ok());
-  ASSERT_TRUE(inc()->put("MODEL", Value("A")).ok());
-  (void)inc()->commit();
-  (void)inc()->unlock();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(inc()->lock_record().ok());
+    ASSERT_TRUE(inc()->put("MODEL", Value("A")).ok());
+    (void)inc()->commit();
+    (void)inc()->unlock();
+  }
   // The sheet, the date and the model, then the invoice: the explanation,
   // partner and account it brings are shown only, so the second
   // explanation line leads to the amount.
@@ -348,6 +358,7 @@ TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   // Another station saves the document while the form is open.
   ASSERT_TRUE(stand_on("INCN ", "000002"));
   run("INC_EDIT()", {"Ctrl-W"}, [&] {
+    vd::gate::Unjournaled seeding("another station's change, made straight in the files");
     dbf::Table* tb = inc();
     const uint32_t at = tb->recno();
     (void)tb->go_to(recno);

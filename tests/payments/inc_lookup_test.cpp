@@ -1,4 +1,5 @@
 // The register's existence test and the sheets' pick list.
+#include "framework/data/journal_gate.h"
 #include "platform/console/keys.h"
 #include "tests/payments/inc_fixture.h"
 #include "ui/input/keys.h"
@@ -37,6 +38,7 @@ TEST_F(IncLookupTest, ABrokenIndexEndsTheProgram) {
   const uint32_t recno = inc()->recno();
   H_CLOSEALIAS({"inc"});
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;
     ASSERT_TRUE(dbf::Table::open(dir_ + "INC", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(recno).ok());

@@ -12,6 +12,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "payments/incv/inc_pfila.h"
 #include "tests/payments/inc_fixture.h"
 #include "tests/support/golden.h"
@@ -59,6 +60,7 @@ class IncPfilaTest : public IncTest {
 
   // Appends a type of the journal with its form and fields.
   static void add_type(const char* j, const char* code, const char* model, const char* fields) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::string memo;
     (void)H_PUTSUBMEMO(memo, "MODEL", model);
     (void)H_PUTSUBMEMO(memo, "FORMULE", fields);
@@ -155,9 +157,12 @@ TEST_F(IncPfilaTest, EachSheetPrintsTheTemplatesCopies) {
     std::string memo = text(t, "DESCR");
     PageFormat f = tdoc_page_format(H_GETSUBMEMO(memo, "PgDescr:"));
     f.v[10] = 2;
-    ASSERT_TRUE(t->lock_record(t->recno()).ok());
-    ASSERT_TRUE(t->put("DESCR", Value(tdoc_descriptor(memo, 'A', f).value_or(""))).ok());
-    ASSERT_TRUE(t->unlock_record(t->recno()).ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(t->lock_record(t->recno()).ok());
+      ASSERT_TRUE(t->put("DESCR", Value(tdoc_descriptor(memo, 'A', f).value_or(""))).ok());
+      ASSERT_TRUE(t->unlock_record(t->recno()).ok());
+    }
   }
   ASSERT_TRUE(t->commit().ok());
   print("MIC", "260001", "000001", "S", "Enter Enter Enter");
@@ -186,6 +191,7 @@ TEST_F(IncPfilaTest, NoTemplateOrNoRecordsRefuseAtOnce) {
       dbf::Table* t = table("tdoc");
       for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
         if (text(t, "COD") == "FILA ") {
+          vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
           ASSERT_TRUE(t->lock_record(t->recno()).ok());
           ASSERT_TRUE(t->put("COD", Value("FILX ")).ok());
           ASSERT_TRUE(t->unlock_record(t->recno()).ok());
@@ -223,10 +229,13 @@ TEST_F(IncPfilaTest, WhatStopsTheListingIsReported) {
     reopen(4.9, day(2026, 3, 20));
     clear_lists();
     add_cash(c.doc);
-    ASSERT_TRUE(stand_on("MIC", "260002", "000003"));
-    ASSERT_TRUE(inc()->put("NRFAC", Value(c.settles)).ok());
-    ASSERT_TRUE(inc()->put("TIPFACT", Value(c.kind)).ok());
-    ASSERT_TRUE(inc()->commit().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(stand_on("MIC", "260002", "000003"));
+      ASSERT_TRUE(inc()->put("NRFAC", Value(c.settles)).ok());
+      ASSERT_TRUE(inc()->put("TIPFACT", Value(c.kind)).ok());
+      ASSERT_TRUE(inc()->commit().ok());
+    }
     if (c.bad_template) add_type("MIC", "FILA ", "#INCEPUT 1\r\n#RIND 1\r\n{X  }\r\n", "X;Eroare;1 + 'a';C4\r\n");
     print("MIC", "260002", "000003", "1", "Enter Enter Enter");
     const std::string r = report();

@@ -16,6 +16,7 @@
 #include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/dbf/env/fault_env.h"
@@ -142,6 +143,7 @@ class BnrTest : public RefDataTest {
   }
 
   void set_parameters(const std::string& latest, const std::string& yearly) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("stat");
     ASSERT_NE(t, nullptr);
     if (t->eof()) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "framework/commands/gcmd.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "reference/partners/d394t.h"
@@ -100,6 +101,7 @@ class D394tTest : public RefDataTest {
 
   // Earlier commands are closed, so the next one added is the one used.
   void close_commands() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("gcmd");
     ASSERT_NE(t, nullptr);
     for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {
@@ -112,6 +114,7 @@ class D394tTest : public RefDataTest {
   }
 
   void set_parameters(const std::string& section) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("stat");
     ASSERT_NE(t, nullptr);
     if (t->eof()) {
@@ -346,6 +349,7 @@ class D394tCorrespondences : public D394tTest {
         allowed_row("2", "F", "C", "Chitanta", "CHS", "03"),
         allowed_row("2", "F", "A", "Aviz", "", "00"),
     };
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("p1");
     ASSERT_NE(t, nullptr);
     for (const NamedRow& row : rows) {

@@ -1,6 +1,7 @@
 // The dictionary's lookups: a term by rubric and key, prefixes, soft seek,
 // a table left where the caller had it, rubric settings.
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "reference/dict/dict.h"
 #include "tests/reference/part_fixture.h"
 
@@ -84,10 +85,13 @@ TEST_F(DictTest, ATableOpenBeforeStaysOnTheTermFound) {
   ASSERT_TRUE(t->go_to(top).ok());
   // A deleted term is not found.
   ASSERT_TRUE(VF_DICT("Moneda      RON"));
-  ASSERT_TRUE(t->lock_record().ok());
-  ASSERT_TRUE(t->mark_deleted().ok());
-  ASSERT_TRUE(t->commit().ok());
-  ASSERT_TRUE(t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->mark_deleted().ok());
+    ASSERT_TRUE(t->commit().ok());
+    ASSERT_TRUE(t->unlock().ok());
+  }
   EXPECT_FALSE(VF_DICT("Moneda      RON"));
   H_CLOSEALIAS("dict");
 }

@@ -5,6 +5,7 @@
 
 #include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/data/update.h"
 #include "framework/session/xparam.h"
@@ -63,6 +64,7 @@ class Firms : public ConsoleDbTest {
   }
   // The parameter text of the state record.
   void set_parameters(const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("stat"));
     dbf::Table* t = areas().table();
     ASSERT_NE(t, nullptr);
@@ -427,6 +429,7 @@ TEST_F(Firms, TheFormShowsTheLocalitysCountryCountyAndPrefixBesideIt) {
   ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
   ASSERT_TRUE(append(dir_, schema::loc(), {{{"DENUM", V("Nicaieri")}}}).ok());
   {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
     ASSERT_TRUE(t->go_top().ok());
@@ -465,6 +468,7 @@ TEST_F(Firms, TheLineBesideTheLocalityFollowsWhatIsTyped) {
   ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
   ASSERT_TRUE(append(dir_, schema::loc(), {{{"DENUM", V("Nicaieri")}}}).ok());
   {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + schema::firm().file, {true, false}, &t).ok());
     ASSERT_TRUE(t->go_to(2).ok());

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/xparam.h"
 #include "framework/data/submemo.h"
 #include "reference/pattern/geo.h"
@@ -156,9 +157,12 @@ TEST_F(GeoForms, TheLocalityPickerShowsTheCountyUnlessTheParameterLeavesItOut) {
   for (const Case& c : cases) {
     std::string memo;
     H_PUTSUBMEMO(memo, kParamSubmemo, c.parameters);
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
-    ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      std::unique_ptr<dbf::Table> t;
+      ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
+      ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    }
     seen_.clear();
     idles_ = 0;
     then({"Esc"}, 5);

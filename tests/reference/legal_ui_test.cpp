@@ -3,8 +3,11 @@
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
 #include "framework/data/journal_gate.h"
+<<<<<<< HEAD
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/workareas.h"
+=======
+>>>>>>> gate-seed
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -38,6 +41,7 @@ class LegalUi : public KindsTest {
     for (const schema::TableLayout* t :
          {&schema::apl(), &schema::dict(), &schema::cf(), &schema::funi(), &schema::journal_semaphore()})
       add_catalogued_table(dir_.path(), *t);
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));
     dbf::Table* apl = work_areas().table(catalog_entry("apl"));
@@ -142,7 +146,11 @@ TEST_F(LegalUi, ADeleteTheDiskRefusesKeepsTheFunctionAndItsRows) {
 
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
   {
+<<<<<<< HEAD
     gate::Unjournaled seeding("the test lays out its terms before the form runs");
+=======
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+>>>>>>> gate-seed
     ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
     dbf::Table* d = work_areas().table(catalog_entry("dict"));
     for (const char* term : {"EUR", "RON"}) {

@@ -4,6 +4,7 @@
 
 #include "framework/data/journal_gate.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "platform/xbase/text.h"
@@ -51,7 +52,11 @@ class Persons : public ConsoleDbTest {
 
   // The codes the person table holds, replaced.
   void persons(const std::vector<const char*>& codes) {
+<<<<<<< HEAD
     gate::Unjournaled seeding("the test lays out its persons before the screen runs");
+=======
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
+>>>>>>> gate-seed
     ASSERT_TRUE(H_USEALIAS("per", V(), "E"));
     H_ZAP();
     dbf::Table* t = areas().table();
@@ -85,6 +90,7 @@ TEST_F(Persons, TheFormShowsTheLinesItsCodesLeadTo) {
   ASSERT_TRUE(append(dir_, schema::tari(), {{{"COD", V("RO ")}, {"DENUM", V("Romania")}, {"PREFIX", V("0040")}}}).ok());
   ASSERT_TRUE(append(dir_, schema::jud(), {{{"COD", V("B ")}, {"DENUM", V("Bucuresti")}}}).ok());
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
     ASSERT_TRUE(t->go_top().ok());
@@ -121,6 +127,7 @@ TEST_F(Persons, BesideTheLocalityOnlyWhatItsCountryAndCountyTablesHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.country) + "/" + c.county);
     {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
       std::unique_ptr<dbf::Table> t;
       ASSERT_TRUE(dbf::Table::open(dir_ + schema::loc().file, {true, false}, &t).ok());
       ASSERT_TRUE(t->go_top().ok());
@@ -229,9 +236,12 @@ TEST_F(Persons, ThePickersColumnsFollowTheParameter) {
   for (const Case& c : cases) {
     std::string memo;
     H_PUTSUBMEMO(memo, kParamSubmemo, c.parameters);
-    std::unique_ptr<dbf::Table> t;
-    ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
-    ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      std::unique_ptr<dbf::Table> t;
+      ASSERT_TRUE(dbf::Table::open(dir_ + schema::stat().file, {true, false}, &t).ok());
+      ASSERT_TRUE(t->go_top().ok() && t->put("DESCR", V(memo)).ok() && t->close().ok());
+    }
     seen_.clear();
     idles_ = 0;
     then({"Esc"}, 5);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/functions.h"
@@ -56,6 +57,7 @@ inline const schema::TableLayout& lots() {
 
 inline dbf::Status append(const std::string& dir, const schema::TableLayout& l,
                           const std::vector<std::vector<std::pair<const char*, xb::Value>>>& rows) {
+                            vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::open(dir + l.file, {true, false}, &t);
   for (const auto& ix : l.indexes)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "framework/data/journal_gate.h"
 #include "platform/console/keys.h"
 #include "ui/input/mouse.h"
 #include "tests/reference/console_db_fixture.h"
@@ -31,6 +32,7 @@ class RefPatternTest : public ConsoleDbTest {
   }
 
   void set_counter(const std::string& key, int n) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     stand_on(key);
     dbf::Table* t = areas().table();
     ASSERT_TRUE(t->lock_record().ok());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/batch.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/submemo.h"
@@ -100,6 +101,7 @@ class TvaiTest : public RefDataTest {
   }
 
   void params(const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("stat");
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->lock_record().ok());
@@ -121,6 +123,7 @@ class TvaiTest : public RefDataTest {
   }
   // Empties a table.
   void clear(const char* alias) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS(alias, Value(), "E", 0));
     dbf::Table* t = work_areas().table(catalog_entry(alias));
     ASSERT_NE(t, nullptr);

@@ -2,6 +2,7 @@
 // stored command Q_ANAF (asking the loopback service or answering flags
 // itself), the query switch of the goods programs and the previous
 // receipt's mark.
+#include "framework/data/journal_gate.h"
 #include "tests/reference/tvai_fixture.h"
 
 namespace vd::test {
@@ -19,6 +20,7 @@ class TvaiStatusTest : public TvaiTest {
   // The company's status for March 2026 (a month without a period when
   // flag is "-").
   void company(const char* flag) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     clear("l_");
     dbf::Table* t = open("l_");
     if (std::string(flag) != "-") {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "platform/dbf/table.h"
 
@@ -34,6 +35,7 @@ inline std::string period_code(int y, int m) { return std::to_string(y) + (m < 1
 // periods of dir, in place of the month's own period when it has one;
 // letters "" takes the month's period away.
 inline dbf::Status set_company_month(const std::string& dir, int y, int m, const std::string& letters) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   const std::string code = period_code(y, m);
   const xb::Date first = xb::Date::from_ymd(y, m, 1);
   const xb::Date last{(m == 12 ? xb::Date::from_ymd(y + 1, 1, 1) : xb::Date::from_ymd(y, m + 1, 1)).jd - 1};

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/text.h"
@@ -88,6 +89,7 @@ inline void change(const std::string& dir, const vd::schema::TableLayout& l,
 // indexes, under the table's lock, as a station appends one.
 inline void append_as_another_station(const std::string& dir, const vd::schema::TableLayout& l,
                                       const std::vector<std::pair<const char*, xb::Value>>& fields) {
+                                        vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::open(dir + l.file, {false, false}, &t);
   for (const auto& ix : l.indexes)
@@ -106,6 +108,7 @@ inline void append_as_another_station(const std::string& dir, const vd::schema::
 // match marked deleted, each under its record lock, and committed.
 inline void delete_as_another_station(const std::string& dir, const vd::schema::TableLayout& l,
                                       const std::map<std::string, std::string>& key) {
+                                        vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::open(dir + l.file, {false, false}, &t);
   int deleted = 0;
@@ -143,6 +146,7 @@ inline int logged_events(const std::string& dir, const std::string& alias, const
 // commands' table of dir.
 inline void add_general_command(const std::string& dir, const std::string& code, const std::string& name,
                                 const std::string& script) {
+                                  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::unique_ptr<dbf::Table> t;
   ASSERT_TRUE(dbf::Table::open(dir + "GCMD.DBF", {true, false}, &t).ok());
   ASSERT_TRUE(t->attach_index(dir + "GCMD.NTX").ok());

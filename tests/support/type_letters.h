@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "platform/dbf/table.h"
 
 namespace vdtest {
 
 inline void put_type_letters(dbf::Table& types, const std::string& letters) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   xb::Value descr;
   ASSERT_TRUE(types.get("DESCR", &descr).ok());
   std::string memo = descr.is_string() ? descr.str() : "";

@@ -5,6 +5,7 @@
 // the record read back from disk.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/console/functions.h"
 #include "platform/console/keys.h"
@@ -30,6 +31,7 @@ class FormRecord : public test::ProgramTest {
     vb_->set_mouse(false);
     H_MSTART();
     start();
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("comp"));
     ASSERT_TRUE(H_ADDREC(0));
     dbf::Table* t = table();

@@ -6,6 +6,7 @@
 
 #include "framework/commands/gcmd.h"
 #include "framework/commands/xsales.h"
+#include "framework/data/journal_gate.h"
 #include "platform/console/keys.h"
 #include "tests/framework/program_fixture.h"
 #include "ui/functions.h"
@@ -83,6 +84,7 @@ class AplHelpList : public HelpLists {
   void SetUp() override {
     HelpLists::SetUp();
     EXPECT_TRUE(areas().close_all().ok());
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     test::db::check(dbf::Table::open(dir_ + "APL", {true, false}, &t));
     for (auto [code, exe, color] : {std::tuple{"M", "VDREMI.EXE", "CULORI1"}, std::tuple{"T", "TEST.EXE", "CULORI2"}}) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 
@@ -26,6 +27,7 @@ struct Row {
 };
 
 inline void write_descriptors(const std::string& dir, const std::vector<Row>& rows) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   auto c = [](const char* n, uint16_t len) { return dbf::Field{std::string("STW") + n, 'C', len, 0}; };
   auto n = [](const char* f) { return dbf::Field{std::string("STW") + f, 'N', 3, 0}; };
   std::vector<dbf::Field> fields{c("06", 8),   c("A1", 1),   c("07", 10),  c("0701", 20), c("0702", 5),

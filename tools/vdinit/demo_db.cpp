@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
@@ -271,6 +272,7 @@ Status fits(const dbf::Table& t, const char* field, const Value& v) {
 }
 
 Status add_records(const std::string& dir, const schema::TableLayout& l, const std::vector<Record>& records) {
+  vd::gate::Unjournaled seeding("the database is laid out before any station opens it");
   std::unique_ptr<dbf::Table> t;
   Status s = open_layout(dir, l, &t);
   for (size_t r = 0; s.ok() && r < records.size(); ++r) {
@@ -288,6 +290,7 @@ Status add_records(const std::string& dir, const schema::TableLayout& l, const s
 }
 
 Status add_catalogue_entry(const std::string& dir, const schema::TableLayout& l) {
+  vd::gate::Unjournaled seeding("the database is laid out before any station opens it");
   std::unique_ptr<dbf::Table> t;
   Status s = dbf::Table::open(dir + "FILES.DBF", {true, false}, &t);
   for (s = s.ok() ? t->go_top() : s; s.ok() && !t->eof(); s = t->skip(1)) {
@@ -311,6 +314,7 @@ Status add_catalogue_entry(const std::string& dir, const schema::TableLayout& l)
 
 // The parameters live in the sub-memo S_PARAM of the state record.
 Status append_parameters(const std::string& dir, const std::string& sections) {
+  vd::gate::Unjournaled seeding("the database is laid out before any station opens it");
   std::unique_ptr<dbf::Table> t;
   Status s = dbf::Table::open(dir + schema::stat().file, {true, false}, &t);
   Value memo;
@@ -333,6 +337,7 @@ xb::Date Options::first_of_this_month() {
 }
 
 Status build(const std::string& where, const Options& o) {
+  vd::gate::Unjournaled seeding("the database is laid out before any station opens it");
   std::string dir = folder_form(where);
   if (!o.force && fs::exists(dir + "FILES.DBF")) return Status::Exists(dir + "FILES.DBF already exists");
   // Index keys beyond bare field names need the evaluator.

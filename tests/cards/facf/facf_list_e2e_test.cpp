@@ -3,6 +3,7 @@
 // extractions set them up, then the balance and the overdue list printed.
 #include "cards/facf/facf.h"
 #include "cards/facf/facf_extract.h"
+#include "framework/data/journal_gate.h"
 #include "tests/cards/facf/facf_list_fixture.h"
 
 namespace vd::facftest {
@@ -13,6 +14,7 @@ class DemoCardsTest : public FacfListTest {
   // The demo company's invoices as their validation leaves them (the
   // state only: their totals and payments are already in place).
   void validate_invoices() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* fac = open_table("fac");
     ASSERT_NE(fac, nullptr);
     for (dbf::Status s = fac->go_top(); s.ok() && !fac->eof(); s = fac->skip(1)) {

@@ -12,6 +12,7 @@
 #include "cards/functions.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/session/xparam.h"
 #include "output/print/lst.h"
@@ -56,6 +57,7 @@ class FacfListTest : public vdtest::DemoE2E {
   // The demo company ages its overdue documents in intervals of its own;
   // each test here sets the intervals its golden listing was made with.
   void drop_demo_intervals() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* funi = open_table("funi");
     ASSERT_NE(funi, nullptr);
     Value code;
@@ -83,6 +85,7 @@ class FacfListTest : public vdtest::DemoE2E {
   }
 
   void put_row(dbf::Table* t, const Fields& f) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(t->append_blank().ok());
     for (const auto& [name, v] : f) {
       if (t->field_index(name) < 0) continue;
@@ -192,6 +195,7 @@ class FacfListTest : public vdtest::DemoE2E {
 
   // Empties a card table (a new extraction begins so).
   void empty_cards(const std::string& alias) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open_table(alias);
     ASSERT_NE(t, nullptr);
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

@@ -4,6 +4,7 @@
 // layout parameter; and the penalty days and overdue intervals by case.
 #include "cards/facf/facf.h"
 #include "cards/facf/facf_browse_internal.h"
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/text.h"
 #include "ui/browse/browse.h"
 #include "cards/facf/facf_list.h"
@@ -103,17 +104,20 @@ TEST_F(ListingTest, BalanceAndOverdueTotals) {
 TEST_F(ListingTest, ABrokenCardIsAStructureError) {
   dbf::Table* t = open_table("facf");
   ASSERT_NE(t, nullptr);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    Value k;
-    ASSERT_TRUE(t->get("TIPINR", &k).ok());
-    if (k.str() == "D2 ") {
-      ASSERT_TRUE(t->lock_record().ok());
-      ASSERT_TRUE(t->put("VALFAC", Value::num(1234, 2)).ok());
-      break;
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      Value k;
+      ASSERT_TRUE(t->get("TIPINR", &k).ok());
+      if (k.str() == "D2 ") {
+        ASSERT_TRUE(t->lock_record().ok());
+        ASSERT_TRUE(t->put("VALFAC", Value::num(1234, 2)).ok());
+        break;
+      }
     }
+    ASSERT_TRUE(t->unlock().ok());
+    ASSERT_TRUE(t->commit().ok());
   }
-  ASSERT_TRUE(t->unlock().ok());
-  ASSERT_TRUE(t->commit().ok());
   const std::string bal = print("FACF_BALANTA()");
   EXPECT_TRUE(saw("Eroare structura fisier fise. Reluati extragerea !")) << tail();
   EXPECT_NE(bal.find("Eroare de structura fisier fise !"), std::string::npos) << visible(bal);
@@ -156,12 +160,15 @@ TEST_F(ListingTest, UserReportFormsOfBothSides) {
 TEST_F(ListingTest, OverdueAndPenaltiesNeedInvoiceCards) {
   dbf::Table* t = open_table("facf");
   ASSERT_NE(t, nullptr);
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(t->put("GRUPARE", Value("A E  ")).ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->put("GRUPARE", Value("A E  ")).ok());
+    }
+    ASSERT_TRUE(t->unlock().ok());
+    ASSERT_TRUE(t->commit().ok());
   }
-  ASSERT_TRUE(t->unlock().ok());
-  ASSERT_TRUE(t->commit().ok());
   for (const char* call : {"FACF_BALPLREST()", "FACF_PENAL()"}) {
     SCOPED_TRACE(call);
     const Value r = run(call, {});

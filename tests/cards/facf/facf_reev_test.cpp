@@ -5,6 +5,7 @@
 // reverses the revaluation of an invoice settled in the period; a rate of
 // the previous month stops the run before anything is written.
 #include "cards/facf/facf_schema.h"
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "payments/inc/inc_schema.h"
 #include "receipts/tran/tran_schema.h"
@@ -90,8 +91,11 @@ TEST_F(RevaluationTest, MethodOneWritesTheDifferenceAndRefusesASecondRun) {
   // period-end document holds both differences.
   dbf::Table* rates = open_table("csch");
   ASSERT_NE(rates, nullptr);
-  ASSERT_TRUE(rates->go_top().ok() && rates->lock_record().ok());
-  ASSERT_TRUE(rates->put("CURSREV", Value::num(5.1, 6)).ok() && rates->unlock().ok() && rates->commit().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(rates->go_top().ok() && rates->lock_record().ok());
+    ASSERT_TRUE(rates->put("CURSREV", Value::num(5.1, 6)).ok() && rates->unlock().ok() && rates->commit().ok());
+  }
   extract(4900, 1000, 100);
   run("FACF_REEV1()", {"Left Enter"});
   docs = documents("REVC ");
@@ -134,9 +138,12 @@ TEST_F(RevaluationTest, MethodTwosCommandRunsInsideTheDocumentsTransaction) {
   dbf::Table* cmd = open_table("gcmd");
   ASSERT_NE(cmd, nullptr);
   ASSERT_TRUE(cmd->set_order(1).ok() && cmd->seek(Value("RFACF "), false).ok() && cmd->found());
-  ASSERT_TRUE(cmd->lock_record().ok());
-  ASSERT_TRUE(cmd->put("CMD", Value("INC_OBS1FAC := PADR('DIN COMANDA', 40)\r\n")).ok());
-  ASSERT_TRUE(cmd->unlock().ok() && cmd->commit().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(cmd->lock_record().ok());
+    ASSERT_TRUE(cmd->put("CMD", Value("INC_OBS1FAC := PADR('DIN COMANDA', 40)\r\n")).ok());
+    ASSERT_TRUE(cmd->unlock().ok() && cmd->commit().ok());
+  }
   run("FACF_REEV2()", {"Left Enter"});
   const auto docs = documents("REVC ");
   ASSERT_EQ(docs.size(), 1u) << tail();

@@ -12,6 +12,7 @@
 #include "cards/functions.h"
 #include "cards/lotf/lotf.h"
 #include "cards/lotf/lotf_cmp.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "tests/cards/lotf/lotf_cmp_fixture.h"
 #include "tests/reference/console_db_fixture.h"
@@ -235,7 +236,10 @@ TEST_F(CmplTest, RefusesCardsThatDoNotSuitAndLeavesEverythingAsItWas) {
     if (rt().var("DATAARHIVA")) rt().assign("DATAARHIVA", Value(xb::Date{}));
     open(kCards);
     dbf::Table* lotf = areas().table(areas().area_of("lotf"));
-    ASSERT_NO_FATAL_FAILURE(c.setup(*lotf));
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_NO_FATAL_FAILURE(c.setup(*lotf));
+    }
     lotf::load_card_state();
     EXPECT_FALSE(run(c.keys));
     EXPECT_NE(seen_.find(c.shown), std::string::npos) << seen_;

@@ -6,6 +6,7 @@
 
 #include "cards/lotf/lotf_list.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "tests/cards/lotf/lotf_fixture.h"
 #include "ui/browse/browse.h"
 #include "ui/form/block.h"
@@ -261,7 +262,10 @@ TEST_F(KeyedRulesTest, BalancesStopAtACardWithoutItsOpeningRow) {
   dbf::Table* t = table("lotf");
   (void)t->set_order(1);
   (void)t->go_top();
-  ASSERT_TRUE(t->mark_deleted().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->mark_deleted().ok());
+  }
   EXPECT_EQ(listing([] { return lotf::LOTF_PRBAL1(false); }, {}), "");
   EXPECT_NE(seen_.find("Eroare de coerenta in Fise de magazie ! Executati Extragere"), std::string::npos) << seen_;
 }

@@ -15,6 +15,7 @@
 #include "documents/functions.h"
 #include "documents/journals/month.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "tests/framework/data/datadir_fixture.h"
@@ -56,6 +57,7 @@ class AccountsTest : public DataDirTest {
 
   // The parameter text of the state record.
   void set_parameters(const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("stat");
     ASSERT_NE(t, nullptr);
     (void)t->go_top();

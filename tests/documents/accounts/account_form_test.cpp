@@ -2,6 +2,7 @@
 // units kept, emptied or refused, a new account copied beside its sibling,
 // viewing page by account, and a save refused after another change.
 #include "documents/accounts/account_edit.h"
+#include "framework/data/journal_gate.h"
 #include "tests/documents/accounts/account_fixture.h"
 #include "tests/documents/accounts/account_ui_fixture.h"
 #include "tests/support/process.h"
@@ -17,24 +18,27 @@ class AccountForm : public AccountUi {
   void SetUp() override {
     AccountUi::SetUp();
     add_table(schema::apl());
-    dbf::Table* a = open("apl");
-    ASSERT_TRUE(a->append_blank().ok() && a->put("CODE", Value("M")).ok() && a->commit().ok());
-    H_CLOSEALIAS("apl");
-    dbf::Table* t = open("cont");
-    struct Unit {
-      const char* account;
-      const char* unit;
-      double price;
-    } units[] = {{"371", "BUC", 10}, {"371", "KG", 2.5}, {"5121", "L", 1}, {"5121", "M", 1}, {"5121", "T", 1}};
-    for (const Unit& u : units) {
-      ASSERT_TRUE(t->append_blank().ok());
-      ASSERT_TRUE(t->put("CONT", Value(u.account)).ok() && t->put("UM", Value(u.unit)).ok());
-      ASSERT_TRUE(t->put("PU", Value::num(u.price, 4)).ok() && t->commit().ok());
+    {
+      vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
+      dbf::Table* a = open("apl");
+      ASSERT_TRUE(a->append_blank().ok() && a->put("CODE", Value("M")).ok() && a->commit().ok());
+      H_CLOSEALIAS("apl");
+      dbf::Table* t = open("cont");
+      struct Unit {
+        const char* account;
+        const char* unit;
+        double price;
+      } units[] = {{"371", "BUC", 10}, {"371", "KG", 2.5}, {"5121", "L", 1}, {"5121", "M", 1}, {"5121", "T", 1}};
+      for (const Unit& u : units) {
+        ASSERT_TRUE(t->append_blank().ok());
+        ASSERT_TRUE(t->put("CONT", Value(u.account)).ok() && t->put("UM", Value(u.unit)).ok());
+        ASSERT_TRUE(t->put("PU", Value::num(u.price, 4)).ok() && t->commit().ok());
+      }
+      H_CLOSEALIAS("cont");
+      dbf::Table* b = open("cbal");
+      ASSERT_TRUE(b->append_blank().ok() && b->put("CONT", Value("371")).ok() && b->put("UM", Value("KG")).ok());
+      ASSERT_TRUE(b->commit().ok());
     }
-    H_CLOSEALIAS("cont");
-    dbf::Table* b = open("cbal");
-    ASSERT_TRUE(b->append_blank().ok() && b->put("CONT", Value("371")).ok() && b->put("UM", Value("KG")).ok());
-    ASSERT_TRUE(b->commit().ok());
     H_CLOSEALIAS("cbal");
     ASSERT_TRUE(VPLAXVER("O"));
   }
@@ -175,6 +179,7 @@ TEST_F(AccountForm, ASaveAfterAnotherChangeIsRefused) {
   std::string seen;
   keys("Enter Enter Ctrl-Y \"Titlul meu\" Enter Ctrl-W");
   then([&] {
+    vd::gate::Unjournaled seeding("another station's change, made straight in the files");
     dbf::Table* t = work_areas().table(catalog_entry("cont"));
     ASSERT_NE(t, nullptr);
     const uint32_t at = t->recno();

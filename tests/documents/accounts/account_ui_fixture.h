@@ -11,6 +11,7 @@
 #include "documents/accounts/account.h"
 #include "documents/accounts/account_hlp.h"
 #include "documents/functions.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/data/netlib.h"
@@ -38,6 +39,7 @@ class AccountUi : public KindsTest {
                     std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
     // A save of the chart is a journaled update.
     for (const schema::TableLayout* t : {&schema::cont(), &schema::cbal(), &schema::journal_semaphore()}) add_table(*t);
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("cont");
     for (const char* a : {"371", "411", "4112", "4113", "413", "5121"}) {
       ASSERT_TRUE(t->append_blank().ok());

@@ -3,6 +3,7 @@
 // edits it offers pass the access test first.
 #include <cstring>
 
+#include "framework/data/journal_gate.h"
 #include "tests/documents/accounts/account_ui_fixture.h"
 
 namespace vd::test {
@@ -77,9 +78,12 @@ TEST_F(AccountUi, TheAccessTestRefusesTheChartChangesFromThePicker) {
 
 TEST_F(AccountUi, AnAllowedDeleteFromThePickerRemovesTheAccount) {
   add_table(schema::apl());
-  dbf::Table* t = open("apl");
-  ASSERT_TRUE(t->append_blank().ok() && t->put("CODE", Value("M")).ok() && t->commit().ok());
-  H_CLOSEALIAS("apl");
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    dbf::Table* t = open("apl");
+    ASSERT_TRUE(t->append_blank().ok() && t->put("CODE", Value("M")).ok() && t->commit().ok());
+    H_CLOSEALIAS("apl");
+  }
   ASSERT_TRUE(VPLAXVER("O"));
   keys("F1 Down Down");
   then([&] { keys("Alt-S"); });
@@ -116,9 +120,12 @@ TEST_F(AccountUi, HierarchyRulesOfANewAccount) {
 
 TEST_F(AccountUi, DeleteKeepsTheHierarchyAndTheBalance) {
   ASSERT_TRUE(VPLAXVER());
-  dbf::Table* b = open("cbal");
-  ASSERT_TRUE(b->append_blank().ok() && b->put("CONT", Value("4113")).ok() && b->commit().ok());
-  H_CLOSEALIAS("cbal");
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    dbf::Table* b = open("cbal");
+    ASSERT_TRUE(b->append_blank().ok() && b->put("CONT", Value("4113")).ok() && b->commit().ok());
+    H_CLOSEALIAS("cbal");
+  }
   (void)open("cbal");
   (void)open("cont");
   EXPECT_EQ(cont_delete("4113"), "Cont: 4113 existent in Balanta generala. STERGERE ABANDONATA !");
@@ -136,21 +143,24 @@ TEST_F(AccountUi, DeleteKeepsTheHierarchyAndTheBalance) {
 }
 
 TEST_F(AccountUi, TheFunctionAndOpenColumnsFilterByAList) {
-  dbf::Table* t = open("cont");
-  for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
-    Value v;
-    ASSERT_TRUE(t->get("CONT", &v).ok());
-    const std::string a = v.str().substr(0, v.str().find(' '));
-    ASSERT_TRUE(t->lock_record().ok());
-    if (a == "411") {
-      ASSERT_TRUE(t->put("FUNCTIA", Value(" ")).ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    dbf::Table* t = open("cont");
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {
+      Value v;
+      ASSERT_TRUE(t->get("CONT", &v).ok());
+      const std::string a = v.str().substr(0, v.str().find(' '));
+      ASSERT_TRUE(t->lock_record().ok());
+      if (a == "411") {
+        ASSERT_TRUE(t->put("FUNCTIA", Value(" ")).ok());
+      }
+      if (a == "4113") {
+        ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
+      }
+      ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
     }
-    if (a == "4113") {
-      ASSERT_TRUE(t->put("DESCH", Value(true)).ok());
-    }
-    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+    H_CLOSEALIAS("cont");
   }
-  H_CLOSEALIAS("cont");
   ASSERT_TRUE(VPLAXVER());
   struct Case {
     const char* to_column;  // from the account column to the filtered one

@@ -19,6 +19,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "framework/commands/gcmd.h"
 #include "documents/functions.h"
+#include "framework/data/journal_gate.h"
 #include "framework/functions.h"
 #include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
@@ -116,6 +117,7 @@ class FormulaFixture : public ::testing::Test {
 
   // Deletes the type of the key from tdoc, as another station's editor would.
   void delete_type(const std::string& key) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = fixture_table("tdoc");
     ASSERT_NE(t, nullptr);
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

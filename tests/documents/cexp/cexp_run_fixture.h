@@ -22,6 +22,7 @@
 #include "documents/journals/tjur.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
 #include "framework/session/access.h"
@@ -130,6 +131,7 @@ class CexpRunTest : public KindsTest {
   }
 
   void add(const char* alias, const std::vector<Row>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open(alias);
     ASSERT_NE(t, nullptr);
     for (const Row& r : rows) {

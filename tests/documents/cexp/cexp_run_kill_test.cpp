@@ -6,6 +6,7 @@
 // its live records.
 #include <signal.h>
 
+#include "framework/data/journal_gate.h"
 #include "tests/documents/cexp/cexp_run_fixture.h"
 #include "tests/framework/data/journal_fixture.h"
 #include "tests/support/dbfread.h"
@@ -57,9 +58,12 @@ TEST_F(CexpRunKill, AStationKilledAnywhereInTheReplacementLeavesTheOldBufferOrTh
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(H_USEALIAS("cexp", Value(), "E", 0));
-    ASSERT_TRUE(work_areas().table(catalog_entry("cexp"))->zap().ok());
-    H_CLOSEALIAS("cexp");
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(H_USEALIAS("cexp", Value(), "E", 0));
+      ASSERT_TRUE(work_areas().table(catalog_entry("cexp"))->zap().ok());
+      H_CLOSEALIAS("cexp");
+    }
     // An entry typed by hand, and one whose value was never set (blanks).
     std::vector<Row> old{entry("000091", "607", "371", 5, 1),
                          {{"NRJUR", Value("MVF  ")}, {"NRDOC", Value("000092")}, {"CONTDB", Value("4111")}}};

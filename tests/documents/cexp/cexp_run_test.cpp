@@ -4,6 +4,7 @@
 // and the progress display.  The whole run over real documents is tested
 // with every family on the demo database.
 #include "documents/cexp/cexp_run_internal.h"
+#include "framework/data/journal_gate.h"
 #include "ui/input/keys.h"
 #include "tests/documents/cexp/cexp_run_fixture.h"
 
@@ -126,10 +127,13 @@ TEST_F(CexpRun, FormChecksAndTheLockAnswerFollowThePeriod) {
       {3, 3, 31, d26(3, 20), true},  {3, 3, 31, d26(3, 31), false},
   };
   for (const Lock& l : locks) {
-    dbf::Table* t = open("stat");
-    ASSERT_TRUE(t->go_top().ok() && t->lock_record().ok() && t->put("ARHDATA", Value(l.archive)).ok() &&
-                t->commit().ok());
-    H_CLOSEALIAS("stat");
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      dbf::Table* t = open("stat");
+      ASSERT_TRUE(t->go_top().ok() && t->lock_record().ok() && t->put("ARHDATA", Value(l.archive)).ok() &&
+                  t->commit().ok());
+      H_CLOSEALIAS("stat");
+    }
     EXPECT_EQ(cexprun::lock_default(d26(l.from_month, 1), d26(l.to_month, l.to_day)), l.expected)
         << l.from_month << "-" << l.to_month << "." << l.to_day;
   }

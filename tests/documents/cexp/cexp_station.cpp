@@ -12,6 +12,7 @@
 
 #include "documents/cexp/cexp_schema.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "tests/documents/tdoc/doc_station.h"
@@ -32,6 +33,7 @@ std::string open_shared() {
 }
 
 std::string bump(const std::string& number) {
+  vd::gate::Unjournaled seeding("another station's change, made straight in the files");
   if (!H_USEALIAS("cexp", xb::Value(), "S", 0)) return "ERR busy";
   dbf::Table* t = dbf::WorkAreas::of(xb::Runtime::current()).table();
   std::string answer = "ERR no entry " + number;

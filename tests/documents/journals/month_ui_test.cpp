@@ -4,6 +4,7 @@
 #include "documents/journals/month.h"
 #include "framework/data/catalog.h"
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "reference/partners/tvai.h"
 #include "tests/framework/data/datadir_fixture.h"
@@ -39,6 +40,7 @@ class MonthUi : public KindsTest {
                     std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
     ASSERT_TRUE(schema::create_table(schema::stat(), dir_.path()).ok());
     catalog_append({"stat", dir_.path(), dir_.path() + "STAT", "Stare", std::vector<std::string>(kIndexSlots), "", "W", {}});
+<<<<<<< HEAD
     ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("stat"));
     ASSERT_TRUE(t->append_blank().ok() && t->put("DATA", Value(ymd(2024, 5, 1))).ok() && t->commit().ok());
@@ -46,6 +48,15 @@ class MonthUi : public KindsTest {
     // The permanent month is stored in a journaled update.
     catalog_append({"jrn", dir_.path(), dir_.path() + "JURMARFA", "Jurnal tranzactii",
                     std::vector<std::string>(kIndexSlots), "", "W", {}});
+=======
+    {
+      vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
+      ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
+      dbf::Table* t = work_areas().table(catalog_entry("stat"));
+      ASSERT_TRUE(t->append_blank().ok() && t->put("DATA", Value(ymd(2024, 5, 1))).ok() && t->commit().ok());
+      H_CLOSEALIAS("stat");
+    }
+>>>>>>> gate-seed
     for (const char* v : {"DATAMARFA", "DATACURENTA", "DATAARHIVA", "DATAAPPL", "DATA_INC", "DATA_SF", "NUMEPERIOADA"})
       rt.make_private(v, Value(xb::Date{}));
     rt.assign("DATAMARFA", Value(ymd(2024, 5, 1)));
@@ -123,12 +134,15 @@ TEST_F(MonthUi, AMonthNeedsTheCompanysStatusKnown) {
                                     {}, ""};
   ASSERT_TRUE(schema::create_table(periods, dir_.path()).ok());
   catalog_append({"l_", dir_.path(), dir_.path() + "L_", "Perioade", std::vector<std::string>(kIndexSlots), "", "W", {}});
-  ASSERT_TRUE(H_USEALIAS("l_", Value(), "", 0));
-  dbf::Table* t = work_areas().table(catalog_entry("l_"));
-  ASSERT_TRUE(t->append_blank().ok() && t->put("SL_00", Value("2024.04")).ok() && t->put("SL_000", Value("L")).ok() &&
-              t->put("SL_000I", Value("D")).ok() && t->put("SL_08", Value(ymd(2024, 4, 1))).ok() &&
-              t->put("SL_081", Value(ymd(2024, 4, 30))).ok() && t->commit().ok());
-  H_CLOSEALIAS("l_");
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_USEALIAS("l_", Value(), "", 0));
+    dbf::Table* t = work_areas().table(catalog_entry("l_"));
+    ASSERT_TRUE(t->append_blank().ok() && t->put("SL_00", Value("2024.04")).ok() && t->put("SL_000", Value("L")).ok() &&
+                t->put("SL_000I", Value("D")).ok() && t->put("SL_08", Value(ymd(2024, 4, 1))).ok() &&
+                t->put("SL_081", Value(ymd(2024, 4, 30))).ok() && t->commit().ok());
+    H_CLOSEALIAS("l_");
+  }
   reset_tvai_state();
   keys("\"2024.03\" Enter");
   then([&] {

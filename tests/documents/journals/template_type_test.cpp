@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/data/submemo.h"
 #include "tests/documents/journals/template_fixture.h"
@@ -62,6 +63,7 @@ class TemplateType : public JournalsTest {
   // Adds the type of the key, or replaces its status and descriptor.
   void add_type(const std::string& key, const std::string& ok, const std::string& model,
                 const std::string& fields, const std::string& pg = "") {
+                  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::string descr;
     if (!pg.empty()) H_PUTSUBMEMO(descr, "PgDescr:", pg);
     H_PUTSUBMEMO(descr, "MODEL", model);

@@ -12,6 +12,7 @@
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "tests/framework/data/datadir_fixture.h"
 #include "ui/window/messages.h"
@@ -48,6 +49,7 @@ class JournalsTest : public DataDirTest {
   }
 
   void add_journals(const std::vector<JournalRow>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("tjur");
     ASSERT_NE(t, nullptr);
     for (const JournalRow& r : rows) {
@@ -71,6 +73,7 @@ class JournalsTest : public DataDirTest {
     std::string descr;
   };
   void add_types(const std::vector<TypeRow>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("tdoc");
     ASSERT_NE(t, nullptr);
     for (const TypeRow& r : rows) {
@@ -94,6 +97,7 @@ class JournalsTest : public DataDirTest {
 
   // Changes (or with no field deletes) the current record under its lock.
   void change(const char* alias, const char* name = nullptr, xb::Value v = {}) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open(alias);
     ASSERT_TRUE(t->lock_record(t->recno()).ok());
     ASSERT_TRUE((name ? t->put(name, v) : t->mark_deleted()).ok());

@@ -9,6 +9,7 @@
 #include "documents/functions.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/journal_gate.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {
@@ -102,11 +103,14 @@ TEST_F(TjurUiTest, EditWritesTheApplicationLettersBack) {
 }
 
 TEST_F(TjurUiTest, DeleteOfAJournalFamilyUsedByTypesIsRefused) {
-  ASSERT_TRUE(H_USEALIAS("tdoc"));
-  dbf::Table* t = areas().table();
-  ASSERT_TRUE(t->append_blank().ok());
-  ASSERT_TRUE(t->put("NRJUR", xb::Value("MVF  ")).ok() && t->put("COD", xb::Value("FACT ")).ok());
-  ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_USEALIAS("tdoc"));
+    dbf::Table* t = areas().table();
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("NRJUR", xb::Value("MVF  ")).ok() && t->put("COD", xb::Value("FACT ")).ok());
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  }
   stand_on("MV");
   keys("\"D\"");
   watch();

@@ -17,6 +17,7 @@
 #include "documents/tdoc/tdoc_edit.h"
 #include "documents/journals/tjur.h"
 #include "framework/commands/gcmd.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "tests/reference/console_db_fixture.h"
 
@@ -51,6 +52,7 @@ class TdocEditTest : public ConsoleDbTest {
   // A type of journal MV with its descriptor; tdoc stands on it (and tjur
   // is open, as the browse keeps it).
   void add_type(const char* code, const char* model, const std::string& descr, const char* ok = "") {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("tjur"));
     ASSERT_TRUE(H_USEALIAS("tdoc"));
     dbf::Table* t = areas().table();

@@ -1,5 +1,6 @@
 // Document types: the checks a section's new text gets before it is
 // stored, its export file in the temporary folder and the import back.
+#include "framework/data/journal_gate.h"
 #include "tests/documents/tdoc/tdoc_edit_fixture.h"
 #include "ui/functions.h"
 #include "ui/window/messages.h"
@@ -98,9 +99,12 @@ TEST_F(TdocFileTest, ExportAndImportKeepTheTextByteForByte) {
 
   // The file read back replaces a changed text with the same bytes.
   dbf::Table* t = areas().table();
-  ASSERT_TRUE(t->lock_record(t->recno()).ok());
-  ASSERT_TRUE(t->put("DESCR", Value(descriptor({{"VALIDARE", "// alt text\r\n"}, {"MODEL", kForm}}))).ok());
-  ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record(t->recno()).ok());
+    ASSERT_TRUE(t->put("DESCR", Value(descriptor({{"VALIDARE", "// alt text\r\n"}, {"MODEL", kForm}}))).ok());
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  }
   // Enter takes the file proposed: the section's own export file.
   answer_dialog("Enter");
   EXPECT_TRUE(rt().eval("TDOC_IMP('VALIDARE')").logical());

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "documents/tdoc/tdoc_rec.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "tests/documents/journals/tjur_fixture.h"
 #include "tests/support/process.h"
@@ -174,6 +175,7 @@ TEST_F(TdocRecTest, SaveChecksBothCountersAndWraps) {
     }
     // Back to a live type on a live journal.
     for (const char* alias : {"tdoc", "tjur"}) {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
       ASSERT_TRUE(open(alias)->go_to(1).ok());
       dbf::Table* t = open(alias);
       ASSERT_TRUE(t->lock_record(1).ok());

@@ -4,6 +4,7 @@
 
 #include "framework/commands/gcmd.h"
 #include "framework/commands/gcmd_hooks.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/herror.h"
 #include "framework/commands/prgexec.h"
 #include "platform/console/keys.h"
@@ -232,6 +233,7 @@ TEST_F(GcmdTest, TheCommandLookupStopsOnAStaleIndex) {
   s.commands = {{"AA", "Prima", ""}, {"RUND", "Rulare", ""}};
   start(s);
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;
     ASSERT_TRUE(dbf::Table::open(dir_ + "GCMD", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(2).ok());

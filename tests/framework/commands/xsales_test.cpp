@@ -2,6 +2,7 @@
 // address and signature block, the applications lookup.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/data/submemo.h"
@@ -149,6 +150,7 @@ class StartReading : public test::DataDirTest {
   }
 
   void add(const char* alias, std::initializer_list<std::pair<const char*, Value>> fields) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open(alias);
     ASSERT_TRUE(H_ADDREC(0));
     for (const auto& [k, v] : fields) ASSERT_TRUE(t->put(k, v).ok()) << k;
@@ -233,6 +235,7 @@ TEST_F(StartReading, ApplicationLookupWithAndWithoutIndex) {
 TEST_F(StartReading, ABrokenApplicationsIndexEndsTheProgram) {
   standard("V 8.E0.4");
   {  // change a code behind the index's back
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_.path() + "APL", {true, false}, &t).ok());
     ASSERT_TRUE(t->go_to(2).ok());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/functions.h"
 #include "framework/session/hend.h"
 #include "framework/session/herror.h"
@@ -59,6 +60,7 @@ inline CatalogRecord rec(std::string alias, std::string name, std::string path, 
 // The article table of the cases: COD C(5), DEN C(20), NB_UPD N(3), with
 // indexes ART1 (COD) and ART2 (DEN).
 inline void create_articles(const std::string& dir, const std::vector<std::string>& codes) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::vector<dbf::Field> fields{{"COD", 'C', 5, 0}, {"DEN", 'C', 20, 0}, {"NB_UPD", 'N', 3, 0}};
   ASSERT_TRUE(dbf::Table::create(dir + "ART", fields).ok());
   std::unique_ptr<dbf::Table> t;
@@ -97,6 +99,7 @@ inline std::vector<CatalogRecord> journaled_records(const std::string& dir) {
 // cases use, plus the tmp folder and the application record "M".
 inline void build_database(const std::string& dir, const std::vector<CatalogRecord>& records,
                            const std::string& appl_code = "M") {
+                             vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   ASSERT_TRUE(schema::write_catalog(dir, records).ok());
   for (const auto* layout : {&schema::comp(), &schema::apl(), &schema::lst(), &schema::hlog()})
     ASSERT_TRUE(schema::create_table(*layout, dir).ok());

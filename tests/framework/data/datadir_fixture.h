@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/functions.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -86,6 +87,7 @@ using FieldRow = std::vector<std::pair<const char*, xb::Value>>;
 // Appends the rows to the alias's table, opened by the framework and
 // closed again.
 inline void append_rows(const char* alias, const std::vector<FieldRow>& rows) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   ASSERT_TRUE(H_USEALIAS(alias, xb::Value(), "", 0));
   dbf::Table* t = work_areas().table(catalog_entry(alias));
   ASSERT_NE(t, nullptr);

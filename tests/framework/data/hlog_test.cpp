@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "tests/framework/data/datadir_fixture.h"
@@ -52,6 +53,7 @@ class EventLog : public test::DataDirTest {
 
   // An application record to log operations on, current in its area.
   dbf::Table* apl_record(const char* code, int nb_upd) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open("apl");
     EXPECT_TRUE(H_ADDREC(0));
     EXPECT_TRUE(t->put("CODE", Value(code)).ok());
@@ -62,6 +64,7 @@ class EventLog : public test::DataDirTest {
 
   // The bracket of one update, as every save writes it.
   void logged_update(dbf::Table& t, int new_upd) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_LOGLOCK());
     ASSERT_TRUE(H_LOG("<"));
     ASSERT_TRUE(H_RECLOCK(0));
@@ -119,7 +122,10 @@ TEST_F(EventLog, AnInterruptedOperationStaysOpenWithItsOldCounter) {
   EXPECT_EQ(col(e[0], "SD03").substr(0, 11), "Modificare ");
   ASSERT_TRUE(H_LOGLOCK("R"));
   ASSERT_TRUE(H_RECLOCK(0));
-  EXPECT_TRUE(t->put("NB_UPD", Value::num(next_nb_upd(998))).ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    EXPECT_TRUE(t->put("NB_UPD", Value::num(next_nb_upd(998))).ok());
+  }
   ASSERT_TRUE(H_LOG(">"));
   H_UNLOCK();
   H_LOGUNLOCK();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/functions.h"
 #include "framework/session/hend.h"
 #include "framework/data/netlib.h"
@@ -38,6 +39,7 @@ std::string answer(bool ok) { return ok ? "OK" : "ERR refused"; }
 std::string start(const std::string& dir) { return vdtest::start_station(dir); }
 
 std::string on_table(const std::string& op, const std::string& arg) {
+  vd::gate::Unjournaled seeding("another station's change, made straight in the files");
   dbf::Table* t = current();
   if (!t) return "ERR no table";
   if (op == "goto") return answer(t->go_to(static_cast<uint32_t>(std::stoul(arg))).ok());

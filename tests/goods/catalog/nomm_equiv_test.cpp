@@ -3,6 +3,7 @@
 // fixture holds group "    3" (G1, G2) and group "    2" (H1, H2, H3).
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "tests/goods/catalog/nomm_test_base.h"
 
 namespace vd::nommtest {
@@ -62,7 +63,10 @@ TEST_F(NommTest, DeletingAMemberKeepsGroupsOfTwoOrMoreOnly) {
 TEST_F(NommTest, AGroupKeyOverflowStopsTheProgram) {
   dbf::Table* t = areas().table(areas().area_of("nomm"));
   ASSERT_TRUE(stand_on_article("H3"));
-  ASSERT_TRUE(t->lock_record().ok() && t->put("COD_ECH", Value("99999")).ok() && t->commit().ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok() && t->put("COD_ECH", Value("99999")).ok() && t->commit().ok() && t->unlock().ok());
+  }
   ASSERT_TRUE(stand_on_article("A1"));
   keys("Ctrl-Y \"B1\" Enter Ctrl-W Enter");
   try {

@@ -2,6 +2,7 @@
 // through the keys, the linked prices and the form's refusals.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "goods/catalog/nomm.h"
 #include "reference/pattern/refpattern_internal.h"
 #include "tests/goods/catalog/nomm_test_base.h"
@@ -63,9 +64,12 @@ TEST_F(NommTest, ThePricesFollowEachOtherInTheForm) {
     ASSERT_TRUE(areas().select(areas().area_of("nomm")).ok());
     dbf::Table* t = areas().table();
     ASSERT_TRUE(stand_on_article("E1"));
-    ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(t->put("PVINV", Value::num(20, 3)).ok() && t->put("PVIN", Value::num(10, 2)).ok() &&
-                t->put("PVINA", Value::num(11.9, 2)).ok() && t->commit().ok() && t->unlock().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->put("PVINV", Value::num(20, 3)).ok() && t->put("PVIN", Value::num(10, 2)).ok() &&
+                  t->put("PVINA", Value::num(11.9, 2)).ok() && t->commit().ok() && t->unlock().ok());
+    }
     run("E1", "NOMM_EDIT()", r.keys + " Ctrl-W Enter");
     EXPECT_NEAR(number_of("E1", "PVINV"), r.cur_price, 1e-9) << r.what;
     EXPECT_NEAR(number_of("E1", "PVIN"), r.lei, 1e-9) << r.what << "\n" << seen_;
@@ -219,7 +223,10 @@ TEST_F(NommTest, TheLookupFindsByPrefixAndStopsOnABrokenIndex) {
   dbf::Table* t = areas().table(areas().area_of("nomm"));
   ASSERT_TRUE(stand_on_article("B1"));
   ASSERT_TRUE(t->close_indexes().ok());
-  ASSERT_TRUE(t->lock_record().ok() && t->put("COD", Value("XB1")).ok() && t->commit().ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok() && t->put("COD", Value("XB1")).ok() && t->commit().ok() && t->unlock().ok());
+  }
   ASSERT_TRUE(t->attach_index(dir_ + "NOMM").ok());
   ASSERT_TRUE(t->set_order(1).ok());
   try {

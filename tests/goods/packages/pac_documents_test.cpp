@@ -4,6 +4,7 @@
 // header as an article (journaled as an append) and notes its lines.
 #include <filesystem>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "tests/goods/packages/pac_fixture.h"
@@ -53,6 +54,7 @@ class PacDocumentsTest : public PacTest {
       const std::string code = pac::field_text("COD");
       if (code[0] == 'X') return false;
       note("H" + code);
+      vd::gate::Unjournaled seeding("the test's own import kind, not a road of the program");
       dbf::Table* t = areas().table(areas().area_of("nomm"));
       uint32_t last = 0;
       (void)t->lastrec(&last);

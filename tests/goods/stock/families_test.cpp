@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "ui/form/block.h"
 #include "ui/input/keys.h"
 #include "tests/goods/stock/stock_fixture.h"
@@ -206,9 +207,12 @@ TEST_F(FamiliesTest, AccountingPasswordGoesOnlyToTheCaller) {
   // Kept for the run, in no variable a script could list.
   ASSERT_TRUE(H_USEALIAS("apl", Value(), "", 0));
   dbf::Table* apl = work_areas().table(catalog_entry("apl"));
-  ASSERT_TRUE(apl->go_to(2).ok() && apl->lock_record().ok() &&
-              apl->put("PW1", Value(encode_password_field("noua"))).ok() && apl->commit().ok());
-  (void)apl->unlock();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(apl->go_to(2).ok() && apl->lock_record().ok() &&
+                apl->put("PW1", Value(encode_password_field("noua"))).ok() && apl->commit().ok());
+    (void)apl->unlock();
+  }
   H_CLOSEALIAS("apl");
   EXPECT_EQ(call("MARFP").str(), "TAINA");
   for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r).find("TAINA"), std::string::npos) << r;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "framework/data/submemo.h"
@@ -82,6 +83,7 @@ class StockTest : public KindsTest {
 
   // The parameter text of the state record.
   void params(const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("stat"));
     std::string memo;

@@ -1,5 +1,6 @@
 // The VAT type in force on a date, walked back through the dated records
 // and their previous types; the rate helpers.
+#include "framework/data/journal_gate.h"
 #include "goods/taxes/icm_rates.h"
 #include "tests/goods/taxes/taxes_fixture.h"
 
@@ -70,6 +71,7 @@ TEST_F(RatesTest, AChainThatDoesNotGoBackInTimeIsAnError) {
   (void)areas().close_all();
   ASSERT_TRUE(append(dir_, schema::icm(), {rate(day(2010, 1, 1), "L", 10, "L"), rate(day(2016, 1, 1), "L", 20, "L")}).ok());
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;  // no index attached: they keep the old key
     ASSERT_TRUE(dbf::Table::open(dir_ + "ICM", {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/commands/gcmd.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "issues/fac/fac.h"
 #include "issues/fac/fac_schema.h"
@@ -31,6 +32,7 @@ inline bool open_issues() {
 // The numbering parameter IESIRI/VAL_NRDOC set to an expression ("NIL":
 // script numbering).
 inline bool set_numbering(const std::string& dir, const std::string& expr) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   std::unique_ptr<dbf::Table> t;
   if (!dbf::Table::open(dir + schema::stat().file, {true, false}, &t).ok() || !t->go_top().ok()) return false;
   Value memo;

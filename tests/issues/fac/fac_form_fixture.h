@@ -16,6 +16,7 @@
 #include "documents/functions.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/recbuf.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
@@ -200,6 +201,7 @@ class FacFormTest : public reftest::ConsoleDbTest {
 
   // The invoice type FACT's initialisation script, as the types' editor saves it.
   void set_initialisation(const std::string& script) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(stand_on_type("MVF  ", "FACT "));
     dbf::Table* types = areas().table(areas().area_of("tdoc"));
     ASSERT_TRUE(types->lock_record().ok());

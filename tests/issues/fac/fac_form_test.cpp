@@ -6,6 +6,7 @@
 
 #include "documents/family/doc_form.h"
 #include "documents/journals/month.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/xparam.h"
 #include "tests/issues/fac/fac_form_fixture.h"
 #include "tests/support/form_fields.h"
@@ -376,6 +377,7 @@ TEST_F(FacFormTest, AnEditEndingWellOffersValidationByJournalAndState) {
 void close_january_elsewhere(const std::string& state_file) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    vd::gate::Unjournaled seeding("another station's change, made straight in the files");
     std::unique_ptr<dbf::Table> t;
     const bool ok = dbf::Table::open(state_file, {false, false}, &t).ok() && t->go_top().ok() &&
                     t->lock_record(t->recno()).ok() && t->put("ARHDATA", Value(day(2030, 1, 31))).ok() &&
@@ -485,9 +487,12 @@ TEST_F(FacFormTest, ANewClientsTextIsCopiedFromItsLastDocumentOfTheType) {
   reopen(true);
   dbf::Table* tb = fac_table();
   ASSERT_TRUE(stand_on("FACT ", "100007"));
-  ASSERT_TRUE(tb->lock_record().ok());
-  ASSERT_TRUE(tb->put("TXTLIB", Value("Marfa livrata")).ok());
-  (void)tb->unlock();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(tb->lock_record().ok());
+    ASSERT_TRUE(tb->put("TXTLIB", Value("Marfa livrata")).ok());
+    (void)tb->unlock();
+  }
   // The client's Enter saves the header and goes on to a first line, left
   // with Esc; back in the text window the copy is kept and saved.
   add("x=", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Enter", "Esc", "Shift-Tab", "Ctrl-W", "Esc"});
@@ -562,9 +567,12 @@ TEST_F(FacFormTest, AnAddStartsFromTheTypesInitialisation) {
     EXPECT_EQ(lot_filters_, r.lot_filters) << r.name;
     EXPECT_EQ(lots->filter_text(), "!DELETED()") << r.name;
     ASSERT_TRUE(stand_on("FACT ", "100010")) << r.name;
-    (void)fac_table()->lock_record();
-    (void)fac_table()->mark_deleted();
-    (void)fac_table()->unlock();
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      (void)fac_table()->lock_record();
+      (void)fac_table()->mark_deleted();
+      (void)fac_table()->unlock();
+    }
   }
 }
 
@@ -578,8 +586,11 @@ TEST_F(FacFormTest, AFailedClientClassificationWarnsOnSave) {
     Value cod;
     (void)firm->get("COD", &cod);
     if (cod.is_string() && cod.str().rfind("1001", 0) == 0) {
-      ASSERT_TRUE(firm->lock_record().ok() && firm->mark_deleted().ok() && firm->commit().ok());
-      (void)firm->unlock();
+      {
+        vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+        ASSERT_TRUE(firm->lock_record().ok() && firm->mark_deleted().ok() && firm->commit().ok());
+        (void)firm->unlock();
+      }
     }
   }
   run("", "FACT 100004", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W", "Esc"});

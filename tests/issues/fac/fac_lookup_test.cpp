@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "issues/fac/fac_lookup.h"
 #include "issues/fac/fac_schema.h"
@@ -98,6 +99,7 @@ class FacLookupTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   void set_limit(double v) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* cf = table("cf");
     ASSERT_TRUE(cf && cf->go_top().ok() && cf->lock_record().ok());
     ASSERT_TRUE(cf->put("VALOARE", Value::num(v, 4)).ok() && cf->commit().ok());
@@ -153,6 +155,7 @@ TEST_F(FacLookupTest, ExistenceKeepsOrderAndArea) {
 TEST_F(FacLookupTest, ADamagedIndexEndsTheProgram) {
   H_CLOSEALIAS(AliasList{"fac"});
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;
     ASSERT_TRUE(dbf::Table::open(dir_ + "FAC", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(3).ok());

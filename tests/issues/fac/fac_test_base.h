@@ -2,6 +2,7 @@
 // functions and tables, the numbering command forgotten after each test.
 #pragma once
 
+#include "framework/data/journal_gate.h"
 #include "tests/issues/fac/fac_fixture.h"
 #include "tests/receipts/tran/tran_test_base.h"
 
@@ -36,6 +37,7 @@ class FacTest : public trantest::TranTest {
 
   // Another station's change of a stored document's field.
   void poke_doc(const std::string& type, const std::string& number, const char* field, Value v) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     dbf::Status s = dbf::Table::open(dir_ + "FAC", {false, false}, &t);
     for (const auto& ix : schema::fac().indexes)

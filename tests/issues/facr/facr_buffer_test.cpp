@@ -3,6 +3,7 @@
 // field and the lot's values shown beside it.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "tests/issues/facr/facr_fixture.h"
 #include "ui/form/form_supl.h"
 
@@ -40,9 +41,12 @@ TEST_F(LineTest, ALineWrittenReadsBackWithTheLotBesideIt) {
   ASSERT_TRUE(cs && cs->deref().is_array() && !cs->deref().arr().empty());
   cs->deref().arr()[0].deref().arr()[CS_VALUE - 1] = Value("P-17");
   dbf::Table* t = table("facr");
-  ASSERT_TRUE(areas().select(areas().area_of("facr")).ok() && t->append_blank().ok());
-  ASSERT_TRUE(FACR_WRITE());
-  ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(areas().select(areas().area_of("facr")).ok() && t->append_blank().ok());
+    ASSERT_TRUE(FACR_WRITE());
+    ASSERT_TRUE(t->commit().ok() && t->unlock().ok());
+  }
   Value v;
   ASSERT_TRUE(t->get("OBS2", &v).ok());
   EXPECT_EQ(v.str().substr(0, 6), "a doua");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/catalog/umgrm_schema.h"
 #include "goods/stock/stock.h"
@@ -133,10 +134,13 @@ class LineTest : public reftest::ConsoleDbTest {
   // A general command of this application.
   void command(const char* code, const std::string& script) {
     dbf::Table* g = table("gcmd");
-    ASSERT_TRUE(g->append_blank().ok());
-    ASSERT_TRUE(g->put("COD", Value(code)).ok() && g->put("NUME", Value("Comanda")).ok() &&
-                g->put("DESCH", Value(true)).ok() && g->put("CMD", Value(script)).ok() && g->commit().ok() &&
-                g->unlock().ok());
+    {
+      vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
+      ASSERT_TRUE(g->append_blank().ok());
+      ASSERT_TRUE(g->put("COD", Value(code)).ok() && g->put("NUME", Value("Comanda")).ok() &&
+                  g->put("DESCH", Value(true)).ok() && g->put("CMD", Value(script)).ok() && g->commit().ok() &&
+                  g->unlock().ok());
+    }
     (void)RUN_FACRD(">");
   }
 

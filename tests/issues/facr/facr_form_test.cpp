@@ -3,6 +3,7 @@
 // from the client's earlier lines, and the VAT-type mode.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "issues/facr/facr_form_internal.h"
 #include "issues/functions.h"
 #include "tests/issues/facr/facr_fixture.h"
@@ -110,6 +111,7 @@ class ReturnLineTest : public LineTest {
   }
 
   void append(const char* alias, const Row& row) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = table(alias);
     ASSERT_TRUE(t && t->append_blank().ok());
     for (const auto& [f, v] : row) ASSERT_TRUE(t->put(f, v).ok()) << f;
@@ -119,6 +121,7 @@ class ReturnLineTest : public LineTest {
   // The rate of the earlier line; the client's lines are gathered again.
   void earlier_rate(double rate) {
     (void)rt().eval("FACRR_EXTCLIENT('>')");
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = table("facr");
     ASSERT_TRUE(t->go_top().ok() && t->lock_record().ok());
     ASSERT_TRUE(t->put("TVAN", Value::num(rate, 2)).ok() && t->put("ICM", Value::num(rate, 2)).ok());

@@ -4,6 +4,7 @@
 // they were.
 #include <set>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_test_base.h"
@@ -213,9 +214,12 @@ TEST_F(FacrOpsTest, DeletingAllRemovesOnlyThisDocumentsLines) {
 TEST_F(FacrOpsTest, ADeletedLineCannotBeViewed) {
   ASSERT_TRUE(hold_document("F00002", "E", "v"));
   ASSERT_TRUE(on_line("F00002", 5));
-  ASSERT_TRUE(H_RECLOCK());
-  ASSERT_TRUE(open_table("facr")->mark_deleted().ok());
-  H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_RECLOCK());
+    ASSERT_TRUE(open_table("facr")->mark_deleted().ok());
+    H_UNLOCK();
+  }
   run("FACR_VIEW(.F.)");
   EXPECT_TRUE(saw("Modificari de alt Utilizator. VIZUALIZARE NEPERMISA !")) << seen_;
   EXPECT_FALSE(saw("VIZUALIZARE LOT DE IESIRE")) << seen_;
@@ -326,6 +330,7 @@ TEST_F(FacrOpsTest, TheLineLookupFindsDocumentsAndEndsOnABrokenIndex) {
   // A key changed behind the index's back.
   H_CLOSEALIAS({"facr"});
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;
     ASSERT_TRUE(dbf::Table::open(dir_ + "FACR", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(7).ok());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/text.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
@@ -66,6 +67,7 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
 
   // The invoice type's MACHETA letters, as the types' editor saves them.
   bool set_type_letters(const std::string& letters) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     if (!dbf::Table::open(dir_ + "TDOC", {false, false}, &t).ok() || !t->go_top().ok()) return false;
     const Row type = invoice_type(letters);
@@ -93,6 +95,7 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
   // Another station's save of the header, made here through the open
   // tables: the record's counter moves on.
   void change_header(const std::string& nrfac) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open_table("fac");
     ASSERT_TRUE(areas().select(areas().area_of("fac")).ok());
     ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value("FACT " + nrfac), false).ok() && t->found());
@@ -104,6 +107,7 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
     H_UNLOCK();
   }
   void change_line(const std::string& nrfac, int n) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = open_table("facr");
     const uint32_t here = t->recno();
     ASSERT_TRUE(on_line(nrfac, n));

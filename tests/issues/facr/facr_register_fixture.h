@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
 #include "goods/stock/stock.h"
@@ -30,6 +31,7 @@ class FacrStationTest : public FacrRegsTest {
   }
 
   void params(const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
     dbf::Table* t = table("stat");
     std::string memo;

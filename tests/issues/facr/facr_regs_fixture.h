@@ -18,6 +18,7 @@
 
 #include "documents/functions.h"
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "goods/catalog/functions.h"
 #include "goods/catalog/nomm_schema.h"
 #include "issues/fac/fac_schema.h"
@@ -176,6 +177,7 @@ class FacrRegsTest : public ::testing::Test, protected vdtest::ScreenSession {
   }
 
   void set_constants(int nrlot, int nrluni) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* cf = nullptr;
     ASSERT_TRUE(H_USEALIAS("cf", Value(), "S"));
     cf = table("cf");

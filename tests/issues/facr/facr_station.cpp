@@ -20,9 +20,13 @@
 #include <sstream>
 #include <string>
 
+<<<<<<< HEAD
 #include "framework/data/journal_recovery.h"
 #include "framework/session/herror.h"
 #include "framework/data/update.h"
+=======
+#include "framework/data/journal_gate.h"
+>>>>>>> gate-seed
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
 #include "tests/support/failing_disk.h"
@@ -42,6 +46,7 @@ std::string counter_of(const char* alias) {
 }
 
 std::string touch_header(const std::string& nrfac) {
+  vd::gate::Unjournaled seeding("another station's change, made straight in the files");
   dbf::Table* t = open_table("fac");
   if (!t || !areas().select(areas().area_of("fac")).ok() || !t->set_order(1).ok() ||
       !t->seek(xb::Value("FACT " + nrfac), false).ok() || !t->found())

@@ -1,5 +1,6 @@
 // Issue documents in packages: the round trip of the invoices between two
 // demo databases, the lot walk of an import line, and the refusals.
+#include "framework/data/journal_gate.h"
 #include "issues/facx/facx.h"
 #include "issues/fac/fac.h"
 #include "issues/facv/fac_valid.h"
@@ -236,6 +237,7 @@ TEST_F(FacxRatesTest, ImportedLinesCarryTheRatesOfLinesMadeInTheForm) {
   // The demo's invoice types offer no VAT operation to take, so both
   // headers get the one the clerk gives, as on the demo's own invoices.
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + "FAC", {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))

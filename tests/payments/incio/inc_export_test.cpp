@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/journal_gate.h"
 #include "tests/payments/incio/inc_io_fixture.h"
 
 namespace vd::inctest {
@@ -72,6 +73,7 @@ class IncExportTest : public IncIoTest {
   }
   // Every document of a journal removed, its balances kept.
   void empty_journal(const char* journal) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(areas().select(areas().area_of("inc")).ok());
     ASSERT_TRUE(H_FILLOCK());
     dbf::Table* t = inc();

@@ -1,6 +1,7 @@
 // The script functions of cash documents: the whole of a split document,
 // and the spread of an amount over a client's open invoices (computed,
 // then changed in its list).
+#include "framework/data/journal_gate.h"
 #include "tests/payments/incio/inc_io_fixture.h"
 
 namespace vd::inctest {
@@ -80,6 +81,7 @@ class IncSpreadTest : public IncIoTest {
     invoice("700011", "2002", 10, 50, 50);           // collected: left out
   }
   static void append(const char* alias, const std::vector<std::pair<const char*, Value>>& fields) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = table(alias);
     ASSERT_TRUE(t->append_blank().ok());
     for (const auto& [f, v] : fields) ASSERT_TRUE(t->put(f, v).ok()) << f;

@@ -1,6 +1,7 @@
 // The sheet listings of the cash register: the register of a closed sheet
 // from the previous balance to its own, the bordereau of any sheet with
 // its total, and the refusals before either prints.
+#include "framework/data/journal_gate.h"
 #include "payments/incl/inc_list.h"
 #include "tests/payments/incl/inc_list_fixture.h"
 #include "tests/support/repo_form.h"
@@ -16,10 +17,13 @@ TEST_F(IncListTest, SheetListingsPrintFromTheChosenSheet) {
   // 260003: a payment whose long explanation wraps in its column.
   add_cash({"MIC", "260003", day(2026, 3, 6), "P", "PLN  ", "000003", 0, 50.5, "   ", "V  "});
   dbf::Table* t = inc();
-  ASSERT_TRUE(t->put("OBS1FAC", Value("Chirie depozit februarie, avans; restul")).ok());
-  ASSERT_TRUE(t->put("OBSPART", Value("Imobiliare Nord SRL")).ok());
-  ASSERT_TRUE(t->put("NRFAC", Value("P00009")).ok());
-  ASSERT_TRUE(t->commit().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->put("OBS1FAC", Value("Chirie depozit februarie, avans; restul")).ok());
+    ASSERT_TRUE(t->put("OBSPART", Value("Imobiliare Nord SRL")).ok());
+    ASSERT_TRUE(t->put("NRFAC", Value("P00009")).ok());
+    ASSERT_TRUE(t->commit().ok());
+  }
   add_cash({"MIC", "260003", day(2026, 3, 6), "S", "SOLD ", "--------------------", 0, 1399.5, "   "});
   struct Case {
     const char *name, *journal, *currency, *sheet, *number, *call;

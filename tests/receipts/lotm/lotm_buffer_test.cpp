@@ -3,6 +3,7 @@
 // of its stock type.
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "tests/receipts/lotm/lotm_fixture.h"
 
 namespace vd::lotmtest {
@@ -129,9 +130,12 @@ TEST_F(LotTest, TheVatRateAndTheMarkFollowTheStoredLot) {
   dbf::Table* t = table("lotm");
   for (const Case& c : cases) {
     ASSERT_TRUE(stand_on_lot("000001L1"));
-    ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(t->put("TIPGEST", Value(c.stock_type)).ok() && t->put("PLIV", Value::num(c.pliv, 4)).ok() &&
-                t->put("PVIN", Value::num(c.pvin, 4)).ok() && t->commit().ok() && t->unlock().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(t->lock_record().ok());
+      ASSERT_TRUE(t->put("TIPGEST", Value(c.stock_type)).ok() && t->put("PLIV", Value::num(c.pliv, 4)).ok() &&
+                  t->put("PVIN", Value::num(c.pvin, 4)).ok() && t->commit().ok() && t->unlock().ok());
+    }
     LOTM_READ();
     EXPECT_EQ(num("TVA"), c.rate) << c.stock_type << " " << c.pvin;
     EXPECT_EQ(str("VERR"), c.mark) << c.stock_type << " " << c.pvin;
@@ -141,9 +145,12 @@ TEST_F(LotTest, TheVatRateAndTheMarkFollowTheStoredLot) {
 TEST_F(LotTest, ALotOfAMissingArticleReadsWithoutArticleData) {
   dbf::Table* t = table("lotm");
   ASSERT_TRUE(stand_on_lot("000001L1"));
-  ASSERT_TRUE(t->lock_record().ok());
-  ASSERT_TRUE(t->put("CODMAT", Value("XX")).ok() && t->put("PLIV", Value::num(10, 4)).ok() && t->commit().ok() &&
-              t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->put("CODMAT", Value("XX")).ok() && t->put("PLIV", Value::num(10, 4)).ok() && t->commit().ok() &&
+                t->unlock().ok());
+  }
   ASSERT_TRUE(stand_on_lot("000001XX"));
   LOTM_READ();
   EXPECT_EQ(str("UM"), "   ");

@@ -16,6 +16,7 @@
 #include "documents/accounts/account.h"
 #include "documents/tdoc/tdoc.h"
 #include "documents/journals/tjur.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "goods/catalog/nomm_schema.h"
 #include "goods/catalog/umgrm_schema.h"
@@ -144,6 +145,7 @@ class LotTest : public reftest::ConsoleDbTest {
   // The buffer written to a new lot inside a journaled update, as the
   // lot's add writes it.
   bool write_new_lot() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = table("lotm");
     Update update;
     if (!update.ok() || !areas().select(areas().area_of("lotm")).ok() || !t->append_blank().ok()) return false;

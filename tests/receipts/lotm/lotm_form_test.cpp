@@ -3,7 +3,11 @@
 // states by operation, and the article hook.
 #include <gtest/gtest.h>
 
+<<<<<<< HEAD
 #include "framework/data/update.h"
+=======
+#include "framework/data/journal_gate.h"
+>>>>>>> gate-seed
 #include "ui/form/form.h"
 #include "tests/receipts/lotm/lotm_fixture.h"
 #include "tests/support/form_fields.h"
@@ -159,11 +163,14 @@ TEST_F(LotTest, FieldStatesFollowOperationStateAndLayout) {
 
 TEST_F(LotTest, TheArticleHookRunsWhenTheArticleChanges) {
   dbf::Table* g = table("gcmd");
-  ASSERT_TRUE(g->append_blank().ok());
-  ASSERT_TRUE(g->put("COD", Value("RLOTM ")).ok() && g->put("NUME", Value("Lot: articol")).ok() &&
-              g->put("DESCH", Value(true)).ok() &&
-              g->put("CMD", Value("LOTM_OBS := PADR(\"din \" + TRIM(LOTM_CODMAT), 20)\r\n")).ok() &&
-              g->commit().ok() && g->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(g->append_blank().ok());
+    ASSERT_TRUE(g->put("COD", Value("RLOTM ")).ok() && g->put("NUME", Value("Lot: articol")).ok() &&
+                g->put("DESCH", Value(true)).ok() &&
+                g->put("CMD", Value("LOTM_OBS := PADR(\"din \" + TRIM(LOTM_CODMAT), 20)\r\n")).ok() &&
+                g->commit().ok() && g->unlock().ok());
+  }
   reset_lotm_form_state();
   receipt_buffer("000001", "C");
   LOTM_INIT();
@@ -203,9 +210,12 @@ TEST_F(LotTest, TheBufferAndFormAnswerByName) {
   keys("\"A1\" Enter Ctrl-Y \"2\" Enter Ctrl-Y \"50\" Enter Ctrl-W");
   then({});
   ASSERT_TRUE(rt().eval("LOTM_GETS()").logical()) << seen_;
-  ASSERT_TRUE(areas().select(areas().area_of("lotm")).ok() && table("lotm")->append_blank().ok());
-  ASSERT_TRUE(rt().eval("LOTM_WRITE()").logical());
-  ASSERT_TRUE(table("lotm")->commit().ok() && table("lotm")->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(areas().select(areas().area_of("lotm")).ok() && table("lotm")->append_blank().ok());
+    ASSERT_TRUE(rt().eval("LOTM_WRITE()").logical());
+    ASSERT_TRUE(table("lotm")->commit().ok() && table("lotm")->unlock().ok());
+  }
   ASSERT_TRUE(stand_on_lot("000001A1"));
   Value price, quantity;
   ASSERT_TRUE(table("lotm")->get("PACH", &price).ok() && table("lotm")->get("STOCI", &quantity).ok());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "platform/console/keys.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "tests/receipts/lotm/lotm_ops_test_base.h"
@@ -187,6 +188,7 @@ TEST_F(LotOpsTest, TheLotLookupFindsKeysAndPrefixes) {
 TEST_F(LotOpsTest, ABrokenLotIndexStopsTheProgram) {
   (void)areas().close_all();
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + "LOTM", {true, false}, &t).ok());
     ASSERT_TRUE(t->go_to(1).ok());

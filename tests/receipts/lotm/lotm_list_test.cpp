@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "receipts/lotm/lotm_transf.h"
 #include "tests/receipts/lotm/lotm_transf_fixture.h"
 #include "tests/support/golden.h"
@@ -87,7 +88,10 @@ TEST_F(LotListTest, TheRegistersMenuPrintsTheLotsItShows) {
   ASSERT_TRUE(open({"cnts"}));
   dbf::Table* tran = table("tran");
   ASSERT_TRUE(tran->set_order(1).ok() && tran->seek(Value("000001"), false).ok() && tran->found());
-  ASSERT_TRUE(tran->lock_record().ok() && tran->put("STARE", Value("   ")).ok() && tran->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(tran->lock_record().ok() && tran->put("STARE", Value("   ")).ok() && tran->unlock().ok());
+  }
   clear_listings();
   then({"Right Right Right Right Right Enter", "Enter", "\"DISC\" Enter"});
   EXPECT_TRUE(rt().eval("LOTM_ALL('')").logical());

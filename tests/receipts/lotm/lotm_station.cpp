@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/journal_recovery.h"
 #include "framework/session/herror.h"
 #include "receipts/lotm/lotm_ops.h"
@@ -43,6 +44,7 @@ std::string counter_of(const char* alias) {
 }
 
 std::string validate(const std::string& nr) {
+  vd::gate::Unjournaled seeding("another station's change, made straight in the files");
   if (!on_receipt(nr) || !areas().select(areas().area_of("tran")).ok()) return "ERR no receipt " + nr;
   if (!vd::H_RECLOCK()) return "ERR locked";
   dbf::Table* t = open_table("tran");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "framework/data/hlog.h"
+#include "framework/data/journal_gate.h"
 #include "receipts/lotm/lotm_transf.h"
 #include "receipts/lotm/lotm_transf_internal.h"
 #include "tests/receipts/lotm/lotm_transf_fixture.h"
@@ -167,6 +168,7 @@ TEST_F(LotTransferTest, SaveRefusals) {
   const Case cases[] = {
       {"receipt gone",
        [this](Transfer&) {
+         vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
          dbf::Table* t = table("tran");
          ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value("000001"), false).ok() && t->found());
          ASSERT_TRUE(t->lock_record().ok() && t->mark_deleted().ok() && t->unlock().ok());
@@ -213,7 +215,10 @@ TEST_F(LotTransferTest, AWriteFailingHalfWayIsRolledBack) {
   open_lots();
   on_lot("000001", "A001", "M1");
   dbf::Table* t = table("lotm");
-  ASSERT_TRUE(t->lock_record().ok() && t->put("STOCI", Value::num(9999999999.0, 3)).ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok() && t->put("STOCI", Value::num(9999999999.0, 3)).ok() && t->unlock().ok());
+  }
   on_lot("000001", "A001", "D1");
   Transfer tr = read_source();
   ASSERT_EQ(check_target(tr, "M1"), "");

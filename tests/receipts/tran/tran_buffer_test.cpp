@@ -2,7 +2,10 @@
 // the type, what TRAN_WRITE stores (the document fields joined again) and
 // what it must leave to the payments, the revaluation and the validation.
 #include "framework/data/journal_gate.h"
+<<<<<<< HEAD
 #include "framework/data/update.h"
+=======
+>>>>>>> gate-seed
 #include "framework/data/submemo.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
@@ -75,6 +78,7 @@ TEST_F(TranTest, WriteJoinsTheDocumentsAndLeavesTheOwnersFields) {
 
 // The type's initialisation script.
 void type_initialises_with(const std::string& type, const std::string& lines) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   dbf::Table* t = reftest::areas().table(reftest::areas().area_of("tdoc"));
   ASSERT_NE(t, nullptr);
   for (dbf::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip(1)) {

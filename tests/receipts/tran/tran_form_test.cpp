@@ -1,6 +1,7 @@
 // The receipt header typed end to end in its layouts, the checks that
 // refuse bad input, which fields each operation lets the user change, and
 // what the dialog offers once it ends.
+#include "framework/data/journal_gate.h"
 #include "tests/receipts/tran/tran_form_fixture.h"
 #include "tests/support/form_fields.h"
 #include "tests/support/stored_records.h"
@@ -338,6 +339,7 @@ TEST_F(TranFormTest, DeleteRefusesValidatedReceiptsAndReceiptsWithLines) {
 // fiscal code changed (one without "RO": not registered for VAT; none:
 // the classification fails).
 void supplier_firm(const char* fiscal) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   dbf::Table* firm = areas().table(areas().area_of("firm"));
   ASSERT_NE(firm, nullptr);
   for (dbf::Status st = firm->go_top(); st.ok() && !firm->eof(); st = firm->skip(1)) {
@@ -371,8 +373,11 @@ TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
   // for VAT should not give.
   dbf::Table* tran = areas().table(areas().area_of("tran"));
   ASSERT_TRUE(tran && tran->set_order(1).ok() && tran->seek(Value("300004"), false).ok() && tran->found());
-  ASSERT_TRUE(tran->lock_record().ok() && tran->put("NRDOC", Value("AFA100")).ok() && tran->commit().ok());
-  (void)tran->unlock();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(tran->lock_record().ok() && tran->put("NRDOC", Value("AFA100")).ok() && tran->commit().ok());
+    (void)tran->unlock();
+  }
   xb::Registry& reg = rt().registry();
   const xb::NativeFn classify = reg.find("TIP_PART394"), allowed = reg.find("D394T_VDOCA");
   for (const Row& r : rows) {

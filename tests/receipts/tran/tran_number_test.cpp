@@ -1,6 +1,7 @@
 // The number of a new receipt: each journal continues its own last
 // number, a new journal starts at the year's first, and a number another
 // receipt holds is left blank for the user to type.
+#include "framework/data/journal_gate.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
 
@@ -35,9 +36,12 @@ TEST_F(TranTest, NumberingContinuesEachJournal) {
 TEST_F(TranTest, DeletedReceiptsNeitherHoldNorContinueANumber) {
   append_receipts({receipt("MRD", "D00005"), receipt("MRD", "D00009")});
   ASSERT_TRUE(stand_on("D00009"));
-  ASSERT_TRUE(H_RECLOCK());
-  ASSERT_TRUE(tran_table()->mark_deleted().ok());
-  H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(H_RECLOCK());
+    ASSERT_TRUE(tran_table()->mark_deleted().ok());
+    H_UNLOCK();
+  }
   EXPECT_EQ(tran_new_number("MRD", day(2026, 3, 1)), "D00006");
   EXPECT_FALSE(tran_number_taken("D00009"));
   EXPECT_TRUE(tran_number_taken("D00005"));

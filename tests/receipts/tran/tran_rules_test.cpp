@@ -1,6 +1,7 @@
 // The amounts still to pay, the supplier's VAT-on-collection mark with the
 // allowed VAT codes, and the supplier document kinds, each with the other
 // modules' functions real or missing.
+#include "framework/data/journal_gate.h"
 #include "goods/stock/tvai.h"
 #include "platform/console/keys.h"
 #include "receipts/tran/tran.h"
@@ -54,6 +55,7 @@ Value counted_classify(xb::Args& a) {
 // A document kind defined in the declaration's table (as another user
 // would define it while a browse runs).
 void define_kind(const char* kind) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   ASSERT_TRUE(H_USEALIAS("p1", Value(), "S"));
   dbf::Table* t = reftest::areas().table(reftest::areas().area_of("p1"));
   ASSERT_NE(t, nullptr);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "goods/stock/tvai.h"
 #include "reference/partners/tvai.h"
 #include "tests/receipts/tran/tran_fixture.h"
@@ -139,6 +140,7 @@ class TranTest : public ::testing::Test {
   // Appends rows to a table shared with this process's open handle.
   void append_shared(const schema::TableLayout& l, const std::string& folder,
                      const std::vector<vdinit::Record>& rows) {
+                       vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     const std::string at = dir_ + folder;
     dbf::Status s = dbf::Table::open(at + l.file, {false, false}, &t);
@@ -157,6 +159,7 @@ class TranTest : public ::testing::Test {
 
   // Another station's change of a stored receipt's field.
   void poke(const std::string& number, const char* field, Value v, bool remove = false) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     dbf::Status s = dbf::Table::open(dir_ + "TRAN", {false, false}, &t);
     for (const auto& ix : schema::tran().indexes)

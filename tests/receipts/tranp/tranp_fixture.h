@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
@@ -42,6 +43,7 @@ class ListingTest : public DemoE2E {
 
   // Sets fields of the records whose fields match key.
   void change(const vd::schema::TableLayout& l, const Row& key, const Row& values) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok());
     int changed = 0;
@@ -66,6 +68,7 @@ class ListingTest : public DemoE2E {
 
   // Appends parameter lines to a section of S_PARAM.
   void parameters(const std::string& section, const std::string& lines) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + vd::schema::stat().file, {true, false}, &t).ok());
     ASSERT_TRUE(t->go_top().ok());

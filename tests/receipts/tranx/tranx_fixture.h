@@ -14,6 +14,7 @@
 #include "documents/functions.h"
 #include "framework/commands/gcmd.h"
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/schema.h"
@@ -180,6 +181,7 @@ class DocPackageTest : public reftest::ConsoleDbTest {
 
   // Deletes the live records of a table that keep() chooses.
   void remove_rows(const char* file, const std::function<bool(dbf::Table&)>& keep) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))

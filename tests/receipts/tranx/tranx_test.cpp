@@ -1,6 +1,7 @@
 // Receipts in packages: the round trip of a journal's receipts and lots
 // between two demo databases through a text file, the prices a lot is
 // given, and each refusal with what stays.
+#include "framework/data/journal_gate.h"
 #include "receipts/tran/tran.h"
 #include "receipts/tranv/tran_valid.h"
 #include "receipts/tranx/tranx.h"
@@ -98,6 +99,7 @@ TEST_F(TranxTest, ImportedLotsCarryThePricesOfLotsMadeInTheForm) {
   // The demo's receipt types offer no VAT operation to take, so the
   // imported header gets the one the clerk gave the typed one.
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + "TRAN", {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
@@ -172,7 +174,10 @@ TEST_F(TranxTest, AReverseChargeReceiptOwesTheSupplierItsInvoiceWithoutVat) {
     ASSERT_TRUE(H_USEALIAS(AliasList{"tran"}));
     dbf::Table* t = areas().table(areas().area_of("tran"));
     ASSERT_TRUE(t->set_order(1).ok() && t->seek(Value(number), false).ok() && t->found());
-    ASSERT_TRUE(t->lock_record().ok() && t->put("OPTVA", Value(c.code)).ok() && t->unlock().ok());
+    {
+      vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+      ASSERT_TRUE(t->lock_record().ok() && t->put("OPTVA", Value(c.code)).ok() && t->unlock().ok());
+    }
     (void)areas().select(areas().area_of("tran"));
     TRAN_READ();
     nl::set_public("X_OPER", Value("E"));

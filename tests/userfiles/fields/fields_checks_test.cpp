@@ -1,4 +1,5 @@
 // The checks of the field form and the defaults a type brings.
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/fields/fields_fixture.h"
 #include "userfiles/fields/fields_checks.h"
 #include "userfiles/fields/fields_form.h"
@@ -175,10 +176,13 @@ TEST_F(FieldsTest, EachWayOfOpeningTheFormOpensItsOwnInputs) {
   // A width-locked row keeps its width; a number has no reference.
   on_field("X9B1");
   ASSERT_TRUE(vd::H_USEALIAS("cmps", Value(), "S"));
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(cmps()->put("REZL", Value(true)).ok());
-  ASSERT_TRUE(cmps()->commit().ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(cmps()->put("REZL", Value(true)).ok());
+    ASSERT_TRUE(cmps()->commit().ok());
+    vd::H_UNLOCK();
+  }
   rt().assign("X_FISEXP", Value("  "));
   EXPECT_EQ(open_inputs(vd::cmps::CMPS_GETS({"M", false, "  "})),
             (V{"DENUM", "LGZ", "COND", "FVAL", "FINI", "FF", "TF", "FG", "TG", "LL", "TL1", "TL2", "TL3", "TL4"}));

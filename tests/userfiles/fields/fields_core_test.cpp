@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/file_rights.h"
 #include "tests/userfiles/fields/fields_fixture.h"
@@ -47,10 +48,13 @@ TEST_F(FieldsTest, AWiderFieldKeepsEveryRecordDeletedOnesAndMemos) {
 TEST_F(FieldsTest, TheCounterWrapsAndAChangeOfNameAloneLeavesTheTable) {
   ASSERT_TRUE(vd::H_USEALIAS("cmps", Value(), "S"));
   on_field("X9T");
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(cmps()->put("NB_UPD", Value::num(999)).ok());
-  ASSERT_TRUE(cmps()->commit().ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(cmps()->put("NB_UPD", Value::num(999)).ok());
+    ASSERT_TRUE(cmps()->commit().ok());
+    vd::H_UNLOCK();
+  }
   (void)vd::nl::areas().select(vd::sal::X_FIL());
   on_field("X9T");
   const auto before = std::filesystem::last_write_time(dir_ + "X9.DBF");

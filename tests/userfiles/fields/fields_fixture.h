@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "userfiles/fields/fields.h"
 
@@ -42,6 +43,7 @@ class FieldsTest : public RecordTest {
     if (HasFatalFailure()) return;
     define(related_kind());
     if (HasFatalFailure()) return;
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(table()->go_to(2).ok());
     ASSERT_TRUE(vd::H_RECLOCK());
     ASSERT_TRUE(table()->mark_deleted().ok());

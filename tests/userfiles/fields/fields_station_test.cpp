@@ -1,5 +1,6 @@
 // A field changed by another station between its reading and its save, and
 // the refusals of a new code for reserved and index-key fields.
+#include "framework/data/journal_gate.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/userfiles/fields/fields_fixture.h"
@@ -64,10 +65,13 @@ TEST_F(DemoNotesTest, ReservedAndIndexKeyFieldsKeepTheirCodes) {
   EXPECT_NE(table()->field_index("SJ_02A"), -1);
   dbf::Table* t = row_of("J_A1");
   EXPECT_EQ(rename_refusal(*t), "");
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(t->put("REZ", Value(true)).ok());
-  ASSERT_TRUE(t->commit().ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(t->put("REZ", Value(true)).ok());
+    ASSERT_TRUE(t->commit().ok());
+    vd::H_UNLOCK();
+  }
   EXPECT_EQ(rename_refusal(*row_of("J_A1")), "Cimp rezervat. Codul nu poate fi modificat !");
 }
 

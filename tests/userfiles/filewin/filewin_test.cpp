@@ -1,6 +1,7 @@
 // Opening a kind (OP_SAL) and its file window on the virtual console: the
 // menu bar built from the definitions, the columns from the field flags,
 // the record windows and operations reached through the menus.
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/filewin/filewin_fixture.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
@@ -18,6 +19,7 @@ class FileWindowTest : public FileWinTest {
   // The route is the field of the record window "Cursa": its edit form
   // shows it.
   void route_in_record_window() {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("cmps", V(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("cmps"));
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
@@ -161,7 +163,10 @@ TEST_F(FileWindowTest, RecordMenusFollowTheRecord) {
   add_rows("cmps", {field_row("K1", "C", 1, 0, "Blocat")});
   ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
   dbf::Table* t = work_areas().table(catalog_entry("k1"));
-  ASSERT_TRUE(t->go_to(4).ok() && t->lock_record(4).ok() && t->put("SK1", V("X")).ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->go_to(4).ok() && t->lock_record(4).ok() && t->put("SK1", V("X")).ok() && t->unlock().ok());
+  }
   H_CLOSEALIAS("k1");
   struct Case {
     std::vector<std::string> keys;
@@ -232,7 +237,10 @@ TEST_F(FileWindowTest, AStatusColumnMarksTheRecordsWithAMessage) {
   add_rows("cmps", {field_row("K1Z1", "C", 20, 0, "Mesaj", {{"FF", V("X")}, {"TF", V("?")}})});
   ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
   dbf::Table* t = work_areas().table(catalog_entry("k1"));
-  ASSERT_TRUE(t->go_to(2).ok() && t->lock_record(2).ok() && t->put("SK1Z1", V("Km lipsa")).ok() && t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->go_to(2).ok() && t->lock_record(2).ok() && t->put("SK1Z1", V("Km lipsa")).ok() && t->unlock().ok());
+  }
   H_CLOSEALIAS("k1");
   EXPECT_TRUE(open_k1({"Esc"}));
   ASSERT_FALSE(shots.empty());
@@ -267,7 +275,10 @@ TEST_F(FileWindowTest, ViewingNeedsARecordAndOpensTheWindowOnIt) {
 TEST_F(FileWindowTest, TheWorkingPeriodLeavesDeletedRecordsOutWhicheverAreaIsSelected) {
   ASSERT_TRUE(H_USEALIAS("k1", V(), "", 0));
   dbf::Table* k1 = work_areas().table(catalog_entry("k1"));
-  ASSERT_TRUE(k1->go_to(3).ok() && k1->lock_record(3).ok() && k1->mark_deleted().ok() && k1->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(k1->go_to(3).ok() && k1->lock_record(3).ok() && k1->mark_deleted().ok() && k1->unlock().ok());
+  }
   H_CLOSEALIAS("k1");
   rt.registry().add("FW_CODES", [](xb::Args&) {
     dbf::WorkAreas& w = work_areas();

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/text.h"
 #include "tests/userfiles/filewin/filewin_fixture.h"
 #include "vdremt/functions.h"
@@ -16,6 +17,7 @@ class ListingTest : public FileWinTest {
  protected:
   // The first title line of a field's list columns, replaced.
   void retitle(const char* code, const char* title) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("cmps", V(), "", 0));
     dbf::Table* t = work_areas().table(catalog_entry("cmps"));
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

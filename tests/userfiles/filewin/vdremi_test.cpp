@@ -5,6 +5,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "output/print/lst.h"
@@ -79,8 +80,11 @@ TEST_F(VdremiKindsTest, TheTariffCodesDescriptionIsSearchedInItsCapitalsCopy) {
   ASSERT_TRUE(H_USEALIAS("u3", V(), "", 0));
   dbf::Table* t = nl::areas().table(nl::areas().area_of("u3"));
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(t->go_top().ok() && t->lock_record(t->recno()).ok() && t->put("SU3M", V("CUVANT CAUTAT")).ok() &&
-              t->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->go_top().ok() && t->lock_record(t->recno()).ok() && t->put("SU3M", V("CUVANT CAUTAT")).ok() &&
+                t->unlock().ok());
+  }
   const uint32_t marked = t->recno();
   const filewin::Layout l = filewin::build_layout(1, true);
   const int position = sal::field_position("U3A21");

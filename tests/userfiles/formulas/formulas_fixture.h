@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "userfiles/formulas/cmpf.h"
 
@@ -66,6 +67,7 @@ class FormulasTest : public RecordTest {
   }
 
   void set_cmps(const char* code, const char* field, const xb::Value& v) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({"cmps"});
     dbf::Table* t = vd::ref::detail::table_of("cmps");
     ASSERT_TRUE(t && t->set_order(1).ok() && t->seek(xb::Value(xb::text::padr(code, 6)), false).ok() && t->found());

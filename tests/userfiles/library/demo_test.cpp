@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "platform/xbase/runtime.h"
 #include "tests/support/userfile_db.h"
@@ -75,6 +76,7 @@ std::map<std::string, std::pair<double, double>> sheets_by_plate() {
 // call, run through the operations' own entry.
 void run_trip_operation(const std::string& call) {
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     vd::AliasGuard open({"tfl"}, "S");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("tfl"));
     ASSERT_TRUE(vd::H_ADDREC());

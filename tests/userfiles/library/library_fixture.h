@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/batch.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "userfiles/model/tfl_defs.h"
@@ -123,6 +124,7 @@ class LibraryTest : public RecordTest {
 
   // A cmps column of a field, and the descriptors read again.
   void set_cmps(const char* code, const char* column, const V& v) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({"cmps"}, "S");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("cmps"));
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

@@ -3,7 +3,11 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
+<<<<<<< HEAD
 #include "tests/support/refusing_gate.h"
+=======
+#include "framework/data/journal_gate.h"
+>>>>>>> gate-seed
 #include "tests/userfiles/library/library_fixture.h"
 #include "userfiles/library/library.h"
 
@@ -58,9 +62,12 @@ TEST_F(TotalsTest, AListThatIsNotThereOrAFileWithoutRowKindEndsTheProgram) {
 
 TEST_F(TotalsTest, SuccessiveValuesOfAKeyAreMarkedWhereACheckFails) {
   ASSERT_TRUE(table()->go_to(2).ok());
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(table()->put("SK7M", V("*")).ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(table()->put("SK7M", V("*")).ok());
+    vd::H_UNLOCK();
+  }
   ASSERT_TRUE(table()->go_to(3).ok());
   const int order = table()->order();
   const RefusingGate gate;

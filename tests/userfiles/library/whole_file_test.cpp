@@ -1,6 +1,7 @@
 // Whole-file operations on the current user file: deleting under the
 // running operation's filter, emptying and packing through an exclusive
 // reopening, and copying records in from another kind.
+#include "framework/data/journal_gate.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/refusing_gate.h"
@@ -45,9 +46,12 @@ TEST_F(WholeFileTest, WithoutAFilterASharedFileLosesOnlyTheRecordsItShows) {
 TEST_F(WholeFileTest, PackAndZapReopenTheFileWithItsFilterAndOrder) {
   (void)vd::nl::areas().select(vd::sal::X_FIL());
   ASSERT_TRUE(table()->go_to(2).ok());
-  ASSERT_TRUE(vd::H_RECLOCK());
-  ASSERT_TRUE(table()->mark_deleted().ok());
-  vd::H_UNLOCK();
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(vd::H_RECLOCK());
+    ASSERT_TRUE(table()->mark_deleted().ok());
+    vd::H_UNLOCK();
+  }
   ASSERT_TRUE(table()->set_filter("SK7G = 'A'").ok());
   ASSERT_TRUE(table()->set_order(0).ok());
   EXPECT_TRUE(eval("FIS_REORG()").logical());

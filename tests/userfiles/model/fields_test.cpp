@@ -1,6 +1,7 @@
 // Field descriptors: what each slot holds after loading from cmps and cmpf,
 // the export-condition columns older cmps tables lack, the list kept until
 // slot 4 is emptied, and the index orders a field begins.
+#include "framework/data/journal_gate.h"
 #include "tests/userfiles/model/sal_fixture.h"
 #include "userfiles/model/sal_load.h"
 
@@ -78,6 +79,7 @@ TEST_F(SalTest, TheListLastsUntilSlotFourIsEmptied) {
   EXPECT_EQ(field("K1B"), before);  // not loaded again
   // A changed description is seen once the lists are forgotten.
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     dbf::Table* cmps = (H_USEALIAS("cmps", V(), "S"), table("cmps"));
     ASSERT_TRUE(cmps->seek(V("K1B"), false).ok());
     ASSERT_TRUE(cmps->lock_record().ok());
@@ -103,6 +105,7 @@ TEST_F(SalTest, TheListLastsUntilSlotFourIsEmptied) {
 TEST_F(SalTest, AKindWithoutDescriptorsIsNotReadAgain) {
   dbf::Table* cmps = (H_USEALIAS("cmps", V(), "S"), table("cmps"));
   auto recode = [&](const char* from, const char* to) {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     ASSERT_TRUE(cmps->seek(V(from), false).ok());
     ASSERT_FALSE(cmps->eof()) << from;
     ASSERT_TRUE(cmps->lock_record().ok());

@@ -1,6 +1,7 @@
 // The list of kinds and the current kind: X_SETFIS, the names from the
 // catalogue, the current kind kept across nested lookups on every path,
 // and a kind switched off.
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "platform/xbase/error.h"
 #include "tests/userfiles/model/sal_fixture.h"
@@ -125,6 +126,7 @@ TEST_F(SalTest, LookupsLeaveTheCallersKindAndTableAsTheyWere) {
 
   // The record 0002 of k2 made to hold another key behind its index's back.
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;
     ASSERT_TRUE(dbf::Table::open(dir_ + "K2", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(2).ok());

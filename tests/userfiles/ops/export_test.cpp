@@ -1,5 +1,6 @@
 // The export run: an export file filled per field from a source kind
 // through the export formulas of its fields, CIMP(n) and its errors.
+#include "framework/data/journal_gate.h"
 #include "tests/support/refusing_gate.h"
 #include "tests/userfiles/ops/ops_fixture.h"
 
@@ -63,6 +64,7 @@ class Export : public OpsTest<source> {
   Rows exported() { return rows({"E7A1", "E7B1", "E7C1", "E7D1"}); }
   // Rewrites the formula text of a cmpf row found by its key.
   void set_cmpf(const std::string& key, const std::string& text) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     {
       vd::AliasGuard cmpf({"cmpf"}, "S");
       dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("cmpf"));

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/format.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "userfiles/model/tfl_defs.h"
@@ -45,6 +46,7 @@ class OpsTest : public KindTest<Kind> {
   }
   // Changes a column of a field's cmps row.
   void set_cmps(const std::string& code, const char* column, const std::string& value) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     {
       vd::AliasGuard cmps({"cmps"}, "S");
       ASSERT_TRUE(cmps.ok());

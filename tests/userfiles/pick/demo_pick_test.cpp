@@ -4,6 +4,7 @@
 // through the ranges' own record window.
 #include <algorithm>
 
+#include "framework/data/journal_gate.h"
 #include "platform/console/keys.h"
 #include "platform/xbase/text.h"
 #include "ui/form/block.h"
@@ -87,8 +88,11 @@ TEST_F(DemoPickTest, AltVInTheRangePickerShowsTheRangeInItsRecordWindow) {
 TEST_F(DemoPickTest, TheVehiclesByMakeListFollowTheMakesOrder) {
   ASSERT_TRUE(H_USEALIAS("n5", V(), "S"));
   ASSERT_GT(select_kind("N5"), 0);
-  ASSERT_TRUE(rt().eval("(DBSELECTAREA('N5'), DBSETORDER(1), DBSEEK('B-101-ALF'), RLOCK(), FIELDPUT(FIELDPOS('SN5A2'), 'Volvo XC40'), DBCOMMIT(), "
-                        "DBUNLOCK(), FOUND())").logical());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(rt().eval("(DBSELECTAREA('N5'), DBSETORDER(1), DBSEEK('B-101-ALF'), RLOCK(), FIELDPUT(FIELDPOS('SN5A2'), 'Volvo XC40'), DBCOMMIT(), "
+                          "DBUNLOCK(), FOUND())").logical());
+  }
   const V menu = sal::SAL_HLPFM(V("N5"));
   ASSERT_TRUE(menu.is_block());
   then({"Down", "Enter", "Home", "Enter"});

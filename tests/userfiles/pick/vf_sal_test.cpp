@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "platform/console/keys.h"
 #include "tests/userfiles/pick/pick_fixture.h"
@@ -150,6 +151,7 @@ TEST_F(PickTest, ABrokenIndexEndsTheProgram) {
   const uint32_t at = table("l_")->recno();
   H_CLOSEALIAS("l_");
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     std::unique_ptr<dbf::Table> raw;  // the table alone: its index keeps the old key
     ASSERT_TRUE(dbf::Table::open(dir_ + "L_", {true, false}, &raw).ok());
     ASSERT_TRUE(raw->go_to(at).ok());

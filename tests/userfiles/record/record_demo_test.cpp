@@ -2,6 +2,7 @@
 // through the window its description gives, and read back from the table.
 #include <filesystem>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "tests/support/userfile_db.h"
@@ -74,6 +75,7 @@ class RecordFormulaDemo : public UserfileDbTest, public ::testing::WithParamInte
   }
 
   void window_formula(const std::string& formula) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({"tfl"}, "S");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("tfl"));
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {

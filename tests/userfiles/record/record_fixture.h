@@ -15,6 +15,7 @@
 #include "documents/functions.h"
 #include "framework/data/catalog.h"
 #include "framework/data/journal.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/schema.h"
@@ -143,6 +144,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
 
   // Appends a record of the current kind.
   void add_record(const Row& values) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(vd::H_ADDREC());
     dbf::Table* t = table();
     for (const auto& [code, v] : values) ASSERT_TRUE(t->put("S" + code, v).ok()) << code;
@@ -200,6 +202,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
  protected:
   // A row of a catalogued table (field name -> value).
   void append_row(const char* alias, const std::vector<std::pair<const char*, xb::Value>>& row) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({alias}, "S");
     ASSERT_TRUE(open.ok());
     ASSERT_TRUE(vd::H_ADDREC());
@@ -213,6 +216,7 @@ class RecordTest : public ::testing::Test, protected ScreenSession {
   // A kind the demo defines too (L_, T1) is the test's alone: the demo's
   // rows of its definitions and its catalogue row go.
   void forget_demo_definitions(const std::string& prefix) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     for (const char* alias : {"cmps", "cmpf", "tfl", "file"}) {
       vd::AliasGuard open({alias}, "S");
       ASSERT_TRUE(open.ok());

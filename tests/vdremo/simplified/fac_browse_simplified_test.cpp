@@ -3,6 +3,7 @@
 // before the selective listings.
 #include <algorithm>
 
+#include "framework/data/journal_gate.h"
 #include "goods/stock/stock.h"
 #include "tests/issues/fac/fac_browse_fixture.h"
 #include "tests/vdremo/simplified/second_program.h"
@@ -17,6 +18,7 @@ class FacBrowseSimplified : public FacBrowseTest {
   // parameters the database already holds.
   void second_program(bool simplified) {
     test::second_programs_own(rt().registry(), "X_FSIMPL");
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
     dbf::Table* t = areas().table(areas().area_of("stat"));
     ASSERT_TRUE(t->go_top().ok() && !t->eof() && t->lock_record().ok());

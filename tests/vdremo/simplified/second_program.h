@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "framework/data/submemo.h"
@@ -25,6 +26,7 @@ inline void second_programs_own(xb::Registry& registry, const char* name) {
 
 // without_prices: LOTM_PU "NU", lots in the simplified mode show no price.
 inline void second_program_in(xb::Registry& registry, bool simplified, bool without_prices = false) {
+  vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
   second_programs_own(registry, "X_FSIMPL");
   ASSERT_TRUE(H_USEALIAS("stat", xb::Value(), "", 0));
   dbf::Table* t = nl::areas().table(nl::areas().area_of("stat"));

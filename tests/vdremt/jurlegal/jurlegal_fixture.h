@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/commands/htools_dates.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "output/print/lst.h"
 #include "tests/support/golden.h"
@@ -140,6 +141,7 @@ class LegalJournalTest : public RecordTest {
 
   // The wide paper's lines per page.
   void page_length(int lines) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + vd::schema::paps().file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
@@ -169,6 +171,7 @@ class LegalJournalTest : public RecordTest {
   }
 
   void erase_all(const vd::schema::TableLayout& l) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) ASSERT_TRUE(t->mark_deleted().ok());

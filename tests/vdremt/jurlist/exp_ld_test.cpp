@@ -1,6 +1,7 @@
 // EXP_LD: the spreadsheet XML of a layout with its grouping levels as
 // subtotal levels (against a golden file), as columns or left out, the
 // file opened through RUND, and the refusals.
+#include "framework/data/journal_gate.h"
 #include "tests/vdremt/jurlist/jurlist_fixture.h"
 
 namespace vdtest {
@@ -21,6 +22,7 @@ class ExpLdTest : public JurListTest {
 
   // The general command RUND as the test sees it.
   void replace_rund(const std::string& script) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard gcmd({"gcmd"}, "E");
     ASSERT_TRUE(gcmd.ok());
     dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("gcmd"));

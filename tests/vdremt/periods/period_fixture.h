@@ -10,6 +10,7 @@
 
 #include "framework/commands/htools_dates.h"
 #include "framework/data/catalog.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/schema.h"
 #include "tests/userfiles/record/record_fixture.h"
 #include "vdremt/functions.h"
@@ -99,6 +100,7 @@ class PeriodTest : public RecordTest {
   }
 
   void set_state(const char* alias, const char* field, const xb::Value& v) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({alias}, "S");
     ASSERT_TRUE(open.ok());
     dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of(alias));

@@ -2,6 +2,7 @@
 // "JVC" copies in the temporary folder, and those files erased again.
 #include <set>
 
+#include "framework/data/journal_gate.h"
 #include "tests/vdremt/periods/period_fixture.h"
 
 namespace vdtest {
@@ -68,6 +69,7 @@ class TemporaryPeriod : public PeriodTest {
   // Out of the catalogue in memory and of its table, which the temporary
   // tables read their index keys from.
   void forget_demo_entries(const std::set<std::string>& aliases) {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     for (const std::string& alias : aliases)
       while (const int n = vd::catalog_entry(alias)) vd::catalog_remove(n);
     vd::AliasGuard open({"file"}, "S");
@@ -118,6 +120,7 @@ TEST_F(TemporaryPeriod, TheDeclarationWorksInACopyErasedAfterwards) {
   EXPECT_EQ(records("e3"), 3) << "the declaration copied";
   EXPECT_EQ(records("t1"), 0) << "the journal made empty";
   {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
     vd::AliasGuard open({"e3"}, "S");
     ASSERT_TRUE(open.ok());
     ASSERT_TRUE(vd::H_ADDREC());

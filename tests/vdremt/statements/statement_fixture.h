@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/facf/facf_schema.h"
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "platform/xbase/format.h"
 #include "receipts/tran/tran_schema.h"
@@ -64,6 +65,7 @@ class StatementTest : public PeriodTest {
   }
 
   void replace(const vd::schema::TableLayout& l, const std::vector<vdinit::Record>& rows) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     {
       std::unique_ptr<dbf::Table> t;
       ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok()) << l.file;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "documents/tdoc/tdoc.h"
+#include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
 #include "framework/session/batch.h"
 #include "tests/support/golden.h"
@@ -74,6 +75,7 @@ class TDocPrintTest : public RecordTest {
     bool open = true;
   };
   void edit_type(const std::string& code, const std::function<void(TypeEdit&)>& change) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({"tdoc"}, "S");
     ASSERT_TRUE(open.ok());
     dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("tdoc"));
@@ -99,6 +101,7 @@ class TDocPrintTest : public RecordTest {
   }
   // A copy of the demo's type under another code.
   void copy_type(const std::string& code) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     vd::AliasGuard open({"tdoc"}, "S");
     ASSERT_TRUE(open.ok());
     dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of("tdoc"));
@@ -122,6 +125,7 @@ class TDocPrintTest : public RecordTest {
 
   // A field of T6's list 01 in tfl.
   void set_list_field(const char* field, const std::string& value) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = vd::nl::areas().table(vd::catalog_entry("tfl"));
     ASSERT_NE(t, nullptr);
     for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) {

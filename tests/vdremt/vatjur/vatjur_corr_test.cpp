@@ -1,6 +1,7 @@
 // The correspondences and the declaration rows: amounts sent to columns,
 // what stays pending, codes without correspondence, rows the declaration
 // lacks, and the arguments that end the program.
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "tests/vdremt/vatjur/vatjur_fixture.h"
 
@@ -60,8 +61,11 @@ TEST_F(VatCorrTest, RowAmountsPendUntilTheirColumnsTakeThem) {
 TEST_F(VatCorrTest, AMarkedJournalRowIsAJournalError) {
   go_to_row("t2", "000202");
   dbf::Table* t = vd::nl::areas().table(vd::nl::areas().current());
-  ASSERT_TRUE(t->lock_record().ok());
-  ASSERT_TRUE(t->put("ST2ZA", Value("E")).ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->put("ST2ZA", Value("E")).ok());
+  }
   JV_INIT(false);
   EXPECT_EQ(JV_VERIF(), "BSt");  // the amounts not shown first
   JV_CIT("1Ax", "L1B"), JV_CIT("1Ax", "L1T");
@@ -71,8 +75,11 @@ TEST_F(VatCorrTest, AMarkedJournalRowIsAJournalError) {
 TEST_F(VatCorrTest, SalesJournalIntoTheDeclarationRows) {
   go_to_row("t2", "000202");
   dbf::Table* t2 = vd::nl::areas().table(vd::nl::areas().current());
-  ASSERT_TRUE(t2->lock_record().ok());
-  ASSERT_TRUE(t2->put("ST2ZA", Value("E")).ok());  // the site's formulas found an error
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t2->lock_record().ok());
+    ASSERT_TRUE(t2->put("ST2ZA", Value("E")).ok());  // the site's formulas found an error
+  }
   const uint32_t here = t2->recno();
   ASSERT_TRUE(vd::nl::areas().select(vd::nl::areas().area_of("t1")).ok());
   const Value rows = list({list({txt(""), txt("1"), txt("L1"), txt("R09   "), amt(0), amt(0), amt(0), txt("")})});
@@ -107,9 +114,12 @@ TEST_F(VatCorrTest, AJournalErrorNamesItsReasonAndTheAmountLeftOut) {
   offer_rows("t2");
   go_to_row("t2", "000206");
   dbf::Table* t2 = vd::nl::areas().table(vd::nl::areas().current());
-  ASSERT_TRUE(t2->lock_record().ok());
-  ASSERT_TRUE(t2->put("ST2ZA", Value("Nedefalcat")).ok());
-  ASSERT_TRUE(t2->unlock().ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t2->lock_record().ok());
+    ASSERT_TRUE(t2->put("ST2ZA", Value("Nedefalcat")).ok());
+    ASSERT_TRUE(t2->unlock().ok());
+  }
   const Value rows = list({list({txt(""), txt("1"), txt("L1"), txt("R09   "), amt(0), amt(0), amt(0), txt("")})});
   const Value messages = list({});
   vd::vdremt::JV_EXTRAG(rows, list({list({txt("L1"), txt("D")})}), messages);
@@ -126,8 +136,11 @@ TEST_F(VatCorrTest, PurchaseJournalFillsTheSecondTaxSum) {
   offer_rows("t1", {{"A32", "FF 1"}});
   go_to_row("t1", "000103");  // left out of the journal
   dbf::Table* t = vd::nl::areas().table(vd::nl::areas().current());
-  ASSERT_TRUE(t->lock_record().ok());
-  ASSERT_TRUE(t->put("ST1TJ", Value(" ")).ok());
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    ASSERT_TRUE(t->lock_record().ok());
+    ASSERT_TRUE(t->put("ST1TJ", Value(" ")).ok());
+  }
   const Value rows = list({list({txt(""), txt("1"), txt("A1"), txt("R24   "), amt(0), amt(0), amt(0), txt(""),
                                  txt("R25   "), amt(0)})});
   const Value messages = list({});

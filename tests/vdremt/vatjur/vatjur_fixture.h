@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
 #include "issues/fac/fac_schema.h"
@@ -45,6 +46,7 @@ class VatJurTest : public DemoE2E {
   }
 
   void erase_all(const vd::schema::TableLayout& l) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) ASSERT_TRUE(t->mark_deleted().ok());
@@ -78,6 +80,7 @@ class VatJurTest : public DemoE2E {
   // What the site's formulas do: every row in the journal, its amounts
   // offered to the declaration as they were split.
   void offer_rows(const char* alias, const std::vector<std::pair<const char*, const char*>>& extra = {}) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     dbf::Table* t = vd::nl::areas().table(vd::nl::areas().area_of(alias));
     ASSERT_NE(t, nullptr);
     const std::string p = "S" + vd::nl::upper(alias);

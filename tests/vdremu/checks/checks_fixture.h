@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "issues/fac/fac_schema.h"
 #include "payments/inc/inc_schema.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -33,6 +34,7 @@ class ChecksTest : public DemoE2E {
   }
 
   void erase_all(const vd::schema::TableLayout& l) {
+    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     std::unique_ptr<dbf::Table> t;
     ASSERT_TRUE(dbf::Table::open(dir_ + l.file, {true, false}, &t).ok());
     for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) ASSERT_TRUE(t->mark_deleted().ok());
