@@ -18,7 +18,7 @@ namespace {
 
 struct Gate {
   bool read_env = false;
-  Policy policy = Policy::kAllow;
+  Policy policy = Policy::kRefuse;
   std::string log_file;
   std::vector<std::string> changes;
   std::map<std::string, std::string> marks;  // alias -> why
@@ -36,7 +36,8 @@ void read_environment() {
   g.read_env = true;
   const char* v = std::getenv("VDREM_JOURNAL_GATE");
   const std::string s = v ? v : "";
-  if (s == "refuse") g.policy = Policy::kRefuse;
+  g.policy = Policy::kRefuse;
+  if (s == "allow") g.policy = Policy::kAllow;
   else if (s.rfind("log:", 0) == 0 && s.size() > 4) g.policy = Policy::kLog, g.log_file = s.substr(4);
 }
 
@@ -154,7 +155,7 @@ void set_policy(Policy p, const std::string& log_file) {
 void reset_policy() {
   Gate& g = gate();
   g.read_env = false;
-  g.policy = Policy::kAllow;
+  g.policy = Policy::kRefuse;
   g.log_file.clear();
   g.changes.clear();
   read_environment();

@@ -53,7 +53,8 @@ bool unjournaled_scope();
 //   kRefuse  is refused, naming the file: the engine's call fails and
 //            nothing changes
 // From the environment variable VDREM_JOURNAL_GATE at the first change:
-// "refuse", "log:<file>", anything else allows.
+// refused unless it says "log:<file>" or "allow" (a site that must run a
+// road not yet brought inside an update, at its own risk).
 enum class Policy { kAllow, kLog, kRefuse };
 void set_policy(Policy p, const std::string& log_file = "");
 // Back to what the environment says (a case that set its own policy).

@@ -1,10 +1,7 @@
 // The buffer of a new cash document and of a balance record, and the
 // amounts still due that reading a document finds on what it settles.
 #include "framework/data/journal_gate.h"
-<<<<<<< HEAD
 #include "framework/data/update.h"
-=======
->>>>>>> gate-seed
 #include "tests/payments/inc_fixture.h"
 
 namespace vd::inctest {

@@ -202,11 +202,7 @@ TEST_F(CschUiTest, TheBrowseOpensOnTheLatestRate) {
 // through the general command RUND.
 TEST_F(CschUiTest, TheBanksPagesOpenFromTheBrowse) {
   {
-<<<<<<< HEAD
     gate::Unjournaled seeding("the test lays out its parameters before the browse runs");
-=======
-    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
->>>>>>> gate-seed
     ASSERT_TRUE(H_USEALIAS("stat"));
     dbf::Table* st = areas().table();
     ASSERT_TRUE(st->append_blank().ok());

@@ -98,11 +98,7 @@ TEST_F(GcmdEditTest, EditSavesWithTheNextCounterUnlessAnotherStationChangedIt) {
   EXPECT_TRUE(GCMD_EDIT(1));
   // Another station saves the command while this one edits it.
   then([&] {
-<<<<<<< HEAD
     gate::Unjournaled other_station("the other station's save is made by hand");
-=======
-    vd::gate::Unjournaled seeding("another station's change, made straight in the files");
->>>>>>> gate-seed
     std::unique_ptr<dbf::Table> other;
     ASSERT_TRUE(dbf::Table::open(dir_.path() + "GCMD", {false, false}, &other).ok());
     ASSERT_TRUE(other->go_to(2).ok());

@@ -3,11 +3,8 @@
 // second row continuing the first), a function deleted with its rows, the
 // picker typing a code.
 #include "framework/data/journal_gate.h"
-<<<<<<< HEAD
 #include "platform/dbf/env/fault_env.h"
 #include "platform/dbf/workareas.h"
-=======
->>>>>>> gate-seed
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
 #include "platform/console/keys.h"
@@ -146,11 +143,7 @@ TEST_F(LegalUi, ADeleteTheDiskRefusesKeepsTheFunctionAndItsRows) {
 
 TEST_F(LegalUi, ADictionaryCodeMustBeATermOfItsRubric) {
   {
-<<<<<<< HEAD
     gate::Unjournaled seeding("the test lays out its terms before the form runs");
-=======
-    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
->>>>>>> gate-seed
     ASSERT_TRUE(H_USEALIAS("dict", Value(), "", 0));
     dbf::Table* d = work_areas().table(catalog_entry("dict"));
     for (const char* term : {"EUR", "RON"}) {

@@ -52,11 +52,7 @@ class Persons : public ConsoleDbTest {
 
   // The codes the person table holds, replaced.
   void persons(const std::vector<const char*>& codes) {
-<<<<<<< HEAD
     gate::Unjournaled seeding("the test lays out its persons before the screen runs");
-=======
-    vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
->>>>>>> gate-seed
     ASSERT_TRUE(H_USEALIAS("per", V(), "E"));
     H_ZAP();
     dbf::Table* t = areas().table();

@@ -9,13 +9,6 @@
 
 namespace vd::test {
 
-// A change of a shared table outside an update is refused in every test
-// program, and in every station and program a test starts (they inherit
-// the setting), unless VDREM_JOURNAL_GATE already says otherwise
-// ("log:<file>" lists such changes instead).  Off until every road writes
-// inside an update; fixtures lay their tables out under gate::Unjournaled.
-// [[maybe_unused]] const int refuse_unjournaled_writes = setenv("VDREM_JOURNAL_GATE", "refuse", 0);
-
 const char* source_dir() { return VDREM_SOURCE_DIR; }
 
 const char* binary_path(const char* relative) {

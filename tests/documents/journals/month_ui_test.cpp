@@ -40,15 +40,6 @@ class MonthUi : public KindsTest {
                     std::vector<std::string>(kIndexSlots), "ALIAS", "W", {}});
     ASSERT_TRUE(schema::create_table(schema::stat(), dir_.path()).ok());
     catalog_append({"stat", dir_.path(), dir_.path() + "STAT", "Stare", std::vector<std::string>(kIndexSlots), "", "W", {}});
-<<<<<<< HEAD
-    ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
-    dbf::Table* t = work_areas().table(catalog_entry("stat"));
-    ASSERT_TRUE(t->append_blank().ok() && t->put("DATA", Value(ymd(2024, 5, 1))).ok() && t->commit().ok());
-    H_CLOSEALIAS("stat");
-    // The permanent month is stored in a journaled update.
-    catalog_append({"jrn", dir_.path(), dir_.path() + "JURMARFA", "Jurnal tranzactii",
-                    std::vector<std::string>(kIndexSlots), "", "W", {}});
-=======
     {
       vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
       ASSERT_TRUE(H_USEALIAS("stat", Value(), "", 0));
@@ -56,7 +47,9 @@ class MonthUi : public KindsTest {
       ASSERT_TRUE(t->append_blank().ok() && t->put("DATA", Value(ymd(2024, 5, 1))).ok() && t->commit().ok());
       H_CLOSEALIAS("stat");
     }
->>>>>>> gate-seed
+    // The permanent month is stored in a journaled update.
+    catalog_append({"jrn", dir_.path(), dir_.path() + "JURMARFA", "Jurnal tranzactii",
+                    std::vector<std::string>(kIndexSlots), "", "W", {}});
     for (const char* v : {"DATAMARFA", "DATACURENTA", "DATAARHIVA", "DATAAPPL", "DATA_INC", "DATA_SF", "NUMEPERIOADA"})
       rt.make_private(v, Value(xb::Date{}));
     rt.assign("DATAMARFA", Value(ymd(2024, 5, 1)));

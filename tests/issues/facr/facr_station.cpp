@@ -20,13 +20,10 @@
 #include <sstream>
 #include <string>
 
-<<<<<<< HEAD
 #include "framework/data/journal_recovery.h"
 #include "framework/session/herror.h"
 #include "framework/data/update.h"
-=======
 #include "framework/data/journal_gate.h"
->>>>>>> gate-seed
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
 #include "tests/support/failing_disk.h"

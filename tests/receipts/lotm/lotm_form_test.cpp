@@ -3,11 +3,8 @@
 // states by operation, and the article hook.
 #include <gtest/gtest.h>
 
-<<<<<<< HEAD
 #include "framework/data/update.h"
-=======
 #include "framework/data/journal_gate.h"
->>>>>>> gate-seed
 #include "ui/form/form.h"
 #include "tests/receipts/lotm/lotm_fixture.h"
 #include "tests/support/form_fields.h"

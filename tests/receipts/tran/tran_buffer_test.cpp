@@ -2,10 +2,7 @@
 // the type, what TRAN_WRITE stores (the document fields joined again) and
 // what it must leave to the payments, the revaluation and the validation.
 #include "framework/data/journal_gate.h"
-<<<<<<< HEAD
 #include "framework/data/update.h"
-=======
->>>>>>> gate-seed
 #include "framework/data/submemo.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"

@@ -256,19 +256,11 @@ class RestructureCrashTest : public ::testing::TestWithParam<size_t> {
   std::string root_, dir_;
 };
 
-<<<<<<< HEAD
 // An operation of the trip sheets, "1" ordinary (the table shared) or "0"
 // initial (the table opened exclusively), with one formula: OPER1 its
 // start formula, OPER2 its first per-record one.
 void prepare_operation(const char* kind, const char* nr, const char* column, const char* formula) {
-=======
-// An operation of the trip sheets numbered 09 that consolidates them by
-// the demo's list 02 (one line per vehicle and fuel): an "O" one works on
-// the table shared, an "I" one on the table opened exclusively, which it
-// then packs.
-void prepare_consolidation(const char* kind) {
   vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
->>>>>>> gate-seed
   vd::AliasGuard tfl({"tfl"}, "S");
   ASSERT_TRUE(vd::H_ADDREC());
   dbf::Table* t = vd::nl::areas().table(vd::nl::areas().current());

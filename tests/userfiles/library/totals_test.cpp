@@ -3,11 +3,8 @@
 #include <filesystem>
 
 #include "framework/data/catalog.h"
-<<<<<<< HEAD
 #include "tests/support/refusing_gate.h"
-=======
 #include "framework/data/journal_gate.h"
->>>>>>> gate-seed
 #include "tests/userfiles/library/library_fixture.h"
 #include "userfiles/library/library.h"
 
