@@ -69,6 +69,8 @@ class PrintTest : public UiTest {
     add_table(schema::paps(), "");
     add_table(articles_layout(), "");
     catalog_append({"tmp", dir + "TMP/", dir + "TMP/", "Temporare", std::vector<std::string>(kIndexSlots), "", "W", {}});
+    // The listings catalogue changes in journaled updates.
+    catalog_append({"jrn", dir, dir + "JURMARFA", "Jurnal tranzactii", std::vector<std::string>(kIndexSlots), "", "W", {}});
   }
   ~PrintTest() override {
     reset_print_engine();

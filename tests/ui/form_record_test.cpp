@@ -31,6 +31,9 @@ class FormRecord : public test::ProgramTest {
     vb_->set_mouse(false);
     H_MSTART();
     start();
+    // The script saves in a journaled update, as the forms' scripts do.
+    catalog_append({"jrn", dir_, dir_ + "JURMARFA", "Jurnal tranzactii", std::vector<std::string>(kIndexSlots), "",
+                    "W", {}});
     vd::gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
     ASSERT_TRUE(H_USEALIAS("comp"));
     ASSERT_TRUE(H_ADDREC(0));
@@ -67,8 +70,10 @@ const char* const kEdit[] = {
     "AADD(H_SAYGETLIST, GETNEW(3, 14, {|x| IIF(x == NIL, COMP_LOCALITATE, COMP_LOCALITATE := x)}, "
     "'GETN_LOCALITATE', '@S30'))",
     "lOk := H_POPUPWINDOW(H_NEWGETWINDOW('', 4, 5, 12, 60, 'Societate', NIL, H_SAYGETLIST))",
+    "IIF(lOk, H_BEGTRANSACTION('JURMARFA'), NIL)",
     "IIF(lOk, H_RECLOCK(), NIL)",
     "IIF(lOk, H_RECWRITE('comp'), NIL)",
+    "IIF(lOk, H_ENDTRANSACTION(), NIL)",
     "H_UNLOCK()",
 };
 

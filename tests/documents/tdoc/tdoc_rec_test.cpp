@@ -4,6 +4,7 @@
 #include "documents/tdoc/tdoc_rec.h"
 #include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
+#include "framework/data/update.h"
 #include "tests/documents/journals/tjur_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
@@ -95,9 +96,15 @@ TEST_F(TdocRecTest, WriteKeepsWhatTheModelUsesAndThePage) {
     set("TDOC_NREX", xb::Value::num(3));
     set("TDOC_MSUS", xb::Value::num(4));
     dbf::Table* t = open("tdoc");
-    ASSERT_TRUE(t->lock_record(1).ok());
-    ASSERT_TRUE(TDOC_WRITE()) << c.model;
-    ASSERT_TRUE(t->commit().ok());
+    {
+      // The buffer's write inside the update its callers' saves open.
+      Update update("MODIFICARE");
+      ASSERT_TRUE(update.ok());
+      ASSERT_TRUE(t->lock_record(1).ok());
+      ASSERT_TRUE(TDOC_WRITE()) << c.model;
+      ASSERT_TRUE(t->commit().ok());
+      update.end();
+    }
     ASSERT_TRUE(t->unlock_record(1).ok());
     const std::string d = descr();
     for (const char* s : c.kept) EXPECT_FALSE(H_GETSUBMEMO(d, s).empty()) << c.model << " " << s;

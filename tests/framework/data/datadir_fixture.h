@@ -72,6 +72,12 @@ inline void catalog_self(const std::string& dir) {
                   "W", {}});
 }
 
+// Catalogues the roll-back journal's folder (dir itself): the saves and
+// the listings catalogue open their journaled updates there.
+inline void catalog_journal(const std::string& dir) {
+  catalog_append({"jrn", dir, dir + "JURMARFA", "Jurnal tranzactii", std::vector<std::string>(kIndexSlots), "", "W", {}});
+}
+
 // Creates the table in dir and catalogues it; returns its entry number.
 inline int add_catalogued_table(const std::string& dir, const schema::TableLayout& t) {
   dbf::Status s = schema::create_table(t, dir);
@@ -117,6 +123,7 @@ class DataDirTest : public ::testing::Test {
     fresh_run();
     ASSERT_FALSE(dir_.path().empty());
     catalog_self(dir_.path());
+    catalog_journal(dir_.path());
   }
   void TearDown() override { fresh_run(); }
 

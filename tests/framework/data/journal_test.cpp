@@ -1,5 +1,6 @@
 // The roll-back journal: its file layout, what an interrupted write leaves
 // behind, record images, and the transaction calls on a small database.
+#include "framework/data/journal_gate.h"
 #include "framework/data/journal.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +499,7 @@ TEST_F(TransactionTest, RollBackSkipsRecordsPastTheEndAndErasesAnEmptyJournal) {
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 2, 'R', image}, &at));
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 7, 'A', ""}, &at));
   {
+    const gate::Unjournaled dead_run("the case changes the table as the dead run left it");
     std::unique_ptr<dbf::Table> t;
     ASSERT_OK(dbf::Table::open(path("STOC"), {true, false}, &t));
     ASSERT_OK(t->attach_index(path("STOC_COD")));
@@ -574,6 +576,7 @@ TEST_F(TransactionTest, FileErrorsAndDamagedJournalsEndTheProgramBeforeAnyTableC
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"stoc", 1, 'D', ""}, &at));
   ASSERT_OK(jrn::append_entry(dbf::Env::posix(), journal, {"mis", 2, 'E', " M2 too short"}, &at));
   {
+    const gate::Unjournaled dead_run("the case changes the table as the dead run left it");
     std::unique_ptr<dbf::Table> t;
     ASSERT_OK(dbf::Table::open(path("STOC"), {true, false}, &t));
     ASSERT_OK(t->go_to(1));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/batch.h"
 #include "platform/xbase/text.h"
 #include "tests/framework/data/catalog_fixture.h"
@@ -93,7 +94,10 @@ TEST_F(NetlibTest, RecordDeletedMeanwhileIsSteppedOver) {
   ASSERT_TRUE(H_USEALIAS("art", save));
   EXPECT_TRUE(t->go_to(2).ok());
   ASSERT_TRUE(H_RECLOCK());
-  ASSERT_TRUE(t->mark_deleted().ok());
+  {
+    const gate::Unjournaled other_station("another station's delete, made straight in the file");
+    ASSERT_TRUE(t->mark_deleted().ok());
+  }
   H_UNLOCK();
   H_CLOSEALIAS("art", save);
   EXPECT_EQ(t->recno(), 3u);
@@ -494,6 +498,8 @@ TEST_F(NetlibTest, NewAliasAddsAndRedefinesEntries) {
 }
 
 TEST_F(NetlibTest, RecordImagesCopyRecords) {
+  // The primitives tried on their own: their callers write inside updates.
+  const gate::Unjournaled alone("the case tries the primitives on their own");
   EXPECT_TRUE(H_GETREC().is_nil());  // nothing open here
   ASSERT_TRUE(H_USEALIAS("art"));
   dbf::Table* t = table("art");

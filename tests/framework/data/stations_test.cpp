@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/data/journal_gate.h"
 #include "tests/framework/data/catalog_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/source_dir.h"
@@ -130,6 +131,7 @@ TEST_F(StationsTest, AppendWaitsForTheTableLock) {
   ASSERT_EQ(other_("flock"), "OK");
   ASSERT_TRUE(H_USEALIAS("art"));
   release_after("Incerc sa adaug un articol in fis. ART.DBF", 2, "unlock");
+  const gate::Unjournaled alone("the case tries the append's wait on its own");
   EXPECT_TRUE(H_ADDREC());
   EXPECT_EQ(art()->recno(), 5u);
   EXPECT_EQ(other_("flock"), "ERR refused");  // the new record stays locked ...

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
 #include "framework/session/xparam.h"
@@ -44,6 +45,7 @@ class ParamEditor : public test::ProgramTest {
   }
 
   void write_params(const std::string& text) {
+    const gate::Unjournaled seeding("the case lays the parameters out before the editor runs");
     ASSERT_TRUE(H_USEALIAS("stat"));
     dbf::Table* t = areas().table(areas().current());
     ASSERT_NE(t, nullptr);

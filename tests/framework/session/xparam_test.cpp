@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "framework/commands/htools_dates.h"
 #include "framework/data/submemo.h"
@@ -145,6 +146,7 @@ class StateParams : public test::DataDirTest {
   }
 
   void write_state(const std::string& params, int nb_upd = 0) {
+    const gate::Unjournaled seeding("the case lays the state out before the program reads it");
     std::string memo;
     ASSERT_TRUE(H_PUTSUBMEMO(memo, "PgDescr", "descriere"));
     ASSERT_TRUE(H_PUTSUBMEMO(memo, kParamSubmemo, params));

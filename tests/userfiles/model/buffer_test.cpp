@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "framework/data/journal_gate.h"
 #include "platform/xbase/text.h"
 #include "tests/userfiles/model/sal_fixture.h"
 
@@ -95,7 +96,10 @@ TEST_F(SalTest, WriteRaisesTheCounterAndWrapsAt999) {
     EXPECT_EQ(buffer_value("SAL_NB_UPD").n(), c.before);
     set_buffer_value("K1B", V("Scris " + std::to_string(c.after)));
     ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(SAL_WRITE());
+    {
+      const vd::gate::Unjournaled alone("the buffer's write tried on its own: its callers write inside updates");
+      ASSERT_TRUE(SAL_WRITE());
+    }
     ASSERT_TRUE(t->unlock().ok());
     EXPECT_EQ(buffer_value("SAL_NB_UPD").n(), c.after);
     V stored_counter, stored_name;
@@ -132,7 +136,10 @@ TEST_F(SalTest, AnUnchangedMemoIsNotWrittenAgain) {
     age(memo_file);
     const timespec before = mtime_of(memo_file);
     ASSERT_TRUE(t->lock_record().ok());
-    ASSERT_TRUE(SAL_WRITE());
+    {
+      const vd::gate::Unjournaled alone("the buffer's write tried on its own: its callers write inside updates");
+      ASSERT_TRUE(SAL_WRITE());
+    }
     ASSERT_TRUE(t->unlock().ok());
     ASSERT_TRUE(t->commit().ok());
     EXPECT_EQ(!same_time(before, mtime_of(memo_file)), c.rewritten);

@@ -1,6 +1,7 @@
 // The engine over the demo database's user files: every kind on is named,
 // its descriptors load (every stored formula compiles after rewriting) and
 // name columns its table has, and its first record reads and writes back.
+#include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/session/batch.h"
 #include "platform/xbase/text.h"
@@ -38,7 +39,10 @@ TEST_F(DemoKindsTest, EveryKindOnLoadsReadsAndWrites) {
     ASSERT_TRUE(SAL_READ());
     const double counter = buffer_value("SAL_NB_UPD").n();
     ASSERT_TRUE(t->lock_record().ok());
-    EXPECT_TRUE(SAL_WRITE());
+    {
+      const vd::gate::Unjournaled alone("the buffer's write tried on its own: its callers write inside updates");
+      EXPECT_TRUE(SAL_WRITE());
+    }
     ASSERT_TRUE(t->unlock().ok());
     EXPECT_EQ(buffer_value("SAL_NB_UPD").n(), counter == 999 ? 0 : counter + 1);
   }
