@@ -364,7 +364,7 @@ class GatedListingTest : public ListingTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     reset_access_state();
   }
   bool journal_left() { return fs::exists(dir + "JRN/JUR_M.JUR"); }

@@ -142,7 +142,7 @@ TEST_F(IncBufferTest, WritingStoresTheBufferReadBack) {
     // save does: a write outside one would be refused.
     struct Refusing {
       Refusing() { gate::set_policy(gate::Policy::kRefuse); }
-      ~Refusing() { gate::set_policy(gate::Policy::kAllow); }
+      ~Refusing() { gate::reset_policy(); }
     } refusing;
     Update update("MODIFICARE");
     ASSERT_TRUE(update.ok());

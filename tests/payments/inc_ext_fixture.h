@@ -75,7 +75,7 @@ class IncExtTest : public FacValidTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     FacValidTest::TearDown();
   }
 

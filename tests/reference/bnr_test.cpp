@@ -137,7 +137,7 @@ class BnrTest : public RefDataTest {
     set_parameters(server_.url("/latest.xml"), server_.url("/yaaaa.xml"));
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     reset_bnr_state();
     RefDataTest::TearDown();
   }

@@ -73,7 +73,7 @@ class CschUiTest : public ConsoleDbTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     close_program();
   }
 

@@ -53,7 +53,7 @@ class DictUi : public KindsTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     scope_.reset();
     fresh_run();
   }

@@ -54,7 +54,7 @@ class Firms : public ConsoleDbTest {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdfirm-XXXXXX", build_firms));
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     close_program();
   }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }

@@ -65,7 +65,7 @@ class GcmdEditTest : public KindsTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     rt.settings().deleted = false;
     scope_.reset();
     fresh_run();

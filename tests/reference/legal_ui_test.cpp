@@ -49,7 +49,7 @@ class LegalUi : public KindsTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     H_CLOSEALIAS({"cf", "funi"});
     scope_.reset();
     fresh_run();

@@ -45,7 +45,7 @@ class Persons : public ConsoleDbTest {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdper-XXXXXX", build_persons));
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     close_program();
   }
   bool saw(const std::string& text) const { return seen_.find(text) != std::string::npos; }

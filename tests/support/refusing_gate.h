@@ -5,7 +5,6 @@
 // (VDREM_JOURNAL_GATE), whatever the test's end.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,7 @@ namespace vdtest {
 class RefusingGate {
  public:
   RefusingGate() { vd::gate::set_policy(vd::gate::Policy::kRefuse); }
-  ~RefusingGate() {
-    const char* v = std::getenv("VDREM_JOURNAL_GATE");
-    const std::string asked = v ? v : "";
-    if (asked == "refuse") vd::gate::set_policy(vd::gate::Policy::kRefuse);
-    else if (asked.rfind("log:", 0) == 0 && asked.size() > 4) vd::gate::set_policy(vd::gate::Policy::kLog, asked.substr(4));
-    else vd::gate::set_policy(vd::gate::Policy::kAllow);
-  }
+  ~RefusingGate() { vd::gate::reset_policy(); }
   RefusingGate(const RefusingGate&) = delete;
   RefusingGate& operator=(const RefusingGate&) = delete;
   // What the gate refused since it was set ("path op" each).

@@ -1,7 +1,7 @@
 // The partner cards' extraction: cards built from invoices, returns,
 // receipts and cash documents, checked row by row.
 #include "tests/cards/facf/facf_fixture.h"
-#include "tests/cards/refusing_gate.h"
+#include "tests/support/refusing_gate.h"
 
 namespace vd::facftest {
 namespace {
@@ -195,7 +195,7 @@ TEST_F(FacfTest, TheRefusingGateLetsEachSidesRebuiltCardsThrough) {
   };
   for (const Case c : {Case{Side::kClient, 3}, Case{Side::kSupplier, 3}}) {
     open(c.side);
-    const cardstest::RefusingGate refusing;
+    const vdtest::RefusingGate refusing;
     facf::ExtractOptions o;
     o.show_errors = false;
     for (int run = 1; run <= 2; ++run) {

@@ -30,7 +30,7 @@
 #include "receipts/functions.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "receipts/tran/tran_schema.h"
-#include "tests/cards/refusing_gate.h"
+#include "tests/support/refusing_gate.h"
 #include "tests/reference/refpattern_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/screen_session.h"
@@ -43,7 +43,7 @@ using reftest::rt;
 using xb::Value;
 
 inline xb::Date day(int y, int m, int d) { return xb::Date::from_ymd(y, m, d); }
-using cardstest::RefusingGate;
+using vdtest::RefusingGate;
 
 struct Receipt {
   const char* nrtran;

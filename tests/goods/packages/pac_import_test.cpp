@@ -64,7 +64,7 @@ class PacImportTest : public PacTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     PacTest::TearDown();
   }
   bool journal_left() const { return std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"); }

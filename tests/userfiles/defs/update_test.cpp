@@ -18,7 +18,7 @@ class DefsUpdateTest : public DefsTest {
     open_defs();
     gate::set_policy(gate::Policy::kRefuse);
   }
-  void TearDown() override { gate::set_policy(gate::Policy::kAllow); }
+  void TearDown() override { gate::reset_policy(); }
 
   std::string name_of(char kind, const char* nr) {
     std::optional<sal::Definition> d = sal::find_definition("K1", kind, nr);

@@ -23,7 +23,7 @@ class FieldsUpdateTest : public FieldsTest {
     vd::gate::set_policy(vd::gate::Policy::kRefuse);
   }
   void TearDown() override {
-    vd::gate::set_policy(vd::gate::Policy::kAllow);
+    vd::gate::reset_policy();
     FieldsTest::TearDown();
   }
 

@@ -23,7 +23,7 @@ class CmpfUpdate : public FormulasTest {
     vd::gate::set_policy(vd::gate::Policy::kRefuse);
   }
   void TearDown() override {
-    vd::gate::set_policy(vd::gate::Policy::kAllow);
+    vd::gate::reset_policy();
     FormulasTest::TearDown();
   }
 

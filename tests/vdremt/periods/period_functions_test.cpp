@@ -151,7 +151,7 @@ TEST_F(PeriodFunctions, SchPerfSwitchesToTheStatementDateAndBack) {
 // lets them through.
 TEST_F(PeriodFunctions, StateDatesAndCollectedMessages) {
   struct Allow {
-    ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+    ~Allow() { vd::gate::reset_policy(); }
   } allow;
   vd::gate::set_policy(vd::gate::Policy::kRefuse);
   xb::Date d = ymd(2025, 5, 31);
@@ -169,7 +169,7 @@ TEST_F(PeriodFunctions, StateDatesAndCollectedMessages) {
   EXPECT_TRUE(vd::vdremt::T_JURDATA(d));
   EXPECT_TRUE(state("stat", "JURDATA").date().empty()) << "an empty date clears it";
   EXPECT_TRUE(vd::gate::unjournaled_changes().empty());
-  vd::gate::set_policy(vd::gate::Policy::kAllow);
+  vd::gate::reset_policy();
 
   rt().make_public("BAT_ERRORL");
   rt().assign("BAT_ERRORL", Value::array());

@@ -101,7 +101,7 @@ TEST_F(StatementCard, TheRefusingGateLetsTheTakeOverAndTheTotalsThrough) {
     card({c.row});
     then_afresh({});
     struct Allow {
-      ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+      ~Allow() { vd::gate::reset_policy(); }
     } allow;
     vd::gate::set_policy(vd::gate::Policy::kRefuse);
     EXPECT_TRUE(eval("PREL_FISAF()").logical()) << c.statement;

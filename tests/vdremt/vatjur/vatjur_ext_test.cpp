@@ -90,7 +90,7 @@ TEST_F(VatJurTest, TheRefusingGateLetsBothExtractionsThrough) {
   add_sales();
   open_journals();
   struct Allow {
-    ~Allow() { vd::gate::set_policy(vd::gate::Policy::kAllow); }
+    ~Allow() { vd::gate::reset_policy(); }
   } allow;
   vd::gate::set_policy(vd::gate::Policy::kRefuse);
   struct Case {

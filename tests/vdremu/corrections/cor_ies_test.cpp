@@ -31,7 +31,7 @@ class CorIesTest : public CorrectionsTest {
     gate::set_policy(gate::Policy::kRefuse);
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     CorrectionsTest::TearDown();
   }
 };
@@ -160,7 +160,7 @@ class CodechTest : public CorrectionsTest {
     gate::set_policy(gate::Policy::kRefuse);  // the run is a journaled update
   }
   void TearDown() override {
-    gate::set_policy(gate::Policy::kAllow);
+    gate::reset_policy();
     CorrectionsTest::TearDown();
   }
 };
