@@ -3,6 +3,7 @@
 #include "framework/data/journal_gate.h"
 #include "framework/data/update.h"
 #include "tests/payments/inc_fixture.h"
+#include "tests/support/refusing_gate.h"
 
 namespace vd::inctest {
 namespace {
@@ -140,10 +141,7 @@ TEST_F(IncBufferTest, WritingStoresTheBufferReadBack) {
   {
     // The buffer is written inside its save's journaled update, as every
     // save does: a write outside one would be refused.
-    struct Refusing {
-      Refusing() { gate::set_policy(gate::Policy::kRefuse); }
-      ~Refusing() { gate::reset_policy(); }
-    } refusing;
+    const vdtest::RefusingGate refusing;
     Update update("MODIFICARE");
     ASSERT_TRUE(update.ok());
     ASSERT_TRUE(H_RECLOCK());

@@ -56,24 +56,10 @@ class LineStationTest : public vdtest::MasterCopyTest {
     started_ = false;
   }
 
-  // The live lines of the invoice, "NRFAC/CODMAT/NRTRAN=quantity" each.
+  // The live lines, "NRFAC/CODMAT/NRTRAN=quantity" each.
   std::multiset<std::string> live_lines() {
-    std::multiset<std::string> out;
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::open(dir_ + schema::facr().file, {false, true}, &t).ok()) {
-      ADD_FAILURE() << "the lines do not open";
-      return out;
-    }
-    for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-      if (t->deleted()) continue;
-      Value nrfac, code, nr, qty;
-      (void)t->get("NRFAC", &nrfac), (void)t->get("CODMAT", &code), (void)t->get("NRTRAN", &nr);
-      (void)t->get("CANT", &qty);
-      char q[32];
-      std::snprintf(q, sizeof q, "%g", qty.n());
-      out.insert(xb::text::rtrim(nrfac.str()) + "/" + xb::text::rtrim(code.str()) + "/" +
-                 xb::text::rtrim(nr.str()) + "=" + q);
-    }
+    std::multiset<std::string> out = live_lines_of(dir_);
+    if (out.count("<unreadable>")) ADD_FAILURE() << "the lines do not open";
     return out;
   }
 

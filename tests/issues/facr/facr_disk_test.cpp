@@ -8,11 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <set>
 
-#include "platform/xbase/text.h"
 #include "tests/issues/facr/facr_ops_fixture.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/scratch_db.h"
@@ -20,25 +17,6 @@
 
 namespace vd::facrtest {
 namespace {
-
-// The live lines of the table, "NRFAC/CODMAT/NRTRAN=quantity" each.
-std::multiset<std::string> live_lines_of(const std::string& dir) {
-  std::multiset<std::string> out;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(dir + schema::facr().file, {false, true}, &t).ok()) return {"<unreadable>"};
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
-    if (t->deleted()) continue;
-    Value nrfac, code, nr, qty;
-    (void)t->get("NRFAC", &nrfac), (void)t->get("CODMAT", &code), (void)t->get("NRTRAN", &nr);
-    (void)t->get("CANT", &qty);
-    char q[32];
-    std::snprintf(q, sizeof q, "%g", qty.is_number() ? qty.n() : -1.0);
-    out.insert(xb::text::rtrim(nrfac.str()) + "/" + xb::text::rtrim(code.str()) + "/" + xb::text::rtrim(nr.str()) +
-               "=" + q);
-  }
-  if (!t->close().ok()) out.insert("<not closed>");
-  return out;
-}
 
 TEST(FacrDiskTest, ALineSavedOnAFailingDiskIsToldAndLeavesTheLinesOldOrNew) {
   vdtest::Scratch scratch("/tmp/facr-disk-XXXXXX");

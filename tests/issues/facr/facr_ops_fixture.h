@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,26 @@ inline bool on_line(const std::string& nrfac, int n) {
     if (!t->deleted() && n-- == 0) return true;
   }
   return false;
+}
+
+// The live lines of the lines' table in dir, "NRFAC/CODMAT/NRTRAN=quantity"
+// each ("<unreadable>" when the table does not open).
+inline std::multiset<std::string> live_lines_of(const std::string& dir) {
+  std::multiset<std::string> out;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(dir + schema::facr().file, {false, true}, &t).ok()) return {"<unreadable>"};
+  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1)) {
+    if (t->deleted()) continue;
+    Value nrfac, code, nr, qty;
+    (void)t->get("NRFAC", &nrfac), (void)t->get("CODMAT", &code), (void)t->get("NRTRAN", &nr);
+    (void)t->get("CANT", &qty);
+    char q[32];
+    std::snprintf(q, sizeof q, "%g", qty.is_number() ? qty.n() : -1.0);
+    out.insert(xb::text::rtrim(nrfac.str()) + "/" + xb::text::rtrim(code.str()) + "/" + xb::text::rtrim(nr.str()) +
+               "=" + q);
+  }
+  if (!t->close().ok()) out.insert("<not closed>");
+  return out;
 }
 
 }  // namespace vd::facrtest

@@ -6,6 +6,7 @@
 #include "framework/data/submemo.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
+#include "tests/support/refusing_gate.h"
 
 namespace vd::trantest {
 namespace {
@@ -43,10 +44,7 @@ TEST_F(TranTest, WriteJoinsTheDocumentsAndLeavesTheOwnersFields) {
   {
     // The buffer is written inside its save's journaled update, as every
     // save does: a write outside one would be refused.
-    struct Refusing {
-      Refusing() { gate::set_policy(gate::Policy::kRefuse); }
-      ~Refusing() { gate::reset_policy(); }
-    } refusing;
+    const vdtest::RefusingGate refusing;
     Update update("MODIFICARE");
     ASSERT_TRUE(update.ok());
     ASSERT_TRUE(H_RECLOCK());
