@@ -319,6 +319,10 @@ TEST_P(DocEditCrashTest, APowerCutAtAnySyncLeavesTheOldPartnerOrTheNew) {
   expect_every_power_cut(3, "edit");
 }
 
+TEST_P(DocEditCrashTest, ADiskThatRefusesAnyCallLeavesTheOldPartnerOrTheNew) {
+  expect_every_refusal("edit");
+}
+
 std::vector<size_t> families_with(bool (*Family::*save)()) {
   std::vector<size_t> out;
   for (size_t i = 0; i < families().size(); ++i)
@@ -345,6 +349,10 @@ TEST_P(DocDeleteCrashTest, AStationKilledAtAnyChangeOfTheDiskLeavesTheDocumentOr
 
 TEST_P(DocDeleteCrashTest, APowerCutAtAnySyncLeavesTheDocumentOrTakesItWhole) {
   expect_every_power_cut(3, "delete");
+}
+
+TEST_P(DocDeleteCrashTest, ADiskThatRefusesAnyCallLeavesTheDocumentOrTakesItWhole) {
+  expect_every_refusal("delete");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocDeleteCrashTest, ::testing::ValuesIn(families_with(&Family::remove)),

@@ -121,6 +121,10 @@ TEST_P(RefSaveCrashTest, APowerCutAtAnySyncLeavesTheOldNameOrTheNew) {
   expect_every_power_cut(3, "save");
 }
 
+TEST_P(RefSaveCrashTest, ADiskThatRefusesAnyCallLeavesTheOldNameOrTheNew) {
+  expect_every_refusal("save");
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, RefSaveCrashTest, ::testing::ValuesIn(kRenames),
                          [](const ::testing::TestParamInfo<Rename>& i) { return std::string(i.param.what); });
 

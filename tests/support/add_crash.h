@@ -5,6 +5,7 @@
 // and the next add stores one record more, no key twice.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "framework/data/update.h"
 #include "platform/dbf/env/fault_env.h"
+#include "platform/dbf/workareas.h"
 #include "tests/support/kill_station.h"
 #include "tests/support/power_cut.h"
 
@@ -125,6 +127,32 @@ class AddCrashTest : public Fixture {
     for (Loss loss : {Loss::kAll, Loss::kNewerHalf}) {
       SCOPED_TRACE(loss == Loss::kAll ? "every unsynced write lost" : "the newer half lost");
       EXPECT_GT(at_every([&](int k) { return cut_at(k, loss); }), least) << "the " << operation << " syncs the disk at every step";
+    }
+  }
+
+  // The save with the disk refusing its kth sync (EIO) or its kth write
+  // (ENOSPC, a full disk), the call returning as a failing disk's does,
+  // then the next start; false when the save never came to that call.
+  bool refused_at(int k, bool sync) {
+    bool reached = false;
+    {
+      dbf::FaultEnv fault(dbf::Env::posix());
+      dbf::WorkAreas areas(xb::Runtime::current(), &fault);
+      areas.install();
+      if (sync) fault.fail_sync(k, EIO);
+      else fault.fail_write(k, false, ENOSPC);
+      (void)station([] {});
+      reached = (sync ? fault.syncs() : fault.writes()) >= k;
+    }
+    next_start();
+    return reached;
+  }
+
+  // The disk refusing each sync of the save in turn, then each write.
+  void expect_every_refusal(const char* operation) {
+    for (bool sync : {true, false}) {
+      SCOPED_TRACE(sync ? "a sync refused" : "a write refused");
+      EXPECT_GT(at_every([&](int k) { return refused_at(k, sync); }), 1) << "the " << operation << " never reaches the disk";
     }
   }
 
