@@ -82,7 +82,8 @@ void read_stored(BrowseState& s) {
   (void)stored_criteria(s.side, &s.stored);
 }
 
-// "D" empties the cards under the log lock with its entry.
+// "D" empties the cards under the log lock with its entry; they are
+// derived (the next extraction rebuilds them), so no update.
 void ask_emptying(Side side) {
   std::string answer = "N";
   const char* q = side == Side::kClient ? "Golire fise clienti ? [D,N]:" : "Golire fise furnizori ? [D,N]:";

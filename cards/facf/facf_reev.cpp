@@ -86,16 +86,19 @@ bool already_revalued(const Side& side) {
 }
 
 // Marks every row of the extraction: its balances no longer hold what the
-// invoices now carry.
-void mark_revalued(const Side& side) {
+// invoices now carry.  The cards are a derived table the next extraction
+// rebuilds whole (marked for the journal's gate), so no update: a refused
+// mark is told, and the revaluation reports it.
+bool mark_revalued(const Side& side) {
   dbf::Table* t = cards_table(side);
-  if (!t || t->field_index("REEVAL") < 0) return;
+  if (!t || t->field_index("REEVAL") < 0) return true;
   nl::KeepOrder keep(t);
   nl::FilterLifted all(t);
+  bool marked = true;
   for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
-    if (t->lock_record().ok() && !vd::nl::disk_ok(t->put("REEVAL", Value("R")))) break;
-  (void)t->unlock();
-  vd::nl::disk_committed(*t);
+    if (t->lock_record().ok() && !(marked = vd::nl::disk_ok(t->put("REEVAL", Value("R"))))) break;
+  marked = vd::nl::disk_ok(t->unlock()) && marked;
+  return vd::nl::disk_committed(*t) && marked;
 }
 
 struct Rate {
@@ -252,7 +255,7 @@ bool revalue(const Side& side, int method) {
     }
     return true;
   });
-  if (wrote) mark_revalued(side);
+  if (wrote && !mark_revalued(side)) return false;
   return done;
 }
 

@@ -1,6 +1,8 @@
 // The keyed extraction's passes: the lots open the cards and add their
 // receipts, the issue lines add the issues, and the closing pass totals
-// each card into its closing row with the average prices.
+// each card into its closing row with the average prices.  The cards
+// (lotf) are a derived table each extraction empties and rebuilds, marked
+// for the journal's gate: no update; a refused write stops the run, told.
 #include <cmath>
 
 #include "cards/lotf/lotf_extract_keyed_internal.h"

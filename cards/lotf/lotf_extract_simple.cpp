@@ -1,6 +1,7 @@
 // The simple extraction: for each selected lot a receipt row and one issue
 // row per issue line of a validated (or missing) document, grouped by the
-// three-character code (location, group or account, lot).
+// three-character code (location, group or account, lot).  The cards are
+// derived, rebuilt by each run (marked for the journal's gate): no update.
 #include "cards/lotf/lotf_extract.h"
 #include "cards/lotf/lotf_internal.h"
 #include "framework/data/disk_status.h"

@@ -166,21 +166,23 @@ Value fis_total(Args& a) {
   hint_wait();
   TotalRows rows(t, *d, kind_field->table_pos);
   const int order = t.order();
+  bool done = false;
   {
     const nl::AreaRestore area;
     (void)nl::areas().select(sal::X_FIL());
     if (!t.exclusive() && !H_FILLOCK()) return Value(false);
     const std::string key = total_order(t, *d);
     if (!key.empty()) (void)order_by_temporary(t, key);
-    if (rows.delete_old())
-      for (const Group& g : rows.groups())
-        if (!rows.append(g)) break;
-    if (!t.exclusive()) (void)nl::disk_ok(t.unlock());
+    done = rows.delete_old();
+    for (const Group& g : rows.groups())
+      if (!done || !(done = rows.append(g))) break;
+    // A refused unlock is a refused write-back: the update takes it all back.
+    if (!t.exclusive() && !nl::disk_ok(t.unlock())) done = false;
   }
   (void)t.set_order(order);
   reopen_current();
   (void)H_SAFEERASE(temporary_index());
-  return Value(true);
+  return Value(done);
 }
 
 const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", journaled<fis_total>}};
