@@ -164,4 +164,31 @@ void refresh_shown() {
   if (!shown.empty()) X_REFRESH(shown);
 }
 
+namespace {
+
+std::string& resume_get() {
+  static std::string get;
+  return get;
+}
+
+}  // namespace
+
+ResumeOn::ResumeOn(const std::string& get) : before_(resume_get()) { resume_get() = get; }
+ResumeOn::~ResumeOn() { resume_get() = before_; }
+
+void resume_on_field(const Window& form) {
+  if (!form || resume_get().empty()) return;
+  const xb::Value& items = form.slot(W_ITEMS).deref();
+  if (!items.is_array()) return;
+  const std::string name = get_field_name(resume_get());
+  const xb::Array& list = items.arr();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (is_field(list[i]) && list[i].arr()[G_NAME - 1].is_string() && list[i].arr()[G_NAME - 1].str() == name) {
+      kind::set_at(form.slot(W_PARAMS), 1, xb::Value::num(static_cast<double>(i + 1)));
+      // Once: a form the resumed one opens starts as it always does.
+      resume_get().clear();
+      return;
+    }
+}
+
 }  // namespace vd::docform

@@ -60,6 +60,23 @@ xb::Value action(bool (*fn)());
 // with `prefix` ("fac_", "tran", "inc_").
 void operations_key(const Window& form, const std::string& op, const char* prefix);
 
+// While it stands, the next form built that has the field `get` starts on
+// it (blank: where it always starts): a save refused for what a field
+// checked, told once the form had closed, sends the clerk back to that
+// field of the form typed again, the buffer as it was.
+class ResumeOn {
+ public:
+  explicit ResumeOn(const std::string& get);
+  ~ResumeOn();
+  ResumeOn(const ResumeOn&) = delete;
+  ResumeOn& operator=(const ResumeOn&) = delete;
+
+ private:
+  std::string before_;
+};
+// A form about to run starts on the field a ResumeOn names, when it has it.
+void resume_on_field(const Window& form);
+
 // A header's own function key.
 struct FuncKey {
   int code;

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace dbf {
+class Table;
+}
+
 namespace vd::docsave {
 
 struct PartnerField {
@@ -21,5 +25,14 @@ struct PartnerField {
 // is one, resumes on the field.  No message is shown: the save tells it
 // once its locks are gone.
 std::string partner_refusal(const PartnerField& f);
+
+// The partner an edit stores, judged under the record's lock (`record`
+// stands on it): only one the edit changed is looked up again.  A partner
+// the record already names was accepted when the document was written;
+// its deletion since is a matter for the documents' checks, which name
+// it, and must not keep an old document from being corrected.
+// `kind_field` and `code_field` name the record's own fields.
+std::string edited_partner_refusal(const PartnerField& f, dbf::Table* record, const char* kind_field,
+                                   const char* code_field);
 
 }  // namespace vd::docsave

@@ -181,7 +181,7 @@ bool logged_add(const std::string& alias, dbf::Table* tb, Write write) {
 // record and its indexes (a partner changed) leaves what the next start
 // rolls back.  What was not written is put back before the lock goes.
 bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
-               const std::string& counter, Write write, const char* refused) {
+               const std::string& counter, Write write, const char* refused, const EditJudge& judge) {
   nl::KeepOrder keep(tb);
   Update update("MODIFICARE");
   if (!update.ok()) return false;
@@ -194,10 +194,17 @@ bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uin
   (void)tb->go_to(recno);
   if (!H_RECLOCK()) return false;
   const bool same = unchanged(tb, recno, counter);
-  const bool written = same && logged_edit(alias, tb, recno, counter, write);
+  std::string judged;
+  if (same && judge) {
+    judged = judge();
+    (void)select_alias(alias);
+    (void)tb->go_to(recno);
+  }
+  const bool written = same && judged.empty() && logged_edit(alias, tb, recno, counter, write);
   update.finish(written);
   const bool kept = release(alias, tb);
   if (!same) ref::detail::refuse(refused);
+  else if (!judged.empty()) ref::detail::refuse(judged);
   return written && kept;
 }
 

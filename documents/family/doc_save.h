@@ -88,12 +88,18 @@ bool append_on_disk(dbf::Table* tb);
 // journaled first (journaled_append).
 bool logged_add(const std::string& alias, dbf::Table* tb, Write write);
 
+// What an edit judges under the record lock, the table on the record:
+// "" to write, else the refusal (a partner another station deleted since
+// its field), told once the lock is gone.
+using EditJudge = std::function<std::string()>;
+
 // The edit of the buffer's record (`find` gives it, 0 when it is gone)
 // under the record lock, the table's order kept and the table left on the
 // record; another station's change or delete meanwhile refuses it with
-// `refused`.
+// `refused`, and `judge`, when given, may refuse it with its own words.
+// A refused edit writes nothing and ends its update.
 bool save_edit(const std::string& alias, dbf::Table* tb, const std::function<uint32_t()>& find,
-               const std::string& counter, Write write, const char* refused);
+               const std::string& counter, Write write, const char* refused, const EditJudge& judge = {});
 
 // How a family judges, under its table lock, the number of a document
 // it adds.  The number the program proposed when the form opened may have

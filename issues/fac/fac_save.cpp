@@ -4,7 +4,8 @@
 // free only under the table lock, so two stations never store one number
 // twice: a proposed number taken meanwhile moves on to the next free one,
 // a typed one is refused, and a refused add leaves nothing behind.  The
-// client is looked up again there too: another station may have deleted it.
+// client is looked up again there too, and under an edit's record lock when
+// the edit changed it: another station may have deleted it.
 #include <vector>
 
 #include "documents/family/doc_partner.h"
@@ -54,6 +55,11 @@ std::string archived_refusal(dbf::Table* tb) {
   return archived_change_refusal(date.date());
 }
 
+// The buffer's client as its field checked it.
+docsave::PartnerField client_field() {
+  return {.get = "PARTCOD", .kind = text("FAC_TIPBENEF"), .code = text("FAC_CODBENEF"), .missing = kClientMissing};
+}
+
 bool save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("fac")) return false;
@@ -62,7 +68,8 @@ bool save_edit() {
     return false;
   }
   (void)select_alias("fac");
-  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned);
+  return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned,
+                            [tb] { return docsave::edited_partner_refusal(client_field(), tb, "TIPBENEF", "CODBENEF"); });
 }
 
 // The family's name for its documents' numbers in the messages.
@@ -117,10 +124,7 @@ docsave::AddJudged judge_numbers() {
 
 // The client its field accepted, looked up again under the table lock:
 // another station may have deleted it since.
-std::string client_gone() {
-  return docsave::partner_refusal(
-      {.get = "PARTCOD", .kind = text("FAC_TIPBENEF"), .code = text("FAC_CODBENEF"), .missing = kClientMissing});
-}
+std::string client_gone() { return docsave::partner_refusal(client_field()); }
 
 // The lines window stands on the new document's first line (none yet).
 void point_lines() {

@@ -1,6 +1,7 @@
 // The cash document's record operations: edit and add, each in its own
 // private scope with the record buffer, and the validation choice after a
 // save.
+#include "documents/family/doc_form.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/data/recbuf.h"
 #include "framework/session/access.h"
@@ -46,6 +47,7 @@ bool validated() { return text("INC_STARE").find('V') != std::string::npos; }
 
 bool run_form(bool closed, bool final, const std::string& state) {
   Window form = INC_GETS(closed, final, state);
+  docform::resume_on_field(form);
   const xb::Value r = H_POPUPWINDOW(form).deref();
   return r.is_logical() && r.logical();
 }
@@ -113,8 +115,14 @@ bool INC_EDIT() {
   if (registered("INC_INITIALIZARE")) (void)call("INC_INITIALIZARE");
   const Remembered before = remember();
   const bool was_validated = validated();
-  if (!run_form(false, is_final(), "")) return true;
-  if (!save_edit(recno, false)) return true;
+  // A partner another station deleted since its field sends the clerk
+  // back to it, the rest of the form as typed.
+  for (bool retype = false, saved = false; !saved;) {
+    docform::ResumeOn on(retype ? "PARTENER" : "");
+    if (!run_form(false, is_final(), "")) return true;
+    saved = save_edit(recno, false, &retype);
+    if (!saved && !retype) return true;
+  }
   const Remembered after = remember();
   if (after.journal != before.journal) {
     // The document left the journal the browse shows: the browse stays

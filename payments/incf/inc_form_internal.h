@@ -86,10 +86,10 @@ bool is_split(const std::string& nr);
 std::string with_suffix(const std::string& nr, int previous, int n);
 
 // The saves (inc_form_save.cpp): an edit under the record lock, an add
-// under the table lock; false with the message shown when refused.  An add
+// under the table lock; false with the message shown when refused.  A save
 // refused for what the user typed (a taken number, a partner another
 // station deleted) sets `retype`: the form is typed again.
-bool save_edit(uint32_t recno, bool closed_at_open);
+bool save_edit(uint32_t recno, bool closed_at_open, bool* retype = nullptr);
 bool save_add(bool* retype);
 // An add still holds the number the program proposed (or its split): the
 // save judges it under the lock and moves it on when it was taken, so the

@@ -3,8 +3,9 @@
 // the sheet and the number are judged only under the lock: a sheet closed
 // meanwhile refuses the save, a proposed number another station took
 // moves on to the journal's next free one, and a typed cash-desk
-// collection number that is taken, or a partner another station deleted,
-// is refused, leaving nothing behind.
+// collection number that is taken, or a partner another station deleted
+// (an edit's only when the edit changed it), is refused, leaving nothing
+// behind.
 #include "documents/family/doc_partner.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
@@ -85,12 +86,14 @@ docsave::NumberChoice number_to_store() {
   return docsave::judge_number(n);
 }
 
+// The buffer's partner as its field checked it.
+docsave::PartnerField partner_field() {
+  return {.get = "PARTENER", .kind = text("INC_TIPPART"), .code = text("INC_PARTENER"), .missing = partner_missing()};
+}
+
 // The partner its field accepted, looked up again under the table lock:
 // another station may have deleted it since.
-std::string partner_gone() {
-  return docsave::partner_refusal(
-      {.get = "PARTENER", .kind = text("INC_TIPPART"), .code = text("INC_PARTENER"), .missing = partner_missing()});
-}
+std::string partner_gone() { return docsave::partner_refusal(partner_field()); }
 
 void take_number(const std::string& nr) {
   set("INC_NRDOC", xb::Value(nr));
@@ -104,7 +107,8 @@ bool holds_proposed_number() {
   return text("X_OPER") == "A" && !trim(text("INC_NRPROP")).empty() && proposed_for(nr) == nr;
 }
 
-bool save_edit(uint32_t recno, bool closed_at_open) {
+bool save_edit(uint32_t recno, bool closed_at_open, bool* retype) {
+  if (retype) *retype = false;
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc() || recno == 0) return false;
   nl::KeepOrder keep(tb);
@@ -114,10 +118,16 @@ bool save_edit(uint32_t recno, bool closed_at_open) {
   if (!H_RECLOCK()) return false;
   const bool same = docsave::unchanged(tb, recno, "INC_NB_UPD") &&
                     (closed_at_open || !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
-  const bool written = same && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
+  // Only a partner the edit changed (docsave::edited_partner_refusal).
+  const std::string gone = same ? docsave::edited_partner_refusal(partner_field(), tb, "TIPPART", "PARTENER") : "";
+  (void)select_inc();
+  (void)tb->go_to(recno);
+  const bool written = same && gone.empty() && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
   update.finish(written);
   const bool kept = release(tb);
   if (!same) ref::detail::refuse(kEditRefused);
+  else if (!gone.empty()) ref::detail::refuse(gone);
+  if (retype) *retype = !gone.empty();
   return written && kept;
 }
 

@@ -3,7 +3,8 @@
 // Every write sits inside the event log's bracket; what a refused add
 // appended is deleted again, and a write that fails half-way puts the
 // record's image back, so no blank or half-written receipt stays behind.
-// An add judges its supplier and number again under the table lock.
+// An add judges its supplier and number again under the table lock, an
+// edit the supplier it changed under the record lock.
 #include "documents/family/doc_partner.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/catalog.h"
@@ -133,12 +134,16 @@ std::string delete_refusal(dbf::Table* tb, uint32_t recno, const std::string& nr
   return "";
 }
 
+// The buffer's supplier as its field checked it.
+docsave::PartnerField supplier_field() {
+  return {.get = "FURNIZOR", .kind = text("TRAN_TIPFURN"), .code = text("TRAN_FURNIZOR"), .missing = kSupplierMissing};
+}
+
 // The supplier judged again under the table lock (another station may
 // have deleted it since its field), then the number, in the buffer when
 // accepted.
 docsave::AddJudged judge_add() {
-  const std::string gone = docsave::partner_refusal(
-      {.get = "FURNIZOR", .kind = text("TRAN_TIPFURN"), .code = text("TRAN_FURNIZOR"), .missing = kSupplierMissing});
+  const std::string gone = docsave::partner_refusal(supplier_field());
   if (!gone.empty()) return {gone, {}};
   const docsave::NumberChoice choice = number_to_store();
   if (choice.number.empty()) return {choice.error, {}};
@@ -154,7 +159,8 @@ bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
   return docsave::save_edit("tran", tb, [tb] { return record_of(tb, buffer_number()); }, "TRAN_NB_UPD", TRAN_WRITE,
-                            kEditAbandoned);
+                            kEditAbandoned,
+                            [tb] { return docsave::edited_partner_refusal(supplier_field(), tb, "TIPFURN", "FURNIZOR"); });
 }
 
 bool tran_save_add() {
