@@ -173,29 +173,57 @@ TEST_F(FacFormTest, TheOfferedNumberTakenMeanwhilePassesItsFieldAndMovesOnAtTheS
 }
 
 // The client passed its field, then another station deleted it before
-// the clerk ended the form: the save refuses with the field's message and
-// nothing is stored; the form stays open, back on the client.
+// the clerk ended the form: the save looks it up again under its lock and
+// refuses with the field's message, nothing stored and the form open,
+// back on the client.  An edit judges only a client it changed: one the
+// invoice already names is the invoice's, deleted or not, and the edit is
+// saved.
 TEST_F(FacFormTest, AClientDeletedMeanwhileKeepsTheFormOpenOnTheClient) {
-  bool deleted = false, back_on_client = false;
-  at_wait_ = [&] {
-    if (deleted) {
-      const Value active = GETACTIVE(), client = docform::form_field("PARTCOD");
-      if (saw("Client INEXISTENT !") && active.is_array() && client.is_array())
-        back_on_client = back_on_client || &active.arr() == &client.arr();
-      return;
-    }
-    const Value client = rt().eval("FAC_CODBENEF");
-    if (!client.is_string() || client.str() != "1001   ") return;
-    deleted = true;
-    vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", "1001"}});
+  struct Row {
+    const char* name;
+    const char* call;  // FAC_ADD() runs on the type of FACT 100004
+    std::vector<std::string> steps;
+    const char* typed;    // the client in the buffer when the other station deletes
+    const char* deleted;  // "" none
+    bool refused;
   };
-  // The client typed and left upwards, then the form ended.
-  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1001\" Up", "Ctrl-W"});
-  at_wait_ = nullptr;
-  ASSERT_TRUE(deleted);
-  EXPECT_TRUE(saw("Client INEXISTENT !")) << messages_;
-  EXPECT_TRUE(back_on_client) << seen_;
-  EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
+  // In turn: each row's delete stays for the rows after it.
+  const std::vector<Row> rows = {
+      {"edit, client kept", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W"}, "1001   ", "", false},
+      // From the lines to the header's date, on to the client.
+      {"edit, client changed", "FAC_EDIT()", {"Shift-Tab", "Enter Enter Ctrl-Y \"1002\" Up", "Ctrl-W"}, "1002   ",
+       "1002", true},
+      // The client typed and left upwards, then the form ended.
+      {"add", "FAC_ADD()", {"Enter", "Enter Enter Enter Enter \"1001\" Up", "Ctrl-W"}, "1001   ", "1001", true},
+      // 1001, which the invoice names, deleted by the add's row.
+      {"edit, client kept but deleted", "FAC_EDIT()", {"Shift-Tab", "Ctrl-W"}, "1001   ", "", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Value counter = stored("FACT 100004", "NB_UPD");
+    bool deleted = false, back_on_client = false;
+    at_wait_ = [&] {
+      if (deleted) {
+        const Value active = GETACTIVE(), client = docform::form_field("PARTCOD");
+        if (saw("Client INEXISTENT !") && active.is_array() && client.is_array())
+          back_on_client = back_on_client || &active.arr() == &client.arr();
+        return;
+      }
+      const Value client = rt().eval("FAC_CODBENEF");
+      if (!client.is_string() || client.str() != r.typed) return;
+      deleted = true;
+      if (*r.deleted) vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", r.deleted}});
+    };
+    run("", "FACT 100004", r.call, r.steps);
+    at_wait_ = nullptr;
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(saw("Client INEXISTENT !"), r.refused) << messages_;
+    EXPECT_EQ(back_on_client, r.refused) << seen_;
+    EXPECT_EQ(stored_text("FACT 100010", "NRFAC"), "<none>");
+    EXPECT_EQ(stored_text("FACT 100004", "CODBENEF"), "1001   ");
+    const bool edited = !r.refused && std::string(r.call) == "FAC_EDIT()";
+    EXPECT_EQ(stored("FACT 100004", "NB_UPD").n(), counter.n() + (edited ? 1 : 0));
+  }
 }
 
 // The same with the first line typed ahead as well: the save's notice

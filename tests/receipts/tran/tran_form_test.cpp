@@ -1,6 +1,7 @@
 // The receipt header typed end to end in its layouts, the checks that
 // refuse bad input, which fields each operation lets the user change, and
 // what the dialog offers once it ends.
+#include "documents/family/doc_form.h"
 #include "framework/data/journal_gate.h"
 #include "tests/receipts/tran/tran_form_fixture.h"
 #include "tests/support/form_fields.h"
@@ -394,6 +395,53 @@ TEST_F(TranFormTest, AConfirmingKeyWarnsAboutTheDocumentAndItsMonth) {
     EXPECT_EQ(stored_number("300004", "NB_UPD"), saves + 1) << r.name;  // saved once
   }
   EXPECT_EQ(stored("300004", "DATADOC").date(), day(2029, 12, 20));
+}
+
+// An edit that changed the supplier to one another station deleted before
+// the clerk ended the form: the save looks it up again under the record's
+// lock and refuses with the field's message, the receipt unchanged and the
+// form open, back on the supplier.  A supplier the receipt already names
+// is not judged again, deleted or not: the edit is saved.
+TEST_F(TranFormTest, ASupplierAnEditChoseDeletedMeanwhileKeepsTheFormOpenOnIt) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> steps;
+    const char* typed;    // the supplier in the buffer when the other station deletes
+    const char* deleted;  // "" none
+    bool refused;
+  };
+  // In turn: each row's delete stays for the rows after it.
+  const std::vector<Row> rows = {
+      {"supplier kept", {"Shift-Tab", "Ctrl-W", "Esc"}, "1001   ", "", false},
+      // From the lines to the header's model, on to the supplier's code.
+      {"supplier changed", {"Shift-Tab", "Enter Enter Enter Enter Ctrl-Y \"1002\" Enter", "Ctrl-W", "Esc"}, "1002   ",
+       "1002", true},
+      {"supplier kept but deleted", {"Shift-Tab", "Ctrl-W", "Esc"}, "1001   ", "1001", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const double saves = stored_number("300004", "NB_UPD");
+    bool deleted = false, back_on_supplier = false;
+    at_wait_ = [&] {
+      if (deleted) {
+        const Value active = GETACTIVE(), supplier = docform::form_field("FURNIZOR");
+        if (saw("Partener INEXISTENT !") && active.is_array() && supplier.is_array())
+          back_on_supplier = back_on_supplier || &active.arr() == &supplier.arr();
+        return;
+      }
+      const Value supplier = rt().eval("TRAN_FURNIZOR");
+      if (!supplier.is_string() || supplier.str() != r.typed) return;
+      deleted = true;
+      if (*r.deleted) vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", r.deleted}});
+    };
+    run("C", "300004", "TRAN_EDIT()", "", r.steps);
+    at_wait_ = nullptr;
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(saw("Partener INEXISTENT !"), r.refused) << messages_;
+    EXPECT_EQ(back_on_supplier, r.refused) << seen_ << messages_;
+    EXPECT_EQ(stored_text("300004", "FURNIZOR"), "1001   ");
+    EXPECT_EQ(stored_number("300004", "NB_UPD"), saves + (r.refused ? 0 : 1));
+  }
 }
 
 // A new receipt date must keep the VAT rate of the receipt's goods lots.
