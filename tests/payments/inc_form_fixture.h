@@ -130,6 +130,7 @@ class IncFormTest : public reftest::ConsoleDbTest {
             *first = nullptr;
           }
           seen_ += screen();
+          if (at_wait_) at_wait_();
         },
         &messages_);
     rt().eval(call);
@@ -168,6 +169,7 @@ class IncFormTest : public reftest::ConsoleDbTest {
   }
 
   std::string messages_;
+  std::function<void()> at_wait_;  // what else happens at each wait (another station's work)
 };
 
 }  // namespace vd::incformtest

@@ -7,8 +7,11 @@
 #include "framework/session/batch.h"
 #include "documents/tdoc/tdoc.h"
 #include "payments/inc/inc.h"
+#include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
 #include "tests/payments/inc_form_fixture.h"
+#include "tests/support/stored_records.h"
+#include "ui/form/form.h"
 
 namespace vd::incformtest {
 namespace {
@@ -370,6 +373,50 @@ TEST_F(IncFormTest, AnEditIsSavedUnlessAnotherStationChangedTheDocument) {
   });
   EXPECT_TRUE(saw("Modificari de alt utilizator, MODIFICARE ABANDONATA !")) << seen_ << messages_;
   EXPECT_EQ(stored("INCN ")[1].nb_upd, 7);
+}
+
+// An edit that changed the payer to one another station deleted before
+// the save: the save looks it up again under the record's lock and refuses
+// with the field's message, the document unchanged, and the form is typed
+// again from the payer.  A payer the document already names is not judged
+// again: the edit is saved.
+TEST_F(IncFormTest, APayerAnEditChoseDeletedMeanwhileSendsTheFormBackToIt) {
+  struct Row {
+    const char* name;
+    const char* payer;    // typed over the document's 1001
+    const char* deleted;  // "" none
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {"payer kept", "1001", "", false},
+      {"payer changed", "7777", "7777", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(stand_on("INCN ", "000002"));
+    const int saves = stored("INCN ")[1].nb_upd;
+    bool deleted = false, back_on_payer = false;
+    at_wait_ = [&] {
+      if (deleted) {
+        const Value active = GETACTIVE(), payer = incform::form_field("PARTENER");
+        if (saw("Platitor INEXISTENT !") && active.is_array() && payer.is_array())
+          back_on_payer = back_on_payer || &active.arr() == &payer.arr();
+        return;
+      }
+      if (xb::text::trim(rt().eval("INC_PARTENER").str()) != r.payer) return;
+      deleted = true;
+      if (*r.deleted) vdtest::delete_as_another_station(dir_, schema::firm(), {{"COD", r.deleted}});
+    };
+    // The sheet, the date, the model, the invoice (none), the explanation's
+    // two lines and the payer's kind, then the payer; the form ended.
+    run("INC_EDIT()", {"Enter Enter Enter Enter Enter Enter Enter Ctrl-Y \"" + std::string(r.payer) + "\" Enter",
+                       "Ctrl-W", "Esc", "Esc"});
+    at_wait_ = nullptr;
+    ASSERT_TRUE(deleted) << seen_;
+    EXPECT_EQ(saw("Platitor INEXISTENT !"), r.refused) << messages_;
+    EXPECT_EQ(back_on_payer, r.refused) << seen_;
+    EXPECT_EQ(stored("INCN ")[1].nb_upd, saves + (r.refused ? 0 : 1));
+  }
 }
 
 }  // namespace
