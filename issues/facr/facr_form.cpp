@@ -145,6 +145,7 @@ bool FACR_GETS(const std::string& op_arg) {
   }
   if (s.adding() && s.has('o')) (void)RUN_FACRD("<");
   Window form = facr::form::build(s);
+  docform::resume_on_field(form);
   return facr::form::run(s, form);
 }
 

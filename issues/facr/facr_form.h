@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "documents/family/buffer_vars.h"
+#include "documents/family/doc_recheck.h"
 #include "issues/facr/facr.h"
 #include "issues/facr/facr_price.h"
 #include "platform/xbase/value.h"
@@ -47,6 +49,12 @@ struct LotRecord {
 };
 LotRecord lot_of(const std::string& nrtran, const std::string& codmat, const std::string& gest);
 GroupMarkup group_markup(const std::string& group);
+
+// What the line's fields checked, by their own lookups and messages: the
+// article, the location and the lot, for the save to look up again under
+// its lock (docsave::gone_reference).  A blank location or receipt names
+// nothing and passes, as the split's and the return's lines may leave it.
+std::vector<docsave::CheckedRef> line_references();
 
 // The buffer's prices and back (with the derived values).
 Line buffer_line();

@@ -116,6 +116,29 @@ std::string receipt_rule(const std::string& nrtran) {
   return "";
 }
 
+}  // namespace vd::facr::form
+
+namespace vd::facr {
+
+std::vector<docsave::CheckedRef> line_references() {
+  const auto blank = [](const char* name) { return trim(text(name)).empty(); };
+  return {
+      {"CODMAT", {"CODMAT"}, "nomm", [] { return article_of(text("CODMAT"), header().date).found; },
+       "Articol INEXISTENT !"},
+      {"GEST", {"GEST"}, "gest", [blank] { return blank("GEST") || form::location_rule(text("GEST")).empty(); },
+       "Gestiune INEXISTENTA !"},
+      {"NRTRAN", {"CODMAT", "GEST", "NRTRAN"}, "lotm",
+       [blank] {
+         return blank("GEST") || blank("NRTRAN") || lot_of(text("NRTRAN"), text("CODMAT"), text("GEST")).lot.found;
+       },
+       "Lot de stoc INEXISTENT !"},
+  };
+}
+
+}  // namespace vd::facr
+
+namespace vd::facr::form {
+
 xb::Value article_f1() {
   return native_block([](xb::Runtime&, std::span<xb::Value>) {
     if (trim(text("CODMAT")).empty())

@@ -2,13 +2,16 @@
 // facr_ops.h for the locks and the checks against the header).
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
 #include "documents/family/doc_lines.h"
+#include "documents/family/doc_recheck.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/netlib_util.h"
+#include "issues/facr/facr_form.h"
 #include "issues/facr/facr_ops.h"
 #include "issues/facr/facr_ops_internal.h"
 #include "platform/console/console.h"
@@ -62,25 +65,33 @@ bool save_confirmed() {
   return H_MESQRY("Salvati ? [D/N] : ", "DN", answer) && answer == "D";
 }
 
-void save_edit(uint32_t recno) {
+// The edit under the line's and the header's locks; the get of a field
+// whose reference another station deleted meanwhile ("" when none): the
+// form is typed again there.
+std::string save_edit(uint32_t recno) {
   dbf::Table* t = lines();
   Update update("MODIFICARE", kLinesJournal);
-  if (!update.ok()) return;
+  if (!update.ok()) return "";
   go_line(recno);
-  if (!H_RECLOCK()) return;
+  if (!H_RECLOCK()) return "";
   const bool header_same = lock_header() && header_unchanged();
   go_line(recno);
   const bool same = header_same && !t->deleted() && record_counter(t) == buffer_counter();
+  // Only what the edit changed: the locked line names what it kept.
+  const docsave::GoneRef gone = same ? docsave::gone_reference(facr::line_references(), "facr", t) : docsave::GoneRef{};
+  go_line(recno);
   bool saved = false;
-  if (same) {
+  if (same && !gone.gone()) {
     nl::rt().assign("FACR_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
     saved = logged_write(recno, nullptr);
   }
   finish(update, saved);
   go_line(recno);
   if (!same) refuse(kEditAbandoned);
+  else if (gone.gone()) refuse(gone.message);
   // The event log refused its lock, or the write was refused: no save.
   else if (!saved) refuse("MODIFICARE ABANDONATA !");
+  return gone.get;
 }
 
 // The return's invoice line chosen in its pick list, made a line of this
@@ -92,12 +103,13 @@ bool pick_returned_line() {
   return r.is_logical() && r.logical();
 }
 
-enum class Saved { kDone, kHeaderChanged };
+enum class Saved { kDone, kHeaderChanged, kRetype, kEnded };
 
 // The accepted form under the header's lock: the split or one line.
 // One update for the line or the whole split, begun before the header's
-// lock as every update is.
-Saved save_add(bool return_of_invoice) {
+// lock as every update is.  A reference of the line another station
+// deleted since its field refuses it, `resume` set to the field's get.
+Saved save_add(bool return_of_invoice, std::string* resume) {
   Update update("ADAUGARE", kLinesJournal);
   if (!update.ok()) return Saved::kDone;
   if (!lock_header()) {
@@ -109,6 +121,12 @@ Saved save_add(bool return_of_invoice) {
     finish(update, true);
     refuse(kAddRefused);
     return Saved::kHeaderChanged;
+  }
+  if (const docsave::GoneRef gone = docsave::gone_reference(facr::line_references()); gone.gone()) {
+    finish(update, true);
+    refuse(gone.message);
+    *resume = gone.get;
+    return Saved::kRetype;
   }
   const bool added = !return_of_invoice && split_applies() ? split_line() : FACR_APPEND("");
   finish(update, added);
@@ -167,13 +185,32 @@ bool FACR_EDIT(bool from_browse, const std::string& mode) {
     refuse(kEditRefused);
     return true;
   }
-  if (line_form(vat ? "t" : "E") && (!vat || save_confirmed())) save_edit(recno);
+  // A reference another station deleted meanwhile sends the clerk back to
+  // its field, the line as typed.
+  for (std::string resume;;) {
+    docform::ResumeOn on(resume);
+    if (!line_form(vat ? "t" : "E") || (vat && !save_confirmed())) break;
+    resume = save_edit(recno);
+    go_line(recno);
+    if (resume.empty()) break;
+  }
   go_line(recno);
   return true;
 }
 
 // Esc ends a run of additions: what was saved stays.
 constexpr const char* kLinesEnded = "ESC apasat => Sfirsit adaugare linii";
+
+// The line's form typed and saved; a reference another station deleted
+// since its field sends the clerk back to that field, the line as typed.
+Saved typed_and_saved(const std::string& oper, bool return_of_invoice) {
+  for (std::string resume;;) {
+    docform::ResumeOn on(resume);
+    if (!line_form(oper)) return Saved::kEnded;
+    resume.clear();
+    if (const Saved s = save_add(return_of_invoice, &resume); s != Saved::kRetype) return s;
+  }
+}
 
 // Lines are added one after another until Esc, the window's filter lifted
 // meanwhile.
@@ -188,8 +225,8 @@ void add_lines(dbf::Table* t, const std::string& mode) {
       line_init();
     }
     NextEscWords words(kLinesEnded);
-    if (!line_form(mode == "R" ? "R" : "A")) break;
-    if (save_add(return_of_invoice) == Saved::kHeaderChanged) break;
+    const Saved saved = typed_and_saved(mode == "R" ? "R" : "A", return_of_invoice);
+    if (saved == Saved::kEnded || saved == Saved::kHeaderChanged) break;
     doclines::line_added();
   }
 }

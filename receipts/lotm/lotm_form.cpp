@@ -518,6 +518,14 @@ PricesShown prices_shown() {
   return switch_on({xb::Value("S")}) ? PricesShown::kNone : PricesShown::kDelivery;
 }
 
+std::vector<docsave::CheckedRef> lot_references() {
+  return {
+      {"CODMAT", {"CODMAT"}, "nomm", [] { return article_of(text("CODMAT")).found; }, "Articol INEXISTENT !"},
+      {"GEST", {"GEST"}, "gest", [] { return trim(text("GEST")).empty() || !name_in("gest", text("GEST")).empty(); },
+       "Gestiune INEXISTENTA !"},
+  };
+}
+
 }  // namespace vd::lotm
 
 namespace vd {
@@ -537,6 +545,7 @@ bool LOTM_GETS(const std::string& op_arg, bool from_register) {
   f.stock_type = text("TIPGEST");
   f.prices = prices_shown();
   Window form = build(f);
+  docform::resume_on_field(form);
   return run(f, form);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "documents/family/buffer_vars.h"
+#include "documents/family/doc_recheck.h"
 #include "platform/dbf/table.h"
 #include "platform/xbase/value.h"
 #include "receipts/lotm/lotm.h"
@@ -50,6 +52,11 @@ struct Article {
   double vat = 0, excise = 0, duty = 0, pvin = 0, pvina = 0;
 };
 Article article_of(const std::string& code);
+
+// What the lot's fields checked, by their own lookups and messages: the
+// article and the location, for the save to look up again under its lock
+// (docsave::gone_reference).  A blank location names nothing and passes.
+std::vector<docsave::CheckedRef> lot_references();
 
 // The VAT rate of the lot's article: for stock type "MA" the rate of its
 // VAT type at the receipt date.

@@ -1,6 +1,10 @@
 // View, edit, add and delete of one lot (see lotm_ops.h for the locks and
 // the checks against the receipt).
+#include <optional>
+
+#include "documents/family/doc_form.h"
 #include "documents/family/doc_lines.h"
+#include "documents/family/doc_recheck.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/disk_status.h"
 #include "framework/session/access.h"
@@ -8,6 +12,7 @@
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
 #include "framework/data/recbuf.h"
+#include "receipts/lotm/lotm_form.h"
 #include "receipts/lotm/lotm_ops.h"
 #include "receipts/lotm/lotm_ops_internal.h"
 #include "reference/pattern/refpattern_internal.h"
@@ -72,24 +77,30 @@ bool logged_write(uint32_t recno) {
 }
 
 // An edit or a delete of a lot is a journaled update, as its add is,
-// begun before the locks and ended before they go.
-void save_edit(uint32_t recno, bool from_register) {
+// begun before the locks and ended before they go.  The edit gives the
+// get of a field whose reference another station deleted meanwhile (""
+// when none): the form is typed again there.
+std::string save_edit(uint32_t recno, bool from_register) {
   dbf::Table* t = lots();
   docsave::AddUpdate update("MODIFICARE");
-  if (!update.ok()) return;
+  if (!update.ok()) return "";
   (void)select_lots();
   (void)t->go_to(recno);
-  if (!H_RECLOCK()) return;
+  if (!H_RECLOCK()) return "";
   if (!from_register && !lock_receipt()) {
     release_all();
-    return;
+    return "";
   }
   const bool receipt_same = from_register || receipt_unchanged();
   (void)select_lots();
   (void)t->go_to(recno);
   const bool same = receipt_same && !t->deleted() && record_counter(t) == buffer_counter();
+  // Only what the edit changed: the locked lot names what it kept.
+  const docsave::GoneRef gone = same ? docsave::gone_reference(lotm::lot_references(), "lotm", t) : docsave::GoneRef{};
+  (void)select_lots();
+  (void)t->go_to(recno);
   bool saved = false;
-  if (same) {
+  if (same && !gone.gone()) {
     rt().assign("LOTM_NB_UPD", Value::num(next_nb_upd(buffer_counter())));
     saved = logged_write(recno);
   }
@@ -98,21 +109,32 @@ void save_edit(uint32_t recno, bool from_register) {
   (void)select_lots();
   (void)t->go_to(recno);
   if (!same) refuse(kEditAbandoned);
+  else if (gone.gone()) refuse(gone.message);
   // The event log refused its lock, or the write was refused: no save.
   else if (!saved) refuse("MODIFICARE ABANDONATA !");
+  return gone.get;
 }
 
-enum class Added { kWritten, kNotWritten, kReceiptChanged };
+enum class Added { kWritten, kNotWritten, kReceiptChanged, kRetype };
 
 // An appended record that is not written is deleted again: no blank lot
-// stays behind, also when the log lock was refused.
-Added save_add() {
+// stays behind, also when the log lock was refused.  A reference of the
+// lot another station deleted since its field refuses it before anything
+// is appended, `resume` set to the field's get.
+Added save_add(std::string* resume) {
   docsave::AddUpdate update;
   if (!update.ok() || !lock_receipt()) return Added::kNotWritten;
   if (!receipt_unchanged()) {
     release_all();
     refuse(kAddRefused);
     return Added::kReceiptChanged;
+  }
+  if (const docsave::GoneRef gone = docsave::gone_reference(lotm::lot_references()); gone.gone()) {
+    update.end();
+    release_all();
+    refuse(gone.message);
+    *resume = gone.get;
+    return Added::kRetype;
   }
   dbf::Table* t = lots();
   (void)select_lots();
@@ -134,6 +156,18 @@ Added save_add() {
   (void)t->go_to(recno);
   if (clash) refuse(kAddAbandoned);
   return written ? Added::kWritten : Added::kNotWritten;
+}
+
+// The lot's form typed and saved (none when the form was left); a
+// reference another station deleted since its field sends the clerk back
+// to that field, the lot as typed.
+std::optional<Added> typed_and_saved() {
+  for (std::string resume;;) {
+    docform::ResumeOn on(resume);
+    if (!confirmed(lot_form())) return std::nullopt;
+    resume.clear();
+    if (const Added a = save_add(&resume); a != Added::kRetype) return a;
+  }
 }
 
 // The lot is deleted when nothing refuses; the message of a refusal.
@@ -190,8 +224,14 @@ bool LOTM_EDIT(bool from_register) {
     refuse(kEditRefused);
     return true;
   }
-  const bool ok = confirmed(lot_form());
-  if (ok) save_edit(recno, from_register);
+  // A reference another station deleted meanwhile sends the clerk back to
+  // its field, the lot as typed.
+  for (std::string resume;;) {
+    docform::ResumeOn on(resume);
+    if (!confirmed(lot_form())) break;
+    resume = save_edit(recno, from_register);
+    if (resume.empty()) break;
+  }
   (void)select_lots();
   (void)t->go_to(recno);
   return true;
@@ -215,10 +255,9 @@ bool LOTM_ADD() {
     (void)select_lots();
     lot_init();
     NextEscWords words(kLotsEnded);
-    if (!confirmed(lot_form())) break;
-    const Added added = save_add();
-    if (added == Added::kReceiptChanged) break;
-    if (added == Added::kWritten) doclines::line_added();
+    const std::optional<Added> added = typed_and_saved();
+    if (!added || *added == Added::kReceiptChanged) break;
+    if (*added == Added::kWritten) doclines::line_added();
   }
   if (!filter.empty()) (void)t->set_filter(filter);
   (void)select_lots();
