@@ -2,12 +2,14 @@
 // a VAT-type change and the deletes write, and how a header or line
 // changed since it was read refuses the change and leaves the lines as
 // they were.
+#include <map>
 #include <set>
 
 #include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
 #include "issues/facr/facr_ops.h"
 #include "tests/issues/facr/facr_ops_test_base.h"
+#include "ui/form/form.h"
 
 namespace vd::facrtest {
 namespace {
@@ -164,6 +166,76 @@ TEST_F(FacrOpsTest, AHeaderOrLineChangedElsewhereRefusesTheChange) {
     EXPECT_EQ(live_lines("F00002"), kF2) << c.what;
   }
   EXPECT_EQ(logged(""), 0);
+}
+
+// A line's article, location or lot passed its field, then another
+// station deleted it before the clerk accepted the form: the save looks it
+// up again under the header's lock and refuses with the field's message,
+// writing nothing, and the form is typed again on that field.  An edit,
+// whose form keeps the article and the lot as the line has them, judges
+// none of them again: it is saved.
+TEST_F(FacrOpsTest, AReferenceDeletedBeforeTheSaveSendsTheLineBackToItsField) {
+  struct Case {
+    const char* what;
+    const char* call;
+    const char* layout;  // "S": the split's road
+    LineAnswer typed;     // an edit types only the quantity
+    const schema::TableLayout* table;
+    std::map<std::string, std::string> deleted;
+    const char* field;  // "" when saved
+    const char* message;
+  };
+  // Each case's delete stays for the next: they name different records.
+  const Case cases[] = {
+      {"edit, lot kept", "FACR_EDIT(.F.)", "v", {"", "", "", 9}, &schema::lotm(),
+       {{"NRTRAN", "000001"}, {"CODMAT", "A1"}}, "", ""},
+      {"add, lot", "FACR_ADD('')", "v", {"C1", "D1", "000005", 1}, &schema::lotm(),
+       {{"NRTRAN", "000005"}, {"CODMAT", "C1"}}, "NRTRAN", "Lot de stoc INEXISTENT !"},
+      {"add, lot, split", "FACR_ADD('')", "vS", {"A1", "D1", "000004", 9}, &schema::lotm(),
+       {{"NRTRAN", "000004"}, {"CODMAT", "A1"}}, "NRTRAN", "Lot de stoc INEXISTENT !"},
+      {"add, article", "FACR_ADD('')", "v", {"B1", "M1", "000001", 1}, &schema::nomm(), {{"COD", "B1"}}, "CODMAT",
+       "Articol INEXISTENT !"},
+      {"add, location", "FACR_ADD('')", "v", {"A1", "D1", "000003", 1}, &schema::gest(), {{"COD", "D1"}}, "GEST",
+       "Gestiune INEXISTENTA !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool add = std::string(c.call) == "FACR_ADD('')";
+    const std::string doc = add ? "F00001" : "F00002";
+    ASSERT_TRUE(hold_document(doc, "E", c.layout));
+    if (!add) {
+      ASSERT_TRUE(on_line(doc, 0));
+    }
+    const std::string before = live_lines(doc);
+    std::string keys = line_keys(c.typed);
+    keys.erase(keys.rfind(" Ctrl-W"));
+    bool deleted = false, back_on_field = false;
+    at_wait_ = [&] {
+      if (deleted) {
+        const Value active = GETACTIVE();
+        back_on_field = back_on_field || (*c.field && saw(c.message) && active.is_array() &&
+                                          active.arr()[G_NAME - 1].str() == std::string("GETN_") + c.field);
+        return;
+      }
+      const Value* qty = rt().var("FACR_CANT");
+      if (!qty || !qty->is_number() || qty->n() != c.typed.cant) return;
+      deleted = true;
+      vdtest::delete_as_another_station(dir_, *c.table, c.deleted);
+    };
+    // The line typed, the other station's delete, then the form accepted.
+    type_in(c.call, {keys, "Ctrl-W"});
+    at_wait_ = nullptr;
+    ASSERT_TRUE(deleted) << seen_;
+    if (*c.field) {
+      EXPECT_TRUE(saw(c.message)) << seen_;
+      EXPECT_TRUE(back_on_field) << seen_;
+      EXPECT_EQ(live_lines(doc), before);
+    } else {
+      EXPECT_EQ(live_lines(doc), "A1/000001=9" + before.substr(before.find(' ')));
+    }
+  }
+  EXPECT_EQ(logged("A"), 0);
+  EXPECT_EQ(logged("", "<"), 0);
 }
 
 TEST_F(FacrOpsTest, TheVatTypeChangeAsksBeforeSavingAndOnlyForTypesWithIt) {

@@ -137,12 +137,15 @@ class FacrOpsTest : public reftest::ConsoleDbTest {
     vb_->set_idle_hook([this, pending, first](con::VirtualBackend& vb) {
       seen_ += screen();
       if (*first) std::exchange(*first, nullptr)();
+      if (at_wait_) at_wait_();
       const std::string next = pending->empty() ? "Esc" : pending->front();
       if (!pending->empty()) pending->erase(pending->begin());
       if (++idles_ < 20) vb.push_script(next);
     });
     EXPECT_TRUE(rt().eval(call).logical()) << call;
   }
+
+  std::function<void()> at_wait_;  // what else happens at each wait (another station's work)
 
   // How many kept screens showed the line form with the title.
   int forms_seen(const std::string& title) const { return static_cast<int>(form_receipts(title).size()); }
