@@ -2,6 +2,7 @@
 // how a receipt or lot changed since the dialog (or the form) read it
 // refuses the change and leaves the lots as they were.
 #include "tests/receipts/lotm/lotm_ops_test_base.h"
+#include "ui/form/form.h"
 
 namespace vd::lotmtest {
 namespace {
@@ -62,6 +63,61 @@ TEST_F(LotOpsTest, EditingMovesTheLotsCounterOnAndWrapsAfter999) {
     EXPECT_EQ(l->counter, r.counter_after) << r.code;
   }
   EXPECT_EQ(logged("E"), 2);
+  EXPECT_EQ(logged("", "<"), 0);
+}
+
+// A lot's article passed its field, or the receipt's location stood, then
+// another station deleted it before the clerk accepted the form: the save
+// looks it up again under the receipt's lock and refuses with the field's
+// message, appending nothing, and the form is typed again, on the article
+// (the location, the receipt's, cannot be typed: the form starts where it
+// always does).  An edit, whose form keeps the article and location as the
+// lot has them, judges neither again: it is saved.
+TEST_F(LotOpsTest, AnArticleOrLocationDeletedBeforeTheSaveSendsTheLotBackToItsField) {
+  struct Case {
+    const char* what;
+    const char* op;
+    const char* code;  // the article added, or the lot edited
+    const schema::TableLayout* table;
+    const char* deleted;  // its COD
+    const char* field;    // the field resumed on, "" none
+    const char* message;  // "" when saved
+  };
+  // Each case's delete stays for the next: they name different records.
+  const Case cases[] = {
+      {"edit, article kept", "E", "A1", &schema::nomm(), "A1", "", ""},
+      {"add, article", "A", "N1", &schema::nomm(), "N1", "CODMAT", "Articol INEXISTENT !"},
+      {"add, location", "A", "C1", &schema::gest(), "D1", "", "Gestiune INEXISTENTA !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool add = std::string(c.op) == "A";
+    ASSERT_TRUE(hold_receipt(add ? "000003" : "000001", "E"));
+    if (!add) {
+      ASSERT_TRUE(on_lot("000001", c.code));
+    }
+    const std::string before = live_lots();
+    const std::string typed = lot_keys(add ? c.code : "", 12);
+    bool refused = false, back_on_field = false;
+    at_wait_ = [&] {
+      const Value active = GETACTIVE();
+      refused = refused || (*c.message && seen_.find(c.message) != std::string::npos);
+      back_on_field = back_on_field || (refused && *c.field && active.is_array() &&
+                                        active.arr()[G_NAME - 1].str() == std::string("GETN_") + c.field);
+    };
+    // The lot typed, the other station's delete, then the form accepted.
+    type_in(std::string("OP_LOTM('") + c.op + "', '')", {typed.substr(0, typed.rfind(" Ctrl-W")), "Ctrl-W"},
+            [&] { vdtest::delete_as_another_station(dir_, *c.table, {{"COD", c.deleted}}); }, 2);
+    at_wait_ = nullptr;
+    EXPECT_EQ(refused, *c.message != '\0') << seen_;
+    EXPECT_EQ(back_on_field, *c.field != '\0') << seen_;
+    if (*c.message) {
+      EXPECT_EQ(live_lots(), before);
+    } else {
+      EXPECT_EQ(live_lots(), "000001/A1=12" + before.substr(before.find(' ')));
+    }
+  }
+  EXPECT_EQ(logged("A"), 0);
   EXPECT_EQ(logged("", "<"), 0);
 }
 

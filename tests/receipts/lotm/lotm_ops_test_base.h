@@ -55,12 +55,15 @@ class LotOpsTest : public reftest::ConsoleDbTest {
     vb_->set_idle_hook([this, pending, first, at](con::VirtualBackend& vb) {
       seen_ += screen();
       if (idles_ + 1 == at && *first) std::exchange(*first, nullptr)();
+      if (at_wait_) at_wait_();
       const std::string next = pending->empty() || pending->front().empty() ? "Esc" : pending->front();
       if (!pending->empty()) pending->erase(pending->begin());
       if (++idles_ < 20) vb.push_script(next);
     });
     EXPECT_TRUE(rt().eval(call).logical()) << call;
   }
+
+  std::function<void()> at_wait_;  // what else happens at each wait
 
   bool form_shown() const { return seen_.find("LOT DE INTRARE/STOC") != std::string::npos; }
 
