@@ -52,8 +52,8 @@ GroupMarkup group_markup(const std::string& group);
 
 // What the line's fields checked, by their own lookups and messages: the
 // article, the location and the lot, for the save to look up again under
-// its lock (docsave::gone_reference).  A blank location or receipt names
-// nothing and passes, as the split's and the return's lines may leave it.
+// its lock (docsave::gone_reference).  A blank names nothing that could
+// be gone and passes: whether it may be blank is the field's to judge.
 std::vector<docsave::CheckedRef> line_references();
 
 // The buffer's prices and back (with the derived values).

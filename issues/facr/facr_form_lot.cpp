@@ -123,7 +123,8 @@ namespace vd::facr {
 std::vector<docsave::CheckedRef> line_references() {
   const auto blank = [](const char* name) { return trim(text(name)).empty(); };
   return {
-      {"CODMAT", {"CODMAT"}, "nomm", [] { return article_of(text("CODMAT"), header().date).found; },
+      {"CODMAT", {"CODMAT"}, "nomm",
+       [blank] { return blank("CODMAT") || article_of(text("CODMAT"), header().date).found; },
        "Articol INEXISTENT !"},
       {"GEST", {"GEST"}, "gest", [blank] { return blank("GEST") || form::location_rule(text("GEST")).empty(); },
        "Gestiune INEXISTENTA !"},

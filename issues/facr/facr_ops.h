@@ -10,10 +10,16 @@
 // user types.
 //
 //   OPERATION      ACCESS  LOCKS (in order)              REFUSED WHEN
-//   add            A       header record, new line       header changed
-//   edit, VAT      E       line record, header record    line or header changed
+//   add            A       header record, new line       header changed; its article,
+//                                                        location or lot gone
+//   edit, VAT      E       line record, header record    line or header changed; a reference
+//                                                        it changed gone
 //   delete         D       header record, line records   header or line changed
 //   delete all     D       header record, facr table     header changed
+//
+// The article, location and lot the line's fields checked are looked up
+// again under the locks (another station may have deleted one since): a
+// refusal names the field, and the form is typed again on it.
 //
 // A lot split writes one mark (field SPLIT) on every line it produces; a
 // delete in split mode removes the lines bearing the current line's mark.

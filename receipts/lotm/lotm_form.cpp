@@ -520,7 +520,8 @@ PricesShown prices_shown() {
 
 std::vector<docsave::CheckedRef> lot_references() {
   return {
-      {"CODMAT", {"CODMAT"}, "nomm", [] { return article_of(text("CODMAT")).found; }, "Articol INEXISTENT !"},
+      {"CODMAT", {"CODMAT"}, "nomm", [] { return trim(text("CODMAT")).empty() || article_of(text("CODMAT")).found; },
+       "Articol INEXISTENT !"},
       {"GEST", {"GEST"}, "gest", [] { return trim(text("GEST")).empty() || !name_in("gest", text("GEST")).empty(); },
        "Gestiune INEXISTENTA !"},
   };

@@ -55,7 +55,8 @@ Article article_of(const std::string& code);
 
 // What the lot's fields checked, by their own lookups and messages: the
 // article and the location, for the save to look up again under its lock
-// (docsave::gone_reference).  A blank location names nothing and passes.
+// (docsave::gone_reference).  A blank names nothing that could be gone and
+// passes: whether it may be blank is the field's to judge.
 std::vector<docsave::CheckedRef> lot_references();
 
 // The VAT rate of the lot's article: for stock type "MA" the rate of its

@@ -10,10 +10,16 @@
 // the locks are taken and the counters compared when it is confirmed.
 //
 //   OPERATION      ACCESS  LOCKS (in order)                 REFUSED WHEN
-//   add            A       receipt record, new lot          receipt changed; the key exists
-//   edit           E       lot record, receipt record       lot or receipt changed
+//   add            A       receipt record, new lot          receipt changed; the key exists;
+//                                                           its article or location gone
+//   edit           E       lot record, receipt record       lot or receipt changed; a reference
+//                                                           it changed gone
 //   delete         D       receipt record, lot record       receipt or lot changed; an issue line uses it
 //   delete all     D       facr, lotm (tables), receipt     receipt changed; an issue line uses a lot
+//
+// The article and location the lot's fields checked are looked up again
+// under the locks (another station may have deleted one since): a refusal
+// names the field, and the form is typed again on it.
 //
 // The buffer LOTM_* and the lot form are reached by name (LOTM_INIT,
 // LOTM_READ, LOTM_WRITE, LOTM_GETS); LOTM_GETS runs the form and gives .T.
