@@ -68,8 +68,11 @@ bool save_edit() {
     return false;
   }
   (void)select_alias("fac");
+  const auto client_gone_now = [tb] {
+    return docsave::edited_partner_refusal(client_field(), tb, "TIPBENEF", "CODBENEF");
+  };
   return docsave::save_edit("fac", tb, [tb] { return record_of(tb); }, "FAC_NB_UPD", FAC_WRITE, kEditAbandoned,
-                            [tb] { return docsave::edited_partner_refusal(client_field(), tb, "TIPBENEF", "CODBENEF"); });
+                            client_gone_now);
 }
 
 // The family's name for its documents' numbers in the messages.

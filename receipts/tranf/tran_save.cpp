@@ -158,9 +158,11 @@ docsave::AddJudged judge_add() {
 bool tran_save_edit() {
   dbf::Table* tb = table();
   if (!tb || !select_alias("tran")) return false;
+  const auto supplier_gone = [tb] {
+    return docsave::edited_partner_refusal(supplier_field(), tb, "TIPFURN", "FURNIZOR");
+  };
   return docsave::save_edit("tran", tb, [tb] { return record_of(tb, buffer_number()); }, "TRAN_NB_UPD", TRAN_WRITE,
-                            kEditAbandoned,
-                            [tb] { return docsave::edited_partner_refusal(supplier_field(), tb, "TIPFURN", "FURNIZOR"); });
+                            kEditAbandoned, supplier_gone);
 }
 
 bool tran_save_add() {
