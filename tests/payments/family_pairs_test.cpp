@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,8 +66,7 @@ bool no_status_query_on_receipts(const std::string& dir) {
 // The cash fixture's database, with besides: the invoice STV 000011 to
 // validate (6 of ALIM001 from the lot ST0001 of 10), STV 000012 with no
 // line, the receipt 260011 to validate (its lot of 5 of ALIM001), 260013
-// with no lot, and a collection type CNRI whose
-// documents settle nothing.
+// with no lot, and a collection type CNRI whose documents settle nothing.
 bool build_family_database(const std::string& dir) {
   (void)dbf::WorkAreas::of(rt());
   gate::Unjournaled seeding("the fixture lays the tables out before the stations run");
@@ -86,11 +84,6 @@ bool build_family_database(const std::string& dir) {
          vdinit::add_records(dir, schema::facr(), {fv::line_record("STV", "000011", "ALIM001", 6)}).ok() &&
          vdinit::add_records(dir, schema::tran(), {open_receipt("260011"), open_receipt("260013")}).ok();
 }
-
-class FamilyPairsTest : public vdtest::MasterCopyTest {
- protected:
-  FamilyPairsTest() : MasterCopyTest("family-pairs", build_family_database) {}
-};
 
 // The live records of a table, read from its file.
 int live_records(const std::string& path) {
@@ -133,8 +126,8 @@ struct Commands {
   const char* second;
 };
 
-// How each answer begins, and the message the second's ends with when it
-// is refused.
+// How each answer begins, and the message the second's shows when it is
+// refused.
 struct Answers {
   const char* first;
   const char* second;
@@ -158,9 +151,10 @@ const Key kCollected = {{"TIP", "FV"}, {"NRFAC", "000001"}};
 const Key kOpenReceipt = {{"NRTRAN", "260011"}};
 const Key kPaidReceipt = {{"NRTRAN", "260001"}};
 Key cash_doc(const char* number) { return {{"NRDOC", number}}; }
-// The sheet's documents: collections of 3735.00 and payments of 1425.00.
+// The balance record of the open sheet, which holds collections of 3735.00
+// and payments of 1425.00.
 constexpr double kSheetSum = 2310;
-const Key kBalance = {{"NRJUR", "MIC"}, {"NRFILA", "260002"}, {"TIPDOC", "SOLD"}};
+const Key kSheetBalance = {{"NRJUR", "MIC"}, {"NRFILA", "260002"}, {"TIPDOC", "SOLD"}};
 
 // The figures each update leaves.
 Want receipt_validated() { return {"TRAN", kOpenReceipt, "STARE", "V"}; }
@@ -171,11 +165,16 @@ Want invoice_collected() { return {"FAC", kCollected, "VALPLA", nullptr, 595}; }
 Want payment_validated() { return {"USER/INC", cash_doc("PF"), "STARE", "V"}; }
 Want receipt_paid() { return {"TRAN", kPaidReceipt, "PLA", nullptr, 400}; }
 
-constexpr const char* kLostEdit = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
-constexpr const char* kLostAdd = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
+// An edit or an add refused: the document or its sheet changed on another
+// station since the form read it.
+constexpr const char* kEditLost = "Modificari de alt utilizator. MODIFICARE ABANDONATA !";
+constexpr const char* kCashEditLost = "Modificari de alt utilizator, MODIFICARE ABANDONATA !";
+constexpr const char* kAddLost = "Modificari de alt utilizator. ADAUGARE ABANDONATA !";
 
-TEST_F(FamilyPairsTest, NoPairOfUpdatesWaitsForTheOtherForGood) {
-  const Pair pairs[] = {
+// Receipts and their lots: the receipt's own updates, its payment's
+// validation, an invoice validation issuing from a lot.
+const std::vector<Pair>& receipts_and_lots() {
+  static const std::vector<Pair> pairs = {
       {"receipt validation, then receipt add",
        {"LOTM.DBF", "receipt validate 260011", "receipt add MRF NIRC"},
        {"OK V", "OK 260014", nullptr},
@@ -186,6 +185,61 @@ TEST_F(FamilyPairsTest, NoPairOfUpdatesWaitsForTheOtherForGood) {
        {"OK 260014", "OK V", nullptr},
        {{"TRAN", 1}},
        {receipt_validated(), {"TRAN", {{"NRTRAN", "260014"}}, "TIPDCM", "NIRC"}}},
+      {"receipt validation, then payment validation",
+       {"TRAN.DBF", "receipt validate 260011", "cash validate PF"},
+       {"OK V", "OK V", nullptr},
+       {},
+       {receipt_validated(), payment_validated(), receipt_paid()}},
+      {"payment validation, then receipt validation",
+       {"TRAN.DBF", "cash validate PF", "receipt validate 260011"},
+       {"OK V", "OK V", nullptr},
+       {},
+       {receipt_validated(), payment_validated(), receipt_paid()}},
+      {"receipt add, then payment validation",
+       {"TRAN.DBF", "receipt add MRF NIRC", "cash validate PF"},
+       {"OK 260014", "OK V", nullptr},
+       {{"TRAN", 1}},
+       {payment_validated(), receipt_paid()}},
+      // The edit read the receipt before the payment was written: saved, it
+      // would put back what the receipt had been paid before.
+      {"payment validation, then an edit of its receipt",
+       {"TRAN.DBF", "cash validate PF", "receipt edit 260001"},
+       {"OK V", "ERR", kEditLost},
+       {},
+       {payment_validated(), receipt_paid(), {"TRAN", kPaidReceipt, "NRCMD", ""}}},
+      {"a receipt's edit, then a validation of its payment",
+       {"TRAN.DBF", "receipt edit 260001", "cash validate PF"},
+       {"OK", "OK V", nullptr},
+       {},
+       {payment_validated(), receipt_paid(), {"TRAN", kPaidReceipt, "NRCMD", "EDITAT"}}},
+      {"receipt delete, then payment validation",
+       {"TRAN.DBF", "receipt delete 260013", "cash validate PF"},
+       {"OK", "OK V", nullptr},
+       {{"TRAN", -1}},
+       {payment_validated(), receipt_paid()}},
+      {"payment validation, then receipt delete",
+       {"TRAN.DBF", "cash validate PF", "receipt delete 260013"},
+       {"OK V", "OK", nullptr},
+       {{"TRAN", -1}},
+       {payment_validated(), receipt_paid()}},
+      {"receipt validation, then invoice validation",
+       {"LOTM.DBF", "receipt validate 260011", "invoice validate STV 000011"},
+       {"OK V", "OK V", nullptr},
+       {},
+       {receipt_validated(), invoice_validated(), lot_issued()}},
+      {"invoice validation, then receipt validation",
+       {"LOTM.DBF", "invoice validate STV 000011", "receipt validate 260011"},
+       {"OK V", "OK V", nullptr},
+       {},
+       {receipt_validated(), invoice_validated(), lot_issued()}},
+  };
+  return pairs;
+}
+
+// Invoices: the invoice's own updates, its collection's validation, a cash
+// add while an invoice is validated.
+const std::vector<Pair>& invoices() {
+  static const std::vector<Pair> pairs = {
       {"invoice validation, then cash add",
        {"LOTM.DBF", "invoice validate STV 000011", "cash add MIC 260002 CNRI"},
        {"OK V", "OK", nullptr},
@@ -206,11 +260,16 @@ TEST_F(FamilyPairsTest, NoPairOfUpdatesWaitsForTheOtherForGood) {
        {"OK 000013", "OK V", nullptr},
        {{"FAC", 1}},
        {collection_validated(), invoice_collected()}},
+      {"invoice add, then invoice validation",
+       {"FAC.DBF", "invoice add MVF STV", "invoice validate STV 000011"},
+       {"OK 000013", "OK V", nullptr},
+       {{"FAC", 1}},
+       {invoice_validated(), lot_issued()}},
       // The edit read the invoice before the collection was written: saved,
       // it would put back what the invoice had collected before.
       {"collection validation, then an edit of its invoice",
        {"FAC.DBF", "cash validate C1", "invoice edit FV 000001"},
-       {"OK V", "ERR", kLostEdit},
+       {"OK V", "ERR", kEditLost},
        {},
        {collection_validated(), invoice_collected(), {"FAC", kCollected, "NRCMD", ""}}},
       {"an invoice's edit, then a validation of its collection",
@@ -218,47 +277,54 @@ TEST_F(FamilyPairsTest, NoPairOfUpdatesWaitsForTheOtherForGood) {
        {"OK", "OK V", nullptr},
        {},
        {collection_validated(), invoice_collected(), {"FAC", kCollected, "NRCMD", "EDITAT"}}},
-      {"payment validation, then an edit of its receipt",
-       {"TRAN.DBF", "cash validate PF", "receipt edit 260001"},
-       {"OK V", "ERR", kLostEdit},
+      {"invoice delete, then collection validation",
+       {"FAC.DBF", "invoice delete STV 000012", "cash validate C1"},
+       {"OK", "OK V", nullptr},
+       {{"FAC", -1}},
+       {collection_validated(), invoice_collected()}},
+      {"collection validation, then invoice delete",
+       {"FAC.DBF", "cash validate C1", "invoice delete STV 000012"},
+       {"OK V", "OK", nullptr},
+       {{"FAC", -1}},
+       {collection_validated(), invoice_collected()}},
+      {"invoice validation, then collection validation",
+       {"FAC.DBF", "invoice validate STV 000011", "cash validate C1"},
+       {"OK V", "OK V", nullptr},
        {},
-       {payment_validated(), receipt_paid(), {"TRAN", kPaidReceipt, "NRCMD", ""}}},
-      {"a receipt's edit, then a validation of its payment",
-       {"TRAN.DBF", "receipt edit 260001", "cash validate PF"},
+       {invoice_validated(), lot_issued(), collection_validated(), invoice_collected()}},
+      {"collection validation, then invoice validation",
+       {"FAC.DBF", "cash validate C1", "invoice validate STV 000011"},
+       {"OK V", "OK V", nullptr},
+       {},
+       {invoice_validated(), lot_issued(), collection_validated(), invoice_collected()}},
+  };
+  return pairs;
+}
+
+// Cash documents: their own updates and the sheet's close.
+const std::vector<Pair>& cash_documents() {
+  static const std::vector<Pair> pairs = {
+      {"cash add, then collection validation",
+       {"INC.DBF", "cash add MIC 260002 CNRI", "cash validate C1"},
+       {"OK", "OK V", nullptr},
+       {{"USER/INC", 1}},
+       {collection_validated(), invoice_collected()}},
+      {"collection validation, then cash edit",
+       {"INC.DBF", "cash validate C1", "cash edit E1"},
+       {"OK V", "OK", nullptr},
+       {},
+       {collection_validated(), invoice_collected(), {"USER/INC", cash_doc("E1"), "NRCMD", "EDITAT"}}},
+      // The edit read the collection before it was validated.
+      {"collection validation, then an edit of it",
+       {"INC.DBF", "cash validate C1", "cash edit C1"},
+       {"OK V", "ERR", kCashEditLost},
+       {},
+       {collection_validated(), invoice_collected(), {"USER/INC", cash_doc("C1"), "NRCMD", ""}}},
+      {"cash edit, then collection validation",
+       {"INC.DBF", "cash edit E1", "cash validate C1"},
        {"OK", "OK V", nullptr},
        {},
-       {payment_validated(), receipt_paid(), {"TRAN", kPaidReceipt, "NRCMD", "EDITAT"}}},
-      {"receipt validation, then invoice validation",
-       {"LOTM.DBF", "receipt validate 260011", "invoice validate STV 000011"},
-       {"OK V", "OK V", nullptr},
-       {},
-       {receipt_validated(), invoice_validated(), lot_issued()}},
-      {"invoice validation, then receipt validation",
-       {"LOTM.DBF", "invoice validate STV 000011", "receipt validate 260011"},
-       {"OK V", "OK V", nullptr},
-       {},
-       {receipt_validated(), invoice_validated(), lot_issued()}},
-      // The sheet closed meanwhile takes no more documents.
-      {"sheet close, then cash add",
-       {"INC.DBF", "cash close E1", "cash add MIC 260002 CNRI"},
-       {"OK", "ERR", kLostAdd},
-       {{"USER/INC", 1}},
-       {{"USER/INC", kBalance, "SUMA", nullptr, kSheetSum}}},
-      {"cash add, then sheet close",
-       {"INC.DBF", "cash add MIC 260002 CNRI", "cash close E1"},
-       {"OK", "OK", nullptr},
-       {{"USER/INC", 2}},
-       {{"USER/INC", kBalance, "SUMA", nullptr, kSheetSum + 10}}},
-      {"collection validation, then sheet close",
-       {"INC.DBF", "cash validate C1", "cash close E1"},
-       {"OK V", "OK", nullptr},
-       {{"USER/INC", 1}},
-       {collection_validated(), invoice_collected(), {"USER/INC", kBalance, "SUMA", nullptr, kSheetSum}}},
-      {"sheet close, then collection validation",
-       {"INC.DBF", "cash close E1", "cash validate C1"},
-       {"OK", "OK", "Fila este inchisa, Validare/invalidare interzisa !"},
-       {{"USER/INC", 1}},
-       {{"USER/INC", kBalance, "SUMA", nullptr, kSheetSum}, {"USER/INC", cash_doc("C1"), "STARE", ""}}},
+       {collection_validated(), invoice_collected(), {"USER/INC", cash_doc("E1"), "NRCMD", "EDITAT"}}},
       {"collection validation, then cash delete",
        {"INC.DBF", "cash validate C1", "cash delete FREE"},
        {"OK V", "OK", nullptr},
@@ -269,48 +335,89 @@ TEST_F(FamilyPairsTest, NoPairOfUpdatesWaitsForTheOtherForGood) {
        {"OK", "OK V", nullptr},
        {{"USER/INC", -1}},
        {collection_validated(), invoice_collected()}},
-      {"cash edit, then collection validation",
-       {"INC.DBF", "cash edit E1", "cash validate C1"},
-       {"OK", "OK V", nullptr},
-       {},
-       {collection_validated(), invoice_collected(), {"USER/INC", cash_doc("E1"), "NRCMD", "EDITAT"}}},
-      {"invoice delete, then collection validation",
-       {"FAC.DBF", "invoice delete STV 000012", "cash validate C1"},
-       {"OK", "OK V", nullptr},
-       {{"FAC", -1}},
-       {collection_validated(), invoice_collected()}},
-      {"receipt delete, then payment validation",
-       {"TRAN.DBF", "receipt delete 260013", "cash validate PF"},
-       {"OK", "OK V", nullptr},
-       {{"TRAN", -1}},
-       {payment_validated(), receipt_paid()}},
+      // The sheet closed meanwhile takes no more documents, keeps those it
+      // has as they are, and has its balance.
+      {"sheet close, then cash add",
+       {"INC.DBF", "cash close E1", "cash add MIC 260002 CNRI"},
+       {"OK", "ERR", kAddLost},
+       {{"USER/INC", 1}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}}},
+      {"cash add, then sheet close",
+       {"INC.DBF", "cash add MIC 260002 CNRI", "cash close E1"},
+       {"OK", "OK", nullptr},
+       {{"USER/INC", 2}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum + 10}}},
+      {"collection validation, then sheet close",
+       {"INC.DBF", "cash validate C1", "cash close E1"},
+       {"OK V", "OK", nullptr},
+       {{"USER/INC", 1}},
+       {collection_validated(), invoice_collected(), {"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}}},
+      {"sheet close, then collection validation",
+       {"INC.DBF", "cash close E1", "cash validate C1"},
+       {"OK", "OK", "Fila este inchisa, Validare/invalidare interzisa !"},
+       {{"USER/INC", 1}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}, {"USER/INC", cash_doc("C1"), "STARE", ""}}},
+      {"sheet close, then cash delete",
+       {"INC.DBF", "cash close E1", "cash delete FREE"},
+       {"OK", "ERR", "Fila este inchisa, STERGERE INTERZISA !"},
+       {{"USER/INC", 1}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}}},
+      {"cash delete, then sheet close",
+       {"INC.DBF", "cash delete FREE", "cash close E1"},
+       {"OK", "OK", nullptr},
+       {{"USER/INC", 0}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum - 50}}},
+      {"sheet close, then cash edit",
+       {"INC.DBF", "cash close E1", "cash edit E1"},
+       {"OK", "ERR", kCashEditLost},
+       {{"USER/INC", 1}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}, {"USER/INC", cash_doc("E1"), "NRCMD", ""}}},
+      {"cash edit, then sheet close",
+       {"INC.DBF", "cash edit E1", "cash close E1"},
+       {"OK", "OK", nullptr},
+       {{"USER/INC", 1}},
+       {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}, {"USER/INC", cash_doc("E1"), "NRCMD", "EDITAT"}}},
   };
-  std::map<std::string, int> before;
-  for (const char* table : kTables) before[table] = live_records(master_dir() + table);
-  for (const Pair& p : pairs) {
-    SCOPED_TRACE(p.name);
-    const std::string& dir = fresh();
-    vdtest::MeetingAnswers a;
-    ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(FAMILY_STATION, FAMILY_STATION,
-                                                   {"begin " + dir, std::string("hold ") + p.run.hold, p.run.first},
-                                                   {"begin " + dir, p.run.second}, &a));
-    EXPECT_EQ(a.first.rfind(p.answers.first, 0), 0u) << a.first;
-    EXPECT_EQ(a.second.rfind(p.answers.second, 0), 0u) << a.second;
-    const std::string refused = p.answers.refusal ? std::string(" | *** ") + p.answers.refusal : "";
-    EXPECT_EQ(a.second.substr(a.second.size() - std::min(a.second.size(), refused.size())), refused) << a.second;
-    // The second met the first's journal and waited for it, no longer.
-    EXPECT_TRUE(a.second_waited);
-    EXPECT_FALSE(a.first_waited);
-    EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
-    for (const char* table : kTables) {
-      int added = 0;
-      for (const auto& [t, n] : p.added) added += std::string(t) == table ? n : 0;
-      EXPECT_EQ(live_records(dir + table), before[table] + added) << table;
-    }
-    for (const Want& w : p.stored) expect_stored(dir, w);
-    EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
-  }
+  return pairs;
 }
+
+class FamilyPairsTest : public vdtest::MasterCopyTest {
+ protected:
+  FamilyPairsTest() : MasterCopyTest("family-pairs", build_family_database) {}
+
+  void run(const std::vector<Pair>& pairs) {
+    std::map<std::string, int> before;
+    for (const char* table : kTables) before[table] = live_records(master_dir() + table);
+    for (const Pair& p : pairs) {
+      SCOPED_TRACE(p.name);
+      const std::string& dir = fresh();
+      vdtest::MeetingAnswers a;
+      ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(FAMILY_STATION, FAMILY_STATION,
+                                                     {"begin " + dir, std::string("hold ") + p.run.hold, p.run.first},
+                                                     {"begin " + dir, p.run.second}, &a));
+      EXPECT_EQ(a.first.rfind(p.answers.first, 0), 0u) << a.first;
+      EXPECT_EQ(a.second.rfind(p.answers.second, 0), 0u) << a.second;
+      if (p.answers.refusal) {
+        EXPECT_NE(a.second.find(p.answers.refusal), std::string::npos) << a.second;
+      }
+      // The second met the first's journal and waited for it, no longer.
+      EXPECT_TRUE(a.second_waited);
+      EXPECT_FALSE(a.first_waited);
+      EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
+      for (const char* table : kTables) {
+        int added = 0;
+        for (const auto& [t, n] : p.added) added += std::string(t) == table ? n : 0;
+        EXPECT_EQ(live_records(dir + table), before[table] + added) << table;
+      }
+      for (const Want& w : p.stored) expect_stored(dir, w);
+      EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
+    }
+  }
+};
+
+TEST_F(FamilyPairsTest, UpdatesMeetingOnTheReceiptsOrTheLotsBothEnd) { run(receipts_and_lots()); }
+TEST_F(FamilyPairsTest, UpdatesMeetingOnTheInvoicesBothEnd) { run(invoices()); }
+TEST_F(FamilyPairsTest, UpdatesMeetingOnTheCashDocumentsBothEnd) { run(cash_documents()); }
 
 }  // namespace
 }  // namespace vd::incvalidtest

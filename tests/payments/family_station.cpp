@@ -49,11 +49,9 @@ namespace {
 using namespace vd::incvalidtest;
 using vd::reftest::areas;
 
-con::VirtualBackend* screen = nullptr;
-
-// While a command runs on the screen (not in batch), its question whose
-// text holds `question` is answered `key` and every other message Esc; the
-// messages it showed are kept, each after " | ".
+// While `on`, the command's question whose text holds `question` is
+// answered `key` and every other wait for a key (a message) Esc; the rows
+// with a "!" the screen showed are kept, each after " | ".
 struct ScreenAnswers {
   bool on = false;
   std::string question, told;
@@ -70,15 +68,15 @@ void at_wait(con::VirtualBackend& vb) {
   vdtest::watch_lock_waits(vb);
   ScreenAnswers& a = on_screen();
   if (!a.on || vb.shown_row(24).find("Incerc sa") != std::string::npos) return;
-  const std::string screen = vb.dump();
-  if (!a.question.empty() && screen.find(a.question) != std::string::npos) {
+  const std::string shown = vb.dump();
+  if (!a.question.empty() && shown.find(a.question) != std::string::npos) {
     a.question.clear();
     vb.push_key(a.key);
     return;
   }
-  for (size_t at = screen.find('!'); at != std::string::npos; at = screen.find('!', at + 1)) {
-    const size_t from = screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
-    const std::string row = xb::text::trim(screen.substr(from, screen.find('\n', at) - from));
+  for (size_t at = shown.find('!'); at != std::string::npos; at = shown.find('!', at + 1)) {
+    const size_t from = shown.rfind('\n', at) == std::string::npos ? 0 : shown.rfind('\n', at) + 1;
+    const std::string row = xb::text::trim(shown.substr(from, shown.find('\n', at) - from));
     if (a.told.find(row) == std::string::npos) a.told += " | " + row;
   }
   vb.push_key(27);
@@ -116,6 +114,7 @@ std::string receipt(const std::string& op, std::istream& in, size_t seen) {
     const bool ok = vd::TRAN_RECOP();
     return answered(ok, ok ? trimmed("TRAN_NRTRAN") : "", seen);
   }
+  if (op != "edit" && op != "delete" && op != "validate") return "ERR unknown receipt command " + op;
   if (!stand("tran", 1, xb::text::padr(a, 6))) return "ERR no receipt " + a;
   vd::TRAN_READ();
   rt().assign("TRAN_FL", Value("C"));
@@ -144,6 +143,7 @@ std::string invoice(const std::string& op, std::istream& in, size_t seen) {
     const bool ok = vd::FAC_RECOP();
     return answered(ok, ok ? trimmed("FAC_NRFAC") : "", seen);
   }
+  if (op != "edit" && op != "delete" && op != "validate") return "ERR unknown invoice command " + op;
   if (!stand("fac", 1, xb::text::padr(a, 5) + b)) return "ERR no invoice " + a + " " + b;
   vd::FAC_READ();
   if (op == "validate") {
@@ -246,8 +246,7 @@ std::string run(const std::string& line) {
 
 int main() {
   // A silent terminal whose lock retries really wait for the other station.
-  screen = vdtest::silent_screen(true);
-  screen->set_idle_hook(at_wait);
+  vdtest::silent_screen(true)->set_idle_hook(at_wait);
   vdtest::install_holding_disk();
   const int rc = vdtest::serve_commands(run);
   vd::reftest::stop_program();
