@@ -1,10 +1,13 @@
 // Two stations running two updates of the receipts, the issues or the cash
 // documents at the same moment, on tables both touch.  The first stops in
-// the middle of its update, at its first lock of a table both touch; the
-// second is given its command and waits; then the first goes on.  Every
-// update takes the journal before any lock, so the first stopped holding
-// the journal too, and the second waits for the journal holding nothing:
-// neither waits for the other for good.  Both finish, or one is refused
+// the middle of its update, at its first lock of any table, and in another
+// run at its first lock of the table both touch; the second is given its
+// command and waits; then the first goes on.  Every update takes the
+// journal before any lock, so the first stopped holding the journal too,
+// and the second waits for the journal holding nothing: neither waits for
+// the other for good.  An update that locked a table before its journal
+// would stop holding that lock alone, the second would take the journal
+// and wait for the lock, the first then for the journal.  Both finish, or one is refused
 // by name, well within the seconds a refused lock takes; and what is
 // stored is what both meant.
 #include <gtest/gtest.h>
@@ -121,7 +124,7 @@ void expect_stored(const std::string& dir, const Want& w) {
 
 // The stations' commands.
 struct Commands {
-  const char* hold;  // the table file at whose first lock the first stops
+  const char* hold;  // the file of the table both touch ("FAC.DBF")
   const char* first;
   const char* second;
 };
@@ -389,29 +392,38 @@ class FamilyPairsTest : public vdtest::MasterCopyTest {
     std::map<std::string, int> before;
     for (const char* table : kTables) before[table] = live_records(master_dir() + table);
     for (const Pair& p : pairs) {
-      SCOPED_TRACE(p.name);
-      const std::string& dir = fresh();
-      vdtest::MeetingAnswers a;
-      ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(FAMILY_STATION, FAMILY_STATION,
-                                                     {"begin " + dir, std::string("hold ") + p.run.hold, p.run.first},
-                                                     {"begin " + dir, p.run.second}, &a));
-      EXPECT_EQ(a.first.rfind(p.answers.first, 0), 0u) << a.first;
-      EXPECT_EQ(a.second.rfind(p.answers.second, 0), 0u) << a.second;
-      if (p.answers.refusal) {
-        EXPECT_NE(a.second.find(p.answers.refusal), std::string::npos) << a.second;
+      // At the first lock of any table, whose road must hold the journal
+      // already; at the first lock of the table both touch, which the
+      // second then meets.
+      for (const char* hold : {"*", p.run.hold}) {
+        SCOPED_TRACE(std::string(p.name) + ", the first stopped at its first lock of " + hold);
+        run_pair(p, hold, before);
       }
-      // The second met the first's journal and waited for it, no longer.
-      EXPECT_TRUE(a.second_waited);
-      EXPECT_FALSE(a.first_waited);
-      EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
-      for (const char* table : kTables) {
-        int added = 0;
-        for (const auto& [t, n] : p.added) added += std::string(t) == table ? n : 0;
-        EXPECT_EQ(live_records(dir + table), before[table] + added) << table;
-      }
-      for (const Want& w : p.stored) expect_stored(dir, w);
-      EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
     }
+  }
+
+  void run_pair(const Pair& p, const std::string& hold, const std::map<std::string, int>& before) {
+    const std::string& dir = fresh();
+    vdtest::MeetingAnswers a;
+    ASSERT_NO_FATAL_FAILURE(vdtest::hold_then_meet(FAMILY_STATION, FAMILY_STATION,
+                                                   {"begin " + dir, "hold " + hold, p.run.first},
+                                                   {"begin " + dir, p.run.second}, &a));
+    EXPECT_EQ(a.first.rfind(p.answers.first, 0), 0u) << a.first;
+    EXPECT_EQ(a.second.rfind(p.answers.second, 0), 0u) << a.second;
+    if (p.answers.refusal) {
+      EXPECT_NE(a.second.find(p.answers.refusal), std::string::npos) << a.second;
+    }
+    // The second met the first's journal and waited for it, no longer.
+    EXPECT_TRUE(a.second_waited);
+    EXPECT_FALSE(a.first_waited);
+    EXPECT_LT(a.seconds, 6) << "a station waited for the other's retries to run out";
+    for (const char* table : kTables) {
+      int added = 0;
+      for (const auto& [t, n] : p.added) added += std::string(t) == table ? n : 0;
+      EXPECT_EQ(live_records(dir + table), before.at(table) + added) << table;
+    }
+    for (const Want& w : p.stored) expect_stored(dir, w);
+    EXPECT_FALSE(std::filesystem::exists(dir + "JURNAL/JURMARFA.JUR"));
   }
 };
 

@@ -5,8 +5,9 @@
 //   begin DIR                    start on the data directory DIR
 //   hold FILE                    the next command stops at the first record
 //                                or table lock it takes on the table file
-//                                FILE ("LOTM.DBF"): it says "HOLDING" and
-//                                goes on when it reads a line: "OK"
+//                                FILE ("LOTM.DBF"; "*" any table's file):
+//                                it says "HOLDING" and goes on when it
+//                                reads a line: "OK"
 //   receipt add JOURNAL TYPE     a receipt added as the form adds it
 //   receipt edit NUMBER          the receipt's order number typed again
 //   receipt delete NUMBER        the receipt deleted

@@ -22,7 +22,7 @@
 namespace vdtest {
 
 // The table's file name (no folder, in capitals) whose next lock stops the
-// station.
+// station; "*" any table's.
 inline std::string& held_lock() {
   static std::string name;
   return name;
@@ -46,8 +46,7 @@ class HoldingFile : public dbf::File {
   dbf::Status sync() override { return base_->sync(); }
   dbf::Status lock_range(uint64_t offset, uint64_t len, dbf::LockKind kind) override {
     const dbf::Status s = base_->lock_range(offset, len, kind);
-    if (!s.ok() || kind != dbf::LockKind::kExclusive || held_lock().empty() || upper_name(path()) != held_lock())
-      return s;
+    if (!s.ok() || kind != dbf::LockKind::kExclusive || !held_here()) return s;
     // An append holds the header's byte for a few calls only, and locks its
     // new record under it: no stop there.
     if (offset == dbf::format::kLockBase && len == 1) appending_ = true;
@@ -57,6 +56,12 @@ class HoldingFile : public dbf::File {
     std::string line;
     std::getline(std::cin, line);
     return s;
+  }
+  // The file named, or with "*" any table's file.
+  bool held_here() const {
+    const std::string name = upper_name(path());
+    if (held_lock() == "*") return name.size() > 4 && name.compare(name.size() - 4, 4, ".DBF") == 0;
+    return !held_lock().empty() && name == held_lock();
   }
   dbf::Status unlock_range(uint64_t offset, uint64_t len) override {
     if (offset == dbf::format::kLockBase && len == 1) appending_ = false;
