@@ -116,12 +116,12 @@ std::string receipt(const std::string& op, std::istream& in, size_t seen) {
     return answered(ok, ok ? trimmed("TRAN_NRTRAN") : "", seen);
   }
   if (op != "edit" && op != "delete" && op != "validate") return "ERR unknown receipt command " + op;
-  if (!stand("tran", 1, xb::text::padr(a, 6))) return "ERR no receipt " + a;
+  if (!vd::trantest::stand_on(a)) return "ERR no receipt " + a;
   vd::TRAN_READ();
   rt().assign("TRAN_FL", Value("C"));
   if (op == "validate") {
     (void)vd::TRAN_VALID("V  ");
-    (void)stand("tran", 1, xb::text::padr(a, 6));
+    (void)vd::trantest::stand_on(a);
     return answered(true, field("tran", "STARE"), seen);
   }
   if (op == "edit") rt().assign("TRAN_NRCMD", Value(xb::text::padr("EDITAT", 12)));
@@ -135,10 +135,7 @@ std::string invoice(const std::string& op, std::istream& in, size_t seen) {
   std::string a, b;
   in >> a >> b;
   if (op == "add") {
-    rt().assign("FAC_NRJUR", Value(xb::text::padr(a, 5)));
-    rt().assign("FAC_TIP", Value(xb::text::padr(b, 5)));
-    rt().assign("FAC_MODEL", Value("A"));
-    if (!vd::FAC_INIT()) return "ERR no type " + b;
+    if (!vd::factest::begin_document(a, b)) return "ERR no type " + b;
     rt().assign("FAC_CODBENEF", Value("1001   "));
     rt().assign("X_OPER", Value("A"));
     const bool ok = vd::FAC_RECOP();
@@ -163,13 +160,7 @@ std::string invoice(const std::string& op, std::istream& in, size_t seen) {
 std::string cash_add(std::istream& in, size_t seen) {
   std::string journal, sheet, type;
   in >> journal >> sheet >> type;
-  set_buffer("X_JUR", Value(xb::text::padr(journal, 5)));
-  set_buffer("X_MONEDA", Value("   "));
-  if (!vd::SR_TDOC(vd::tjur_key("MI") + xb::text::padr(type, 5) + "A") || !vd::INC_INIT()) return "ERR no type " + type;
-  rt().assign("INC_NRFILA", Value(sheet));
-  rt().assign("INC_DATA", Value(march(14)));
-  rt().assign("INC_SUMA", Value::num(10, 2));
-  rt().assign("X_OPER", Value("A"));
+  if (!begin_cash_document(journal, sheet, type)) return "ERR no type " + type;
   bool retype = false;
   const bool ok = vd::incform::save_add(&retype);
   return answered(ok, ok ? trimmed("INC_NRDOC") : "", seen);
