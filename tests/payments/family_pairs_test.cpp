@@ -235,6 +235,16 @@ const std::vector<Pair>& receipts_and_lots() {
        {"OK V", "OK V", nullptr},
        {},
        {receipt_validated(), invoice_validated(), lot_issued()}},
+      {"receipt validation, then an edit of it",
+       {"TRAN.DBF", "receipt validate 260011", "receipt edit 260011"},
+       {"OK V", "ERR", kEditLost},
+       {},
+       {receipt_validated(), {"TRAN", kOpenReceipt, "NRCMD", ""}}},
+      {"receipt delete, then receipt validation",
+       {"TRAN.DBF", "receipt delete 260013", "receipt validate 260011"},
+       {"OK", "OK V", nullptr},
+       {{"TRAN", -1}},
+       {receipt_validated()}},
   };
   return pairs;
 }
@@ -300,6 +310,16 @@ const std::vector<Pair>& invoices() {
        {"OK V", "OK V", nullptr},
        {},
        {invoice_validated(), lot_issued(), collection_validated(), invoice_collected()}},
+      {"invoice validation, then an edit of it",
+       {"FAC.DBF", "invoice validate STV 000011", "invoice edit STV 000011"},
+       {"OK V", "ERR", kEditLost},
+       {},
+       {invoice_validated(), lot_issued(), {"FAC", kOpenInvoice, "NRCMD", ""}}},
+      {"invoice delete, then invoice validation",
+       {"FAC.DBF", "invoice delete STV 000012", "invoice validate STV 000011"},
+       {"OK", "OK V", nullptr},
+       {{"FAC", -1}},
+       {invoice_validated(), lot_issued()}},
   };
   return pairs;
 }
@@ -380,6 +400,11 @@ const std::vector<Pair>& cash_documents() {
        {"OK", "OK", nullptr},
        {{"USER/INC", 1}},
        {{"USER/INC", kSheetBalance, "SUMA", nullptr, kSheetSum}, {"USER/INC", cash_doc("E1"), "NRCMD", "EDITAT"}}},
+      {"cash delete, then cash add",
+       {"INC.DBF", "cash delete FREE", "cash add MIC 260002 CNRI"},
+       {"OK", "OK", nullptr},
+       {},
+       {}},
   };
   return pairs;
 }
