@@ -34,19 +34,6 @@ using namespace vd::incvalidtest;
 
 std::string trimmed(const char* name) { return xb::text::trim(rt().eval(name).str()); }
 
-// A new document as the add begins it, in the sheet given.
-bool begin_document(const std::string& journal, const std::string& sheet, const std::string& type) {
-  const std::string j = xb::text::padr(journal, 5);
-  set_buffer("X_JUR", Value(j));
-  set_buffer("X_MONEDA", Value(journal.rfind("MIBEU", 0) == 0 ? "EUR" : "   "));
-  if (!vd::SR_TDOC(vd::tjur_key("MI") + xb::text::padr(type, 5) + "A") || !vd::INC_INIT()) return false;
-  rt().assign("INC_NRFILA", Value(sheet));
-  rt().assign("INC_DATA", Value(march(14)));
-  rt().assign("INC_SUMA", Value::num(10, 2));
-  rt().assign("X_OPER", Value("A"));
-  return true;
-}
-
 std::string save() {
   const size_t seen = vd::batch_lines().size();
   bool number_refused = false;
@@ -59,7 +46,7 @@ std::string add(int count, const std::string& journal, const std::string& sheet,
   std::string numbers;
   for (int i = 0; i < count; ++i) {
     xb::Runtime::PrivateScope scope(rt());
-    if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    if (!begin_cash_document(journal, sheet, type)) return "ERR no type " + type;
     // A number offered blank would take whatever the user types next.
     if (trimmed("INC_NRDOC").empty()) return "ERR refused after" + numbers + " offered a blank number";
     const std::string answer = save();
@@ -84,7 +71,7 @@ std::string run(const std::string& line) {
     std::string partner;
     in >> journal >> sheet >> type >> partner;
     vdtest::keep_new_document();
-    if (!begin_document(journal, sheet, type)) return "ERR no type " + type;
+    if (!begin_cash_document(journal, sheet, type)) return "ERR no type " + type;
     if (partner.size() > 2) {
       rt().assign("INC_TIPPART", Value(partner.substr(0, 1)));
       rt().assign("INC_PARTENER", Value(xb::text::padr(partner.substr(2), rt().eval("INC_PARTENER").str().size())));

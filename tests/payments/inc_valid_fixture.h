@@ -20,6 +20,7 @@
 #include "framework/data/submemo.h"
 #include "framework/session/batch.h"
 #include "payments/functions.h"
+#include "payments/inc/inc.h"
 #include "payments/inc/inc_schema.h"
 #include "payments/incv/inc_valid.h"
 #include "platform/xbase/text.h"
@@ -241,6 +242,19 @@ inline bool start_payments(const std::string& dir) {
   set_buffer("DATAARHIVA", Value(day(2026, 1, 31)));
   H_SETBAT(true);
   return factest::open_issues() && H_USEALIAS(AliasList{"tran", "inc"}, Value(), "S");
+}
+
+// A new cash document as the form's add begins it, in the journal's sheet
+// given, dated 14 March, of 10.00.
+inline bool begin_cash_document(const std::string& journal, const std::string& sheet, const std::string& type) {
+  set_buffer("X_JUR", Value(xb::text::padr(journal, 5)));
+  set_buffer("X_MONEDA", Value(journal.rfind("MIBEU", 0) == 0 ? "EUR" : "   "));
+  if (!SR_TDOC(tjur_key("MI") + xb::text::padr(type, 5) + "A") || !INC_INIT()) return false;
+  rt().assign("INC_NRFILA", Value(sheet));
+  rt().assign("INC_DATA", Value(march(14)));
+  rt().assign("INC_SUMA", Value::num(10, 2));
+  rt().assign("X_OPER", Value("A"));
+  return true;
 }
 
 // Stands on the cash document with inc selected and its buffer's state
