@@ -6,6 +6,7 @@
 // abandoned; whatever is not spread is reported at the end.
 #include <algorithm>
 
+#include "documents/family/doc_form.h"
 #include "documents/tdoc/tdoc_ui.h"
 #include "framework/data/disk_status.h"
 #include "payments/inc/inc.h"
@@ -88,8 +89,9 @@ std::string Allocation::save_document(bool generated) {
     if (!generated && chosen == "Abandon") chosen = "Continuare";
   }
   retype_ = false;
+  resume_.clear();
   if (chosen == "Ignora" || chosen == "Abandon") return chosen;
-  if (!save_add(&retype_)) return "";
+  if (!save_add(&retype_, &resume_)) return "";
   dbf::Table* tb = table_of("inc");
   const uint32_t saved = tb ? tb->recno() : 0;
   if (chosen == "Validare") (void)run_named("INC_VALID", {xb::Value("V  ")});
@@ -97,11 +99,17 @@ std::string Allocation::save_document(bool generated) {
   return chosen;
 }
 
+// The form, typed again from the field whose check the last save refused.
+bool Allocation::run_resumed(const std::string& state) {
+  docform::ResumeOn on(resume_);
+  return run_form(false, false, state);
+}
+
 // The surplus of the typed document over what its invoice or receipt
 // owes: the question whether to spread it.
 Allocation::State Allocation::typed_document() {
   retype_ = false;
-  if (!run_form(false, false, "")) return State::kEnd;
+  if (!run_resumed("")) return State::kEnd;
   const double amount = lei_ ? number("INC_SUMA") : number("INC_SUMAVAL");
   const double due = lei_ ? number("INC_DE") : number("INC_DEVAL");
   const std::string kind = text("INC_TIPIP");
@@ -160,8 +168,9 @@ Allocation::State Allocation::generated(State s) {
     take_candidate(queue_[next_++]);
   }
   std::string chosen;
+  resume_.clear();
   do {
-    if (!run_form(false, false, "g")) {
+    if (!run_resumed("g")) {
       undo_document();
       return State::kEndOfAllocation;
     }

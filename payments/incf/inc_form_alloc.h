@@ -73,13 +73,14 @@ class Allocation {
   State step(State s);
   bool balance_of_empty_journal();
   bool choose_type();
+  bool run_resumed(const std::string& state);
   State typed_document();
   State begin();
   State generated(State s);
   State after_generated(State s, const std::string& chosen);
   State end_of_allocation();
   // What a save chose: "Validare", "Continuare", "Ignora", "Abandon";
-  // "" when the save was refused (retype_ when for its number: the user
+  // "" when the save was refused (retype_ when for what was typed: the user
   // goes back to the form).
   std::string save_document(bool generated);
   bool next_number();
@@ -95,7 +96,8 @@ class Allocation {
   int counter_ = 0;
   bool ignored_ = false;
   bool started_ = false;  // " Repartizare " was chosen
-  bool retype_ = false;   // the last save refused the number typed
+  bool retype_ = false;   // the last save refused what was typed
+  std::string resume_;    // the field it refused, where the form is typed again
   std::unique_ptr<Places> places_;
 };
 

@@ -115,12 +115,14 @@ bool INC_EDIT() {
   if (registered("INC_INITIALIZARE")) (void)call("INC_INITIALIZARE");
   const Remembered before = remember();
   const bool was_validated = validated();
-  // A partner another station deleted since its field sends the clerk
-  // back to it, the rest of the form as typed.
+  // A partner or a document named that another station deleted since
+  // its field sends the clerk back to that field, the rest of the form as
+  // typed.
+  std::string resume;
   for (bool retype = false, saved = false; !saved;) {
-    docform::ResumeOn on(retype ? "PARTENER" : "");
+    docform::ResumeOn on(resume);
     if (!run_form(false, is_final(), "")) return true;
-    saved = save_edit(recno, false, &retype);
+    saved = save_edit(recno, false, &retype, &resume);
     if (!saved && !retype) return true;
   }
   const Remembered after = remember();

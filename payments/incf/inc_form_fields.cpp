@@ -197,7 +197,7 @@ bool check_invoice() {
   const bool generated = allocating();
   if (trim(nr).empty()) return no_reference();
   Due due;
-  if (!invoice_due(nr, &due)) return refuse("Factura INEXISTENTA !");
+  if (!invoice_due(nr, &due)) return refuse(kInvoiceMissing);
   const Facts f = facts(false, false, "");
   if ((due.list_code.find('T') != std::string::npos) != f.vat()) return refuse("Factura nu poate fi platita !");
   if (generated && (due.client_kind != text("INC_TIPPART") || due.client != text("INC_PARTENER")))

@@ -74,6 +74,13 @@ struct Due {
   xb::Date day;
 };
 bool invoice_due(const std::string& nr, Due* due);
+// Whether the goods receipt nr is there: the reference field's lookup of a
+// payment's receipt, whose part `kind` it pays.
+bool receipt_exists(const std::string& nr, const std::string& kind);
+// The reference field's refusals of a document that is not there, also
+// the save's when the document it accepted is gone.
+inline constexpr const char* kInvoiceMissing = "Factura INEXISTENTA !";
+inline constexpr const char* kReceiptMissing = "Receptie INEXISTENTA !";
 // The reference fills the buffer: explanation, partner, account, dues.
 // The explanation names the invoice by its special-regime number when
 // by_special (an invoice named in the form), else by its number.
@@ -87,10 +94,12 @@ std::string with_suffix(const std::string& nr, int previous, int n);
 
 // The saves (inc_form_save.cpp): an edit under the record lock, an add
 // under the table lock; false with the message shown when refused.  A save
-// refused for what the user typed (a taken number, a partner another
-// station deleted) sets `retype`: the form is typed again.
-bool save_edit(uint32_t recno, bool closed_at_open, bool* retype = nullptr);
-bool save_add(bool* retype);
+// refused for what the user typed (a taken number, a partner or the
+// invoice or receipt named that another station deleted) sets `retype`:
+// the form is typed again, from the field `resume_on` names when the
+// refusal was that field's ("PARTENER", "NRFAC"; blank: where it starts).
+bool save_edit(uint32_t recno, bool closed_at_open, bool* retype = nullptr, std::string* resume_on = nullptr);
+bool save_add(bool* retype, std::string* resume_on = nullptr);
 // An add still holds the number the program proposed (or its split): the
 // save judges it under the lock and moves it on when it was taken, so the
 // form does not refuse it.

@@ -75,6 +75,11 @@ void take_part(const std::string& kind, const Part& p, bool open_sheet) {
 
 }  // namespace
 
+bool receipt_exists(const std::string& nr, const std::string& kind) {
+  Part p;
+  return receipt_part(nr, kind, &p);
+}
+
 bool check_receipt() {
   const std::string nr = text("INC_NRFAC");
   if (trim(nr).empty()) return no_reference();
@@ -84,7 +89,7 @@ bool check_receipt() {
     set("INC_TIPFACT", xb::Value("F"));
   }
   Part p;
-  if (!receipt_part(nr, kind, &p)) return refuse("Receptie INEXISTENTA !");
+  if (!receipt_part(nr, kind, &p)) return refuse(kReceiptMissing);
   const Facts f = facts(false, false, "");
   if ((p.list_code.find('T') != std::string::npos) != f.vat()) return refuse("Receptia nu poate fi platita !");
   if (kind != "F" && trim(p.partner).empty()) return refuse("Factura nu poate fi platita !");

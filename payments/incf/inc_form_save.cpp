@@ -3,10 +3,11 @@
 // the sheet and the number are judged only under the lock: a sheet closed
 // meanwhile refuses the save, a proposed number another station took
 // moves on to the journal's next free one, and a typed cash-desk
-// collection number that is taken, or a partner another station deleted
-// (an edit's only when the edit changed it), is refused, leaving nothing
-// behind.
+// collection number that is taken, or a partner, an invoice or a receipt
+// another station deleted (an edit's only when the edit changed it), is
+// refused, leaving nothing behind.
 #include "documents/family/doc_partner.h"
+#include "documents/family/doc_recheck.h"
 #include "documents/family/doc_save.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib.h"
@@ -95,6 +96,35 @@ docsave::PartnerField partner_field() {
 // another station may have deleted it since.
 std::string partner_gone() { return docsave::partner_refusal(partner_field()); }
 
+// The invoice a collection names, or the receipt a payment names, as its
+// field checked it: with the field's own lookup and refusal.  A balance
+// names nothing; a blank reference names nothing that could be gone.
+std::vector<docsave::CheckedRef> reference() {
+  if (text("INC_TIPIP") == "S") return {};
+  const auto named = [] { return !trim(text("INC_NRFAC")).empty(); };
+  // The invoices keep the place the form's browse or an allocation left.
+  const auto invoice_there = [] {
+    Due due;
+    dbf::Table* fac = table_of("fac");
+    return fac && nl::keeping(fac, [&] { return invoice_due(text("INC_NRFAC"), &due); });
+  };
+  if (facts(false, false, "").collection)
+    return {{"NRFAC", {"NRFAC"}, "fac", [=] { return !named() || invoice_there(); }, kInvoiceMissing}};
+  return {{"NRFAC", {"NRFAC", "TIPFACT"}, "tran",
+           [named] { return !named() || receipt_exists(text("INC_NRFAC"), trim(text("INC_TIPFACT"))); },
+           kReceiptMissing}};
+}
+
+// What the fields checked that another station may have deleted since:
+// the partner, then the document named.  `record` is an edit's locked
+// record: only what the edit changed is judged again.
+docsave::GoneRef gone_since_fields(dbf::Table* record = nullptr) {
+  const std::string partner = record ? docsave::edited_partner_refusal(partner_field(), record, "TIPPART", "PARTENER")
+                                     : partner_gone();
+  if (!partner.empty()) return {"PARTENER", partner};
+  return docsave::gone_reference(reference(), "inc", record);
+}
+
 void take_number(const std::string& nr) {
   set("INC_NRDOC", xb::Value(nr));
   if (!trim(text("INC_NRPROP")).empty()) set("INC_NRPROP", xb::Value(base_of(nr)));
@@ -107,8 +137,9 @@ bool holds_proposed_number() {
   return text("X_OPER") == "A" && !trim(text("INC_NRPROP")).empty() && proposed_for(nr) == nr;
 }
 
-bool save_edit(uint32_t recno, bool closed_at_open, bool* retype) {
+bool save_edit(uint32_t recno, bool closed_at_open, bool* retype, std::string* resume_on) {
   if (retype) *retype = false;
+  if (resume_on) resume_on->clear();
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc() || recno == 0) return false;
   nl::KeepOrder keep(tb);
@@ -118,32 +149,37 @@ bool save_edit(uint32_t recno, bool closed_at_open, bool* retype) {
   if (!H_RECLOCK()) return false;
   const bool same = docsave::unchanged(tb, recno, "INC_NB_UPD") &&
                     (closed_at_open || !sheet_closed(text("INC_NRJUR"), text("INC_NRFILA")));
-  // Only a partner the edit changed (docsave::edited_partner_refusal).
-  const std::string gone = same ? docsave::edited_partner_refusal(partner_field(), tb, "TIPPART", "PARTENER") : "";
+  // Only a partner or a document named that the edit changed.
+  const docsave::GoneRef gone = same ? gone_since_fields(tb) : docsave::GoneRef{};
   (void)select_inc();
   (void)tb->go_to(recno);
-  const bool written = same && gone.empty() && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
+  const bool written = same && !gone.gone() && docsave::logged_edit("inc", tb, recno, "INC_NB_UPD", buffer_write);
   update.finish(written);
   const bool kept = release(tb);
   if (!same) ref::detail::refuse(kEditRefused);
-  else if (!gone.empty()) ref::detail::refuse(gone);
-  if (retype) *retype = !gone.empty();
+  else if (gone.gone()) ref::detail::refuse(gone.message);
+  if (retype) *retype = gone.gone();
+  if (resume_on) *resume_on = gone.get;
   return written && kept;
 }
 
-bool save_add(bool* retype) {
+bool save_add(bool* retype, std::string* resume_on) {
   *retype = false;
+  if (resume_on) resume_on->clear();
   dbf::Table* tb = table_of("inc");
   if (!tb || !select_inc()) return false;
   nl::KeepOrder keep(tb);
   docsave::AddUpdate update;
   if (!update.ok() || !select_inc() || !H_FILLOCK()) return false;
   const bool balance = text("INC_TIPIP") == "S";
-  // The partner before the number, which a refusal must leave as typed.
-  const std::string gone = partner_gone();
-  const docsave::NumberChoice choice = gone.empty() ? number_to_store() : docsave::NumberChoice{"", gone, ""};
+  // The partner and the document named before the number, which a
+  // refusal must leave as typed.
+  const docsave::GoneRef gone = gone_since_fields();
+  const docsave::NumberChoice choice =
+      gone.gone() ? docsave::NumberChoice{"", gone.message, ""} : number_to_store();
   std::string refusal = choice.error;
   *retype = !refusal.empty() && refusal != kAddAbandoned;
+  if (resume_on) *resume_on = gone.get;
   if (refusal.empty() && !balance && sheet_closed(text("INC_NRJUR"), text("INC_NRFILA"))) refusal = kAddAbandoned;
   if (balance) {
     set("INC_DATADOC", xb::Value(date("INC_DATA")));
