@@ -9,6 +9,7 @@
 #include "payments/inc/inc.h"
 #include "payments/incf/inc_form_fields.h"
 #include "payments/incf/inc_form_internal.h"
+#include "receipts/tran/tran_schema.h"
 #include "tests/payments/inc_form_fixture.h"
 #include "tests/support/stored_records.h"
 #include "ui/form/form.h"
@@ -416,6 +417,92 @@ TEST_F(IncFormTest, APayerAnEditChoseDeletedMeanwhileSendsTheFormBackToIt) {
     EXPECT_EQ(saw("Platitor INEXISTENT !"), r.refused) << messages_;
     EXPECT_EQ(back_on_payer, r.refused) << seen_;
     EXPECT_EQ(stored("INCN ")[1].nb_upd, saves + (r.refused ? 0 : 1));
+  }
+}
+
+// The invoice a collection names, or the receipt a payment names, that
+// another station deletes once its field accepted it, before the save: the
+// save looks it up again under its lock and refuses with the field's
+// message, nothing written, and the form is typed again from the
+// reference.  A reference an edit keeps is not judged again: the edit is
+// saved.
+TEST_F(IncFormTest, AnInvoiceOrReceiptDeletedMeanwhileSendsTheFormBackToIt) {
+  {
+    vd::gate::Unjournaled seeding("the test lays its records out before the program runs");
+    // A receipt of the client's, owing 1000.00, for the payment.
+    ASSERT_TRUE(vdinit::add_records(dir_, schema::tran(),
+                                    {{{"NRJUR", Value("MRF  ")}, {"NRTRAN", Value("800001")},
+                                      {"TIPDCM", Value("NIRC ")}, {"DATAINT", Value(day(2030, 1, 10))},
+                                      {"TIPFURN", Value("F")}, {"FURNIZOR", Value("7777")},
+                                      {"NRDOC", Value("FF 800001")}, {"DATADOC", Value(day(2030, 1, 10))},
+                                      {"CODL", Value("F")}, {"STARE", Value("V  ")}, {"VAL", Value::num(1010, 2)},
+                                      {"PLA", Value::num(10, 2)}, {"NB_UPD", Value::num(0)}}})
+                    .ok());
+    // The collection the edits open names the invoice 900003, under its
+    // type's model, which the form checks.
+    ASSERT_TRUE(stand_on("INCN ", "000002"));
+    ASSERT_TRUE(inc()->lock_record().ok());
+    ASSERT_TRUE(inc()->put("MODEL", Value("A")).ok());
+    ASSERT_TRUE(inc()->put("NRFAC", Value("900003")).ok());
+    ASSERT_TRUE(inc()->commit().ok());
+    ASSERT_TRUE(inc()->unlock().ok());
+  }
+  struct Row {
+    const char* name;
+    const char* call;
+    const char* type;  // of the document stood on: the add's picker opens on it
+    const char* nr;
+    std::vector<std::string> keys;
+    const char* reference;  // deleted as soon as the form holds it accepted
+    bool receipt;
+    const char* refusal;  // nullptr: saved
+  };
+  const std::vector<Row> rows = {
+      {"collection add", "INC_ADD()", "INCN ", "000002", collection("900001", "1000"), "900001", false,
+       "Factura INEXISTENTA !"},
+      {"payment add", "INC_ADD()", "PLN  ", "000001",
+       {"Down Down Down", "Enter", "Enter Enter Enter \"000005\" Enter \"15012030\" Enter \"F\" Enter \"800001\" Enter",
+        "Enter Enter Enter Enter Enter \"1000\" Enter"},
+       "800001", true, "Receptie INEXISTENTA !"},
+      {"edit keeping its invoice", "INC_EDIT()", "INCN ", "000002", {"Ctrl-W"}, "900003", false, nullptr},
+      {"edit naming another invoice", "INC_EDIT()", "INCN ", "000002",
+       {"Enter Enter Enter Ctrl-Y \"900004\" Enter", "Ctrl-W", "Esc", "Esc"}, "900004", false,
+       "Factura INEXISTENTA !"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool add = std::string(r.call) == "INC_ADD()";
+    const auto writes = [&] {
+      const auto docs = stored(r.type);
+      if (add) return static_cast<int>(docs.size());
+      for (const Stored& d : docs)
+        if (d.nr == r.nr) return d.nb_upd;
+      return -1;
+    };
+    const int before = writes();
+    ASSERT_TRUE(stand_on(r.type, r.nr));
+    bool deleted = false, back_on_reference = false;
+    at_wait_ = [&] {
+      if (deleted) {
+        const Value active = GETACTIVE(), reference = incform::form_field("NRFAC");
+        if (r.refusal && saw(r.refusal) && active.is_array() && reference.is_array())
+          back_on_reference = back_on_reference || &active.arr() == &reference.arr();
+        return;
+      }
+      const Value* seen = rt().var("INC_REFSEEN");
+      if (!seen || !seen->deref().is_string() || xb::text::trim(seen->deref().str()) != r.reference) return;
+      deleted = true;
+      if (r.receipt) vdtest::delete_as_another_station(dir_, schema::tran(), {{"NRTRAN", r.reference}});
+      else vdtest::delete_as_another_station(dir_, schema::fac(), {{"NRFAC", r.reference}});
+    };
+    run(r.call, r.keys);
+    at_wait_ = nullptr;
+    ASSERT_TRUE(deleted) << seen_ << messages_;
+    if (r.refusal) {
+      EXPECT_TRUE(saw(r.refusal)) << seen_ << messages_;
+    }
+    EXPECT_EQ(back_on_reference, r.refusal != nullptr) << seen_;
+    EXPECT_EQ(writes(), before + (r.refusal ? 0 : 1)) << seen_ << messages_;
   }
 }
 
