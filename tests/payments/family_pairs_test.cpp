@@ -149,6 +149,7 @@ const char* const kTables[] = {"TRAN", "FAC", "LOTM", "USER/INC"};
 
 // What the cases look at.
 const Key kOpenInvoice = {{"TIP", "STV"}, {"NRFAC", "000011"}};
+const Key kEmptyInvoice = {{"TIP", "STV"}, {"NRFAC", "000012"}};
 const Key kLot = {{"NRTRAN", fv::kLot}, {"CODMAT", "ALIM001"}};
 const Key kCollected = {{"TIP", "FV"}, {"NRFAC", "000001"}};
 const Key kOpenReceipt = {{"NRTRAN", "260011"}};
@@ -315,6 +316,18 @@ const std::vector<Pair>& invoices() {
        {"OK V", "ERR", kEditLost},
        {},
        {invoice_validated(), lot_issued(), {"FAC", kOpenInvoice, "NRCMD", ""}}},
+      // A collection is stored only for an invoice that is there: the
+      // delete refuses an invoice collected already, the add one deleted.
+      {"collection add, then a delete of its invoice",
+       {"INC.DBF", "cash add MIC 260002 CNRI 000012", "invoice delete STV 000012"},
+       {"OK", "ERR", "Factura existenta in Incasari. STERGERE ABANDONATA !"},
+       {{"USER/INC", 1}},
+       {{"USER/INC", {{"NRFAC", "000012"}}, "TIPDOC", "CNRI"}, {"FAC", kEmptyInvoice, "NRFAC", "000012"}}},
+      {"invoice delete, then a collection add for it",
+       {"FAC.DBF", "invoice delete STV 000012", "cash add MIC 260002 CNRI 000012"},
+       {"OK", "ERR", "Factura INEXISTENTA !"},
+       {{"FAC", -1}},
+       {}},
       {"invoice delete, then invoice validation",
        {"FAC.DBF", "invoice delete STV 000012", "invoice validate STV 000011"},
        {"OK", "OK V", nullptr},

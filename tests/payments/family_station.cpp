@@ -16,7 +16,10 @@
 //   invoice edit TYPE NUMBER     the invoice's order number typed again
 //   invoice delete TYPE NUMBER   the invoice deleted
 //   invoice validate TYPE NUMBER FAC_VALID("V  ", .F.)
-//   cash add JOURNAL SHEET TYPE  a cash document added as the form adds it
+//   cash add JOURNAL SHEET TYPE [INVOICE]
+//                                a cash document added as the form adds it,
+//                                a collection naming the invoice INVOICE of
+//                                the journal MVF when one is given
 //   cash edit NUMBER             the document's order number typed again
 //   cash delete NUMBER           INC_DELETE, its question answered "D"
 //   cash validate NUMBER         INC_VALID("V  ")
@@ -158,9 +161,12 @@ std::string invoice(const std::string& op, std::istream& in, size_t seen) {
 // --- cash documents
 
 std::string cash_add(std::istream& in, size_t seen) {
-  std::string journal, sheet, type;
-  in >> journal >> sheet >> type;
+  std::string journal, sheet, type, invoice;
+  in >> journal >> sheet >> type >> invoice;
   if (!begin_cash_document(journal, sheet, type)) return "ERR no type " + type;
+  // As the reference field leaves it once it accepted the invoice.
+  if (!invoice.empty())
+    rt().assign("INC_NRFAC", Value(xb::text::padr(invoice, rt().eval("INC_NRFAC").str().size())));
   bool retype = false;
   const bool ok = vd::incform::save_add(&retype);
   return answered(ok, ok ? trimmed("INC_NRDOC") : "", seen);
