@@ -39,7 +39,10 @@ class Update {
   Update& operator=(const Update&) = delete;
 
   // false: no update could be begun (the user abandoned the wait for the
-  // journal, or an earlier run left it unfinished, which was said).
+  // journal; or an earlier run left it unfinished, or this station held
+  // locks of shared tables and gave the journal up after its wait - each
+  // said: "Tranzactie <journal> ocupata de alt utilizator ! <word>
+  // ABANDONATA").
   bool ok() const { return ok_; }
   // Whether this object began the update (false inside an outer one).
   bool began() const { return began_; }
