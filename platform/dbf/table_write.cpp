@@ -9,6 +9,7 @@
 // before the indexes leaves records without keys, which check() reports.
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -331,9 +332,10 @@ Status DbfTable::append_blank(bool release_locks) {
 
 bool DbfTable::holding_releases() { return !mode_.exclusive && g_release_hold && g_release_hold(*this); }
 
-// Under the release hold the records stay locked, due.
+// Under the release hold the records stay locked, due.  The hold is asked
+// only when there is a lock to let go: most RLOCKs have none.
 Status DbfTable::release_record_locks(uint32_t keep) {
-  const bool hold = holding_releases();
+  std::optional<bool> hold;
   Status s;
   for (auto it = rlocks_.begin(); it != rlocks_.end();) {
     if (*it == keep) {
@@ -341,7 +343,8 @@ Status DbfTable::release_record_locks(uint32_t keep) {
       continue;
     }
     if (*it == recno_ && s.ok()) s = write_record();
-    if (hold) {
+    if (!hold) hold = holding_releases();
+    if (*hold) {
       due_records_.insert(*it++);
       continue;
     }
