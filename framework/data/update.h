@@ -6,7 +6,10 @@
 //
 // The order every update takes its locks in: the journal's semaphore
 // first (this object), then the tables' locks.  Two updates that took
-// them the other way round could each hold what the other waits for.
+// them the other way round could each hold what the other waits for: a
+// station that holds a lock of a shared table when it begins one waits for
+// the journal only its usual time and gives way, named (journal.h), and a
+// lock let go inside an update goes only at its end.
 #pragma once
 
 #include <cstdint>
