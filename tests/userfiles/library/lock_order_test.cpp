@@ -100,45 +100,70 @@ TEST_F(LockOrderLibraryTest, WhatTheWritersUnlockInsideAnUpdateIsLetGoAtItsEnd) 
   EXPECT_EQ(outside_rows("ext6"), (std::vector<std::string>{"0001 X 0", "0001 X 0"}));
 }
 
-// The station holds a record of its file from a script and calls a writer
-// while another station holds the journal: the writer gives the journal up
-// after the usual wait, naming it, with no " Reluare " to answer; once the
-// journal is free the same call, the lock still held, writes.
+// The station holds a record of its file from a script and calls a library
+// writer while another station holds the journal: the writer gives the
+// journal up after the usual wait, naming it, with no " Reluare " to
+// answer; once the journal is free the same call, the lock still held,
+// writes.
 TEST_F(LockOrderLibraryTest, AScriptHoldingARecordGivesTheJournalUpByName) {
   const std::string journal = vd::sal::transaction_name();
   ASSERT_NE(vd::H_EXISTTRANSACTION(journal), std::nullopt);  // the semaphore made
   const std::string semaphore = vd::catalog_path(vd::catalog_entry("jrn")) + journal;
-  struct Case {
-    const char* call;
-    const char* word;
-  };
-  const Case cases[] = {
-      {"SAL_WRITE()", "MODIFICARE"},
-      {"EXT_SCR('ext5', \"'0001'\", 'DEN', \"'Scris'\")", "OPERATIE"},
-  };
   std::vector<std::string> told;
   const TellingPrompts prompts(&told);
   const RefusingGate gate;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
+  for (const char* call : {"EXT_SCR('ext5', \"'0001'\", 'DEN', \"'Scris'\")", "FIS_TOTAL(1)"}) {
+    SCOPED_TRACE(call);
     ASSERT_TRUE(vd::nl::areas().select(vd::sal::X_FIL()).ok());
     ASSERT_TRUE(table()->go_to(1).ok());
-    ASSERT_TRUE(eval("SAL_READ()").logical());
     ASSERT_TRUE(eval("RLOCK()").logical());
     ASSERT_EQ(other_("own " + semaphore), "OK");
     then_afresh({});
     told.clear();
-    EXPECT_FALSE(eval(c.call).logical());
-    EXPECT_EQ(told, std::vector<std::string>{"Tranzactie " + journal + " ocupata de alt utilizator ! " + c.word +
-                                             " ABANDONATA"});
+    EXPECT_FALSE(eval(call).logical());
+    EXPECT_EQ(told, std::vector<std::string>{"Tranzactie " + journal + " ocupata de alt utilizator ! OPERATIE ABANDONATA"});
     EXPECT_EQ(seen_.find("Reluare"), std::string::npos) << seen_;
     ASSERT_EQ(other_("unlock"), "OK");
-    EXPECT_TRUE(eval(c.call).logical());
+    EXPECT_TRUE(eval(call).logical());
     ASSERT_TRUE(vd::nl::areas().select(vd::sal::X_FIL()).ok());
     eval("DBUNLOCK()");
   }
   EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{});
   EXPECT_EQ(outside_rows("ext5"), (std::vector<std::string>{"0002 Doi 2", "0001 Scris 1"}));
+  EXPECT_EQ(rows({"K7", "K7G", "K7N"}), (std::vector<std::string>{"|A|10", "|B|7", "T|A|10", "T|B|7"}));
+}
+
+// Two stations meet: this one holds a record of its file from a script and
+// writes it with SAL_WRITE, the other holds the journal and asks for that
+// record.  This one gives the journal up by name; once its script lets the
+// record go, the other takes it.  Both answer; then the write succeeds.
+TEST_F(LockOrderLibraryTest, AStationHoldingARecordAndOneInTheJournalWaitingForItBothEnd) {
+  const std::string journal = vd::sal::transaction_name();
+  ASSERT_NE(vd::H_EXISTTRANSACTION(journal), std::nullopt);  // the semaphore made
+  const std::string semaphore = vd::catalog_path(vd::catalog_entry("jrn")) + journal;
+  std::vector<std::string> told;
+  const TellingPrompts prompts(&told);
+  const RefusingGate gate;
+  ASSERT_TRUE(vd::nl::areas().select(vd::sal::X_FIL()).ok());
+  ASSERT_TRUE(table()->go_to(1).ok());
+  ASSERT_TRUE(eval("SAL_READ()").logical());
+  ASSERT_TRUE(eval("RLOCK()").logical());
+  ChildProcess inside(RECORD_STATION);
+  inside.say("journal-then-lock " + semaphore + " " + dir_ + "K7 1");
+  ASSERT_EQ(inside.read_line().value_or("died"), "WAITING");
+  then_afresh({});
+  EXPECT_FALSE(eval("SAL_WRITE()").logical());
+  EXPECT_EQ(told, std::vector<std::string>{"Tranzactie " + journal + " ocupata de alt utilizator ! MODIFICARE ABANDONATA"});
+  EXPECT_EQ(seen_.find("Reluare"), std::string::npos) << seen_;
+  eval("DBUNLOCK()");
+  EXPECT_EQ(inside.read_line().value_or("died"), "OK") << "the record taken once this station let it go";
+  inside.say("quit");
+  inside.close_input();
+  inside.finish();
+  ASSERT_TRUE(eval("RLOCK()").logical());
+  EXPECT_TRUE(eval("SAL_WRITE()").logical());
+  eval("DBUNLOCK()");
+  EXPECT_EQ(RefusingGate::refused(), std::vector<std::string>{});
 }
 
 }  // namespace
