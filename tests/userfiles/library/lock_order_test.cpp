@@ -19,8 +19,8 @@
 namespace vdtest {
 namespace {
 
-// The errors told (and shown as before) while one stands; questions are
-// asked on the screen as before.
+// The errors told and the buttons of the questions asked, while one
+// stands; both shown on the screen as before.
 class TellingPrompts {
  public:
   explicit TellingPrompts(std::vector<std::string>* told) : before_(vd::installed_prompts()) {
@@ -28,6 +28,11 @@ class TellingPrompts {
     p.message = [this, told](int level, const std::string& text, std::optional<double> wait) {
       if (level == 2) told->push_back(text);
       return before_.message(level, text, wait);
+    };
+    p.option_box = [this, told](const std::string& title, const std::vector<std::string>& lines,
+                                const std::vector<std::string>& buttons, int def, const std::string& palette) {
+      for (const std::string& b : buttons) told->push_back(b);
+      return before_.option_box(title, lines, buttons, def, palette);
     };
     vd::install_prompts(p);
   }
@@ -122,7 +127,6 @@ TEST_F(LockOrderLibraryTest, AScriptHoldingARecordGivesTheJournalUpByName) {
     told.clear();
     EXPECT_FALSE(eval(call).logical());
     EXPECT_EQ(told, std::vector<std::string>{"Tranzactie " + journal + " ocupata de alt utilizator ! OPERATIE ABANDONATA"});
-    EXPECT_EQ(seen_.find("Reluare"), std::string::npos) << seen_;
     ASSERT_EQ(other_("unlock"), "OK");
     EXPECT_TRUE(eval(call).logical());
     ASSERT_TRUE(vd::nl::areas().select(vd::sal::X_FIL()).ok());
@@ -154,7 +158,6 @@ TEST_F(LockOrderLibraryTest, AStationHoldingARecordAndOneInTheJournalWaitingForI
   then_afresh({});
   EXPECT_FALSE(eval("SAL_WRITE()").logical());
   EXPECT_EQ(told, std::vector<std::string>{"Tranzactie " + journal + " ocupata de alt utilizator ! MODIFICARE ABANDONATA"});
-  EXPECT_EQ(seen_.find("Reluare"), std::string::npos) << seen_;
   eval("DBUNLOCK()");
   EXPECT_EQ(inside.read_line().value_or("died"), "OK") << "the record taken once this station let it go";
   inside.say("quit");
