@@ -439,17 +439,39 @@ Transaction& tx() {
   return t;
 }
 
+bool inside() { return tx().state != TxState::kIdle; }
+
+dbf::WorkAreas& areas() { return dbf::WorkAreas::of(xb::Runtime::current()); }
+
+// The engine's release hold (change_hook.h): inside an update a lock of a
+// shared table let go - by the road's unlock, a script's DBUNLOCK, an
+// RLOCK that lets the other records go - stays held until the journal is
+// erased.  Let go earlier, another station could write the record, and a
+// roll-back of this update after a crash would then put back the image
+// over what that station wrote.  So a road that unlocks before its update
+// ends is right without knowing it.
+bool hold_release(dbf::Table& t) { return inside() && !gate::shared_alias(t).empty(); }
+
+[[maybe_unused]] const bool g_hold_installed = (dbf::set_release_hold(hold_release), true);
+
+// The locks held back by the hold go, once the update is over.
+void release_held_locks() {
+  dbf::WorkAreas& w = areas();
+  for (int area : w.used_areas()) {
+    dbf::Table* t = w.table(area);
+    dbf::Status s = t->release_due();
+    if (!s.ok()) w.raise(s, xb::EG_WRITE, "DBUNLOCK", t->path());
+  }
+}
+
 // Outside an update a table closed is flushed; inside, it is synced too,
 // so that it is on disk before the journal that could undo it is erased.
 void become_idle() {
   tx() = Transaction{};
   dbf::set_durable_close(false);
   dbf::set_keep_old_memo_blocks(false);
+  release_held_locks();
 }
-
-bool inside() { return tx().state != TxState::kIdle; }
-
-dbf::WorkAreas& areas() { return dbf::WorkAreas::of(xb::Runtime::current()); }
 
 dbf::Env* journal_env() {
   dbf::Env* e = areas().env();
@@ -793,10 +815,39 @@ void reset_journal_state() {
 
 namespace vd {
 
+bool holds_shared_locks() {
+  dbf::WorkAreas& w = areas();
+  for (int area : w.used_areas()) {
+    dbf::Table& t = *w.table(area);
+    if ((t.table_locked() || !t.locked_records().empty()) && !gate::shared_alias(t).empty()) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool g_gave_way = false;
+
+}  // namespace
+
+bool begin_gave_way() { return g_gave_way; }
+
+// The journal first, then the tables' locks: that is the order of every
+// update.  A station that already holds a lock of a shared table and then
+// asks for the journal goes against it: the station in the journal may be
+// waiting for that very lock, and a wait for good on both sides, each
+// answering " Reluare " to the same wait, never ends.  Such a station
+// tries for the usual time without the question and gives way: once it
+// lets its locks go, the other's wait ends.
 std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   if (inside()) H_END(kEndSequence, "Tranzactie inceputa in interiorul tranzactiei " + tx().name);
   std::string n = checked_name(name);
-  if (!open_semaphore(n, kDefaultWait)) return std::nullopt;
+  const bool holding = holds_shared_locks();
+  g_gave_way = false;
+  if (!open_semaphore(n, holding ? -kDefaultWait : kDefaultWait)) {
+    g_gave_way = holding;
+    return std::nullopt;
+  }
   remove_dead_creation(n);
   std::string path = journal_path(n);
   if (journal_env()->exists(path)) {

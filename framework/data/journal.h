@@ -178,8 +178,22 @@ dbf::Status restore_image(dbf::Table& t, char op, std::string_view image);
 // between leaves no blank record behind.
 
 // true: begun.  false: name.JUR exists (an earlier update did not finish).
-// nullopt: the semaphore was not obtained (the user abandoned).
+// nullopt: the semaphore was not obtained (the user abandoned, or the
+// station gave way, below).
+//
+// The journal comes before the tables' locks.  A station that holds a
+// record or table lock of a shared table when it asks for the journal
+// does not wait for it for good: it tries for the usual time without the
+// " Reluare " question and gives way (begin_gave_way()), since the
+// station in the journal may be waiting for that lock.  And inside the
+// update every lock of a shared table let go stays held until the update
+// has ended or rolled back (the journal erased): see dbf::set_release_hold.
 std::optional<bool> H_BEGTRANSACTION(const std::string& name);
+// Whether this station holds a record or table lock of a shared table.
+bool holds_shared_locks();
+// Whether the last H_BEGTRANSACTION gave the journal up because this
+// station held locks of shared tables.
+bool begin_gave_way();
 // Journals one record before it is edited ("E") or deleted ("D"), or the
 // record added ("A").  On disk before any file changes.
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op);

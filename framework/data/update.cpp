@@ -24,6 +24,8 @@ Update::Update(const char* word, const char* journal) {
   ok_ = began_ = begun.value_or(false);
   if (begun && !*begun)
     prompt::error(std::string("Tranzactie ") + journal + " neterminata ! " + word + " ABANDONATA", 0);
+  else if (!begun && begin_gave_way())
+    prompt::error(std::string("Tranzactie ") + journal + " ocupata de alt utilizator ! " + word + " ABANDONATA", 0);
 }
 
 void Update::end() {

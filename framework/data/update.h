@@ -6,7 +6,10 @@
 //
 // The order every update takes its locks in: the journal's semaphore
 // first (this object), then the tables' locks.  Two updates that took
-// them the other way round could each hold what the other waits for.
+// them the other way round could each hold what the other waits for: a
+// station that holds a lock of a shared table when it begins one waits for
+// the journal only its usual time and gives way, named (journal.h), and a
+// lock let go inside an update goes only at its end.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +42,10 @@ class Update {
   Update& operator=(const Update&) = delete;
 
   // false: no update could be begun (the user abandoned the wait for the
-  // journal, or an earlier run left it unfinished, which was said).
+  // journal; or an earlier run left it unfinished, or this station held
+  // locks of shared tables and gave the journal up after its wait - each
+  // said: "Tranzactie <journal> ocupata de alt utilizator ! <word>
+  // ABANDONATA").
   bool ok() const { return ok_; }
   // Whether this object began the update (false inside an outer one).
   bool began() const { return began_; }

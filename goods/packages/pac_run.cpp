@@ -1,7 +1,9 @@
 // The export run and the import frame.
 #include <optional>
+#include <vector>
 
 #include "framework/commands/gcmd.h"
+#include "framework/data/disk_status.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/data/journal.h"
@@ -115,6 +117,13 @@ void export_body(RunScope& scope, const std::string& code, const std::string& jo
 // --- Import ----------------------------------------------------------------------
 
 // The package transaction and the tables an import holds.
+//
+// The kind's tables are locked inside each transaction, after its journal,
+// and let go after its end: the order of every update.  Locked for the
+// whole run ahead of a transaction per document or record (or of the
+// package's, begun after PAC_INCEPUT), they would be held while this
+// station asked for the journal, and a station inside the journal waiting
+// for one of them would wait for this one as this one waits for it.
 class ImportState {
  public:
   explicit ImportState(const ImportKind& kind) : kind_(kind) {}
@@ -127,16 +136,17 @@ class ImportState {
   void open() {
     opened_ = true;
     if (kind_.open && !kind_.open()) refuse("");
-    if (kind_.lock && !kind_.lock()) refuse("");
   }
   void begin() {
     std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
     if (!begun || !*begun) refuse("Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", false);
     in_transaction_ = true;
+    lock();
   }
   void end() {
     in_transaction_ = false;
     H_ENDTRANSACTION();
+    unlock();
   }
   // After an abandon: what the open transaction holds is undone, whatever
   // stopped it, so no package or document stays half written.
@@ -145,6 +155,7 @@ class ImportState {
     in_transaction_ = false;
     std::optional<bool> undone = H_ROLLBACKTRANSACTION();
     if (!undone || !*undone) H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
+    unlock();
   }
   const ImportKind& kind() const { return kind_; }
   // The closing sections use what PAC_DECL declares, also when the run
@@ -167,9 +178,30 @@ class ImportState {
       H_LOGUNLOCK();
     }
   }
+  // The kind's locks for a run of documents that takes no journal: the
+  // tables stay locked until the kind's release.
+  void lock_for_run() { lock(); }
 
  private:
+  // The kind's locks, and the areas they took whole (to let go at the
+  // transaction's end).
+  void lock() {
+    dbf::WorkAreas& w = areas();
+    std::vector<int> free;
+    for (int area : w.used_areas())
+      if (!w.table(area)->table_locked()) free.push_back(area);
+    if (kind_.lock && !kind_.lock()) refuse("");
+    for (int area : free)
+      if (dbf::Table* t = w.table(area); t && t->table_locked()) locked_.push_back(area);
+  }
+  void unlock() {
+    for (int area : locked_)
+      if (dbf::Table* t = areas().table(area)) (void)nl::disk_ok(t->unlock());
+    locked_.clear();
+  }
+
   const ImportKind& kind_;
+  std::vector<int> locked_;
   bool opened_ = false;
   bool in_transaction_ = false;
   bool declared_ = false;
@@ -204,6 +236,8 @@ void import_records(ImportState& state, const std::string& mode) {
 void import_documents(ImportState& state, const std::string& mode) {
   const ImportKind& kind = state.kind();
   require_loop_sections({"DOC_INCEPUT", "DOC_RIND", "DOC_URM", "DOC_SFIRSIT", "DOC_SFIRSIT2"});
+  // Without a transaction the documents are written under the locks alone.
+  if (mode != "D" && mode != "P") state.lock_for_run();
   while (!field_true("PAC_SFR")) {
     if (mode == "D") state.begin();
     PAC_WRITEFLD("REZOLVAT", Value(false));

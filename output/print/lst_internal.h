@@ -23,9 +23,14 @@ double field_num(dbf::Table& t, const char* name);
 // The listings' catalogue changes in a short journaled update of its own
 // (a print inside an update joins that one): the journal is the program's
 // user-file journal, which every program's start rolls back, so a listing
-// printed from any program is covered.  Begun before the entry's lock.
-// Empty when the database has no journal folder.  ok() false: the update
-// could not begin, which was said.
+// printed from any program is covered.  Begun before the entry's lock,
+// the order of every update.  A print started while its caller holds
+// record locks of shared tables (a print command's script that marks the
+// document) asks for the journal against that order: it waits only the
+// usual time and gives way, named, the print going on without its entry,
+// so that a station in the journal waiting for those records is not
+// waited for in turn.  Empty when the database has no journal folder.
+// ok() false: the update could not begin, which was said.
 class ListingUpdate {
  public:
   explicit ListingUpdate(const char* word);

@@ -22,4 +22,14 @@ void set_change_hook(ChangeHook hook);
 // at those blocks, and must still find the old text there.
 void set_keep_old_memo_blocks(bool on);
 
+// The engine's release hold: while hold(t) says so, a lock of t that the
+// handle is asked to let go - an unlock, a record unlocked, the other
+// records an RLOCK or an append lets go - is written back but stays held,
+// due; Table::release_due() lets the due ones go.  An update holds the
+// locks of the tables it may write until its journal is erased: a lock let
+// go before could let another station write what a roll-back of the
+// update would then undo.  nullptr: every release is at once.
+using ReleaseHold = bool (*)(Table& t);
+void set_release_hold(ReleaseHold hold);
+
 }  // namespace dbf

@@ -234,6 +234,11 @@ class Table {
   virtual std::vector<uint32_t> locked_records() const = 0;
   virtual bool table_locked() const = 0;
   virtual bool record_locked(uint32_t recno) const = 0;
+  // Lets go the locks a release hold kept (change_hook.h): those an
+  // unlock, a record unlock, or the release of the other records by an
+  // RLOCK or an append asked to let go while the hold stood, and that
+  // were not asked for again since.
+  [[nodiscard]] virtual Status release_due() = 0;
 
   // --- Orders (indexes) ---------------------------------------------------
   // Orders are numbered 1..order_count(); 0 is the natural (record) order.

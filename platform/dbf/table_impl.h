@@ -111,6 +111,7 @@ class DbfTable : public Table {
   }
   bool table_locked() const override { return flocked_; }
   bool record_locked(uint32_t recno) const override { return rlocks_.count(recno) > 0; }
+  Status release_due() override;
 
   Status create_index(const IndexSpec& spec) override;
   Status attach_index(const std::string& path) override;
@@ -159,6 +160,9 @@ class DbfTable : public Table {
   Status lock_header();
   Status append_shared(uint32_t* n);
   Status release_record_locks(uint32_t keep);
+  bool holding_releases();
+  Status release_record(uint32_t recno);
+  Status release_table();
   Status lock_index_files(LockKind kind);
   void unlock_index_files();
   Status lock_index_byte(NtxIndex& index, LockKind kind);
@@ -267,6 +271,9 @@ class DbfTable : public Table {
 
   bool flocked_ = false;
   std::set<uint32_t> rlocks_;
+  // Locks asked to go while the release hold stood (change_hook.h).
+  bool table_due_ = false;
+  std::set<uint32_t> due_records_;
   bool index_locked_ = false;
 
   const bool* hide_deleted_ = nullptr;

@@ -290,6 +290,8 @@ Status DbfTable::close() {
   if (s.ok()) s = c;
   closed_ = true;
   rlocks_.clear();
+  due_records_.clear();
+  table_due_ = false;
   memo_.reset();
   cache_.reset();
   file_.reset();

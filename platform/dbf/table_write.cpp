@@ -9,6 +9,7 @@
 // before the indexes leaves records without keys, which check() reports.
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -23,10 +24,12 @@ namespace {
 constexpr uint64_t kIndexLock = format::kLockBase;  // one byte of each NTX file
 
 ChangeHook g_change_hook = nullptr;
+ReleaseHold g_release_hold = nullptr;
 
 }  // namespace
 
 void set_change_hook(ChangeHook hook) { g_change_hook = hook; }
+void set_release_hold(ReleaseHold hold) { g_release_hold = hold; }
 
 Status DbfTable::announce(uint32_t recno, char op, std::string_view image) {
   return g_change_hook ? g_change_hook(*this, recno, op, image) : Status::Ok();
@@ -327,7 +330,12 @@ Status DbfTable::append_blank(bool release_locks) {
   return Status::Ok();
 }
 
+bool DbfTable::holding_releases() { return !mode_.exclusive && g_release_hold && g_release_hold(*this); }
+
+// Under the release hold the records stay locked, due.  The hold is asked
+// only when there is a lock to let go: most RLOCKs have none.
 Status DbfTable::release_record_locks(uint32_t keep) {
+  std::optional<bool> hold;
   Status s;
   for (auto it = rlocks_.begin(); it != rlocks_.end();) {
     if (*it == keep) {
@@ -335,8 +343,41 @@ Status DbfTable::release_record_locks(uint32_t keep) {
       continue;
     }
     if (*it == recno_ && s.ok()) s = write_record();
+    if (!hold) hold = holding_releases();
+    if (*hold) {
+      due_records_.insert(*it++);
+      continue;
+    }
     file_->unlock_range(format::kLockBase + *it, 1);
+    due_records_.erase(*it);
     it = rlocks_.erase(it);
+  }
+  return s;
+}
+
+Status DbfTable::release_record(uint32_t recno) {
+  Status s = recno == recno_ ? write_record() : Status::Ok();
+  file_->unlock_range(format::kLockBase + recno, 1);
+  rlocks_.erase(recno);
+  due_records_.erase(recno);
+  return s;
+}
+
+Status DbfTable::release_table() {
+  Status s = flocked_ ? set_owned(false) : flush_all(false);
+  if (flocked_) file_->unlock_range(format::kLockBase, format::kLockSize);
+  flocked_ = table_due_ = false;
+  return s;
+}
+
+Status DbfTable::release_due() {
+  if (closed_ || mode_.exclusive) return Status::Ok();
+  Status s = table_due_ ? release_table() : Status::Ok();
+  const std::set<uint32_t> due = std::move(due_records_);
+  due_records_.clear();
+  for (uint32_t recno : due) {
+    Status r = rlocks_.count(recno) ? release_record(recno) : Status::Ok();
+    if (s.ok()) s = r;
   }
   return s;
 }
@@ -346,7 +387,9 @@ Status DbfTable::lock_record(uint32_t recno, bool release_others) {
   if (recno == 0) recno = recno_;
   if (owned()) return Status::Ok();
   Status s = release_others ? release_record_locks(recno) : Status::Ok();
-  if (!s.ok() || rlocks_.count(recno)) return s;
+  if (!s.ok()) return s;
+  due_records_.erase(recno);  // asked for again: kept past a hold
+  if (rlocks_.count(recno)) return s;
   s = file_->lock_range(format::kLockBase + recno, 1, LockKind::kExclusive);
   if (!s.ok())
     return Status::Locked("record " + std::to_string(recno) + " of " + path_ + " is locked by another station",
@@ -359,10 +402,9 @@ Status DbfTable::lock_record(uint32_t recno, bool release_others) {
 
 Status DbfTable::unlock_record(uint32_t recno) {
   if (!rlocks_.count(recno)) return Status::Ok();
-  Status s = recno == recno_ ? write_record() : Status::Ok();
-  file_->unlock_range(format::kLockBase + recno, 1);
-  rlocks_.erase(recno);
-  return s;
+  if (!holding_releases()) return release_record(recno);
+  due_records_.insert(recno);
+  return recno == recno_ ? write_record() : Status::Ok();
 }
 
 Status DbfTable::lock_table() {
@@ -375,6 +417,7 @@ Status DbfTable::lock_table() {
   release_record_locks(0);
   if (!(s = refresh_count()).ok()) return s;
   flocked_ = true;
+  table_due_ = false;  // asked for again: kept past a hold
   if (!(s = set_owned(true)).ok()) return s;
   if (!eof_ && !rec_dirty_) loaded_ = false;
   return Status::Ok();
@@ -383,9 +426,12 @@ Status DbfTable::lock_table() {
 Status DbfTable::unlock() {
   if (closed_) return Status::Ok();
   if (mode_.exclusive) return write_record();
-  Status s = flocked_ ? set_owned(false) : flush_all(false);
-  if (flocked_) file_->unlock_range(format::kLockBase, format::kLockSize);
-  flocked_ = false;
+  if (holding_releases()) {
+    table_due_ = table_due_ || flocked_;
+    due_records_.insert(rlocks_.begin(), rlocks_.end());
+    return flush_all(false);
+  }
+  Status s = release_table();
   Status t = release_record_locks(0);
   return s.ok() ? t : s;
 }

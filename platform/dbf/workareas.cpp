@@ -320,6 +320,13 @@ Status WorkAreas::close_all() {
   return s;
 }
 
+std::vector<int> WorkAreas::used_areas() const {
+  std::vector<int> out;
+  for (const auto& [n, area] : areas_)
+    if (area.table) out.push_back(n);
+  return out;
+}
+
 Status WorkAreas::commit_all() {
   Status s;
   for (auto& [n, area] : areas_) {

@@ -59,6 +59,8 @@ class WorkAreas : public xb::FieldResolver {
   Table* table(int area = 0) const;  // nullptr when the area is unused
   std::string alias(int area = 0) const;  // "" when unused
   bool used(int area = 0) const { return table(area) != nullptr; }
+  // The areas that hold a table, in order.
+  std::vector<int> used_areas() const;
 
   // NETERR(): set when an open or an append was refused by another station.
   bool neterr = false;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/dbf/change_hook.h"
 #include "tests/dbf/station.h"
 #include "tests/dbf/tablefix.h"
 #include "tests/dbf/testdir.h"
@@ -144,6 +145,49 @@ TEST_F(LockTest, FourStationsAppendingAtOnceLoseNothing) {
       ASSERT_OK(me_->seek(xb::Value(code), false));
       EXPECT_TRUE(me_->found()) << code;
     }
+}
+
+// While the release hold says so, every way of letting a lock go leaves it
+// held, due: another station is still refused it.  release_due() lets the
+// due ones go, all but a lock asked for again since, which stays the
+// handle's.
+TEST_F(LockTest, LocksLetGoUnderTheReleaseHoldStayUntilReleaseDue) {
+  struct Case {
+    const char* name;
+    bool table_lock;
+    Status (*let_go)(Table&);
+    uint32_t kept;  // a record locked again after, 0: none
+  };
+  const Case cases[] = {
+      {"unlock of a record", false, [](Table& t) { return t.unlock(); }, 0},
+      {"unlock of the table lock", true, [](Table& t) { return t.unlock(); }, 0},
+      {"a record unlocked", false, [](Table& t) { return t.unlock_record(1); }, 0},
+      {"the others let go by an RLOCK", false, [](Table& t) { return t.lock_record(3, true); }, 3},
+      {"let go, then asked for again", false,
+       [](Table& t) {
+         Status s = t.unlock();
+         return s.ok() ? t.lock_record(1) : s;
+       },
+       1},
+  };
+  static bool holding = false;
+  set_release_hold([](Table&) { return holding; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_OK(me_->go_to(1));
+    ASSERT_OK(c.table_lock ? me_->lock_table() : me_->lock_record());
+    holding = true;
+    ASSERT_OK(c.let_go(*me_));
+    EXPECT_NE(other_("rlock 1").find("Locked"), std::string::npos) << "held while the hold stands";
+    holding = false;
+    ASSERT_OK(me_->release_due());
+    const bool kept = c.kept == 1;
+    EXPECT_EQ(other_("rlock 1").find("Locked") != std::string::npos, kept);
+    EXPECT_TRUE(ok(other_("unlock")));
+    EXPECT_EQ(me_->locked_records(), c.kept ? std::vector<uint32_t>{c.kept} : std::vector<uint32_t>{});
+    ASSERT_OK(me_->unlock());
+  }
+  set_release_hold(nullptr);
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ Value ext_cit(Args& a) {
   return last;
 }
 
+// Inside the update journaled<> opened, the journal taken before the
+// record lock; the guard's unlock lets nothing go before the update ends
+// (the engine holds the lock until the journal is erased).
 Value ext_scr(Args& a) {
   const int entry = outside_entry(a[1]);
   refuse_system_write(entry);
@@ -165,6 +168,10 @@ bool empty_outside(int entry, dbf::Table& t) {
   return emptied;
 }
 
+// Each record appended is unlocked as the next is added; inside the
+// update journaled<> opened those unlocks take effect only once the
+// journal is erased, so no other station writes a copied record the
+// update's roll-back could still take back.
 Value ext_copiere(Args& a) {
   const int entry = outside_entry(a[1]);
   refuse_system_write(entry);
@@ -189,10 +196,12 @@ Value ext_copiere(Args& a) {
       (void)nl::areas().select(sal::X_FIL());
       const Value v = run_code_formula(p.formula);
       if (!vd::nl::disk_ok(out.put(p.target, v))) {
+        (void)nl::areas().select(entry);  // the outside table's record, not the current file's
         (void)H_UNLOCK();
         return Value(false);
       }
     }
+    (void)nl::areas().select(entry);
     (void)H_UNLOCK();
   }
   return Value(true);

@@ -150,7 +150,11 @@ std::string total_order(dbf::Table& t, const sal::Definition& d) {
   return out;
 }
 
-Value fis_total(Args& a) {
+// The old total rows deleted and the new ones appended, inside the
+// update journaled<> opened, the journal taken before the file lock.  The
+// unlock at the end lets nothing go before the update ends: the engine
+// holds the lock until the journal is erased.
+Value write_totals(Args& a) {
   const std::string nr = list_number(a[1]);
   const std::string prefix = sal::detail::current_prefix();
   dbf::Table& t = current_for_writing();
@@ -165,27 +169,35 @@ Value fis_total(Args& a) {
   if (!d || d->name.empty()) fail("Tip lista " + nr + " absent sau nedefinit");
   hint_wait();
   TotalRows rows(t, *d, kind_field->table_pos);
-  const int order = t.order();
-  bool done = false;
-  {
-    const nl::AreaRestore area;
-    (void)nl::areas().select(sal::X_FIL());
-    if (!t.exclusive() && !H_FILLOCK()) return Value(false);
-    const std::string key = total_order(t, *d);
-    if (!key.empty()) (void)order_by_temporary(t, key);
-    done = rows.delete_old();
-    for (const Group& g : rows.groups())
-      if (!done || !(done = rows.append(g))) break;
-    // A refused unlock is a refused write-back: the update takes it all back.
-    if (!t.exclusive() && !nl::disk_ok(t.unlock())) done = false;
-  }
-  (void)t.set_order(order);
-  reopen_current();
-  (void)H_SAFEERASE(temporary_index());
+  const nl::AreaRestore area;
+  (void)nl::areas().select(sal::X_FIL());
+  if (!t.exclusive() && !H_FILLOCK()) return Value(false);
+  const std::string key = total_order(t, *d);
+  if (!key.empty()) (void)order_by_temporary(t, key);
+  bool done = rows.delete_old();
+  for (const Group& g : rows.groups())
+    if (!done || !(done = rows.append(g))) break;
+  // A refused unlock is a refused write-back: the update takes it all back.
+  if (!t.exclusive() && !nl::disk_ok(t.unlock())) done = false;
   return Value(done);
 }
 
-const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", journaled<fis_total>}};
+// The file is closed and opened again (its temporary index let go) only
+// once the update has ended: a close lets the file lock go, which must
+// stay until the journal is erased, or a roll-back after a crash could
+// undo what another station wrote meanwhile.
+Value fis_total(Args& a) {
+  dbf::Table* t = sal::current_table();
+  const int order = t ? t->order() : 0;
+  const Value done = journaled(a, write_totals, Writes::kCurrentFile);
+  if (!t) return done;
+  (void)t->set_order(order);
+  reopen_current();
+  (void)H_SAFEERASE(temporary_index());
+  return done;
+}
+
+const xb::FunctionEntry kFunctions[] = {{"FIS_TOTAL", fis_total}};
 
 }  // namespace
 

@@ -141,7 +141,12 @@ void hint_wait();
 // refused any of it, told where it happened.  Its answer when the update
 // could not begin: .F.  The table it writes - the current user file, or
 // the outside table its first argument names - is refused first when it is
-// one of the program's own, before the journal is taken.
+// one of the program's own, before the journal is taken.  A script that
+// holds a lock of a shared table when it calls one goes against the order
+// of every update (the journal first): the journal is then waited for only
+// the usual time, without the " Reluare " question, and refused by name
+// (H_BEGTRANSACTION), and what the function unlocks inside the update is
+// let go at its end.
 enum class Writes { kCurrentFile, kOutsideTable };
 Value journaled(xb::Args& a, Value (*f)(xb::Args&), Writes target);
 template <Value (*F)(xb::Args&), Writes target = Writes::kCurrentFile>

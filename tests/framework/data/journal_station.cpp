@@ -10,6 +10,12 @@
 //   journal_station lock DIR ALIAS RECNO
 //                                 locks a record, prints READY, waits for a
 //                                 line
+//   journal_station enter-then-lock DIR ALIAS RECNO
+//                                 begins the transaction, prints READY,
+//                                 waits for a line, prints WAITING and asks
+//                                 for the record's lock with the retries on
+//                                 the real clock; prints LOCKED or REFUSED
+//                                 and ends the transaction
 //
 // Exit codes: 0 done, 3 a call answered otherwise than expected, or the
 // level of the program's orderly end.
@@ -122,11 +128,35 @@ int lock(const std::string& alias, uint32_t recno) {
   return wait_for_go(ready);
 }
 
+// The station inside the journal that then needs a record another station
+// may hold: the other one, asking for the journal while it holds the
+// record, must give way, or both would wait for good.
+int enter_then_lock(const std::string& alias, uint32_t recno) {
+  const bool begun = vd::H_BEGTRANSACTION("JURMARFA") == true;
+  std::printf(begun ? "READY\n" : "REFUSED\n");
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  if (!begun) return 3;
+  dbf::Table* t = vd::H_USEALIAS(alias) ? areas().table(areas().area_of(alias)) : nullptr;
+  if (!t || !t->go_to(recno).ok()) return 3;
+  std::printf("WAITING\n");
+  std::fflush(stdout);
+  const bool locked = vd::H_RECLOCK(20);
+  std::printf(locked ? "LOCKED\n" : "REFUSED\n");
+  std::fflush(stdout);
+  vd::H_ENDTRANSACTION();
+  return locked ? 0 : 3;
+}
+
 int run(int argc, char** argv) {
   std::string mode = argv[1], dir = argv[2];
   xb::Runtime& rt = xb::Runtime::current();
   vd::register_framework_functions(rt.registry());
-  con::set_console(std::make_unique<con::Console>(std::make_unique<con::VirtualBackend>()));
+  auto backend = std::make_unique<con::VirtualBackend>();
+  // Waits for another station are waits on the real clock.
+  if (mode == "enter-then-lock") backend->fake_clock().set_real_time(true);
+  con::set_console(std::make_unique<con::Console>(std::move(backend)));
   catalogue_journal_db(dir);
   if (mode != "recover") {
     rt.make_public("ApelBat");
@@ -136,6 +166,7 @@ int run(int argc, char** argv) {
   if (mode == "recover") return recover();
   if (mode == "hold") return hold();
   if (mode == "lock" && argc > 4) return lock(argv[3], uint32_t(std::atoi(argv[4])));
+  if (mode == "enter-then-lock" && argc > 4) return enter_then_lock(argv[3], uint32_t(std::atoi(argv[4])));
   return 3;
 }
 

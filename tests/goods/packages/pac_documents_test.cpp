@@ -8,6 +8,8 @@
 #include "framework/data/netlib.h"
 #include "platform/dbf/workareas.h"
 #include "tests/goods/packages/pac_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/source_dir.h"
 
 namespace vd::pactest {
 namespace {
@@ -108,6 +110,56 @@ TEST_F(PacDocumentsTest, AStoppedDocumentIsUndoneByItsTransaction) {
     EXPECT_EQ(codes(), c.kept);
     const std::string t = trace();
     EXPECT_EQ(t.substr(t.size() - 7), "S1:R S2") << t;
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+    ASSERT_TRUE(schema::create_table(schema::nomm(), dir_).ok());
+  }
+}
+
+// Whether another station, a program of its own, can lock the catalogue now.
+bool another_station_locks(const std::string& path) {
+  vdtest::ChildProcess station(DBF_LOCKHELPER);
+  station.say("open " + path + " shared");
+  if (station.read_line().value_or("") != "OK") return false;
+  station.say("flock");
+  const bool locked = station.read_line().value_or("") == "OK";
+  station.say("quit");
+  station.close_input();
+  station.finish();
+  return locked;
+}
+
+// The kind's tables are locked inside the transaction that writes them,
+// after its journal: a run of a transaction per document lets them go
+// between documents, so it never holds them while it asks for the
+// journal.  Without one per document they are held for the whole run.
+TEST_F(PacDocumentsTest, TheKindsTablesAreLockedInsideTheTransactionThatWritesThem) {
+  struct Case {
+    const char* mode;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"D", "H:locked E:free H:locked E:free "},
+      {"P", "H:locked E:locked H:locked E:locked "},
+      {"N", "H:locked E:locked H:locked E:locked "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string code = "ITL" + std::to_string(n++), nomm = dir_ + "NOMM";
+    add_command(code, script("{\"D1\", {\"1\"}}, {\"D2\", {\"1\"}}", c.mode));
+    std::string seen;
+    auto probe = [&](const char* where) {
+      seen += std::string(where) + (another_station_locks(nomm) ? "free " : "locked ");
+    };
+    pac::ImportKind k = kind();
+    k.header = [&probe, header = k.header] {
+      probe("H:");
+      return header();
+    };
+    k.document_end = [&probe] { probe("E:"); };
+    EXPECT_TRUE(pac::run_import(code, k));
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_TRUE(another_station_locks(nomm)) << "let go at the run's end";
     EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
     ASSERT_TRUE(schema::create_table(schema::nomm(), dir_).ok());
   }

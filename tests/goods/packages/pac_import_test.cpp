@@ -237,7 +237,9 @@ TEST_F(PacImportTest, ClosingSectionsAfterAFailedOpenFindTheDeclarations) {
 
 // Another station holds the catalogue, locked or opened exclusively: once
 // the retries run out the import stops before its first record, naming
-// the table for the run's end message; the closing sections run.
+// the table for the run's end message; the closing sections run.  Locked,
+// it is met inside the package's transaction, after PAC_INCEPUT (the
+// journal first, then the locks); opened exclusively, at the open.
 TEST_F(PacImportTest, TablesHeldByAnotherStationStopTheImportNamingTheTable) {
   int n = 0;
   for (const bool exclusive : {false, true}) {
@@ -269,7 +271,7 @@ TEST_F(PacImportTest, TablesHeldByAnotherStationStopTheImportNamingTheTable) {
     ASSERT_EQ(said_now.size(), 1u);
     EXPECT_EQ(said_now[0].rfind("*** Fisier blocat de alta statie: NOMM", 0), 0u) << said_now[0];
     EXPECT_EQ(pac::last_failure().rfind("Fisier blocat de alta statie: NOMM", 0), 0u) << pac::last_failure();
-    EXPECT_EQ(trace(), "DECL S1:R- S2:R U");
+    EXPECT_EQ(trace(), exclusive ? "DECL S1:R- S2:R U" : "DECL INC:C S1:R- S2:R U");
     EXPECT_FALSE(journal_left());
   }
 }

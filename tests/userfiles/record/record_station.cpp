@@ -7,11 +7,21 @@
 //   flock FILE                    the table held locked until "unlock"
 //   hold FILE                     the table held open (shared, unlocked) until "unlock"
 //   own FILE                      the table held open exclusively until "unlock"
+//   journal-then-lock SEMAPHORE FILE RECNO
+//                                 holds the journal (its semaphore opened
+//                                 exclusively), answers "WAITING", then
+//                                 asks for the record's lock every 100 ms
+//                                 for up to 20 s: "OK" when it got it (let
+//                                 go again with the journal), else
+//                                 "ERR cannot lock"
 //   unlock
 //   quit
+#include <chrono>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/dbf/table.h"
 #include "tests/support/station_loop.h"
@@ -40,6 +50,20 @@ std::string flock(const std::string& file) {
   return held->lock_table().ok() ? "OK" : "ERR cannot lock";
 }
 
+// The station inside an update that needs a record another station may
+// hold.
+std::string journal_then_lock(const std::string& semaphore, const std::string& file, uint32_t recno) {
+  std::unique_ptr<dbf::Table> journal, t;
+  if (!dbf::Table::open(semaphore, {true, false}, &journal).ok()) return "ERR cannot take the journal";
+  if (!dbf::Table::open(file, {false, false}, &t).ok()) return "ERR cannot open " + file;
+  std::cout << "WAITING" << std::endl;
+  for (int tries = 0; tries < 200; ++tries) {
+    if (t->lock_record(recno).ok()) return t->unlock().ok() ? "OK" : "ERR cannot unlock";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "ERR cannot lock";
+}
+
 std::string run(const std::string& line) {
   std::istringstream in(line);
   std::string cmd, file, field, text;
@@ -52,6 +76,10 @@ std::string run(const std::string& line) {
     if (held) (void)held->close();
     held.reset();
     return "OK";
+  }
+  if (cmd == "journal-then-lock") {
+    in >> field >> recno;
+    return journal_then_lock(file, field, recno);
   }
   in >> recno >> field;
   std::getline(in >> std::ws, text);
