@@ -111,6 +111,8 @@ bool edit_receipt() {
 bool edit_cash() {
   if (!on_last_added("inc")) return false;
   INC_READ();
+  // A partner is a kind and a code; the collection added names neither.
+  rt().assign("INC_TIPPART", Value("F"));
   rt().assign("INC_PARTENER", other_partner("INC_PARTENER"));
   rt().assign("X_OPER", Value("E"));
   return incform::save_edit(trantest::areas().table()->recno(), false);
