@@ -114,6 +114,9 @@ void Validation::query_client() {
   }
   answered_ = true;
   payer_ = ref_text(payer) == "D";
+  // What the service says of the client the clerk chose is for the clerk to
+  // read: a warning that waits for a key (held until the locks go, and then
+  // answered only by a key pressed after it showed).
   if (ref_text(active) == "N") H_MESWAR("Partener inactiv !", kWarnSeconds);
   if (ref_text(collect) == "D" && ref_text(payer) == "N")
     H_MESWAR("Partener cu TVA la incasare dar neplatitor TVA!", kWarnSeconds);
