@@ -111,7 +111,9 @@ void lines_exit_keys(const Window& form, bool with_text) {
 void supplementary_rows(xb::Array& items, int& row, const xb::Value& cs, int available, int status, bool warn) {
   const int n = static_cast<int>(cs.arr().size());
   if (available < 1) {
-    if (warn) H_MESWAR("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
+    // The terminal's size, not the keys typed: a notice, which leaves the
+    // keys the clerk typed ahead for the form it opens.
+    if (warn) show_notice("Mariti fereastra, campurile suplimentare nu pot fi afisate!", 2);
     return;
   }
   const int shown_n = n <= available ? n : available - 1;

@@ -48,9 +48,13 @@ class BottomRow {
   std::string text_;
 };
 
-// " Reluare " (a fresh budget) or " Abandon ".
+// " Reluare " (a fresh budget) or " Abandon ".  The question comes on its
+// own, in the middle of whatever the clerk was typing ahead: those keys
+// were not meant for it (an Esc among them would abandon the document), so
+// they are set aside while it stands and then go on to their fields.
 bool ask_again(int wait, const std::string& notice) {
   if (wait <= 0 || !nl::questions_allowed()) return false;
+  con::TypeaheadAside aside(con::console());
   int chosen = prompt::option_box("", {"", notice}, {" Reluare ", " Abandon "}, 1, "ERROR");
   return chosen == 1;
 }

@@ -143,7 +143,9 @@ void read_warnings() {
   }
   if (trim(text("FAC_CODBENEF")).empty()) return;
   const docvat::Classification394 c = docvat::classify_partner(client_key(), date("FAC_DATAFAC"));
-  if (c.ran && !c.ok && !trim(c.result(18)).empty()) H_MESWAR(trim(c.result(18)), kWarningSeconds);
+  // The classification failing is no fault of the keys typed: a notice,
+  // which leaves the first line's keys typed ahead to the line.
+  if (c.ran && !c.ok && !trim(c.result(18)).empty()) show_notice(trim(c.result(18)), kWarningSeconds);
 }
 
 }  // namespace vd::facform

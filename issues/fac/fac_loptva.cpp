@@ -19,6 +19,7 @@ using nl::rt;
 namespace {
 
 constexpr const char* kKind = "MV";
+constexpr double kClassificationSeconds = 3;  // a reason of the rules' own to read
 
 // The classification's answer kept for the same client, date and company
 // status.
@@ -32,12 +33,14 @@ FlagCache& cache() {
   return c;
 }
 
-// The declaration's classification of the client on the date.
+// The declaration's classification of the client on the date.  Its
+// failure is the classification's (its rules, the partner's data), not the
+// keys the clerk typed: a notice that takes none of those typed ahead.
 std::string declared_flag(const std::string& client, const xb::Date& when) {
   const docvat::Classification394 c = docvat::classify_partner(client, when);
   if (!c.ran) return " ";
   if (!c.ok) {
-    H_MESWAR(!c.result(18).empty() ? c.result(18) : "Eroare clasificare partener !", 0);
+    show_notice(!c.result(18).empty() ? c.result(18) : "Eroare clasificare partener !", kClassificationSeconds);
     return " ";
   }
   return pad(c.result(6), 1);

@@ -92,7 +92,9 @@ Refusal Validation::check_company_and_client() {
 
 void Validation::query_client() {
   if (!registered("GET_ANAFWSSTATUS")) {
-    H_MESWAR("Interogarea starii TVA a partenerului nu este disponibila !", kWarnSeconds);
+    // The program's own reason, told under the locks: a notice, kept until
+    // they go, that takes none of the keys the clerk typed ahead.
+    show_notice("Interogarea starii TVA a partenerului nu este disponibila !", kWarnSeconds);
     return;
   }
   const std::string client = text_of(fac_, "TIPBENEF") + text_of(fac_, "CODBENEF");
@@ -105,12 +107,16 @@ void Validation::query_client() {
   const Value q = queried.deref();
   queried_ = q.is_logical() && q.logical();
   if (!(ok.is_logical() && ok.logical())) {
-    // A status left unknown without a reason is no message to show.
-    if (!trim(ref_text(err)).empty()) H_MESWAR(ref_text(err), kWarnSeconds);
+    // A status left unknown without a reason is no message to show; the
+    // service's reason is a notice: nothing the clerk typed caused it.
+    if (!trim(ref_text(err)).empty()) show_notice(ref_text(err), kWarnSeconds);
     return;
   }
   answered_ = true;
   payer_ = ref_text(payer) == "D";
+  // What the service says of the client the clerk chose is for the clerk to
+  // read: a warning that waits for a key (held until the locks go, and then
+  // answered only by a key pressed after it showed).
   if (ref_text(active) == "N") H_MESWAR("Partener inactiv !", kWarnSeconds);
   if (ref_text(collect) == "D" && ref_text(payer) == "N")
     H_MESWAR("Partener cu TVA la incasare dar neplatitor TVA!", kWarnSeconds);

@@ -139,6 +139,19 @@ void Console::drop_typeahead() {
   }
 }
 
+std::deque<int> Console::set_aside_typeahead() {
+  std::deque<int> kept;
+  kept.swap(typeahead_);
+  if (ended_) return kept;
+  while (int key = read_event(Wait::none(), INKEY_KEYBOARD)) kept.push_back(key);
+  return kept;
+}
+
+void Console::put_back_typeahead(const std::deque<int>& keys) {
+  typeahead_.insert(typeahead_.begin(), keys.begin(), keys.end());
+  while (typeahead_.size() > kTypeaheadLimit) typeahead_.pop_back();
+}
+
 int Console::nextkey(unsigned mask) {
   if (typeahead_.empty() && !ended_) {
     if (int key = read_event(Wait::none(), mask)) typeahead_.push_back(key);

@@ -114,6 +114,13 @@ class Console {
   // (input that arrives later is read as usual).
   void drop_typeahead();
   size_t typeahead_size() const { return typeahead_.size(); }
+  // A question the program raises on its own (another station holds a
+  // lock) must be answered by a key pressed after it appeared: the keys
+  // stuffed and those the terminal already holds are taken out, in order,
+  // and put_back() puts them in front of whatever waits then, for the
+  // fields they were typed for.  Mouse events pending are not kept.
+  std::deque<int> set_aside_typeahead();
+  void put_back_typeahead(const std::deque<int>& keys);
 
   // --- Mouse -------------------------------------------------------------
   bool mouse_present() const { return options_.mouse && backend_->has_mouse(); }
@@ -161,6 +168,21 @@ class Console {
   int64_t last_press_ms_ = 0;
   int last_press_row_ = -1, last_press_col_ = -1;
   std::function<void()> on_closed_;
+};
+
+// The keys typed ahead set aside while it stands (set_aside_typeahead),
+// put back in front when it goes.
+class TypeaheadAside {
+ public:
+  explicit TypeaheadAside(Console& c) : console_(c), kept_(c.set_aside_typeahead()) {}
+  ~TypeaheadAside() { console_.put_back_typeahead(kept_); }
+  TypeaheadAside(const TypeaheadAside&) = delete;
+  TypeaheadAside& operator=(const TypeaheadAside&) = delete;
+  size_t kept() const { return kept_.size(); }
+
+ private:
+  Console& console_;
+  std::deque<int> kept_;
 };
 
 // --- The program's console ------------------------------------------------------

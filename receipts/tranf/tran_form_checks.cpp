@@ -78,7 +78,9 @@ void kind_warning(const std::string& partner, xb::Date doc_date, const std::stri
   if (!c.ran) return;
   last = c;
   if (!c.ok) {
-    H_MESWAR(trim(c.error), kWarningSeconds);
+    // The classification failing is no fault of the keys typed: a notice
+    // that takes none of those typed ahead.
+    show_notice(trim(c.error), kWarningSeconds);
     return;
   }
   xb::Value allowed = call("D394T_VDOCA", {xb::Value(c.type), xb::Value(c.kind), xb::Value(kind)});

@@ -16,6 +16,8 @@ using namespace tran;
 
 namespace {
 
+constexpr double kClassificationSeconds = 3;  // a reason of the rules' own to read
+
 // The classification's answer kept for the same partner, date and
 // company status.
 struct MarkCache {
@@ -34,13 +36,15 @@ xb::Date document_date() {
 }
 
 // The partner's VAT-on-collection flag of its declaration classification.
+// Its failure is the classification's (its rules, the partner's data), not
+// the keys the clerk typed: a notice that takes none of those typed ahead.
 std::string classified_mark(const std::string& partner, const xb::Date& when, const std::string& status) {
   MarkCache& c = cache();
   if (c.set && c.partner == partner && c.date == when && c.status == status) return c.mark;
   const docvat::Classification394 cl = docvat::classify_partner(partner, when);
   if (!cl.ran) return " ";
   if (!cl.ok) {
-    H_MESERR(!cl.result(18).empty() ? cl.result(18) : "Eroare clasificare partener !", 0);
+    show_notice(!cl.result(18).empty() ? cl.result(18) : "Eroare clasificare partener !", kClassificationSeconds);
     return " ";
   }
   const std::string mark = pad(cl.result(6), 1);

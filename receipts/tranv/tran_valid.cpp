@@ -224,7 +224,10 @@ void Validation::query_partner() {
   bool answered = false;
   if (params_.anaf) {
     if (!registered("GET_ANAFWSSTATUS")) {
-      H_MESWAR("Interogarea starii TVA a partenerului nu este disponibila !", kWarnSeconds);
+      // A service missing or not answering is the program's own reason: a
+      // notice that takes none of the keys typed ahead.  What the service
+      // says of the partner the clerk chose still waits for a key.
+      show_notice("Interogarea starii TVA a partenerului nu este disponibila !", kWarnSeconds);
     } else {
       Value active = by_ref(Value(" ")), vat = by_ref(Value(" ")), collect = by_ref(Value(" ")),
             err = by_ref(Value("")), queried = by_ref(Value(false));
@@ -236,7 +239,7 @@ void Validation::query_partner() {
       if (!(ok.is_logical() && ok.logical())) {
         // A query that failed without saying why still says what is missing.
         const std::string why = ref_text(err);
-        H_MESWAR(trimmed(why).empty() ? "Starea TVA a partenerului nu a putut fi aflata !" : why, kWarnSeconds);
+        show_notice(trimmed(why).empty() ? "Starea TVA a partenerului nu a putut fi aflata !" : why, kWarnSeconds);
       } else {
         answered = true;
         payer = ref_text(vat) == "D";

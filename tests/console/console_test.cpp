@@ -101,6 +101,26 @@ TEST_F(VirtualConsole, StuffedKeysComeFirst) {
   EXPECT_EQ(console->inkey(Wait::none()), 0);
 }
 
+// Keys typed before a question of the program's own are set aside, so the
+// question reads only a key pressed after it appeared; put back, they come
+// first again, in the order typed, before what was pressed meanwhile.
+// Keys not arrived yet when the question appears are not typed ahead.
+TEST_F(VirtualConsole, KeysSetAsideAnswerNothingAndComeBackFirstInOrder) {
+  script("\"c\" Enter LeftClick@2:2 Wait 5 Esc \"d\"");
+  console->keyboard("ab");
+  {
+    TypeaheadAside aside(*console);
+    EXPECT_EQ(aside.kept(), 4u);
+    EXPECT_EQ(console->inkey(Wait::seconds(1)), 0);
+    EXPECT_EQ(now(), 1000);
+    EXPECT_EQ(console->inkey(Wait::seconds(10)), K_ESC);  // the question's answer
+    EXPECT_EQ(now(), 5000);
+  }
+  std::vector<int> after;
+  while (int key = console->inkey(Wait::seconds(10))) after.push_back(key);
+  EXPECT_EQ(after, (std::vector<int>{'a', 'b', 'c', K_ENTER, 'd'}));
+}
+
 TEST_F(VirtualConsole, NextKeyPeeksWithoutTakingOrWaiting) {
   script("Wait 1, F2");
   EXPECT_EQ(console->nextkey(), 0);

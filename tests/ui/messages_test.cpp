@@ -94,6 +94,47 @@ TEST_F(Messages, ANoticeGoesByItselfAndTakesNoKeyTypedAhead) {
   }
 }
 
+// Under an update's locks a notice and a warning are kept, shown only once
+// the locks are let go, while the clerk may be typing the next document
+// ahead: the notice reads no key; the warning waits for a key pressed after
+// it appeared (or its seconds), the keys typed before it set aside.  Either
+// way those keys are all left, in order, for the fields they were typed for.
+TEST_F(Messages, HeldNoticesAndWarningsComeAfterTheLocksAndTakeNoKeyTypedAhead) {
+  const std::string notice = "Interogarea starii TVA a partenerului nu este disponibila !";
+  const std::string warning = "Partener inactiv !";
+  struct Case {
+    const char* name;
+    const char* answer;  // pressed while the warning is up ("" none)
+    int64_t lasts;       // the notice, the warning, their beeps
+  } cases[] = {{"the warning's time runs out", "", 3000 + 275 + 3000 + 275},
+               {"a key pressed for the warning", "\"x\"", 3000 + 275 + 275}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldWarnings held;
+    const size_t beeps = vt->tones().size();
+    int64_t start = now();
+    show_notice(notice, 3);
+    EXPECT_EQ(H_MESWAR(warning, 3), "");
+    EXPECT_EQ(now(), start);  // nothing told under the locks
+    EXPECT_EQ(vt->tones().size(), beeps);
+    keys("\"a\" \"b\"");
+    std::string shown;
+    then([&] {
+      shown = trimmed_row(kLast);
+      if (*c.answer) keys(c.answer);
+    });
+    start = now();
+    held.show();
+    EXPECT_EQ(now() - start, c.lasts);
+    EXPECT_EQ(vt->tones().size(), beeps + 2);
+    EXPECT_EQ(shown, pad(29) + warning + " ...");
+    EXPECT_EQ(X_INKEY(0.0), 'a');
+    EXPECT_EQ(X_INKEY(0.0), 'b');
+    EXPECT_EQ(con::console().typeahead_size(), 0u);
+    EXPECT_TRUE(vt->script_empty());
+  }
+}
+
 // The opposite: an error that sends typed input back where its keys were
 // not meant to go drops the keys already typed and waits for a fresh one.
 TEST_F(Messages, AnErrorThatStopsTypedInputDropsTheKeysTypedAheadAndWaits) {

@@ -8,11 +8,14 @@
 // saves move the number on and say so.  That notice takes none of the keys
 // typed ahead: every document typed is stored, under a number of the
 // journal's sequence and none twice, with every line or lot typed for it.
+// A bank statement's document number is the bank's, typed by the clerk
+// (each station its own): every one is stored under the number typed.
 #include <set>
 
 #include "framework/data/docnum.h"
 #include "tests/support/number_race.h"
 #include "tests/vdremi/typed_ahead_stations.h"
+#include "tools/vdinit/demo_db.h"
 
 namespace vd::test {
 namespace {
@@ -27,6 +30,7 @@ struct Family {
   std::string to_form;                           // from the main menu to the first document's form
   std::string (*document)(int station, int k);   // one whole document, ending on the next one's form
   double head_start;                             // how long the first station's first header takes
+  std::string (*typed_number)(int station, int k) = nullptr;  // the clerk's own, or the journal's sequence
 };
 
 // Invoice of type FACT: series, number, date, due date and model kept,
@@ -65,6 +69,27 @@ std::string collection(int, int) {
                      "Enter Enter");
 }
 
+// The number station i types for its document k at the bank.
+std::string bank_number(int station, int k) { return "B" + std::to_string(1000 + 10 * station + k); }
+
+// The working month's first day as the date field takes it typed: ddmmyy.
+std::string first_of_month_typed() {
+  int y = 0, m = 0, d = 0;
+  vdinit::Options::first_of_this_month().to_ymd(y, m, d);
+  const auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); };
+  return "01" + two(m) + two(y);
+}
+
+// Bank collection of type OPI: sheet, its date and model kept, the number
+// the bank gave (each station's own), the first of the month, an
+// explanation, a firm paying with its own explanation, no corresponding
+// account, 10 lei collected; Enter on the amount saves it, and "Adaugare"
+// with End and Enter on the types opens the next one.
+std::string bank_collection(int station, int k) {
+  return typed_ahead("Enter Enter Enter \"" + bank_number(station, k) + "\" Enter \"" + first_of_month_typed() +
+                     "\" Enter \"Avans\" Enter Enter \"F\" Enter \"x\" Enter Enter \"10\" Enter Enter End Enter");
+}
+
 const std::vector<Family>& families() {
   static const std::vector<Family> all = {
       {"invoices", "FAC.DBF", "MVF", "NRFAC", "fac", "FACR.DBF", "NRFAC", 2,
@@ -77,6 +102,11 @@ const std::vector<Family>& families() {
        // Incasari/Plati, journal MIC, Adaugare, type INCN.
        "Right Right Right Right Enter Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 Enter Wait 0.5",
        collection, 6},
+      {"bank", "INC.DBF", "MIBRO", "NRDOC", "inc", "", "", 0,
+       // Incasari/Plati, journal MIBRO, Adaugare, type OPI (the last).
+       "Right Right Right Right Enter Wait 0.5 Up Wait 0.5 Enter Wait 0.5 Right Right Right Enter Wait 0.5 End Enter "
+       "Wait 0.5",
+       bank_collection, 9, bank_number},
   };
   return all;
 }
@@ -111,6 +141,15 @@ class TypedAheadDocuments : public TypedAheadStationsBase, public ::testing::Wit
     return out;
   }
 
+  // The numbers the documents typed are to be stored under.
+  static std::set<std::string> typed_numbers(const Family& f, int count, const std::string& last) {
+    if (!f.typed_number) return vdtest::numbers_from(H_INCNRDOC(last), static_cast<size_t>(count * kDocuments));
+    std::set<std::string> out;
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < kDocuments; ++k) out.insert(f.typed_number(i, k));
+    return out;
+  }
+
   // The documents each station's adds wrote, from the event log.
   std::map<std::string, int> added_by_station(const Family& f) {
     std::map<std::string, int> out;
@@ -126,14 +165,13 @@ TEST_P(TypedAheadDocuments, StationsOfferedOneNumberStoreEveryDocumentAndLineTyp
   ASSERT_NO_FATAL_FAILURE(build());
   const std::multiset<std::string> before = numbers(f.table, f.journal, f.field);
   ASSERT_FALSE(before.empty());
-  const std::string next = H_INCNRDOC(*before.rbegin());
   std::vector<std::string> scripts;
   for (int i = 0; i < count; ++i) scripts.push_back(keys(f, i));
   const std::string screens = race(scripts);
   const std::multiset<std::string> after = numbers(f.table, f.journal, f.field);
-  // Every document typed stored, each under the journal's next numbers,
-  // none twice.
-  const std::set<std::string> added = vdtest::numbers_from(next, static_cast<size_t>(count * kDocuments));
+  // Every document typed stored, each under the journal's next numbers (or
+  // the number typed for it), none twice.
+  const std::set<std::string> added = typed_numbers(f, count, *before.rbegin());
   std::multiset<std::string> want = before;
   want.insert(added.begin(), added.end());
   EXPECT_EQ(after, want) << screens;

@@ -20,7 +20,7 @@ namespace vd {
 // --- Bottom-row messages ---------------------------------------------------------
 
 // Kept by the HeldWarnings holding now: true when kept.
-bool held_warning(const std::string& text, std::optional<double> wait);
+bool held_warning(const std::string& text, std::optional<double> wait, bool notice = false);
 
 namespace {
 
@@ -91,7 +91,14 @@ HeldWarnings*& holding() {
   return h;
 }
 
-std::string bottom_message(int level, const std::string& text, std::optional<double> wait) {
+// What a waiting message does with the keys typed before it: drops them
+// (the usual message, which stops typed input), or sets them aside and
+// puts them back after it (a warning told after a save, while the clerk
+// may be typing the next document).
+enum class TypedAhead { kDrop, kSetAside };
+
+std::string bottom_message(int level, const std::string& text, std::optional<double> wait,
+                           TypedAhead typed = TypedAhead::kDrop) {
   if (level == 1 && held_warning(text, wait)) return "";
   const bool batch = level > 0 && batch_mode();
   if (batch && !batch_detail::stop_on_error()) {
@@ -110,21 +117,20 @@ std::string bottom_message(int level, const std::string& text, std::optional<dou
   if (!wait) return " ";
   saved.restore_row();
   if (batch_mode()) return "";  // an unattended run never waits
-  con::console().clear_typeahead();
+  std::optional<con::TypeaheadAside> aside;
+  if (typed == TypedAhead::kSetAside) aside.emplace(con::console());
+  else con::console().clear_typeahead();
   screen().set_cursor(screen().max_row(), end);
   screen().set_cursor_shape(con::CursorShape::Normal);
   return key_text(wait_for_key(std::max(*wait, 0.0)));
 }
 
-// Long enough to read a number, short enough not to hold the clerk up.
-constexpr int64_t kNoticeMs = 1500;
-
 }  // namespace
 
-bool held_warning(const std::string& text, std::optional<double> wait) {
+bool held_warning(const std::string& text, std::optional<double> wait, bool notice) {
   HeldWarnings* h = holding();
   if (!h || !wait || *wait <= 0) return false;
-  h->kept_.emplace_back(text, *wait);
+  h->kept_.push_back({text, *wait, notice});
   return true;
 }
 
@@ -140,12 +146,16 @@ void HeldWarnings::stop() {
 
 void HeldWarnings::show() {
   stop();
-  std::vector<std::pair<std::string, double>> kept;
+  std::vector<Kept> kept;
   kept.swap(kept_);
-  for (const auto& [text, wait] : kept) H_MESWAR(text, wait);
+  for (const Kept& k : kept) {
+    if (k.notice) show_notice(k.text, k.seconds);
+    else (void)bottom_message(1, k.text, k.seconds, TypedAhead::kSetAside);
+  }
 }
 
-void show_notice(const std::string& text) {
+void show_notice(const std::string& text, double seconds) {
+  if (held_warning(text, seconds, true)) return;
   if (batch_mode()) {
     (void)bottom_message(1, text, std::nullopt);
     return;
@@ -156,7 +166,7 @@ void show_notice(const std::string& text) {
   (void)show_on_last_row(trim(text) + " ...", C_WARNING);
   H_BEEPWAR();
   saved.restore_row();
-  con::console().pause(kNoticeMs);
+  con::console().pause(static_cast<int64_t>(seconds * 1000.0 + 0.5));
 }
 
 std::string stop_typed_ahead(const std::string& text) {

@@ -35,11 +35,15 @@ std::string H_MESWAR(const std::string& text, std::optional<double> wait = std::
 std::string H_MESHLP(const std::string& text, std::optional<double> wait = std::nullopt);
 
 // While one holds, a warning that would wait its seconds (H_MESWAR with a
-// wait above 0) is kept instead of shown: an update that checks under its
-// locks tells its warnings once it has let the locks go, rather than make
-// every other station wait while the clerk reads.  show() lets go and
-// shows what it kept, in order, each with its wait; stop() lets go and
-// keeps them for show().  One that goes without show() drops them.
+// wait above 0) and a notice (show_notice) are kept instead of shown: an
+// update that checks under its locks tells its warnings once it has let
+// the locks go, rather than make every other station wait while the clerk
+// reads.  show() lets go and shows what it kept, in order: a notice as a
+// notice, a warning with its wait.  By then the clerk may be typing the
+// next document ahead, so a warning there is answered only by a key
+// pressed after it appeared: the keys typed before it are set aside and go
+// on to their fields once it has gone.  stop() lets go and keeps them for
+// show().  One that goes without show() drops them.
 class HeldWarnings {
  public:
   HeldWarnings();
@@ -51,19 +55,26 @@ class HeldWarnings {
   void show();
 
  private:
-  friend bool held_warning(const std::string& text, std::optional<double> wait);
-  std::vector<std::pair<std::string, double>> kept_;
+  friend bool held_warning(const std::string& text, std::optional<double> wait, bool notice);
+  struct Kept {
+    std::string text;
+    double seconds;
+    bool notice;
+  };
+  std::vector<Kept> kept_;
   HeldWarnings* outer_ = nullptr;
   bool holding_ = true;
 };
 
 // A notice of the program's own in the middle of typed input, for a reason
 // the clerk did not cause (a proposed number another station took, moved
-// on at the save): the text on the bottom row with the warning beep for a
-// moment, then the row as it was.  It reads no key, so the keys typed
+// on at the save; a service the program asks that is not there or did not
+// answer): the text on the bottom row with the warning beep for a moment
+// (seconds), then the row as it was.  It reads no key, so the keys typed
 // ahead go on to the fields they were typed for.  Batch mode collects it
 // as a warning.
-void show_notice(const std::string& text);
+inline constexpr double kNoticeSeconds = 1.5;  // long enough to read a number
+void show_notice(const std::string& text, double seconds = kNoticeSeconds);
 
 // An error that sends typed input back to where the keys typed ahead were
 // not meant to go (a form returned to a field after its end was asked):

@@ -198,6 +198,42 @@ TEST_F(NetlibTest, WhenTheBudgetIsSpentTheUserChoosesRetryOrAbandon) {
   EXPECT_EQ(pauses, 4);  // 3 attempts, 2 pauses, per budget
 }
 
+// The question comes in the middle of keys the clerk typed ahead (an Esc
+// among them): none of those answers it, whatever the answer they are all
+// still there afterwards, first and in order, for the fields they were
+// typed for; a retry that then gets the table goes on with them.
+TEST_F(NetlibTest, KeysTypedBeforeTheQuestionDoNotAnswerItAndGoOnAfterIt) {
+  struct Case {
+    const char* name;
+    int answer;  // pressed once the question is up
+    bool opened;
+  } cases[] = {{"retried once the other station let go", 13, true}, {"abandoned", 27, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto held = hold_exclusive();
+    int questions = 0;
+    vb_->set_idle_hook([&](con::VirtualBackend& b) {
+      ASSERT_TRUE(screen_has(" Reluare ")) << "the keys typed ahead were read before the question";
+      ++questions;
+      if (held) {
+        EXPECT_TRUE(held->close().ok());
+        held.reset();
+      }
+      b.push_key(c.answer);
+      b.push_key('y');  // typed after the answer: behind those typed ahead
+    });
+    con::console().keyboard("1");
+    for (int key : {27, int{'x'}, 13}) vb_->push_key(key);
+    EXPECT_EQ(H_USEALIAS("art", xb::Value(), "", 1), c.opened);
+    EXPECT_EQ(questions, 1);
+    vb_->set_idle_hook(nullptr);
+    std::vector<int> after;
+    while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
+    EXPECT_EQ(after, (std::vector<int>{'1', 27, 'x', 13, 'y'}));
+    if (areas().used(catalog_entry("art"))) H_CLOSEALIAS("art");
+  }
+}
+
 // How many records the header of a table file counts.
 uint32_t header_count(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

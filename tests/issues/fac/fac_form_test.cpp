@@ -8,6 +8,7 @@
 #include "documents/journals/month.h"
 #include "framework/data/journal_gate.h"
 #include "framework/session/xparam.h"
+#include "issues/fac/fac.h"
 #include "tests/issues/fac/fac_form_fixture.h"
 #include "tests/support/form_fields.h"
 #include "tests/support/stored_records.h"
@@ -247,6 +248,30 @@ TEST_F(FacFormTest, TheMovedNumbersNoticeTakesNoneOfTheKeysTypedAheadForTheLines
   ASSERT_FALSE(offered.empty());
   EXPECT_EQ(stored_text("FACT " + offered, "CODBENEF"), "1001   ");
   // The first line's article field holds both keys typed ahead.
+  EXPECT_NE(line_screen.find("A1"), std::string::npos) << line_screen;
+}
+
+// The client's classification failing is no fault of the keys typed: its
+// notice, at the client and at the header's end, goes by itself, and the
+// first line's keys typed ahead land in the line.
+TEST_F(FacFormTest, TheClassificationsNoticeTakesNoneOfTheKeysTypedAheadForTheLines) {
+  static int asked = 0;
+  asked = 0;
+  rt().registry().add("TIP_PART394", [](xb::Args& a) {
+    ++asked;
+    a.set_ref(18, Value("Partener neclasificat"));
+    return Value(false);
+  });
+  fac_forget_classification();
+  std::string line_screen;
+  at_wait_ = [&] {
+    if (line_screen.empty() && vdtest::screen_text().find("LOT DE IESIRE") != std::string::npos)
+      line_screen = vdtest::screen_text();
+  };
+  add("", "MVF  ", "FACT ", {"Enter Enter Enter Enter \"1002\" Enter \"A1\""});
+  at_wait_ = nullptr;
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(stored_text("FACT 100010", "CODBENEF"), "1002   ");
   EXPECT_NE(line_screen.find("A1"), std::string::npos) << line_screen;
 }
 

@@ -426,6 +426,50 @@ TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
   }
 }
 
+// On the screen, the clerk having typed ahead through the totals window:
+// the service missing or failing is a notice, shown its seconds with the warning beep, that waits
+// for no key; what the service says of the client is a warning that waits
+// for a key pressed after it appeared (or its seconds).  Either way the
+// keys typed ahead are all left, in order, for what comes after.
+TEST_F(FacValidTest, TheStatusNoticesAndWarningsTakeNoKeyTypedAhead) {
+  struct Case {
+    const char* name;
+    Value answer;       // NIL: the query is not in the program
+    const char* waited;  // the bottom row while waiting for a key ("" none)
+  } cases[] = {
+      {"no query in the program", Value(), ""},
+      {"a failed query", anaf(false, " ", " ", " ", "Serviciu indisponibil"), ""},
+      {"an inactive client", anaf(true, "N", "D", "N"), "Partener inactiv ! ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(false);
+    if (c.answer.is_nil()) {
+      rt().registry().add("GET_ANAFWSSTATUS", nullptr);
+    } else {
+      rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
+      buffer("ANAF_ANSWER", c.answer);
+    }
+    std::string waited;
+    vb_->set_idle_hook([&](con::VirtualBackend& b) { waited += xb::text::trim(b.shown_row(24)); });
+    ASSERT_TRUE(go_doc("FV", "000001"));
+    // The totals window accepted and saved, then the next keys.
+    vb_->push_script("Ctrl-W \"D\" \"a\" \"b\" Esc");
+    const int64_t start_ms = vb_->fake_clock().now_ms();
+    EXPECT_TRUE(FAC_VALID("V  ", Value()));
+    vb_->set_idle_hook(nullptr);
+    EXPECT_EQ(waited, c.waited);
+    EXPECT_GE(vb_->fake_clock().now_ms() - start_ms, 3000);  // shown its seconds
+    ASSERT_FALSE(vb_->tones().empty());
+    EXPECT_EQ(vb_->tones().back().first, 300);
+    std::vector<int> after;
+    while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
+    EXPECT_EQ(after, (std::vector<int>{'a', 'b', 27}));
+    stop();
+    rebuild();
+  }
+}
+
 // Before 2014 a final validation keeps the date the VAT falls due: the
 // document date, or with VAT on collection the term after it moved past
 // non-working days.

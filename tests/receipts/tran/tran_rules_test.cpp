@@ -140,6 +140,46 @@ TEST_F(TranRulesTest, SupplierMarkFollowsKindTypeAndClassification) {
   }
 }
 
+// The declaration's classification failing is no fault of the keys typed:
+// unattended, a warning among the messages; on the screen a notice with
+// the warning beep that waits for no key, the keys typed ahead all left for
+// their fields.
+TEST_F(TranRulesTest, AFailedClassificationIsANoticeThatTakesNoKeyTypedAhead) {
+  rt().registry().add("TIP_PART394", [](xb::Args& a) {
+    a.set_ref(18, Value("Partener neclasificat"));
+    return Value(false);
+  });
+  set("TRAN_FL", Value("CHsJxN1"));
+  for (const bool screen : {false, true}) {
+    SCOPED_TRACE(screen ? "on the screen" : "unattended");
+    supplier("F", "1002", day(2026, 3, 1));
+    H_SETBAT(!screen);
+    forget_messages();
+    std::string waited;
+    vb_->set_idle_hook([&](con::VirtualBackend& b) { waited += b.shown_row(24); });
+    if (screen) {
+      ASSERT_TRUE(vb_->push_script("\"a\" \"b\" Esc"));
+    }
+    const size_t beeps = vb_->tones().size();
+    const int64_t start = vb_->fake_clock().now_ms();
+    std::string code = "1Aa  ";
+    EXPECT_TRUE(TRAN_LOPTVA(true, &code));
+    vb_->set_idle_hook(nullptr);
+    EXPECT_EQ(text("TRAN_TVAIFURN"), " ");
+    if (!screen) {
+      EXPECT_EQ(messages(), "*   Partener neclasificat\n");
+      continue;
+    }
+    EXPECT_EQ(waited, "");
+    EXPECT_GE(vb_->fake_clock().now_ms() - start, 3000);  // shown its seconds
+    ASSERT_EQ(vb_->tones().size(), beeps + 1);
+    EXPECT_EQ(vb_->tones().back().first, 300);
+    std::vector<int> after;
+    while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
+    EXPECT_EQ(after, (std::vector<int>{'a', 'b', 27}));
+  }
+}
+
 TEST_F(TranRulesTest, NothingChangesWithoutCollectionCodesOrRefresh) {
   supplier("P", "P0001", day(2026, 3, 1));
   set("TRAN_TVAIFURN", Value("?"));

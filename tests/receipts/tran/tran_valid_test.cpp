@@ -333,6 +333,53 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
   }
 }
 
+// On the screen, the clerk having typed ahead: the partner query missing
+// or failing is a notice that waits for no key; what the query says of the
+// partner is a warning that waits for a key pressed after it appeared (or
+// its seconds).  Either way the keys typed ahead are all left, in order.
+TEST_F(TranValidTest, PartnerStatusNoticesAndWarningsTakeNoKeyTypedAhead) {
+  struct Case {
+    const char* name;
+    Value answer;      // NIL: the query is not in the program
+    const char* text;  // told
+    bool waits;        // for a key: a warning, not a notice
+  } cases[] = {
+      {"no partner query available", Value(), "Interogarea starii TVA a partenerului nu este disponibila !", false},
+      {"a failed query without a text", anaf(false, " ", " ", " "), "Starea TVA a partenerului nu a putut fi aflata !",
+       false},
+      {"an inactive partner", anaf(true, "N", "D", "N"), "Partener inactiv !", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    H_SETBAT(false);
+    if (c.answer.is_nil()) {
+      rt().registry().add("GET_ANAFWSSTATUS", nullptr);
+    } else {
+      rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
+      if (!rt().var("ANAF_ANSWER")) rt().make_public("ANAF_ANSWER");
+      rt().assign("ANAF_ANSWER", c.answer);
+    }
+    if (!rt().var("XSTATE")) rt().make_public("XSTATE");
+    rt().assign("XSTATE", Value("V  "));
+    ASSERT_TRUE(go_receipt("250001"));
+    std::string waited;
+    vb_->set_idle_hook([&](con::VirtualBackend& b) { waited += b.shown_row(24) + "\n"; });
+    ASSERT_TRUE(vb_->push_script("\"a\" \"b\" Esc"));
+    const size_t beeps = vb_->tones().size();
+    EXPECT_TRUE(TRAN_VALID("V  "));
+    vb_->set_idle_hook(nullptr);
+    EXPECT_EQ(waited.find(c.text) != std::string::npos, c.waits) << waited;
+    EXPECT_GT(vb_->tones().size(), beeps);  // told, with its beep
+    std::vector<int> after;
+    while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
+    EXPECT_EQ(after, (std::vector<int>{'a', 'b', 27}));
+    stop();
+    TearDown();
+    build_database();
+  }
+}
+
 // Inside an outer journaled update (an import) the failure is left to the
 // outer run: the running script is abandoned and its roll-back restores
 // what the validation wrote.
