@@ -332,8 +332,10 @@ Status DbfTable::append_blank(bool release_locks) {
 
 bool DbfTable::holding_releases() { return !mode_.exclusive && g_release_hold && g_release_hold(*this); }
 
-// Under the release hold the records stay locked, due.  The hold is asked
-// only when there is a lock to let go: most RLOCKs have none.
+// Under the release hold the records stay locked, due: out of the locks
+// the program holds (so each release walks only those, however many an
+// update let go before), their bytes kept until release_due().  The hold
+// is asked only when there is a lock to let go: most RLOCKs have none.
 Status DbfTable::release_record_locks(uint32_t keep) {
   std::optional<bool> hold;
   Status s;
@@ -344,12 +346,8 @@ Status DbfTable::release_record_locks(uint32_t keep) {
     }
     if (*it == recno_ && s.ok()) s = write_record();
     if (!hold) hold = holding_releases();
-    if (*hold) {
-      due_records_.insert(*it++);
-      continue;
-    }
-    file_->unlock_range(format::kLockBase + *it, 1);
-    due_records_.erase(*it);
+    if (*hold) due_records_.insert(*it);
+    else file_->unlock_range(format::kLockBase + *it, 1);
     it = rlocks_.erase(it);
   }
   return s;
@@ -359,7 +357,6 @@ Status DbfTable::release_record(uint32_t recno) {
   Status s = recno == recno_ ? write_record() : Status::Ok();
   file_->unlock_range(format::kLockBase + recno, 1);
   rlocks_.erase(recno);
-  due_records_.erase(recno);
   return s;
 }
 
@@ -373,12 +370,8 @@ Status DbfTable::release_table() {
 Status DbfTable::release_due() {
   if (closed_ || mode_.exclusive) return Status::Ok();
   Status s = table_due_ ? release_table() : Status::Ok();
-  const std::set<uint32_t> due = std::move(due_records_);
+  for (uint32_t recno : due_records_) file_->unlock_range(format::kLockBase + recno, 1);
   due_records_.clear();
-  for (uint32_t recno : due) {
-    Status r = rlocks_.count(recno) ? release_record(recno) : Status::Ok();
-    if (s.ok()) s = r;
-  }
   return s;
 }
 
@@ -388,8 +381,11 @@ Status DbfTable::lock_record(uint32_t recno, bool release_others) {
   if (owned()) return Status::Ok();
   Status s = release_others ? release_record_locks(recno) : Status::Ok();
   if (!s.ok()) return s;
-  due_records_.erase(recno);  // asked for again: kept past a hold
   if (rlocks_.count(recno)) return s;
+  if (due_records_.erase(recno)) {  // asked for again: its byte never went
+    rlocks_.insert(recno);
+    return s;
+  }
   s = file_->lock_range(format::kLockBase + recno, 1, LockKind::kExclusive);
   if (!s.ok())
     return Status::Locked("record " + std::to_string(recno) + " of " + path_ + " is locked by another station",
@@ -403,6 +399,7 @@ Status DbfTable::lock_record(uint32_t recno, bool release_others) {
 Status DbfTable::unlock_record(uint32_t recno) {
   if (!rlocks_.count(recno)) return Status::Ok();
   if (!holding_releases()) return release_record(recno);
+  rlocks_.erase(recno);
   due_records_.insert(recno);
   return recno == recno_ ? write_record() : Status::Ok();
 }
@@ -429,6 +426,7 @@ Status DbfTable::unlock() {
   if (holding_releases()) {
     table_due_ = table_due_ || flocked_;
     due_records_.insert(rlocks_.begin(), rlocks_.end());
+    rlocks_.clear();
     return flush_all(false);
   }
   Status s = release_table();
