@@ -2,8 +2,11 @@
 // every tenth and two indexes attached, in shared mode under the table lock,
 // in exclusive mode and (reading) shared without locks: append, 200,000
 // random seeks, one ordered pass, and building an index on a 50-byte key;
-// and an unlocked pass of 10,000 records in tables of 10,000 to 1,000,000.  Files live in a scratch folder on
-// disk and are byte-compatible with other xBase tools.
+// and an unlocked pass of 10,000 records in tables of 10,000 to 1,000,000;
+// and appends of a station holding only record locks (each append locks its
+// record and lets the one before go), at once or, as inside an update,
+// every lock kept until the end.  Files live in a scratch folder on disk
+// and are byte-compatible with other xBase tools.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/change_hook.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 
@@ -162,6 +166,33 @@ void BM_Append(benchmark::State& state) {
   }
 }
 
+// range(0) records appended shared under record locks; range(1) 1: inside
+// an update, whose locks the engine keeps until release_due().
+void BM_AppendHoldingLocks(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool hold = state.range(1) == 1;
+  dbf::set_release_hold(hold ? [](Table&) { return true; } : dbf::ReleaseHold(nullptr));
+  for (auto _ : state) {
+    state.PauseTiming();
+    create_empty("HOLD");
+    auto t = open_in_mode("HOLD", kSharedUnlocked);
+    state.ResumeTiming();
+    const auto& r = rows();
+    for (int i = 0; i < n; ++i) {
+      must(t->append_blank(true), "append");
+      put_row(*t, r[i], i);
+    }
+    must(t->commit(), "commit");
+    must(t->release_due(), "release");
+    must(t->unlock(), "unlock");
+    state.PauseTiming();
+    must(t->close(), "close");
+    state.ResumeTiming();
+  }
+  dbf::set_release_hold(nullptr);
+  state.SetComplexityN(n);
+}
+
 void BM_RandomSeeks(benchmark::State& state) {
   int mode = int(state.range(0));
   const std::string& name = filled();
@@ -263,6 +294,11 @@ void read_modes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Append)->Apply(write_modes);
+BENCHMARK(BM_AppendHoldingLocks)
+    ->ArgNames({"records", "held"})
+    ->ArgsProduct({{5000, 20000, 50000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_RandomSeeks)->Apply(read_modes);
 BENCHMARK(BM_OrderedPass)->Apply(read_modes);
 BENCHMARK(BM_IndexBuild50)->Apply(write_modes);

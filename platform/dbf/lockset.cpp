@@ -30,24 +30,51 @@ std::vector<uint64_t> cuts(const std::vector<LockSet::Held>& a, const std::vecto
 
 }  // namespace
 
-LockSet::Level LockSet::level_at(uint64_t point) const { return level_in(held_, point); }
+std::vector<LockSet::Held> LockSet::overlapping(uint64_t off, uint64_t end) const {
+  const uint64_t longest = lengths_.empty() ? 0 : lengths_.rbegin()->first;
+  const uint64_t from = off + 1 > longest ? off + 1 - longest : 0;
+  std::vector<Held> out;
+  for (auto it = held_.lower_bound(from); it != held_.end() && it->first < end; ++it)
+    if (it->first + it->second.len > off) out.push_back(it->second);
+  return out;
+}
 
-Status LockSet::apply(const std::vector<Held>& before, uint64_t off, uint64_t len, const Setter& set) {
-  std::vector<uint64_t> c = cuts(before, held_, off, off + len);
+LockSet::Ranges::iterator LockSet::find(const void* owner, uint64_t off, uint64_t len) {
+  auto [it, end] = held_.equal_range(off);
+  for (; it != end; ++it)
+    if (it->second.owner == owner && it->second.len == len) return it;
+  return held_.end();
+}
+
+void LockSet::insert(const Held& h) {
+  held_.emplace(h.off, h);
+  ++lengths_[h.len];
+}
+
+void LockSet::erase(Ranges::iterator it) {
+  auto n = lengths_.find(it->second.len);
+  if (--n->second == 0) lengths_.erase(n);
+  held_.erase(it);
+}
+
+// The kernel told of the pieces of [off, off+len) whose level changed
+// from `before` to `after` (the ranges overlapping it, before and after).
+Status LockSet::apply(const std::vector<Held>& before, const std::vector<Held>& after, uint64_t off, uint64_t len,
+                      const Setter& set) {
+  std::vector<uint64_t> c = cuts(before, after, off, off + len);
   std::vector<size_t> raised;
   for (size_t i = 0; i + 1 < c.size(); ++i) {
-    Level was = level_in(before, c[i]), now = level_at(c[i]);
+    Level was = level_in(before, c[i]), now = level_in(after, c[i]);
     if (now <= was) continue;
     Status s = set(c[i], c[i + 1] - c[i], now);
     if (!s.ok()) {
       for (size_t j : raised) set(c[j], c[j + 1] - c[j], level_in(before, c[j]));
-      held_ = before;
       return s;
     }
     raised.push_back(i);
   }
   for (size_t i = 0; i + 1 < c.size(); ++i) {
-    Level was = level_in(before, c[i]), now = level_at(c[i]);
+    Level was = level_in(before, c[i]), now = level_in(after, c[i]);
     if (now < was) set(c[i], c[i + 1] - c[i], now);  // lowering never conflicts
   }
   return Status::Ok();
@@ -55,31 +82,40 @@ Status LockSet::apply(const std::vector<Held>& before, uint64_t off, uint64_t le
 
 Status LockSet::lock(const void* owner, uint64_t off, uint64_t len, LockKind kind, const Setter& set) {
   if (len == 0) return Status::Invalid("empty lock range");
-  std::vector<Held> before = held_;
-  auto same = [&](const Held& h) { return h.owner == owner && h.off == off && h.len == len; };
-  held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
-  held_.push_back({owner, off, len, level_of(kind)});
-  return apply(before, off, len, set);
+  const std::vector<Held> before = overlapping(off, off + len);
+  std::vector<Held> replaced;
+  if (auto it = find(owner, off, len); it != held_.end()) {
+    replaced.push_back(it->second);
+    erase(it);
+  }
+  insert({owner, off, len, level_of(kind)});
+  Status s = apply(before, overlapping(off, off + len), off, len, set);
+  if (!s.ok()) {
+    erase(find(owner, off, len));
+    for (const Held& h : replaced) insert(h);
+  }
+  return s;
 }
 
 Status LockSet::unlock(const void* owner, uint64_t off, uint64_t len, const Setter& set) {
-  std::vector<Held> before = held_;
-  auto same = [&](const Held& h) { return h.owner == owner && h.off == off && h.len == len; };
-  held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
-  if (held_.size() == before.size()) return Status::Ok();
-  return apply(before, off, len, set);
+  auto it = find(owner, off, len);
+  if (it == held_.end()) return Status::Ok();
+  const std::vector<Held> before = overlapping(off, off + len);
+  erase(it);
+  return apply(before, overlapping(off, off + len), off, len, set);
 }
 
 void LockSet::unlock_all(const void* owner, const Setter& set) {
   std::vector<Held> mine;
-  for (const auto& h : held_)
+  for (const auto& [off, h] : held_)
     if (h.owner == owner) mine.push_back(h);
   for (const auto& h : mine) unlock(owner, h.off, h.len, set);
 }
 
 bool LockSet::holds(const void* owner, uint64_t off, uint64_t len, LockKind kind) const {
-  for (const auto& h : held_)
-    if (h.owner == owner && h.off == off && h.len == len && h.level >= level_of(kind)) return true;
+  auto [it, end] = held_.equal_range(off);
+  for (; it != end; ++it)
+    if (it->second.owner == owner && it->second.len == len && it->second.level >= level_of(kind)) return true;
   return false;
 }
 

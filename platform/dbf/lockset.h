@@ -11,7 +11,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <map>
 #include <vector>
 
 #include "platform/dbf/env/env.h"
@@ -40,12 +40,20 @@ class LockSet {
   void unlock_all(const void* owner, const Setter& set);
 
   bool holds(const void* owner, uint64_t off, uint64_t len, LockKind kind) const;
-  const std::vector<Held>& held() const { return held_; }
 
  private:
-  Level level_at(uint64_t point) const;
-  Status apply(const std::vector<Held>& before, uint64_t off, uint64_t len, const Setter& set);
-  std::vector<Held> held_;
+  // Ranges by their offset.  A station inside an update may hold thousands
+  // of record locks on one file: each change looks only at the ranges that
+  // overlap it, found from the offset back by the longest range held.
+  using Ranges = std::multimap<uint64_t, Held>;
+  std::vector<Held> overlapping(uint64_t off, uint64_t end) const;
+  Ranges::iterator find(const void* owner, uint64_t off, uint64_t len);
+  void insert(const Held& h);
+  void erase(Ranges::iterator it);
+  Status apply(const std::vector<Held>& before, const std::vector<Held>& after, uint64_t off, uint64_t len,
+               const Setter& set);
+  Ranges held_;
+  std::map<uint64_t, int> lengths_;  // how many ranges held have each length
 };
 
 // Level of a LockKind.
