@@ -24,8 +24,11 @@ TEST_F(FacfTest, TheCardsOpenForOneBrowseAtATime) {
   EXPECT_TRUE(seen("Incerc sa deschid")) << last();
   EXPECT_FALSE(seen("Fise clienti ["));
   ASSERT_EQ(ask(st, "release"), "OK");
+  // The Escs the session typed during the first browse's waits were kept
+  // for what came after its question; they are not this run's keys.
+  con::console().drop_typeahead();
   run({}, "OP_FACF()");
-  EXPECT_TRUE(seen("Fise clienti ["));
+  EXPECT_TRUE(seen("Fise clienti [")) << last();
   st.say("quit");
 }
 

@@ -96,8 +96,11 @@ TEST_F(RecordAdd, AnAddThatCannotLockAFileWrittenWithItLeavesNoRecord) {
   run("SAL_ADD(1, '01')");
   EXPECT_NE(seen_.find("Incerc sa blochez fisierul"), std::string::npos) << seen_;
   EXPECT_EQ(last_record(), 0u);
-  // Let go, the same add goes through.
+  // Let go, the same add goes through.  The keys the session typed during
+  // the first add's waits were kept for what came after its question; they
+  // are not this add's keys.
   ASSERT_EQ(other("unlock"), "OK");
+  con::console().drop_typeahead();
   keys("\"S1\" Enter \"Chei\" Enter \"3\" Enter");
   then_afresh({"Enter"});
   run("SAL_ADD(1, '01')");
