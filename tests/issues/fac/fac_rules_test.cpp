@@ -1,6 +1,7 @@
 // The amount still to collect and the client's VAT-on-collection flag.
 #include "goods/stock/tvai.h"
 #include "tests/issues/fac/fac_test_base.h"
+#include "tests/support/notice_watch.h"
 
 namespace vd::factest {
 namespace {
@@ -91,20 +92,9 @@ TEST_F(FacTest, AFailedClassificationIsANoticeThatTakesNoKeyTypedAhead) {
   fake("TIP_PART394", fake_classify);
   fac_forget_classification();
   H_SETBAT(false);
-  std::string waited;
-  vb_->set_idle_hook([&](con::VirtualBackend& b) { waited += b.shown_row(24); });
-  ASSERT_TRUE(vb_->push_script("\"a\" \"b\" Esc"));
-  const size_t beeps = vb_->tones().size();
-  const int64_t start = vb_->fake_clock().now_ms();
+  vdtest::NoticeWatch watch(*vb_, "\"a\" \"b\" Esc");
   EXPECT_EQ(fac_client_tvai("F", "1002", day(2026, 3, 16), "D"), " ");
-  vb_->set_idle_hook(nullptr);
-  EXPECT_EQ(waited, "");
-  EXPECT_GE(vb_->fake_clock().now_ms() - start, 3000);  // shown its seconds
-  ASSERT_EQ(vb_->tones().size(), beeps + 1);
-  EXPECT_EQ(vb_->tones().back().first, 300);
-  std::vector<int> after;
-  while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
-  EXPECT_EQ(after, (std::vector<int>{'a', 'b', 27}));
+  watch.expect_notice_left({'a', 'b', 27});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/console/keys.h"
 #include "receipts/tran/tran.h"
 #include "tests/receipts/tran/tran_test_base.h"
+#include "tests/support/notice_watch.h"
 
 namespace vd::trantest {
 namespace {
@@ -155,28 +156,15 @@ TEST_F(TranRulesTest, AFailedClassificationIsANoticeThatTakesNoKeyTypedAhead) {
     supplier("F", "1002", day(2026, 3, 1));
     H_SETBAT(!screen);
     forget_messages();
-    std::string waited;
-    vb_->set_idle_hook([&](con::VirtualBackend& b) { waited += b.shown_row(24); });
-    if (screen) {
-      ASSERT_TRUE(vb_->push_script("\"a\" \"b\" Esc"));
-    }
-    const size_t beeps = vb_->tones().size();
-    const int64_t start = vb_->fake_clock().now_ms();
+    vdtest::NoticeWatch watch(*vb_, screen ? "\"a\" \"b\" Esc" : "");
     std::string code = "1Aa  ";
     EXPECT_TRUE(TRAN_LOPTVA(true, &code));
-    vb_->set_idle_hook(nullptr);
     EXPECT_EQ(text("TRAN_TVAIFURN"), " ");
     if (!screen) {
       EXPECT_EQ(messages(), "*   Partener neclasificat\n");
       continue;
     }
-    EXPECT_EQ(waited, "");
-    EXPECT_GE(vb_->fake_clock().now_ms() - start, 3000);  // shown its seconds
-    ASSERT_EQ(vb_->tones().size(), beeps + 1);
-    EXPECT_EQ(vb_->tones().back().first, 300);
-    std::vector<int> after;
-    while (int key = con::console().inkey(con::Wait::none())) after.push_back(key);
-    EXPECT_EQ(after, (std::vector<int>{'a', 'b', 27}));
+    watch.expect_notice_left({'a', 'b', 27});
   }
 }
 
