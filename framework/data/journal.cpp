@@ -454,7 +454,8 @@ bool hold_release(dbf::Table& t) { return inside() && !gate::shared_alias(t).emp
 
 [[maybe_unused]] const bool g_hold_installed = (dbf::set_release_hold(hold_release), true);
 
-// The locks held back by the hold go, once the update is over.
+// The locks held back by the hold go, once the update is over: those of
+// the tables open, and those of the tables closed inside it.
 void release_held_locks() {
   dbf::WorkAreas& w = areas();
   for (int area : w.used_areas()) {
@@ -462,6 +463,7 @@ void release_held_locks() {
     dbf::Status s = t->release_due();
     if (!s.ok()) w.raise(s, xb::EG_WRITE, "DBUNLOCK", t->path());
   }
+  dbf::release_closed();
 }
 
 // Outside an update a table closed is flushed; inside, it is synced too,

@@ -32,4 +32,9 @@ void set_keep_old_memo_blocks(bool on);
 using ReleaseHold = bool (*)(Table& t);
 void set_release_hold(ReleaseHold hold);
 
+// A table closed while the hold stands for it keeps its locks: its file
+// stays open, locked, until release_closed() lets them go with it (the
+// close itself is done: the handle is closed, its data written).
+void release_closed();
+
 }  // namespace dbf

@@ -161,6 +161,8 @@ class DbfTable : public Table {
   Status append_shared(uint32_t* n);
   Status release_record_locks(uint32_t keep);
   bool holding_releases();
+  // The file back, or nullptr when the release hold keeps it, locked.
+  std::unique_ptr<File> keep_locks_past_close(std::unique_ptr<File> file);
   Status release_record(uint32_t recno);
   Status release_table();
   Status lock_index_files(LockKind kind);

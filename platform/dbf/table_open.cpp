@@ -288,6 +288,7 @@ Status DbfTable::close() {
   if (s.ok()) s = c;
   c = set_owned(false);
   if (s.ok()) s = c;
+  file_ = keep_locks_past_close(std::move(file_));
   closed_ = true;
   rlocks_.clear();
   due_records_.clear();

@@ -31,6 +31,25 @@ ReleaseHold g_release_hold = nullptr;
 void set_change_hook(ChangeHook hook) { g_change_hook = hook; }
 void set_release_hold(ReleaseHold hold) { g_release_hold = hold; }
 
+namespace {
+
+// The files of tables closed under the release hold, their locks kept.
+std::vector<std::unique_ptr<File>>& closed_holding() {
+  static std::vector<std::unique_ptr<File>> files;
+  return files;
+}
+
+}  // namespace
+
+void release_closed() { closed_holding().clear(); }
+
+std::unique_ptr<File> DbfTable::keep_locks_past_close(std::unique_ptr<File> file) {
+  const bool locked = flocked_ || !rlocks_.empty() || !due_records_.empty();
+  if (!locked || !holding_releases()) return file;
+  closed_holding().push_back(std::move(file));
+  return nullptr;
+}
+
 Status DbfTable::announce(uint32_t recno, char op, std::string_view image) {
   return g_change_hook ? g_change_hook(*this, recno, op, image) : Status::Ok();
 }

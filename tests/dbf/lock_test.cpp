@@ -190,5 +190,34 @@ TEST_F(LockTest, LocksLetGoUnderTheReleaseHoldStayUntilReleaseDue) {
   set_release_hold(nullptr);
 }
 
+// A table closed under the hold (an update's writer that reopens its file)
+// keeps its locks, the table's and its records', until release_closed():
+// the close does not let another station in before the update ends.
+TEST_F(LockTest, ATableClosedUnderTheReleaseHoldKeepsItsLocksUntilReleased) {
+  static bool holding = false;
+  set_release_hold([](Table&) { return holding; });
+  for (const bool table_lock : {false, true}) {
+    SCOPED_TRACE(table_lock ? "the table lock" : "a record lock");
+    auto t = open_table(path_, Env::posix());
+    ASSERT_OK(t->go_to(1));
+    ASSERT_OK(table_lock ? t->lock_table() : t->lock_record());
+    holding = true;
+    ASSERT_OK(t->close());
+    EXPECT_NE(other_("rlock 1").find("Locked"), std::string::npos) << "held past the close";
+    holding = false;
+    release_closed();
+    EXPECT_TRUE(ok(other_("rlock 1"))) << "let go with the update";
+    EXPECT_TRUE(ok(other_("unlock")));
+  }
+  // Closed outside the hold, the locks go with the close.
+  auto t = open_table(path_, Env::posix());
+  ASSERT_OK(t->go_to(1));
+  ASSERT_OK(t->lock_record());
+  ASSERT_OK(t->close());
+  EXPECT_TRUE(ok(other_("rlock 1")));
+  EXPECT_TRUE(ok(other_("unlock")));
+  set_release_hold(nullptr);
+}
+
 }  // namespace
 }  // namespace dbf

@@ -76,27 +76,25 @@ TEST_F(LockOrderLibraryTest, WhatTheWritersUnlockInsideAnUpdateIsLetGoAtItsEnd) 
   struct Case {
     const char* call;
     const char* file;
-    // The totals close the file and open it again once their own update
-    // has ended; inside the caller's that close lets the lock go with the
-    // file, which no hold can keep.
-    bool in_callers_update;
   };
+  // The totals close the file and open it again once their own update has
+  // ended; inside the caller's, the closed file keeps its lock until that
+  // one ends.
   const Case cases[] = {
-      {"FIS_TOTAL(1)", "K7", false},
-      {"EXT_COPIERE('ext6', \"K7A = '0001'\", {{'COD', 'K7A'}, {'DEN', 'K7B'}})", "EXT6", true},
-      {"EXT_SCR('ext5', \"'0001'\", 'DEN', \"'Nou'\")", "EXT5", true},
+      {"FIS_TOTAL(1)", "K7"},
+      {"EXT_COPIERE('ext6', \"K7A = '0001'\", {{'COD', 'K7A'}, {'DEN', 'K7B'}})", "EXT6"},
+      {"EXT_SCR('ext5', \"'0001'\", 'DEN', \"'Nou'\")", "EXT5"},
   };
   const RefusingGate gate;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     EXPECT_TRUE(eval(c.call).logical());
     EXPECT_EQ(other_locks(c.file), "OK");
-    if (!c.in_callers_update) continue;
     {
       vd::Update operation("OPERATIE", vd::sal::transaction_name().c_str());
       ASSERT_TRUE(operation.ok());
       EXPECT_TRUE(eval(c.call).logical());
-      EXPECT_EQ(other_locks(c.file), "ERR cannot lock") << "let go inside the operation's update";
+      EXPECT_EQ(other_locks(c.file), "ERR cannot lock") << "held inside the operation's update";
     }
     EXPECT_EQ(other_locks(c.file), "OK");
   }
