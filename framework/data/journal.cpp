@@ -829,10 +829,18 @@ bool holds_shared_locks() {
 namespace {
 
 bool g_gave_way = false;
+bool g_tell_gave_way = true;
 
 }  // namespace
 
 bool begin_gave_way() { return g_gave_way; }
+
+std::optional<bool> begin_untold(const std::string& name) {
+  g_tell_gave_way = false;
+  const std::optional<bool> begun = H_BEGTRANSACTION(name);
+  g_tell_gave_way = true;
+  return begun;
+}
 
 // The journal first, then the tables' locks: that is the order of every
 // update.  A station that already holds a lock of a shared table and then
@@ -848,6 +856,9 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name) {
   g_gave_way = false;
   if (!open_semaphore(n, holding ? -kDefaultWait : kDefaultWait)) {
     g_gave_way = holding;
+    // No question was asked: the refusal is named here, for every caller
+    // but an Update, which names it with its operation.
+    if (holding && g_tell_gave_way) prompt::error("Tranzactie " + n + " ocupata de alt utilizator ! Operatie ABANDONATA", 0);
     return std::nullopt;
   }
   remove_dead_creation(n);

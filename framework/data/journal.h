@@ -192,8 +192,11 @@ std::optional<bool> H_BEGTRANSACTION(const std::string& name);
 // Whether this station holds a record or table lock of a shared table.
 bool holds_shared_locks();
 // Whether the last H_BEGTRANSACTION gave the journal up because this
-// station held locks of shared tables.
+// station held locks of shared tables.  It says so itself ("Tranzactie
+// <name> ocupata de alt utilizator ! Operatie ABANDONATA"), except through
+// begin_untold, whose caller names the operation.
 bool begin_gave_way();
+std::optional<bool> begin_untold(const std::string& name);
 // Journals one record before it is edited ("E") or deleted ("D"), or the
 // record added ("A").  On disk before any file changes.
 void H_WRITETRANSACTION(const std::string& alias, int64_t recno, const std::string& op);

@@ -20,7 +20,7 @@ Update::Update(const char* word, const char* journal) {
     ok_ = true;
     return;
   }
-  const std::optional<bool> begun = H_BEGTRANSACTION(journal);
+  const std::optional<bool> begun = begin_untold(journal);
   ok_ = began_ = begun.value_or(false);
   if (begun && !*begun)
     prompt::error(std::string("Tranzactie ") + journal + " neterminata ! " + word + " ABANDONATA", 0);

@@ -139,6 +139,8 @@ class ImportState {
   }
   void begin() {
     std::optional<bool> begun = H_BEGTRANSACTION(kJournal);
+    // A journal given up is named by the begin itself.
+    if (!begun && begin_gave_way()) refuse("", false);
     if (!begun || !*begun) refuse("Tranzactie JURMARFA neterminata ! ABANDONARE Validare/Anulare", false);
     in_transaction_ = true;
     lock();

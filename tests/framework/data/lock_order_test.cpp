@@ -113,6 +113,11 @@ TEST_F(LockOrderTest, AStationHoldingARecordGivesWayToTheStationInTheJournalThat
   EXPECT_EQ(errors_, std::vector<std::string>{"Tranzactie JURMARFA ocupata de alt utilizator ! ADAUGARE ABANDONATA"});
   EXPECT_EQ(questions_, std::vector<std::string>{}) << "no \" Reluare \" for a station that holds a lock";
   EXPECT_TRUE(begin_gave_way());
+  // Begun by its name from a script, the begin names the refusal itself.
+  errors_.clear();
+  EXPECT_TRUE(call("H_BEGTRANSACTION", {Value("JURMARFA")}).is_nil());
+  EXPECT_EQ(errors_, std::vector<std::string>{"Tranzactie JURMARFA ocupata de alt utilizator ! Operatie ABANDONATA"});
+  EXPECT_EQ(questions_, std::vector<std::string>{});
   call("DBUNLOCK");
   EXPECT_EQ(inside.wait_line(), "LOCKED");
   const int status = inside.finish();
