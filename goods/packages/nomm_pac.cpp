@@ -62,18 +62,10 @@ bool open_tables(const Value& save, bool import = false) {
   return true;
 }
 
-// The form refuses an empty code; a control character (a NUL from a
-// binary source) would make a code nobody can type or find.
+// The form refuses an empty code (a control character the frame refused
+// before, as every field's).
 void check_code(const std::string& code) {
   if (code.find_first_not_of(' ') == std::string::npos) refuse("Articolul, campul COD: Cod vid !");
-  std::string shown = code;
-  bool control = false;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      c = '?';
-      control = true;
-    }
-  if (control) refuse("Articolul " + shown + ", campul COD: valoare incorecta (caracter de control) !");
 }
 
 // Positions alias (order 1) on the first live record whose field holds code
@@ -126,6 +118,9 @@ const std::vector<FieldTarget> kFields = {
     {"COD", "nomm", "COD"},       {"DENUM", "nomm", "DENUM"},   {"GRUPA", "nomm", "GRUPA"},
     {"UM", "nomm", "UM"},         {"PUVIN", "nomm", "PVIN"},    {"TVAPOZ", "nomm", "TVAPOZ"},
     {"ACZPOZ", "nomm", "ACZPOZ"}, {"VAMAPOZ", "nomm", "VAMAPOZ"}, {"VAMA", "nomm", "VAMA"}};
+// The fields the article's form upper-cases ("@!").
+const std::vector<FieldPicture> kPictures = {{"COD", "@!"},    {"GRUPA", "@!"},  {"UM", "@!"},
+                                             {"TVAPOZ", "@!"}, {"ACZPOZ", "@!"}, {"VAMAPOZ", "@!"}};
 
 // The checks of one record into the buffer; each refusal stops the import.
 void fill_buffer() {
@@ -190,6 +185,9 @@ bool NOMM_IMPORT(const std::string& code) {
   Value save = Value::array();
   ImportKind kind;
   kind.kind = "NOMM";
+  kind.word = "Articolul";
+  kind.name_fields = {"COD"};
+  kind.pictures = kPictures;
   kind.open = [&save] { return open_tables(save, true); };
   kind.lock = [] {
     lock_table("nomm");

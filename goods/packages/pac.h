@@ -128,6 +128,30 @@ void check_values(const std::string& document, const std::vector<FieldTarget>& f
 // the fields, e.g. "Receptia MRF 260001 F1".
 std::string document_name(const std::string& word, const std::vector<const char*>& fields);
 
+// --- The record judged as the forms judge their fields ----------------------------
+//
+// A code or number the clerk types is upper-cased by its form's picture
+// ("@!" the whole text, "!" in a template its own position); the import
+// gives the package's text the same picture before anything judges it, so
+// that "alim001" is looked up, refused as existing and stored as ALIM001.
+// A partner code takes the picture of its kind (PART_TIP), as the forms'
+// partner fields do.
+
+struct FieldPicture {
+  const char* name;
+  const char* picture;  // kPartnerPicture: the picture of the partner kind
+};
+inline constexpr const char* kPartnerPicture = "PART_TIP";
+// The text as the picture leaves it.
+std::string in_picture(const std::string& text, const std::string& picture);
+// The record of an import before its kind judges it: each picture's field
+// upper-cased, then every data field refused at a control character (a
+// byte below blank or DEL; nobody can type one, and a NUL from a binary
+// source cuts what the tables keep): "<record>, campul <name>: valoare
+// incorecta (caracter de control) !".
+void judge_record(const std::vector<std::string>& data_fields, const std::vector<FieldPicture>& pictures,
+                  const std::string& word, const std::vector<const char*>& name_fields);
+
 // --- Sections --------------------------------------------------------------------
 
 // While one lives, a section stopped by its script throws Abandon.
@@ -198,6 +222,11 @@ struct ImportKind {
   std::function<bool()> open;             // opens the kind's tables; false refuses
   std::function<bool()> lock;             // locks what the import writes (lock_table); false refuses
   std::function<std::string()> log_text;  // the log's text after "Import: " (default: the code)
+  // How refusals name a record (document_name: the word and the fields
+  // that name it) and the fields its forms upper-case (judge_record).
+  std::string word = "Inregistrarea";
+  std::vector<const char*> name_fields;
+  std::vector<FieldPicture> pictures;
   // The "-inceput" entry completed when the import ends, whichever way,
   // and the "-sfarsit" entry of a finished import completed too.
   bool close_log = false;

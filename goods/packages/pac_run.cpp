@@ -183,6 +183,13 @@ class ImportState {
   // The kind's locks for a run of documents that takes no journal: the
   // tables stay locked until the kind's release.
   void lock_for_run() { lock(); }
+  // The record as the kind's forms would have it, before the kind judges
+  // it: its codes in their pictures, control characters refused.
+  void judge() const {
+    const std::vector<std::string> fields =
+        kind_.data_fields.empty() ? kind_data_fields(kind_.kind) : kind_.data_fields;
+    judge_record(fields, kind_.pictures, kind_.word, kind_.name_fields);
+  }
 
  private:
   // The kind's locks, and the areas they took whole (to let go at the
@@ -226,6 +233,7 @@ void import_records(ImportState& state, const std::string& mode) {
     GCMDRUN("PAC_RIND");
     // Without a package or record transaction the store is one of its own.
     const bool alone = mode != "P" && mode != "D";
+    state.judge();
     if (alone) state.begin();
     const bool taken = state.kind().store();
     if (alone) state.end();
@@ -245,9 +253,11 @@ void import_documents(ImportState& state, const std::string& mode) {
     PAC_WRITEFLD("REZOLVAT", Value(false));
     PAC_WRITEFLD("DOC_SFR", Value(false));
     GCMDRUN("DOC_INCEPUT");
+    state.judge();
     if (kind.header()) {
       while (!field_true("PAC_SFR") && !field_true("DOC_SFR")) {
         GCMDRUN("DOC_RIND");
+        state.judge();
         kind.line();
         PAC_WRITEFLD("REZOLVAT", Value(true));
         GCMDRUN("DOC_URM");

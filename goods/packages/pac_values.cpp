@@ -34,8 +34,12 @@ std::string number_text(double n) {
 // its start, enough to find it there.
 constexpr size_t kShownText = 40;
 
+// A control character, which the message could not show, shows as "?".
 std::string cut(const std::string& text) {
-  return text.size() <= kShownText ? text : text.substr(0, kShownText) + "...";
+  std::string out = text.size() <= kShownText ? text : text.substr(0, kShownText) + "...";
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
 }
 
 // The value as the message shows it: texts between quotes.

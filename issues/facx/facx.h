@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/packages/pac.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
@@ -69,6 +70,8 @@ void end_document();
 void end_import();
 bool store_header();
 void store_line();
+// How refusals name a document and the fields its forms upper-case.
+void judged_like_the_forms(pac::ImportKind& kind);
 
 }  // namespace facx
 

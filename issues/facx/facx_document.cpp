@@ -72,7 +72,15 @@ const std::vector<pac::FieldTarget> kLineFields = {
     {"CANT", "facr", "CANT"},   {"PULIV", "facr", "PULIV"},   {"PUVIN", "facr", "PUVIN"},
     {"PUVINV", "facr", "PUDOL"}, {"CENT", "facr", "CENT"},    {"CODPREL", "facr", "CODPREL"}};
 
-std::string document() { return pac::document_name("Documentul", {"JRN_COD", "DOC_TIP", "DOC_NR"}); }
+const std::vector<const char*> kNamedBy = {"JRN_COD", "DOC_TIP", "DOC_NR"};
+std::string document() { return pac::document_name("Documentul", kNamedBy); }
+
+// The fields the header and line forms upper-case: number "!!!!!!", series
+// "!!!" and special-regime number, model, currency, the client's code in
+// its kind's picture, location, article and centre "@!".
+const std::vector<pac::FieldPicture> kPictures = {
+    {"DOC_NR", "@!"},  {"DOC_NRRS", "@!"}, {"DOC_MODEL", "@!"}, {"DOC_MONEDA", "@!"},
+    {"PART_COD", pac::kPartnerPicture}, {"GEST", "@!"}, {"CODMAT", "@!"}, {"CENT", "@!"}};
 
 double num_of(dbf::Table* t, const char* field) {
   const Value v = field_of(t, field);
@@ -231,6 +239,12 @@ void initialise() {
 }
 
 }  // namespace
+
+void judged_like_the_forms(pac::ImportKind& kind) {
+  kind.word = "Documentul";
+  kind.name_fields = kNamedBy;
+  kind.pictures = kPictures;
+}
 
 void begin_import() { walk().clear(); header_check().configure(); }
 

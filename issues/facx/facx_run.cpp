@@ -20,6 +20,7 @@ bool FAC_IMPORT(const std::string& code) {
   xb::Value save = xb::Value::array();
   pac::ImportKind kind;
   kind.kind = "FAC_";
+  facx::judged_like_the_forms(kind);
   kind.open = [&save] {
     facx::begin_import();
     return facx::open_tables(save, true);

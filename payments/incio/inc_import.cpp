@@ -30,6 +30,7 @@ bool INC_JIMPORT(const std::string& code, const std::string& journal) {
   const std::string limit = rtrim(journal);
   pac::ImportKind kind;
   kind.kind = "INC_";
+  judged_like_the_forms(kind);
   kind.open = [&save] { return open_tables(save); };
   kind.lock = [] {
     pac::lock_open(kLocked);

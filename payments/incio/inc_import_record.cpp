@@ -36,6 +36,15 @@ using xb::Value;
 
 constexpr size_t kNumberWidth = 20;
 
+const std::vector<const char*> kNamedBy = {"JRN_COD", "DOC_TIP", "DOC_NR"};
+
+// The fields the cash form upper-cases: journal, sheet, number and
+// currency "@!", model, settled part and partner kind "!", the partner's
+// code in its kind's picture.
+const std::vector<pac::FieldPicture> kPictures = {
+    {"JRN_COD", "@!"}, {"JRN_NR", "@!"},  {"DOC_NR", "@!"},   {"DOC_MONEDA", "@!"},
+    {"DOC_MODEL", "!"}, {"TIPFACT", "!"}, {"PART_TIP", "!"}, {"PART_COD", pac::kPartnerPicture}};
+
 // The fields of a cash document and where their values go.
 const std::vector<pac::FieldTarget> kFields = {
     {"JRN_COD", "inc", "NRJUR"},        {"JRN_NR", "inc", "NRFILA"},        {"JRNDATA", "inc", "DATA"},
@@ -197,11 +206,17 @@ void append_record() {
 
 }  // namespace
 
+void judged_like_the_forms(pac::ImportKind& kind) {
+  kind.word = "Documentul";
+  kind.name_fields = kNamedBy;
+  kind.pictures = kPictures;
+}
+
 bool store_cash_record(const std::string& limit) {
   const std::string journal = pad(field_text("JRN_COD"), 5);
   const std::string family = rtrim(limit);
   if (!family.empty() && journal.compare(0, family.size(), family) != 0) return false;
-  pac::check_values(pac::document_name("Documentul", {"JRN_COD", "DOC_TIP", "DOC_NR"}), kFields);
+  pac::check_values(pac::document_name("Documentul", kNamedBy), kFields);
   std::string name;
   if (!VF_TJUR(journal, &name)) refuse("Tip jurnal inexistent: " + journal + " !");
   take_journal(journal, name);

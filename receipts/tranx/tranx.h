@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "goods/packages/pac.h"
 #include "platform/xbase/runtime.h"
 
 namespace vd {
@@ -30,6 +31,8 @@ bool store_header(const std::string& limit);
 void store_line();
 // The header fields kept over a document's lines.
 void begin_import();
+// How refusals name a receipt and the fields its forms upper-case.
+void judged_like_the_forms(pac::ImportKind& kind);
 
 }  // namespace tranx
 

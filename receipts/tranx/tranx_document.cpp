@@ -56,7 +56,16 @@ const std::vector<pac::FieldTarget> kLineFields = {
     {"GEST", "lotm", "GEST"},   {"CODMAT", "lotm", "CODMAT"}, {"CANT", "lotm", "STOCI"},
     {"PUACH", "lotm", "PACH"}, {"PULIV", "lotm", "PLIV"},     {"PUVIN", "lotm", "PVIN"}};
 
-std::string document() { return pac::document_name("Receptia", {"JRN_COD", "JRN_NR", "DOC_NR"}); }
+const std::vector<const char*> kNamedBy = {"JRN_COD", "JRN_NR", "DOC_NR"};
+std::string document() { return pac::document_name("Receptia", kNamedBy); }
+
+// The fields the receipt's and the lot's forms upper-case: the receipt's
+// number, order number, location and article "@!", the model, the
+// supplier's kind and the document's letter (the first of DOC_NR) "!", the
+// supplier's code in its kind's picture.
+const std::vector<pac::FieldPicture> kPictures = {
+    {"JRN_NR", "@!"},   {"DOC_NRCMD", "@!"}, {"GEST", "@!"},     {"CODMAT", "@!"},
+    {"DOC_MODEL", "!"}, {"PART_TIP", "!"},   {"DOC_NR", "!"},    {"PART_COD", pac::kPartnerPicture}};
 
 std::string journal_of_package(const std::string& limit) {
   const std::string journal = pad(field_text("JRN_COD"), 5);
@@ -136,6 +145,12 @@ void header_refusal() {
 }
 
 }  // namespace
+
+void judged_like_the_forms(pac::ImportKind& kind) {
+  kind.word = "Receptia";
+  kind.name_fields = kNamedBy;
+  kind.pictures = kPictures;
+}
 
 void begin_import() { header_check().configure(); }
 

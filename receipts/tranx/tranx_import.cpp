@@ -24,6 +24,7 @@ bool TRAN_JIMPORT(const std::string& code, const std::string& journal) {
   xb::Value save = xb::Value::array();
   pac::ImportKind kind;
   kind.kind = "TRAN";
+  tranx::judged_like_the_forms(kind);
   kind.open = [&save] { return tranx::open_tables(save, true); };
   kind.lock = [] {
     pac::lock_open(kLocked);
