@@ -101,6 +101,11 @@ TEST_F(IncIoTest, ARefusedRecordStopsTheImportAndUndoesThePackage) {
        "(mai lung de 20 caractere) !"},
       {"a date that does not exist", {{"JRNDATA", q("20260230")}},
        "Documentul MIBRO OP 502, campul JRNDATA: valoare incorecta \"20260230\" (data inexistenta) !"},
+      // Nobody can type a control character in any field of the form.
+      {"a NUL in the number", {{"DOC_NR", "\"5\" + CHR(0) + \"02\""}},
+       "Documentul MIBRO OP 5?02, campul DOC_NR: valoare incorecta (caracter de control) !"},
+      {"a tab in an explanation", {{"DOC_OBS2FAC", "\"mar\" + CHR(9) + \"tie\""}},
+       "Documentul MIBRO OP 502, campul DOC_OBS2FAC: valoare incorecta (caracter de control) !"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -119,6 +124,18 @@ TEST_F(IncIoTest, ARefusedRecordStopsTheImportAndUndoesThePackage) {
     EXPECT_EQ(import_log().back(), std::make_pair(std::string(">"), "Import: " + code + "-inceput"))
         << "the start entry is closed, no end entry follows";
   }
+}
+
+// The form upper-cases the journal, the number and the partner's kind
+// and code as they are typed: the package's lower case is judged and
+// stored the same way.
+TEST_F(IncIoTest, CodesAndNumbersTakeTheFormsUpperCase) {
+  add_command("IINC_U", import_script({with(payment("op-7"), {{"JRN_COD", q("mibro")}, {"PART_TIP", q("f")},
+                                                              {"PART_COD", q("1001")}})}));
+  EXPECT_TRUE(INC_IMPORT("IINC_U")) << ::testing::PrintToString(batch_lines());
+  ASSERT_TRUE(stand_on("MIBRO", "260001", "OP-7")) << ::testing::PrintToString(records("MIBRO"));
+  EXPECT_EQ(text(inc(), "TIPPART"), "F");
+  EXPECT_EQ(text(inc(), "PARTENER"), "1001   ");
 }
 
 TEST_F(IncIoTest, TheArchiveDateRefusesOlderDocuments) {
