@@ -53,5 +53,25 @@ TEST(PacValues, AValueFitsItsFieldOrSaysWhyNot) {
   }
 }
 
+// A package text in the picture of the form field a clerk would type it
+// in: "@!" upper-cases it whole (national letters too), a template only
+// its "!" positions, and what lies past the template stays as given.
+TEST(PacValues, ATextTakesItsFormsPicture) {
+  struct Case {
+    const char* name;
+    std::string text, picture, expected;
+  };
+  const Case cases[] = {
+      {"the whole text", "alim001", "@!", "ALIM001"},
+      {"the whole text, scrolled", "alf12", "@!S5", "ALF12"},
+      {"a national letter of the data's page", "m\xc7r", "@!", "M\xc6R"},  // a breve in code page 852
+      {"a template's positions", "p0a2x", "!XX!X", "P0a2x"},
+      {"a first letter alone", "ffb 2", "!", "Ffb 2"},
+      {"no picture", "alim001", "", "alim001"},
+      {"a scroll without upper case", "alim001", "@S5", "alim001"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pac::in_picture(c.text, c.picture), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace vd::pactest
