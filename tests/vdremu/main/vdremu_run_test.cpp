@@ -13,6 +13,7 @@
 
 #include "goods/catalog/umgrm_schema.h"
 #include "issues/fac/fac_schema.h"
+#include "program/run.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/support/program_run.h"
 #include "vdremu/functions.h"
@@ -94,6 +95,47 @@ TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
     EXPECT_TRUE(shows(r.out, vdremu::kPendingJournal)) << r.out;
     EXPECT_FALSE(shows(r.screens, vdremu::kMenuTitle)) << "no menu unattended";
     EXPECT_TRUE(exists("data/JURNAL/JURMARFA.JUR")) << "the journal stays for a station to recover";
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
+}
+
+// A night whose check never ran: the event log held by another station
+// (a process inside an update) longer than the start waits for it, or an
+// update left unfinished.  The run ends at 1 saying why on the console,
+// and the clean report of the night before gives way to one that says
+// nothing was checked, and why.
+TEST_F(VdremuTest, AnUnattendedCheckThatDidNotRunSaysWhyInItsReport) {
+  struct Case {
+    const char* what;
+    bool pending_journal;
+    bool log_held;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the event log held by another station", false, true, program::kLogLocked},
+      {"an update left unfinished", true, false, vdremu::kPendingJournal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vdinit::Options o;
+    o.pending_journal = c.pending_journal;
+    ASSERT_NO_FATAL_FAILURE(build(o));
+    std::filesystem::create_directories(dir_ + "LISTE");
+    std::ofstream(dir_ + "LISTE/COER.LST", std::ios::binary)
+        << "Societatea:      DEMO\r\nStart 2026/12/16 02:00:00\r\nStop  2026/12/16 02:04:00\r\n";
+    std::unique_ptr<dbf::Table> log;
+    if (c.log_held) {
+      ASSERT_TRUE(dbf::Table::open(dir_ + "HLOG.DBF", {}, &log).ok());
+      ASSERT_TRUE(log->lock_table().ok());
+    }
+    const Outcome r = run("", "/coer_gl");
+    if (log) {
+      ASSERT_TRUE(log->close().ok());
+    }
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: " + c.said)) << file("data/LISTE/COER.LST");
+    EXPECT_FALSE(shows(file("data/LISTE/COER.LST"), "2026/12/16")) << "the old report is gone";
     EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
   }
 }
