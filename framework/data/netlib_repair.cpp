@@ -6,10 +6,14 @@
 // records and gets the engine's error there (the checks report it).  The repair road opens it exclusively: the
 // reindex writes the smaller count back, and that goes into the event log
 // and before the user (an unattended run collects it).
+#include <algorithm>
+
+#include "framework/data/damage_text.h"
 #include "framework/data/hlog.h"
 #include "framework/data/schema_registry.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
 #include "framework/session/prompts.h"
 
 namespace vd::nl {
@@ -48,6 +52,16 @@ void log_repair(const dbf::CountRepair& r, const std::string& alias, const std::
   logging = false;
 }
 
+// An unattended run meets a damaged index at every step that opens its
+// table: its messages say it once.
+bool said_before(const std::string& text) {
+  if (!batch_mode()) return false;
+  const std::vector<std::string>& lines = batch_lines();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+  });
+}
+
 }  // namespace
 
 // An index holds nothing the table does not: built again from the table,
@@ -62,9 +76,9 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
     return false;
   }
-  prompt::error("Indexul " + file + " este deteriorat (" + damage.message() +
-                    ") ! Refaceti indecsii (Reindexare baza de date).",
-                0);
+  const std::string text =
+      "Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ") ! " + kReindexRemedy + ".";
+  if (!said_before(text)) prompt::error(text, 0);
   return false;
 }
 

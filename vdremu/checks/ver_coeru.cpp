@@ -1,8 +1,11 @@
 // Unique keys: runs of records with the same key in a table's index order.
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/damage_text.h"
+#include "platform/dbf/table.h"
 #include "vdremu/checks/check_frame.h"
 #include "vdremu/checks/checks.h"
 #include "vdremu/checks/report.h"
@@ -109,6 +112,20 @@ bool check_key(const UniqueKey& k) {
       k.order);
 }
 
+// The open of a table with a damaged index told only the console: the
+// report names each damaged index, what is wrong with it and the remedy.
+std::vector<std::string> damaged_indexes(int n) {
+  std::vector<std::string> found;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(catalog_table_file(n), {false, true}, &t).ok()) return found;
+  for (const std::string& f : catalog_index_files(n)) {
+    const dbf::Status s = t->attach_index(f);
+    if (s.code() == dbf::Status::kCorrupt) found.push_back(nl::damage_text(s.message()) + " ! " + nl::kReindexRemedy);
+  }
+  (void)t->close();  // read only: nothing to write
+  return found;
+}
+
 // What a station killed in the middle of an add can leave, and what no
 // walk in index order sees: a record missing from an index of its table,
 // a key pointing past the table's end or at a record holding another key.
@@ -126,11 +143,14 @@ bool check_indexes() {
     AliasGuard open(AliasList(alias), "SR");
     dbf::Table* t = open.ok() ? table(alias.c_str()) : nullptr;
     if (!t) {
-      if (!XU_MESERR("Fisier deteriorat: " + file + ": un index nu se poate deschide")) return false;
+      std::vector<std::string> damaged = damaged_indexes(n);
+      if (damaged.empty()) damaged.push_back("un index nu se poate deschide");
+      for (const std::string& d : damaged)
+        if (!XU_MESERR("Fisier deteriorat: " + file + ": " + d)) return false;
       continue;
     }
     for (const std::string& p : dbf::check(*t))
-      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + p)) return false;
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + nl::damage_text(p))) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "goods/catalog/umgrm_schema.h"
+#include "framework/data/damage_text.h"
 #include "issues/fac/fac_schema.h"
 #include "program/run.h"
 #include "receipts/lotm/lotm_schema.h"
@@ -23,6 +24,12 @@ namespace vd::test {
 namespace {
 
 bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class VdremuTest : public ProgramRunTest {
  protected:
@@ -205,6 +212,8 @@ TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
   EXPECT_TRUE(shows(r.out, "Verif.globala terminata cu erori")) << r.out;
   EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: ")) << report_body();
   EXPECT_TRUE(shows(report_body(), "FACR.DBF")) << report_body();
+  EXPECT_TRUE(shows(report_body(), "FACR.DBF: antetul numara 7 articole, fisierul contine ")) << report_body();
+  EXPECT_TRUE(shows(report_body(), ": pagina 1024: cheia ")) << "in Romanian: " << report_body();
 }
 
 // A package fetched by a run killed before it read it stays in the shared
@@ -331,6 +340,7 @@ TEST_F(VdremuTest, TheRecommendedReindexingRuns) {
 struct IndexDamage {
   const char* what;
   std::function<void(const std::string&)> damage;
+  const char* said;  // what the check says of it
 };
 const std::vector<IndexDamage>& index_damages() {
   static const std::vector<IndexDamage> all = {
@@ -338,8 +348,10 @@ const std::vector<IndexDamage>& index_damages() {
        [](const std::string& path) {
          std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
          for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
-       }},
-      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+       },
+       "nu este un index NTX (semnatura "},
+      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); },
+       "nu este un index NTX (mai scurt decat antetul)"},
   };
   return all;
 }
@@ -359,6 +371,10 @@ TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_TRUE(shows(r.out, "Indexul ")) << r.out;
     EXPECT_TRUE(shows(r.out, "FACR.NTX este deteriorat")) << r.out;
+    EXPECT_EQ(count_of(r.out, "FACR.NTX este deteriorat"), 1) << "said once: " << r.out;
+    EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    EXPECT_TRUE(shows(report_body(), "FACR.NTX: " + std::string(c.said))) << report_body();
+    EXPECT_TRUE(shows(report_body(), std::string(") ! ") + nl::kReindexRemedy)) << report_body();
     EXPECT_TRUE(exists("data/LISTE/COER.LST"));
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
@@ -401,7 +417,7 @@ TEST_F(VdremuTest, TheGlobalCheckFindsWhatAKilledAddLeavesInAnIndex) {
          ASSERT_TRUE(t->put_image(image).ok());
          ASSERT_TRUE(t->close().ok());
        },
-       "has no key"},
+       "nu are cheia"},
       {"512 random bytes over the root page",
        [this] {
          std::fstream f(dir_ + "FACR.NTX", std::ios::in | std::ios::out | std::ios::binary);
