@@ -7,6 +7,7 @@
 // reindex writes the smaller count back, and that goes into the event log
 // and before the user (an unattended run collects it).
 #include <algorithm>
+#include <filesystem>
 
 #include "framework/data/damage_text.h"
 #include "framework/data/hlog.h"
@@ -52,6 +53,19 @@ void log_repair(const dbf::CountRepair& r, const std::string& alias, const std::
   logging = false;
 }
 
+// The bottom row holds 80 columns, " ..." of a waiting message included:
+// the first text that fits there, the last one in any case.  An unattended
+// run's messages are lines of their own and say it all.
+constexpr size_t kRowText = 80 - 4;
+std::string fitting(const std::vector<std::string>& texts) {
+  if (batch_mode()) return texts.front();
+  for (const std::string& t : texts)
+    if (t.size() <= kRowText) return t;
+  return texts.back();
+}
+
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 // An unattended run meets a damaged index at every step that opens its
 // table: its messages say it once.
 bool said_before(const std::string& text) {
@@ -76,8 +90,9 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
     return false;
   }
-  const std::string text =
-      "Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ") ! " + kReindexRemedy + ".";
+  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
+  const std::string text = fitting({"Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ")" + remedy,
+                                    "Index " + file_name(file) + " deteriorat" + remedy});
   if (!said_before(text)) prompt::error(text, 0);
   return false;
 }
@@ -85,9 +100,12 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
 bool accept_short_table(const dbf::Table& t, const std::string& shown) {
   const std::optional<dbf::CountRepair>& r = t.count_repair();
   if (!r || r->written || t.exclusive() || t.read_only()) return true;
-  prompt::error("Fisierul " + shown + " este trunchiat: lipsesc " + std::to_string(r->counted - r->present) +
-                    " din " + std::to_string(r->counted) +
-                    " articole ! Refaceti indecsii (Reindexare baza de date) inainte de a-l folosi.",
+  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
+  prompt::error(fitting({"Fisierul " + shown + " este trunchiat: lipsesc " + std::to_string(r->counted - r->present) +
+                             " din " + std::to_string(r->counted) + " articole ! " + kReindexRemedy +
+                             " inainte de a-l folosi.",
+                         "Fisierul " + shown + " este trunchiat" + remedy, shown + " trunchiat" + remedy,
+                         file_name(t.path()) + " trunchiat" + remedy}),
                 0);
   return false;
 }

@@ -287,8 +287,9 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
       if (unattended) {
         EXPECT_EQ(batch_lines().back(), std::string("*** ") + refused);
       } else {
-        // The window wraps the advice onto a line of its own.
-        EXPECT_NE(screen.find("Fisierul Articole este trunchiat: lipsesc 2 din 4 articole !"), std::string::npos)
+        // The bottom row holds the refusal whole, the remedy with it.
+        EXPECT_NE(screen.find("Articole trunchiat ! Refaceti indecsii (Reindexare baza de date). ..."),
+                  std::string::npos)
             << screen;
       }
     }

@@ -486,8 +486,9 @@ TEST_F(VdremuTest, TheGlobalCheckFromTheMenuNamesADamagedIndexAndGoesOn) {
     const std::vector<std::string> screens = screens_of(r.screens);
     ASSERT_EQ(screens.size(), 6u) << r.screens;
     EXPECT_TRUE(shows(screens[0], "Faza 1/7 -Coerenta unicitate coduri")) << screens[0];
-    EXPECT_TRUE(shows(screens[0], "Indexul ")) << screens[0];
-    EXPECT_TRUE(shows(screens[0], "FACR.NTX este deteriorat")) << screens[0];
+    // The refusal whole on the bottom row, its remedy with it.
+    EXPECT_TRUE(shows(screens[0], "Index FACR.NTX deteriorat ! Refaceti indecsii (Reindexare baza de date). ..."))
+        << screens[0];
     EXPECT_TRUE(shows(screens[1], "Faza 2/7 -Stocuri")) << screens[1];
     EXPECT_TRUE(shows(screens[2], "Verificare coerenta globala intrerupta !...")) << screens[2];
     EXPECT_TRUE(shows(screens[3], vdremu::kReportTitle)) << screens[3];
