@@ -65,14 +65,23 @@ void tell_unattended_stop(const ProgramRoad& road, const Stop& s) {
   finish(kEndConfig, s.shown ? "" : s.message);
 }
 
-[[noreturn]] void run(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
-  road.start_up(data_dir, arg2);
-  UnattendedOutcome outcome;
-  if (road.unattended()) {
-    if (road.unattended_work) outcome = road.unattended_work();
-  } else {
-    road.interactive();
+// The start and the work; a step that ends the run itself (H_END) is told
+// to an unattended run's report as a stop is.
+UnattendedOutcome start_and_work(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  try {
+    road.start_up(data_dir, arg2);
+    UnattendedOutcome outcome;
+    if (!road.unattended()) road.interactive();
+    else if (road.unattended_work) outcome = road.unattended_work();
+    return outcome;
+  } catch (const ProgramEnd& end) {
+    if (end.level != kEndNormal) tell_unattended_stop(road, Stop{end.message});
+    throw;
   }
+}
+
+[[noreturn]] void run(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  const UnattendedOutcome outcome = start_and_work(road, data_dir, arg2);
   close_background(*road.state);
   orderly_end(road, outcome);
 }

@@ -40,6 +40,8 @@ const std::vector<Rule>& rules() {
         {R"(memo at block (\d+) cut short)", "memo-ul din blocul $1 este trunchiat"},
         {R"(memo block (\d+) inside the header)", "blocul memo $1 cade in antet"},
         {R"(memo header truncated)", "antetul fisierului memo este trunchiat"},
+        {R"(memo block size is 0)", "marimea blocului memo este 0"},
+        {R"(next free memo block inside the header)", "urmatorul bloc memo liber cade in antet"},
         {R"(table header truncated( \(\d+ bytes\))?)", "antetul tabelei este trunchiat"},
         {R"(memo pointer is not a number)", "referinta memo nu este un numar"},
         {R"(bad deleted flag)", "marcaj de stergere invalid"},

@@ -5,6 +5,7 @@
 
 #include "framework/data/catalog.h"
 #include "framework/data/damage_text.h"
+#include "framework/data/netlib_util.h"
 #include "platform/dbf/table.h"
 #include "vdremu/checks/check_frame.h"
 #include "vdremu/checks/checks.h"
@@ -155,6 +156,50 @@ bool check_indexes() {
   return true;
 }
 
+// Every memo of the table; false when the user stops the check.
+bool read_memos(dbf::Table& t, const std::string& file, const std::vector<int>& memos) {
+  uint32_t last = 0;
+  if (!t.lastrec(&last).ok()) return true;
+  XU_MESSB("Memo " + file);
+  for (uint32_t r = 1; r <= last; ++r) {
+    if (!t.go_to(r).ok()) break;  // the table's own damage: the passes above name it
+    dbf::Status s;
+    xb::Value v;
+    for (size_t i = 0; s.ok() && i < memos.size(); ++i) s = t.get(memos[i], &v);
+    if (s.ok()) continue;
+    return XU_MESERR("Fisier deteriorat: " + file + ": articolul " + std::to_string(r) + ": " +
+                     nl::damage_text(s.message()));
+  }
+  return true;
+}
+
+// A memo the tables point to and no check reads would be certified whole:
+// every memo of every catalogued table is read, and the first one of a
+// table that cannot be read names its memo file.  A table is read on its
+// own, without its indexes (the pass above judges them).
+bool check_memos() {
+  for (int n = 2; n <= catalog_size(); ++n) {
+    const std::string path = catalog_table_file(n);
+    if (catalog_alias(n).empty() || catalog_access_mode(n) == "A" || !std::filesystem::exists(path)) continue;
+    const std::string file = std::filesystem::path(path).filename().string();
+    std::unique_ptr<dbf::Table> t;
+    const dbf::Status open = dbf::Table::open(path, {false, true}, &t);
+    if (!open.ok()) {
+      // Only the memo file's own damage: the table's is named where it is read.
+      if (open.code() == dbf::Status::kCorrupt && nl::upper(open.message()).find(".FPT") != std::string::npos &&
+          !XU_MESERR("Fisier deteriorat: " + file + ": " + nl::damage_text(open.message())))
+        return false;
+      continue;
+    }
+    std::vector<int> memos;
+    for (size_t i = 0; i < t->fields().size(); ++i)
+      if (t->fields()[i].type == 'M') memos.push_back(static_cast<int>(i));
+    if (!memos.empty() && !read_memos(*t, file, memos)) return false;
+    (void)t->close();  // read only: nothing to write
+  }
+  return true;
+}
+
 }  // namespace
 
 bool VER_COERU(bool interactive) {
@@ -166,7 +211,7 @@ bool VER_COERU(bool interactive) {
                        "Verificare unicitate coduri",
                        "           Verificare unicitate coduri"};
   return run_check(info, interactive, AliasList(aliases), [] {
-    if (!check_indexes()) return false;
+    if (!check_indexes() || !check_memos()) return false;
     for (const UniqueKey& k : unique_keys())
       if (catalog_entry(k.alias) && !check_key(k)) return false;
     return true;

@@ -216,6 +216,47 @@ TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
   EXPECT_TRUE(shows(report_body(), ": pagina 1024: cheia ")) << "in Romanian: " << report_body();
 }
 
+// A memo file the tables point into, damaged: its header garbled (the
+// block size and the next free block overwritten), or cut after its
+// header (every pointer past its end).  The global check reads every memo
+// and names the file (exit 1); where it is the parameters' memo, the
+// program says it cannot read them and stops before any check, and the
+// report says why.
+TEST_F(VdremuTest, TheGlobalCheckReadsEveryMemoAndNamesADamagedMemoFile) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case damages[] = {
+      {"header garbled",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 8; ++i) f.put(static_cast<char>(0x7F));
+       }},
+      {"cut after its header", [](const std::string& path) { std::filesystem::resize_file(path, 512); }},
+  };
+  for (const Case& c : damages) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "FAC.FPT");
+    Outcome r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err << report_body();
+    EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: FAC.DBF: articolul ")) << report_body();
+    EXPECT_TRUE(shows(report_body(), "FAC.FPT: ")) << report_body();
+
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "STAT.FPT");
+    r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "Parametrii nu pot fi cititi: ")) << r.out;
+    EXPECT_TRUE(shows(r.out, "STAT.FPT: ")) << r.out;
+    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: Parametrii nu pot fi cititi: "))
+        << report_body();
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
+}
+
 // A package fetched by a run killed before it read it stays in the shared
 // temporary folder under its station's code; that station's next start
 // removes it, and leaves alone what another station may be fetching now.
