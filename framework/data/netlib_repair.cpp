@@ -91,8 +91,8 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     return false;
   }
   const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
-  const std::string text = fitting({"Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ")" + remedy,
-                                    "Index " + file_name(file) + " deteriorat" + remedy});
+  const std::string damaged = "Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ")";
+  const std::string text = fitting({damaged + remedy, "Index " + file_name(file) + " deteriorat" + remedy});
   if (!said_before(text)) prompt::error(text, 0);
   return false;
 }

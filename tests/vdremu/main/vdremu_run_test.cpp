@@ -141,7 +141,8 @@ TEST_F(VdremuTest, AnUnattendedCheckThatDidNotRunSaysWhyInItsReport) {
     }
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_TRUE(shows(r.out, c.said)) << r.out;
-    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: " + c.said)) << file("data/LISTE/COER.LST");
+    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: " + c.said))
+        << file("data/LISTE/COER.LST");
     EXPECT_FALSE(shows(file("data/LISTE/COER.LST"), "2026/12/16")) << "the old report is gone";
     EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
   }
