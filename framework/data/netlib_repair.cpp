@@ -91,7 +91,9 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     return false;
   }
   const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
-  const std::string damaged = "Indexul " + file + " este deteriorat (" + damage_text(damage.message()) + ")";
+  std::string what = damage_text(damage.message());
+  if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);  // the file is named once
+  const std::string damaged = "Indexul " + file + " este deteriorat (" + what + ")";
   const std::string text = fitting({damaged + remedy, "Index " + file_name(file) + " deteriorat" + remedy});
   if (!said_before(text)) prompt::error(text, 0);
   return false;

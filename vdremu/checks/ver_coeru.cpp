@@ -113,16 +113,30 @@ bool check_key(const UniqueKey& k) {
       k.order);
 }
 
-// The open of a table with a damaged index told only the console: the
-// report names each damaged index, what is wrong with it and the remedy.
-std::vector<std::string> damaged_indexes(int n) {
+// A table read alone, without its indexes: what the engine's check finds
+// in its records and the memos they point to.
+std::vector<std::string> table_problems(dbf::Table& t) {
   std::vector<std::string> found;
+  for (const std::string& p : dbf::check(t)) found.push_back(nl::damage_text(p));
+  return found;
+}
+
+// The open of a table with a damaged index told only the console: the
+// report names each damaged index, what is wrong with it and the remedy,
+// and what the table's own records and memos hold wrong (the index pass
+// below cannot read them).
+std::vector<std::string> damaged_indexes(int n) {
   std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::open(catalog_table_file(n), {false, true}, &t).ok()) return found;
+  if (!dbf::Table::open(catalog_table_file(n), {false, true}, &t).ok()) return {};
+  std::vector<std::string> found = table_problems(*t);
+  bool named = false;
   for (const std::string& f : catalog_index_files(n)) {
     const dbf::Status s = t->attach_index(f);
-    if (s.code() == dbf::Status::kCorrupt) found.push_back(nl::damage_text(s.message()) + " ! " + nl::kReindexRemedy);
+    if (s.code() != dbf::Status::kCorrupt) continue;
+    found.push_back(nl::damage_text(s.message()) + " ! " + nl::kReindexRemedy);
+    named = true;
   }
+  if (!named) found.push_back("un index nu se poate deschide");
   (void)t->close();  // read only: nothing to write
   return found;
 }
@@ -145,7 +159,7 @@ bool check_indexes() {
     dbf::Table* t = open.ok() ? table(alias.c_str()) : nullptr;
     if (!t) {
       std::vector<std::string> damaged = damaged_indexes(n);
-      if (damaged.empty()) damaged.push_back("un index nu se poate deschide");
+      if (damaged.empty()) damaged.push_back("un index nu se poate deschide");  // the table itself unread
       for (const std::string& d : damaged)
         if (!XU_MESERR("Fisier deteriorat: " + file + ": " + d)) return false;
       continue;
@@ -156,46 +170,24 @@ bool check_indexes() {
   return true;
 }
 
-// Every memo of the table; false when the user stops the check.
-bool read_memos(dbf::Table& t, const std::string& file, const std::vector<int>& memos) {
-  uint32_t last = 0;
-  if (!t.lastrec(&last).ok()) return true;
-  XU_MESSB("Memo " + file);
-  for (uint32_t r = 1; r <= last; ++r) {
-    if (!t.go_to(r).ok()) break;  // the table's own damage: the passes above name it
-    dbf::Status s;
-    xb::Value v;
-    for (size_t i = 0; s.ok() && i < memos.size(); ++i) s = t.get(memos[i], &v);
-    if (s.ok()) continue;
-    return XU_MESERR("Fisier deteriorat: " + file + ": articolul " + std::to_string(r) + ": " +
-                     nl::damage_text(s.message()));
-  }
-  return true;
-}
-
-// A memo the tables point to and no check reads would be certified whole:
-// every memo of every catalogued table is read, and the first one of a
-// table that cannot be read names its memo file.  A table is read on its
-// own, without its indexes (the pass above judges them).
-bool check_memos() {
+// The tables without indexes, which the pass above does not read: a memo
+// they point to and no check read would be certified whole.  Each is read
+// alone: its records, and every memo block they point to.
+bool check_tables_without_indexes() {
   for (int n = 2; n <= catalog_size(); ++n) {
     const std::string path = catalog_table_file(n);
-    if (catalog_alias(n).empty() || catalog_access_mode(n) == "A" || !std::filesystem::exists(path)) continue;
+    if (catalog_alias(n).empty() || !catalog_index_files(n).empty() || catalog_access_mode(n) == "A" ||
+        !std::filesystem::exists(path))
+      continue;
     const std::string file = std::filesystem::path(path).filename().string();
     std::unique_ptr<dbf::Table> t;
     const dbf::Status open = dbf::Table::open(path, {false, true}, &t);
-    if (!open.ok()) {
-      // Only the memo file's own damage: the table's is named where it is read.
-      if (open.code() == dbf::Status::kCorrupt && nl::upper(open.message()).find(".FPT") != std::string::npos &&
-          !XU_MESERR("Fisier deteriorat: " + file + ": " + nl::damage_text(open.message())))
-        return false;
-      continue;
-    }
-    std::vector<int> memos;
-    for (size_t i = 0; i < t->fields().size(); ++i)
-      if (t->fields()[i].type == 'M') memos.push_back(static_cast<int>(i));
-    if (!memos.empty() && !read_memos(*t, file, memos)) return false;
-    (void)t->close();  // read only: nothing to write
+    std::vector<std::string> found;
+    if (open.code() == dbf::Status::kCorrupt) found.push_back(nl::damage_text(open.message()));
+    if (open.ok()) found = table_problems(*t);
+    if (t) (void)t->close();  // read only: nothing to write
+    for (const std::string& d : found)
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + d)) return false;
   }
   return true;
 }
@@ -211,7 +203,7 @@ bool VER_COERU(bool interactive) {
                        "Verificare unicitate coduri",
                        "           Verificare unicitate coduri"};
   return run_check(info, interactive, AliasList(aliases), [] {
-    if (!check_indexes() || !check_memos()) return false;
+    if (!check_indexes() || !check_tables_without_indexes()) return false;
     for (const UniqueKey& k : unique_keys())
       if (catalog_entry(k.alias) && !check_key(k)) return false;
     return true;

@@ -335,9 +335,9 @@ TEST_F(NetlibTest, ADamagedIndexIsRefusedInRomanianAndSaidOnceUnattended) {
          std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
          for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
        },
-       "ART1.NTX: nu este un index NTX (semnatura "},
+       "ART1.NTX este deteriorat (nu este un index NTX (semnatura "},
       {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); },
-       "ART1.NTX: nu este un index NTX (mai scurt decat antetul)) ! "},
+       "ART1.NTX este deteriorat (nu este un index NTX (mai scurt decat antetul)) ! "},
   };
   const std::string ntx = dir() + "ART1.NTX";
   std::string whole;

@@ -219,10 +219,10 @@ TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
 
 // A memo file the tables point into, damaged: its header garbled (the
 // block size and the next free block overwritten), or cut after its
-// header (every pointer past its end).  The global check reads every memo
-// and names the file (exit 1); where it is the parameters' memo, the
-// program says it cannot read them and stops before any check, and the
-// report says why.
+// header (every pointer past its end).  The global check reads every memo,
+// those of the tables without indexes too (VDREMT's state), and names the
+// file (exit 1); where it is the parameters' memo, the program says it
+// cannot read them and stops before any check, and the report says why.
 TEST_F(VdremuTest, TheGlobalCheckReadsEveryMemoAndNamesADamagedMemoFile) {
   if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
   struct Case {
@@ -240,11 +240,11 @@ TEST_F(VdremuTest, TheGlobalCheckReadsEveryMemoAndNamesADamagedMemoFile) {
   for (const Case& c : damages) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(build());
-    c.damage(dir_ + "FAC.FPT");
+    c.damage(dir_ + "TSTA.FPT");
     Outcome r = run("", "/coer_gl");
     EXPECT_EQ(r.code, 1) << r.out << r.err << report_body();
-    EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: FAC.DBF: articolul ")) << report_body();
-    EXPECT_TRUE(shows(report_body(), "FAC.FPT: ")) << report_body();
+    EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: TSTA.DBF: articolul ")) << report_body();
+    EXPECT_TRUE(shows(report_body(), "TSTA.FPT: ")) << report_body();
 
     ASSERT_NO_FATAL_FAILURE(build());
     c.damage(dir_ + "STAT.FPT");
