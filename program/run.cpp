@@ -44,7 +44,19 @@ using xb::text::trim;
   finish(outcome.level, outcome.message);
 }
 
-[[noreturn]] void end_after_stop(RunState& st, const Stop& s) {
+// The unattended work's report must not stay as a night before left it.
+void tell_unattended_stop(const ProgramRoad& road, const Stop& s) {
+  if (!road.unattended_stopped || !road.unattended || !road.unattended()) return;
+  try {
+    road.unattended_stopped(s.message.empty() ? "Executia neasistata a fost oprita !" : s.message);
+  } catch (...) {
+    // The end goes on: its message still says why.
+  }
+}
+
+[[noreturn]] void end_after_stop(const ProgramRoad& road, const Stop& s) {
+  RunState& st = *road.state;
+  tell_unattended_stop(road, s);
   st.end_message = s.message;
   if (s.shown && !s.message.empty()) {
     end_console_line("");
@@ -53,14 +65,23 @@ using xb::text::trim;
   finish(kEndConfig, s.shown ? "" : s.message);
 }
 
-[[noreturn]] void run(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
-  road.start_up(data_dir, arg2);
-  UnattendedOutcome outcome;
-  if (road.unattended()) {
-    if (road.unattended_work) outcome = road.unattended_work();
-  } else {
-    road.interactive();
+// The start and the work; a step that ends the run itself (H_END) is told
+// to an unattended run's report as a stop is.
+UnattendedOutcome start_and_work(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  try {
+    road.start_up(data_dir, arg2);
+    UnattendedOutcome outcome;
+    if (!road.unattended()) road.interactive();
+    else if (road.unattended_work) outcome = road.unattended_work();
+    return outcome;
+  } catch (const ProgramEnd& end) {
+    if (end.level != kEndNormal) tell_unattended_stop(road, Stop{end.message});
+    throw;
   }
+}
+
+[[noreturn]] void run(const ProgramRoad& road, const std::string& data_dir, const std::string& arg2) {
+  const UnattendedOutcome outcome = start_and_work(road, data_dir, arg2);
   close_background(*road.state);
   orderly_end(road, outcome);
 }
@@ -74,9 +95,9 @@ void run_road(const ProgramRoad& road, const std::string& data_dir, const std::s
   try {
     run(road, data_dir, arg2);
   } catch (const Stop& s) {
-    end_after_stop(*road.state, s);
+    end_after_stop(road, s);
   } catch (const xb::BreakSignal&) {
-    end_after_stop(*road.state, Stop{});
+    end_after_stop(road, Stop{});
   }
 }
 
@@ -97,8 +118,13 @@ void close_background(RunState& st) {
   if (bg && bg.life() == kWinCreated) H_DESTROYWINDOW(bg);
 }
 
-void log_run_start(const std::string& text) {
-  if (!H_LOGLOCK()) stop();
+const char* const kLogLocked = "Lista evenimente nu a putut fi blocata (o tine alta statie) !";
+
+void log_run_start(const std::string& text, bool unattended) {
+  if (!H_LOGLOCK()) {
+    if (unattended) stop(kLogLocked);
+    stop();
+  }
   if (text.empty()) H_LOG("<");
   else H_LOG("<", LogKey::kDefault, text);
   H_LOGUNLOCK();

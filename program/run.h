@@ -57,6 +57,10 @@ struct ProgramRoad {
   std::function<bool()> unattended;
   // The unattended work (may be empty: nothing to do).
   std::function<UnattendedOutcome()> unattended_work;
+  // An unattended run that stops, before its work or inside it, leaves
+  // word of why where its work reports (may be empty); why: the stop's
+  // message.
+  std::function<void(const std::string& why)> unattended_stopped;
   // The interactive part: the main menu and what comes before it (required).
   std::function<void()> interactive;
   // The general commands "9_" run at the orderly end.
@@ -76,8 +80,10 @@ void announce_start();
 void open_background(RunState& st);
 void close_background(RunState& st);
 // The run's first event-log entry (text: "" for none); a log that cannot
-// be locked stops the run.
-void log_run_start(const std::string& text = "");
+// be locked stops the run (unattended, saying why: nobody saw the question).
+void log_run_start(const std::string& text = "", bool unattended = false);
+// The stop of an unattended run whose event log stays locked.
+extern const char* const kLogLocked;
 // A database folder whose locks stay on this machine is said before any
 // update; unattended, the run ends there.
 void check_database_folder(const std::string& data_dir, bool unattended);

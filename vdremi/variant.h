@@ -69,6 +69,9 @@ struct ProgramVariant {
   // The unattended work in place of the menu (kUtility's "/coer_gl"; for
   // kGoods the batch code's import/export or general command).
   std::function<UnattendedOutcome()> unattended_work;
+  // An unattended run stopped before or inside its work: where that work
+  // reports, why (may be empty).
+  std::function<void(const std::string& why)> unattended_stopped;
   // Tidies what a dead run of this station left behind, once the database
   // is open at start (may be empty).
   std::function<void()> tidy_at_start;

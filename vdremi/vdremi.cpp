@@ -224,7 +224,7 @@ void start_up(const std::string& data_dir, const std::string& arg2) {
   install_hot_keys();
   set_public("XB_BON", Value());
   require_event_log();
-  prog::log_run_start(variant().log_text);  // step 11: the run's first entry
+  prog::log_run_start(variant().log_text, program().unattended);  // step 11: the run's first entry
   prog::check_database_folder(data_dir, program().unattended);
   prepare_tables_and_access();
   run_start_commands();
@@ -263,6 +263,7 @@ void run_program(const ProgramVariant& variant, const std::string& data_dir, con
   road.start_up = vdremi::start_up;
   road.unattended = [] { return vdremi::program().unattended; };
   road.unattended_work = variant.unattended_work;
+  road.unattended_stopped = variant.unattended_stopped;
   road.interactive = vdremi::interactive;
   road.end_commands = variant.end_commands;
   prog::run_road(road, data_dir, arg2);

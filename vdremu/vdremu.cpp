@@ -15,6 +15,7 @@
 #include "ui/window/window.h"
 #include "vdremi/vdremi.h"
 #include "vdremi/vdremi_internal.h"
+#include "vdremu/checks/report.h"
 #include "vdremu/functions.h"
 #include "vdremu/update/update.h"
 
@@ -60,6 +61,7 @@ ProgramVariant make_variant() {
   v.main_menu = utility_main_menu;
   v.after_menu_action = redraw_screen;
   v.unattended_work = global_check_outcome;
+  v.unattended_stopped = report_not_checked;
   v.own_functions = [](xb::Registry& r) { register_vdremu_functions(r); };
   v.tidy_at_start = remove_dead_fetches;
   return v;

@@ -6,10 +6,15 @@
 // records and gets the engine's error there (the checks report it).  The repair road opens it exclusively: the
 // reindex writes the smaller count back, and that goes into the event log
 // and before the user (an unattended run collects it).
+#include <algorithm>
+#include <filesystem>
+
+#include "framework/data/damage_text.h"
 #include "framework/data/hlog.h"
 #include "framework/data/schema_registry.h"
 #include "framework/data/netlib_retry.h"
 #include "framework/data/netlib_util.h"
+#include "framework/session/batch.h"
 #include "framework/session/prompts.h"
 
 namespace vd::nl {
@@ -48,6 +53,29 @@ void log_repair(const dbf::CountRepair& r, const std::string& alias, const std::
   logging = false;
 }
 
+// The bottom row holds 80 columns, " ..." of a waiting message included:
+// the first text that fits there, the last one in any case.  An unattended
+// run's messages are lines of their own and say it all.
+constexpr size_t kRowText = 80 - 4;
+std::string fitting(const std::vector<std::string>& texts) {
+  if (batch_mode()) return texts.front();
+  for (const std::string& t : texts)
+    if (t.size() <= kRowText) return t;
+  return texts.back();
+}
+
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// An unattended run meets a damaged index at every step that opens its
+// table: its messages say it once.
+bool said_before(const std::string& text) {
+  if (!batch_mode()) return false;
+  const std::vector<std::string>& lines = batch_lines();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+  });
+}
+
 }  // namespace
 
 // An index holds nothing the table does not: built again from the table,
@@ -62,18 +90,24 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
     return false;
   }
-  prompt::error("Indexul " + file + " este deteriorat (" + damage.message() +
-                    ") ! Refaceti indecsii (Reindexare baza de date).",
-                0);
+  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
+  std::string what = damage_text(damage.message());
+  if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);  // the file is named once
+  const std::string damaged = "Indexul " + file + " este deteriorat (" + what + ")";
+  const std::string text = fitting({damaged + remedy, "Index " + file_name(file) + " deteriorat" + remedy});
+  if (!said_before(text)) prompt::error(text, 0);
   return false;
 }
 
 bool accept_short_table(const dbf::Table& t, const std::string& shown) {
   const std::optional<dbf::CountRepair>& r = t.count_repair();
   if (!r || r->written || t.exclusive() || t.read_only()) return true;
-  prompt::error("Fisierul " + shown + " este trunchiat: lipsesc " + std::to_string(r->counted - r->present) +
-                    " din " + std::to_string(r->counted) +
-                    " articole ! Refaceti indecsii (Reindexare baza de date) inainte de a-l folosi.",
+  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
+  prompt::error(fitting({"Fisierul " + shown + " este trunchiat: lipsesc " + std::to_string(r->counted - r->present) +
+                             " din " + std::to_string(r->counted) + " articole ! " + kReindexRemedy +
+                             " inainte de a-l folosi.",
+                         "Fisierul " + shown + " este trunchiat" + remedy, shown + " trunchiat" + remedy,
+                         file_name(t.path()) + " trunchiat" + remedy}),
                 0);
   return false;
 }

@@ -3,6 +3,7 @@
 
 #include "framework/session/access.h"
 #include "framework/data/catalog.h"
+#include "framework/data/damage_text.h"
 #include "framework/session/hend.h"
 #include "framework/data/hlog.h"
 #include "framework/commands/htools_dates.h"
@@ -33,11 +34,16 @@ dbf::Table* state_record() {
   return t;
 }
 
+// A memo that cannot be read is no empty text: a program that went on
+// would run without its parameters (a station kept in the simplified mode
+// would get the whole menu).  It says so and stops.
 std::string memo_text(dbf::Table& t) {
   Value v;
   int f = t.field_index("DESCR");
-  if (f < 0 || t.eof() || !t.get(f, &v).ok() || !v.is_string()) return "";
-  return v.str();
+  if (f < 0 || t.eof()) return "";
+  const dbf::Status s = t.get(f, &v);
+  if (!s.ok()) H_END(kEndConfig, "Parametrii nu pot fi cititi: " + nl::damage_text(s.message()));
+  return v.is_string() ? v.str() : "";
 }
 
 // The DESCR memo of the state record; nullopt when the table cannot be

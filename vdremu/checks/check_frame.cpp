@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/data/catalog.h"
+#include "framework/data/damage_text.h"
 #include "framework/data/hlog.h"
 #include "framework/data/netlib_util.h"
 #include "platform/console/console.h"
@@ -100,7 +101,7 @@ bool run_check(const CheckInfo& info, bool interactive, const AliasList& aliases
 
 bool moved(const dbf::Status& s) {
   if (s.ok()) return true;
-  if (!damage_seen()) (void)XU_MESERR("Fisier deteriorat: " + s.message());
+  if (!damage_seen()) (void)XU_MESERR("Fisier deteriorat: " + nl::damage_text(s.message()));
   damage_seen() = true;
   return false;
 }

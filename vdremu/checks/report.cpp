@@ -138,6 +138,24 @@ bool X_SETMES() {
   return !ec;
 }
 
+void report_not_checked(const std::string& why) {
+  if (listings_folder().empty()) return;
+  try {
+    if (report_mode() || X_SETMES()) {
+      file_line("Verificare coerenta globala neefectuata: " + why);
+      if (X_SETMES()) return;
+    }
+  } catch (...) {
+    // A report that cannot be written is not left behind either.
+  }
+  ReportState& st = state();
+  if (st.out.is_open()) st.out.close();
+  st.report = false;
+  std::error_code ec;
+  if (!st.temp_path.empty()) std::filesystem::remove(st.temp_path, ec);
+  std::filesystem::remove(report_file(), ec);
+}
+
 void XU_MES(const std::string& text) {
   if (report_mode()) return;
   put_running(text);

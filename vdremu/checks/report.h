@@ -18,6 +18,10 @@ bool X_SETMES();
 bool report_mode();
 // Where the report ends up ("COER.LST" in the listings folder).
 std::string report_file();
+// The global check that did not run, or stopped before its end, leaves a
+// report saying so and why in place of the last one: a night that checked
+// nothing never shows the clean report of the night before.
+void report_not_checked(const std::string& why);
 
 // Messages.  Interactive mode prints them scrolling above the last two
 // rows; the report mode drops them (only errors are written).

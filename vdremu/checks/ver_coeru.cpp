@@ -1,8 +1,12 @@
 // Unique keys: runs of records with the same key in a table's index order.
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "framework/data/catalog.h"
+#include "framework/data/damage_text.h"
+#include "framework/data/netlib_util.h"
+#include "platform/dbf/table.h"
 #include "vdremu/checks/check_frame.h"
 #include "vdremu/checks/checks.h"
 #include "vdremu/checks/report.h"
@@ -109,6 +113,34 @@ bool check_key(const UniqueKey& k) {
       k.order);
 }
 
+// A table read alone, without its indexes: what the engine's check finds
+// in its records and the memos they point to.
+std::vector<std::string> table_problems(dbf::Table& t) {
+  std::vector<std::string> found;
+  for (const std::string& p : dbf::check(t)) found.push_back(nl::damage_text(p));
+  return found;
+}
+
+// The open of a table with a damaged index told only the console: the
+// report names each damaged index, what is wrong with it and the remedy,
+// and what the table's own records and memos hold wrong (the index pass
+// below cannot read them).
+std::vector<std::string> damaged_indexes(int n) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::open(catalog_table_file(n), {false, true}, &t).ok()) return {};
+  std::vector<std::string> found = table_problems(*t);
+  bool named = false;
+  for (const std::string& f : catalog_index_files(n)) {
+    const dbf::Status s = t->attach_index(f);
+    if (s.code() != dbf::Status::kCorrupt) continue;
+    found.push_back(nl::damage_text(s.message()) + " ! " + nl::kReindexRemedy);
+    named = true;
+  }
+  if (!named) found.push_back("un index nu se poate deschide");
+  (void)t->close();  // read only: nothing to write
+  return found;
+}
+
 // What a station killed in the middle of an add can leave, and what no
 // walk in index order sees: a record missing from an index of its table,
 // a key pointing past the table's end or at a record holding another key.
@@ -126,11 +158,36 @@ bool check_indexes() {
     AliasGuard open(AliasList(alias), "SR");
     dbf::Table* t = open.ok() ? table(alias.c_str()) : nullptr;
     if (!t) {
-      if (!XU_MESERR("Fisier deteriorat: " + file + ": un index nu se poate deschide")) return false;
+      std::vector<std::string> damaged = damaged_indexes(n);
+      if (damaged.empty()) damaged.push_back("un index nu se poate deschide");  // the table itself unread
+      for (const std::string& d : damaged)
+        if (!XU_MESERR("Fisier deteriorat: " + file + ": " + d)) return false;
       continue;
     }
     for (const std::string& p : dbf::check(*t))
-      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + p)) return false;
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + nl::damage_text(p))) return false;
+  }
+  return true;
+}
+
+// The tables without indexes, which the pass above does not read: a memo
+// they point to and no check read would be certified whole.  Each is read
+// alone: its records, and every memo block they point to.
+bool check_tables_without_indexes() {
+  for (int n = 2; n <= catalog_size(); ++n) {
+    const std::string path = catalog_table_file(n);
+    if (catalog_alias(n).empty() || !catalog_index_files(n).empty() || catalog_access_mode(n) == "A" ||
+        !std::filesystem::exists(path))
+      continue;
+    const std::string file = std::filesystem::path(path).filename().string();
+    std::unique_ptr<dbf::Table> t;
+    const dbf::Status open = dbf::Table::open(path, {false, true}, &t);
+    std::vector<std::string> found;
+    if (open.code() == dbf::Status::kCorrupt) found.push_back(nl::damage_text(open.message()));
+    if (open.ok()) found = table_problems(*t);
+    if (t) (void)t->close();  // read only: nothing to write
+    for (const std::string& d : found)
+      if (!XU_MESERR("Fisier deteriorat: " + file + ": " + d)) return false;
   }
   return true;
 }
@@ -146,7 +203,7 @@ bool VER_COERU(bool interactive) {
                        "Verificare unicitate coduri",
                        "           Verificare unicitate coduri"};
   return run_check(info, interactive, AliasList(aliases), [] {
-    if (!check_indexes()) return false;
+    if (!check_indexes() || !check_tables_without_indexes()) return false;
     for (const UniqueKey& k : unique_keys())
       if (catalog_entry(k.alias) && !check_key(k)) return false;
     return true;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "framework/data/damage_text.h"
 #include "framework/data/journal_gate.h"
 #include "framework/session/batch.h"
 #include "platform/xbase/text.h"
@@ -284,8 +287,9 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
       if (unattended) {
         EXPECT_EQ(batch_lines().back(), std::string("*** ") + refused);
       } else {
-        // The window wraps the advice onto a line of its own.
-        EXPECT_NE(screen.find("Fisierul Articole este trunchiat: lipsesc 2 din 4 articole !"), std::string::npos)
+        // The bottom row holds the refusal whole, the remedy with it.
+        EXPECT_NE(screen.find("Articole trunchiat ! Refaceti indecsii (Reindexare baza de date). ..."),
+                  std::string::npos)
             << screen;
       }
     }
@@ -314,6 +318,51 @@ TEST_F(NetlibTest, ShortTableIsRefusedUntilItsReindexRepairsIt) {
     ASSERT_TRUE(H_USEALIAS("art"));
     H_CLOSEALIAS("art");
   }
+}
+
+// A damaged index (garbage over its header, or emptied) refuses the open
+// of its table naming the file, the damage in Romanian and the remedy; an
+// unattended run, which meets it at every open of the table, says it once.
+TEST_F(NetlibTest, ADamagedIndexIsRefusedInRomanianAndSaidOnceUnattended) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"garbage over the header",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
+       },
+       "ART1.NTX este deteriorat (nu este un index NTX (semnatura "},
+      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); },
+       "ART1.NTX este deteriorat (nu este un index NTX (mai scurt decat antetul)) ! "},
+  };
+  const std::string ntx = dir() + "ART1.NTX";
+  std::string whole;
+  {
+    std::ifstream in(ntx, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(ntx, std::ios::binary | std::ios::trunc) << whole;
+    c.damage(ntx);
+    batch(true);
+    const size_t before = batch_lines().size();
+    EXPECT_FALSE(H_USEALIAS("art"));
+    EXPECT_FALSE(H_USEALIAS("art"));
+    batch(false);
+    ASSERT_EQ(batch_lines().size(), before + 1) << "said once";
+    const std::string& line = batch_lines().back();
+    EXPECT_EQ(line.rfind("*** Indexul ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string(" ! ") + nl::kReindexRemedy + "."), std::string::npos) << line;
+  }
+  std::ofstream(ntx, std::ios::binary | std::ios::trunc) << whole;
+  ASSERT_TRUE(H_USEALIAS("art"));
+  H_CLOSEALIAS("art");
 }
 
 // The repair's message lives on the bottom row: a file whose name would

@@ -2,7 +2,9 @@
 // record, a file and a text; the parameter editor's save step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "framework/data/journal_gate.h"
 #include "framework/session/hend.h"
@@ -204,6 +206,45 @@ TEST_F(StateParams, AnUnreadableStateTable) {
   EXPECT_FALSE(X_INIZISARB());
   catalog_remove(catalog_entry("stat"));
   EXPECT_FALSE(XPARAM_SCT(kParamSubmemo, "X", pairs)) << "an uncatalogued state table";
+}
+
+// A state memo that cannot be read is no empty text: every reader of the
+// parameters ends the run naming the memo file, rather than answer as if
+// no parameter were set (GDANU's "DA" for a station kept at "NU").
+TEST_F(StateParams, AnUnreadableMemoEndsTheRunInsteadOfReadingEmpty) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"header garbled",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 8; ++i) f.put(static_cast<char>(0x7F));
+       }},
+      {"cut after its header", [](const std::string& path) { std::filesystem::resize_file(path, 512); }},
+  };
+  const std::vector<std::function<void()>> readers = {
+      [] { (void)XPARAM_GDANU("VDREMO", "SIMPLIFICAT_02", "DA"); },
+      [] { (void)XPARAM_SGM("PgDescr"); },
+      [] { (void)XPARAM_V("VDREMO", "SIMPLIFICAT_02", Value("DA")); },
+  };
+  write_state("[VDREMO]\r\nSIMPLIFICAT_02 = \"NU\"\r\n");
+  const std::string memo = dir_.path() + "STAT.FPT", whole = dir_.path() + "STAT.FPT.whole";
+  std::filesystem::copy_file(memo, whole);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(whole, memo, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(XPARAM_GDANU("VDREMO", "SIMPLIFICAT_02", "DA")) << "read whole";
+    c.damage(memo);
+    for (const auto& read : readers) {
+      int level = 0;
+      const std::string said = test::end_message(read, &level);
+      EXPECT_EQ(said.rfind("Parametrii nu pot fi cititi: ", 0), 0u) << said;
+      EXPECT_NE(said.find("STAT.FPT: "), std::string::npos) << said;
+      EXPECT_EQ(level, 1);
+    }
+  }
 }
 
 TEST_F(StateParams, SavingFollowsTheUpdateProtocol) {

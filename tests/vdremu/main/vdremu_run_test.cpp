@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "goods/catalog/umgrm_schema.h"
+#include "framework/data/damage_text.h"
 #include "issues/fac/fac_schema.h"
+#include "program/run.h"
 #include "receipts/lotm/lotm_schema.h"
 #include "tests/support/program_run.h"
 #include "vdremu/functions.h"
@@ -22,6 +24,12 @@ namespace vd::test {
 namespace {
 
 bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class VdremuTest : public ProgramRunTest {
  protected:
@@ -98,6 +106,48 @@ TEST_F(VdremuTest, UnattendedCheckRefusesAPendingJournal) {
   }
 }
 
+// A night whose check never ran: the event log held by another station
+// (a process inside an update) longer than the start waits for it, or an
+// update left unfinished.  The run ends at 1 saying why on the console,
+// and the clean report of the night before gives way to one that says
+// nothing was checked, and why.
+TEST_F(VdremuTest, AnUnattendedCheckThatDidNotRunSaysWhyInItsReport) {
+  struct Case {
+    const char* what;
+    bool pending_journal;
+    bool log_held;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the event log held by another station", false, true, program::kLogLocked},
+      {"an update left unfinished", true, false, vdremu::kPendingJournal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vdinit::Options o;
+    o.pending_journal = c.pending_journal;
+    ASSERT_NO_FATAL_FAILURE(build(o));
+    std::filesystem::create_directories(dir_ + "LISTE");
+    std::ofstream(dir_ + "LISTE/COER.LST", std::ios::binary)
+        << "Societatea:      DEMO\r\nStart 2026/12/16 02:00:00\r\nStop  2026/12/16 02:04:00\r\n";
+    std::unique_ptr<dbf::Table> log;
+    if (c.log_held) {
+      ASSERT_TRUE(dbf::Table::open(dir_ + "HLOG.DBF", {}, &log).ok());
+      ASSERT_TRUE(log->lock_table().ok());
+    }
+    const Outcome r = run("", "/coer_gl");
+    if (log) {
+      ASSERT_TRUE(log->close().ok());
+    }
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: " + c.said))
+        << file("data/LISTE/COER.LST");
+    EXPECT_FALSE(shows(file("data/LISTE/COER.LST"), "2026/12/16")) << "the old report is gone";
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
+}
+
 // The unattended global check on the demo: the fresh demo is coherent
 // (exit 0, a report without findings); each planted fault that a phase
 // compares ends it at 1 with its count and its lines.  An invoice's total
@@ -163,6 +213,49 @@ TEST_F(VdremuTest, UnattendedGlobalCheckEndsOnATruncatedTable) {
   EXPECT_TRUE(shows(r.out, "Verif.globala terminata cu erori")) << r.out;
   EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: ")) << report_body();
   EXPECT_TRUE(shows(report_body(), "FACR.DBF")) << report_body();
+  EXPECT_TRUE(shows(report_body(), "FACR.DBF: antetul numara 7 articole, fisierul contine ")) << report_body();
+  EXPECT_TRUE(shows(report_body(), ": pagina 1024: cheia ")) << "in Romanian: " << report_body();
+}
+
+// A memo file the tables point into, damaged: its header garbled (the
+// block size and the next free block overwritten), or cut after its
+// header (every pointer past its end).  The global check reads every memo,
+// those of the tables without indexes too (VDREMT's state), and names the
+// file (exit 1); where it is the parameters' memo, the program says it
+// cannot read them and stops before any check, and the report says why.
+TEST_F(VdremuTest, TheGlobalCheckReadsEveryMemoAndNamesADamagedMemoFile) {
+  if (!checks_built()) GTEST_SKIP() << "the checks are not in this build";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case damages[] = {
+      {"header garbled",
+       [](const std::string& path) {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         for (int i = 0; i < 8; ++i) f.put(static_cast<char>(0x7F));
+       }},
+      {"cut after its header", [](const std::string& path) { std::filesystem::resize_file(path, 512); }},
+  };
+  for (const Case& c : damages) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "TSTA.FPT");
+    Outcome r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err << report_body();
+    EXPECT_TRUE(shows(report_body(), "Fisier deteriorat: TSTA.DBF: articolul ")) << report_body();
+    EXPECT_TRUE(shows(report_body(), "TSTA.FPT: ")) << report_body();
+
+    ASSERT_NO_FATAL_FAILURE(build());
+    c.damage(dir_ + "STAT.FPT");
+    r = run("", "/coer_gl");
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(shows(r.out, "Parametrii nu pot fi cititi: ")) << r.out;
+    EXPECT_TRUE(shows(r.out, "STAT.FPT: ")) << r.out;
+    EXPECT_TRUE(shows(report_body(), "Verificare coerenta globala neefectuata: Parametrii nu pot fi cititi: "))
+        << report_body();
+    EXPECT_FALSE(logged("Coerenta globala")) << "no check ran";
+  }
 }
 
 // A package fetched by a run killed before it read it stays in the shared
@@ -289,6 +382,7 @@ TEST_F(VdremuTest, TheRecommendedReindexingRuns) {
 struct IndexDamage {
   const char* what;
   std::function<void(const std::string&)> damage;
+  const char* said;  // what the check says of it
 };
 const std::vector<IndexDamage>& index_damages() {
   static const std::vector<IndexDamage> all = {
@@ -296,8 +390,10 @@ const std::vector<IndexDamage>& index_damages() {
        [](const std::string& path) {
          std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
          for (int i = 0; i < 64; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xFF));
-       }},
-      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+       },
+       "nu este un index NTX (semnatura "},
+      {"an empty file", [](const std::string& path) { std::filesystem::resize_file(path, 0); },
+       "nu este un index NTX (mai scurt decat antetul)"},
   };
   return all;
 }
@@ -317,6 +413,10 @@ TEST_F(VdremuTest, ADamagedIndexIsNamedByTheCheckAndBuiltAgainByTheReindex) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_TRUE(shows(r.out, "Indexul ")) << r.out;
     EXPECT_TRUE(shows(r.out, "FACR.NTX este deteriorat")) << r.out;
+    EXPECT_EQ(count_of(r.out, "FACR.NTX este deteriorat"), 1) << "said once: " << r.out;
+    EXPECT_TRUE(shows(r.out, c.said)) << r.out;
+    EXPECT_TRUE(shows(report_body(), "FACR.NTX: " + std::string(c.said))) << report_body();
+    EXPECT_TRUE(shows(report_body(), std::string(") ! ") + nl::kReindexRemedy)) << report_body();
     EXPECT_TRUE(exists("data/LISTE/COER.LST"));
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
@@ -359,7 +459,7 @@ TEST_F(VdremuTest, TheGlobalCheckFindsWhatAKilledAddLeavesInAnIndex) {
          ASSERT_TRUE(t->put_image(image).ok());
          ASSERT_TRUE(t->close().ok());
        },
-       "has no key"},
+       "nu are cheia"},
       {"512 random bytes over the root page",
        [this] {
          std::fstream f(dir_ + "FACR.NTX", std::ios::in | std::ios::out | std::ios::binary);
@@ -428,8 +528,9 @@ TEST_F(VdremuTest, TheGlobalCheckFromTheMenuNamesADamagedIndexAndGoesOn) {
     const std::vector<std::string> screens = screens_of(r.screens);
     ASSERT_EQ(screens.size(), 6u) << r.screens;
     EXPECT_TRUE(shows(screens[0], "Faza 1/7 -Coerenta unicitate coduri")) << screens[0];
-    EXPECT_TRUE(shows(screens[0], "Indexul ")) << screens[0];
-    EXPECT_TRUE(shows(screens[0], "FACR.NTX este deteriorat")) << screens[0];
+    // The refusal whole on the bottom row, its remedy with it.
+    EXPECT_TRUE(shows(screens[0], "Index FACR.NTX deteriorat ! Refaceti indecsii (Reindexare baza de date). ..."))
+        << screens[0];
     EXPECT_TRUE(shows(screens[1], "Faza 2/7 -Stocuri")) << screens[1];
     EXPECT_TRUE(shows(screens[2], "Verificare coerenta globala intrerupta !...")) << screens[2];
     EXPECT_TRUE(shows(screens[3], vdremu::kReportTitle)) << screens[3];
