@@ -48,7 +48,28 @@ void log_repair(const dbf::CountRepair& r, const std::string& alias, const std::
   logging = false;
 }
 
+std::string damaged_index_text(const std::string& file, const dbf::Status& damage) {
+  return "Indexul " + file + " este deteriorat (" + damage.message() + ") ! Refaceti indecsii (Reindexare baza de date).";
+}
+
+bool ends_with_ntx(const std::string& path) { return path.size() > 4 && upper(path.substr(path.size() - 4)) == ".NTX"; }
+
+std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 }  // namespace
+
+// The engine starts every damage it reports with the damaged file's path;
+// an index entry pointing past its table is reported by the table, naming
+// the index.
+std::string damaged_file_text(const dbf::Status& damage) {
+  const std::string& m = damage.message();
+  const std::string first = m.substr(0, m.find(": "));
+  if (ends_with_ntx(first)) return damaged_index_text(base_name(first), damage);
+  const size_t at = m.find(": index "), end = m.find(" points to record ");
+  if (at != std::string::npos && end != std::string::npos && end > at + 8)
+    return damaged_index_text(base_name(m.substr(at + 8, end - at - 8)), damage);
+  return "Fisierul " + base_name(first) + " este deteriorat (" + m + ") !";
+}
 
 // An index holds nothing the table does not: built again from the table,
 // it is whole whatever its file held.  Only the repair road does so; any
@@ -62,9 +83,7 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
     return false;
   }
-  prompt::error("Indexul " + file + " este deteriorat (" + damage.message() +
-                    ") ! Refaceti indecsii (Reindexare baza de date).",
-                0);
+  prompt::error(damaged_index_text(file, damage), 0);
   return false;
 }
 

@@ -4,6 +4,8 @@
 // the header's mapping from the variables, every refusal with its message
 // and nothing changed, and a collection asked for without the cash module.
 #include <cmath>
+#include <fstream>
+#include <functional>
 
 #include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
@@ -630,6 +632,81 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(dump(dir_, schema::facr()), lines_before);
     EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
     EXPECT_EQ(journal_left(dir_), journal_before);
+    rebuild();
+  }
+}
+
+// Bytes of a file overwritten, as a disk or a copy that went wrong leaves
+// them: from `at` to the end (npos: from the middle), or `count` bytes.
+void overwrite(const std::string& path, size_t at, size_t count = std::string::npos) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(f) << path;
+  f.seekg(0, std::ios::end);
+  const size_t size = static_cast<size_t>(f.tellg());
+  if (at == std::string::npos) at = size / 2;
+  if (count == std::string::npos) count = size - at;
+  f.seekp(static_cast<std::streamoff>(at));
+  for (size_t i = at; i < at + count; ++i) f.put(static_cast<char>('a' + i % 26));
+}
+
+// Where a field of a record lies in a DBF file, from its header.
+size_t field_offset(const std::string& path, uint32_t recno, const std::string& name) {
+  std::ifstream f(path, std::ios::binary);
+  std::string h(4096, '\0');
+  f.read(h.data(), static_cast<std::streamsize>(h.size()));
+  auto u16 = [&](size_t at) { return size_t(uint8_t(h[at])) | (size_t(uint8_t(h[at + 1])) << 8); };
+  size_t off = 1;
+  for (size_t d = 32; d + 32 <= h.size() && h[d] != '\x0D'; d += 32) {
+    if (std::string(h.c_str() + d) == name) return u16(8) + (recno - 1) * u16(10) + off;
+    off += uint8_t(h[d + 16]);
+  }
+  ADD_FAILURE() << name << " not in " << path;
+  return 0;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string&)> damage;
+  std::vector<const char*> told;  // fragments of one message
+};
+
+// An index of the lines damaged in its body (the lines are read by it),
+// or a lot whose issued quantity holds letters: the validation is refused
+// naming the file and its remedy, instead of going on over no lines or a
+// quantity of 0, and stores nothing.
+TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
+  const DamageCase cases[] = {
+      {"the lines' index overwritten from its middle", [](const std::string& d) { overwrite(d + "FACRP.NTX", std::string::npos); },
+       {"Indexul FACRP.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
+      {"letters in a lot's issued quantity",
+       [](const std::string& d) { overwrite(d + "LOTM.DBF", field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
+       {"Fisierul LOTM.DBF este deteriorat", "field IESIRI holds"}},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage(dir_);
+    const std::vector<std::string> fac_before = dump(dir_, schema::fac());
+    const std::vector<std::string> lines_before = dump(dir_, schema::facr());
+    const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+    start();
+    ASSERT_TRUE(go_doc("FV", "000001"));
+    H_SETBAT(false);
+    H_SETBAT(true);
+    EXPECT_TRUE(FAC_VALID("V  "));
+    const std::vector<std::string> lines = batch_lines();
+    stop();
+    bool told = false;
+    for (const std::string& l : lines) {
+      bool all = true;
+      for (const char* f : c.told) all = all && l.find(f) != std::string::npos;
+      told = told || all;
+    }
+    EXPECT_TRUE(told) << testing::PrintToString(lines);
+    EXPECT_EQ(text(doc(dir_, "FV", "000001", "STARE")), "   ");
+    EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
+    EXPECT_EQ(dump(dir_, schema::facr()), lines_before);
+    EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
+    EXPECT_FALSE(journal_left(dir_));
     rebuild();
   }
 }
