@@ -35,9 +35,11 @@ std::string& last_damage() {
 // was part of is no success and stores nothing (the validations compare
 // the count at their end).  The caller's own disk_ok of the same status
 // counts it without telling it again.  Without a console (a tool, a test
-// reading the files outside a program) the caller has the status alone.
-void tell_damage(dbf::Table&, const dbf::Status& s) {
-  if (con::current_console() == nullptr) return;
+// reading the files outside a program) the caller has the status alone;
+// so has the repair road (the reindex, a pack), which opens its tables
+// exclusively and meets the damage it is there to mend.
+void tell_damage(dbf::Table& t, const dbf::Status& s) {
+  if (con::current_console() == nullptr || t.exclusive()) return;
   ++refusals();
   last_damage() = s.message();
   prompt::error(damaged_file_text(s), 0);
