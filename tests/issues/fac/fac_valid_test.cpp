@@ -4,13 +4,13 @@
 // the header's mapping from the variables, every refusal with its message
 // and nothing changed, and a collection asked for without the cash module.
 #include <cmath>
-#include <fstream>
 #include <functional>
 
 #include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
 #include "platform/dbf/env/env.h"
 #include "tests/issues/fac/fac_valid_fixture.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/script_abandon.h"
 
 namespace vd::facvalidtest {
@@ -636,34 +636,6 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
   }
 }
 
-// Bytes of a file overwritten, as a disk or a copy that went wrong leaves
-// them: from `at` to the end (npos: from the middle), or `count` bytes.
-void overwrite(const std::string& path, size_t at, size_t count = std::string::npos) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_TRUE(f) << path;
-  f.seekg(0, std::ios::end);
-  const size_t size = static_cast<size_t>(f.tellg());
-  if (at == std::string::npos) at = size / 2;
-  if (count == std::string::npos) count = size - at;
-  f.seekp(static_cast<std::streamoff>(at));
-  for (size_t i = at; i < at + count; ++i) f.put(static_cast<char>('a' + i % 26));
-}
-
-// Where a field of a record lies in a DBF file, from its header.
-size_t field_offset(const std::string& path, uint32_t recno, const std::string& name) {
-  std::ifstream f(path, std::ios::binary);
-  std::string h(4096, '\0');
-  f.read(h.data(), static_cast<std::streamsize>(h.size()));
-  auto u16 = [&](size_t at) { return size_t(uint8_t(h[at])) | (size_t(uint8_t(h[at + 1])) << 8); };
-  size_t off = 1;
-  for (size_t d = 32; d + 32 <= h.size() && h[d] != '\x0D'; d += 32) {
-    if (std::string(h.c_str() + d) == name) return u16(8) + (recno - 1) * u16(10) + off;
-    off += uint8_t(h[d + 16]);
-  }
-  ADD_FAILURE() << name << " not in " << path;
-  return 0;
-}
-
 struct DamageCase {
   const char* name;
   std::function<void(const std::string&)> damage;
@@ -676,10 +648,10 @@ struct DamageCase {
 // quantity of 0, and stores nothing.
 TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
   const DamageCase cases[] = {
-      {"the lines' index overwritten from its middle", [](const std::string& d) { overwrite(d + "FACRP.NTX", std::string::npos); },
+      {"the lines' index overwritten from its middle", [](const std::string& d) { vdtest::overwrite(d + "FACRP.NTX", std::string::npos); },
        {"Indexul FACRP.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
       {"letters in a lot's issued quantity",
-       [](const std::string& d) { overwrite(d + "LOTM.DBF", field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
+       [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
        {"Fisierul LOTM.DBF este deteriorat", "field IESIRI holds"}},
   };
   for (const DamageCase& c : cases) {
