@@ -76,7 +76,39 @@ bool said_before(const std::string& text) {
   });
 }
 
+// A damaged index's refusal: the file named once, what is damaged in the
+// system's words, and the remedy, as much of it as the row holds.
+std::string damaged_index_text(const std::string& file, const dbf::Status& damage) {
+  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
+  std::string what = damage_text(damage.message());
+  // The file is named once: the engine's text begins with its path.
+  if (const size_t colon = what.find(": "); colon != std::string::npos && file_name(what.substr(0, colon)) == file_name(file))
+    what.erase(0, colon + 2);
+  const std::string damaged = "Indexul " + file + " este deteriorat (" + what + ")";
+  return fitting({damaged + remedy, "Index " + file_name(file) + " deteriorat" + remedy});
+}
+
+bool ends_with_ntx(const std::string& path) { return path.size() > 4 && upper(path.substr(path.size() - 4)) == ".NTX"; }
+
+std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 }  // namespace
+
+// The engine starts every damage it reports with the damaged file's path;
+// an index entry pointing past its table is reported by the table, naming
+// the index.
+std::string damaged_file_text(const dbf::Status& damage) {
+  const std::string& m = damage.message();
+  const std::string first = m.substr(0, m.find(": "));
+  if (ends_with_ntx(first)) return damaged_index_text(base_name(first), damage);
+  const size_t at = m.find(": index "), end = m.find(" points to record ");
+  if (at != std::string::npos && end != std::string::npos && end > at + 8)
+    return damaged_index_text(base_name(m.substr(at + 8, end - at - 8)), damage);
+  std::string what = damage_text(m);
+  if (const size_t colon = what.find(": "); colon != std::string::npos && base_name(what.substr(0, colon)) == base_name(first))
+    what.erase(0, colon + 2);
+  return "Fisierul " + base_name(first) + " este deteriorat (" + what + ") !";
+}
 
 // An index holds nothing the table does not: built again from the table,
 // it is whole whatever its file held.  Only the repair road does so; any
@@ -90,11 +122,7 @@ bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::St
     prompt::error("Indexul " + file + " nu a putut fi refacut: " + s.message(), 0);
     return false;
   }
-  const std::string remedy = std::string(" ! ") + kReindexRemedy + ".";
-  std::string what = damage_text(damage.message());
-  if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);  // the file is named once
-  const std::string damaged = "Indexul " + file + " este deteriorat (" + what + ")";
-  const std::string text = fitting({damaged + remedy, "Index " + file_name(file) + " deteriorat" + remedy});
+  const std::string text = damaged_index_text(file, damage);
   if (!said_before(text)) prompt::error(text, 0);
   return false;
 }

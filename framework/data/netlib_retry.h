@@ -42,6 +42,10 @@ bool accept_short_table(const dbf::Table& t, const std::string& shown);
 // key in the table layouts and attached (true); otherwise, or with no
 // layout for it, it is refused by name (an error message) and false.
 bool rebuild_damaged_index(dbf::Table& t, const std::string& file, const dbf::Status& damage);
+// The refusal of a damaged file the engine met (a Corrupt status, which
+// names the file first): an index is refused as a damaged index header is,
+// with the reindex as its remedy; a table or memo file by its name.
+std::string damaged_file_text(const dbf::Status& damage);
 
 // Tells of a table whose reindex wrote back the count of its whole
 // records: an entry in the event log and an error message.  Nothing when

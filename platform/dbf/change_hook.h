@@ -32,6 +32,15 @@ void set_keep_old_memo_blocks(bool on);
 using ReleaseHold = bool (*)(Table& t);
 void set_release_hold(ReleaseHold hold);
 
+// The engine's damage hook: runs when a move (seek, skip, top, bottom,
+// goto) or a field read ends on a damaged table or index - a Corrupt
+// status, which the caller gets as well.  Many callers take a failed seek
+// for "not found" and a failed move for the end of the table; the hook
+// lets the program hear of the damage wherever it is read, so that nobody
+// goes on as if the records were not there.  nullptr: nothing runs.
+using DamageHook = void (*)(Table& t, const Status& damage);
+void set_damage_hook(DamageHook hook);
+
 // A table closed while the hold stands for it keeps its locks: its file
 // stays open, locked, until release_closed() lets them go with it (the
 // close itself is done: the handle is closed, its data written).

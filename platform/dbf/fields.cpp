@@ -6,6 +6,7 @@
 // stored number is byte for byte what STR(value, width, dec) gives.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +80,44 @@ double parse_number(const char* p, size_t n) {
   return neg ? -v : v;
 }
 
+// Bytes no xBase tool writes into a number: a blank field (spaces, or the
+// NULs some tools leave) reads as 0, but a letter or a control byte means
+// the record was overwritten, and reading it as a number would hand a
+// wrong value on as a good one.  Overflow stars and exponents are written.
+bool numeric_bytes(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if ((c >= '0' && c <= '9') || c == ' ' || c == '\0' || c == '.' || c == '-' || c == '+' ||
+        c == ',' || c == '*' || c == 'E' || c == 'e')
+      continue;
+    return false;
+  }
+  return true;
+}
+
+// A date is DTOS() digits, or blank (spaces or NULs).
+bool date_bytes(const char* p) {
+  for (int i = 0; i < 8; ++i)
+    if ((p[i] < '0' || p[i] > '9') && p[i] != ' ' && p[i] != '\0') return false;
+  return true;
+}
+
+// The field's bytes for a message: control bytes as \xNN.
+std::string shown_bytes(const char* p, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : std::string(hex);
+  }
+  return out;
+}
+
+Status unreadable(const Field& f, const char* p, const char* what) {
+  return Status::Corrupt("field " + f.name + " holds \"" + shown_bytes(p, f.len) + "\", not " + what);
+}
+
 bool is_true(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 
 }  // namespace
@@ -110,8 +149,12 @@ xb::Value decode_field(const Field& f, const char* p, MemoFile* memo, Status* s)
   switch (f.type) {
     case 'C': return xb::Value(std::string(p, f.len));
     case 'N':
-    case 'F': return xb::Value::num(parse_number(p, f.len), f.len, f.dec);
-    case 'D': return xb::Value(xb::Date::from_dtos(std::string_view(p, 8)));
+    case 'F':
+      if (!numeric_bytes(p, f.len)) *s = unreadable(f, p, "a number");
+      return xb::Value::num(parse_number(p, f.len), f.len, f.dec);
+    case 'D':
+      if (!date_bytes(p)) *s = unreadable(f, p, "a date");
+      return xb::Value(xb::Date::from_dtos(std::string_view(p, 8)));
     case 'L': return xb::Value(is_true(p[0]));
     case 'M': {
       uint32_t block = memo_block(p, f.len);

@@ -133,6 +133,7 @@ class DbfTable : public Table {
   Status repair_count(uint64_t file_size);
   Status refresh_count();
   Status fail_move(Status s);
+  Status damaged(Status s);
   Status lost_records() const;
   Status refuse_short() const;
   Status repair_short();

@@ -97,7 +97,7 @@ Status DbfTable::fail_move(Status s) {
   eof_ = true;
   found_ = false;
   cursor_synced_ = false;
-  return s;
+  return damaged(s);
 }
 
 // Loads the record under the cursor; false when the cursor is off the ends.

@@ -25,11 +25,18 @@ constexpr uint64_t kIndexLock = format::kLockBase;  // one byte of each NTX file
 
 ChangeHook g_change_hook = nullptr;
 ReleaseHold g_release_hold = nullptr;
+DamageHook g_damage_hook = nullptr;
 
 }  // namespace
 
 void set_change_hook(ChangeHook hook) { g_change_hook = hook; }
 void set_release_hold(ReleaseHold hold) { g_release_hold = hold; }
+void set_damage_hook(DamageHook hook) { g_damage_hook = hook; }
+
+Status DbfTable::damaged(Status s) {
+  if (s.code() == Status::kCorrupt && g_damage_hook) g_damage_hook(*this, s);
+  return s;
+}
 
 namespace {
 
@@ -213,7 +220,7 @@ Status DbfTable::get(int field, xb::Value* out) {
   *out = decode_field(fields_[field], p, memo_.get(), &s);
   if (!s.ok() && s.code() == Status::kCorrupt && s.message().find(path_) == std::string::npos)
     s = corrupt("record " + std::to_string(recno_) + ": " + s.message());
-  return s;
+  return damaged(s);
 }
 
 Status DbfTable::put(int field, const xb::Value& v) {

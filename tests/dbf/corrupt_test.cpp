@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/dbf/change_hook.h"
 #include "platform/dbf/dbf_format.h"
 #include "tests/dbf/tablefix.h"
 
@@ -279,6 +280,156 @@ TEST_F(CorruptTest, BytesPastTheCountedRecordsAreNoRecords) {
     ASSERT_OK(r->go_to(3));
     EXPECT_EQ(get_str(*r, "CODE"), "NEXT  ");
     EXPECT_EQ(check(*r), std::vector<std::string>{});
+  }
+}
+
+
+// What the damage hook heard, for the cases below.
+std::vector<std::string> g_told;
+void record_damage(Table&, const Status& s) { g_told.push_back(s.message()); }
+
+struct HookScope {
+  HookScope() {
+    g_told.clear();
+    set_damage_hook(record_damage);
+  }
+  ~HookScope() { set_damage_hook(nullptr); }
+};
+
+uint16_t le16(const std::string& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
+}
+uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | (uint32_t(le16(b, at + 2)) << 16); }
+void put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+}
+// Item i of the page at `page`: its child pointer, then record, then key.
+size_t item_at(const std::string& b, uint32_t page, uint16_t i) { return page + le16(b, page + 2 + 2 * i); }
+
+struct BodyDamage {
+  const char* what;
+  void (*apply)(std::string& b, uint32_t root, uint32_t leaf);  // leaf: the root's first child
+  const char* seek;     // a key whose seek reads the damaged page
+  const char* message;  // a fragment of the expected message
+};
+
+// An index page overwritten in its body is Corrupt wherever a move reads
+// it - a seek that goes through it, a walk that reaches it - naming the
+// index; the move leaves the table at its end and the damage hook hears
+// it.  Never a walk that ends early as if the keys were not there.
+TEST_F(CorruptTest, AnIndexPageDamagedInItsBodyFailsTheMoveThatReadsIt) {
+  {
+    ASSERT_OK(Table::create("/c/P", {{"CODE", 'C', 6, 0}}, env_.get()));
+    auto t = open_table("/c/P", env_.get(), {true, false});
+    for (int i = 0; i < 300; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "C%05d", i);
+      ASSERT_OK(t->append_blank());
+      ASSERT_OK(t->put("CODE", xb::Value(std::string(code))));
+    }
+    ASSERT_OK(t->create_index(IndexSpec("/c/PK", "CODE")));
+    ASSERT_OK(t->close());
+  }
+  const std::string good = read_all("/c/PK.NTX");
+  const uint32_t root = le32(good, 4), leaf = le32(good, item_at(good, root, 0));
+  ASSERT_NE(leaf, 0u) << "the root must be a branch page";
+  const BodyDamage cases[] = {
+      {"key count past a page", [](std::string& b, uint32_t, uint32_t lf) { b[lf] = char(0x31), b[lf + 1] = 0x0B; },
+       "C00000", "more than a page can"},
+      {"child outside the file",
+       [](std::string& b, uint32_t r, uint32_t) { put32(b, item_at(b, r, le16(b, r)), 1u << 30); }, "C00299",
+       "outside the file"},
+      {"key without a record", [](std::string& b, uint32_t, uint32_t lf) { put32(b, item_at(b, lf, 3) + 4, 0); },
+       "C00000", "record 0"},
+      {"keys out of order", [](std::string& b, uint32_t, uint32_t lf) { b.replace(item_at(b, lf, 0) + 8, 6, "ZZZZZZ"); },
+       "C00000", "out of order"},
+      {"second half overwritten",
+       [](std::string& b, uint32_t, uint32_t) {
+         for (size_t i = b.size() / 2; i < b.size(); ++i) b[i] = char(i * 37 + 11);
+       },
+       "C00299", "/c/PK.NTX"},
+  };
+  for (const BodyDamage& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.apply(bytes, root, leaf);
+    write_all("/c/PK.NTX", bytes);
+    HookScope hook;
+    auto t = open_table("/c/P", env_.get());
+    ASSERT_OK(t->attach_index("/c/PK.NTX"));
+    ASSERT_OK(t->set_order(1));
+    const Status sought = t->seek(xb::Value(std::string(c.seek)), false);
+    Status s = sought;
+    EXPECT_EQ(s.code(), Status::kCorrupt) << "seek " << c.seek << ": " << s.to_string();
+    EXPECT_NE(s.message().find("/c/PK.NTX"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->found());
+
+    auto w = open_table("/c/P", env_.get());
+    ASSERT_OK(w->attach_index("/c/PK.NTX"));
+    ASSERT_OK(w->set_order(1));
+    int seen = 0;
+    for (s = w->go_top(); s.ok() && !w->eof(); s = w->skip(1)) ++seen;
+    EXPECT_EQ(s.code(), Status::kCorrupt) << "a walk that saw " << seen << " of 300 records ended well";
+    EXPECT_TRUE(w->eof());
+    EXPECT_EQ(g_told, (std::vector<std::string>{sought.message(), s.message()}));
+  }
+}
+
+struct FieldBytes {
+  const char* what;
+  std::string qty;   // N(10,3)
+  std::string when;  // D
+  const char* refused;  // the field refused, nullptr when both read
+};
+
+// Bytes no xBase tool writes into a number or a date (letters, control
+// bytes) make the record Corrupt naming the table and the field, not a 0
+// or an empty date; blank fields, NULs included, stay 0 and empty.
+TEST_F(CorruptTest, ANumberOrDateNoToolWroteIsRefusedNamingTheTable) {
+  ASSERT_OK(Table::create("/c/V", {{"CODE", 'C', 6, 0}, {"QTY", 'N', 10, 3}, {"WHEN", 'D', 8, 0}}, env_.get()));
+  {
+    auto t = open_table("/c/V", env_.get(), {true, false});
+    add_row(*t, "A", 1);
+    ASSERT_OK(t->close());
+  }
+  const std::string good = read_all("/c/V.DBF");
+  const size_t rec = 32 * 4 + 1;
+  ASSERT_EQ(good[rec + 1], 'A');
+  const FieldBytes cases[] = {
+      {"written values", "    12.500", "20240115", nullptr},
+      {"blank", std::string(10, ' '), std::string(8, ' '), nullptr},
+      {"NULs", std::string(10, '\0'), std::string(8, '\0'), nullptr},
+      {"negative, zero date", "    -1.250", "00000000", nullptr},
+      {"letter in the number", "    1a.500", "20240115", "QTY"},
+      {"control bytes in the number", std::string("\x01\x02\x03  1.500", 10), "20240115", "QTY"},
+      {"letters in the date", "    12.500", "2024AB15", "WHEN"},
+      {"control byte in the date", "    12.500", std::string("2024\x07" "115", 8), "WHEN"},
+  };
+  for (const FieldBytes& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    bytes.replace(rec + 7, 10, c.qty);
+    bytes.replace(rec + 17, 8, c.when);
+    write_all("/c/V.DBF", bytes);
+    HookScope hook;
+    auto t = open_table("/c/V", env_.get(), {false, true});
+    ASSERT_OK(t->go_top());
+    xb::Value qty, when;
+    Status sq = t->get("QTY", &qty), sw = t->get("WHEN", &when);
+    Status bad = std::string(c.refused ? c.refused : "") == "QTY" ? sq : sw;
+    Status fine = std::string(c.refused ? c.refused : "") == "QTY" ? sw : sq;
+    EXPECT_OK(fine);
+    if (!c.refused) {
+      EXPECT_OK(bad);
+      EXPECT_TRUE(g_told.empty());
+      continue;
+    }
+    EXPECT_EQ(bad.code(), Status::kCorrupt) << bad.to_string();
+    EXPECT_NE(bad.message().find("/c/V.DBF"), std::string::npos) << bad.message();
+    EXPECT_NE(bad.message().find(std::string("field ") + c.refused), std::string::npos) << bad.message();
+    EXPECT_EQ(g_told, std::vector<std::string>{bad.message()});
   }
 }
 

@@ -305,7 +305,6 @@ size_t root_item(const std::string& b, uint16_t i) { return g_root + get16(b, g_
 struct PageDamage {
   const char* name;
   void (*damage)(std::string& b);  // b: the whole file; the root is page 1024*k
-  bool scan_fails;                 // a full scan reports Corrupt (else only check() sees it)
   const char* problem;
 };
 
@@ -314,13 +313,19 @@ TEST_F(NtxFileTest, DamagedPagesNeverCrash) {
   g_root = get32(good, 4);
   ASSERT_NE(get32(good, root_item(good, 0)), 0u) << "the root must be a branch page";
   const PageDamage cases[] = {
-      {"count too big", [](std::string& b) { put16(b, g_root, 0xffff); }, true, "more than a page"},
-      {"item offset", [](std::string& b) { put16(b, g_root + 2, 3); }, true, "item offset"},
-      {"child unaligned", [](std::string& b) { put32(b, root_item(b, 0), 1030); }, true, "outside the file"},
-      {"child past end", [](std::string& b) { put32(b, root_item(b, 1), 1 << 30); }, true, "outside the file"},
-      {"child loops", [](std::string& b) { put32(b, root_item(b, 0), g_root); }, true, "linked more than once"},
-      {"keys out of order", [](std::string& b) { b[root_item(b, 0) + 8] = 'Z'; }, false, "out of order"},
-      {"record zero", [](std::string& b) { put32(b, root_item(b, 0) + 4, 0); }, false, "record 0"},
+      {"count too big", [](std::string& b) { put16(b, g_root, 0xffff); }, "more than a page"},
+      {"item offset", [](std::string& b) { put16(b, g_root + 2, 3); }, "item offset"},
+      {"child unaligned", [](std::string& b) { put32(b, root_item(b, 0), 1030); }, "outside the file"},
+      {"child past end", [](std::string& b) { put32(b, root_item(b, 1), 1 << 30); }, "outside the file"},
+      {"child loops", [](std::string& b) { put32(b, root_item(b, 0), g_root); }, "linked more than once"},
+      {"leaf item with a child",
+       [](std::string& b) {
+         uint32_t leaf = get32(b, root_item(b, 0));
+         put32(b, leaf + get16(b, leaf + 4), 1024);
+       },
+       "mixes leaf and branch"},
+      {"keys out of order", [](std::string& b) { b[root_item(b, 0) + 8] = 'Z'; }, "out of order"},
+      {"record zero", [](std::string& b) { put32(b, root_item(b, 0) + 4, 0); }, "record 0"},
   };
   for (const PageDamage& pd : cases) {
     std::string b = good;
@@ -330,10 +335,9 @@ TEST_F(NtxFileTest, DamagedPagesNeverCrash) {
     ASSERT_TRUE(open("/t/BADP.NTX", &ix).ok()) << pd.name;
     std::vector<NtxEntry> all;
     Status s = ix->entries(&all);
-    EXPECT_EQ(s.code(), pd.scan_fails ? Status::kCorrupt : Status::kOk) << pd.name << s.to_string();
-    if (!s.ok()) {
-      EXPECT_NE(s.message().find("/t/BADP.NTX"), std::string::npos) << pd.name;
-    }
+    // A scan never takes a damaged page for fewer keys.
+    EXPECT_EQ(s.code(), Status::kCorrupt) << pd.name << s.to_string();
+    EXPECT_NE(s.message().find("/t/BADP.NTX"), std::string::npos) << pd.name;
     std::vector<std::string> problems;
     ASSERT_TRUE(ix->check(300, &problems).ok());
     ASSERT_FALSE(problems.empty()) << pd.name;

@@ -211,7 +211,7 @@ Status NtxIndex::note_written() {
 // count and every used item offset must lie inside the page, on an item
 // boundary, each at most once.  The unused slots are rebuilt from the
 // positions left over, whatever they held.
-static std::string check_page(NtxIndex::Page* p) {
+static std::string check_slots(NtxIndex::Page* p) {
   uint16_t n = p->count(), max = p->max_items, start = ntx::slots_start(max);
   if (n > max) return "holds " + std::to_string(n) + " keys, more than a page can";
   std::vector<bool> used(max + 1, false);
@@ -225,6 +225,29 @@ static std::string check_page(NtxIndex::Page* p) {
   uint16_t next = static_cast<uint16_t>(n + 1);
   for (uint16_t k = 0; k <= max; ++k)
     if (!used[k]) p->set_slot(next++, static_cast<uint16_t>(start + k * p->item_size()));
+  return {};
+}
+
+// Then its items, so that a page overwritten with something that happens to
+// pass the slot check is not walked as an index: a leaf's children are all
+// 0 and a branch's all pages of the file, every key has a record, and the
+// keys ascend in the index's order.  Equal keys may hold their records in
+// any order (other tools leave them so).  A page without keys is a free
+// page or an empty root: its link is checked where it is followed.  Only
+// pages read from the disk pay for this; a walk over cached pages does not.
+std::string NtxIndex::check_items(const Page& p) const {
+  const uint16_t n = p.count();
+  const bool leaf = p.child(0) == 0;
+  for (uint16_t i = 0; n > 0 && i <= n; ++i) {
+    const uint32_t c = p.child(i);
+    if ((c == 0) != leaf) return "mixes leaf and branch items";
+    std::string err = leaf ? std::string() : check_link("child page", c, file_size_, false);
+    if (!err.empty()) return err;
+  }
+  for (uint16_t i = 0; i < n; ++i) {
+    if (p.recno(i) == 0) return "points to record 0";
+    if (i > 0 && compare(p.key(i - 1), p.key(i), layout_.key_size) > 0) return "holds its keys out of order";
+  }
   return {};
 }
 
@@ -261,7 +284,8 @@ std::string NtxIndex::adopt_page(uint32_t offset, const uint8_t* bytes) {
   page->key_size = layout_.key_size;
   page->max_items = layout_.max_items;
   std::memcpy(page->data, bytes, ntx::kPageSize);
-  std::string err = check_page(page.get());
+  std::string err = check_slots(page.get());
+  if (err.empty()) err = check_items(*page);
   if (err.empty()) cache_put(std::move(page));
   return err;
 }

@@ -202,6 +202,7 @@ class NtxIndex {
   Status write_header();
   Status load_page(uint32_t offset, Page** out);
   std::string adopt_page(uint32_t offset, const uint8_t* bytes);
+  std::string check_items(const Page& p) const;
   Status new_page(Page** out);
   Page* pop_free_page();
   Status free_page(Page* page);

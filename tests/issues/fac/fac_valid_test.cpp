@@ -4,11 +4,13 @@
 // the header's mapping from the variables, every refusal with its message
 // and nothing changed, and a collection asked for without the cash module.
 #include <cmath>
+#include <functional>
 
 #include "framework/commands/prgexec.h"
 #include "framework/data/hlog.h"
 #include "platform/dbf/env/env.h"
 #include "tests/issues/fac/fac_valid_fixture.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/script_abandon.h"
 
 namespace vd::facvalidtest {
@@ -630,6 +632,53 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(dump(dir_, schema::facr()), lines_before);
     EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
     EXPECT_EQ(journal_left(dir_), journal_before);
+    rebuild();
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string&)> damage;
+  std::vector<const char*> told;  // fragments of one message
+};
+
+// An index of the lines damaged in its body (the lines are read by it),
+// or a lot whose issued quantity holds letters: the validation is refused
+// naming the file and its remedy, instead of going on over no lines or a
+// quantity of 0, and stores nothing.
+TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
+  const DamageCase cases[] = {
+      {"the lines' index overwritten from its middle", [](const std::string& d) { vdtest::overwrite(d + "FACRP.NTX", std::string::npos); },
+       {"Indexul FACRP.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
+      {"letters in a lot's issued quantity",
+       [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
+       {"Fisierul LOTM.DBF este deteriorat", "field IESIRI holds"}},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage(dir_);
+    const std::vector<std::string> fac_before = dump(dir_, schema::fac());
+    const std::vector<std::string> lines_before = dump(dir_, schema::facr());
+    const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+    start();
+    ASSERT_TRUE(go_doc("FV", "000001"));
+    H_SETBAT(false);
+    H_SETBAT(true);
+    EXPECT_TRUE(FAC_VALID("V  "));
+    const std::vector<std::string> lines = batch_lines();
+    stop();
+    bool told = false;
+    for (const std::string& l : lines) {
+      bool all = true;
+      for (const char* f : c.told) all = all && l.find(f) != std::string::npos;
+      told = told || all;
+    }
+    EXPECT_TRUE(told) << testing::PrintToString(lines);
+    EXPECT_EQ(text(doc(dir_, "FV", "000001", "STARE")), "   ");
+    EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
+    EXPECT_EQ(dump(dir_, schema::facr()), lines_before);
+    EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
+    EXPECT_FALSE(journal_left(dir_));
     rebuild();
   }
 }

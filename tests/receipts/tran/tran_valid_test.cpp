@@ -2,11 +2,14 @@
 // written into the lots and the header, every refusal with its message
 // and nothing changed, the roll-back of a run that fails inside the
 // scripts, and a run nested in an outer journaled update.
+#include <functional>
+
 #include "framework/commands/prgexec.h"
 #include "framework/data/submemo.h"
 #include "payments/inc/inc_schema.h"
 #include "platform/dbf/env/env.h"
 #include "tests/receipts/tran/tran_valid_fixture.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/script_abandon.h"
 
 namespace vd::tranvalidtest {
@@ -190,6 +193,52 @@ TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWer
     if (*c.message) EXPECT_TRUE(shown(lines, c.message)) << testing::PrintToString(lines);
     else
       for (const std::string& l : lines) EXPECT_NE(l.rfind("***", 0), 0u) << l;
+    EXPECT_EQ(dump(dir_, schema::tran()), tran_before);
+    EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
+    TearDown();
+    build_database();
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string&)> damage;
+  std::vector<const char*> told;  // fragments of one message
+};
+
+// The lots' index by receipt damaged in its body (the receipt's lots are
+// read by it), or a lot whose quantity holds letters: the validation is
+// refused naming the file and its remedy, instead of going on over no lots
+// or a quantity of 0, and stores nothing.
+TEST_F(TranValidTest, ADamagedLotsIndexOrLotRecordRefusesTheValidationByName) {
+  const DamageCase cases[] = {
+      {"the lots' index by receipt overwritten from its middle",
+       [](const std::string& d) { vdtest::overwrite(d + "LOTMT.NTX", std::string::npos); },
+       {"Indexul LOTMT.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
+      {"letters in a lot's quantity",
+       [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "STOCI"), 3); },
+       {"Fisierul LOTM.DBF este deteriorat", "field STOCI holds"}},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage(dir_);
+    const std::vector<std::string> tran_before = dump(dir_, schema::tran());
+    const std::vector<std::string> lots_before = dump(dir_, schema::lotm());
+    start();
+    ASSERT_TRUE(go_receipt("250001"));
+    H_SETBAT(false);
+    H_SETBAT(true);
+    EXPECT_TRUE(TRAN_VALID("V  "));
+    const std::vector<std::string> lines = batch_lines();
+    stop();
+    bool told = false;
+    for (const std::string& l : lines) {
+      bool all = true;
+      for (const char* f : c.told) all = all && l.find(f) != std::string::npos;
+      told = told || all;
+    }
+    EXPECT_TRUE(told) << testing::PrintToString(lines);
     EXPECT_EQ(dump(dir_, schema::tran()), tran_before);
     EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
