@@ -46,6 +46,14 @@ const std::vector<Rule>& rules() {
         {R"(memo pointer is not a number)", "referinta memo nu este un numar"},
         {R"(bad deleted flag)", "marcaj de stergere invalid"},
         {R"(unknown table version byte (\S+))", "versiune de tabela necunoscuta ($1)"},
+        {R"x(field (\S+) holds "(.*)", not a number)x", "campul $1 contine \"$2\", nu un numar"},
+        {R"x(field (\S+) holds "(.*)", not a date)x", "campul $1 contine \"$2\", nu o data"},
+        {R"(page at (\d+) mixes leaf and branch items)", "pagina de la $1 amesteca frunze si ramuri"},
+        {R"(page at (\d+) points to record 0)", "pagina de la $1 indica articolul 0"},
+        {R"(page at (\d+) holds its keys out of order)", "pagina de la $1 are cheile in dezordine"},
+        {R"(page at (\d+) item offset (\d+) is damaged)", "pagina de la $1 are pozitia $2 a unui element deteriorata"},
+        {R"((?:page at (\d+) )?(?:child |root |free )?page offset (\d+) is outside the file)",
+         "legatura spre pagina $2 este in afara fisierului"},
     };
     const std::pair<const char*, const char*> where[] = {
         {R"(\bindex (\S*\.\w{3})(:? ))", "indexul $1$2"},

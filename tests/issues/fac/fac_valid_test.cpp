@@ -652,7 +652,7 @@ TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
        {"Indexul FACRP.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
       {"letters in a lot's issued quantity",
        [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
-       {"Fisierul LOTM.DBF este deteriorat", "field IESIRI holds"}},
+       {"Fisierul LOTM.DBF este deteriorat", "campul IESIRI contine"}},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -218,7 +218,7 @@ TEST_F(TranValidTest, ADamagedLotsIndexOrLotRecordRefusesTheValidationByName) {
        {"Indexul LOTMT.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
       {"letters in a lot's quantity",
        [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "STOCI"), 3); },
-       {"Fisierul LOTM.DBF este deteriorat", "field STOCI holds"}},
+       {"Fisierul LOTM.DBF este deteriorat", "campul STOCI contine"}},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
