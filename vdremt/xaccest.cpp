@@ -135,7 +135,7 @@ bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   const bool tdoc_outside = alias == "tdoc" && !tdoc_allowed(op, detail);
   const bool sv_change = detail.rfind("SV", 0) == 0 && changes(op);
   if (!dollar && (tdoc_outside || sv_change)) return NOOPERATION(op);
-  return X_VALPAROLA(tdoc_outside || asks_special(alias, op, detail), op) && stored_code_write_allowed(alias, op);
+  return X_VALPAROLA(tdoc_outside || asks_special(alias, op, detail), op) && stored_code_write_allowed(alias, op, detail);
 }
 
 }  // namespace vd::vdremt

@@ -215,14 +215,31 @@ bool X_ACCESTEST(const std::string& op_arg, const std::string& detail) {
   if (changes(op) && H_SETACCESMODE() == "R") return refuse(op);
   if (int n = current_entry(); n && changes(op) && catalog_access_mode(n) == "R") return refuse(op);
   return access_password_allows(special_operation(current_alias(), op, detail), operation_name(op)) &&
-         stored_code_write_allowed(current_alias(), op);
+         stored_code_write_allowed(current_alias(), op, detail);
 }
 
-bool stored_code_write_allowed(const std::string& alias, const std::string& op_arg) {
+namespace {
+
+// The sections of a document type's description that the documents run as
+// formulas; its page format, form and free text are not code.
+bool script_section(const std::string& detail) {
+  for (const char* s : {"INITIALIZARE", "VALIDARE", "FORMULE", "CONTARE"})
+    if (detail == s) return true;
+  return false;
+}
+
+bool writes_code(const std::string& alias, const std::string& detail) {
+  if (alias == "CMPF" || alias == "CMPS" || alias == "TFL" || alias == "GCMD") return true;
+  if (alias == "STAT") return detail == "S_PARAM";
+  return alias == "TDOC" && script_section(detail);
+}
+
+}  // namespace
+
+bool stored_code_write_allowed(const std::string& alias, const std::string& op_arg, const std::string& detail) {
   const std::string a = xb::upper_name(script::trim(alias));
   const std::string op = xb::upper_name(script::trim(op_arg));
-  const bool code = a == "CMPF" || a == "CMPS" || a == "TFL" || a == "GCMD";
-  if (!code || !changes(op)) return true;
+  if (!changes(op) || !writes_code(a, upper_cp852(script::trim(detail)))) return true;
   return developer_access() || refuse(op);
 }
 

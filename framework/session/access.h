@@ -17,6 +17,8 @@
 //      tjur E, A, D, P; on icm E, A, D; on lotm O; on stat E with the
 //      detail "S_PARAM"; on x2 none or O
 //   7. everything else asks for the ordinary password
+//   8. a write of stored code asks the developer password as well (see
+//      stored_code_write_allowed)
 //
 // A password is asked at most once per run; an empty one allows without a
 // question.  Later tests compare the entry made then.  Refusals (but the
@@ -64,13 +66,17 @@ bool access_password_allows(bool special, const std::string& operation_display_n
                             bool refuse_kept_mismatch = true);
 
 // Stored code (field descriptions and formulas cmps/cmpf, the window,
-// list and operation definitions tfl, the general commands gcmd) runs on
-// every station that reaches it, with the whole program's powers: writing
-// it asks the developer password too, whatever the mode the program runs
-// in.  True when the operation on that table writes no code, or the
-// developer password was given in this run (here or at Ctrl F5); otherwise
-// the question, and a refusal shows "ACCES INTERZIS".
-bool stored_code_write_allowed(const std::string& alias, const std::string& op);
+// list and operation definitions tfl, the general commands gcmd, the
+// parameters: stat with the detail "S_PARAM", whose values are evaluated
+// and which hold the developer password itself, and the scripts of the
+// document types: tdoc with the detail "INITIALIZARE", "VALIDARE",
+// "FORMULE" or "CONTARE") runs on every station that reaches it, with the
+// whole program's powers: writing it asks the developer password too,
+// whatever the mode the program runs in and whatever other password the
+// operation asked.  True when the operation writes no code, or the
+// developer password was given in this run (here or at Ctrl F5);
+// otherwise the question, and a refusal shows "ACCES INTERZIS".
+bool stored_code_write_allowed(const std::string& alias, const std::string& op, const std::string& detail = "");
 // The developer password for a write of stored code: asked once per run
 // (the tools open with it), refused after the tools were locked.
 bool developer_access();

@@ -34,6 +34,28 @@ TEST_F(FieldEditor, OnlyTheDeveloperAddsAFieldInTheTroubleshootingMode) {
   EXPECT_EQ(s[2].find("Cimp          :"), std::string::npos) << s[2];
 }
 
+// The designer's road as the README gives it, on the demo as vdinit
+// makes it (no password set by the test): the troubleshooting mode, then
+// the demo's own developer password, a setting of its parameters, opens
+// the new field's form and its formulas are taken in.
+TEST_F(FieldEditor, TheDemosDeveloperPasswordOpensTheFieldEditor) {
+  build();
+  std::string keys = std::string(kNewField) + "\"DEMO\" Enter Wait 0.5 Snap\n";
+  keys += "\"B1\" Wait 0.3 Enter \"Test\" Enter Enter Enter Enter Enter Wait 0.3 ";
+  keys += "Enter \"N5A4 * 2\" Enter Wait 0.3 Snap\n";
+  keys += "Esc Wait 1 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Esc Wait 0.5 Snap Enter\n";
+  const Outcome r = run(keys, "$");
+  EXPECT_EQ(r.code, 0) << r.err << r.out;
+  const std::vector<std::string> s = screens_of(r.screens);
+  ASSERT_GE(s.size(), 3u) << r.screens;
+  EXPECT_NE(s[0].find("ADAUGARE CIMP / Autovehicule"), std::string::npos) << s[0];
+  EXPECT_EQ(r.screens.find("nu sunt configurate"), std::string::npos) << r.screens;
+  EXPECT_EQ(r.screens.find("ACCES INTERZIS"), std::string::npos) << r.screens;
+  EXPECT_NE(s[1].find("Formula initializare   : N5A4 * 2"), std::string::npos) << s[1];
+  EXPECT_EQ(s[1].find("Formula eronata"), std::string::npos) << s[1];
+  EXPECT_NE(s[2].find("Sfirsit program ?"), std::string::npos) << s[2];
+}
+
 TEST_F(FieldEditor, WrongFormulasAreRefusedOnTheirInputsAndTheProgramEndsAsUsual) {
   build();
   set_developer_password("TAINA");

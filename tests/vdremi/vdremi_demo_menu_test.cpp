@@ -94,7 +94,8 @@ TEST_F(VdremiDemoMenu, ParametriReadsAgainWhatDependsOnParameters) {
   EXPECT_EQ(read_parameters(), "Centru      |BONF |1|1");
   std::vector<vd::MainMenuBar> bars = vd::main_menu_bars();
   ASSERT_EQ(bars[7].items[4].text, "Parametri");
-  EXPECT_TRUE(choose(8, 5, {"Esc"}).logical()) << tail();
+  // The demo's developer password, then the editor left.
+  EXPECT_TRUE(choose(8, 5, {"\"DEMO\" Enter", "Esc"}).logical()) << tail();
   EXPECT_TRUE(saw("Parametri")) << tail();
   EXPECT_EQ(read_parameters(), "Sectie      |BONF2|2|2");
 }

@@ -208,7 +208,8 @@ TEST_F(VdremiTest, ParametriHandsTheTextToTheTerminalsEditorOnF6) {
   std::ofstream(editor) << "#!/bin/sh\nprintf '[NOU]\\nCHEIE = \"Lir\xc4\x83\"\\n' >> \"$1\"\n";
   fs::permissions(editor, fs::perms::owner_all);
   const std::string before = stored_params(dir_);
-  Outcome r = run("Right Right Right Right Right Right Right End Enter Snap F6 Ctrl-PgDn Snap Ctrl-W \"D\" Right Enter", "",
+  // The parameters are stored code: the demo's developer password first.
+  Outcome r = run("Right Right Right Right Right Right Right End Enter \"DEMO\" Enter Snap F6 Ctrl-PgDn Snap Ctrl-W \"D\" Right Enter", "",
                   {{"H_OS", nullptr}, {"OS", nullptr}, {"VISUAL", nullptr}, {"EDITOR", editor.c_str()}});
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.screens);

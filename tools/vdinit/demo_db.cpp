@@ -98,8 +98,13 @@ std::vector<Record> applications(const Options& o) {
   };
 }
 
+// The demo's developer password (section DEZVOLTARE) is a setting of its
+// own data, so that the designer's tools open on the demo as the README
+// describes; a real database chooses its own.
 const char* const kParams =
     "// Parametri generali\r\n"
+    "[DEZVOLTARE]\r\n"
+    "PAROLA = \"DEMO\"\r\n"
     "[JURNAL_OPERATII]\r\n"
     "JRN_VIEWPRINT = \"NU\"\r\n"
     "[TIPURI_DOCUMENTE]\r\n"

@@ -19,9 +19,13 @@
 #include "framework/commands/gcmd.h"
 #include "framework/data/journal_gate.h"
 #include "framework/data/submemo.h"
+#include "framework/session/access.h"
+#include "framework/session/xparam.h"
 #include "tests/reference/console_db_fixture.h"
 
 namespace vd::reftest {
+
+inline constexpr const char* kTdocDeveloper = "DEZV1";
 
 inline dbf::Status build_types_db(const std::string& dir) {
   std::vector<const schema::TableLayout*> layouts = {&schema::comp(), &schema::apl(),  &schema::lst(),
@@ -30,7 +34,10 @@ inline dbf::Status build_types_db(const std::string& dir) {
   dbf::Status s = build_layouts(dir, layouts);
   using V = xb::Value;
   if (s.ok()) s = append(dir, schema::apl(), {{{"CODE", V("M")}, {"NAME", V("Gestiune marfa")}}});
-  if (s.ok()) s = append(dir, schema::stat(), {{{"STARE", V("")}}});
+  // The developer password the scripts' writes ask.
+  std::string state;
+  (void)H_PUTSUBMEMO(state, kParamSubmemo, std::string("[DEZVOLTARE]\r\nPAROLA = \"") + kTdocDeveloper + "\"\r\n");
+  if (s.ok()) s = append(dir, schema::stat(), {{{"STARE", V("")}, {"DESCR", V(state)}}});
   if (s.ok())
     s = append(dir, schema::tjur(), {{{"NRJUR", V(tjur_key("MV"))}, {"DENUM", V("Iesiri")}, {"REZ", V("N")}}});
   return s;
@@ -42,6 +49,9 @@ class TdocEditTest : public ConsoleDbTest {
     ASSERT_NO_FATAL_FAILURE(open_program("/tmp/vdtdocedit-XXXXXX", build_types_db));
     register_documents_functions(rt().registry());
     tdoc_reset_external_editor();
+    // The developer gave the password (Ctrl F5) earlier in the run: the
+    // scripts can be written; the guard's own test closes the tools.
+    set_developer_tools_state(DevToolsState::kOpen);
   }
   void TearDown() override {
     tdoc_reset_external_editor();

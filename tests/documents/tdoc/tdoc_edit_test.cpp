@@ -84,6 +84,55 @@ TEST_F(TdocEditorTest, F1InAScriptOpensTheVariablesFile) {
   EXPECT_EQ(rt().eval("EXT_SEEN").str(), dir_ + "VAR_MV.TXT;");
 }
 
+// The scripts are code every station runs when it validates, prints or
+// posts a document: writing one asks the developer password (once a run),
+// whatever the special password allowed; the form and the view do not.
+TEST_F(TdocEditorTest, ScriptsAreWrittenOnlyWithTheDeveloperPassword) {
+  ASSERT_NO_FATAL_FAILURE(
+      add_type("AB   ", "A", descriptor({{"MODEL", "x\r\n"}, {"FORMULE", kFields}, {"VALIDARE", "// v\r\n"}})));
+  reset_developer_tools();
+  then([&] {
+    EXPECT_TRUE(shown(" Parola dezvoltator: ")) << screen();
+    keys("Esc");
+  });
+  then([&] { keys("Enter"); });  // "ESC apasat"
+  then([&] {
+    EXPECT_TRUE(shown("ACCES INTERZIS")) << screen();
+    keys("Enter");
+  });
+  EXPECT_FALSE(rt().eval("TDOC_OPFORM('VALIDARE', 'E')").logical());
+  then([&] {
+    EXPECT_TRUE(shown("Vizualizare/ VALIDARE/ Formule")) << screen();
+    keys("Esc");
+  });
+  EXPECT_FALSE(rt().eval("TDOC_OPFORM('VALIDARE', 'V')").logical());
+  then([&] {
+    EXPECT_TRUE(shown("Modificare/ MODEL/ Formular")) << screen();
+    keys("\"y\", Ctrl-W");
+  });
+  EXPECT_TRUE(rt().eval("TDOC_OPFORM('MODEL', 'E')").logical());
+  EXPECT_EQ(section("VALIDARE"), "// v\r\n");
+  EXPECT_EQ(section("MODEL"), "yx\r\n");
+  EXPECT_EQ(type_field("NB_UPD"), "1");
+  // Given once, the password is not asked again in the run.
+  then([&] {
+    EXPECT_TRUE(shown(" Parola dezvoltator: ")) << screen();
+    keys(std::string("\"") + kTdocDeveloper + "\", Enter");
+  });
+  then([&] {
+    EXPECT_TRUE(shown("Modificare/ CONTARE/ Formule")) << screen();
+    keys("Ctrl-W");
+  });
+  EXPECT_TRUE(rt().eval("TDOC_OPFORM('CONTARE', 'E')").logical());
+  then([&] {
+    EXPECT_TRUE(shown("Modificare/ MODEL/ Formule")) << screen();
+    keys("Ctrl-W");
+  });
+  EXPECT_TRUE(rt().eval("TDOC_OPFORM('FORMULE', 'E')").logical());
+  EXPECT_EQ(section("CONTARE"), tdoc_contare_header());
+  EXPECT_EQ(type_field("NB_UPD"), "3");
+}
+
 // "TDOC_E" gets {mode, section, form, text or fields, done, variables
 // file} and hands a text back by setting slot 5 true.
 TEST_F(TdocEditorTest, TheExternalEditorGetsTheTextAndHandsItBack) {

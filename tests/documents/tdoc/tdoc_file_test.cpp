@@ -153,6 +153,25 @@ TEST_F(TdocFileTest, ABrokenImportIsStoredAndMarked) {
   EXPECT_EQ(log_texts(), (std::vector<std::string>{"Import Formule de contare", "Import Formule de model"}));
 }
 
+// A script read from a file is code as much as a typed one: without the
+// developer password (a batch run is never asked) it is refused before
+// the file is picked; the free text is no code and still comes in.
+TEST_F(TdocFileTest, AScriptImportAsksTheDeveloperPassword) {
+  ASSERT_NO_FATAL_FAILURE(add_type("AB   ", "A", descriptor({{"TXTLIBER", "vechi"}, {"CONTARE", "// vechi\r\n"}})));
+  reset_developer_tools();
+  write_tmp("AB___AC.TXT", "// nou\r\n");
+  write_tmp("AB___AE1.TXT", "nou");
+  EXPECT_FALSE(rt().eval("TDOC_IMP('CONTARE')").logical());
+  EXPECT_TRUE(errors_contain("ACCES INTERZIS")) << testing::PrintToString(batch_lines());
+  EXPECT_EQ(section("CONTARE"), "// vechi\r\n");
+  EXPECT_EQ(type_field("NB_UPD"), "0");
+  answer_dialog("Enter");
+  EXPECT_TRUE(rt().eval("TDOC_IMP('TXTLIBER')").logical());
+  EXPECT_NE(dialog_screen_.find("IMPORT TEXT LIBER"), std::string::npos) << dialog_screen_;
+  EXPECT_EQ(section("TXTLIBER"), "nou");
+  EXPECT_EQ(log_texts(), std::vector<std::string>{"Import Text liber"});
+}
+
 TEST_F(TdocFileTest, AnImportPastTheDescriptorLimitLeavesTheSection) {
   ASSERT_NO_FATAL_FAILURE(add_type("AB   ", "A", descriptor({{"TXTLIBER", "vechi"}, {"MODEL", kForm}})));
   write_tmp("AB___AE1.TXT", std::string(kSubmemoMax, 'y'));

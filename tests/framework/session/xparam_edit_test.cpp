@@ -8,6 +8,7 @@
 #include "framework/data/journal_gate.h"
 #include "framework/data/netlib.h"
 #include "framework/data/submemo.h"
+#include "framework/session/access.h"
 #include "framework/session/xparam.h"
 #include "output/view/editor.h"
 #include "platform/console/keys.h"
@@ -36,6 +37,9 @@ class ParamEditor : public test::ProgramTest {
     // The text window is the program's own memo editor.
     register_editor_functions(rt().registry());
     write_params("[A]\r\nK = 1\r\n");
+    // The developer gave the password (Ctrl F5) earlier in the run; the
+    // guard's own test closes the tools again.
+    set_developer_tools_state(DevToolsState::kOpen);
   }
   void TearDown() override {
     if (had_os_) setenv("H_OS", saved_os_.c_str(), 1);
@@ -74,6 +78,18 @@ class ParamEditor : public test::ProgramTest {
       else b.push_key(con::K_ESC);
     });
   }
+  // At each wait the next step's keys (Esc once they run out); the
+  // screens of the waits are kept.
+  void steps(std::vector<std::string> keys) {
+    screens_.clear();
+    vb_->set_idle_hook([this, keys](con::VirtualBackend& b) {
+      const size_t n = screens_.size();
+      screens_.emplace_back();
+      for (int r = 0; r < 25; ++r) screens_.back() += b.shown_row(r) + "\n";
+      if (n < keys.size()) b.push_script(keys[n]);
+      else b.push_key(con::K_ESC);
+    });
+  }
   std::string first_screen() const { return screens_.empty() ? std::string() : screens_[0]; }
   std::vector<std::string> screens_;
   std::string saved_os_;
@@ -109,6 +125,55 @@ TEST_F(ParamEditor, NothingSavedOnNoOrEscOrView) {
     OP_XPARAM(c.op, kParamSubmemo, "Parametri");
     EXPECT_NE(first_screen().find("K = 1"), std::string::npos) << first_screen();
     EXPECT_EQ(XPARAM_SGM(kParamSubmemo), "[A]\r\nK = 1\r\n");
+  }
+}
+
+// The parameters are stored code: their values are evaluated on every
+// station, and they hold the developer password itself.  Whoever cannot
+// give that password (the special one is empty here) is refused before
+// the text window; a database that sets none keeps them closed.
+TEST_F(ParamEditor, OnlyTheDeveloperSavesTheParameters) {
+  struct Case {
+    const char* name;
+    const char* setting;               // the developer password of the parameters
+    std::vector<std::string> keys;     // at the question, then further waits
+    std::vector<const char*> screens;  // what each wait shows
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Esc at the question",
+       "TAINA",
+       {"Esc", "Enter", "Enter"},
+       {" Parola dezvoltator: ", "ESC apasat", "ACCES INTERZIS"},
+       false},
+      {"no developer password set",
+       "",
+       {"Enter", "Enter"},
+       {"Instrumentele de dezvoltare nu sunt configurate !", "ACCES INTERZIS"},
+       false},
+      {"the developer's password",
+       "TAINA",
+       {"\"taina\" Enter", "Down End BackSpace \"2\" Ctrl-W", "\"D\""},
+       {" Parola dezvoltator: ", "K = 1", "Salvati ?"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dev = *c.setting ? std::string("[DEZVOLTARE]\r\nPAROLA = \"") + c.setting + "\"\r\n" : "";
+    write_params("[A]\r\nK = 1\r\n" + dev);
+    reset_developer_tools();
+    steps(c.keys);
+    {
+      const vdtest::RefusingGate gate;
+      EXPECT_EQ(OP_XPARAM("E", kParamSubmemo, "Parametri"), c.saved);
+    }
+    ASSERT_GE(screens_.size(), c.screens.size());
+    for (size_t i = 0; i < c.screens.size(); ++i)
+      EXPECT_NE(screens_[i].find(c.screens[i]), std::string::npos) << screens_[i];
+    if (!c.saved) {
+      for (const std::string& shown : screens_) EXPECT_EQ(shown.find("K = 1"), std::string::npos) << "no text window";
+    }
+    EXPECT_EQ(XPARAM_SGM(kParamSubmemo), std::string(c.saved ? "[A]\r\nK = 2\r\n" : "[A]\r\nK = 1\r\n") + dev);
   }
 }
 

@@ -113,7 +113,10 @@ TEST_F(XaccestTest, RulesAsATable) {
       {"l_", "A", "", false, "", "special"},
       {"l_", "E", "", false, "", "ordinary"},
       {"stat", "I", "", false, "", "special"},
-      {"stat", "E", "S_PARAM", false, "", "special"},
+      // the parameters and the document types' scripts are code as well
+      {"stat", "E", "S_PARAM", false, "", "special+developer"},
+      {"TDOC", "E", "FORMULE", true, "", "special+developer"},
+      {"TDOC", "A", "FORMULE", true, "", "special+developer"},
       {"stat", "E", "", false, "", "ordinary"},
       // everything else
       {"ART", "", "", false, "", "ordinary"},
