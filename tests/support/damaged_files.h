@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vdtest {
 
@@ -36,6 +38,23 @@ inline size_t field_offset(const std::string& path, uint32_t recno, const std::s
   }
   ADD_FAILURE() << name << " not in " << path;
   return 0;
+}
+
+// A file damaged one way, and what a road over it must tell.
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string& dir)> damage;
+  std::vector<const char*> told;  // fragments of one message
+};
+
+// Whether one of the messages holds every fragment.
+inline bool told_in_one(const std::vector<std::string>& messages, const std::vector<const char*>& fragments) {
+  for (const std::string& m : messages) {
+    bool all = true;
+    for (const char* f : fragments) all = all && m.find(f) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
 }
 
 }  // namespace vdtest

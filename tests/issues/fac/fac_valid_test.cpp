@@ -636,25 +636,19 @@ TEST_F(FacValidTest, EveryRefusalShowsItsMessageAndLeavesTheTablesAsTheyWere) {
   }
 }
 
-struct DamageCase {
-  const char* name;
-  std::function<void(const std::string&)> damage;
-  std::vector<const char*> told;  // fragments of one message
-};
-
 // An index of the lines damaged in its body (the lines are read by it),
 // or a lot whose issued quantity holds letters: the validation is refused
 // naming the file and its remedy, instead of going on over no lines or a
 // quantity of 0, and stores nothing.
 TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
-  const DamageCase cases[] = {
+  const vdtest::DamageCase cases[] = {
       {"the lines' index overwritten from its middle", [](const std::string& d) { vdtest::overwrite(d + "FACRP.NTX", std::string::npos); },
        {"Indexul FACRP.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
       {"letters in a lot's issued quantity",
        [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "IESIRI"), 3); },
        {"Fisierul LOTM.DBF este deteriorat", "campul IESIRI contine"}},
   };
-  for (const DamageCase& c : cases) {
+  for (const vdtest::DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     c.damage(dir_);
     const std::vector<std::string> fac_before = dump(dir_, schema::fac());
@@ -667,13 +661,7 @@ TEST_F(FacValidTest, ADamagedLinesIndexOrLotRecordRefusesTheValidationByName) {
     EXPECT_TRUE(FAC_VALID("V  "));
     const std::vector<std::string> lines = batch_lines();
     stop();
-    bool told = false;
-    for (const std::string& l : lines) {
-      bool all = true;
-      for (const char* f : c.told) all = all && l.find(f) != std::string::npos;
-      told = told || all;
-    }
-    EXPECT_TRUE(told) << testing::PrintToString(lines);
+    EXPECT_TRUE(vdtest::told_in_one(lines, c.told)) << testing::PrintToString(lines);
     EXPECT_EQ(text(doc(dir_, "FV", "000001", "STARE")), "   ");
     EXPECT_EQ(dump(dir_, schema::fac()), fac_before);
     EXPECT_EQ(dump(dir_, schema::facr()), lines_before);

@@ -201,18 +201,12 @@ TEST_F(TranValidTest, ARefusalOrAFailureInsideTheScriptsLeavesTheTablesAsTheyWer
   }
 }
 
-struct DamageCase {
-  const char* name;
-  std::function<void(const std::string&)> damage;
-  std::vector<const char*> told;  // fragments of one message
-};
-
 // The lots' index by receipt damaged in its body (the receipt's lots are
 // read by it), or a lot whose quantity holds letters: the validation is
 // refused naming the file and its remedy, instead of going on over no lots
 // or a quantity of 0, and stores nothing.
 TEST_F(TranValidTest, ADamagedLotsIndexOrLotRecordRefusesTheValidationByName) {
-  const DamageCase cases[] = {
+  const vdtest::DamageCase cases[] = {
       {"the lots' index by receipt overwritten from its middle",
        [](const std::string& d) { vdtest::overwrite(d + "LOTMT.NTX", std::string::npos); },
        {"Indexul LOTMT.NTX este deteriorat", "Refaceti indecsii (Reindexare baza de date)."}},
@@ -220,7 +214,7 @@ TEST_F(TranValidTest, ADamagedLotsIndexOrLotRecordRefusesTheValidationByName) {
        [](const std::string& d) { vdtest::overwrite(d + "LOTM.DBF", vdtest::field_offset(d + "LOTM.DBF", 1, "STOCI"), 3); },
        {"Fisierul LOTM.DBF este deteriorat", "campul STOCI contine"}},
   };
-  for (const DamageCase& c : cases) {
+  for (const vdtest::DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     c.damage(dir_);
     const std::vector<std::string> tran_before = dump(dir_, schema::tran());
@@ -232,13 +226,7 @@ TEST_F(TranValidTest, ADamagedLotsIndexOrLotRecordRefusesTheValidationByName) {
     EXPECT_TRUE(TRAN_VALID("V  "));
     const std::vector<std::string> lines = batch_lines();
     stop();
-    bool told = false;
-    for (const std::string& l : lines) {
-      bool all = true;
-      for (const char* f : c.told) all = all && l.find(f) != std::string::npos;
-      told = told || all;
-    }
-    EXPECT_TRUE(told) << testing::PrintToString(lines);
+    EXPECT_TRUE(vdtest::told_in_one(lines, c.told)) << testing::PrintToString(lines);
     EXPECT_EQ(dump(dir_, schema::tran()), tran_before);
     EXPECT_EQ(dump(dir_, schema::lotm()), lots_before);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "JURNAL/JURMARFA.JUR"));
