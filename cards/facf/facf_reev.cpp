@@ -87,16 +87,21 @@ bool already_revalued(const Side& side) {
 
 // Marks every row of the extraction: its balances no longer hold what the
 // invoices now carry.  The cards are a derived table the next extraction
-// rebuilds whole (marked for the journal's gate), so no update: a refused
-// mark is told, and the revaluation reports it.
+// rebuilds whole (marked for the journal's gate), so no update.  A record
+// lock refused, a mark or a move the disk refused, is told, and the
+// revaluation reports it.
 bool mark_revalued(const Side& side) {
   dbf::Table* t = cards_table(side);
   if (!t || t->field_index("REEVAL") < 0) return true;
   nl::KeepOrder keep(t);
   nl::FilterLifted all(t);
   bool marked = true;
-  for (dbf::Status s = t->go_top(); s.ok() && !t->eof(); s = t->skip(1))
-    if (t->lock_record().ok() && !(marked = vd::nl::disk_ok(t->put("REEVAL", Value("R"))))) break;
+  dbf::Status s = t->go_top();
+  for (; marked && s.ok() && !t->eof(); s = t->skip(1)) {
+    const dbf::Status locked = t->lock_record();
+    marked = vd::nl::disk_ok(locked.ok() ? t->put("REEVAL", Value("R")) : locked);
+  }
+  marked = marked && vd::nl::disk_ok(s);
   marked = vd::nl::disk_ok(t->unlock()) && marked;
   return vd::nl::disk_committed(*t) && marked;
 }

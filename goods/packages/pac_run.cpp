@@ -145,10 +145,13 @@ class ImportState {
     in_transaction_ = true;
     lock();
   }
+  // The transaction's tables committed by its end; their unlock writes
+  // nothing more, and a disk that refuses it all the same stops the run,
+  // told.
   void end() {
     in_transaction_ = false;
     H_ENDTRANSACTION();
-    unlock();
+    if (!nl::disk_ok(unlock())) refuse("", false);
   }
   // After an abandon: what the open transaction holds is undone, whatever
   // stopped it, so no package or document stays half written.
@@ -157,7 +160,9 @@ class ImportState {
     in_transaction_ = false;
     std::optional<bool> undone = H_ROLLBACKTRANSACTION();
     if (!undone || !*undone) H_END(kEndConfig, "Eroare restaurare tranzactie: JURMARFA !");
-    unlock();
+    // Already abandoning: a disk that refuses even the unlock ends the run.
+    if (const dbf::Status s = unlock(); !s.ok())
+      H_END(kEndConfig, "Eroare DOS " + std::to_string(s.os_error()) + ": " + s.message());
   }
   const ImportKind& kind() const { return kind_; }
   // The closing sections use what PAC_DECL declares, also when the run
@@ -203,10 +208,14 @@ class ImportState {
     for (int area : free)
       if (dbf::Table* t = w.table(area); t && t->table_locked()) locked_.push_back(area);
   }
-  void unlock() {
+  // Every table let go; the first refusal of the disk.
+  dbf::Status unlock() {
+    dbf::Status first;
     for (int area : locked_)
-      if (dbf::Table* t = areas().table(area)) (void)nl::disk_ok(t->unlock());
+      if (dbf::Table* t = areas().table(area))
+        if (dbf::Status s = t->unlock(); first.ok()) first = s;
     locked_.clear();
+    return first;
   }
 
   const ImportKind& kind_;
