@@ -97,6 +97,27 @@ TEST_F(FacTest, AFailedClassificationIsANoticeThatTakesNoKeyTypedAhead) {
   watch.expect_notice_left({'a', 'b', 27});
 }
 
+// The same through the declaration's own classification, by its name: a
+// firm without its fiscal code cannot be classified, and its reason is the
+// notice's.
+TEST_F(FacTest, TheDeclarationsOwnClassificationFailingIsANoticeToo) {
+  append_shared(schema::firm(), "",
+                {{{"COD", Value("1009")}, {"INITIALE", Value("FARA CIF")}, {"LOCALITATE", Value("Bucuresti")}}});
+  ASSERT_NE(rt().registry().find("TIP_PART394"), nullptr);
+  set("ATVAI", BLD_AVTVAI());
+  fac_forget_classification();
+  H_SETBAT(false);
+  vdtest::NoticeWatch watch(*vb_, "\"a\" \"b\" Esc");
+  EXPECT_EQ(fac_client_tvai("F", "1009", day(2026, 3, 16), "D"), " ");
+  watch.expect_notice_left({'a', 'b', 27});
+  // Unattended, the reason is among the run's messages.
+  fac_forget_classification();
+  H_SETBAT(true);
+  forget_messages();
+  EXPECT_EQ(fac_client_tvai("F", "1009", day(2026, 3, 16), "D"), " ");
+  EXPECT_NE(messages().find("Firma 1009 CIF necompletat"), std::string::npos) << messages();
+}
+
 }  // namespace
 }  // namespace vd::factest
 

@@ -393,7 +393,7 @@ TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
   struct StatusCase {
     const char* name;
     const char* state;
-    Value answer;  // NIL: the query is not in the program
+    Value answer;  // NIL: the query is not in the program; "own": the program's own query
     std::vector<const char*> shown_texts;
     const char* absent;
     const char* log;
@@ -407,13 +407,18 @@ TEST_F(FacValidTest, TheClientsStatusOnlyWarns) {
        "Validare finala -cu consultare stare pe ANAF"},
       {"a failed query shows its text", "P  ", anaf(false, " ", " ", " ", "Serviciu indisponibil"),
        {"Serviciu indisponibil"}, "", "Validare proforma -cu consultare stare pe ANAF"},
+      {"the program's own query, no command of the site to ask the service: the state from the fiscal code",
+       "P  ", Value("own"), {}, unavailable, "Validare proforma"},
       {"no query in the program", "V  ", Value(), {unavailable}, "", "Validare finala"},
       {"a calculation asks nothing", "C  ", Value(), {}, unavailable, "Calcul"},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool own = c.answer.is_string() && c.answer.str() == "own";
     start();
-    if (c.answer.is_nil()) {
+    if (own) {
+      ASSERT_NE(rt().registry().find("GET_ANAFWSSTATUS"), nullptr);
+    } else if (c.answer.is_nil()) {
       rt().registry().add("GET_ANAFWSSTATUS", nullptr);
     } else {
       rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);

@@ -146,25 +146,42 @@ TEST_F(TranRulesTest, SupplierMarkFollowsKindTypeAndClassification) {
 // the warning beep that waits for no key, the keys typed ahead all left for
 // their fields.
 TEST_F(TranRulesTest, AFailedClassificationIsANoticeThatTakesNoKeyTypedAhead) {
-  rt().registry().add("TIP_PART394", [](xb::Args& a) {
-    a.set_ref(18, Value("Partener neclasificat"));
-    return Value(false);
-  });
+  // A firm without its fiscal code: the declaration's own classification,
+  // reached by its name, cannot classify it.
+  append_shared(schema::firm(), "",
+                {{{"COD", Value("1009")}, {"INITIALE", Value("FARA CIF")}, {"LOCALITATE", Value("Bucuresti")}}});
   set("TRAN_FL", Value("CHsJxN1"));
-  for (const bool screen : {false, true}) {
-    SCOPED_TRACE(screen ? "on the screen" : "unattended");
-    supplier("F", "1002", day(2026, 3, 1));
-    H_SETBAT(!screen);
-    forget_messages();
-    vdtest::NoticeWatch watch(*vb_, screen ? "\"a\" \"b\" Esc" : "");
-    std::string code = "1Aa  ";
-    EXPECT_TRUE(TRAN_LOPTVA(true, &code));
-    EXPECT_EQ(text("TRAN_TVAIFURN"), " ");
-    if (!screen) {
-      EXPECT_EQ(messages(), "*   Partener neclasificat\n");
-      continue;
+  struct Source {
+    const char* name;
+    const char* firm;
+    const char* reason;
+    bool faked;
+  };
+  const Source sources[] = {
+      {"the declaration's own classification", "1009", "Firma 1009 CIF necompletat", false},
+      {"a classification that fails", "1002", "Partener neclasificat", true},
+  };
+  for (const Source& src : sources) {
+    if (src.faked)
+      rt().registry().add("TIP_PART394", [](xb::Args& a) {
+        a.set_ref(18, Value("Partener neclasificat"));
+        return Value(false);
+      });
+    for (const bool screen : {false, true}) {
+      SCOPED_TRACE(std::string(src.name) + (screen ? ", on the screen" : ", unattended"));
+      supplier("F", src.firm, day(2026, 3, 1));
+      H_SETBAT(!screen);
+      forget_messages();
+      vdtest::NoticeWatch watch(*vb_, screen ? "\"a\" \"b\" Esc" : "");
+      std::string code = "1Aa  ";
+      EXPECT_TRUE(TRAN_LOPTVA(true, &code));
+      EXPECT_EQ(text("TRAN_TVAIFURN"), " ");
+      if (!screen) {
+        EXPECT_EQ(messages(), std::string("*   ") + src.reason + "\n");
+        continue;
+      }
+      watch.expect_notice_left({'a', 'b', 27});
     }
-    watch.expect_notice_left({'a', 'b', 27});
   }
 }
 

@@ -311,6 +311,12 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
        "V  ", nullptr, with_anaf(anaf(true, "D", "D", "D"))},
       {"a failed query shows its text", "250001", "Serviciu indisponibil", "", "V  ", nullptr,
        with_anaf(anaf(false, " ", " ", " ", "Serviciu indisponibil"))},
+      {"the program's own query, the site's command answering no state", "250001", "Serviciul ANAF nu raspunde", "",
+       "V  ",
+       [](const std::string& d) {
+         vdtest::add_general_command(d, "Q_ANAF", "Interogare ANAF", "H_QANAF[4] := 'Serviciul ANAF nu raspunde'\r\n");
+       },
+       [] { ASSERT_NE(rt().registry().find("GET_ANAFWSSTATUS"), nullptr); }},
       {"a failed query without a text says the status was not found", "250001",
        "Starea TVA a partenerului nu a putut fi aflata !", "", "V  ", nullptr, with_anaf(anaf(false, " ", " ", " "))},
       {"a calculation does not query", "250001", "", "Interogarea", "   ", nullptr,
@@ -377,20 +383,27 @@ TEST_F(TranValidTest, PartnerStatusPaymentsAndDifferencesWarnOrRefuseAsTheyShoul
 TEST_F(TranValidTest, PartnerStatusNoticesAndWarningsTakeNoKeyTypedAhead) {
   struct Case {
     const char* name;
-    Value answer;      // NIL: the query is not in the program
+    Value answer;      // NIL: the query is not in the program; "own": the program's own query
     const char* text;  // told
     bool waits;        // for a key: a warning, not a notice
   } cases[] = {
       {"no partner query available", Value(), "Interogarea starii TVA a partenerului nu este disponibila !", false},
+      {"the program's own query, the service's command answering no state", Value("own"),
+       "Serviciul ANAF nu raspunde", false},
       {"a failed query without a text", anaf(false, " ", " ", " "), "Starea TVA a partenerului nu a putut fi aflata !",
        false},
       {"an inactive partner", anaf(true, "N", "D", "N"), "Partener inactiv !", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool own = c.answer.is_string() && c.answer.str() == "own";
+    // The site's command that asks the service: it answers no state.
+    if (own) vdtest::add_general_command(dir_, "Q_ANAF", "Interogare ANAF", "H_QANAF[4] := 'Serviciul ANAF nu raspunde'\r\n");
     start();
     H_SETBAT(false);
-    if (c.answer.is_nil()) {
+    if (own) {
+      ASSERT_NE(rt().registry().find("GET_ANAFWSSTATUS"), nullptr);
+    } else if (c.answer.is_nil()) {
       rt().registry().add("GET_ANAFWSSTATUS", nullptr);
     } else {
       rt().registry().add("GET_ANAFWSSTATUS", fake_anaf);
